@@ -1,0 +1,35 @@
+#!/bin/sh
+# Installs every Debian package Plakato needs to build, run and test.
+# Idempotent: packages already present are left alone. Run as root.
+set -eu
+
+PACKAGES="
+  build-essential cmake ninja-build pkg-config git
+  qt6-base-dev qt6-base-dev-tools qt6-image-formats-plugins libgl-dev
+  libpoppler-qt6-dev poppler-utils
+  libqpdf-dev qpdf
+  ghostscript
+  libmagick++-dev
+  fonts-ipafont-gothic fonts-ipafont-mincho
+  libgtest-dev googletest
+  xvfb xauth x11-apps
+  time
+"
+
+missing=""
+for p in $PACKAGES; do
+  if ! dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed"; then
+    missing="$missing $p"
+  fi
+done
+
+if [ -n "$missing" ]; then
+  if [ "$(id -u)" -ne 0 ]; then
+    echo "These packages are missing and installing them needs root:$missing" >&2
+    exit 1
+  fi
+  export DEBIAN_FRONTEND=noninteractive
+  apt-get update
+  # shellcheck disable=SC2086
+  apt-get install -y --no-install-recommends $missing
+fi

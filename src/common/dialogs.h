@@ -1,0 +1,95 @@
+#pragma once
+// Every message box, question, file dialog and folder dialog of the program
+// goes through this interface. The windows install the real one; unattended
+// runs (PLAKATO_NONINTERACTIVE=1) install NonInteractiveDialogs; tests install
+// a scripted one.
+
+#include <QString>
+#include <QStringList>
+#include <optional>
+
+namespace plakato {
+
+enum class DialogIcon { None, Note, Caution, Stop, Question };
+
+// A question with Yes and No buttons.
+struct YesNoQuestion {
+  QString text;
+  DialogIcon icon = DialogIcon::Question;
+  bool yesIsDefault = true;
+};
+
+// A message dialog with buttons of its own: a message, an explanation under it
+// and up to three buttons. The answer is the index into buttons.
+struct ButtonDialog {
+  QString message;
+  QString explanation;
+  DialogIcon icon = DialogIcon::Caution;
+  QStringList buttons;   // in the order shown, e.g. {"Continue", "Ignore warnings", "Cancel"}
+  int defaultButton = 0; // index into buttons
+  int cancelButton = -1; // index answered by Escape, -1 for none
+};
+
+struct OpenFileRequest {
+  QString title;
+  QString prompt;
+  QString actionButton;
+  QString filter;        // a registered type name ("special/any") or extensions (".pdf")
+  QString startFolder;   // empty: the toolkit's choice
+};
+
+struct SaveFileRequest {
+  QString title;
+  QString filter;        // extensions text, e.g. ".pdf"
+  QString suggestedName; // file name with extension
+  QString startFolder;
+};
+
+struct FolderRequest {
+  QString title;
+  QString prompt;
+  QString actionButton;
+  QString startFolder;
+};
+
+class Dialogs {
+ public:
+  virtual ~Dialogs() = default;
+
+  // A modal message box with one OK button. Line ends inside the text are kept.
+  virtual void message(const QString& text, DialogIcon icon = DialogIcon::None) = 0;
+  // True for Yes.
+  virtual bool askYesNo(const YesNoQuestion& question) = 0;
+  // Index of the button pressed.
+  virtual int choose(const ButtonDialog& dialog) = 0;
+  // The chosen file's native path, or nothing when cancelled.
+  virtual std::optional<QString> openFile(const OpenFileRequest& request) = 0;
+  virtual std::optional<QString> saveFile(const SaveFileRequest& request) = 0;
+  virtual std::optional<QString> selectFolder(const FolderRequest& request) = 0;
+};
+
+// The dialogs in force. Never null: until something else is installed it is
+// NonInteractiveDialogs.
+Dialogs& dialogs();
+// Installs d (not owned; nullptr goes back to the non-interactive one) and
+// returns what was installed before.
+Dialogs* setDialogs(Dialogs* d);
+
+// Writes every message to standard error as "message: <text>" with line ends
+// shown as \n, waits for nothing, answers questions with their default button,
+// and answers every file and folder dialog "cancelled".
+class NonInteractiveDialogs : public Dialogs {
+ public:
+  void message(const QString& text, DialogIcon icon = DialogIcon::None) override;
+  bool askYesNo(const YesNoQuestion& question) override;
+  int choose(const ButtonDialog& dialog) override;
+  std::optional<QString> openFile(const OpenFileRequest& request) override;
+  std::optional<QString> saveFile(const SaveFileRequest& request) override;
+  std::optional<QString> selectFolder(const FolderRequest& request) override;
+
+  // The line written for a message: "message: " and the text with CR LF, CR
+  // and LF each shown as \n.
+  static QString messageLine(const QString& text);
+};
+
+}  // namespace plakato

@@ -1,0 +1,31 @@
+#include "common/environment.h"
+
+#include <QDir>
+#include <QStandardPaths>
+
+namespace plakato {
+
+bool nonInteractive() { return qEnvironmentVariable("PLAKATO_NONINTERACTIVE") == QLatin1String("1"); }
+
+ScriptRunnerKind scriptRunnerKind() {
+  const QString value = qEnvironmentVariable("PLAKATO_SCRIPT_RUNNER").trimmed().toLower();
+  if (value == QLatin1String("standin")) return ScriptRunnerKind::StandIn;
+  if (value == QLatin1String("osascript")) return ScriptRunnerKind::Osascript;
+  if (value == QLatin1String("none")) return ScriptRunnerKind::None;
+#ifdef Q_OS_MACOS
+  return ScriptRunnerKind::Osascript;
+#else
+  return ScriptRunnerKind::StandIn;
+#endif
+}
+
+QString settingsFolder() {
+  const QString base = QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation);
+  return QDir(base).filePath(QStringLiteral("Velmora/doririvazi"));
+}
+
+bool ensureSettingsFolder() { return QDir().mkpath(settingsFolder()); }
+
+QString updateUrl() { return qEnvironmentVariable("PLAKATO_UPDATE_URL").trimmed(); }
+
+}  // namespace plakato

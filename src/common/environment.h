@@ -1,0 +1,34 @@
+#pragma once
+// The switches by which the program is automated and tested, read from the
+// process environment.
+
+#include <QString>
+
+namespace plakato {
+
+enum class ScriptRunnerKind {
+  StandIn,    // "standin": the in-process stand-in page-layout application
+  Osascript,  // "osascript": macOS, through the osascript program
+  None,       // "none": no page-layout application is running
+};
+
+// PLAKATO_NONINTERACTIVE=1: nothing waits for a person.
+bool nonInteractive();
+
+// PLAKATO_SCRIPT_RUNNER: "standin" (the default on Linux), "osascript" (the
+// default on macOS) or "none". Any other value falls back to the default.
+ScriptRunnerKind scriptRunnerKind();
+
+// The settings folder: <generic data location>/Velmora/doririvazi. Follows
+// XDG_DATA_HOME. Not created here.
+QString settingsFolder();
+
+// Creates the settings folder and its parent when missing; false when that
+// fails.
+bool ensureSettingsFolder();
+
+// PLAKATO_UPDATE_URL: the update server's base address, empty when unset
+// (no update check is made then).
+QString updateUrl();
+
+}  // namespace plakato

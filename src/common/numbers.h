@@ -1,0 +1,40 @@
+#pragma once
+// Numbers as the program writes them into scripts and labels, and the
+// tolerant readings of number texts that the settings and replies use.
+
+#include <QString>
+#include <cstdint>
+
+namespace plakato {
+
+// The one formatter for computed numbers: the shortest text that reads back as
+// the same double, never an exponent, never "-0", whole numbers without a
+// decimal point, "." as the decimal point whatever the locale.
+// Infinities and NaN come out as "INF", "-INF" and "NAN": no plain decimal
+// number, so nothing downstream mistakes them for one.
+QString formatNumber(double value);
+
+// The same for a single-precision result: the shortest text that reads back as
+// the same float (the number fields compute in single precision).
+QString formatSingle(float value);
+
+// Decimal reading: leading blanks are skipped, then an optional sign, digits
+// with an optional "." fraction and an optional exponent are read as far as
+// they go; a text that begins with no number reads as 0. "12mm" is 12,
+// ".5" is 0.5, "abc" and "" are 0.
+double readNumber(const QString& text);
+
+// Index reading: the number the text begins with (as readNumber reads it),
+// truncated toward zero. Used for stored popup indexes and for replies that
+// begin with a count ("16", "16 pages").
+std::int64_t readInteger(const QString& text);
+
+// True when the text is a plain decimal number: an optional "-", digits, and
+// optionally "." followed by digits. No blanks, no exponent, no "+", nothing
+// else. This is the only form a bare number may take inside a generated script.
+bool isPlainDecimal(const QString& text);
+
+// True when the text is a plain whole number: an optional "-" and digits.
+bool isPlainInteger(const QString& text);
+
+}  // namespace plakato

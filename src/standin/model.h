@@ -1,0 +1,193 @@
+#pragma once
+// The document model of the stand-in page-layout application: what the
+// generated scripts build, what the PDF export draws and what tests inspect.
+// All lengths are millimetres, all angles degrees counter-clockwise positive.
+
+#include <QList>
+#include <QRectF>
+#include <QString>
+#include <QStringList>
+#include <memory>
+#include <optional>
+#include <vector>
+
+namespace plakato::standin {
+
+enum class PdfCrop { ContentVisibleLayers, ContentAllLayers, Art, Pdf, Trim, Bleed, Media };
+enum class PageBinding { LeftToRight, RightToLeft };
+enum class RulerOrigin { Spread, Page, Spine };
+enum class AnchorPoint { TopLeft, TopCenter, TopRight, LeftCenter, Center, RightCenter,
+                         BottomLeft, BottomCenter, BottomRight };
+enum class Justification { Left, Center, Right };
+enum class VerticalJustification { Top, Center, Bottom };
+
+// Geometric bounds in the order the scripts give them: top, left, bottom, right.
+struct Bounds {
+  double top = 0, left = 0, bottom = 0, right = 0;
+  QRectF rect() const { return QRectF(left, top, right - left, bottom - top); }
+  friend bool operator==(const Bounds&, const Bounds&) = default;
+};
+
+// One transformation applied to a placed graphic, in script order.
+struct GraphicOp {
+  enum class Kind {
+    RotateTo,           // absolute rotation angle: a = degrees
+    ScaleHorizontalTo,  // absolute horizontal scale: a = percent
+    ScaleVerticalTo,    // absolute vertical scale: a = percent
+    FitContentToFrame,
+    FitProportionally,
+    CenterContent,
+    MoveBy,             // a = x mm, b = y mm
+  };
+  Kind kind;
+  double a = 0;
+  double b = 0;
+  friend bool operator==(const GraphicOp&, const GraphicOp&) = default;
+};
+
+struct PlacedGraphic {
+  QString file;                  // absolute path of the source
+  int page = 1;                  // 1-based page of the source
+  PdfCrop crop = PdfCrop::Pdf;   // for PDF and AI sources
+  bool transparentBackground = false;
+  AnchorPoint referencePoint = AnchorPoint::Center;  // transform reference point at placing
+  QList<GraphicOp> ops;
+  friend bool operator==(const PlacedGraphic&, const PlacedGraphic&) = default;
+};
+
+struct TextContent {
+  QString contents;
+  double pointSize = 12;
+  QString fillSwatch = QStringLiteral("Black");
+  Justification justification = Justification::Left;
+  VerticalJustification verticalJustification = VerticalJustification::Top;
+  bool ignoreWrap = false;
+  friend bool operator==(const TextContent&, const TextContent&) = default;
+};
+
+struct Frame {
+  int id = 0;                    // unique within the document
+  Bounds bounds;                 // spread coordinates, mm, from the spread's top-left
+  int pageId = 0;                // the page it was made on, 0 when made on the spread
+  double strokeWeightPt = 0;
+  QString strokeSwatch = QStringLiteral("None");
+  QString fillSwatch = QStringLiteral("None");
+  bool locked = false;
+  std::optional<PlacedGraphic> graphic;
+  TextContent text;              // the frame's story (empty contents for a graphic frame)
+  friend bool operator==(const Frame&, const Frame&) = default;
+};
+
+struct Page {
+  int id = 0;                    // unique within the document, never reused
+  friend bool operator==(const Page&, const Page&) = default;
+};
+
+struct Spread {
+  int id = 0;
+  bool allowPageShuffle = true;
+  QList<Page> pages;             // in document order
+  QList<Frame> frames;           // in stacking order, first at the back
+  friend bool operator==(const Spread&, const Spread&) = default;
+};
+
+struct DocumentPreferences {
+  bool facingPages = true;
+  PageBinding binding = PageBinding::LeftToRight;
+  double pageWidth = 210;
+  double pageHeight = 297;
+  double bleedTop = 0, bleedBottom = 0, bleedInside = 0, bleedOutside = 0;
+  friend bool operator==(const DocumentPreferences&, const DocumentPreferences&) = default;
+};
+
+struct MarginPreferences {
+  double top = 12.7, left = 12.7, bottom = 12.7, right = 12.7;
+  friend bool operator==(const MarginPreferences&, const MarginPreferences&) = default;
+};
+
+class Document {
+ public:
+  Document();
+
+  QString name;                  // "名称未設定-1", or the saved file's name
+  QString filePath;              // where it was saved or opened from, empty when new
+  DocumentPreferences preferences;
+  MarginPreferences masterMargins;        // margins of the pages of master spread 1
+  RulerOrigin rulerOrigin = RulerOrigin::Spread;
+  AnchorPoint transformReferencePoint = AnchorPoint::TopLeft;
+  QStringList swatches{QStringLiteral("None"), QStringLiteral("Registration"),
+                       QStringLiteral("Paper"), QStringLiteral("Black")};
+  QList<Spread> spreads;
+
+  // Page count over all spreads.
+  int pageCount() const;
+  // 1-based document page number -> (spread index, index in spread), or nothing.
+  std::optional<std::pair<int, int>> locatePage(int pageNumber) const;
+  // The page's rectangle in its spread's coordinates (mm), the spread's
+  // leftmost page starting at x = 0. Right-to-left binding mirrors the order.
+  QRectF pageRectInSpread(int spreadIndex, int indexInSpread) const;
+  // The spread's bounding rectangle of its pages (mm).
+  QRectF spreadRect(int spreadIndex) const;
+
+  // "set pages per document": adds or removes pages at the end and lays the
+  // spreads out again (facing pages: page 1 alone, then pairs; otherwise one
+  // page per spread), keeping spreads whose page shuffle is off together.
+  // Refuses 0 (returns false).
+  bool setPagesPerDocument(int count);
+  // Reflows after facing pages or binding change.
+  void relayout();
+  // Deletes a page; frames made on it go with it. A document cannot lose its
+  // last page (returns false).
+  bool deletePage(int pageNumber);
+
+  // A new frame on the given spread; returns its id.
+  int addFrame(int spreadIndex, Frame frame);
+  Frame* findFrame(int frameId);
+  const Frame* findFrame(int frameId) const;
+
+ private:
+  int nextPageId_ = 1;
+  int nextSpreadId_ = 1;
+  int nextFrameId_ = 1;
+  friend class DocumentFile;
+};
+
+struct PdfPlacePreferences {
+  int pageNumber = 1;
+  bool transparentBackground = true;
+  PdfCrop crop = PdfCrop::Art;
+  friend bool operator==(const PdfPlacePreferences&, const PdfPlacePreferences&) = default;
+};
+
+struct ImportedPageAttributes {
+  int pageNumber = 1;
+  PdfCrop crop = PdfCrop::Bleed;
+  friend bool operator==(const ImportedPageAttributes&, const ImportedPageAttributes&) = default;
+};
+
+// The export presets the stand-in knows.
+inline const QString kPresetHighQuality = QStringLiteral("[高品質印刷]");  // pages at trim size
+inline const QString kPresetPress = QStringLiteral("[プレス品質]");        // pages with the document bleed
+inline const QString kPresetSpreads = QStringLiteral("[見開き印刷]");      // one PDF page per spread, with bleed
+
+// The application: its documents and application-wide preferences. Lives for
+// the process; scripts run one after another against the same instance.
+class Application {
+ public:
+  static const QString kName;    // the name the stand-in answers to
+
+  std::vector<std::unique_ptr<Document>> documents;  // in opening order
+  Document* activeDocument = nullptr;                // the frontmost, or null
+  PdfPlacePreferences pdfPlacePreferences;
+  ImportedPageAttributes importedPageAttributes;
+  QStringList exportPresets{kPresetHighQuality, kPresetPress, kPresetSpreads};
+
+  Document& makeDocument();
+  // Closes (forgets) a document; the next one becomes active.
+  void closeDocument(Document* document);
+  // The preset menu as a Japanese menu shows it: "定義...", a separator, then
+  // every preset name followed by "...". Separators are empty strings here.
+  QStringList presetMenu() const;
+};
+
+}  // namespace plakato::standin

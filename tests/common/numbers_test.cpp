@@ -1,0 +1,64 @@
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <limits>
+
+#include "common/numbers.h"
+
+using namespace plakato;
+
+TEST(FormatNumber, WritesTheShortestPlainDecimal) {
+  const struct {
+    double value;
+    const char* text;
+  } cases[] = {
+      {0, "0"},         {-0.0, "0"},        {210, "210"},          {-3, "-3"},
+      {0.1, "0.1"},     {0.1 + 0.2, "0.30000000000000004"},        {297.5, "297.5"},
+      {1e21, "1000000000000000000000"},     {1e-7, "0.0000001"},   {-2.25, "-2.25"},
+      {5486.4, "5486.4"},
+  };
+  for (const auto& c : cases) EXPECT_EQ(formatNumber(c.value), QString::fromLatin1(c.text)) << c.value;
+}
+
+TEST(FormatNumber, NonFiniteValuesAreNotPlainDecimals) {
+  for (double v : {std::numeric_limits<double>::infinity(), -std::numeric_limits<double>::infinity(),
+                   std::nan("")}) {
+    EXPECT_FALSE(isPlainDecimal(formatNumber(v))) << formatNumber(v).toStdString();
+  }
+}
+
+TEST(FormatSingle, UsesSinglePrecisionShortestForm) {
+  EXPECT_EQ(formatSingle(0.1f + 0.2f), QStringLiteral("0.3"));
+  EXPECT_EQ(formatSingle(-0.0f), QStringLiteral("0"));
+  EXPECT_EQ(formatSingle(105.0f), QStringLiteral("105"));
+}
+
+TEST(ReadNumber, ReadsTheLeadingDecimalOrZero) {
+  const struct {
+    const char* text;
+    double value;
+  } cases[] = {
+      {"12", 12},   {"12mm", 12},  {" 3.5", 3.5}, {".5", 0.5},   {"-7", -7},  {"+2", 2},
+      {"abc", 0},   {"", 0},       {"1e3", 1000}, {"1e", 1},     {"5.", 5},   {"-", 0},
+      {"3,5", 3},   {"1.2.3", 1.2},
+  };
+  for (const auto& c : cases) EXPECT_DOUBLE_EQ(readNumber(QString::fromLatin1(c.text)), c.value) << c.text;
+}
+
+TEST(ReadInteger, TruncatesTowardZero) {
+  EXPECT_EQ(readInteger(QStringLiteral("16")), 16);
+  EXPECT_EQ(readInteger(QStringLiteral("2.9")), 2);
+  EXPECT_EQ(readInteger(QStringLiteral("-2.9")), -2);
+  EXPECT_EQ(readInteger(QStringLiteral("Execute error: -1728")), 0);
+  EXPECT_EQ(readInteger(QStringLiteral("24 pages")), 24);
+}
+
+TEST(PlainNumbers, AcceptOnlyTheScriptForms) {
+  for (const char* ok : {"0", "210", "-3", "0.5", "297.25", "-0.125"})
+    EXPECT_TRUE(isPlainDecimal(QString::fromLatin1(ok))) << ok;
+  for (const char* bad : {"", "-", ".5", "5.", "1e3", "+1", " 1", "1 ", "1,5", "INF", "1\"", "0x10"})
+    EXPECT_FALSE(isPlainDecimal(QString::fromLatin1(bad))) << bad;
+  EXPECT_TRUE(isPlainInteger(QStringLiteral("-12")));
+  EXPECT_FALSE(isPlainInteger(QStringLiteral("1.0")));
+  EXPECT_FALSE(isPlainInteger(QStringLiteral("")));
+}

@@ -1,0 +1,241 @@
+#include "support/fixtures.h"
+
+#include <poppler-qt6.h>
+#include <qpdf/QPDF.hh>
+#include <qpdf/QPDFPageDocumentHelper.hh>
+#include <qpdf/QPDFPageObjectHelper.hh>
+#include <qpdf/QPDFWriter.hh>
+#include <qpdf/QUtil.hh>
+
+#include <QDir>
+#include <QImageWriter>
+#include <QPainter>
+#include <QProcess>
+#include <cmath>
+#include <memory>
+#include <stdexcept>
+
+namespace plakato::testing {
+
+namespace {
+
+std::string fmt(double v) {
+  char buf[64];
+  std::snprintf(buf, sizeof buf, "%.4f", v);
+  return buf;
+}
+
+std::string rgb(const QColor& c) {
+  return fmt(c.redF()) + " " + fmt(c.greenF()) + " " + fmt(c.blueF());
+}
+
+QPDFObjectHandle boxArray(double x0, double y0, double x1, double y1) {
+  auto a = QPDFObjectHandle::newArray();
+  a.appendItem(QPDFObjectHandle::newReal(x0, 4));
+  a.appendItem(QPDFObjectHandle::newReal(y0, 4));
+  a.appendItem(QPDFObjectHandle::newReal(x1, 4));
+  a.appendItem(QPDFObjectHandle::newReal(y1, 4));
+  return a;
+}
+
+}  // namespace
+
+QColor pageColour(int pageNumber) {
+  const double hue = std::fmod(pageNumber * 0.381966, 1.0);
+  return QColor::fromHsvF(float(hue), 0.75f, 0.85f).toRgb();
+}
+
+QColor bleedColour(int pageNumber) { return pageColour(pageNumber).darker(200); }
+
+QColor slugColour() { return QColor(128, 128, 128); }
+
+void writeNumberedPdf(const QString& path, int pageCount, const NumberedPdfOptions& o) {
+  QPDF pdf;
+  pdf.emptyPDF();
+  const double k = kPointsPerMm;
+  const double m = (o.writeBoxes ? o.mediaMm : o.bleedMm) * k;
+  const double tw = o.trimWidthMm * k, th = o.trimHeightMm * k;
+  const double mw = tw + 2 * m, mh = th + 2 * m;
+  const double tx0 = m, ty0 = m, tx1 = m + tw, ty1 = m + th;
+  const double b = o.bleedMm * k, c = o.cropMm * k, a = o.artInsetMm * k;
+
+  auto font = QPDFObjectHandle::parse(
+      "<< /Type /Font /Subtype /Type1 /BaseFont /Helvetica /Encoding /WinAnsiEncoding >>");
+  font = pdf.makeIndirectObject(font);
+
+  QPDFPageDocumentHelper pages(pdf);
+  for (int n = 1; n <= pageCount; ++n) {
+    std::string content;
+    content += rgb(slugColour()) + " rg 0 0 " + fmt(mw) + " " + fmt(mh) + " re f\n";
+    content += rgb(bleedColour(n)) + " rg " + fmt(tx0 - b) + " " + fmt(ty0 - b) + " " +
+               fmt(tw + 2 * b) + " " + fmt(th + 2 * b) + " re f\n";
+    content += rgb(pageColour(n)) + " rg " + fmt(tx0) + " " + fmt(ty0) + " " + fmt(tw) + " " +
+               fmt(th) + " re f\n";
+    // White top-left quarter of the trim box (PDF y grows upwards).
+    content += "1 1 1 rg " + fmt(tx0) + " " + fmt(ty0 + th / 2) + " " + fmt(tw / 2) + " " +
+               fmt(th / 2) + " re f\n";
+    const std::string number = std::to_string(n);
+    const double size = std::min(24.0, tw / 8);
+    content += "0 0 0 rg BT /F1 " + fmt(size) + " Tf " +
+               fmt(tx0 + tw / 2 - size * 0.28 * double(number.size())) + " " +
+               fmt(ty0 + th / 2 - size * 0.35) + " Td (" + number + ") Tj ET\n";
+
+    auto page = QPDFObjectHandle::newDictionary();
+    page.replaceKey("/Type", QPDFObjectHandle::newName("/Page"));
+    page.replaceKey("/MediaBox", boxArray(0, 0, mw, mh));
+    if (o.writeBoxes) {
+      page.replaceKey("/CropBox", boxArray(tx0 - c, ty0 - c, tx1 + c, ty1 + c));
+      page.replaceKey("/BleedBox", boxArray(tx0 - b, ty0 - b, tx1 + b, ty1 + b));
+      page.replaceKey("/TrimBox", boxArray(tx0, ty0, tx1, ty1));
+      page.replaceKey("/ArtBox", boxArray(tx0 + a, ty0 + a, tx1 - a, ty1 - a));
+    }
+    auto resources = QPDFObjectHandle::newDictionary();
+    auto fonts = QPDFObjectHandle::newDictionary();
+    fonts.replaceKey("/F1", font);
+    resources.replaceKey("/Font", fonts);
+    page.replaceKey("/Resources", resources);
+    page.replaceKey("/Contents", QPDFObjectHandle::newStream(&pdf, content));
+    pages.addPage(QPDFPageObjectHelper(pdf.makeIndirectObject(page)), false);
+  }
+  QPDFWriter writer(pdf, QFile::encodeName(path).constData());
+  writer.setObjectStreamMode(qpdf_o_generate);
+  writer.write();
+}
+
+void writeRasterImage(const QString& path, const char* format, int widthPx, int heightPx, int dpi,
+                      const QColor& colour) {
+  QImage image(widthPx, heightPx, QImage::Format_RGB32);
+  image.fill(colour);
+  for (int y = 0; y < heightPx / 2; ++y) {
+    for (int x = 0; x < widthPx / 2; ++x) image.setPixel(x, y, qRgb(255, 255, 255));
+  }
+  const int dpm = int(std::lround(dpi / 0.0254));
+  image.setDotsPerMeterX(dpm);
+  image.setDotsPerMeterY(dpm);
+  QImageWriter writer(path, format);
+  if (QByteArray(format) == "jpg") writer.setQuality(100);
+  if (!writer.write(image)) {
+    throw std::runtime_error(("cannot write " + path + ": " + writer.errorString()).toStdString());
+  }
+}
+
+QImage renderPdfPage(const QString& path, int pageNumber, double dpi) {
+  std::unique_ptr<Poppler::Document> doc = Poppler::Document::load(path);
+  if (!doc || doc->isLocked()) return {};
+  doc->setRenderHint(Poppler::Document::Antialiasing, false);
+  doc->setRenderHint(Poppler::Document::TextAntialiasing, false);
+  std::unique_ptr<Poppler::Page> page = doc->page(pageNumber - 1);
+  if (!page) return {};
+  return page->renderToImage(dpi, dpi).convertToFormat(QImage::Format_RGB32);
+}
+
+int pdfPageCount(const QString& path) {
+  std::unique_ptr<Poppler::Document> doc = Poppler::Document::load(path);
+  return doc ? doc->numPages() : -1;
+}
+
+QString pdfPageText(const QString& path, int pageNumber) {
+  std::unique_ptr<Poppler::Document> doc = Poppler::Document::load(path);
+  if (!doc) return {};
+  std::unique_ptr<Poppler::Page> page = doc->page(pageNumber - 1);
+  return page ? page->text(QRectF()) : QString();
+}
+
+QRectF pdfMediaBox(const QString& path, int pageNumber) {
+  std::unique_ptr<Poppler::Document> doc = Poppler::Document::load(path);
+  if (!doc) return {};
+  std::unique_ptr<Poppler::Page> page = doc->page(pageNumber - 1);
+  return page ? QRectF(QPointF(0, 0), page->pageSizeF()) : QRectF();
+}
+
+bool qpdfCheck(const QString& path, QString* output) {
+  QProcess process;
+  process.start(QStringLiteral("qpdf"), {QStringLiteral("--check"), path});
+  process.waitForFinished(120000);
+  const QString out = QString::fromUtf8(process.readAllStandardOutput() + process.readAllStandardError());
+  if (output) *output = out;
+  // 0: fine; 3: warnings only. Anything else is an error.
+  return process.exitStatus() == QProcess::NormalExit &&
+         (process.exitCode() == 0 || process.exitCode() == 3) &&
+         out.contains(QStringLiteral("No syntax or stream encoding errors"));
+}
+
+QPoint mmToPixel(double xMm, double yMm, double dpi) {
+  return QPoint(int(std::floor(xMm / 25.4 * dpi)), int(std::floor(yMm / 25.4 * dpi)));
+}
+
+QColor sampleColour(const QImage& image, QPoint centre, int side) {
+  long r = 0, g = 0, b = 0, n = 0;
+  for (int y = centre.y() - side / 2; y <= centre.y() + side / 2; ++y) {
+    for (int x = centre.x() - side / 2; x <= centre.x() + side / 2; ++x) {
+      if (x < 0 || y < 0 || x >= image.width() || y >= image.height()) continue;
+      const QRgb p = image.pixel(x, y);
+      r += qRed(p);
+      g += qGreen(p);
+      b += qBlue(p);
+      ++n;
+    }
+  }
+  if (n == 0) return {};
+  return QColor(int(r / n), int(g / n), int(b / n));
+}
+
+bool coloursClose(const QColor& a, const QColor& b, int tolerance) {
+  return std::abs(a.red() - b.red()) <= tolerance && std::abs(a.green() - b.green()) <= tolerance &&
+         std::abs(a.blue() - b.blue()) <= tolerance;
+}
+
+PlacedPage identifyPlacedPage(const QImage& image, const QRectF& r, int pageCount) {
+  const QPoint quarters[4] = {
+      QPoint(int(r.left() + r.width() * 0.25), int(r.top() + r.height() * 0.25)),     // top-left
+      QPoint(int(r.left() + r.width() * 0.75), int(r.top() + r.height() * 0.25)),     // top-right
+      QPoint(int(r.left() + r.width() * 0.75), int(r.top() + r.height() * 0.75)),     // bottom-right
+      QPoint(int(r.left() + r.width() * 0.25), int(r.top() + r.height() * 0.75))};    // bottom-left
+  int white = -1;
+  QColor coloured;
+  int whiteCount = 0;
+  for (int i = 0; i < 4; ++i) {
+    const QColor c = sampleColour(image, quarters[i], 5);
+    if (coloursClose(c, Qt::white, 10)) {
+      white = i;
+      ++whiteCount;
+    } else {
+      coloured = c;
+    }
+  }
+  if (whiteCount != 1) return {};
+  int page = 0;
+  for (int n = 1; n <= pageCount; ++n) {
+    if (coloursClose(coloured, pageColour(n))) {
+      page = n;
+      break;
+    }
+  }
+  if (page == 0) return {};
+  // The white quarter is top-left when upright and turns counter-clockwise
+  // with the page: top-left -> bottom-left (90) -> bottom-right (180) -> top-right (270).
+  static const int rotationOfWhite[4] = {0, 270, 180, 90};
+  return PlacedPage{page, rotationOfWhite[white]};
+}
+
+FixtureDir::FixtureDir() {
+  if (!dir_.isValid()) throw std::runtime_error("cannot make a temporary folder");
+}
+
+QString FixtureDir::path(const QString& name) const { return dir_.filePath(name); }
+
+IsolatedSettings::IsolatedSettings() {
+  hadPrevious_ = qEnvironmentVariableIsSet("XDG_DATA_HOME");
+  previous_ = qgetenv("XDG_DATA_HOME");
+  qputenv("XDG_DATA_HOME", QFile::encodeName(dir_.path()));
+}
+
+IsolatedSettings::~IsolatedSettings() {
+  if (hadPrevious_) {
+    qputenv("XDG_DATA_HOME", previous_);
+  } else {
+    qunsetenv("XDG_DATA_HOME");
+  }
+}
+
+}  // namespace plakato::testing

@@ -1,0 +1,94 @@
+#pragma once
+// Fixture files made by code, and ways to look at PDF output the way a person
+// would: render a page, look at the colour in a region, read its text, check
+// the file's structure.
+
+#include <QColor>
+#include <QImage>
+#include <QRectF>
+#include <QString>
+#include <QTemporaryDir>
+
+namespace plakato::testing {
+
+constexpr double kPointsPerMm = 72.0 / 25.4;
+
+// A numbered PDF: every page has its own flat colour inside the TrimBox, a
+// white top-left quarter of the TrimBox (to tell which way up it is), a darker
+// shade of its colour between TrimBox and BleedBox, mid grey outside the
+// BleedBox, and its number as text in the middle. The five boxes differ:
+//   MediaBox = trim + mediaMm, CropBox = trim + cropMm, BleedBox = trim + bleedMm,
+//   TrimBox = trim, ArtBox = trim - artInsetMm on every side.
+struct NumberedPdfOptions {
+  double trimWidthMm = 100;
+  double trimHeightMm = 150;
+  double bleedMm = 3;
+  double cropMm = 6;
+  double mediaMm = 10;
+  double artInsetMm = 5;
+  bool writeBoxes = true;  // false: a MediaBox only, equal to the BleedBox
+};
+void writeNumberedPdf(const QString& path, int pageCount, const NumberedPdfOptions& options = {});
+
+QColor pageColour(int pageNumber);   // the colour inside the TrimBox
+QColor bleedColour(int pageNumber);  // between TrimBox and BleedBox
+QColor slugColour();                 // outside the BleedBox
+
+// A raster image of the given pixel size and resolution, flat colour with a
+// white top-left quarter. format: "png", "jpg", "tif", "gif", "bmp".
+void writeRasterImage(const QString& path, const char* format, int widthPx, int heightPx,
+                      int dpi, const QColor& colour);
+
+// Renders one page (1-based) of a PDF at the given resolution (the CropBox,
+// as a viewer shows it). Null image when the file cannot be read.
+QImage renderPdfPage(const QString& path, int pageNumber, double dpi);
+int pdfPageCount(const QString& path);
+// The page's text as poppler extracts it.
+QString pdfPageText(const QString& path, int pageNumber);
+// The page's boxes in points, from poppler: media and crop.
+QRectF pdfMediaBox(const QString& path, int pageNumber);
+// Runs `qpdf --check`; true when it reports no errors. *output gets its output.
+bool qpdfCheck(const QString& path, QString* output = nullptr);
+
+// A point on a rendered page, given in mm from the page's top-left corner.
+QPoint mmToPixel(double xMm, double yMm, double dpi);
+// The average colour of a small square (side px pixels) around a pixel.
+QColor sampleColour(const QImage& image, QPoint centre, int side = 3);
+bool coloursClose(const QColor& a, const QColor& b, int tolerance = 12);
+
+// Which page of a numbered PDF (pages 1..pageCount) fills a region of a
+// rendered page, and which way up: the rotation (0, 90, 180, 270, counter-
+// clockwise) is read from where the white quarter lies. page 0 when the region
+// does not show a numbered page.
+struct PlacedPage {
+  int page = 0;
+  int rotation = 0;
+};
+PlacedPage identifyPlacedPage(const QImage& image, const QRectF& regionPx, int pageCount);
+
+// Folder of the test's own fixtures, removed afterwards.
+class FixtureDir {
+ public:
+  FixtureDir();
+  QString path(const QString& name) const;
+  QString root() const { return dir_.path(); }
+
+ private:
+  QTemporaryDir dir_;
+};
+
+// Points XDG_DATA_HOME (and HOME's Desktop/Documents) at a temporary folder for
+// the lifetime of the object, so a test never touches the user's settings.
+class IsolatedSettings {
+ public:
+  IsolatedSettings();
+  ~IsolatedSettings();
+  QString dataHome() const { return dir_.path(); }
+
+ private:
+  QTemporaryDir dir_;
+  QByteArray previous_;
+  bool hadPrevious_ = false;
+};
+
+}  // namespace plakato::testing
