@@ -1,0 +1,22 @@
+#include "indesign/layoutsession.h"
+
+namespace plakato {
+
+LayoutSession& LayoutSession::instance() {
+  static LayoutSession session;
+  return session;
+}
+
+ScriptRunner& LayoutSession::runner() {
+  if (!runner_) runner_ = makeScriptRunner(scriptRunnerKind());
+  return *runner_;
+}
+
+void LayoutSession::setRunner(std::unique_ptr<ScriptRunner> runner) { runner_ = std::move(runner); }
+
+bool LayoutSession::findApplication() {
+  applicationName_ = runner().runningApplicationName();
+  return !applicationName_.isEmpty();
+}
+
+}  // namespace plakato

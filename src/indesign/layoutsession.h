@@ -1,0 +1,35 @@
+#pragma once
+// The running page-layout application as the program knows it: the runner
+// every script goes through and the process name the scripts address.
+
+#include <QString>
+#include <memory>
+
+#include "indesign/scriptrunner.h"
+
+namespace plakato {
+
+class LayoutSession {
+ public:
+  // The program's one session; its runner is the one PLAKATO_SCRIPT_RUNNER
+  // chooses until setRunner() replaces it.
+  static LayoutSession& instance();
+
+  ScriptRunner& runner();
+  void setRunner(std::unique_ptr<ScriptRunner> runner);
+
+  // The process name every script addresses; empty while no application is
+  // known.
+  QString applicationName() const { return applicationName_; }
+  void setApplicationName(const QString& name) { applicationName_ = name; }
+
+  // Looks the running application up and remembers its name; true when one
+  // was found. The name is emptied when none is.
+  bool findApplication();
+
+ private:
+  std::unique_ptr<ScriptRunner> runner_;
+  QString applicationName_;
+};
+
+}  // namespace plakato

@@ -1,0 +1,15 @@
+#include "pdfread/pdfinfo.h"
+
+#include <poppler-qt6.h>
+
+#include <memory>
+
+namespace plakato {
+
+int countPdfPagesQuietly(const QString& path) {
+  std::unique_ptr<Poppler::Document> document = Poppler::Document::load(path);
+  if (!document || document->isLocked()) return -1;
+  return document->numPages();
+}
+
+}  // namespace plakato
