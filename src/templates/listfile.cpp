@@ -94,8 +94,14 @@ bool replaceFile(const QString& path, const QByteArray& bytes) {
   return false;
 }
 
-void reportUnstorableList(const QString& description) {
-  showError(QStringLiteral("XML error: ") + description);
+void reportUnstorableList(const QString& description, const QString& entryName, qsizetype row) {
+  QString text = QStringLiteral("XML error: ") + description;
+  if (row > 0) {
+    text += QLatin1Char('\n') +
+            QStringLiteral("%1行目「%2」に保存できない文字があるため、変更は保存しませんでした。")
+                .arg(QString::number(row), entryName);
+  }
+  showError(text);
 }
 
 }  // namespace plakato::listfile

@@ -63,8 +63,33 @@ bool mayReplace(const QString& path, ListFileAccess access);
 bool replaceFile(const QString& path, const QByteArray& bytes);
 
 // Reports a list that cannot be stored so that it reads back unchanged:
-// "XML error: " and the description. Nothing is written then.
-void reportUnstorableList(const QString& description);
+// "XML error: " and the description, then (row > 0) a line naming the entry,
+// by its name and 1-based row, that holds what cannot be stored.
+void reportUnstorableList(const QString& description, const QString& entryName, qsizetype row);
+
+// True when bytes, the text made of entries by toBytes, parse back as exactly
+// entries. Otherwise the first entry that cannot be stored is found and
+// reported, and the caller writes nothing: a value holding a character that
+// XML 1.0 cannot carry (a control character, a lone surrogate) never makes a
+// file that the next start could not read or would read differently.
+template <typename Entry, typename ToBytes, typename Parse, typename NameOf>
+bool readsBackUnchanged(const QList<Entry>& entries, const QByteArray& bytes, ToBytes toBytes,
+                        Parse parse, NameOf nameOf) {
+  QString error;
+  const auto whole = parse(bytes, &error);
+  if (whole && *whole == entries) return true;
+  const QString description = whole ? QStringLiteral("a value does not read back unchanged") : error;
+  for (qsizetype i = 0; i < entries.size(); ++i) {
+    const QList<Entry> one{entries[i]};
+    const auto back = parse(toBytes(one), nullptr);
+    if (!back || *back != one) {
+      reportUnstorableList(description, nameOf(entries[i]), i + 1);
+      return false;
+    }
+  }
+  reportUnstorableList(description, QString(), 0);
+  return false;
+}
 
 }  // namespace listfile
 }  // namespace plakato

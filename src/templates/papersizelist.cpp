@@ -129,23 +129,8 @@ bool writePaperSizeList(const QList<PaperSize>& sizes, ListFileAccess access) {
   if (!listfile::mayReplace(path, access)) return false;
   const QByteArray bytes = paperSizeListBytes(sizes);
 
-  // Never write a file that would not give back exactly this list: a value
-  // holding a character XML cannot carry keeps the old file instead.
-  QString error;
-  const std::optional<QList<PaperSize>> readBack = parsePaperSizeList(bytes, &error);
-  if (!readBack) {
-    listfile::reportUnstorableList(error);
-    return false;
-  }
-  if (*readBack != sizes) {
-    for (qsizetype i = 0; i < sizes.size(); ++i) {
-      if (i >= readBack->size() || (*readBack)[i] != sizes[i]) {
-        listfile::reportUnstorableList(
-            QStringLiteral("the size \"%1\" (row %2) does not read back unchanged")
-                .arg(sizes[i].name, QString::number(i + 1)));
-        break;
-      }
-    }
+  if (!listfile::readsBackUnchanged(sizes, bytes, paperSizeListBytes, parsePaperSizeList,
+                                    [](const PaperSize& s) { return s.name; })) {
     return false;
   }
   return listfile::replaceFile(path, bytes);

@@ -89,23 +89,8 @@ bool writeTemplateList(const QList<Template>& templates, ListFileAccess access) 
   if (!listfile::mayReplace(path, access)) return false;
   const QByteArray bytes = templateListBytes(templates);
 
-  // Never write a file that would not give back exactly these templates: a
-  // value holding a character XML cannot carry keeps the old file instead.
-  QString error;
-  const std::optional<QList<Template>> readBack = parseTemplateList(bytes, &error);
-  if (!readBack) {
-    listfile::reportUnstorableList(error);
-    return false;
-  }
-  if (*readBack != templates) {
-    for (qsizetype i = 0; i < templates.size(); ++i) {
-      if (i >= readBack->size() || (*readBack)[i] != templates[i]) {
-        listfile::reportUnstorableList(
-            QStringLiteral("the template \"%1\" (row %2) does not read back unchanged")
-                .arg(templates[i].name(), QString::number(i + 1)));
-        break;
-      }
-    }
+  if (!listfile::readsBackUnchanged(templates, bytes, templateListBytes, parseTemplateList,
+                                    [](const Template& t) { return t.name(); })) {
     return false;
   }
   return listfile::replaceFile(path, bytes);
