@@ -13,6 +13,13 @@
 using namespace plakato;
 using namespace plakato::testing;
 
+namespace plakato {
+void PrintTo(const PaperSize& s, std::ostream* os) {
+  *os << "{\"" << s.name.toStdString() << "\" \"" << s.height.toStdString() << "\" \""
+      << s.width.toStdString() << "\" " << (s.isDefault ? "default" : "-") << "}";
+}
+}  // namespace plakato
+
 namespace {
 
 // The default size list as first shipped, spelled out by hand.
