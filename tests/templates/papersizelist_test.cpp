@@ -370,3 +370,15 @@ TEST_F(PaperSizeListFile, ParsingReportsTheParsersDescription) {
   ASSERT_TRUE(parsed.has_value());
   EXPECT_EQ(*parsed, expectedBuiltIn());
 }
+
+TEST_F(PaperSizeListFile, AFolderInTheFilesPlaceIsMovedAsideWithItsContents) {
+  putFile(QDir(paperSizeListPath()).filePath(QStringLiteral("inside.txt")), "keep me");
+  const PaperSizeListLoad load = readPaperSizeList();
+  EXPECT_EQ(load.source, PaperSizeSource::UnreadableFile);
+  ASSERT_FALSE(load.unreadableKeptAs.isEmpty());
+  EXPECT_EQ(fileBytes(QDir(load.unreadableKeptAs).filePath(QStringLiteral("inside.txt"))), "keep me");
+  ASSERT_EQ(dialogs->messages.size(), 1);
+  EXPECT_TRUE(dialogs->messages[0].startsWith(QLatin1String("XML error: ")));
+  EXPECT_TRUE(writePaperSizeList(builtInPaperSizes(), load.access));
+  EXPECT_EQ(readPaperSizeList().sizes, expectedBuiltIn());
+}
