@@ -9,6 +9,7 @@
 #include <QPointer>
 #include <QStandardPaths>
 #include <QValidator>
+#include <utility>
 
 #include "common/dialogs.h"
 #include "indesign/layoutscripts.h"
