@@ -171,16 +171,17 @@ std::unique_ptr<Poppler::Document> PdfPageReader::open(const QString& path) {
     handleEvent(kPdfNotReadable, message, PdfEventKind::Error, true);
     return nullptr;
   }
-  for (const QString& report : reports) {
-    if (handleEvent(kPdfLibraryReport, report, PdfEventKind::Warning, false) == Answer::Cancel) {
-      return nullptr;
-    }
-  }
   if (document->isLocked()) {
+    // The library's own report (a wrong password) says no more than this.
     handleEvent(kPdfLocked,
                 QStringLiteral("The file %1 is locked with a password and cannot be read.").arg(path),
                 PdfEventKind::Error, true);
     return nullptr;
+  }
+  for (const QString& report : reports) {
+    if (handleEvent(kPdfLibraryReport, report, PdfEventKind::Warning, false) == Answer::Cancel) {
+      return nullptr;
+    }
   }
   return document;
 }

@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include "support/qtprinters.h"
+
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>

@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include "support/qtprinters.h"
+
 #include <QString>
 #include <QStringList>
 #include <functional>
