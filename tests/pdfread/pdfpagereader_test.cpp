@@ -9,6 +9,7 @@
 #include <QStringList>
 #include <qpdf/QPDF.hh>
 #include <qpdf/QPDFWriter.hh>
+#include <qpdf/QPDFPageDocumentHelper.hh>
 #include <qpdf/Buffer.hh>
 
 #include "pdfread/pdfpagereader.h"
@@ -218,6 +219,28 @@ TEST(PdfPageReader, PageSizeIsTheVisiblePageInPoints) {
       EXPECT_NEAR(size->height(), c.heightMm * kPointsPerMm, 1e-3);
     }
   }
+  EXPECT_TRUE(dialogs->shown.isEmpty());
+}
+
+// A page turned by a quarter shows, and measures, its sides swapped.
+TEST(PdfPageReader, TurnedPageSize) {
+  FixtureDir dir;
+  ScopedDialogs dialogs;
+  testing::writeNumberedPdf(dir.path("upright.pdf"), 1, {100, 150, 3, 0, 10, 5, true});
+  QPDF pdf;
+  pdf.processFile(QFile::encodeName(dir.path("upright.pdf")).constData());
+  QPDFPageDocumentHelper(pdf).getAllPages().at(0).rotatePage(90, false);
+  QPDFWriter writer(pdf, QFile::encodeName(dir.path("turned.pdf")).constData());
+  writer.write();
+
+  PdfPageReader reader;
+  const std::optional<QSizeF> size = reader.pageSize(dir.path("turned.pdf"), 1);
+  ASSERT_TRUE(size.has_value());
+  EXPECT_NEAR(size->width(), 150 * kPointsPerMm, 1e-3);
+  EXPECT_NEAR(size->height(), 100 * kPointsPerMm, 1e-3);
+  const PagePicture picture = reader.renderPage(dir.path("turned.pdf"), 1, 72);
+  EXPECT_GT(picture.image.width(), picture.image.height());
+  EXPECT_NEAR(picture.sizeInPoints().width(), size->width(), 1.0);
   EXPECT_TRUE(dialogs->shown.isEmpty());
 }
 
