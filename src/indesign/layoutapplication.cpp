@@ -1,0 +1,104 @@
+#include "indesign/layoutapplication.h"
+
+#include <QDir>
+
+#include "common/dialogs.h"
+
+namespace plakato {
+
+LayoutApplication::LayoutApplication(LayoutSession& session) : session_(session) {}
+
+bool LayoutApplication::isTrueReply(const QString& reply) {
+  return reply.compare(QLatin1String("true"), Qt::CaseInsensitive) == 0;
+}
+
+bool LayoutApplication::runJudged(const ComposedScript& script) {
+  // A refused value is reported like a failing script, and nothing is sent.
+  const QString reply = script.refused() ? script.refusal : session_.runner().run(script.source);
+  if (isTrueReply(reply)) return true;
+  dialogs().message(reply);
+  return false;
+}
+
+QString LayoutApplication::runQuery(const ComposedScript& script) {
+  if (script.refused()) return script.refusal;
+  return session_.runner().run(script.source);
+}
+
+bool LayoutApplication::makeSinglePageDocument(const QString& pages, const QString& widthMm,
+                                               const QString& heightMm, const QString& bleedMm,
+                                               const QString& facing, const QString& binding) {
+  return runJudged(composeSinglePageDocument(session_.applicationName(), pages, widthMm, heightMm,
+                                             bleedMm, facing, binding));
+}
+
+bool LayoutApplication::makeSpreadDocument(const QString& spreads, const QString& widthMm,
+                                           const QString& heightMm, const QString& binding,
+                                           const QString& bleedMm) {
+  return runJudged(composeSpreadDocument(session_.applicationName(), spreads, widthMm, heightMm,
+                                         binding, bleedMm));
+}
+
+bool LayoutApplication::placePage(const PlacementRequest& request) {
+  return runJudged(composePlacement(session_.applicationName(), request));
+}
+
+bool LayoutApplication::addCaption(const CaptionRequest& request) {
+  return runJudged(composeCaption(session_.applicationName(), request));
+}
+
+std::optional<QString> fileInsideFolder(const QString& folder, const QString& name) {
+  if (name.isEmpty() || name == QLatin1String(".") || name == QLatin1String("..") ||
+      name.contains(QLatin1Char('/')) || name.contains(QChar(0))) {
+    return std::nullopt;
+  }
+  return QDir::toNativeSeparators(QDir(folder).filePath(name));
+}
+
+std::optional<QString> LayoutApplication::destination(const QString& outputName,
+                                                      const QString& extension,
+                                                      const QString& askFlag,
+                                                      const QString& folder) {
+  const QString fileName = outputName + extension;
+  // An empty folder is never stored with the flag "0"; should it happen, the
+  // dialog asks rather than writing somewhere nobody chose.
+  if (askFlag == QLatin1String("0") && !folder.isEmpty()) {
+    std::optional<QString> path = fileInsideFolder(folder, fileName);
+    if (!path) {
+      dialogs().message(
+          QStringLiteral("保存名「%1」は使えません。「/」を含まない名前にしてください。").arg(fileName),
+          DialogIcon::Caution);
+    }
+    return path;
+  }
+  SaveFileRequest request;
+  request.filter = extension;
+  request.suggestedName = fileName;
+  return dialogs().saveFile(request);
+}
+
+bool LayoutApplication::exportPdf(const QString& outputName, const OutputSettings& settings) {
+  const std::optional<QString> path =
+      destination(outputName, QStringLiteral(".pdf"), settings.askPdfFolder, settings.pdfFolder);
+  if (!path) return false;
+  return runJudged(composePdfExport(session_.applicationName(), *path, settings.presetName));
+}
+
+bool LayoutApplication::saveDocument(const QString& outputName, const OutputSettings& settings) {
+  const std::optional<QString> path =
+      destination(outputName, QStringLiteral(".indd"), settings.askInddFolder, settings.inddFolder);
+  if (!path) return false;
+  return runJudged(composeDocumentSave(session_.applicationName(), *path));
+}
+
+QString LayoutApplication::listPdfPresets() {
+  return runQuery(composePresetList(session_.applicationName()));
+}
+
+QString LayoutApplication::countDocumentPages(const QString& path) {
+  return runQuery(composePageCount(session_.applicationName(), path));
+}
+
+void LayoutApplication::activateSelf() { session_.runner().run(composeActivateSelf().source); }
+
+}  // namespace plakato

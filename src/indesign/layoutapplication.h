@@ -1,0 +1,62 @@
+#pragma once
+// The page-layout application as the engines and the run control drive it:
+// each operation composes one AppleScript (scripttexts.h), runs it through the
+// session's runner and judges the reply.
+//
+// Operations that return a Boolean compare the reply with "true", ignoring
+// case; any other reply (the text false, a "Compile error: …" or
+// "Execute error: …" text, or the refusal of a value that is not a plain
+// number) is shown unchanged in a message box and the result is false. The
+// queries hand their reply back as it comes and show nothing.
+
+#include <QString>
+#include <optional>
+
+#include "indesign/layoutscripts.h"
+#include "indesign/layoutsession.h"
+#include "indesign/scripttexts.h"
+
+namespace plakato {
+
+class LayoutApplication : public LayoutScripts {
+ public:
+  explicit LayoutApplication(LayoutSession& session = LayoutSession::instance());
+
+  bool makeSinglePageDocument(const QString& pages, const QString& widthMm, const QString& heightMm,
+                              const QString& bleedMm, const QString& facing,
+                              const QString& binding) override;
+  bool makeSpreadDocument(const QString& spreads, const QString& widthMm, const QString& heightMm,
+                          const QString& binding, const QString& bleedMm) override;
+  bool placePage(const PlacementRequest& request) override;
+  bool addCaption(const CaptionRequest& request) override;
+  // The PDF goes to pdfFolder/outputName.pdf when askPdfFolder is exactly "0"
+  // (and pdfFolder is set); otherwise a save dialog asks, and cancelling it
+  // returns false without a message.
+  bool exportPdf(const QString& outputName, const OutputSettings& settings) override;
+  // The same for the layout document, with inddFolder, askInddFolder and ".indd".
+  bool saveDocument(const QString& outputName, const OutputSettings& settings) override;
+  QString listPdfPresets() override;
+  // The reply's leading number is the count; an error text reads as 0.
+  QString countDocumentPages(const QString& path) override;
+  void activateSelf() override;
+
+  // True when the reply is "true" in any letter case.
+  static bool isTrueReply(const QString& reply);
+
+ private:
+  bool runJudged(const ComposedScript& script);
+  QString runQuery(const ComposedScript& script);
+  // Where the file goes: the folder's item or the save dialog's choice;
+  // nothing when the dialog was cancelled or the name was refused (with a
+  // message).
+  std::optional<QString> destination(const QString& outputName, const QString& extension,
+                                     const QString& askFlag, const QString& folder);
+
+  LayoutSession& session_;
+};
+
+// The path of the file named name inside folder; nothing when the name would
+// leave the folder or name nothing in it (empty, ".", "..", a "/" or a NUL).
+std::optional<QString> fileInsideFolder(const QString& folder, const QString& name);
+
+}  // namespace plakato

@@ -1,0 +1,356 @@
+#include "indesign/scripttexts.h"
+
+#include <initializer_list>
+#include <optional>
+
+#include "common/numbers.h"
+
+namespace plakato {
+
+namespace {
+
+constexpr QChar kCarriageReturn = QChar(13);
+
+// A value that enters a script as a number.
+struct NumberValue {
+  const char* variable;  // the script variable it sets
+  const char* meaning;   // what it is, for the refusal
+  const QString& value;
+  bool whole;            // a count or a page number: a whole number
+};
+
+// The refusal for the first value that is not a plain number, in argument
+// order; nothing when every value is one. Its form is that of a failing
+// compile, so the builders show it like any other failing reply.
+std::optional<QString> refuseNonNumbers(std::initializer_list<NumberValue> values) {
+  for (const NumberValue& v : values) {
+    const bool ok = v.whole ? isPlainInteger(v.value) : isPlainDecimal(v.value);
+    if (ok) continue;
+    return QStringLiteral("Compile error: -2741\nDetails: Expected %1 for %2 (%3) but found %4.")
+        .arg(v.whole ? QStringLiteral("a whole number") : QStringLiteral("a plain decimal number"),
+             QLatin1String(v.variable), QLatin1String(v.meaning), appleScriptStringLiteral(v.value));
+  }
+  return std::nullopt;
+}
+
+ComposedScript refused(const QString& refusal) { return ComposedScript{QString(), refusal}; }
+
+ComposedScript joined(const QStringList& lines) {
+  return ComposedScript{lines.join(kCarriageReturn), QString()};
+}
+
+QString tellApplication(const QString& applicationName) {
+  return QStringLiteral("tell application ") + appleScriptStringLiteral(applicationName);
+}
+
+// The closing lines of every script framed by an error trap.
+void appendTrapEnd(QStringList& lines, const QString& onError = QStringLiteral("on error")) {
+  lines << QStringLiteral("return \"true\"") << onError << QStringLiteral("return \"false\"")
+        << QStringLiteral("end try");
+}
+
+// The lines that zero the margins of the first master spread.
+void appendZeroMargins(QStringList& lines) {
+  lines << QStringLiteral("tell master spread 1") << QStringLiteral("tell margin preferences of pages")
+        << QStringLiteral("set top to 0") << QStringLiteral("set left to 0")
+        << QStringLiteral("set bottom to 0") << QStringLiteral("set right to 0")
+        << QStringLiteral("end tell") << QStringLiteral("end tell");
+}
+
+void appendBleeds(QStringList& lines) {
+  lines << QStringLiteral("set document bleed top offset to nu")
+        << QStringLiteral("set document bleed bottom offset to nu")
+        << QStringLiteral("set document bleed inside or left offset to nu")
+        << QStringLiteral("set document bleed outside or right offset to nu");
+}
+
+QString cropLine(const QString& crop) {
+  static const char* const kCrops[] = {
+      "crop content visible layers", "crop content all layers", "crop art", "crop PDF",
+      "crop trim", "crop bleed", "crop media",
+  };
+  for (int code = 0; code < 7; ++code) {
+    if (crop == QString::number(code)) {
+      return QStringLiteral("set PDF crop to ") + QLatin1String(kCrops[code]);
+    }
+  }
+  return QString();
+}
+
+QStringList fitLines(const QString& fit) {
+  const QString scaleX = QStringLiteral("set absolute horizontal scale to xs as real");
+  const QString scaleY = QStringLiteral("set absolute vertical scale to ys as real");
+  const QString centre = QStringLiteral("fit given center content");
+  if (fit == QLatin1String("0")) return {scaleX, scaleY};
+  if (fit == QLatin1String("1")) return {scaleX, scaleY, centre};
+  if (fit == QLatin1String("2")) return {QStringLiteral("fit given content to frame")};
+  if (fit == QLatin1String("3")) return {QStringLiteral("fit given proportionally"), centre};
+  return {};
+}
+
+}  // namespace
+
+QStringList ComposedScript::lines() const {
+  return source.isEmpty() ? QStringList() : source.split(kCarriageReturn);
+}
+
+QString escapeAppleScriptString(const QString& text) {
+  QString out;
+  out.reserve(text.size() + 8);
+  for (QChar c : text) {
+    switch (c.unicode()) {
+      case u'\\': out += QLatin1String("\\\\"); break;
+      case u'"': out += QLatin1String("\\\""); break;
+      case 13: out += QLatin1String("\\r"); break;
+      case 10: out += QLatin1String("\\n"); break;
+      default: out += c; break;
+    }
+  }
+  return out;
+}
+
+QString appleScriptStringLiteral(const QString& text) {
+  return QLatin1Char('"') + escapeAppleScriptString(text) + QLatin1Char('"');
+}
+
+ComposedScript composeActivateSelf() {
+  QStringList lines;
+  lines << QStringLiteral("try") << QStringLiteral("tell current application")
+        << QStringLiteral("activate") << QStringLiteral("end tell");
+  appendTrapEnd(lines);
+  return joined(lines);
+}
+
+ComposedScript composeSinglePageDocument(const QString& applicationName, const QString& pages,
+                                         const QString& widthMm, const QString& heightMm,
+                                         const QString& bleedMm, const QString& facing,
+                                         const QString& binding) {
+  if (auto refusal = refuseNonNumbers({{"pp", "number of pages", pages, true},
+                                       {"w1", "page width", widthMm, false},
+                                       {"h1", "page height", heightMm, false},
+                                       {"nu", "bleed", bleedMm, false}})) {
+    return refused(*refusal);
+  }
+  QStringList lines;
+  lines << QStringLiteral("try") << QStringLiteral("set pp to ") + pages
+        << QStringLiteral("set w1 to \"%1mm\"").arg(widthMm)
+        << QStringLiteral("set h1 to \"%1mm\"").arg(heightMm)
+        << QStringLiteral("set nu to \"%1mm\"").arg(bleedMm) << tellApplication(applicationName)
+        << QStringLiteral("activate") << QStringLiteral("set myDocument to make document")
+        << QStringLiteral("tell myDocument") << QStringLiteral("activate");
+  appendZeroMargins(lines);
+  lines << QStringLiteral("tell document preferences");
+  if (facing == QLatin1String("0")) {
+    lines << QStringLiteral("set facing pages to false");
+  } else {
+    lines << QStringLiteral("set facing pages to true");
+    lines << (binding == QLatin1String("0") ? QStringLiteral("set page binding to left to right")
+                                            : QStringLiteral("set page binding to right to left"));
+  }
+  lines << QStringLiteral("set pages per document to pp as integer")
+        << QStringLiteral("set page width to w1") << QStringLiteral("set page height to h1");
+  appendBleeds(lines);
+  lines << QStringLiteral("end tell") << QStringLiteral("end tell") << QStringLiteral("end tell");
+  appendTrapEnd(lines, QStringLiteral("on error a number b from c partial result d to e"));
+  return joined(lines);
+}
+
+ComposedScript composeSpreadDocument(const QString& applicationName, const QString& spreads,
+                                     const QString& widthMm, const QString& heightMm,
+                                     const QString& binding, const QString& bleedMm) {
+  if (auto refusal = refuseNonNumbers({{"pp", "number of spreads", spreads, true},
+                                       {"w1", "page width", widthMm, false},
+                                       {"h1", "page height", heightMm, false},
+                                       {"toji", "binding", binding, false},
+                                       {"nu", "bleed", bleedMm, false}})) {
+    return refused(*refusal);
+  }
+  QStringList lines;
+  lines << QStringLiteral("try") << QStringLiteral("set pp to %1 --ページ数").arg(spreads)
+        << QStringLiteral("set w1 to \"%1mm\" --ドキュメントの横幅").arg(widthMm)
+        << QStringLiteral("set h1 to \"%1mm\" --ドキュメントの縦幅").arg(heightMm)
+        << QStringLiteral("set toji to %1 --見開き向き（0：左綴じ）").arg(binding)
+        << QStringLiteral("set nu to \"%1mm\" --塗り足し").arg(bleedMm)
+        << tellApplication(applicationName) << QStringLiteral("activate")
+        << QStringLiteral("set myDocument to make document") << QStringLiteral("tell myDocument")
+        << QStringLiteral("activate");
+  appendZeroMargins(lines);
+  lines << QStringLiteral("tell document preferences") << QStringLiteral("set pa to pp * 2 + 2")
+        << QStringLiteral("set facing pages to true --*") << QStringLiteral("if toji = 0 then")
+        << QStringLiteral("set page binding to left to right") << QStringLiteral("else")
+        << QStringLiteral("set page binding to right to left") << QStringLiteral("end if")
+        << QStringLiteral("set pages per document to pa") << QStringLiteral("set page width to w1")
+        << QStringLiteral("set page height to h1");
+  appendBleeds(lines);
+  lines << QStringLiteral("end tell") << QStringLiteral("repeat with i from 2 to pp + 1")
+        << QStringLiteral("tell spread i") << QStringLiteral("set allow page shuffle to false")
+        << QStringLiteral("end tell") << QStringLiteral("end repeat")
+        << QStringLiteral("tell page pa") << QStringLiteral("delete --最後のページ削除")
+        << QStringLiteral("end tell") << QStringLiteral("tell page 1")
+        << QStringLiteral("delete --最初のページ削除") << QStringLiteral("end tell")
+        << QStringLiteral("end tell") << QStringLiteral("end tell");
+  appendTrapEnd(lines);
+  return joined(lines);
+}
+
+ComposedScript composePlacement(const QString& applicationName, const PlacementRequest& r) {
+  if (auto refusal = refuseNonNumbers({{"pp", "target page or spread", r.page, true},
+                                       {"pfs", "page of the source file", r.sourcePage, true},
+                                       {"x1", "left edge", r.left, false},
+                                       {"y1", "top edge", r.top, false},
+                                       {"w1", "right edge", r.right, false},
+                                       {"h1", "bottom edge", r.bottom, false},
+                                       {"xs", "horizontal scale", r.scaleX, false},
+                                       {"ys", "vertical scale", r.scaleY, false},
+                                       {"ofX", "horizontal offset", r.offsetX, false},
+                                       {"ofY", "vertical offset", r.offsetY, false},
+                                       {"ro", "rotation", r.rotation, false}})) {
+    return refused(*refusal);
+  }
+  const bool noStroke = r.stroke == QLatin1String("0");
+  QStringList lines;
+  lines << QStringLiteral("set pp to %1 --Document Page").arg(r.page)
+        << QStringLiteral("set pf to POSIX file ") + appleScriptStringLiteral(r.file)
+        << QStringLiteral("set pfs to %1 --PDF Page").arg(r.sourcePage)
+        << QStringLiteral("set x1 to \"%1mm\"").arg(r.left)
+        << QStringLiteral("set y1 to \"%1mm\"").arg(r.top)
+        << QStringLiteral("set w1 to \"%1mm\"").arg(r.right)
+        << QStringLiteral("set h1 to \"%1mm\"").arg(r.bottom)
+        << QStringLiteral("set xs to %1 --スケール横").arg(r.scaleX)
+        << QStringLiteral("set ys to %1 --スケール縦").arg(r.scaleY)
+        << QStringLiteral("set ofX to \"%1mm\" --画像X移動").arg(r.offsetX)
+        << QStringLiteral("set ofY to \"%1mm\" --画像Y移動").arg(r.offsetY)
+        << QStringLiteral("set ro to %1 --画像回転").arg(r.rotation)
+        << (noStroke ? QStringLiteral("set StColor to \"None\"")
+                     : QStringLiteral("set StColor to \"Black\""))
+        << (noStroke ? QStringLiteral("set StWeight to \"0pt\"")
+                     : QStringLiteral("set StWeight to \"0.3pt\""))
+        << QStringLiteral("try") << tellApplication(applicationName) << QStringLiteral("activate")
+        << QStringLiteral("tell every PDF place preference")
+        << QStringLiteral("set page number to pfs as integer")
+        << (r.transparent == QLatin1String("1")
+                ? QStringLiteral("set transparent background to true")
+                : QStringLiteral("set transparent background to false"));
+  const QString crop = cropLine(r.crop);
+  if (!crop.isEmpty()) lines << crop;
+  lines << QStringLiteral("end tell")
+        << QStringLiteral("set page number of imported page attributes to pfs")
+        << QStringLiteral("set imported page crop of imported page attributes to crop bleed")
+        << QStringLiteral("set myDocument to active document") << QStringLiteral("tell myDocument")
+        << QStringLiteral("tell layout window 1 of myDocument")
+        << QStringLiteral("set transform reference point to center anchor")
+        << QStringLiteral("end tell") << QStringLiteral("tell view preferences of myDocument")
+        << QStringLiteral("set myruler_origin to ruler origin")
+        << QStringLiteral("set ruler origin to spread origin") << QStringLiteral("end tell")
+        << (r.pageMode == 0 ? QStringLiteral("tell spread (pp as integer)")
+                            : QStringLiteral("tell page (pp as integer)"))
+        << QStringLiteral(
+               "set myRectangle to make text frame with properties {geometric bounds:{y1, x1, h1, "
+               "w1}, stroke weight: StWeight, stroke color:swatch StColor of myDocument, fill "
+               "color:swatch \"None\" of myDocument}")
+        << QStringLiteral("tell myRectangle") << QStringLiteral("place (pf as alias)")
+        << QStringLiteral("tell all graphics") << QStringLiteral("set absolute rotation angle to ro")
+        << fitLines(r.fit) << QStringLiteral("move by {ofX, ofY}") << QStringLiteral("end tell")
+        << QStringLiteral("end tell") << QStringLiteral("end tell")
+        << QStringLiteral("tell view preferences of myDocument")
+        << QStringLiteral("set ruler origin to myruler_origin") << QStringLiteral("end tell")
+        << QStringLiteral("end tell") << QStringLiteral("end tell");
+  appendTrapEnd(lines);
+  return joined(lines);
+}
+
+ComposedScript composeCaption(const QString& applicationName, const CaptionRequest& r) {
+  if (auto refusal = refuseNonNumbers({{"pp", "page", r.page, true},
+                                       {"x1", "left edge", r.left, false},
+                                       {"y1", "top edge", r.top, false},
+                                       {"w1", "right edge", r.right, false},
+                                       {"h1", "bottom edge", r.bottom, false},
+                                       {"fSize", "point size", r.pointSize, false}})) {
+    return refused(*refusal);
+  }
+  QStringList lines;
+  lines << QStringLiteral("set pp to %1 -- ページ").arg(r.page)
+        << QStringLiteral("set x1 to \"%1mm\" -- 横開始点").arg(r.left)
+        << QStringLiteral("set y1 to \"%1mm\" -- 縦開始点").arg(r.top)
+        << QStringLiteral("set h1 to \"%1mm\" -- 高さ").arg(r.bottom)
+        << QStringLiteral("set w1 to \"%1mm\" -- 幅").arg(r.right)
+        << QStringLiteral("set comm to ") + appleScriptStringLiteral(r.text) +
+               QStringLiteral(" -- テキストコメント")
+        << QStringLiteral("set fColor to ") + appleScriptStringLiteral(r.colour) +
+               QStringLiteral(" -- Black OR Registration")
+        << QStringLiteral("set fSize to \"%1 pt\" -- フォントサイズ").arg(r.pointSize)
+        << QStringLiteral("try") << tellApplication(applicationName) << QStringLiteral("activate")
+        << QStringLiteral("set myDocument to active document") << QStringLiteral("tell myDocument")
+        << QStringLiteral("activate") << QStringLiteral("tell page pp")
+        << QStringLiteral(
+               "set myTextFrame to make text frame with properties {stroke color:swatch \"None\" "
+               "of myDocument, fill color:swatch \"None\" of myDocument}")
+        << QStringLiteral("tell myTextFrame") << QStringLiteral("set geometric bounds to {y1, x1, h1, w1}")
+        << QStringLiteral("set locked to false") << QStringLiteral("end tell")
+        << QStringLiteral("tell text frame preference 1 of myTextFrame")
+        << QStringLiteral("set vertical justification to center align")
+        << QStringLiteral("set ignore wrap to true") << QStringLiteral("end tell")
+        << QStringLiteral("set myStory to parent story of myTextFrame")
+        << QStringLiteral("tell myStory") << QStringLiteral("set contents of myTextFrame to comm")
+        << QStringLiteral("set point size to fSize --サイズ")
+        << QStringLiteral("set fill color to fColor --塗色")
+        << QStringLiteral("set justification to center align --センター")
+        << QStringLiteral("end tell") << QStringLiteral("end tell") << QStringLiteral("end tell")
+        << QStringLiteral("end tell");
+  appendTrapEnd(lines);
+  return joined(lines);
+}
+
+ComposedScript composePdfExport(const QString& applicationName, const QString& path,
+                                const QString& presetName) {
+  QStringList lines;
+  lines << QStringLiteral("try") << QStringLiteral("set myPDF to ") + appleScriptStringLiteral(path)
+        << tellApplication(applicationName) << QStringLiteral("tell active document")
+        << QStringLiteral("export format PDF type to myPDF using ") +
+               appleScriptStringLiteral(presetName)
+        << QStringLiteral("end tell") << QStringLiteral("end tell");
+  appendTrapEnd(lines);
+  return joined(lines);
+}
+
+ComposedScript composeDocumentSave(const QString& applicationName, const QString& path) {
+  QStringList lines;
+  lines << QStringLiteral("try") << QStringLiteral("set myIndd to ") + appleScriptStringLiteral(path)
+        << tellApplication(applicationName) << QStringLiteral("tell active document")
+        << QStringLiteral("save to myIndd") << QStringLiteral("close") << QStringLiteral("end tell")
+        << QStringLiteral("end tell");
+  appendTrapEnd(lines);
+  return joined(lines);
+}
+
+ComposedScript composePresetList(const QString& applicationName) {
+  const QString submenu =
+      QStringLiteral("submenu \"PDF 書き出しプリセット\" of submenu \"ファイル\" of menu \"Main\"");
+  QStringList lines;
+  lines << QStringLiteral("set myString to \"\"") << tellApplication(applicationName)
+        << QStringLiteral("repeat with myCounter from 1 to (count every menu element of %1)")
+               .arg(submenu)
+        << QStringLiteral("set myMenuElement to menu element myCounter of %1").arg(submenu)
+        << QStringLiteral("set myClass to class of myMenuElement")
+        << QStringLiteral("if myClass is not equal to menu separator then")
+        << QStringLiteral("set myMenuElementName to name of myMenuElement")
+        << QStringLiteral("set myString to myString & myMenuElementName & return")
+        << QStringLiteral("end if") << QStringLiteral("end repeat") << QStringLiteral("end tell")
+        << QStringLiteral("return myString");
+  return joined(lines);
+}
+
+ComposedScript composePageCount(const QString& applicationName, const QString& path) {
+  QStringList lines;
+  lines << QStringLiteral("set pf to ") + appleScriptStringLiteral(path)
+        << tellApplication(applicationName) << QStringLiteral("activate")
+        << QStringLiteral("set docCount to count documents") << QStringLiteral("open pf")
+        << QStringLiteral(
+               "set myPages to do script \"app.activeDocument.pages.length;\" language javascript")
+        << QStringLiteral("if (count documents) > docCount then")
+        << QStringLiteral("close active Document saving no") << QStringLiteral("end if")
+        << QStringLiteral("end tell") << QStringLiteral("return myPages");
+  return joined(lines);
+}
+
+}  // namespace plakato

@@ -1,0 +1,244 @@
+#include "pdfread/pdfpagereader.h"
+
+#include <QDebug>
+#include <QFile>
+#include <QFileInfo>
+#include <QRegularExpression>
+#include <poppler-qt6.h>
+
+#include <cmath>
+
+#include "common/dialogs.h"
+
+namespace plakato {
+
+namespace {
+
+// Codes that the reader answers without asking.
+bool isSilentCode(int code) { return code == 116 || code == 63; }
+
+constexpr double kMetresPerInch = 0.0254;
+
+void logLine(const QString& line) { qDebug().noquote() << line; }
+
+// Reports of the PDF library while no reader listens go to the debug log, as
+// the library itself would write them.
+void logLibraryReport(const QString& report, const QVariant&) { logLine(report); }
+
+PdfPageReader* listeningReader = nullptr;
+
+}  // namespace
+
+// Routes the PDF library's reports to one reader for as long as it lives.
+class PdfPageReader::ReportCapture {
+ public:
+  explicit ReportCapture(PdfPageReader* reader) : previous_(listeningReader) {
+    listeningReader = reader;
+    Poppler::setDebugErrorFunction(&forward, QVariant());
+  }
+  ~ReportCapture() {
+    listeningReader = previous_;
+    if (!listeningReader) Poppler::setDebugErrorFunction(&logLibraryReport, QVariant());
+  }
+  ReportCapture(const ReportCapture&) = delete;
+  ReportCapture& operator=(const ReportCapture&) = delete;
+
+ private:
+  static void forward(const QString& report, const QVariant&) {
+    if (listeningReader) {
+      listeningReader->libraryReport(report);
+    } else {
+      logLine(report);
+    }
+  }
+
+  PdfPageReader* previous_;
+};
+
+QSizeF pageSizeFromPixels(double widthPx, double heightPx, double dpiX, double dpiY) {
+  return QSizeF(widthPx / (dpiX / 72.0), heightPx / (dpiY / 72.0));
+}
+
+QSizeF PagePicture::sizeInPoints() const {
+  if (image.isNull()) return QSizeF();
+  return pageSizeFromPixels(image.width(), image.height(), dpiX, dpiY);
+}
+
+PdfPageReader::PdfPageReader() = default;
+PdfPageReader::~PdfPageReader() = default;
+
+QString PdfPageReader::libraryReportMessage(const QString& report) {
+  static const QRegularExpression pattern(
+      QStringLiteral("^(?:[A-Za-z ]*Error|[A-Za-z ]*Warning)(?: \\((-?[0-9]+)\\))?: (.*)$"),
+      QRegularExpression::DotMatchesEverythingOption);
+  const QRegularExpressionMatch match = pattern.match(report);
+  if (!match.hasMatch()) return report;
+  QString message = match.captured(2).trimmed();
+  if (!match.captured(1).isEmpty()) {
+    message += QStringLiteral(" (at byte %1)").arg(match.captured(1));
+  }
+  return message;
+}
+
+void PdfPageReader::beginCall() {
+  ignoreWarnings_ = false;
+  cancelled_ = false;
+  collecting_ = false;
+  collectedReports_.clear();
+}
+
+PdfPageReader::Answer PdfPageReader::reportEvent(int code, const QString& message,
+                                                 PdfEventKind kind) {
+  return handleEvent(code, message, kind, true);
+}
+
+void PdfPageReader::libraryReport(const QString& report) {
+  const QString message = libraryReportMessage(report);
+  if (collecting_) {
+    // While the file is opened the reports are held: if it cannot be opened
+    // at all they explain the one error that follows, otherwise they are
+    // shown as warnings once it is open.
+    logLine(QStringLiteral("%1: %2").arg(kPdfLibraryReport).arg(message));
+    collectedReports_ << message;
+    return;
+  }
+  handleEvent(kPdfLibraryReport, message, PdfEventKind::Warning, true);
+}
+
+PdfPageReader::Answer PdfPageReader::handleEvent(int code, const QString& message,
+                                                 PdfEventKind kind, bool log) {
+  const QString line = QStringLiteral("%1: %2").arg(code).arg(message);
+  if (log) logLine(line);
+  if (cancelled_) return Answer::Cancel;
+  if (isSilentCode(code)) return Answer::Continue;
+  const bool warning = kind == PdfEventKind::Warning;
+  if (warning && ignoreWarnings_) return Answer::Continue;
+
+  ButtonDialog dialog;
+  dialog.message = warning ? QStringLiteral("A warning occurred while processing your PDF code.")
+                           : QStringLiteral("An error occurred while processing your PDF code.");
+  dialog.explanation = line;
+  dialog.icon = DialogIcon::Caution;
+  dialog.buttons << QStringLiteral("Continue");
+  if (warning) dialog.buttons << QStringLiteral("Ignore warnings");
+  dialog.buttons << QStringLiteral("Cancel");
+  dialog.defaultButton = 0;
+  dialog.cancelButton = int(dialog.buttons.size()) - 1;
+
+  const int answer = dialogs().choose(dialog);
+  if (answer == dialog.cancelButton) {
+    cancelled_ = true;
+    return Answer::Cancel;
+  }
+  if (warning && answer == 1) ignoreWarnings_ = true;
+  return Answer::Continue;
+}
+
+std::unique_ptr<Poppler::Document> PdfPageReader::open(const QString& path) {
+  QFile file(path);
+  if (!file.open(QIODevice::ReadOnly)) {
+    handleEvent(kPdfCannotOpen,
+                QStringLiteral("Cannot open the file %1: %2").arg(path, file.errorString()),
+                PdfEventKind::Error, true);
+    return nullptr;
+  }
+  if (QFileInfo(path).suffix().compare(QLatin1String("ai"), Qt::CaseInsensitive) == 0) {
+    // An Illustrator file can be read only when it was saved PDF-compatible:
+    // then it begins like a PDF file.
+    if (!file.read(1024).contains("%PDF-")) {
+      handleEvent(kPdfNotReadable,
+                  QStringLiteral("The Illustrator file %1 was saved without PDF compatibility and "
+                                 "cannot be read. Save it again in Illustrator with \"Create PDF "
+                                 "Compatible File\" on.")
+                      .arg(path),
+                  PdfEventKind::Error, true);
+      return nullptr;
+    }
+  }
+  file.close();
+
+  collecting_ = true;
+  collectedReports_.clear();
+  std::unique_ptr<Poppler::Document> document = Poppler::Document::load(path);
+  collecting_ = false;
+  const QStringList reports = collectedReports_;
+  collectedReports_.clear();
+
+  if (!document) {
+    QString message = QStringLiteral("The file %1 is not a PDF file, or it is damaged beyond repair.")
+                          .arg(path);
+    if (!reports.isEmpty()) message += QStringLiteral(" (%1)").arg(reports.last());
+    handleEvent(kPdfNotReadable, message, PdfEventKind::Error, true);
+    return nullptr;
+  }
+  if (document->isLocked()) {
+    // The library's own report (a wrong password) says no more than this.
+    handleEvent(kPdfLocked,
+                QStringLiteral("The file %1 is locked with a password and cannot be read.").arg(path),
+                PdfEventKind::Error, true);
+    return nullptr;
+  }
+  for (const QString& report : reports) {
+    if (handleEvent(kPdfLibraryReport, report, PdfEventKind::Warning, false) == Answer::Cancel) {
+      return nullptr;
+    }
+  }
+  return document;
+}
+
+std::optional<int> PdfPageReader::pageIndex(const Poppler::Document& document, int pageNumber) {
+  const int count = document.numPages();
+  if (pageNumber < 1 || pageNumber > count) {
+    handleEvent(kPdfNoSuchPage,
+                QStringLiteral("Page %1 does not exist; the file has %2 pages.").arg(pageNumber).arg(count),
+                PdfEventKind::Error, true);
+    return std::nullopt;
+  }
+  return pageNumber - 1;
+}
+
+int PdfPageReader::pageCount(const QString& path) {
+  beginCall();
+  ReportCapture capture(this);
+  const std::unique_ptr<Poppler::Document> document = open(path);
+  if (!document || cancelled_) return 0;
+  return std::max(0, document->numPages());
+}
+
+PagePicture PdfPageReader::renderPage(const QString& path, int pageNumber, double dpi) {
+  beginCall();
+  ReportCapture capture(this);
+  const std::unique_ptr<Poppler::Document> document = open(path);
+  if (!document || cancelled_) return {};
+  const std::optional<int> index = pageIndex(*document, pageNumber);
+  if (!index) return {};
+  document->setRenderHint(Poppler::Document::Antialiasing);
+  document->setRenderHint(Poppler::Document::TextAntialiasing);
+  const std::unique_ptr<Poppler::Page> page = document->page(*index);
+  QImage image = page ? page->renderToImage(dpi, dpi) : QImage();
+  if (cancelled_) return {};
+  if (image.isNull()) {
+    handleEvent(kPdfRenderFailed,
+                QStringLiteral("Page %1 of %2 could not be drawn.").arg(pageNumber).arg(path),
+                PdfEventKind::Error, true);
+    return {};
+  }
+  const int dotsPerMetre = int(std::lround(dpi / kMetresPerInch));
+  image.setDotsPerMeterX(dotsPerMetre);
+  image.setDotsPerMeterY(dotsPerMetre);
+  return PagePicture{image, dpi, dpi};
+}
+
+std::optional<QSizeF> PdfPageReader::pageSize(const QString& path, int pageNumber) {
+  beginCall();
+  ReportCapture capture(this);
+  const std::unique_ptr<Poppler::Document> document = open(path);
+  if (!document || cancelled_) return std::nullopt;
+  const std::optional<int> index = pageIndex(*document, pageNumber);
+  if (!index) return std::nullopt;
+  const std::unique_ptr<Poppler::Page> page = document->page(*index);
+  if (!page || cancelled_) return std::nullopt;
+  return page->pageSizeF();
+}
+
+}  // namespace plakato

@@ -1,0 +1,109 @@
+#pragma once
+// Reading PDF files (and Illustrator files, which are read as PDF): the page
+// count, a page's size and a picture of a page.
+//
+// Problems are reported as events, each with a code and a message. Every event
+// is written to the debug log as "code: message". Codes 116 and 63 pass
+// silently; so do warnings once the operator has chosen "Ignore warnings"
+// during the same call. Every other event waits for the operator in a dialog
+// (through plakato::dialogs()): "Continue" goes on, "Ignore warnings" (offered
+// for warnings) goes on and silences the call's further warnings, "Cancel"
+// gives the call up (a count of 0, no picture, no size).
+//
+// The reader's own codes:
+//   1  the file cannot be opened (missing, unreadable)        error
+//   3  the file is not PDF (or a PDF-compatible Illustrator
+//      file), or it is damaged beyond repair                  error
+//   4  the file is locked with a password                     error
+//   9  the page does not exist                                error
+//   12 the page could not be drawn                            error
+//   20 a problem the PDF library met and worked around        warning
+
+#include <QImage>
+#include <QSizeF>
+#include <QString>
+#include <QStringList>
+#include <memory>
+#include <optional>
+
+namespace Poppler {
+class Document;
+}
+
+namespace plakato {
+
+enum class PdfEventKind { Error, Warning };
+
+enum PdfEventCode : int {
+  kPdfCannotOpen = 1,
+  kPdfNotReadable = 3,
+  kPdfLocked = 4,
+  kPdfNoSuchPage = 9,
+  kPdfRenderFailed = 12,
+  kPdfLibraryReport = 20,
+};
+
+// A page size in points from a picture's pixels and resolution:
+// pixels × 72 ÷ dots per inch, in floating point.
+QSizeF pageSizeFromPixels(double widthPx, double heightPx, double dpiX, double dpiY);
+
+// A picture of a page and the resolution it was drawn at. The image's dots
+// per metre are set too; the exact resolution is kept here because dots per
+// metre are whole numbers.
+struct PagePicture {
+  QImage image;
+  double dpiX = 0;
+  double dpiY = 0;
+  bool isNull() const { return image.isNull(); }
+  // The page's size in points as the picture measures it.
+  QSizeF sizeInPoints() const;
+};
+
+class PdfPageReader {
+ public:
+  enum class Answer { Continue, Cancel };
+
+  PdfPageReader();
+  ~PdfPageReader();
+  PdfPageReader(const PdfPageReader&) = delete;
+  PdfPageReader& operator=(const PdfPageReader&) = delete;
+
+  // The number of pages, read without drawing anything; 0 when the file
+  // cannot be read or the operator cancelled.
+  int pageCount(const QString& path);
+
+  // A picture of page pageNumber (from 1) drawn at dpi dots per inch; a null
+  // picture when there is none.
+  PagePicture renderPage(const QString& path, int pageNumber, double dpi = 72);
+
+  // The size in points (width, height) of page pageNumber as a viewer shows
+  // it, read without drawing the page; nothing when there is no such page.
+  std::optional<QSizeF> pageSize(const QString& path, int pageNumber);
+
+  // One event: logs it, asks when it must, and answers. Each call of the three
+  // functions above starts with warnings not ignored and nothing cancelled.
+  Answer reportEvent(int code, const QString& message, PdfEventKind kind);
+
+  // The message of a report of the PDF library, without its "Error: " prefix;
+  // a byte position it names is kept as "(at byte N)".
+  static QString libraryReportMessage(const QString& report);
+
+ private:
+  class ReportCapture;
+
+  void beginCall();
+  Answer handleEvent(int code, const QString& message, PdfEventKind kind, bool log);
+  void libraryReport(const QString& report);
+  // Opens the file for one call; nothing (after an event) when it cannot be
+  // read or the operator cancelled.
+  std::unique_ptr<Poppler::Document> open(const QString& path);
+  // The page's index in the document, after an event when it does not exist.
+  std::optional<int> pageIndex(const Poppler::Document& document, int pageNumber);
+
+  bool ignoreWarnings_ = false;
+  bool cancelled_ = false;
+  bool collecting_ = false;        // while the file is being opened
+  QStringList collectedReports_;   // library reports met while opening
+};
+
+}  // namespace plakato

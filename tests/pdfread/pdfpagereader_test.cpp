@@ -1,0 +1,451 @@
+// Reading PDF and Illustrator files: page counts, page sizes, page pictures,
+// and the event dialog for what goes wrong.
+
+#include <gtest/gtest.h>
+
+#include "support/qtprinters.h"
+
+#include <QFile>
+#include <QStringList>
+#include <qpdf/QPDF.hh>
+#include <qpdf/QPDFWriter.hh>
+#include <qpdf/QPDFPageDocumentHelper.hh>
+#include <qpdf/Buffer.hh>
+
+#include "pdfread/pdfpagereader.h"
+#include "support/fixtures.h"
+#include "support/scripteddialogs.h"
+
+namespace plakato {
+namespace {
+
+using testing::FixtureDir;
+using testing::kPointsPerMm;
+using testing::NumberedPdfOptions;
+using testing::ScopedDialogs;
+
+void writeBytes(const QString& path, const QByteArray& bytes) {
+  QFile file(path);
+  ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+  file.write(bytes);
+}
+
+// A one-page PDF whose page content holds unknown operators: it opens, but
+// drawing it makes the PDF library report problems it works around.
+QByteArray pdfWithBrokenContent() {
+  return "%PDF-1.4\n"
+         "1 0 obj<</Type/Catalog/Pages 2 0 R>>endobj\n"
+         "2 0 obj<</Type/Pages/Kids[3 0 R]/Count 1>>endobj\n"
+         "3 0 obj<</Type/Page/Parent 2 0 R/MediaBox[0 0 200 300]/Contents 5 0 R>>endobj\n"
+         "5 0 obj<</Length 44>>stream\n"
+         "0 0 1 rg 0 0 50 50 re f foo bar baz Tj ) ] >>\n"
+         "endstream\nendobj\n"
+         "trailer<</Size 6/Root 1 0 R>>\n%%EOF\n";
+}
+
+// A PDF with a classic cross-reference table, preceded by junk: the library
+// warns that it may not be a PDF file and reads it anyway.
+QByteArray pdfBehindJunk(const QString& goodPdf) {
+  QPDF pdf;
+  pdf.processFile(QFile::encodeName(goodPdf).constData());
+  QPDFWriter writer(pdf);
+  writer.setOutputMemory();
+  writer.setObjectStreamMode(qpdf_o_disable);
+  writer.write();
+  std::shared_ptr<Buffer> buffer = writer.getBufferSharedPointer();
+  QByteArray junk;
+  for (int i = 0; i < 300; ++i) junk += "%%junk\n";
+  return junk + QByteArray(reinterpret_cast<const char*>(buffer->getBuffer()), qsizetype(buffer->getSize()));
+}
+
+// An Illustrator file saved without PDF compatibility: PostScript only.
+QByteArray postScriptIllustratorFile() {
+  return "%!PS-Adobe-3.0\n%%Creator: Adobe Illustrator(R) 8.0\n%%BoundingBox: 0 0 595 842\n"
+         "%%EndComments\nnewpath 0 0 moveto 100 100 lineto stroke\nshowpage\n%%EOF\n";
+}
+
+void writeLockedPdf(const QString& source, const QString& target) {
+  QPDF pdf;
+  pdf.processFile(QFile::encodeName(source).constData());
+  QPDFWriter writer(pdf, QFile::encodeName(target).constData());
+  writer.setR6EncryptionParameters("secret", "owner", true, true, true, true, true, true,
+                                   qpdf_r3p_full, true);
+  writer.write();
+}
+
+// The code of a dialog's explanation ("code: message").
+int codeOf(const ButtonDialog& dialog) { return dialog.explanation.section(':', 0, 0).toInt(); }
+
+const QString kWarning = QStringLiteral("A warning occurred while processing your PDF code.");
+const QString kError = QStringLiteral("An error occurred while processing your PDF code.");
+const QStringList kWarningButtons = {"Continue", "Ignore warnings", "Cancel"};
+const QStringList kErrorButtons = {"Continue", "Cancel"};
+
+void expectErrorDialog(const ButtonDialog& dialog, int code) {
+  EXPECT_EQ(dialog.message, kError);
+  EXPECT_EQ(dialog.buttons, kErrorButtons);
+  EXPECT_EQ(dialog.defaultButton, 0);
+  EXPECT_EQ(dialog.cancelButton, 1);
+  EXPECT_EQ(dialog.icon, DialogIcon::Caution);
+  EXPECT_EQ(codeOf(dialog), code) << dialog.explanation.toStdString();
+}
+
+void expectWarningDialog(const ButtonDialog& dialog) {
+  EXPECT_EQ(dialog.message, kWarning);
+  EXPECT_EQ(dialog.buttons, kWarningButtons);
+  EXPECT_EQ(dialog.defaultButton, 0);
+  EXPECT_EQ(dialog.cancelButton, 2);
+  EXPECT_EQ(codeOf(dialog), kPdfLibraryReport) << dialog.explanation.toStdString();
+}
+
+// ---------------------------------------------------------------------------
+// Page counts
+
+TEST(PdfPageReader, CountsPages) {
+  FixtureDir dir;
+  ScopedDialogs dialogs;
+  for (int pages : {1, 2, 7, 40}) {
+    SCOPED_TRACE(pages);
+    const QString path = dir.path(QStringLiteral("n%1.pdf").arg(pages));
+    testing::writeNumberedPdf(path, pages);
+    EXPECT_EQ(PdfPageReader().pageCount(path), pages);
+  }
+  // An Illustrator file saved PDF-compatible is read as PDF, whatever the
+  // letter case of its extension.
+  for (const char* name : {"art.ai", "ART.AI"}) {
+    const QString path = dir.path(name);
+    testing::writeNumberedPdf(path, 3);
+    EXPECT_EQ(PdfPageReader().pageCount(path), 3) << name;
+  }
+  // A Japanese file name.
+  const QString japanese = dir.path(QStringLiteral("表紙と本文.pdf"));
+  testing::writeNumberedPdf(japanese, 5);
+  EXPECT_EQ(PdfPageReader().pageCount(japanese), 5);
+  EXPECT_TRUE(dialogs->shown.isEmpty());
+}
+
+TEST(PdfPageReader, FilesThatCannotBeReadCountNoPages) {
+  FixtureDir dir;
+  testing::writeNumberedPdf(dir.path("good.pdf"), 2);
+  writeBytes(dir.path("text.pdf"), "just some text, not a PDF at all\n");
+  writeBytes(dir.path("empty.pdf"), "");
+  writeBytes(dir.path("old.ai"), postScriptIllustratorFile());
+  writeLockedPdf(dir.path("good.pdf"), dir.path("locked.pdf"));
+  QFile::copy(dir.path("good.pdf"), dir.path("unreadable.pdf"));
+  QFile(dir.path("unreadable.pdf")).setPermissions(QFileDevice::Permissions());
+  const bool canStillRead = QFile(dir.path("unreadable.pdf")).open(QIODevice::ReadOnly);  // root
+
+  const struct {
+    const char* name;
+    int code;
+  } cases[] = {
+      {"missing.pdf", kPdfCannotOpen}, {"text.pdf", kPdfNotReadable}, {"empty.pdf", kPdfNotReadable},
+      {"old.ai", kPdfNotReadable},     {"locked.pdf", kPdfLocked},    {"unreadable.pdf", kPdfCannotOpen},
+  };
+  for (const auto& c : cases) {
+    if (QByteArray(c.name) == "unreadable.pdf" && canStillRead) continue;
+    SCOPED_TRACE(c.name);
+    ScopedDialogs dialogs;
+    EXPECT_EQ(PdfPageReader().pageCount(dir.path(c.name)), 0);
+    // One error, however many problems the library met on the way.
+    ASSERT_EQ(dialogs->buttonDialogs.size(), 1);
+    expectErrorDialog(dialogs->buttonDialogs[0], c.code);
+    EXPECT_TRUE(dialogs->buttonDialogs[0].explanation.contains(dir.path(c.name)));
+  }
+}
+
+TEST(PdfPageReader, IllustratorFileWithoutPdfContentIsExplained) {
+  FixtureDir dir;
+  writeBytes(dir.path("poster.ai"), postScriptIllustratorFile());
+  ScopedDialogs dialogs;
+  PdfPageReader reader;
+  EXPECT_EQ(reader.pageCount(dir.path("poster.ai")), 0);
+  EXPECT_TRUE(reader.renderPage(dir.path("poster.ai"), 1).isNull());
+  EXPECT_FALSE(reader.pageSize(dir.path("poster.ai"), 1).has_value());
+  ASSERT_EQ(dialogs->buttonDialogs.size(), 3);
+  for (const ButtonDialog& d : dialogs->buttonDialogs) {
+    expectErrorDialog(d, kPdfNotReadable);
+    EXPECT_TRUE(d.explanation.contains("without PDF compatibility")) << d.explanation.toStdString();
+  }
+}
+
+// ---------------------------------------------------------------------------
+// Page sizes and pictures
+
+TEST(PageSizeFromPixels, PixelsTimes72OverDpi) {
+  const struct {
+    double widthPx, heightPx, dpiX, dpiY, width, height;
+  } cases[] = {
+      {595, 842, 72, 72, 595, 842},
+      {1240, 1754, 150, 150, 595.2, 841.92},
+      {2480, 3508, 300, 300, 595.2, 841.92},
+      {100, 100, 96, 48, 75, 150},
+      {1, 1, 72, 144, 1, 0.5},
+  };
+  for (const auto& c : cases) {
+    const QSizeF size = pageSizeFromPixels(c.widthPx, c.heightPx, c.dpiX, c.dpiY);
+    EXPECT_NEAR(size.width(), c.width, 1e-9) << c.widthPx << " px at " << c.dpiX;
+    EXPECT_NEAR(size.height(), c.height, 1e-9) << c.heightPx << " px at " << c.dpiY;
+  }
+  PagePicture picture;
+  picture.image = QImage(1240, 1754, QImage::Format_RGB32);
+  picture.dpiX = picture.dpiY = 150;
+  EXPECT_NEAR(picture.sizeInPoints().width(), 595.2, 1e-9);
+  EXPECT_NEAR(picture.sizeInPoints().height(), 841.92, 1e-9);
+  EXPECT_TRUE(PagePicture().sizeInPoints().isEmpty());
+}
+
+TEST(PdfPageReader, PageSizeIsTheVisiblePageInPoints) {
+  FixtureDir dir;
+  ScopedDialogs dialogs;
+  const struct {
+    NumberedPdfOptions options;
+    double widthMm, heightMm;  // what a viewer shows: the CropBox, or the MediaBox without one
+  } cases[] = {
+      {{100, 150, 3, 6, 10, 5, true}, 112, 162},
+      {{210, 297, 3, 0, 10, 5, true}, 210, 297},
+      {{148, 210, 3, 6, 10, 5, false}, 154, 216},
+      {{297, 210, 0, 0, 0, 5, false}, 297, 210},
+  };
+  int n = 0;
+  for (const auto& c : cases) {
+    const QString path = dir.path(QStringLiteral("size%1.pdf").arg(++n));
+    testing::writeNumberedPdf(path, 2, c.options);
+    for (int page : {1, 2}) {
+      SCOPED_TRACE(path.toStdString() + " page " + std::to_string(page));
+      const std::optional<QSizeF> size = PdfPageReader().pageSize(path, page);
+      ASSERT_TRUE(size.has_value());
+      EXPECT_NEAR(size->width(), c.widthMm * kPointsPerMm, 1e-3);
+      EXPECT_NEAR(size->height(), c.heightMm * kPointsPerMm, 1e-3);
+    }
+  }
+  EXPECT_TRUE(dialogs->shown.isEmpty());
+}
+
+// A page turned by a quarter shows, and measures, its sides swapped.
+TEST(PdfPageReader, TurnedPageSize) {
+  FixtureDir dir;
+  ScopedDialogs dialogs;
+  testing::writeNumberedPdf(dir.path("upright.pdf"), 1, {100, 150, 3, 0, 10, 5, true});
+  QPDF pdf;
+  pdf.processFile(QFile::encodeName(dir.path("upright.pdf")).constData());
+  QPDFPageDocumentHelper(pdf).getAllPages().at(0).rotatePage(90, false);
+  QPDFWriter writer(pdf, QFile::encodeName(dir.path("turned.pdf")).constData());
+  writer.write();
+
+  PdfPageReader reader;
+  const std::optional<QSizeF> size = reader.pageSize(dir.path("turned.pdf"), 1);
+  ASSERT_TRUE(size.has_value());
+  EXPECT_NEAR(size->width(), 150 * kPointsPerMm, 1e-3);
+  EXPECT_NEAR(size->height(), 100 * kPointsPerMm, 1e-3);
+  const PagePicture picture = reader.renderPage(dir.path("turned.pdf"), 1, 72);
+  EXPECT_GT(picture.image.width(), picture.image.height());
+  EXPECT_NEAR(picture.sizeInPoints().width(), size->width(), 1.0);
+  EXPECT_TRUE(dialogs->shown.isEmpty());
+}
+
+TEST(PdfPageReader, PictureCarriesItsResolutionAndShowsThePage) {
+  FixtureDir dir;
+  ScopedDialogs dialogs;
+  const QString path = dir.path("pages.pdf");
+  testing::writeNumberedPdf(path, 3);  // trim 100 x 150 mm, crop box 6 mm around it
+  PdfPageReader reader;
+  const QSizeF size = *reader.pageSize(path, 2);
+  for (double dpi : {36.0, 72.0, 150.0}) {
+    SCOPED_TRACE(dpi);
+    const PagePicture picture = reader.renderPage(path, 2, dpi);
+    ASSERT_FALSE(picture.isNull());
+    EXPECT_EQ(picture.dpiX, dpi);
+    EXPECT_EQ(picture.dpiY, dpi);
+    EXPECT_EQ(picture.image.dotsPerMeterX(), int(std::lround(dpi / 0.0254)));
+    EXPECT_EQ(picture.image.dotsPerMeterY(), int(std::lround(dpi / 0.0254)));
+    // Measured from the picture, the page is its size to within a pixel.
+    EXPECT_NEAR(picture.sizeInPoints().width(), size.width(), 72.0 / dpi);
+    EXPECT_NEAR(picture.sizeInPoints().height(), size.height(), 72.0 / dpi);
+    // It is page 2: its colour in the lower right of the trim box (the crop
+    // box adds 6 mm on every side).
+    const QPoint inside = testing::mmToPixel(6 + 75, 6 + 110, dpi);
+    EXPECT_TRUE(testing::coloursClose(testing::sampleColour(picture.image, inside), testing::pageColour(2)));
+  }
+  EXPECT_TRUE(dialogs->shown.isEmpty());
+}
+
+TEST(PdfPageReader, PagesThatDoNotExist) {
+  FixtureDir dir;
+  const QString path = dir.path("three.pdf");
+  testing::writeNumberedPdf(path, 3);
+  for (int page : {0, -1, 4, 1000}) {
+    SCOPED_TRACE(page);
+    ScopedDialogs dialogs;
+    PdfPageReader reader;
+    EXPECT_TRUE(reader.renderPage(path, page).isNull());
+    EXPECT_FALSE(reader.pageSize(path, page).has_value());
+    ASSERT_EQ(dialogs->buttonDialogs.size(), 2);
+    for (const ButtonDialog& d : dialogs->buttonDialogs) {
+      expectErrorDialog(d, kPdfNoSuchPage);
+      EXPECT_TRUE(d.explanation.contains("the file has 3 pages")) << d.explanation.toStdString();
+    }
+  }
+}
+
+// ---------------------------------------------------------------------------
+// The event dialog
+
+TEST(PdfPageReader, EventAnswers) {
+  struct Step {
+    int code;
+    PdfEventKind kind;
+    int button;                  // scripted answer, when a dialog is expected
+    bool dialog;                 // a dialog is shown
+    PdfPageReader::Answer answer;
+  };
+  using A = PdfPageReader::Answer;
+  const PdfEventKind W = PdfEventKind::Warning, E = PdfEventKind::Error;
+  const struct {
+    const char* name;
+    std::vector<Step> steps;
+  } cases[] = {
+      {"silent codes", {{116, E, 0, false, A::Continue}, {63, E, 0, false, A::Continue},
+                        {116, W, 0, false, A::Continue}, {63, W, 0, false, A::Continue}}},
+      {"continue", {{20, W, 0, true, A::Continue}, {20, W, 0, true, A::Continue}, {3, E, 0, true, A::Continue}}},
+      {"ignore warnings", {{20, W, 1, true, A::Continue}, {20, W, 0, false, A::Continue},
+                           {21, W, 0, false, A::Continue}, {9, E, 0, true, A::Continue},
+                           {20, W, 0, false, A::Continue}}},
+      {"cancel a warning", {{20, W, 2, true, A::Cancel}, {20, W, 0, false, A::Cancel}, {3, E, 0, false, A::Cancel}}},
+      {"cancel an error", {{3, E, 1, true, A::Cancel}, {116, E, 0, false, A::Cancel}}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    ScopedDialogs dialogs;
+    PdfPageReader reader;
+    int expectedDialogs = 0;
+    for (const Step& step : c.steps) {
+      if (step.dialog) dialogs->buttonAnswers.enqueue(step.button);
+      EXPECT_EQ(reader.reportEvent(step.code, QStringLiteral("message %1").arg(step.code), step.kind),
+                step.answer);
+      if (step.dialog) ++expectedDialogs;
+      ASSERT_EQ(dialogs->buttonDialogs.size(), expectedDialogs) << "after code " << step.code;
+      if (step.dialog) {
+        const ButtonDialog& d = dialogs->buttonDialogs.last();
+        EXPECT_EQ(d.message, step.kind == W ? kWarning : kError);
+        EXPECT_EQ(d.buttons, step.kind == W ? kWarningButtons : kErrorButtons);
+        EXPECT_EQ(d.explanation, QStringLiteral("%1: message %1").arg(step.code));
+      }
+    }
+  }
+}
+
+// Every event goes to the debug log as "code: message", silent ones too.
+QStringList* capturedLog = nullptr;
+void captureLog(QtMsgType, const QMessageLogContext&, const QString& text) {
+  if (capturedLog) *capturedLog << text;
+}
+
+TEST(PdfPageReader, EveryEventIsLogged) {
+  QStringList log;
+  capturedLog = &log;
+  const QtMessageHandler previous = qInstallMessageHandler(captureLog);
+  {
+    ScopedDialogs dialogs;
+    PdfPageReader reader;
+    reader.reportEvent(116, "quiet", PdfEventKind::Error);
+    reader.reportEvent(20, "warned", PdfEventKind::Warning);
+    reader.reportEvent(3, "failed", PdfEventKind::Error);
+    FixtureDir dir;
+    reader.pageCount(dir.path("missing.pdf"));
+  }
+  qInstallMessageHandler(previous);
+  capturedLog = nullptr;
+  ASSERT_EQ(log.size(), 4);
+  EXPECT_EQ(log[0], "116: quiet");
+  EXPECT_EQ(log[1], "20: warned");
+  EXPECT_EQ(log[2], "3: failed");
+  EXPECT_TRUE(log[3].startsWith("1: Cannot open the file ")) << log[3].toStdString();
+}
+
+TEST(PdfPageReader, LibraryWarningsWhileDrawing) {
+  FixtureDir dir;
+  const QString path = dir.path("broken.pdf");
+  writeBytes(path, pdfWithBrokenContent());
+  {
+    // Counting does not draw, so nothing is met.
+    ScopedDialogs dialogs;
+    EXPECT_EQ(PdfPageReader().pageCount(path), 1);
+    EXPECT_TRUE(dialogs->shown.isEmpty());
+  }
+  int reports = 0;
+  {
+    // Continue at every warning: one dialog per problem, and the picture.
+    ScopedDialogs dialogs;
+    EXPECT_FALSE(PdfPageReader().renderPage(path, 1).isNull());
+    reports = int(dialogs->buttonDialogs.size());
+    EXPECT_GE(reports, 2);
+    for (const ButtonDialog& d : dialogs->buttonDialogs) expectWarningDialog(d);
+  }
+  {
+    // "Ignore warnings" silences the rest of the call only.
+    ScopedDialogs dialogs;
+    dialogs->buttonAnswers << 1 << 1;
+    PdfPageReader reader;
+    EXPECT_FALSE(reader.renderPage(path, 1).isNull());
+    EXPECT_EQ(dialogs->buttonDialogs.size(), 1);
+    EXPECT_FALSE(reader.renderPage(path, 1).isNull());
+    EXPECT_EQ(dialogs->buttonDialogs.size(), 2);
+  }
+  {
+    // Cancel gives the call up: no picture, no further dialog.
+    ScopedDialogs dialogs;
+    dialogs->buttonAnswers << 2;
+    EXPECT_TRUE(PdfPageReader().renderPage(path, 1).isNull());
+    EXPECT_EQ(dialogs->buttonDialogs.size(), 1);
+  }
+}
+
+TEST(PdfPageReader, LibraryWarningsWhileOpening) {
+  FixtureDir dir;
+  testing::writeNumberedPdf(dir.path("good.pdf"), 4);
+  const QString path = dir.path("junk.pdf");
+  writeBytes(path, pdfBehindJunk(dir.path("good.pdf")));
+  const struct {
+    const char* name;
+    QList<int> answers;
+    int count;
+    bool onlyOneDialog;  // false: at least one (the library may meet more on the way)
+  } cases[] = {
+      {"continue", {0, 0, 0, 0}, 4, false},
+      {"ignore", {1}, 4, true},
+      {"cancel", {2}, 0, true},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    ScopedDialogs dialogs;
+    for (int a : c.answers) dialogs->buttonAnswers.enqueue(a);
+    EXPECT_EQ(PdfPageReader().pageCount(path), c.count);
+    ASSERT_GE(dialogs->buttonDialogs.size(), 1);
+    if (c.onlyOneDialog) {
+      EXPECT_EQ(dialogs->buttonDialogs.size(), 1);
+    }
+    for (const ButtonDialog& d : dialogs->buttonDialogs) expectWarningDialog(d);
+    EXPECT_TRUE(dialogs->buttonDialogs[0].explanation.contains("May not be a PDF file"))
+        << dialogs->buttonDialogs[0].explanation.toStdString();
+  }
+}
+
+TEST(PdfPageReader, LibraryReportMessages) {
+  const struct {
+    const char* report;
+    const char* message;
+  } cases[] = {
+      {"Error: May not be a PDF file (continuing anyway)", "May not be a PDF file (continuing anyway)"},
+      {"Error (243): Unknown operator 'foo'", "Unknown operator 'foo' (at byte 243)"},
+      {"Syntax Warning: odd", "odd"},
+      {"Internal Error (12): bad", "bad (at byte 12)"},
+      {"no prefix at all", "no prefix at all"},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(PdfPageReader::libraryReportMessage(c.report), c.message) << c.report;
+  }
+}
+
+}  // namespace
+}  // namespace plakato
