@@ -18,7 +18,17 @@ bool imposeOneRowPerTarget(EngineContext& context, bool spreads) {
   const QList<FileListRow>& rows = context.job.rows;
   const qsizetype count = rows.size();
 
+  // Everything is read up front so that a number no script may receive stops
+  // the run before the document is made.
   const PageGeometry page = readPageGeometry(settings);
+  const PlacementOptions options = readPlacementOptions(settings, /*framed=*/false);
+  const FrameEdges frame = spreads ? spreadFrame(page) : singlePageFrame(page);
+  const std::int64_t pageMode = spreads ? 0 : 1;
+  if (!usableNumbers(page, options) || !usableNumbers(frame)) {
+    dialogs().message(unusableNumberMessage(), DialogIcon::Caution);
+    return false;
+  }
+
   const bool documentMade =
       spreads ? context.layout.makeSpreadDocument(countText(count), page.widthText(),
                                                   page.heightText(),
@@ -28,10 +38,6 @@ bool imposeOneRowPerTarget(EngineContext& context, bool spreads) {
                                                       page.heightText(), page.bleedText(),
                                                       kNo, kNo);
   if (!documentMade) return false;
-
-  const PlacementOptions options = readPlacementOptions(settings, /*framed=*/false);
-  const FrameEdges frame = spreads ? spreadFrame(page) : singlePageFrame(page);
-  const std::int64_t pageMode = spreads ? 0 : 1;
 
   context.progress.begin(count);
   for (qsizetype i = 0; i < count; ++i) {
@@ -233,12 +239,20 @@ bool imposeContactSheet(EngineContext& context) {
   }
 
   const PageGeometry page = readPageGeometry(settings);
+  const PlacementOptions options = readPlacementOptions(settings, settings.cellFrame);
+  bool usable = usableNumbers(page, options);
+  for (const ContactSheetCell& cell : cells) {
+    usable = usable && usableNumbers(cell.image) && (!cell.caption || usableNumbers(*cell.caption));
+  }
+  if (!usable) {
+    dialogs().message(unusableNumberMessage(), DialogIcon::Caution);
+    return false;
+  }
+
   if (!context.layout.makeSinglePageDocument(countText(grid.pages), page.widthText(),
                                              page.heightText(), page.bleedText(), kNo, kNo)) {
     return false;
   }
-
-  const PlacementOptions options = readPlacementOptions(settings, settings.cellFrame);
 
   context.progress.begin(count);
   for (const ContactSheetCell& cell : cells) {

@@ -74,6 +74,27 @@ PlacementRequest makePlacement(const PlacementOptions& options, std::int64_t tar
   return r;
 }
 
+bool usableNumbers(const PageGeometry& page, const PlacementOptions& options) {
+  for (const QString& text : {page.widthText(), page.heightText(), page.bleedText(), options.scaleX,
+                              options.scaleY, options.offsetX, options.offsetY}) {
+    if (!isPlainDecimal(text)) return false;
+  }
+  return true;
+}
+
+bool usableNumbers(const FrameEdges& frame) {
+  for (double edge : {frame.left, frame.top, frame.right, frame.bottom}) {
+    if (!isPlainDecimal(formatNumber(edge))) return false;
+  }
+  return true;
+}
+
+QString unusableNumberMessage() {
+  return QStringLiteral(
+      "貼り込みに使えない数値があります。\n"
+      "用紙サイズ、塗足し、拡大率、位置の値を見直してください。");
+}
+
 QString countText(std::int64_t value) { return formatNumber(double(value)); }
 
 }  // namespace plakato

@@ -58,6 +58,13 @@ PlacementRequest makePlacement(const PlacementOptions& options, std::int64_t tar
                                const FileListRow& row, const FrameEdges& frame,
                                std::int64_t pageMode);
 
+// True when every number of the run writes as a plain decimal: a field text
+// too large for a double reads as infinity, which no script may receive.
+bool usableNumbers(const PageGeometry& page, const PlacementOptions& options);
+bool usableNumbers(const FrameEdges& frame);
+// "貼り込みに使えない数値があります。" and what to look at, on two lines.
+QString unusableNumberMessage();
+
 // A whole number as it enters a script (page counts, page numbers).
 QString countText(std::int64_t value);
 

@@ -339,5 +339,17 @@ TEST(ContactSheet, CaptionPlaceOfEachPopupRow) {
   EXPECT_EQ(captionPlace(3), CaptionPlace::Below);
 }
 
+TEST(ContactSheet, AnOverflowingScaleStopsTheRunFirst) {
+  EngineRun r;
+  r.job.settings = a4Settings();
+  r.job.settings.singlePage = false;
+  r.job.settings.contactSheet = true;
+  r.job.settings.scaleWidthPercent = "1e400";
+  r.job.rows = numberedRows(2);
+  EXPECT_FALSE(r.run(imposeContactSheet));
+  EXPECT_TRUE(r.layout.calls.isEmpty());
+  EXPECT_EQ(r.dialogs->messages, QStringList{unusableNumberMessage()});
+}
+
 }  // namespace
 }  // namespace plakato

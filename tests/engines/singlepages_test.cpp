@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include "engines/pasteengines.h"
 #include "enginetesting.h"
 
@@ -121,6 +123,53 @@ TEST(SinglePages, PlacementFailureStopsAtOnce) {
   EXPECT_EQ(r.layout.count("placePage"), 2);
   EXPECT_EQ(r.sink.labels, (QStringList{"0 / 4", "1 / 4"}));
   EXPECT_TRUE(r.dialogs->messages.isEmpty());
+}
+
+}  // namespace
+}  // namespace plakato
+
+namespace plakato {
+namespace {
+
+using namespace plakato::testing;
+
+// A field text too large for a double would reach a script as "INF": the run
+// stops before the document is made. A disabled field is not read at all.
+struct NumberCase {
+  const char* name;
+  std::function<void(JobSettings&)> set;
+  bool refused;
+};
+
+const NumberCase kNumberCases[] = {
+    {"width", [](JobSettings& s) { s.pageWidthMm = "1e400"; }, true},
+    {"height", [](JobSettings& s) { s.pageHeightMm = "-1e999"; }, true},
+    {"bleed on", [](JobSettings& s) { s.bleedMm = "1e400"; }, true},
+    {"bleed off", [](JobSettings& s) { s.bleedMm = "1e400"; s.bleedOn = false; s.bleedOff = true; }, false},
+    {"enabled scale", [](JobSettings& s) { s.scaleHeightPercent = "1e309"; }, true},
+    {"disabled scale", [](JobSettings& s) { s.scaleHeightPercent = "1e309"; s.scaleFieldsEnabled = false; }, false},
+    {"enabled offset", [](JobSettings& s) { s.offsetFieldsEnabled = true; s.offsetVerticalMm = "-1e400"; }, true},
+    {"disabled offset", [](JobSettings& s) { s.offsetVerticalMm = "-1e400"; }, false},
+    {"frame edge overflows", [](JobSettings& s) { s.pageWidthMm = "1.7e308"; s.bleedMm = "1e308"; }, true},
+};
+
+TEST(SinglePagesAndSpreads, NumbersNoScriptMayReceiveStopTheRunFirst) {
+  for (const EngineFunction& engine : {EngineFunction(imposeSinglePages), EngineFunction(imposeSpreads)}) {
+    for (const NumberCase& c : kNumberCases) {
+      EngineRun r;
+      r.job.settings = a4Settings();
+      c.set(r.job.settings);
+      r.job.rows = numberedRows(2);
+      EXPECT_EQ(r.run(engine), !c.refused) << c.name;
+      if (c.refused) {
+        EXPECT_TRUE(r.layout.calls.isEmpty()) << c.name;
+        EXPECT_EQ(r.dialogs->messages, QStringList{unusableNumberMessage()}) << c.name;
+      } else {
+        EXPECT_EQ(r.layout.count("placePage"), 2) << c.name;
+        EXPECT_TRUE(r.dialogs->messages.isEmpty()) << c.name;
+      }
+    }
+  }
 }
 
 }  // namespace
