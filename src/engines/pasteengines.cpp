@@ -1,0 +1,284 @@
+#include "engines/pasteengines.h"
+
+#include <cmath>
+
+#include "common/dialogs.h"
+#include "common/numbers.h"
+
+namespace plakato {
+
+namespace {
+
+const QString kNo = QStringLiteral("0");
+
+// Single pages and spreads differ in the document call, the frame and whether
+// the target is a page or a spread.
+bool imposeOneRowPerTarget(EngineContext& context, bool spreads) {
+  const JobSettings& settings = context.job.settings;
+  const QList<FileListRow>& rows = context.job.rows;
+  const qsizetype count = rows.size();
+
+  // Everything is read up front so that a number no script may receive stops
+  // the run before the document is made.
+  const PageGeometry page = readPageGeometry(settings);
+  const PlacementOptions options = readPlacementOptions(settings, /*framed=*/false);
+  const FrameEdges frame = spreads ? spreadFrame(page) : singlePageFrame(page);
+  const std::int64_t pageMode = spreads ? 0 : 1;
+  if (!usableNumbers(page, options) || !usableNumbers(frame)) {
+    dialogs().message(unusableNumberMessage(), DialogIcon::Caution);
+    return false;
+  }
+
+  const bool documentMade =
+      spreads ? context.layout.makeSpreadDocument(countText(count), page.widthText(),
+                                                  page.heightText(),
+                                                  countText(settings.spreadBinding),
+                                                  page.bleedText())
+              : context.layout.makeSinglePageDocument(countText(count), page.widthText(),
+                                                      page.heightText(), page.bleedText(),
+                                                      kNo, kNo);
+  if (!documentMade) return false;
+
+  context.progress.begin(count);
+  for (qsizetype i = 0; i < count; ++i) {
+    const FileListRow& row = rows[i];
+    // A blank row keeps its page or spread empty but counts like any other.
+    if (!row.isBlank()) {
+      if (!context.layout.placePage(makePlacement(options, i + 1, row, frame, pageMode))) {
+        return false;
+      }
+    }
+    context.progress.step(i + 1);
+  }
+  return true;
+}
+
+bool isWholeAtLeastOne(double value) {
+  return std::isfinite(value) && value >= 1 && std::floor(value) == value;
+}
+
+}  // namespace
+
+FrameEdges singlePageFrame(const PageGeometry& page) {
+  return {0 - page.bleed, 0 - page.bleed, page.width + page.bleed, page.height + page.bleed};
+}
+
+FrameEdges spreadFrame(const PageGeometry& page) {
+  return {0 - page.bleed, 0 - page.bleed, 2 * page.width + page.bleed, page.height + page.bleed};
+}
+
+bool imposeSinglePages(EngineContext& context) { return imposeOneRowPerTarget(context, false); }
+
+bool imposeSpreads(EngineContext& context) { return imposeOneRowPerTarget(context, true); }
+
+// ---------------------------------------------------------------------------
+// Contact sheets
+
+CaptionPlace captionPlace(int captionPosition) {
+  switch (captionPosition) {
+    case 1: return CaptionPlace::Above;
+    case 2: return CaptionPlace::None;
+    default: return CaptionPlace::Below;
+  }
+}
+
+QString contactSheetCountMessage() {
+  return QStringLiteral("コンタクトシートの縦と横の個数は、1以上の整数で指定してください。");
+}
+
+QString contactSheetFitMessage() {
+  return QStringLiteral(
+      "コンタクトシートのコマがページに収まりません。\n"
+      "縦と横の個数、またはページサイズを見直してください。");
+}
+
+ContactSheetPlan planContactSheet(const JobSettings& settings, qsizetype rowCount) {
+  ContactSheetPlan plan;
+  ContactSheetGrid& g = plan.grid;
+  g.rows = readNumber(settings.contactRows);
+  g.columns = readNumber(settings.contactColumns);
+  if (!isWholeAtLeastOne(g.rows) || !isWholeAtLeastOne(g.columns)) {
+    plan.refusal = contactSheetCountMessage();
+    return plan;
+  }
+  g.pages = std::int64_t(std::ceil(double(rowCount) / (g.columns * g.rows)));
+
+  const PageGeometry page = readPageGeometry(settings);
+  const double W = page.width;
+  const double H = page.height;
+  const double C = g.columns;
+  const double R = g.rows;
+  g.caption = captionPlace(settings.captionPosition);
+  g.band = g.caption == CaptionPlace::None ? 0 : 5;
+  g.cellWidth = std::floor((W - 17 - 3 * C) / C);
+  g.imageHeight = std::floor((H - 17 - 3 * R) / R) - g.band;
+  g.topMargin = (H - R * (g.imageHeight + g.band + 3)) / 2;
+  g.leftMargin = (W - C * (g.cellWidth + 3)) / 2;
+  if (!(g.cellWidth >= 1) || !(g.imageHeight >= 1) || !std::isfinite(g.topMargin) ||
+      !std::isfinite(g.leftMargin)) {
+    plan.refusal = contactSheetFitMessage();
+  }
+  return plan;
+}
+
+namespace {
+
+// The vertical edges of one grid row.
+struct RowEdges {
+  double imageTop = 0;
+  double imageBottom = 0;
+  double captionTop = 0;
+  double captionBottom = 0;
+};
+
+RowEdges firstRow(const ContactSheetGrid& g) {
+  const double T = g.topMargin;
+  const double h = g.imageHeight;
+  RowEdges e;
+  switch (g.caption) {
+    case CaptionPlace::Below:
+      e.imageTop = T + 1.5;
+      e.imageBottom = T + 1.5 + h;
+      e.captionTop = e.imageBottom;
+      e.captionBottom = T + 1.5 + h + 5;
+      break;
+    case CaptionPlace::Above:
+      e.captionTop = T + 1.5;
+      e.captionBottom = T + 6.5;
+      e.imageTop = e.captionBottom;
+      e.imageBottom = T + 6.5 + h;
+      break;
+    case CaptionPlace::None:
+      e.imageTop = T + 1.5;
+      e.imageBottom = T + 1.5 + h;
+      break;
+  }
+  return e;
+}
+
+// Each row follows from the one above it by adding in this order, so that
+// the edges come out as the sums a person checks by hand.
+RowEdges nextRow(const ContactSheetGrid& g, const RowEdges& above) {
+  const double h = g.imageHeight;
+  const double b = g.band;
+  RowEdges e;
+  switch (g.caption) {
+    case CaptionPlace::Below:
+      e.imageTop = above.imageTop + b + 3 + h;
+      e.imageBottom = e.imageTop + h;
+      e.captionTop = e.imageBottom;
+      e.captionBottom = e.captionTop + b;
+      break;
+    case CaptionPlace::Above:
+      e.captionTop = above.imageBottom + 3;
+      e.captionBottom = e.captionTop + b;
+      e.imageTop = e.captionBottom;
+      e.imageBottom = e.imageTop + h;
+      break;
+    case CaptionPlace::None:
+      e.imageTop = above.imageBottom + 3;
+      e.imageBottom = e.imageTop + h;
+      break;
+  }
+  return e;
+}
+
+}  // namespace
+
+QList<ContactSheetCell> contactSheetCells(const ContactSheetGrid& g, qsizetype rowCount) {
+  QList<ContactSheetCell> cells;
+  cells.reserve(rowCount);
+  const double w = g.cellWidth;
+  qsizetype next = 0;
+  // The walk ends with the list: the cells after it stay empty.
+  for (std::int64_t page = 1; page <= g.pages && next < rowCount; ++page) {
+    RowEdges row = firstRow(g);
+    for (double r = 1; r <= g.rows && next < rowCount; ++r) {
+      double left = g.leftMargin + 1.5;
+      double right = g.leftMargin + 1.5 + w;
+      for (double c = 1; c <= g.columns && next < rowCount; ++c) {
+        ContactSheetCell cell;
+        cell.page = page;
+        cell.listIndex = next;
+        cell.image = {left, row.imageTop, right, row.imageBottom};
+        if (g.caption != CaptionPlace::None) {
+          cell.caption = FrameEdges{left, row.captionTop, right, row.captionBottom};
+        }
+        cells.append(cell);
+        left = left + w + 3;
+        right = right + w + 3;
+        ++next;
+      }
+      row = nextRow(g, row);
+    }
+  }
+  return cells;
+}
+
+QString contactSheetCaption(const FileListRow& row) {
+  if (row.isBlank()) return QString();
+  return row.name + QLatin1Char('-') + row.page;
+}
+
+bool imposeContactSheet(EngineContext& context) {
+  const JobSettings& settings = context.job.settings;
+  const QList<FileListRow>& rows = context.job.rows;
+  const qsizetype count = rows.size();
+
+  // The counts and the cell size are checked before any script runs.
+  const ContactSheetPlan plan = planContactSheet(settings, count);
+  if (!plan.refusal.isEmpty()) {
+    dialogs().message(plan.refusal, DialogIcon::Caution);
+    return false;
+  }
+  const ContactSheetGrid& grid = plan.grid;
+  const QList<ContactSheetCell> cells = contactSheetCells(grid, count);
+  if (cells.size() != count) {  // every row needs its cell before the run may succeed
+    dialogs().message(contactSheetFitMessage(), DialogIcon::Caution);
+    return false;
+  }
+
+  const PageGeometry page = readPageGeometry(settings);
+  const PlacementOptions options = readPlacementOptions(settings, settings.cellFrame);
+  bool usable = usableNumbers(page, options);
+  for (const ContactSheetCell& cell : cells) {
+    usable = usable && usableNumbers(cell.image) && (!cell.caption || usableNumbers(*cell.caption));
+  }
+  if (!usable) {
+    dialogs().message(unusableNumberMessage(), DialogIcon::Caution);
+    return false;
+  }
+
+  if (!context.layout.makeSinglePageDocument(countText(grid.pages), page.widthText(),
+                                             page.heightText(), page.bleedText(), kNo, kNo)) {
+    return false;
+  }
+
+  context.progress.begin(count);
+  for (const ContactSheetCell& cell : cells) {
+    const FileListRow& row = rows[cell.listIndex];
+    const QString caption = contactSheetCaption(row);
+    if (!row.isBlank()) {
+      if (!context.layout.placePage(makePlacement(options, cell.page, row, cell.image, 1))) {
+        return false;
+      }
+    }
+    if (cell.caption && !caption.isEmpty()) {
+      CaptionRequest request;
+      request.page = countText(cell.page);
+      request.left = formatNumber(cell.caption->left);
+      request.top = formatNumber(cell.caption->top);
+      request.right = formatNumber(cell.caption->right);
+      request.bottom = formatNumber(cell.caption->bottom);
+      request.text = caption;
+      request.colour = QStringLiteral("Black");
+      request.pointSize = QStringLiteral("10");
+      request.unused = QString();
+      if (!context.layout.addCaption(request)) return false;
+    }
+    context.progress.step(cell.listIndex + 1);
+  }
+  return true;
+}
+
+}  // namespace plakato

@@ -1,0 +1,76 @@
+#pragma once
+// The engines of the "貼り込み" tab: single pages, two-page spreads and
+// contact sheets, and the plans they follow.
+
+#include <QList>
+#include <QString>
+#include <cstdint>
+#include <optional>
+
+#include "engines/engine.h"
+#include "engines/placementoptions.h"
+
+namespace plakato {
+
+// One document page per list row; each row fills its page and the bleed.
+bool imposeSinglePages(EngineContext& context);
+// One two-page spread per list row; each row fills both pages and the bleed.
+bool imposeSpreads(EngineContext& context);
+// Pages of R × C cells, filled with the list rows in order, with captions.
+bool imposeContactSheet(EngineContext& context);
+
+// The frame of a single-page row: the page grown by the bleed on every side.
+FrameEdges singlePageFrame(const PageGeometry& page);
+// The frame of a spread row: both pages grown by the bleed on every side.
+FrameEdges spreadFrame(const PageGeometry& page);
+
+// ---------------------------------------------------------------------------
+// Contact sheets
+
+enum class CaptionPlace { Below, Above, None };
+
+// The caption popup's row: 1 above, 2 none, any other row below.
+CaptionPlace captionPlace(int captionPosition);
+
+struct ContactSheetGrid {
+  double rows = 0;          // R per page, a whole number >= 1
+  double columns = 0;       // C per page, a whole number >= 1
+  std::int64_t pages = 0;   // P = ⌈N ÷ (C × R)⌉
+  CaptionPlace caption = CaptionPlace::Below;
+  double band = 0;          // caption band: 5, or 0 without captions
+  double cellWidth = 0;     // w = ⌊(W − 17 − 3C) ÷ C⌋
+  double imageHeight = 0;   // h = ⌊(H − 17 − 3R) ÷ R⌋ − band
+  double leftMargin = 0;    // L = (W − C(w + 3)) ÷ 2
+  double topMargin = 0;     // T = (H − R(h + band + 3)) ÷ 2
+};
+
+// One list row's cell.
+struct ContactSheetCell {
+  std::int64_t page = 0;      // 1-based document page
+  qsizetype listIndex = 0;    // 0-based file-list row
+  FrameEdges image;
+  std::optional<FrameEdges> caption;  // none without captions
+  friend bool operator==(const ContactSheetCell&, const ContactSheetCell&) = default;
+};
+
+// The grid of a run, or the message that refuses the settings: the row and
+// column counts must be whole numbers of at least 1, and each cell must keep
+// an image at least 1 mm wide and high.
+struct ContactSheetPlan {
+  ContactSheetGrid grid;
+  QString refusal;  // empty: the plan holds
+};
+ContactSheetPlan planContactSheet(const JobSettings& settings, qsizetype rowCount);
+
+// Every list row's cell, in list order: page by page, grid rows from the top,
+// cells from the left.
+QList<ContactSheetCell> contactSheetCells(const ContactSheetGrid& grid, qsizetype rowCount);
+
+// "<name>-<page>"; empty for a blank row.
+QString contactSheetCaption(const FileListRow& row);
+
+// The refusal messages.
+QString contactSheetCountMessage();
+QString contactSheetFitMessage();
+
+}  // namespace plakato

@@ -1,0 +1,196 @@
+#include <gtest/gtest.h>
+
+#include <stdexcept>
+
+#include "engines/dispatcher.h"
+#include "enginetesting.h"
+
+namespace plakato {
+namespace {
+
+using testing::a4Settings;
+using testing::numberedRows;
+using testing::RecordingLayout;
+using testing::RecordingProgress;
+using testing::ScopedDialogs;
+
+// One dispatcher run with everything recorded; the layout's calls are also
+// written into the progress events, so the order of the two is visible.
+struct DispatchRun {
+  Job job;
+  RecordingLayout layout;
+  RecordingProgress sink;
+  ScopedDialogs dialogs;
+
+  DispatchRun() {
+    job.settings = a4Settings();
+    job.rows = numberedRows(2);
+    layout.beforeAnswer = [this](const testing::RecordedCall& call) {
+      sink.events << QStringLiteral("layout ") + call.operation;
+    };
+  }
+  bool run() { return impose(job, layout, sink); }
+  bool run(const EngineTable& engines) { return impose(job, layout, sink, engines); }
+};
+
+const QStringList kOpening{"show", "maximum 0", "value 0", "label "};
+const QStringList kClosing{"layout activateSelf", "hide"};
+
+TEST(Dispatcher, RunsTheChosenEngineBetweenOpeningAndClosingSteps) {
+  DispatchRun r;
+  bool called = false;
+  EngineTable engines{{EngineKind::SinglePages, [&](EngineContext& context) {
+                         called = true;
+                         context.progress.begin(1);
+                         context.progress.step(1);
+                         return true;
+                       }}};
+  EXPECT_TRUE(r.run(engines));
+  EXPECT_TRUE(called);
+  const QStringList engineSteps{"maximum 100", "value 0",     "label 0 / 1",
+                                "value 100",   "label 1 / 1", "repaint"};
+  EXPECT_EQ(r.sink.events, kOpening + engineSteps + kClosing);
+  EXPECT_TRUE(r.dialogs->messages.isEmpty());
+}
+
+TEST(Dispatcher, PassesAFailureOnAndStillCloses) {
+  DispatchRun r;
+  EngineTable engines{{EngineKind::SinglePages, [](EngineContext&) { return false; }}};
+  EXPECT_FALSE(r.run(engines));
+  EXPECT_EQ(r.sink.events, kOpening + kClosing);
+  EXPECT_FALSE(r.sink.visible);
+  EXPECT_TRUE(r.dialogs->messages.isEmpty());  // the caller reports the outcome
+}
+
+TEST(Dispatcher, AnEngineThatThrowsStillClosesTheRunAndFails) {
+  DispatchRun r;
+  EngineTable engines{{EngineKind::SinglePages, [](EngineContext& context) -> bool {
+                         context.progress.begin(2);
+                         context.progress.step(1);
+                         throw std::runtime_error("disk full");
+                       }}};
+  EXPECT_FALSE(r.run(engines));
+  EXPECT_FALSE(r.sink.visible);
+  ASSERT_GE(r.sink.events.size(), 2);
+  EXPECT_EQ(r.sink.events.mid(r.sink.events.size() - 2), kClosing);
+  EXPECT_EQ(r.dialogs->messages,
+            QStringList{QStringLiteral("貼り込みの途中でエラーが起きました。\ndisk full")});
+}
+
+TEST(Dispatcher, AnythingThrownCounts) {
+  DispatchRun r;
+  EngineTable engines{{EngineKind::SinglePages, [](EngineContext&) -> bool { throw 42; }}};
+  EXPECT_FALSE(r.run(engines));
+  EXPECT_EQ(r.sink.events, kOpening + kClosing);
+  EXPECT_EQ(r.dialogs->messages, QStringList{QStringLiteral("貼り込みの途中でエラーが起きました。")});
+}
+
+TEST(Dispatcher, AThrowingScriptInsideARealEngineStillClosesTheRun) {
+  DispatchRun r;
+  r.layout.beforeAnswer = [&r](const testing::RecordedCall& call) {
+    r.sink.events << QStringLiteral("layout ") + call.operation;
+    if (call.operation == QLatin1String("placePage")) throw std::runtime_error("runner gone");
+  };
+  EXPECT_FALSE(r.run());
+  EXPECT_EQ(r.layout.operations(),
+            (QStringList{"makeSinglePageDocument", "placePage", "activateSelf"}));
+  EXPECT_EQ(r.sink.events.mid(r.sink.events.size() - 2), kClosing);
+}
+
+TEST(Dispatcher, HidesTheProgressEvenWhenBringingItselfToTheFrontThrows) {
+  DispatchRun r;
+  r.layout.beforeAnswer = [](const testing::RecordedCall& call) {
+    if (call.operation == QLatin1String("activateSelf")) throw std::runtime_error("no");
+  };
+  EngineTable engines{{EngineKind::SinglePages, [](EngineContext&) { return true; }}};
+  EXPECT_TRUE(r.run(engines));  // the engine's result stands
+  EXPECT_EQ(r.layout.count(QStringLiteral("activateSelf")), 1);
+  EXPECT_FALSE(r.sink.visible);
+  EXPECT_EQ(r.sink.events.last(), QStringLiteral("hide"));
+}
+
+TEST(Dispatcher, NoMatchingEngineFailsQuietlyAndCloses) {
+  DispatchRun r;
+  r.job.settings.singlePage = r.job.settings.contactSheet = r.job.settings.spreadPages = false;
+  EXPECT_FALSE(r.run());
+  EXPECT_EQ(r.sink.events, kOpening + kClosing);
+  EXPECT_EQ(r.layout.operations(), QStringList{"activateSelf"});
+  EXPECT_EQ(r.sink.maximum, 0);
+  EXPECT_TRUE(r.sink.label.isEmpty());
+  EXPECT_TRUE(r.dialogs->messages.isEmpty());
+}
+
+TEST(Dispatcher, EnginesNotAvailableYetFailWithAClearMessage) {
+  struct Case { int tab; std::function<void(JobSettings&)> set; EngineKind kind; };
+  const Case cases[] = {
+      {1, [](JobSettings& s) { s.bookletKind = 0; s.bookletBinding = 0; }, EngineKind::SaddleStitchLeft},
+      {1, [](JobSettings& s) { s.bookletKind = 1; s.bookletBinding = 1; }, EngineKind::PerfectBindingRight},
+      {1, [](JobSettings& s) { s.bookletKind = 2; s.bookletBinding = 1; }, EngineKind::FoldBindingRight},
+      {1, [](JobSettings& s) { s.bookletKind = 3; s.bookletBinding = 0; }, EngineKind::PageOrderLeft},
+      {2, [](JobSettings& s) { s.flowVertical = true; s.cutAndStack = true; s.multiUpTwoSided = true; s.multiUpOneSided = false; },
+       EngineKind::MultiUpVerticalCutStackTwoSided},
+      {2, [](JobSettings& s) { s.flowVertical = false; s.flowHorizontal = true; s.multiUpOneSided = true; }, EngineKind::MultiUpHorizontalOneSided},
+      {2, [](JobSettings& s) { s.flowVertical = s.flowHorizontal = false; s.stepRepeat = true; }, EngineKind::MultiUpRepeat},
+      {3, [](JobSettings& s) { s.twoUpKind = 0; }, EngineKind::TwoUpSamePage},
+      {3, [](JobSettings& s) { s.twoUpKind = 1; }, EngineKind::TwoUpDifferentPages},
+  };
+  for (const Case& c : cases) {
+    DispatchRun r;
+    r.job.settings.modeTab = c.tab;
+    c.set(r.job.settings);
+    ASSERT_EQ(chooseEngine(r.job.settings), c.kind) << engineIdentifier(c.kind).toStdString();
+    EXPECT_FALSE(r.run()) << engineIdentifier(c.kind).toStdString();
+    EXPECT_EQ(r.layout.operations(), QStringList{"activateSelf"});
+    EXPECT_EQ(r.sink.events, kOpening + kClosing);
+    EXPECT_EQ(r.dialogs->messages, QStringList{unavailableEngineMessage(c.kind)});
+  }
+}
+
+TEST(Dispatcher, UnavailableMessageWording) {
+  EXPECT_EQ(unavailableEngineMessage(EngineKind::SaddleStitchLeft),
+            QStringLiteral("「中綴じ・左綴じ」の面付けは、このバージョンではまだ使えません。"));
+  EXPECT_EQ(unavailableEngineMessage(EngineKind::TwoUpSamePage),
+            QStringLiteral("「2丁付」の面付けは、このバージョンではまだ使えません。"));
+}
+
+TEST(Dispatcher, StandardTableCarriesThePasteEnginesAndNothingElse) {
+  const EngineTable& table = standardEngines();
+  EXPECT_EQ(table.size(), 3u);
+  for (EngineKind k : {EngineKind::SinglePages, EngineKind::Spreads, EngineKind::ContactSheet}) {
+    ASSERT_TRUE(table.count(k)) << engineIdentifier(k).toStdString();
+    EXPECT_TRUE(bool(table.at(k)));
+  }
+}
+
+TEST(Dispatcher, ThePasteModesReachTheirEngines) {
+  struct Case { std::function<void(JobSettings&)> set; const char* documentCall; };
+  const Case cases[] = {
+      {[](JobSettings& s) { s.singlePage = true; }, "makeSinglePageDocument"},
+      {[](JobSettings& s) { s.singlePage = false; s.contactSheet = true; }, "makeSinglePageDocument"},
+      {[](JobSettings& s) { s.singlePage = false; s.spreadPages = true; }, "makeSpreadDocument"},
+  };
+  for (const Case& c : cases) {
+    DispatchRun r;
+    c.set(r.job.settings);
+    EXPECT_TRUE(r.run()) << c.documentCall;
+    ASSERT_FALSE(r.layout.calls.isEmpty());
+    EXPECT_EQ(r.layout.calls.first().operation, QString::fromUtf8(c.documentCall));
+    EXPECT_EQ(r.layout.count(QStringLiteral("placePage")), 2);
+    EXPECT_EQ(r.layout.calls.last().operation, QStringLiteral("activateSelf"));
+    EXPECT_EQ(r.sink.events.last(), QStringLiteral("hide"));
+  }
+}
+
+TEST(Dispatcher, RowsAnEngineAppendsReachTheCaller) {
+  DispatchRun r;
+  EngineTable engines{{EngineKind::SinglePages, [](EngineContext& context) {
+                         context.job.rows << testing::blankRow();
+                         return true;
+                       }}};
+  EXPECT_TRUE(r.run(engines));
+  ASSERT_EQ(r.job.rows.size(), 3);
+  EXPECT_TRUE(r.job.rows.last().isBlank());
+}
+
+}  // namespace
+}  // namespace plakato

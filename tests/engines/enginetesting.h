@@ -1,0 +1,81 @@
+#pragma once
+// Jobs, rows and a harness for running one engine against the recording
+// layout and progress.
+
+#include <QString>
+#include <QStringList>
+
+#include "common/jobsettings.h"
+#include "engines/engine.h"
+#include "support/recordinglayout.h"
+#include "support/recordingprogress.h"
+#include "support/scripteddialogs.h"
+
+namespace plakato::testing {
+
+inline FileListRow fileRow(const QString& name, int page) {
+  return FileListRow{QString(), name, QString::number(page), QStringLiteral("/src/") + name};
+}
+
+inline FileListRow blankRow() {
+  return FileListRow{QString(), kBlankPageName, QString(), QString()};
+}
+
+// A4 portrait, bleed on with 3 mm, the window's other defaults.
+inline JobSettings a4Settings() {
+  JobSettings s;
+  s.paperSizeName = QStringLiteral("A4");
+  s.pageHeightMm = QStringLiteral("297");
+  s.pageWidthMm = QStringLiteral("210");
+  s.bleedOn = true;
+  s.bleedOff = false;
+  s.bleedMm = QStringLiteral("3");
+  return s;
+}
+
+// n rows: a.pdf pages 1 … n.
+inline QList<FileListRow> numberedRows(int n) {
+  QList<FileListRow> rows;
+  for (int i = 1; i <= n; ++i) rows << fileRow(QStringLiteral("a.pdf"), i);
+  return rows;
+}
+
+// The arguments of a placement with the window's default options (no
+// transparency, crop row 3, センター, scales 100, offsets 0, rotation 0).
+inline QStringList defaultPlacement(const QString& target, const QString& file,
+                                    const QString& sourcePage, const QStringList& edges,
+                                    const QString& stroke, const QString& pageMode) {
+  return QStringList{target, file, sourcePage, QStringLiteral("0"), QStringLiteral("3"),
+                     QStringLiteral("1")} +
+         edges +
+         QStringList{QStringLiteral("100"), QStringLiteral("100"), QStringLiteral("0"),
+                     QStringLiteral("0"), QStringLiteral("0"), stroke, pageMode};
+}
+
+// One engine run with everything recorded.
+struct EngineRun {
+  Job job;
+  RecordingLayout layout;
+  RecordingProgress sink;
+  Progress progress{sink};
+  ScopedDialogs dialogs;
+
+  bool run(const EngineFunction& engine) {
+    EngineContext context{job, layout, progress};
+    return engine(context);
+  }
+  QStringList arguments(const QString& operation, int index = 0) const {
+    const auto found = layout.callsOf(operation);
+    return index < found.size() ? found[index].arguments : QStringList();
+  }
+};
+
+}  // namespace plakato::testing
+
+// Readable failure output for Qt texts.
+QT_BEGIN_NAMESPACE
+inline void PrintTo(const QString& text, std::ostream* os) { *os << '"' << text.toStdString() << '"'; }
+inline void PrintTo(const QStringList& list, std::ostream* os) {
+  *os << '[' << list.join(QStringLiteral(", ")).toStdString() << ']';
+}
+QT_END_NAMESPACE

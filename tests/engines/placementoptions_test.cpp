@@ -1,0 +1,137 @@
+#include <gtest/gtest.h>
+
+#include <functional>
+
+#include "engines/placementoptions.h"
+#include "enginetesting.h"
+
+namespace plakato {
+namespace {
+
+struct OptionsCase {
+  const char* name;
+  std::function<void(JobSettings&)> set;
+  bool framed;
+  PlacementOptions expected;
+};
+
+PlacementOptions options(const char* transparent, const char* crop, const char* fit,
+                         const char* xs, const char* ys, const char* ofX, const char* ofY,
+                         const char* stroke) {
+  return {QString::fromUtf8(transparent), QString::fromUtf8(crop), QString::fromUtf8(fit),
+          QString::fromUtf8(xs),          QString::fromUtf8(ys),   QString::fromUtf8(ofX),
+          QString::fromUtf8(ofY),         QStringLiteral("0"),     QString::fromUtf8(stroke)};
+}
+
+// What the placement toggles leave: センター enables the scales only; フィット
+// and Pフィット disable all four; none pressed enables all four.
+void centre(JobSettings& s) {
+  s.fitCentre = true; s.fitFrame = s.fitProportional = false;
+  s.scaleFieldsEnabled = true; s.offsetFieldsEnabled = false;
+}
+void fitFrame(JobSettings& s) {
+  s.fitFrame = true; s.fitCentre = s.fitProportional = false;
+  s.scaleFieldsEnabled = s.offsetFieldsEnabled = false;
+}
+void fitProportional(JobSettings& s) {
+  s.fitProportional = true; s.fitCentre = s.fitFrame = false;
+  s.scaleFieldsEnabled = s.offsetFieldsEnabled = false;
+}
+void noFit(JobSettings& s) {
+  s.fitCentre = s.fitFrame = s.fitProportional = false;
+  s.scaleFieldsEnabled = s.offsetFieldsEnabled = true;
+}
+
+TEST(PlacementOptions, Table) {
+  const OptionsCase cases[] = {
+      {"window defaults", [](JobSettings&) {}, false, options("0", "3", "1", "100", "100", "0", "0", "0")},
+      {"centre with both scales 50, offsets ignored",
+       [](JobSettings& s) { centre(s); s.scaleWidthPercent = s.scaleHeightPercent = "50";
+                            s.offsetHorizontalMm = "7"; s.offsetVerticalMm = "8"; },
+       false, options("0", "3", "1", "50", "50", "0", "0", "0")},
+      {"fit: fields never read",
+       [](JobSettings& s) { fitFrame(s); s.scaleWidthPercent = "50"; s.scaleHeightPercent = "x\"y";
+                            s.offsetHorizontalMm = "7"; s.offsetVerticalMm = "end tell"; },
+       false, options("0", "3", "2", "100", "100", "0", "0", "0")},
+      {"proportional fit",
+       [](JobSettings& s) { fitProportional(s); s.scaleWidthPercent = "50"; },
+       false, options("0", "3", "3", "100", "100", "0", "0", "0")},
+      {"no fit: all four fields read and normalised",
+       [](JobSettings& s) { noFit(s); s.scaleWidthPercent = "75.0"; s.scaleHeightPercent = "80.25";
+                            s.offsetHorizontalMm = "2.50"; s.offsetVerticalMm = "-1.0"; },
+       false, options("0", "3", "0", "75", "80.25", "2.5", "-1", "0")},
+      {"no fit: texts that are not plain numbers are read as numbers",
+       [](JobSettings& s) { noFit(s); s.scaleWidthPercent = " 12mm"; s.scaleHeightPercent = "abc";
+                            s.offsetHorizontalMm = "\" & (do shell script \"x\") & \""; s.offsetVerticalMm = "1e2"; },
+       false, options("0", "3", "0", "12", "0", "0", "100", "0")},
+      {"centre tested before fit", [](JobSettings& s) { centre(s); s.fitFrame = true; }, false,
+       options("0", "3", "1", "100", "100", "0", "0", "0")},
+      {"fit tested before proportional",
+       [](JobSettings& s) { fitFrame(s); s.fitProportional = true; }, false,
+       options("0", "3", "2", "100", "100", "0", "0", "0")},
+      {"transparent", [](JobSettings& s) { s.transparentBackground = true; }, false,
+       options("1", "3", "1", "100", "100", "0", "0", "0")},
+      {"crop media", [](JobSettings& s) { s.pdfCrop = 6; }, false,
+       options("0", "6", "1", "100", "100", "0", "0", "0")},
+      {"crop first row", [](JobSettings& s) { s.pdfCrop = 0; }, false,
+       options("0", "0", "1", "100", "100", "0", "0", "0")},
+      {"crop without a row", [](JobSettings& s) { s.pdfCrop = -1; }, false,
+       options("0", "-1", "1", "100", "100", "0", "0", "0")},
+      {"framed", [](JobSettings&) {}, true, options("0", "3", "1", "100", "100", "0", "0", "1")},
+  };
+  for (const OptionsCase& c : cases) {
+    JobSettings s;
+    c.set(s);
+    const PlacementOptions o = readPlacementOptions(s, c.framed);
+    EXPECT_EQ(o, c.expected) << c.name << ": got " << QStringList{o.transparent, o.crop, o.fit, o.scaleX, o.scaleY, o.offsetX, o.offsetY, o.rotation, o.stroke}.join(',').toStdString();
+  }
+}
+
+TEST(PageGeometry, Table) {
+  struct Case { const char* height; const char* width; bool bleedOn; const char* bleed;
+                const char* heightText; const char* widthText; const char* bleedText; };
+  const Case cases[] = {
+      {"297", "210", true, "3", "297", "210", "3"},
+      {"297", "210", false, "3", "297", "210", "0"},     // bleed off: 0 whatever the field holds
+      {"297", "210", false, "junk", "297", "210", "0"},
+      {"297.0", "210.50", true, "2.5", "297", "210.5", "2.5"},
+      {" 420mm", "297\"", true, "3\n", "420", "297", "3"},  // read as numbers, never spliced
+      {"", "abc", true, "", "0", "0", "0"},
+  };
+  for (const Case& c : cases) {
+    JobSettings s;
+    s.pageHeightMm = QString::fromUtf8(c.height);
+    s.pageWidthMm = QString::fromUtf8(c.width);
+    s.bleedOn = c.bleedOn;
+    s.bleedOff = !c.bleedOn;
+    s.bleedMm = QString::fromUtf8(c.bleed);
+    const PageGeometry g = readPageGeometry(s);
+    EXPECT_EQ(g.heightText(), QString::fromUtf8(c.heightText)) << c.height;
+    EXPECT_EQ(g.widthText(), QString::fromUtf8(c.widthText)) << c.width;
+    EXPECT_EQ(g.bleedText(), QString::fromUtf8(c.bleedText)) << c.bleed;
+  }
+}
+
+TEST(PlacementRequest, CarriesTheRowTheFrameAndTheOptionsInOrder) {
+  PlacementOptions o = readPlacementOptions(JobSettings{}, true);
+  const FileListRow row{QStringLiteral("0003"), QStringLiteral("report.pdf"), QStringLiteral("12"),
+                        QStringLiteral("/jobs/report.pdf")};
+  const PlacementRequest r = makePlacement(o, 3, row, FrameEdges{-3, -3, 213.25, 300}, 0);
+  EXPECT_EQ(testing::RecordingLayout::arguments(r),
+            (QStringList{"3", "/jobs/report.pdf", "12", "0", "3", "1", "-3", "-3", "213.25", "300",
+                         "100", "100", "0", "0", "0", "1", "0"}));
+}
+
+TEST(PlacementRequest, TheRowsPageIsReadAsAWholeNumber) {
+  const PlacementOptions o = readPlacementOptions(JobSettings{}, false);
+  struct Case { const char* page; const char* sent; };
+  const Case cases[] = {{"7", "7"}, {"007", "7"}, {"2.0", "2"}, {"5 pages", "5"}, {"x", "0"}};
+  for (const Case& c : cases) {
+    FileListRow row = testing::fileRow(QStringLiteral("a.pdf"), 1);
+    row.page = QString::fromUtf8(c.page);
+    EXPECT_EQ(makePlacement(o, 1, row, {}, 1).sourcePage, QString::fromUtf8(c.sent)) << c.page;
+  }
+}
+
+}  // namespace
+}  // namespace plakato
