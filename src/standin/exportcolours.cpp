@@ -65,9 +65,24 @@ std::optional<SwatchColour> swatchColour(const QString& swatch) {
 }
 
 QPDFObjectHandle makeRegistrationColourSpace(QPDF& pdf) {
-  return pdf.makeIndirectObject(QPDFObjectHandle::parse(
-      "[ /Separation /All /DeviceCMYK"
-      " << /FunctionType 2 /Domain [ 0 1 ] /C0 [ 0 0 0 0 ] /C1 [ 1 1 1 1 ] /N 1 >> ]"));
+  auto numbers = [](std::initializer_list<int> values) {
+    auto array = QPDFObjectHandle::newArray();
+    for (int v : values) array.appendItem(QPDFObjectHandle::newInteger(v));
+    return array;
+  };
+  // Tint t -> CMYK t t t t: every plate.
+  auto tint = QPDFObjectHandle::newDictionary();
+  tint.replaceKey("/FunctionType", QPDFObjectHandle::newInteger(2));
+  tint.replaceKey("/Domain", numbers({0, 1}));
+  tint.replaceKey("/C0", numbers({0, 0, 0, 0}));
+  tint.replaceKey("/C1", numbers({1, 1, 1, 1}));
+  tint.replaceKey("/N", QPDFObjectHandle::newInteger(1));
+  auto space = QPDFObjectHandle::newArray();
+  space.appendItem(QPDFObjectHandle::newName("/Separation"));
+  space.appendItem(QPDFObjectHandle::newName("/All"));
+  space.appendItem(QPDFObjectHandle::newName("/DeviceCMYK"));
+  space.appendItem(tint);
+  return pdf.makeIndirectObject(space);
 }
 
 std::string recolourContent(const std::string& content, const SwatchColour& colour) {

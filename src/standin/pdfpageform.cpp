@@ -97,7 +97,9 @@ QTransform pageSpaceToLocal(const QRectF& box, int rotation, double userUnit, QS
 QPDFObjectHandle PdfPageForms::copyFromSource(QPDF& source, QPDFObjectHandle object) {
   if (object.isIndirect()) return output_.copyForeignObject(object);
   if (object.isScalar()) return object;
-  return output_.copyForeignObject(source.makeIndirectObject(object));
+  // A direct object is copied into a new indirect object of the source first:
+  // only indirect objects can be copied across files.
+  return output_.copyForeignObject(source.makeIndirectObject(object.shallowCopy()));
 }
 
 QPDFObjectHandle PdfPageForms::contentStreamFor(QPDFPageObjectHelper page,
