@@ -79,7 +79,9 @@ std::map<int, QRectF> measureContentBoxes(QPDF& source, const std::vector<int>& 
   std::unique_ptr<Poppler::Document> document = Poppler::Document::load(path);
   if (!document) throw std::runtime_error("cannot render pages to measure their content");
   document->setRenderHint(Poppler::Document::IgnorePaperColor, true);
-  if (allLayers) showEveryLayer(document->optionalContentModel(), QModelIndex());
+  if (allLayers && document->hasOptionalContent()) {
+    showEveryLayer(document->optionalContentModel(), QModelIndex());
+  }
 
   std::map<int, QRectF> boxes;
   for (size_t i = 0; i < pageIndexes.size(); ++i) {
