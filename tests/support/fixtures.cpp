@@ -148,7 +148,20 @@ void writeMagickImage(const QString& path, const char* format, int widthPx, int 
     }
   }
   Magick::Image image;
-  image.read(size_t(widthPx), size_t(heightPx), map, Magick::CharPixel, pixels.data());
+  if (options.depth > 8) {
+    // Sixteen bits that cannot be stored in eight: the high byte is the
+    // colour, the low byte 128 (alpha stays 0 or full).
+    std::vector<unsigned short> words(pixels.size());
+    const size_t channels = map.size();
+    for (size_t i = 0; i < pixels.size(); ++i) {
+      const bool isAlpha = options.alpha && i % channels == channels - 1;
+      words[i] = isAlpha ? static_cast<unsigned short>(pixels[i] ? 65535 : 0)
+                         : static_cast<unsigned short>(pixels[i] * 256 + 128);
+    }
+    image.read(size_t(widthPx), size_t(heightPx), map, Magick::ShortPixel, words.data());
+  } else {
+    image.read(size_t(widthPx), size_t(heightPx), map, Magick::CharPixel, pixels.data());
+  }
   if (options.cmyk) image.colorSpace(Magick::CMYKColorspace);
   image.depth(size_t(options.depth));
   if (options.dpi > 0) {

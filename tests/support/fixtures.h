@@ -44,7 +44,7 @@ void writeRasterImage(const QString& path, const char* format, int widthPx, int 
 struct MagickImageOptions {
   bool cmyk = false;   // CMYK pixels (the colour is converted naively: K = 0)
   bool alpha = false;  // with an alpha channel: the bottom-right quarter fully transparent
-  int depth = 8;       // bits per channel: 8 or 16
+  int depth = 8;       // bits per channel: 8, or 16 (high byte the colour, low byte 128)
   int dpi = 72;        // 0: no resolution stored
 };
 void writeMagickImage(const QString& path, const char* format, int widthPx, int heightPx,
