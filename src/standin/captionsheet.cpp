@@ -14,6 +14,8 @@ namespace plakato::standin {
 
 namespace {
 
+constexpr double kUnitsPerPoint = 100;
+
 int alignment(const CaptionText& caption) {
   int flags = Qt::TextWordWrap;
   switch (caption.justification) {
@@ -61,7 +63,9 @@ bool writeCaptionSheet(const QString& path, const std::vector<CaptionText>& capt
   boxes->clear();
   if (captions.empty()) return true;
   QPdfWriter writer(path);
-  writer.setResolution(72);  // one device unit is one point
+  // A hundred device units to the point: Qt sets text in whole device units,
+  // so point sizes keep two decimals.
+  writer.setResolution(int(kUnitsPerPoint * 72));
   writer.setCreator(QStringLiteral("Plakato"));
   writer.setPageMargins(QMarginsF(0, 0, 0, 0));
   QPainter painter;
@@ -85,7 +89,8 @@ bool writeCaptionSheet(const QString& path, const std::vector<CaptionText>& capt
     painter.setPen(Qt::black);
     QString text = caption.contents;
     text.replace(QLatin1String("\r\n"), QLatin1String("\n")).replace(QLatin1Char('\r'), QLatin1Char('\n'));
-    painter.drawText(QRectF(QPointF(0, 0), frame), alignment(caption), text);
+    painter.drawText(QRectF(0, 0, frame.width() * kUnitsPerPoint, frame.height() * kUnitsPerPoint),
+                     alignment(caption), text);
     boxes->push_back(QRectF(QPointF(0, page.height() - frame.height()), QPointF(frame.width(), page.height())));
   }
   if (!painter.end()) {
