@@ -302,10 +302,5 @@ PDFVersion ExportSources::highestSourceVersion() const {
   return highest;
 }
 
-int ExportSources::openedSourceCount() const {
-  int count = 0;
-  for (const auto& [path, source] : sources_) count += source->pdf || source->raster ? 1 : 0;
-  return count;
-}
 
 }  // namespace plakato::standin

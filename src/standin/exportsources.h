@@ -69,9 +69,6 @@ class ExportSources {
   // The highest PDF version among the opened sources.
   PDFVersion highestSourceVersion() const;
 
-  // How many sources were opened (each at most once per export).
-  int openedSourceCount() const;
-
  private:
   struct Source;
   Source& sourceFor(const QString& path);

@@ -14,6 +14,7 @@
 #include <cmath>
 #include <map>
 #include <string>
+#include <tuple>
 
 #include "standin/exportcolours.h"
 #include "standin/exporter.h"
@@ -230,14 +231,23 @@ class Export {
 
     auto dict = QPDFObjectHandle::newDictionary();
     dict.replaceKey("/Type", QPDFObjectHandle::newName("/Page"));
-    const QRectF mediaPoints(0, 0, media.width() * k, media.height() * k);
-    dict.replaceKey("/MediaBox", pdfRectangleArray(mediaPoints));
-    dict.replaceKey("/CropBox", pdfRectangleArray(mediaPoints));
-    dict.replaceKey("/BleedBox", pdfRectangleArray(mediaPoints));
-    dict.replaceKey("/TrimBox", pdfRectangleArray(toPage(page.trim)));
+    const QPDFObjectHandle mediaBox = boxArray(QRectF(0, 0, media.width() * k, media.height() * k));
+    dict.replaceKey("/MediaBox", mediaBox);
+    dict.replaceKey("/CropBox", mediaBox);
+    dict.replaceKey("/BleedBox", mediaBox);
+    dict.replaceKey("/TrimBox", boxArray(toPage(page.trim)));
     dict.replaceKey("/Resources", resources.dictionary(*sources_));
     dict.replaceKey("/Contents", output_->newStream(content.take()));
     return output_->makeIndirectObject(dict);
+  }
+
+  // Page boxes as arrays, one (direct) array per distinct rectangle: pages of
+  // one size share them instead of holding thousands of equal arrays.
+  QPDFObjectHandle boxArray(const QRectF& rect) {
+    const auto key = std::make_tuple(rect.left(), rect.top(), rect.width(), rect.height());
+    auto found = boxes_.find(key);
+    if (found != boxes_.end()) return found->second;
+    return boxes_.emplace(key, pdfRectangleArray(rect)).first->second;
   }
 
   class PageResources {
@@ -279,6 +289,7 @@ class Export {
   std::unique_ptr<ExportSources> sources_;
   std::vector<ExportPage> pages_;
   std::map<int, int> captionNumbers_;  // frame id -> caption number
+  std::map<std::tuple<double, double, double, double>, QPDFObjectHandle> boxes_;
 };
 
 class QpdfExporter : public PdfExporter {

@@ -95,11 +95,21 @@ QTransform pageSpaceToLocal(const QRectF& box, int rotation, double userUnit, QS
 }
 
 QPDFObjectHandle PdfPageForms::copyFromSource(QPDF& source, QPDFObjectHandle object) {
+  // Indirect objects are copied by qpdf, which copies each only once per
+  // source and brings along everything they refer to; direct containers are
+  // rebuilt around their copied items.
   if (object.isIndirect()) return output_.copyForeignObject(object);
-  if (object.isScalar()) return object;
-  // A direct object is copied into a new indirect object of the source first:
-  // only indirect objects can be copied across files.
-  return output_.copyForeignObject(source.makeIndirectObject(object.shallowCopy()));
+  if (object.isArray()) {
+    auto array = QPDFObjectHandle::newArray();
+    for (QPDFObjectHandle item : object.aitems()) array.appendItem(copyFromSource(source, item));
+    return array;
+  }
+  if (object.isDictionary()) {
+    auto dictionary = QPDFObjectHandle::newDictionary();
+    for (auto& [key, value] : object.ditems()) dictionary.replaceKey(key, copyFromSource(source, value));
+    return dictionary;
+  }
+  return object.shallowCopy();
 }
 
 QPDFObjectHandle PdfPageForms::contentStreamFor(QPDFPageObjectHelper page,

@@ -60,8 +60,8 @@ class PdfPageForms {
                             const ContentRewrite& rewrite = {},
                             QPDFObjectHandle extraResources = QPDFObjectHandle::newNull());
 
-  // Copies any object of `source` into the output (direct objects are made
-  // indirect in the source first, so everything they refer to comes along).
+  // Copies any object of `source` into the output with everything it refers
+  // to; what was copied before is reused.
   QPDFObjectHandle copyFromSource(QPDF& source, QPDFObjectHandle object);
 
  private:
