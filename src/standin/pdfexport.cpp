@@ -104,7 +104,11 @@ bool overlaps(const QRectF& a, const QRectF& b) {
   return a.left() < b.right() && b.left() < a.right() && a.top() < b.bottom() && b.top() < a.bottom();
 }
 
-bool isCaption(const Frame& frame) { return !frame.graphic && !frame.text.contents.isEmpty(); }
+// A text frame whose text shows: text filled with "None" paints nothing.
+bool isCaption(const Frame& frame) {
+  return !frame.graphic && !frame.text.contents.isEmpty() &&
+         frame.text.fillSwatch != QLatin1String("None");
+}
 
 SwatchColour colourOf(const QString& swatch) {
   const std::optional<SwatchColour> colour = swatchColour(swatch);

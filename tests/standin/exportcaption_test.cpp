@@ -172,3 +172,15 @@ TEST_F(CaptionTest, TheFontIsEmbeddedOnceForAllCaptions) {
     }
   }
 }
+
+TEST_F(CaptionTest, TextFilledWithNoneOrEmptyShowsNothing) {
+  Document document = pagesDocument(1, 100, 100, 0);
+  document.spreads[0].frames.append(captionFrame(1, edges(10, 10, 90, 30), QStringLiteral("見えない"), 12,
+                                                 QStringLiteral("None")));
+  document.spreads[0].frames.append(captionFrame(2, edges(10, 50, 90, 70), QString(), 12));
+  const QString path = out("none.pdf");
+  ASSERT_TRUE(exportDocument(document, path, kPresetHighQuality));
+  const QImage image = plakato::testing::renderPdfPage(path, 1, 100);
+  EXPECT_TRUE(darkExtent(image, image.rect()).isNull());
+  EXPECT_TRUE(withoutBlanks(plakato::testing::pdfPageText(path, 1)).isEmpty());
+}
