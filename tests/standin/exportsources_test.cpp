@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 #include <qpdf/QPDFWriter.hh>
 
+#include <QDir>
 #include <QFile>
 
 #include "standin/exportdocuments.h"
@@ -142,16 +143,16 @@ TEST_F(ExportSourcesTest, OtherImagesAreStoredLosslesslyAtTheirResolution) {
     int bits;
     bool softMask;
   } cases[] = {
-      {"PNG", "a.png", "PNG", {false, false, 8, 150}, 150, "/DeviceRGB", 8, false},
-      {"PNG with alpha", "b.png", "PNG", {false, true, 8, 150}, 150, "/DeviceRGB", 8, true},
-      {"16-bit PNG", "c.png", "PNG", {false, false, 16, 200}, 200, "/DeviceRGB", 16, false},
-      {"PNG without resolution", "d.png", "PNG", {false, false, 8, 0}, 72, "/DeviceRGB", 8, false},
-      {"GIF", "e.gif", "GIF", {false, false, 8, 0}, 72, "/DeviceRGB", 8, false},
-      {"BMP", "f.bmp", "BMP", {false, false, 8, 120}, 120, "/DeviceRGB", 8, false},
-      {"CMYK TIFF", "g.tif", "TIFF", {true, false, 8, 300}, 300, "/DeviceCMYK", 8, false},
-      {"16-bit RGB TIFF with alpha", "h.tif", "TIFF", {false, true, 16, 100}, 100, "/DeviceRGB", 16, true},
-      {"PSD", "i.psd", "PSD", {false, false, 8, 300}, 300, "/DeviceRGB", 8, false},
-      {"CMYK PSD", "j.psd", "PSD", {true, false, 8, 150}, 150, "/DeviceCMYK", 8, false},
+      {"PNG", "a.png", "PNG", {false, false, 8, 150, {}}, 150, "/DeviceRGB", 8, false},
+      {"PNG with alpha", "b.png", "PNG", {false, true, 8, 150, {}}, 150, "/DeviceRGB", 8, true},
+      {"16-bit PNG", "c.png", "PNG", {false, false, 16, 200, {}}, 200, "/DeviceRGB", 16, false},
+      {"PNG without resolution", "d.png", "PNG", {false, false, 8, 0, {}}, 72, "/DeviceRGB", 8, false},
+      {"GIF", "e.gif", "GIF", {false, false, 8, 0, {}}, 72, "/DeviceRGB", 8, false},
+      {"BMP", "f.bmp", "BMP", {false, false, 8, 120, {}}, 120, "/DeviceRGB", 8, false},
+      {"CMYK TIFF", "g.tif", "TIFF", {true, false, 8, 300, {}}, 300, "/DeviceCMYK", 8, false},
+      {"16-bit RGB TIFF with alpha", "h.tif", "TIFF", {false, true, 16, 100, {}}, 100, "/DeviceRGB", 16, true},
+      {"PSD", "i.psd", "PSD", {false, false, 8, 300, {}}, 300, "/DeviceRGB", 8, false},
+      {"CMYK PSD", "j.psd", "PSD", {true, false, 8, 150, {}}, 150, "/DeviceCMYK", 8, false},
   };
   const int w = 120, h = 80;
   for (const auto& c : cases) {
@@ -196,11 +197,40 @@ TEST_F(ExportSourcesTest, OtherImagesAreStoredLosslesslyAtTheirResolution) {
   }
 }
 
+TEST_F(ExportSourcesTest, AnRgbImagesIccProfileIsKept) {
+  QString profilePath;
+  for (const QString& version : QDir(QStringLiteral("/usr/share/ghostscript")).entryList(QDir::Dirs | QDir::NoDotAndDotDot)) {
+    const QString candidate = QStringLiteral("/usr/share/ghostscript/%1/iccprofiles/a98.icc").arg(version);
+    if (QFile::exists(candidate)) profilePath = candidate;
+  }
+  if (profilePath.isEmpty()) GTEST_SKIP() << "no ICC profile to embed";
+  const QByteArray profile = fileBytes(profilePath);
+  for (const char* format : {"PNG", "JPEG"}) {
+    const QString file = out(QByteArray(format) == "PNG" ? "tagged.png" : "tagged.jpg");
+    plakato::testing::MagickImageOptions options;
+    options.iccProfile = profile;
+    plakato::testing::writeMagickImage(file, format, 40, 30, QColor(20, 120, 200), options);
+    const QString path = out("tagged.pdf");
+    ASSERT_TRUE(exportDocument(onePlacement(file), path, kPresetHighQuality)) << format;
+    auto pdf = openPdf(path);
+    auto images = objectsWhere(*pdf, [](QPDFObjectHandle o) { return isXObject(o, "/Image"); });
+    ASSERT_EQ(images.size(), 1u) << format;
+    QPDFObjectHandle space = images[0].getDict().getKey("/ColorSpace");
+    ASSERT_TRUE(space.isArray()) << format;
+    EXPECT_TRUE(space.getArrayItem(0).isNameAndEquals("/ICCBased")) << format;
+    EXPECT_EQ(space.getArrayItem(1).getDict().getKey("/N").getIntValueAsInt(), 3) << format;
+    EXPECT_EQ(bytesOf(space.getArrayItem(1).getStreamData()), profile) << format;
+    if (QByteArray(format) == "JPEG") {
+      EXPECT_EQ(bytesOf(images[0].getRawStreamData()), fileBytes(file));
+    }
+  }
+}
+
 TEST_F(ExportSourcesTest, AlphaLetsWhatLiesBelowShowThrough) {
   const QString numbered = out("numbered.pdf");
   plakato::testing::writeNumberedPdf(numbered, 1);
   const QString png = out("alpha.png");
-  plakato::testing::writeMagickImage(png, "PNG", 200, 200, QColor(0, 0, 0), {false, true, 8, 100});
+  plakato::testing::writeMagickImage(png, "PNG", 200, 200, QColor(0, 0, 0), {false, true, 8, 100, {}});
   Document document = pagesDocument(1, 150, 200, 0);
   // The coloured page turned so that its white quarter lies bottom-right, away from the image.
   document.spreads[0].frames.append(

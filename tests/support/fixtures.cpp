@@ -164,6 +164,9 @@ void writeMagickImage(const QString& path, const char* format, int widthPx, int 
   }
   if (options.cmyk) image.colorSpace(Magick::CMYKColorspace);
   image.depth(size_t(options.depth));
+  if (!options.iccProfile.isEmpty()) {
+    image.iccColorProfile(Magick::Blob(options.iccProfile.constData(), size_t(options.iccProfile.size())));
+  }
   if (options.dpi > 0) {
     image.resolutionUnits(Magick::PixelsPerInchResolution);
     image.density(Magick::Geometry(size_t(options.dpi), size_t(options.dpi)));

@@ -3,6 +3,7 @@
 // would: render a page, look at the colour in a region, read its text, check
 // the file's structure.
 
+#include <QByteArray>
 #include <QColor>
 #include <QImage>
 #include <QRectF>
@@ -46,6 +47,7 @@ struct MagickImageOptions {
   bool alpha = false;  // with an alpha channel: the bottom-right quarter fully transparent
   int depth = 8;       // bits per channel: 8, or 16 (high byte the colour, low byte 128)
   int dpi = 72;        // 0: no resolution stored
+  QByteArray iccProfile;  // embedded when not empty
 };
 void writeMagickImage(const QString& path, const char* format, int widthPx, int heightPx,
                       const QColor& colour, const MagickImageOptions& options = {});
