@@ -352,6 +352,29 @@ TEST_F(ExportSourcesTest, ASpotColourStaysASeparation) {
   EXPECT_LT(painted.green(), 60);
 }
 
+TEST_F(ExportSourcesTest, TransparencyPassesThroughWithItsGroup) {
+  // Black at 50 % opacity in a transparency group.
+  QPDF pdf;
+  pdf.emptyPDF();
+  auto resources = QPDFObjectHandle::parse("<< /ExtGState << /Half << /ca 0.5 /CA 0.5 >> >> >>");
+  QPDFObjectHandle page = addPage(pdf, 50, 30, "/Half gs 0 0 0 rg 0 0 50 30 re f\n", resources);
+  page.replaceKey("/Group", QPDFObjectHandle::parse("<< /Type /Group /S /Transparency /CS /DeviceCMYK >>"));
+  const QString source = out("transparent.pdf");
+  writePdf(pdf, source);
+  const QString path = out("transparentout.pdf");
+  ASSERT_TRUE(exportDocument(onePlacement(source, 1, PdfCrop::Media), path, kPresetPress));
+  auto output = openPdf(path);
+  auto forms = objectsWhere(*output, [](QPDFObjectHandle o) { return isXObject(o, "/Form"); });
+  ASSERT_EQ(forms.size(), 1u);
+  QPDFObjectHandle group = forms[0].getDict().getKey("/Group");
+  ASSERT_TRUE(group.isDictionary());
+  EXPECT_TRUE(group.getKey("/S").isNameAndEquals("/Transparency"));
+  EXPECT_TRUE(group.getKey("/CS").isNameAndEquals("/DeviceCMYK"));
+  EXPECT_EQ(forms[0].getDict().getKey("/Resources").getKey("/ExtGState").getKey("/Half").getKey("/ca").getNumericValue(), 0.5);
+  const int grey = qGray(colourAt(render(path), 10 + 25, 10 + 15).rgb());
+  EXPECT_NEAR(grey, 128, 20);
+}
+
 TEST_F(ExportSourcesTest, ThePagesRotateEntryIsHonoured) {
   // /Rotate turns a page clockwise for display; the placement rotation turns
   // counter-clockwise. What the reader sees is the sum.
