@@ -7,6 +7,8 @@
 #include <qpdf/QPDFWriter.hh>
 #include <qpdf/QUtil.hh>
 
+#include <Magick++.h>
+
 #include <QDir>
 #include <QImageWriter>
 #include <QPainter>
@@ -117,6 +119,127 @@ void writeRasterImage(const QString& path, const char* format, int widthPx, int 
   if (!writer.write(image)) {
     throw std::runtime_error(("cannot write " + path + ": " + writer.errorString()).toStdString());
   }
+}
+
+void writeMagickImage(const QString& path, const char* format, int widthPx, int heightPx,
+                      const QColor& colour, const MagickImageOptions& options) {
+  Magick::InitializeMagick(nullptr);
+  const std::string map = std::string(options.cmyk ? "CMYK" : "RGB") + (options.alpha ? "A" : "");
+  std::vector<unsigned char> pixels;
+  pixels.reserve(size_t(widthPx) * size_t(heightPx) * map.size());
+  for (int y = 0; y < heightPx; ++y) {
+    for (int x = 0; x < widthPx; ++x) {
+      const bool white = x < widthPx / 2 && y < heightPx / 2;
+      const QColor c = white ? QColor(Qt::white) : colour;
+      if (options.cmyk) {
+        pixels.push_back(static_cast<unsigned char>(255 - c.red()));
+        pixels.push_back(static_cast<unsigned char>(255 - c.green()));
+        pixels.push_back(static_cast<unsigned char>(255 - c.blue()));
+        pixels.push_back(0);
+      } else {
+        pixels.push_back(static_cast<unsigned char>(c.red()));
+        pixels.push_back(static_cast<unsigned char>(c.green()));
+        pixels.push_back(static_cast<unsigned char>(c.blue()));
+      }
+      if (options.alpha) {
+        const bool clear = x >= widthPx / 2 && y >= heightPx / 2;
+        pixels.push_back(clear ? 0 : 255);
+      }
+    }
+  }
+  Magick::Image image;
+  if (options.depth > 8) {
+    // Sixteen bits that cannot be stored in eight: the high byte is the
+    // colour, the low byte 128 (alpha stays 0 or full).
+    std::vector<unsigned short> words(pixels.size());
+    const size_t channels = map.size();
+    for (size_t i = 0; i < pixels.size(); ++i) {
+      const bool isAlpha = options.alpha && i % channels == channels - 1;
+      words[i] = isAlpha ? static_cast<unsigned short>(pixels[i] ? 65535 : 0)
+                         : static_cast<unsigned short>(pixels[i] * 256 + 128);
+    }
+    image.read(size_t(widthPx), size_t(heightPx), map, Magick::ShortPixel, words.data());
+  } else {
+    image.read(size_t(widthPx), size_t(heightPx), map, Magick::CharPixel, pixels.data());
+  }
+  if (options.cmyk) image.colorSpace(Magick::CMYKColorspace);
+  image.depth(size_t(options.depth));
+  if (!options.iccProfile.isEmpty()) {
+    image.iccColorProfile(Magick::Blob(options.iccProfile.constData(), size_t(options.iccProfile.size())));
+  }
+  if (options.dpi > 0) {
+    image.resolutionUnits(Magick::PixelsPerInchResolution);
+    image.density(Magick::Geometry(size_t(options.dpi), size_t(options.dpi)));
+  }
+  image.quality(100);
+  image.magick(format);
+  image.write(QFile::encodeName(path).toStdString());
+}
+
+void writeCmykJpeg(const QString& path, int widthPx, int heightPx, int dpi, double c, double m,
+                   double y, double k) {
+  Magick::InitializeMagick(nullptr);
+  std::vector<unsigned char> pixels;
+  for (int row = 0; row < heightPx; ++row) {
+    for (int col = 0; col < widthPx; ++col) {
+      const bool white = col < widthPx / 2 && row < heightPx / 2;
+      for (double v : {c, m, y, k}) pixels.push_back(white ? 0 : static_cast<unsigned char>(std::lround(v * 255)));
+    }
+  }
+  Magick::Image image;
+  image.read(size_t(widthPx), size_t(heightPx), "CMYK", Magick::CharPixel, pixels.data());
+  image.colorSpace(Magick::CMYKColorspace);
+  image.resolutionUnits(Magick::PixelsPerInchResolution);
+  image.density(Magick::Geometry(size_t(dpi), size_t(dpi)));
+  image.quality(100);
+  image.magick("JPEG");
+  image.write(QFile::encodeName(path).toStdString());
+}
+
+void writeSpotColourPdf(const QString& path, const QString& colourant, double widthMm,
+                        double heightMm, double c, double m, double y, double k) {
+  QPDF pdf;
+  pdf.emptyPDF();
+  const double w = widthMm * kPointsPerMm, h = heightMm * kPointsPerMm;
+  auto tint = QPDFObjectHandle::parse("<< /FunctionType 2 /Domain [0 1] /C0 [0 0 0 0] /N 1 >>");
+  auto c1 = QPDFObjectHandle::newArray();
+  for (double v : {c, m, y, k}) c1.appendItem(QPDFObjectHandle::newReal(v, 4));
+  tint.replaceKey("/C1", c1);
+  auto space = QPDFObjectHandle::newArray();
+  space.appendItem(QPDFObjectHandle::newName("/Separation"));
+  space.appendItem(QPDFObjectHandle::newName("/" + colourant.toStdString()));
+  space.appendItem(QPDFObjectHandle::newName("/DeviceCMYK"));
+  space.appendItem(tint);
+  auto spaces = QPDFObjectHandle::newDictionary();
+  spaces.replaceKey("/CS0", pdf.makeIndirectObject(space));
+  auto resources = QPDFObjectHandle::newDictionary();
+  resources.replaceKey("/ColorSpace", spaces);
+  auto page = QPDFObjectHandle::newDictionary();
+  page.replaceKey("/Type", QPDFObjectHandle::newName("/Page"));
+  page.replaceKey("/MediaBox", boxArray(0, 0, w, h));
+  page.replaceKey("/Resources", resources);
+  page.replaceKey("/Contents",
+                  QPDFObjectHandle::newStream(&pdf, "/CS0 cs 1 scn 0 0 " + fmt(w) + " " + fmt(h) + " re f\n"));
+  QPDFPageDocumentHelper(pdf).addPage(QPDFPageObjectHelper(pdf.makeIndirectObject(page)), false);
+  QPDFWriter writer(pdf, QFile::encodeName(path).constData());
+  writer.write();
+}
+
+void writeEps(const QString& path, int widthPt, int heightPt, const QColor& colour) {
+  const int x0 = 50, y0 = 60;
+  QFile file(path);
+  if (!file.open(QIODevice::WriteOnly)) throw std::runtime_error("cannot write " + path.toStdString());
+  const std::string text =
+      "%!PS-Adobe-3.0 EPSF-3.0\n"
+      "%%BoundingBox: " + std::to_string(x0) + " " + std::to_string(y0) + " " +
+      std::to_string(x0 + widthPt) + " " + std::to_string(y0 + heightPt) + "\n"
+      "%%EndComments\n" +
+      rgb(colour) + " setrgbcolor " + std::to_string(x0) + " " + std::to_string(y0) + " " +
+      std::to_string(widthPt) + " " + std::to_string(heightPt) + " rectfill\n"
+      "1 1 1 setrgbcolor " + std::to_string(x0) + " " + fmt(y0 + heightPt / 2.0) + " " +
+      fmt(widthPt / 2.0) + " " + fmt(heightPt / 2.0) + " rectfill\n"
+      "showpage\n%%EOF\n";
+  file.write(text.data(), qint64(text.size()));
 }
 
 QImage renderPdfPage(const QString& path, int pageNumber, double dpi) {

@@ -3,6 +3,7 @@
 // would: render a page, look at the colour in a region, read its text, check
 // the file's structure.
 
+#include <QByteArray>
 #include <QColor>
 #include <QImage>
 #include <QRectF>
@@ -38,6 +39,32 @@ QColor slugColour();                 // outside the BleedBox
 // white top-left quarter. format: "png", "jpg", "tif", "gif", "bmp".
 void writeRasterImage(const QString& path, const char* format, int widthPx, int heightPx,
                       int dpi, const QColor& colour);
+
+// Raster images written with Magick++ in any format it writes ("PSD",
+// "TIFF", "PNG", "JPEG", ...): a flat colour with a white top-left quarter.
+struct MagickImageOptions {
+  bool cmyk = false;   // CMYK pixels (the colour is converted naively: K = 0)
+  bool alpha = false;  // with an alpha channel: the bottom-right quarter fully transparent
+  int depth = 8;       // bits per channel: 8, or 16 (high byte the colour, low byte 128)
+  int dpi = 72;        // 0: no resolution stored
+  QByteArray iccProfile;  // embedded when not empty
+};
+void writeMagickImage(const QString& path, const char* format, int widthPx, int heightPx,
+                      const QColor& colour, const MagickImageOptions& options = {});
+
+// A CMYK JPEG as Adobe applications write it (channels stored inverted, with
+// an Adobe marker): flat CMYK colour (each 0..1), white top-left quarter.
+void writeCmykJpeg(const QString& path, int widthPx, int heightPx, int dpi, double c, double m,
+                   double y, double k);
+
+// A one-page PDF of the given size filled with a separation (spot) colour of
+// the given name at full tint, its alternate being the given CMYK.
+void writeSpotColourPdf(const QString& path, const QString& colourant, double widthMm,
+                        double heightMm, double c, double m, double y, double k);
+
+// An EPS whose bounding box is widthPt x heightPt (its lower-left corner at
+// 50/60 pt) filled with a colour, with a white top-left quarter.
+void writeEps(const QString& path, int widthPt, int heightPt, const QColor& colour);
 
 // Renders one page (1-based) of a PDF at the given resolution (the CropBox,
 // as a viewer shows it). Null image when the file cannot be read.

@@ -1,0 +1,306 @@
+#include "standin/exportsources.h"
+
+#include <qpdf/QPDFAcroFormDocumentHelper.hh>
+#include <qpdf/QPDFPageDocumentHelper.hh>
+#include <qpdf/QPDFPageObjectHelper.hh>
+#include <qpdf/PDFVersion.hh>
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <set>
+
+#include "standin/contentbox.h"
+#include "standin/exportcolours.h"
+#include "standin/postscript.h"
+#include "standin/rasterimages.h"
+#include "standin/sourcefiles.h"
+
+namespace plakato::standin {
+
+struct ExportSources::Source {
+  SourceKind kind = SourceKind::Unknown;
+  std::set<int> pages;                  // 0-based pages to be placed (PDF)
+  std::set<int> visibleLayerPages;      // pages placed with a content crop
+  std::set<int> allLayerPages;
+  std::unique_ptr<QPDF> pdf;            // PDF, or the PDF made of an EPS
+  std::vector<QPDFPageObjectHelper> pdfPages;
+  std::map<int, QRectF> visibleLayerBoxes, allLayerBoxes;
+  std::optional<Drawable> raster;
+  bool used = false;                    // something of it reached the output
+};
+
+namespace {
+
+QString fileName(const QString& path) { return QFileInfo(path).fileName(); }
+
+std::unique_ptr<QPDF> openPdf(const QString& path) {
+  auto pdf = std::make_unique<QPDF>();
+  pdf->setSuppressWarnings(true);
+  try {
+    pdf->processFile(QFile::encodeName(path).constData());
+  } catch (const std::exception& e) {
+    throw ExportError(QStringLiteral("cannot read %1: %2").arg(path, QString::fromStdString(e.what())));
+  }
+  return pdf;
+}
+
+bool hasAnnotations(QPDFPageObjectHelper& page) {
+  QPDFObjectHandle annotations = page.getObjectHandle().getKey("/Annots");
+  return annotations.isArray() && annotations.getArrayNItems() > 0;
+}
+
+}  // namespace
+
+ExportSources::ExportSources(QPDF& output, const QString& workFolder)
+    : output_(output), workFolder_(workFolder), forms_(output) {}
+
+ExportSources::~ExportSources() = default;
+
+ExportSources::Source& ExportSources::sourceFor(const QString& path) {
+  std::unique_ptr<Source>& source = sources_[path];
+  if (!source) source = std::make_unique<Source>();
+  return *source;
+}
+
+void ExportSources::expectGraphic(const PlacedGraphic& graphic) {
+  Source& source = sourceFor(graphic.file);
+  const int index = graphic.page - 1;
+  source.pages.insert(index);
+  if (graphic.crop == PdfCrop::ContentVisibleLayers) source.visibleLayerPages.insert(index);
+  if (graphic.crop == PdfCrop::ContentAllLayers) source.allLayerPages.insert(index);
+}
+
+int ExportSources::expectCaption(const CaptionText& caption, const QString& swatch) {
+  captions_.push_back(caption);
+  captionSwatches_.push_back(swatch);
+  return int(captions_.size()) - 1;
+}
+
+void ExportSources::prepareSource(const QString& path, Source& source, int number) {
+  if (!QFileInfo(path).isFile()) throw ExportError(QStringLiteral("cannot find %1").arg(path));
+  source.kind = sourceKindOfFile(path);
+  switch (source.kind) {
+    case SourceKind::Unknown:
+      throw ExportError(QStringLiteral("cannot place %1: not a PDF, EPS or image file").arg(path));
+    case SourceKind::PostScript: {
+      const QString converted = QDir(workFolder_).filePath(QStringLiteral("postscript-%1.pdf").arg(number));
+      QString why;
+      if (!convertPostScriptToPdf(path, converted, &why)) throw ExportError(why);
+      source.pdf = openPdf(converted);
+      // An EPS is one page, placed whole, whatever page and crop were asked for.
+      source.pages = {0};
+      source.visibleLayerPages.clear();
+      source.allLayerPages.clear();
+      break;
+    }
+    case SourceKind::Pdf: source.pdf = openPdf(path); break;
+    default: return;  // raster images are read when first drawn
+  }
+  source.pdfPages = QPDFPageDocumentHelper(*source.pdf).getAllPages();
+  if (source.pdfPages.empty()) throw ExportError(QStringLiteral("%1 has no pages").arg(path));
+  bool annotated = false;
+  for (int index : source.pages) {
+    if (index < 0 || index >= int(source.pdfPages.size())) {
+      throw ExportError(QStringLiteral("%1 has no page %2").arg(path).arg(index + 1));
+    }
+    annotated = annotated || hasAnnotations(source.pdfPages[size_t(index)]);
+  }
+  try {
+    if (annotated) {
+      // Printable annotations become part of the page, as in print output.
+      QPDFAcroFormDocumentHelper(*source.pdf).generateAppearancesIfNeeded();
+      QPDFPageDocumentHelper(*source.pdf).flattenAnnotations(an_print, an_invisible | an_hidden);
+      source.pdfPages = QPDFPageDocumentHelper(*source.pdf).getAllPages();
+    }
+    const auto measure = [&](const std::set<int>& pages, bool allLayers) {
+      if (pages.empty()) return std::map<int, QRectF>();
+      QDir folder(workFolder_);
+      const QString sub = QStringLiteral("measure-%1-%2").arg(number).arg(allLayers ? 1 : 0);
+      folder.mkpath(sub);
+      return measureContentBoxes(*source.pdf, std::vector<int>(pages.begin(), pages.end()), allLayers,
+                                 folder.filePath(sub));
+    };
+    source.visibleLayerBoxes = measure(source.visibleLayerPages, false);
+    source.allLayerBoxes = measure(source.allLayerPages, true);
+  } catch (const ExportError&) {
+    throw;
+  } catch (const std::exception& e) {
+    throw ExportError(QStringLiteral("cannot prepare %1: %2").arg(path, QString::fromStdString(e.what())));
+  }
+}
+
+void ExportSources::prepare() {
+  int number = 0;
+  for (auto& [path, source] : sources_) prepareSource(path, *source, ++number);
+  if (!captions_.empty()) {
+    const QString sheet = QDir(workFolder_).filePath(QStringLiteral("captions.pdf"));
+    QString why;
+    if (!writeCaptionSheet(sheet, captions_, &captionBoxes_, &why)) throw ExportError(why);
+    captionSheet_ = openPdf(sheet);
+    captionForms_.assign(captions_.size(), std::nullopt);
+  }
+}
+
+Drawable ExportSources::pdfPageDrawable(const QString& path, Source& source, int pageIndex,
+                                        PdfCrop crop) {
+  QPDFPageObjectHelper page = source.pdfPages.at(size_t(pageIndex));
+  std::optional<QRectF> box;
+  if (crop == PdfCrop::ContentVisibleLayers || crop == PdfCrop::ContentAllLayers) {
+    const auto& measured =
+        crop == PdfCrop::ContentVisibleLayers ? source.visibleLayerBoxes : source.allLayerBoxes;
+    auto found = measured.find(pageIndex);
+    box = found != measured.end() ? std::optional<QRectF>(found->second) : pageBoxForCrop(page, crop);
+  } else {
+    box = pageBoxForCrop(page, crop);
+  }
+  if (!box) {
+    throw ExportError(QStringLiteral("page %1 of %2 has no usable page box").arg(pageIndex + 1).arg(path));
+  }
+  const auto key = std::make_tuple(path, pageIndex, box->left(), box->top(), box->width(), box->height());
+  auto cached = pageForms_.find(key);
+  if (cached != pageForms_.end()) return cached->second;
+  Drawable drawable;
+  try {
+    drawable.xobject = forms_.makeForm(*source.pdf, page, *box);
+  } catch (const std::exception& e) {
+    throw ExportError(QStringLiteral("cannot copy page %1 of %2: %3")
+                          .arg(pageIndex + 1)
+                          .arg(path, QString::fromStdString(e.what())));
+  }
+  drawable.xobjectToLocal =
+      pageSpaceToLocal(*box, pageRotation(page), pageUserUnit(page), &drawable.naturalSize);
+  source.used = true;
+  pageForms_.emplace(key, drawable);
+  return drawable;
+}
+
+Drawable ExportSources::graphic(const PlacedGraphic& graphic) {
+  auto found = sources_.find(graphic.file);
+  if (found == sources_.end() || !found->second) {
+    throw ExportError(QStringLiteral("%1 was not prepared for the export").arg(graphic.file));
+  }
+  Source& source = *found->second;
+  if (source.kind == SourceKind::Pdf) {
+    Drawable drawable = pdfPageDrawable(graphic.file, source, graphic.page - 1, graphic.crop);
+    drawable.paperBehind = !graphic.transparentBackground;
+    return drawable;
+  }
+  if (source.kind == SourceKind::PostScript) {
+    return pdfPageDrawable(graphic.file, source, 0, PdfCrop::Media);
+  }
+  if (!source.raster) {
+    QFile file(graphic.file);
+    if (!file.open(QIODevice::ReadOnly)) throw ExportError(QStringLiteral("cannot read %1").arg(graphic.file));
+    try {
+      const RasterImage image = makeRasterImage(output_, file.readAll(), source.kind);
+      const double w = image.naturalSize.width(), h = image.naturalSize.height();
+      // An image fills the unit square, its first row at the top.
+      source.raster = Drawable{image.image, QTransform(w, 0, 0, -h, 0, h), image.naturalSize, false};
+    } catch (const std::exception& e) {
+      throw ExportError(QStringLiteral("cannot place %1: %2").arg(fileName(graphic.file), QString::fromStdString(e.what())));
+    }
+    source.used = true;
+  }
+  return *source.raster;
+}
+
+QPDFObjectHandle ExportSources::registrationColourSpace() {
+  if (!registration_.isInitialized()) registration_ = makeRegistrationColourSpace(output_);
+  return registration_;
+}
+
+Drawable ExportSources::caption(int index) {
+  if (index < 0 || size_t(index) >= captionForms_.size()) throw ExportError(QStringLiteral("no such caption"));
+  if (captionForms_[size_t(index)]) return *captionForms_[size_t(index)];
+  const std::optional<SwatchColour> colour = swatchColour(captionSwatches_[size_t(index)]);
+  if (!colour) {
+    throw ExportError(QStringLiteral("unknown swatch %1").arg(captionSwatches_[size_t(index)]));
+  }
+  QPDFObjectHandle extra = QPDFObjectHandle::newNull();
+  if (colour->usesRegistration) {
+    extra = QPDFObjectHandle::newDictionary();
+    auto spaces = QPDFObjectHandle::newDictionary();
+    spaces.replaceKey(kRegistrationColourSpace, registrationColourSpace());
+    extra.replaceKey("/ColorSpace", spaces);
+  }
+  const SwatchColour swatch = *colour;
+  const QRectF box = captionBoxes_.at(size_t(index));
+  Drawable drawable;
+  try {
+    QPDFPageObjectHelper page = QPDFPageDocumentHelper(*captionSheet_).getAllPages().at(size_t(index));
+    drawable.xobject = forms_.makeForm(
+        *captionSheet_, page, box,
+        [swatch](const std::string& content) { return recolourContent(content, swatch); }, extra);
+  } catch (const std::exception& e) {
+    throw ExportError(QStringLiteral("cannot set a caption: %1").arg(QString::fromStdString(e.what())));
+  }
+  drawable.xobjectToLocal = pageSpaceToLocal(box, 0, 1, &drawable.naturalSize);
+  captionForms_[size_t(index)] = drawable;
+  return drawable;
+}
+
+void ExportSources::finishCatalog() {
+  QPDFObjectHandle root = output_.getRoot();
+  std::vector<QPDFObjectHandle> layers, hidden, order;
+  for (auto& [path, source] : sources_) {
+    if (!source->used || !source->pdf) continue;
+    QPDF& pdf = *source->pdf;
+    QPDFObjectHandle sourceRoot = pdf.getRoot();
+    QPDFObjectHandle intents = sourceRoot.getKey("/OutputIntents");
+    if (!root.hasKey("/OutputIntents") && intents.isArray() && intents.getArrayNItems() > 0) {
+      root.replaceKey("/OutputIntents", forms_.copyFromSource(pdf, intents));
+    }
+    QPDFObjectHandle properties = sourceRoot.getKey("/OCProperties");
+    if (!properties.isDictionary()) continue;
+    QPDFObjectHandle groups = properties.getKey("/OCGs");
+    if (!groups.isArray()) continue;
+    QPDFObjectHandle defaults = properties.getKey("/D");
+    std::set<QPDFObjGen> on, off;
+    const bool baseOff = defaults.isDictionary() && defaults.getKey("/BaseState").isNameAndEquals("/OFF");
+    const auto collect = [&](const char* key, std::set<QPDFObjGen>& into) {
+      QPDFObjectHandle list = defaults.isDictionary() ? defaults.getKey(key) : QPDFObjectHandle();
+      if (!list.isArray()) return;
+      for (QPDFObjectHandle item : list.aitems()) into.insert(item.getObjGen());
+    };
+    collect("/ON", on);
+    collect("/OFF", off);
+    for (QPDFObjectHandle group : groups.aitems()) {
+      if (!group.isIndirect()) continue;
+      QPDFObjectHandle copied = forms_.copyFromSource(pdf, group);
+      layers.push_back(copied);
+      const bool isOff = baseOff ? !on.count(group.getObjGen()) : off.count(group.getObjGen()) > 0;
+      if (isOff) hidden.push_back(copied);
+    }
+    QPDFObjectHandle sourceOrder = defaults.isDictionary() ? defaults.getKey("/Order") : QPDFObjectHandle();
+    if (sourceOrder.isArray()) {
+      QPDFObjectHandle copied = forms_.copyFromSource(pdf, sourceOrder);
+      for (QPDFObjectHandle item : copied.aitems()) order.push_back(item);
+    }
+  }
+  if (layers.empty()) return;
+  auto properties = QPDFObjectHandle::newDictionary();
+  properties.replaceKey("/OCGs", QPDFObjectHandle::newArray(layers));
+  auto defaults = QPDFObjectHandle::newDictionary();
+  defaults.replaceKey("/OFF", QPDFObjectHandle::newArray(hidden));
+  if (!order.empty()) defaults.replaceKey("/Order", QPDFObjectHandle::newArray(order));
+  properties.replaceKey("/D", defaults);
+  root.replaceKey("/OCProperties", properties);
+}
+
+PDFVersion ExportSources::highestSourceVersion() const {
+  PDFVersion highest;
+  for (const auto& [path, source] : sources_) {
+    if (!source->pdf) continue;
+    const std::string version = source->pdf->getPDFVersion();
+    const size_t dot = version.find('.');
+    if (dot == std::string::npos) continue;
+    highest.updateIfGreater(PDFVersion(std::atoi(version.substr(0, dot).c_str()),
+                                       std::atoi(version.substr(dot + 1).c_str()),
+                                       source->pdf->getExtensionLevel()));
+  }
+  return highest;
+}
+
+
+}  // namespace plakato::standin

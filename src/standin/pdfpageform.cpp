@@ -1,0 +1,177 @@
+#include "standin/pdfpageform.h"
+
+#include <qpdf/Buffer.hh>
+
+#include <cmath>
+
+namespace plakato::standin {
+
+namespace {
+
+QRectF clippedToMedia(const QRectF& box, const QRectF& media) { return box.intersected(media); }
+
+std::optional<QRectF> attributeRectangle(QPDFPageObjectHelper& page, const char* name) {
+  return pdfRectangle(page.getAttribute(name, false));
+}
+
+}  // namespace
+
+std::optional<QRectF> pdfRectangle(QPDFObjectHandle array) {
+  if (!array.isRectangle()) return std::nullopt;
+  const QPDFObjectHandle::Rectangle r = array.getArrayAsRectangle();
+  const QRectF rect = QRectF(QPointF(r.llx, r.lly), QPointF(r.urx, r.ury)).normalized();
+  if (!std::isfinite(rect.left()) || !std::isfinite(rect.top()) || !std::isfinite(rect.right()) ||
+      !std::isfinite(rect.bottom())) {
+    return std::nullopt;
+  }
+  return rect;
+}
+
+QPDFObjectHandle pdfRectangleArray(const QRectF& rect) {
+  auto array = QPDFObjectHandle::newArray();
+  for (double v : {rect.left(), rect.top(), rect.right(), rect.bottom()}) {
+    array.appendItem(QPDFObjectHandle::newReal(v, 4, true));
+  }
+  return array;
+}
+
+std::optional<QRectF> pageBoxForCrop(QPDFPageObjectHelper page, PdfCrop crop) {
+  const std::optional<QRectF> media = attributeRectangle(page, "/MediaBox");
+  if (!media || media->isEmpty()) return std::nullopt;
+  const QRectF cropBox = attributeRectangle(page, "/CropBox").value_or(*media);
+  QRectF box;
+  switch (crop) {
+    case PdfCrop::Media: box = *media; break;
+    case PdfCrop::Art: box = attributeRectangle(page, "/ArtBox").value_or(cropBox); break;
+    case PdfCrop::Trim: box = attributeRectangle(page, "/TrimBox").value_or(cropBox); break;
+    case PdfCrop::Bleed: box = attributeRectangle(page, "/BleedBox").value_or(cropBox); break;
+    case PdfCrop::Pdf:
+    case PdfCrop::ContentVisibleLayers:
+    case PdfCrop::ContentAllLayers: box = cropBox; break;
+  }
+  box = clippedToMedia(box, *media);
+  if (box.isEmpty()) return std::nullopt;
+  return box;
+}
+
+int pageRotation(QPDFPageObjectHelper page) {
+  QPDFObjectHandle rotate = page.getAttribute("/Rotate", false);
+  if (!rotate.isInteger()) return 0;
+  const long long value = rotate.getIntValue();
+  if (value % 90 != 0) return 0;
+  return int(((value % 360) + 360) % 360);
+}
+
+double pageUserUnit(QPDFPageObjectHelper page) {
+  QPDFObjectHandle unit = page.getObjectHandle().getKey("/UserUnit");
+  if (!unit.isNumber()) return 1;
+  const double value = unit.getNumericValue();
+  return value > 0 && std::isfinite(value) ? value : 1;
+}
+
+QTransform pageSpaceToLocal(const QRectF& box, int rotation, double userUnit, QSizeF* naturalSize) {
+  const double w = box.width(), h = box.height();
+  QTransform turn;  // box-relative user space -> displayed points (y up)
+  double displayedHeight = h;
+  double displayedWidth = w;
+  switch (rotation) {
+    case 90:
+      turn = QTransform(0, -1, 1, 0, 0, w);
+      displayedWidth = h;
+      displayedHeight = w;
+      break;
+    case 180: turn = QTransform(-1, 0, 0, -1, w, h); break;
+    case 270:
+      turn = QTransform(0, 1, -1, 0, h, 0);
+      displayedWidth = h;
+      displayedHeight = w;
+      break;
+    default: break;
+  }
+  const double s = userUnit / kPointsPerMm;
+  const QTransform toMm(s, 0, 0, -s, 0, displayedHeight * s);
+  if (naturalSize) *naturalSize = QSizeF(displayedWidth * s, displayedHeight * s);
+  return QTransform::fromTranslate(-box.left(), -box.top()) * turn * toMm;
+}
+
+QPDFObjectHandle PdfPageForms::copyFromSource(QPDF& source, QPDFObjectHandle object) {
+  // Indirect objects are copied by qpdf, which copies each only once per
+  // source and brings along everything they refer to; direct containers are
+  // rebuilt around their copied items.
+  if (object.isIndirect()) return output_.copyForeignObject(object);
+  if (object.isArray()) {
+    auto array = QPDFObjectHandle::newArray();
+    for (QPDFObjectHandle item : object.aitems()) array.appendItem(copyFromSource(source, item));
+    return array;
+  }
+  if (object.isDictionary()) {
+    auto dictionary = QPDFObjectHandle::newDictionary();
+    for (auto& [key, value] : object.ditems()) dictionary.replaceKey(key, copyFromSource(source, value));
+    return dictionary;
+  }
+  return object.shallowCopy();
+}
+
+QPDFObjectHandle PdfPageForms::contentStreamFor(QPDFPageObjectHelper page,
+                                                const ContentRewrite& rewrite) {
+  std::vector<QPDFObjectHandle> streams = page.getPageContents();
+  if (!rewrite && streams.size() == 1 && streams.front().isStream()) {
+    // One content stream: carried over as it is, still encoded.
+    QPDFObjectHandle copy = output_.copyForeignObject(streams.front());
+    if (claimedStreams_.insert(copy.getObjGen()).second) return copy;
+    // Already the content of another form (the same page in another box):
+    // a second stream with the same encoded bytes.
+    QPDFObjectHandle again = output_.newStream();
+    again.replaceStreamData(copy.getRawStreamData(), copy.getDict().getKey("/Filter"),
+                            copy.getDict().getKey("/DecodeParms"));
+    claimedStreams_.insert(again.getObjGen());
+    return again;
+  }
+  // Several streams (or a rewrite): decoded and joined; content streams may
+  // only be split between tokens, so a line end between them is safe.
+  std::string data;
+  for (QPDFObjectHandle& stream : streams) {
+    if (!stream.isStream()) continue;
+    std::shared_ptr<Buffer> decoded = stream.getStreamData(qpdf_dl_specialized);
+    data.append(reinterpret_cast<const char*>(decoded->getBuffer()), decoded->getSize());
+    data.push_back('\n');
+  }
+  if (rewrite) data = rewrite(data);
+  QPDFObjectHandle joined = output_.newStream(data);
+  claimedStreams_.insert(joined.getObjGen());
+  return joined;
+}
+
+QPDFObjectHandle PdfPageForms::makeForm(QPDF& source, QPDFPageObjectHelper page, const QRectF& box,
+                                        const ContentRewrite& rewrite,
+                                        QPDFObjectHandle extraResources) {
+  QPDFObjectHandle form = contentStreamFor(page, rewrite);
+  QPDFObjectHandle dict = form.getDict();
+  dict.replaceKey("/Type", QPDFObjectHandle::newName("/XObject"));
+  dict.replaceKey("/Subtype", QPDFObjectHandle::newName("/Form"));
+  dict.replaceKey("/FormType", QPDFObjectHandle::newInteger(1));
+  dict.replaceKey("/BBox", pdfRectangleArray(box));
+
+  QPDFObjectHandle resources = page.getAttribute("/Resources", false);
+  resources = resources.isDictionary() ? copyFromSource(source, resources)
+                                       : QPDFObjectHandle::newDictionary();
+  if (extraResources.isDictionary()) {
+    QPDFObjectHandle merged = resources.shallowCopy();
+    for (const std::string& category : extraResources.getKeys()) {
+      QPDFObjectHandle existing = merged.getKey(category);
+      QPDFObjectHandle entries = existing.isDictionary() ? existing.shallowCopy()
+                                                         : QPDFObjectHandle::newDictionary();
+      QPDFObjectHandle extra = extraResources.getKey(category);
+      for (const std::string& name : extra.getKeys()) entries.replaceKey(name, extra.getKey(name));
+      merged.replaceKey(category, entries);
+    }
+    resources = merged;
+  }
+  dict.replaceKey("/Resources", resources);
+
+  QPDFObjectHandle group = page.getObjectHandle().getKey("/Group");
+  if (group.isDictionary()) dict.replaceKey("/Group", copyFromSource(source, group));
+  return form;
+}
+
+}  // namespace plakato::standin

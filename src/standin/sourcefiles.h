@@ -1,0 +1,42 @@
+#pragma once
+// What kind of file a placed graphic comes from, told by its first bytes (as
+// the page-layout application does, not by its name), and the header facts of
+// a JPEG file that its bytes need to pass into a PDF unchanged.
+
+#include <QByteArray>
+#include <QString>
+#include <optional>
+
+namespace plakato::standin {
+
+enum class SourceKind {
+  Pdf,         // PDF, and Illustrator files saved with PDF content
+  PostScript,  // EPS (also DOS EPS binaries) and PostScript-only Illustrator files
+  Jpeg,
+  Png,
+  Gif,
+  Bmp,
+  Tiff,
+  Psd,
+  Unknown,
+};
+
+// The kind from the first bytes of a file (1024 are enough).
+SourceKind sniffSourceKind(const QByteArray& head);
+// Reads the first bytes of the file; Unknown when it cannot be read.
+SourceKind sourceKindOfFile(const QString& path);
+
+struct JpegHeader {
+  int width = 0;
+  int height = 0;
+  int components = 0;        // 1 grey, 3 YCbCr/RGB, 4 CMYK/YCCK
+  int bitsPerComponent = 0;
+  bool adobeMarker = false;  // an Adobe APP14 segment: CMYK data is stored inverted
+  double dpiX = 0, dpiY = 0; // from the JFIF segment; 0 when not stored there
+};
+
+// Walks the JPEG's segments up to the start of the scan. Nothing when the
+// bytes are not a JPEG or a segment runs past the end.
+std::optional<JpegHeader> readJpegHeader(const QByteArray& data);
+
+}  // namespace plakato::standin

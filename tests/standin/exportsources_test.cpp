@@ -1,0 +1,534 @@
+// What the export makes of each kind of placed file: PDF pages stay Form
+// XObjects with their colours, boxes, rotation, layers and output intents;
+// JPEG bytes pass through; other images are stored losslessly; EPS goes
+// through Ghostscript.
+#include <gtest/gtest.h>
+#include <qpdf/QPDFWriter.hh>
+
+#include <QDir>
+#include <QFile>
+
+#include "standin/exportdocuments.h"
+
+using namespace plakato::standin;
+using namespace plakato::standin::exporttest;
+using plakato::testing::coloursClose;
+using plakato::testing::FixtureDir;
+using plakato::testing::pageColour;
+
+namespace {
+
+constexpr double kDpi = 100;
+constexpr double k = plakato::testing::kPointsPerMm;
+const QColor kWhite(255, 255, 255);
+
+QColor colourAt(const QImage& image, double xMm, double yMm) {
+  return plakato::testing::sampleColour(image, plakato::testing::mmToPixel(xMm, yMm, kDpi), 3);
+}
+
+std::string describe(const QColor& c) {
+  return QStringLiteral("rgb(%1,%2,%3)").arg(c.red()).arg(c.green()).arg(c.blue()).toStdString();
+}
+
+#define EXPECT_COLOUR(actual, expected, what)                                                    \
+  EXPECT_TRUE(coloursClose((actual), (expected), 16))                                            \
+      << (what) << ": " << describe(actual) << " instead of " << describe(expected)
+
+QByteArray fileBytes(const QString& path) {
+  QFile file(path);
+  return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+QByteArray bytesOf(std::shared_ptr<Buffer> buffer) {
+  return QByteArray(reinterpret_cast<const char*>(buffer->getBuffer()), qsizetype(buffer->getSize()));
+}
+
+std::unique_ptr<QPDF> openPdf(const QString& path) {
+  auto pdf = std::make_unique<QPDF>();
+  pdf->processFile(QFile::encodeName(path).constData());
+  return pdf;
+}
+
+// A document of one page with one frame at (10, 10) showing the file at 100 %.
+Document onePlacement(const QString& file, int page = 1, PdfCrop crop = PdfCrop::Pdf,
+                      const QList<GraphicOp>& ops = {}, double pageSize = 200) {
+  Document document = pagesDocument(1, pageSize, pageSize, 0);
+  document.spreads[0].frames.append(graphicFrame(1, edges(10, 10, pageSize, pageSize), file, page, crop, ops));
+  return document;
+}
+
+void writePdf(QPDF& pdf, const QString& path) {
+  QPDFWriter writer(pdf, QFile::encodeName(path).constData());
+  writer.write();
+}
+
+// A page of widthMm x heightMm whose content is `content` (in mm units: the
+// page is scaled by one cm operator), with resources given as PDF text.
+QPDFObjectHandle addPage(QPDF& pdf, double widthMm, double heightMm, const std::string& content,
+                         QPDFObjectHandle resources) {
+  auto page = QPDFObjectHandle::newDictionary();
+  page.replaceKey("/Type", QPDFObjectHandle::newName("/Page"));
+  page.replaceKey("/MediaBox", QPDFObjectHandle::newFromRectangle({0, 0, widthMm * k, heightMm * k}));
+  page.replaceKey("/Resources", resources);
+  const std::string scale = std::to_string(k) + " 0 0 " + std::to_string(k) + " 0 0 cm\n";
+  page.replaceKey("/Contents", QPDFObjectHandle::newStream(&pdf, scale + content));
+  page = pdf.makeIndirectObject(page);
+  QPDFPageDocumentHelper(pdf).addPage(QPDFPageObjectHelper(page), false);
+  return page;
+}
+
+class ExportSourcesTest : public ::testing::Test {
+ protected:
+  QString out(const char* name) const { return dir_.path(QString::fromLatin1(name)); }
+  QImage render(const QString& path, int page = 1) const {
+    return plakato::testing::renderPdfPage(path, page, kDpi);
+  }
+  FixtureDir dir_;
+};
+
+}  // namespace
+
+TEST_F(ExportSourcesTest, ACmykJpegPassesThroughByteForByteWithItsDecodeArray) {
+  const QString jpeg = out("cmyk.jpg");
+  plakato::testing::writeCmykJpeg(jpeg, 300, 200, 150, 0, 1, 1, 0);  // red: C0 M100 Y100 K0
+  const QString path = out("cmyk.pdf");
+  ASSERT_TRUE(exportDocument(onePlacement(jpeg), path, kPresetHighQuality));
+
+  auto pdf = openPdf(path);
+  auto images = objectsWhere(*pdf, [](QPDFObjectHandle o) { return isXObject(o, "/Image"); });
+  ASSERT_EQ(images.size(), 1u);
+  QPDFObjectHandle dict = images[0].getDict();
+  EXPECT_TRUE(dict.getKey("/Filter").isNameAndEquals("/DCTDecode"));
+  EXPECT_TRUE(dict.getKey("/ColorSpace").isNameAndEquals("/DeviceCMYK"));
+  EXPECT_EQ(dict.getKey("/Decode").unparse(), "[ 1 0 1 0 1 0 1 0 ]");
+  EXPECT_EQ(bytesOf(images[0].getRawStreamData()), fileBytes(jpeg));
+
+  // 300 x 200 px at 150 dpi: 50.8 x 33.87 mm, red below its white quarter.
+  const QImage image = render(path);
+  // Inverted channels read without the decode array would come out cyan.
+  const auto isRed = [](const QColor& c) { return c.red() > 200 && c.green() < 60 && c.blue() < 60; };
+  EXPECT_TRUE(isRed(colourAt(image, 10 + 40, 10 + 25))) << describe(colourAt(image, 10 + 40, 10 + 25));
+  EXPECT_COLOUR(colourAt(image, 10 + 15, 10 + 8), kWhite, "its white quarter");
+  EXPECT_TRUE(isRed(colourAt(image, 10 + 49.8, 10 + 32.8))) << "inside its corner";
+  EXPECT_COLOUR(colourAt(image, 10 + 51.8, 10 + 25), kWhite, "right of it");
+  EXPECT_COLOUR(colourAt(image, 10 + 40, 10 + 34.9), kWhite, "below it");
+}
+
+TEST_F(ExportSourcesTest, AnRgbJpegPassesThroughWithoutADecodeArray) {
+  const QString jpeg = out("rgb.jpg");
+  plakato::testing::writeRasterImage(jpeg, "jpg", 200, 100, 100, QColor(0, 0, 255));
+  const QString path = out("rgb.pdf");
+  ASSERT_TRUE(exportDocument(onePlacement(jpeg), path, kPresetHighQuality));
+  auto pdf = openPdf(path);
+  auto images = objectsWhere(*pdf, [](QPDFObjectHandle o) { return isXObject(o, "/Image"); });
+  ASSERT_EQ(images.size(), 1u);
+  EXPECT_TRUE(images[0].getDict().getKey("/ColorSpace").isNameAndEquals("/DeviceRGB"));
+  EXPECT_FALSE(images[0].getDict().hasKey("/Decode"));
+  EXPECT_EQ(bytesOf(images[0].getRawStreamData()), fileBytes(jpeg));
+  // 200 x 100 px at 100 dpi: 50.8 x 25.4 mm.
+  const QImage image = render(path);
+  EXPECT_COLOUR(colourAt(image, 10 + 49.8, 10 + 24.4), QColor(0, 0, 255), "inside its corner");
+  EXPECT_COLOUR(colourAt(image, 10 + 51.8, 10 + 20), kWhite, "right of it");
+}
+
+TEST_F(ExportSourcesTest, OtherImagesAreStoredLosslesslyAtTheirResolution) {
+  const QColor colour(200, 40, 90);
+  const struct {
+    const char* name;
+    const char* file;
+    const char* format;
+    plakato::testing::MagickImageOptions options;
+    double dpi;            // expected placing resolution
+    const char* space;     // expected colour space
+    int bits;
+    bool softMask;
+  } cases[] = {
+      {"PNG", "a.png", "PNG", {false, false, 8, 150, {}}, 150, "/DeviceRGB", 8, false},
+      {"PNG with alpha", "b.png", "PNG", {false, true, 8, 150, {}}, 150, "/DeviceRGB", 8, true},
+      {"16-bit PNG", "c.png", "PNG", {false, false, 16, 200, {}}, 200, "/DeviceRGB", 16, false},
+      {"PNG without resolution", "d.png", "PNG", {false, false, 8, 0, {}}, 72, "/DeviceRGB", 8, false},
+      {"GIF", "e.gif", "GIF", {false, false, 8, 0, {}}, 72, "/DeviceRGB", 8, false},
+      {"BMP", "f.bmp", "BMP", {false, false, 8, 120, {}}, 120, "/DeviceRGB", 8, false},
+      {"CMYK TIFF", "g.tif", "TIFF", {true, false, 8, 300, {}}, 300, "/DeviceCMYK", 8, false},
+      {"16-bit RGB TIFF with alpha", "h.tif", "TIFF", {false, true, 16, 100, {}}, 100, "/DeviceRGB", 16, true},
+      {"PSD", "i.psd", "PSD", {false, false, 8, 300, {}}, 300, "/DeviceRGB", 8, false},
+      {"CMYK PSD", "j.psd", "PSD", {true, false, 8, 150, {}}, 150, "/DeviceCMYK", 8, false},
+  };
+  const int w = 120, h = 80;
+  for (const auto& c : cases) {
+    const QString file = out(c.file);
+    plakato::testing::writeMagickImage(file, c.format, w, h, colour, c.options);
+    const QString path = out("raster.pdf");
+    ASSERT_TRUE(exportDocument(onePlacement(file), path, kPresetHighQuality)) << c.name;
+    auto pdf = openPdf(path);
+    auto images = objectsWhere(*pdf, [](QPDFObjectHandle o) {
+      return isXObject(o, "/Image") && o.getDict().getKey("/Width").isInteger() &&
+             !o.getDict().getKey("/ColorSpace").isNameAndEquals("/DeviceGray");
+    });
+    ASSERT_EQ(images.size(), 1u) << c.name;
+    QPDFObjectHandle dict = images[0].getDict();
+    EXPECT_TRUE(dict.getKey("/Filter").isNameAndEquals("/FlateDecode")) << c.name;
+    EXPECT_TRUE(dict.getKey("/ColorSpace").isNameAndEquals(c.space)) << c.name;
+    EXPECT_EQ(dict.getKey("/BitsPerComponent").getIntValueAsInt(), c.bits) << c.name;
+    EXPECT_EQ(dict.getKey("/SMask").isStream(), c.softMask) << c.name;
+    // The bottom-left pixel holds exactly the colour written.
+    const QByteArray pixels = bytesOf(images[0].getStreamData());
+    const int channels = QByteArray(c.space) == "/DeviceCMYK" ? 4 : 3;
+    const int bytesPerChannel = c.bits / 8;
+    ASSERT_EQ(pixels.size(), w * h * channels * bytesPerChannel) << c.name;
+    const qsizetype at = qsizetype(h - 1) * w * channels * bytesPerChannel;
+    const int expected[4] = {c.options.cmyk ? 255 - colour.red() : colour.red(),
+                             c.options.cmyk ? 255 - colour.green() : colour.green(),
+                             c.options.cmyk ? 255 - colour.blue() : colour.blue(), 0};
+    for (int channel = 0; channel < channels; ++channel) {
+      EXPECT_EQ(static_cast<unsigned char>(pixels[at + channel * bytesPerChannel]), expected[channel])
+          << c.name << " channel " << channel;
+    }
+    // Placed at its resolution: inside its bottom-left corner the colour,
+    // beyond its right and bottom edges nothing.
+    const double wMm = w / c.dpi * 25.4, hMm = h / c.dpi * 25.4;
+    const QImage image = render(path);
+    // The renderer's CMYK to RGB is not the naive inverse the fixture used: a little more room.
+    const QColor corner = colourAt(image, 10 + 1, 10 + hMm - 1);
+    EXPECT_TRUE(coloursClose(corner, colour, c.options.cmyk ? 24 : 16))
+        << c.name << " corner: " << describe(corner) << " instead of " << describe(colour);
+    EXPECT_COLOUR(colourAt(image, 10 + wMm + 1, 10 + hMm * 0.25), kWhite, std::string(c.name) + " right of it");
+    EXPECT_COLOUR(colourAt(image, 10 + wMm * 0.25, 10 + hMm + 1), kWhite, std::string(c.name) + " below it");
+  }
+}
+
+TEST_F(ExportSourcesTest, AnRgbImagesIccProfileIsKept) {
+  QString profilePath;
+  for (const QString& version : QDir(QStringLiteral("/usr/share/ghostscript")).entryList(QDir::Dirs | QDir::NoDotAndDotDot)) {
+    const QString candidate = QStringLiteral("/usr/share/ghostscript/%1/iccprofiles/a98.icc").arg(version);
+    if (QFile::exists(candidate)) profilePath = candidate;
+  }
+  if (profilePath.isEmpty()) GTEST_SKIP() << "no ICC profile to embed";
+  const QByteArray profile = fileBytes(profilePath);
+  for (const char* format : {"PNG", "JPEG"}) {
+    const QString file = out(QByteArray(format) == "PNG" ? "tagged.png" : "tagged.jpg");
+    plakato::testing::MagickImageOptions options;
+    options.iccProfile = profile;
+    plakato::testing::writeMagickImage(file, format, 40, 30, QColor(20, 120, 200), options);
+    const QString path = out("tagged.pdf");
+    ASSERT_TRUE(exportDocument(onePlacement(file), path, kPresetHighQuality)) << format;
+    auto pdf = openPdf(path);
+    auto images = objectsWhere(*pdf, [](QPDFObjectHandle o) { return isXObject(o, "/Image"); });
+    ASSERT_EQ(images.size(), 1u) << format;
+    QPDFObjectHandle space = images[0].getDict().getKey("/ColorSpace");
+    ASSERT_TRUE(space.isArray()) << format;
+    EXPECT_TRUE(space.getArrayItem(0).isNameAndEquals("/ICCBased")) << format;
+    EXPECT_EQ(space.getArrayItem(1).getDict().getKey("/N").getIntValueAsInt(), 3) << format;
+    EXPECT_EQ(bytesOf(space.getArrayItem(1).getStreamData()), profile) << format;
+    if (QByteArray(format) == "JPEG") {
+      EXPECT_EQ(bytesOf(images[0].getRawStreamData()), fileBytes(file));
+    }
+  }
+}
+
+TEST_F(ExportSourcesTest, AlphaLetsWhatLiesBelowShowThrough) {
+  const QString numbered = out("numbered.pdf");
+  plakato::testing::writeNumberedPdf(numbered, 1);
+  const QString png = out("alpha.png");
+  plakato::testing::writeMagickImage(png, "PNG", 200, 200, QColor(0, 0, 0), {false, true, 8, 100, {}});
+  Document document = pagesDocument(1, 150, 200, 0);
+  // The coloured page turned so that its white quarter lies bottom-right, away from the image.
+  document.spreads[0].frames.append(
+      graphicFrame(1, edges(10, 10, 110, 160), numbered, 1, PdfCrop::Trim, {rotateTo(180)}));
+  document.spreads[0].frames.append(graphicFrame(2, edges(10, 10, 110, 160), png, 1));
+  const QString path = out("alpha.pdf");
+  ASSERT_TRUE(exportDocument(document, path, kPresetHighQuality));
+  const QImage image = render(path);
+  // The image is 50.8 mm square; its bottom-right quarter is clear.
+  EXPECT_COLOUR(colourAt(image, 10 + 10, 10 + 40), QColor(0, 0, 0), "opaque part");
+  EXPECT_COLOUR(colourAt(image, 10 + 40, 10 + 40), pageColour(1), "clear part");
+}
+
+TEST_F(ExportSourcesTest, AnEpsIsConvertedByGhostscriptAndPlacedAtItsBoundingBox) {
+  const QString eps = out("drawing.eps");
+  plakato::testing::writeEps(eps, 144, 72, QColor(0, 0, 255));  // 50.8 x 25.4 mm
+  const QString path = out("eps.pdf");
+  QString error;
+  ASSERT_TRUE(exportDocument(onePlacement(eps), path, kPresetHighQuality, &error)) << error.toStdString();
+  auto pdf = openPdf(path);
+  EXPECT_EQ(objectsWhere(*pdf, [](QPDFObjectHandle o) { return isXObject(o, "/Form"); }).size(), 1u);
+  const QImage image = render(path);
+  EXPECT_COLOUR(colourAt(image, 10 + 40, 10 + 20), QColor(0, 0, 255), "the drawing");
+  EXPECT_COLOUR(colourAt(image, 10 + 10, 10 + 5), kWhite, "its white quarter");
+  EXPECT_COLOUR(colourAt(image, 10 + 49.8, 10 + 24.4), QColor(0, 0, 255), "inside its corner");
+  EXPECT_COLOUR(colourAt(image, 10 + 52, 10 + 20), kWhite, "right of it");
+  EXPECT_COLOUR(colourAt(image, 10 + 40, 10 + 26.5), kWhite, "below it");
+}
+
+TEST_F(ExportSourcesTest, AnEpsThatDoesNotConvertFailsTheExport) {
+  const QString eps = out("broken.eps");
+  {
+    QFile file(eps);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write("%!PS-Adobe-3.0 EPSF-3.0\n%%BoundingBox: 0 0 100 100\n%%EndComments\n"
+               "0 0 moveto undefinedoperatorhere 100 100 lineto stroke\n%%EOF\n");
+  }
+  QString error;
+  EXPECT_FALSE(exportDocument(onePlacement(eps), out("broken.pdf"), kPresetHighQuality, &error));
+  EXPECT_TRUE(error.contains(QLatin1String("Ghostscript"))) << error.toStdString();
+  EXPECT_FALSE(QFile::exists(out("broken.pdf")));
+}
+
+TEST_F(ExportSourcesTest, APagePlacedAHundredTimesIsStoredOnce) {
+  const QString numbered = out("numbered.pdf");
+  plakato::testing::writeNumberedPdf(numbered, 3);
+  Document document = pagesDocument(10, 100, 150, 0);
+  int id = 1;
+  for (int p = 0; p < 10; ++p) {
+    for (int i = 0; i < 10; ++i, ++id) {
+      const double x = (i % 5) * 20, y = (i / 5) * 75;
+      document.spreads[p].frames.append(graphicFrame(id, edges(x, y, x + 20, y + 30), numbered, 2,
+                                                     PdfCrop::Trim, {fitProportionally(), centerContent()}));
+    }
+  }
+  const QString path = out("hundred.pdf");
+  ASSERT_TRUE(exportDocument(document, path, kPresetPress));
+  auto pdf = openPdf(path);
+  EXPECT_EQ(objectsWhere(*pdf, [](QPDFObjectHandle o) { return isXObject(o, "/Form"); }).size(), 1u);
+  EXPECT_EQ(objectsWhere(*pdf, [](QPDFObjectHandle o) {
+              return o.isDictionary() && o.getKey("/Type").isNameAndEquals("/Font");
+            }).size(),
+            1u);
+  const QImage image = render(path, 10);
+  EXPECT_EQ(plakato::testing::identifyPlacedPage(image, pixelRect(mmRect(80, 75, 20, 30), kDpi), 3).page, 2);
+}
+
+TEST_F(ExportSourcesTest, EachFilePageAndBoxIsOneFormSharingTheFilesResources) {
+  const QString numbered = out("numbered.pdf");
+  plakato::testing::writeNumberedPdf(numbered, 3);
+  Document document = pagesDocument(2, 200, 200, 0);
+  const struct {
+    int page;
+    PdfCrop crop;
+  } placements[] = {{1, PdfCrop::Trim}, {1, PdfCrop::Trim}, {1, PdfCrop::Bleed},
+                    {2, PdfCrop::Trim}, {3, PdfCrop::Media}, {3, PdfCrop::Media}};
+  int id = 1;
+  for (const auto& p : placements) {
+    const double x = (id - 1) % 3 * 60;
+    document.spreads[(id - 1) / 3].frames.append(
+        graphicFrame(id, edges(x, 0, x + 60, 100), numbered, p.page, p.crop, {fitProportionally()}));
+    ++id;
+  }
+  const QString path = out("forms.pdf");
+  ASSERT_TRUE(exportDocument(document, path, kPresetHighQuality));
+  auto pdf = openPdf(path);
+  // (1, trim), (1, bleed), (2, trim), (3, media): four forms, one font.
+  EXPECT_EQ(objectsWhere(*pdf, [](QPDFObjectHandle o) { return isXObject(o, "/Form"); }).size(), 4u);
+  EXPECT_EQ(objectsWhere(*pdf, [](QPDFObjectHandle o) {
+              return o.isDictionary() && o.getKey("/Type").isNameAndEquals("/Font");
+            }).size(),
+            1u);
+}
+
+TEST_F(ExportSourcesTest, ASpotColourStaysASeparation) {
+  const QString spot = out("spot.pdf");
+  plakato::testing::writeSpotColourPdf(spot, QStringLiteral("PANTONE 185 C"), 50, 30, 0, 0.91, 0.76, 0);
+  const QString path = out("spotout.pdf");
+  ASSERT_TRUE(exportDocument(onePlacement(spot), path, kPresetPress));
+  auto pdf = openPdf(path);
+  auto separations = objectsWhere(*pdf, [](QPDFObjectHandle o) {
+    return o.isArray() && o.getArrayNItems() == 4 && o.getArrayItem(0).isNameAndEquals("/Separation");
+  });
+  ASSERT_EQ(separations.size(), 1u);
+  EXPECT_EQ(separations[0].getArrayItem(1).getName(), "/PANTONE 185 C");
+  EXPECT_TRUE(separations[0].getArrayItem(2).isNameAndEquals("/DeviceCMYK"));
+  std::vector<QPDFObjectHandle> c1 = separations[0].getArrayItem(3).getKey("/C1").getArrayAsVector();
+  ASSERT_EQ(c1.size(), 4u);
+  const double expected[4] = {0, 0.91, 0.76, 0};
+  for (int i = 0; i < 4; ++i) EXPECT_NEAR(c1[size_t(i)].getNumericValue(), expected[i], 1e-6);
+  // The form's content still paints with it.
+  auto forms = objectsWhere(*pdf, [](QPDFObjectHandle o) { return isXObject(o, "/Form"); });
+  ASSERT_EQ(forms.size(), 1u);
+  EXPECT_NE(bytesOf(forms[0].getStreamData()).indexOf("/CS0 cs 1 scn"), -1);
+  EXPECT_TRUE(forms[0].getDict().getKey("/Resources").getKey("/ColorSpace").getKey("/CS0").isArray());
+  const QImage image = render(path);
+  const QColor painted = colourAt(image, 10 + 25, 10 + 15);
+  EXPECT_GT(painted.red(), 200);
+  EXPECT_LT(painted.green(), 60);
+}
+
+TEST_F(ExportSourcesTest, TransparencyPassesThroughWithItsGroup) {
+  // Black at 50 % opacity in a transparency group.
+  QPDF pdf;
+  pdf.emptyPDF();
+  auto resources = QPDFObjectHandle::parse("<< /ExtGState << /Half << /ca 0.5 /CA 0.5 >> >> >>");
+  QPDFObjectHandle page = addPage(pdf, 50, 30, "/Half gs 0 0 0 rg 0 0 50 30 re f\n", resources);
+  page.replaceKey("/Group", QPDFObjectHandle::parse("<< /Type /Group /S /Transparency /CS /DeviceCMYK >>"));
+  const QString source = out("transparent.pdf");
+  writePdf(pdf, source);
+  const QString path = out("transparentout.pdf");
+  ASSERT_TRUE(exportDocument(onePlacement(source, 1, PdfCrop::Media), path, kPresetPress));
+  auto output = openPdf(path);
+  auto forms = objectsWhere(*output, [](QPDFObjectHandle o) { return isXObject(o, "/Form"); });
+  ASSERT_EQ(forms.size(), 1u);
+  QPDFObjectHandle group = forms[0].getDict().getKey("/Group");
+  ASSERT_TRUE(group.isDictionary());
+  EXPECT_TRUE(group.getKey("/S").isNameAndEquals("/Transparency"));
+  EXPECT_TRUE(group.getKey("/CS").isNameAndEquals("/DeviceCMYK"));
+  EXPECT_EQ(forms[0].getDict().getKey("/Resources").getKey("/ExtGState").getKey("/Half").getKey("/ca").getNumericValue(), 0.5);
+  const int grey = qGray(colourAt(render(path), 10 + 25, 10 + 15).rgb());
+  EXPECT_NEAR(grey, 128, 20);
+}
+
+TEST_F(ExportSourcesTest, ThePagesRotateEntryIsHonoured) {
+  // /Rotate turns a page clockwise for display; the placement rotation turns
+  // counter-clockwise. What the reader sees is the sum.
+  const struct {
+    int pageRotate;
+    double placement;
+    int seenRotation;  // counter-clockwise, as identifyPlacedPage tells it
+    QRectF region;
+  } cases[] = {
+      {90, 0, 270, {10, 10, 150, 100}},
+      {180, 0, 180, {10, 10, 100, 150}},
+      {270, 0, 90, {10, 10, 150, 100}},
+      {90, 90, 0, {35, -15, 100, 150}},  // turned back upright about the centre (85, 60)
+  };
+  for (const auto& c : cases) {
+    const QString numbered = out("rotated-source.pdf");
+    plakato::testing::writeNumberedPdf(numbered, 2);
+    {
+      auto pdf = openPdf(numbered);
+      QPDFPageDocumentHelper(*pdf).getAllPages()[1].getObjectHandle().replaceKey(
+          "/Rotate", QPDFObjectHandle::newInteger(c.pageRotate));
+      writePdf(*pdf, out("rotated.pdf"));
+    }
+    Document document = pagesDocument(1, 200, 200, 0);
+    document.spreads[0].frames.append(graphicFrame(1, edges(10, 10, 250, 250), out("rotated.pdf"), 2,
+                                                   PdfCrop::Trim, {rotateTo(c.placement)}));
+    const QString path = out("rotate.pdf");
+    ASSERT_TRUE(exportDocument(document, path, kPresetHighQuality));
+    const QImage image = render(path);
+    const auto placed = plakato::testing::identifyPlacedPage(image, pixelRect(c.region, kDpi), 2);
+    EXPECT_EQ(placed.page, 2) << c.pageRotate << "/" << c.placement;
+    EXPECT_EQ(placed.rotation, c.seenRotation) << c.pageRotate << "/" << c.placement;
+  }
+}
+
+TEST_F(ExportSourcesTest, OutputIntentsOfAPlacedPdfReachTheOutput) {
+  const QString numbered = out("numbered.pdf");
+  plakato::testing::writeNumberedPdf(numbered, 1);
+  {
+    auto pdf = openPdf(numbered);
+    pdf->getRoot().replaceKey(
+        "/OutputIntents",
+        QPDFObjectHandle::parse("[ << /Type /OutputIntent /S /GTS_PDFX "
+                                "/OutputConditionIdentifier (JC200103) /RegistryName (http://www.color.org) >> ]"));
+    writePdf(*pdf, out("intents.pdf"));
+  }
+  const QString path = out("intentsout.pdf");
+  ASSERT_TRUE(exportDocument(onePlacement(out("intents.pdf")), path, kPresetPress));
+  auto pdf = openPdf(path);
+  QPDFObjectHandle intents = pdf->getRoot().getKey("/OutputIntents");
+  ASSERT_TRUE(intents.isArray());
+  ASSERT_EQ(intents.getArrayNItems(), 1);
+  EXPECT_EQ(intents.getArrayItem(0).getKey("/OutputConditionIdentifier").getUTF8Value(), "JC200103");
+}
+
+TEST_F(ExportSourcesTest, PrintableAnnotationsArePartOfThePlacedPage) {
+  QPDF pdf;
+  pdf.emptyPDF();
+  QPDFObjectHandle page = addPage(pdf, 100, 100, "", QPDFObjectHandle::newDictionary());
+  auto annotation = [&](int flags, double x) {
+    // A black square of 20 mm drawn by its appearance stream.
+    QPDFObjectHandle appearance = QPDFObjectHandle::newStream(&pdf, "0 0 0 rg 0 0 56.69 56.69 re f\n");
+    appearance.getDict().replaceKey("/Type", QPDFObjectHandle::newName("/XObject"));
+    appearance.getDict().replaceKey("/Subtype", QPDFObjectHandle::newName("/Form"));
+    appearance.getDict().replaceKey("/BBox", QPDFObjectHandle::newFromRectangle({0, 0, 56.69, 56.69}));
+    auto dict = QPDFObjectHandle::parse("<< /Type /Annot /Subtype /Square >>");
+    dict.replaceKey("/Rect", QPDFObjectHandle::newFromRectangle({x * k, 40 * k, (x + 20) * k, 60 * k}));
+    dict.replaceKey("/F", QPDFObjectHandle::newInteger(flags));
+    auto ap = QPDFObjectHandle::newDictionary();
+    ap.replaceKey("/N", appearance);
+    dict.replaceKey("/AP", ap);
+    return pdf.makeIndirectObject(dict);
+  };
+  auto annots = QPDFObjectHandle::newArray();
+  annots.appendItem(annotation(4, 10));   // printable
+  annots.appendItem(annotation(0, 40));   // screen only
+  annots.appendItem(annotation(4 | 2, 70));  // printable but hidden
+  page.replaceKey("/Annots", annots);
+  const QString source = out("annotated.pdf");
+  writePdf(pdf, source);
+
+  const QString path = out("annotations.pdf");
+  ASSERT_TRUE(exportDocument(onePlacement(source, 1, PdfCrop::Media), path, kPresetHighQuality));
+  const QImage image = render(path);
+  EXPECT_LT(qGray(colourAt(image, 10 + 20, 10 + 50).rgb()), 60) << "printable annotation";
+  EXPECT_COLOUR(colourAt(image, 10 + 50, 10 + 50), kWhite, "screen-only annotation");
+  EXPECT_COLOUR(colourAt(image, 10 + 80, 10 + 50), kWhite, "hidden annotation");
+  auto output = openPdf(path);
+  EXPECT_TRUE(objectsWhere(*output, [](QPDFObjectHandle o) {
+                return o.isDictionary() && o.getKey("/Type").isNameAndEquals("/Annot");
+              }).empty());
+}
+
+TEST_F(ExportSourcesTest, ContentCropsUseWhatThePagePaintsAndLayersKeepTheirVisibility) {
+  // A 100 mm page painting a white square (10..30 mm), a black bar
+  // (50..70 x 50..60 mm, y up) and, on a layer hidden by default, a black
+  // square (80..90 mm).
+  QPDF pdf;
+  pdf.emptyPDF();
+  QPDFObjectHandle layer = pdf.makeIndirectObject(QPDFObjectHandle::parse("<< /Type /OCG /Name (Hidden) >>"));
+  auto properties = QPDFObjectHandle::newDictionary();
+  properties.replaceKey("/L1", layer);
+  auto resources = QPDFObjectHandle::newDictionary();
+  resources.replaceKey("/Properties", properties);
+  addPage(pdf, 100, 100,
+          "1 1 1 rg 10 10 20 20 re f 0 0 0 rg 50 50 20 10 re f\n"
+          "/OC /L1 BDC 0 0 0 rg 80 80 10 10 re f EMC\n",
+          resources);
+  auto ocgs = QPDFObjectHandle::newArray();
+  ocgs.appendItem(layer);
+  auto defaults = QPDFObjectHandle::newDictionary();
+  defaults.replaceKey("/OFF", ocgs);
+  defaults.replaceKey("/Order", ocgs);
+  auto oc = QPDFObjectHandle::newDictionary();
+  oc.replaceKey("/OCGs", ocgs);
+  oc.replaceKey("/D", defaults);
+  pdf.getRoot().replaceKey("/OCProperties", oc);
+  const QString source = out("layers.pdf");
+  writePdf(pdf, source);
+
+  const QString numbered = out("numbered.pdf");
+  plakato::testing::writeNumberedPdf(numbered, 1);
+  const struct {
+    const char* name;
+    PdfCrop crop;
+    QSizeF size;        // the painted extent
+    QPointF barCentre;  // where the black bar lands, from the placed top-left
+  } cases[] = {
+      {"visible layers", PdfCrop::ContentVisibleLayers, {60, 50}, {50, 5}},
+      {"all layers", PdfCrop::ContentAllLayers, {80, 80}, {50, 35}},
+  };
+  for (const auto& c : cases) {
+    // Over a coloured page: the placed page's white paper shows its size.
+    Document document = pagesDocument(1, 150, 200, 0);
+    document.spreads[0].frames.append(graphicFrame(1, edges(10, 10, 110, 160), numbered, 1, PdfCrop::Trim, {rotateTo(180)}));
+    document.spreads[0].frames.append(graphicFrame(2, edges(10, 10, 110, 160), source, 1, c.crop));
+    const QString path = out("content.pdf");
+    ASSERT_TRUE(exportDocument(document, path, kPresetHighQuality)) << c.name;
+    const QImage image = render(path);
+    const double w = c.size.width(), h = c.size.height();
+    EXPECT_COLOUR(colourAt(image, 10 + w - 1, 10 + h - 1), kWhite, std::string(c.name) + " paper corner");
+    EXPECT_COLOUR(colourAt(image, 10 + w + 1.5, 10 + h / 2), pageColour(1), std::string(c.name) + " right of it");
+    EXPECT_COLOUR(colourAt(image, 10 + w / 2, 10 + h + 1.5), pageColour(1), std::string(c.name) + " below it");
+    EXPECT_LT(qGray(colourAt(image, 10 + c.barCentre.x(), 10 + c.barCentre.y()).rgb()), 60) << c.name << " bar";
+    // The hidden layer stays hidden (all layers only count for the extent).
+    if (c.crop == PdfCrop::ContentAllLayers) {
+      EXPECT_COLOUR(colourAt(image, 10 + 75, 10 + 5), kWhite, "hidden layer");
+    }
+  }
+  // The layer and its default state reach the output.
+  auto output = openPdf(out("content.pdf"));
+  QPDFObjectHandle outputLayers = output->getRoot().getKey("/OCProperties");
+  ASSERT_TRUE(outputLayers.isDictionary());
+  ASSERT_EQ(outputLayers.getKey("/OCGs").getArrayNItems(), 1);
+  EXPECT_EQ(outputLayers.getKey("/OCGs").getArrayItem(0).getKey("/Name").getUTF8Value(), "Hidden");
+  EXPECT_EQ(outputLayers.getKey("/D").getKey("/OFF").getArrayNItems(), 1);
+}
