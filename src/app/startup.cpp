@@ -77,6 +77,8 @@ int runApplication(int argc, char** argv) {
 
   app = startApplication(documents);
   Application* application = app.get();
+  // Closing the main window quits the program.
+  QObject::connect(application->mainWindow(), &MainWindow::closed, &qtApplication, [] { QCoreApplication::exit(0); });
   QObject::connect(&channel, &LaunchChannel::documentsReceived, application, [application](const QStringList& batch) {
     if (MainWindow* window = application->mainWindow()) {
       window->raise();

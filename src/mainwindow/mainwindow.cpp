@@ -1,7 +1,6 @@
 #include "mainwindow/mainwindow.h"
 
 #include <QCloseEvent>
-#include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
 #include <QHeaderView>
@@ -180,9 +179,10 @@ void MainWindow::closeEvent(QCloseEvent* event) {
   writeSizeList();
   writeTemplates();
   event->accept();
-  emit closed();
   traceStartupStep(QStringLiteral("main window: quit"));
-  QCoreApplication::exit(0);
+  // The program ends with this window: runApplication() turns this into
+  // quitting the event loop with exit code 0.
+  emit closed();
 }
 
 // The paper-size list and the templates (sizelist.xml, tmplist.xml) are read

@@ -118,8 +118,8 @@ class MainWindow : public QMainWindow {
   void setUnattendedRunHook(std::function<void()> hook) { unattendedRunHook_ = std::move(hook); }
 
  signals:
-  // Emitted while the window closes, after the lists have been written and
-  // before the program is asked to quit.
+  // Emitted when the window has closed, after the lists have been written;
+  // the program quits on it.
   void closed();
 
  protected:
