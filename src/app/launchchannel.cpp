@@ -18,6 +18,7 @@ namespace {
 
 constexpr quint32 kMagic = 0x504c4b31;  // "PLK1"
 constexpr char kAcknowledge = 'k';
+constexpr qint64 kLargestMessage = 16 * 1024 * 1024;
 
 QString currentUserName() {
   QString user = qEnvironmentVariable("USER");
@@ -73,29 +74,34 @@ LaunchChannel::~LaunchChannel() {
 }
 
 bool LaunchChannel::listen() {
+  {
+    // Someone answering on the channel is a running instance: it is left
+    // alone. A socket file nobody answers on was left by an instance that
+    // ended without cleaning up: it is removed rather than trusted.
+    QLocalSocket probe;
+    probe.connectToServer(name_);
+    if (probe.waitForConnected(1000)) {
+      probe.abort();
+      error_ = QStringLiteral("another instance is listening on ") + name_;
+      return false;
+    }
+    const auto error = probe.error();
+    if (error != QLocalSocket::ServerNotFoundError && error != QLocalSocket::ConnectionRefusedError) {
+      error_ = probe.errorString();
+      return false;
+    }
+    QLocalServer::removeServer(name_);
+  }
   if (!server_) {
     server_ = new QLocalServer(this);
     server_->setSocketOptions(QLocalServer::UserAccessOption);
     connect(server_, &QLocalServer::newConnection, this, &LaunchChannel::acceptConnection);
   }
-  if (server_->listen(name_)) return true;
-  if (server_->serverError() == QAbstractSocket::AddressInUseError) {
-    // A socket file nobody answers on was left by an instance that ended
-    // without cleaning up: it is removed rather than trusted. One that
-    // answers belongs to a running instance and is left alone.
-    QLocalSocket probe;
-    probe.connectToServer(name_);
-    const bool answered = probe.waitForConnected(1000);
-    const auto error = probe.error();
-    probe.abort();
-    if (!answered &&
-        (error == QLocalSocket::ServerNotFoundError || error == QLocalSocket::ConnectionRefusedError)) {
-      QLocalServer::removeServer(name_);
-      if (server_->listen(name_)) return true;
-    }
+  if (!server_->listen(name_)) {
+    error_ = server_->errorString();
+    return false;
   }
-  error_ = server_->errorString();
-  return false;
+  return true;
 }
 
 void LaunchChannel::acceptConnection() {
@@ -106,12 +112,16 @@ void LaunchChannel::acceptConnection() {
       in.setVersion(QDataStream::Qt_6_4);
       in.startTransaction();
       quint32 magic = 0;
-      QStringList documents;
-      in >> magic >> documents;
-      if (!in.commitTransaction()) return;  // wait for the rest
-      if (magic != kMagic) {
-        socket->abort();
+      in >> magic;
+      if (in.status() == QDataStream::Ok && magic != kMagic) {
+        socket->abort();  // not one of ours
         return;
+      }
+      QStringList documents;
+      in >> documents;
+      if (!in.commitTransaction()) {
+        if (socket->bytesAvailable() > kLargestMessage) socket->abort();
+        return;  // wait for the rest
       }
       socket->putChar(kAcknowledge);
       socket->flush();

@@ -63,14 +63,15 @@ void StartupSettingsSheet::autoRunToggled() {
 void StartupSettingsSheet::store() {
   emit preferencesStored(chosenPreferences());
   closingByStore_ = true;
-  close();
+  done(QDialog::Accepted);  // hides the sheet and, as it deletes on close, destroys it
 }
 
 void StartupSettingsSheet::reject() {}
 
 void StartupSettingsSheet::closeEvent(QCloseEvent* event) {
+  // Only "設定" closes the sheet.
   if (closingByStore_) {
-    QDialog::closeEvent(event);
+    event->accept();
   } else {
     event->ignore();
   }
