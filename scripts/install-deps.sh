@@ -10,7 +10,7 @@ PACKAGES="
   libqpdf-dev qpdf
   ghostscript
   libmagick++-dev
-  fonts-ipafont-gothic fonts-ipafont-mincho
+  fonts-ipafont-gothic fonts-ipafont-mincho fonts-dejavu-core
   libgtest-dev googletest
   xvfb xauth x11-apps
   time

@@ -13,8 +13,10 @@ namespace plakato {
 
 QFont uiFont(int pixelSize, bool bold) {
   QFont font;
-  font.setFamilies({QStringLiteral("IPAGothic"), QStringLiteral("IPAPGothic"), QStringLiteral("Noto Sans CJK JP"),
-                    QStringLiteral("sans-serif")});
+  // Latin letters and digits from DejaVu Sans (proportional: "mm" stays
+  // legible at 12 pixels), Japanese from IPAGothic, which DejaVu lacks.
+  font.setFamilies({QStringLiteral("DejaVu Sans"), QStringLiteral("IPAGothic"), QStringLiteral("IPAPGothic"),
+                    QStringLiteral("Noto Sans CJK JP"), QStringLiteral("sans-serif")});
   font.setStyleHint(QFont::SansSerif);
   font.setPixelSize(pixelSize);
   font.setBold(bold);

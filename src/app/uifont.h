@@ -1,8 +1,9 @@
 #pragma once
 // The program's fonts. Sizes are in pixels: the windows are laid out at a
 // fixed size, so a 12-point design size is 12 pixels here whatever the
-// screen's resolution. Japanese text uses IPAGothic (fonts-ipafont-gothic)
-// when it is installed and the system's sans-serif font otherwise.
+// screen's resolution. Japanese text uses IPAGothic (fonts-ipafont-gothic),
+// Latin text DejaVu Sans (fonts-dejavu-core); where they are missing, the
+// system's sans-serif font.
 
 #include <QFont>
 

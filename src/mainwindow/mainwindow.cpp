@@ -57,6 +57,7 @@ MainWindow::MainWindow(QMenuBar* menuBar, QWidget* parent)
   setUpToggles();
   setUpTemplateTable();
   setUpPopups();
+  anchorPageControls();
   ui_->previewCanvas->setBackdrop(pictures::defaultZu());
   fitCaptionsToWidth(ui_->centralWidget);
 
@@ -65,6 +66,7 @@ MainWindow::MainWindow(QMenuBar* menuBar, QWidget* parent)
   launchTimer_->setObjectName(QStringLiteral("launchTimer"));
   launchTimer_->setInterval(kLaunchTimerMs);
   launchTimer_->setSingleShot(true);
+  launchTimer_->setTimerType(Qt::PreciseTimer);
   connect(launchTimer_, &QTimer::timeout, this, &MainWindow::launchTimerFired);
 }
 
@@ -77,6 +79,48 @@ void MainWindow::applyFontsAndLook() {
   QPalette grey = ui_->pageTotalLabel->palette();
   grey.setColor(QPalette::WindowText, QColor(80, 80, 80));
   ui_->pageTotalLabel->setPalette(grey);
+}
+
+// The controls of the tab pages are designed in window coordinates. The
+// Designer file places them relative to their page assuming the page's
+// top-left corner lies at kDesignPageOrigin in the window; where the tab bar
+// of the style and font in use is taller or shorter, the pages start
+// elsewhere, and the controls are moved back to their design places whenever
+// the pages move.
+namespace {
+constexpr QPoint kDesignPageOrigin(282, 264);
+}
+
+void MainWindow::anchorPageControls() {
+  for (int i = 0; i < ui_->modeTabs->count(); ++i) {
+    QWidget* page = ui_->modeTabs->widget(i);
+    for (QWidget* control : page->findChildren<QWidget*>(QString(), Qt::FindDirectChildrenOnly)) {
+      pageControlPlaces_.append({control, control->pos() + kDesignPageOrigin});
+    }
+  }
+  ui_->modeTabs->installEventFilter(this);
+  if (QWidget* stack = ui_->modeTabs->widget(0)->parentWidget()) stack->installEventFilter(this);
+}
+
+void MainWindow::placePageControls() {
+  for (const auto& [control, place] : pageControlPlaces_) {
+    const QPoint pageOrigin = control->parentWidget()->mapTo(ui_->centralWidget, QPoint(0, 0));
+    control->move(place - pageOrigin);
+  }
+}
+
+bool MainWindow::eventFilter(QObject* watched, QEvent* event) {
+  switch (event->type()) {
+    case QEvent::Move:
+    case QEvent::Resize:
+    case QEvent::Show:
+    case QEvent::LayoutRequest:
+      placePageControls();
+      break;
+    default:
+      break;
+  }
+  return QMainWindow::eventFilter(watched, event);
 }
 
 void MainWindow::setUpFileList() {

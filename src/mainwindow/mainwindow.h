@@ -9,6 +9,8 @@
 
 #include <QList>
 #include <QMainWindow>
+#include <QPair>
+#include <QPoint>
 #include <QStringList>
 #include <functional>
 #include <memory>
@@ -131,6 +133,9 @@ class MainWindow : public QMainWindow {
   void setUpToggles();
   void setUpTemplateTable();
   void setUpPopups();
+  void anchorPageControls();
+  void placePageControls();
+  bool eventFilter(QObject* watched, QEvent* event) override;
 
   // Work that the paper-size and template subsystem and the diagrams own;
   // see the notes in mainwindow.cpp.
@@ -143,6 +148,8 @@ class MainWindow : public QMainWindow {
   void startUnattendedRun();
 
   std::unique_ptr<Ui::MainWindow> ui_;
+  // Where each control of the tab pages belongs, in window coordinates.
+  QList<QPair<QWidget*, QPoint>> pageControlPlaces_;
   QTimer* launchTimer_ = nullptr;
   int unattendedRunRequests_ = 0;
   std::function<void()> unattendedRunHook_;

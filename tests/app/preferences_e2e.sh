@@ -35,7 +35,9 @@ stop_program() {
     [ $i -le 300 ] || fail "the program did not end after SIGTERM"
     sleep 0.1
   done
-  wait "$pid" || fail "the program ended with an error after SIGTERM"
+  status=0
+  wait "$pid" || status=$?
+  [ "$status" -eq 0 ] || fail "the program ended with status $status after SIGTERM"
   pid=
 }
 

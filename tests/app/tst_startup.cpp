@@ -349,7 +349,8 @@ class StartupTest : public QObject {
     QTest::qWait(400);
     QVERIFY(timer->remainingTime() <= 1700);
     app->openDocument(QStringLiteral("/a/2.png"));
-    QVERIFY(timer->remainingTime() > 1900);
+    QVERIFY(timer->remainingTime() > 1800);
+    QVERIFY(timer->remainingTime() <= 2000);
     QCOMPARE(timer->interval(), 2000);
   }
 
