@@ -12,7 +12,7 @@ PACKAGES="
   libmagick++-dev
   fonts-ipafont-gothic fonts-ipafont-mincho fonts-dejavu-core
   libgtest-dev googletest
-  xvfb xauth x11-apps
+  xvfb xauth x11-apps x11-utils xdotool imagemagick
   time
 "
 
