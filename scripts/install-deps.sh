@@ -10,9 +10,9 @@ PACKAGES="
   libqpdf-dev qpdf
   ghostscript
   libmagick++-dev
-  fonts-ipafont-gothic fonts-ipafont-mincho
+  fonts-ipafont-gothic fonts-ipafont-mincho fonts-dejavu-core
   libgtest-dev googletest
-  xvfb xauth x11-apps
+  xvfb xauth x11-apps x11-utils xdotool imagemagick
   time
 "
 

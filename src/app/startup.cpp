@@ -1,12 +1,96 @@
 #include "app/startup.h"
 
 #include <QApplication>
+#include <QFileInfo>
+#include <QStyleFactory>
+#include <cstdio>
+
+#include "app/application.h"
+#include "app/launchchannel.h"
+#include "app/pictures.h"
+#include "app/startuptrace.h"
+#include "app/terminationwatcher.h"
+#include "app/uifont.h"
+#include "app/widgetdialogs.h"
+#include "common/environment.h"
+#include "common/filetypes.h"
+#include "mainwindow/mainwindow.h"
 
 namespace plakato {
 
+void applyApplicationLook() {
+  // One style everywhere, so the fixed layout looks the same on every desktop.
+  if (QStyle* fusion = QStyleFactory::create(QStringLiteral("Fusion"))) QApplication::setStyle(fusion);
+  QApplication::setFont(uiFont(12));
+  QApplication::setWindowIcon(pictures::icon(QStringLiteral("icon48")));
+}
+
+std::unique_ptr<Application> startApplication(const QStringList& documents) {
+  FileTypes::initialize();
+  traceStartupStep(QStringLiteral("file types"));
+  auto app = std::make_unique<Application>();
+  MainWindow* window = app->createMainWindow();
+  window->show();
+  app->open();
+  app->receiveLaunchDocuments(documents);
+  return app;
+}
+
 int runApplication(int argc, char** argv) {
-  QApplication application(argc, argv);
-  return 0;
+  QApplication qtApplication(argc, argv);
+  const QStringList arguments = QApplication::arguments().mid(1);
+  QStringList documents;
+  for (const QString& argument : arguments) {
+    if (!argument.isEmpty()) documents << QFileInfo(argument).absoluteFilePath();
+  }
+
+  // A later launch hands its documents to the running instance and ends.
+  LaunchChannel channel(LaunchChannel::defaultName());
+  switch (LaunchChannel::forward(channel.name(), documents)) {
+    case LaunchChannel::Forwarding::Delivered:
+      return 0;
+    case LaunchChannel::Forwarding::Failed:
+      std::fprintf(stderr, "plakato: a running instance did not take the documents; starting anew\n");
+      break;
+    case LaunchChannel::Forwarding::NoInstance:
+      break;
+  }
+  const bool listening = channel.listen();
+  if (!listening) {
+    std::fprintf(stderr, "plakato: documents from later launches cannot be received: %s\n",
+                 qPrintable(channel.errorString()));
+  }
+
+  applyApplicationLook();
+  std::unique_ptr<WidgetDialogs> onScreenDialogs;
+  if (!nonInteractive()) {
+    onScreenDialogs = std::make_unique<WidgetDialogs>();
+    setDialogs(onScreenDialogs.get());
+  }
+
+  // SIGTERM and SIGINT close the main window as the operator would.
+  TerminationWatcher termination;
+  std::unique_ptr<Application> app;
+  QObject::connect(&termination, &TerminationWatcher::terminationRequested, [&app] {
+    if (app && app->mainWindow()) app->mainWindow()->close();
+  });
+
+  app = startApplication(documents);
+  Application* application = app.get();
+  // Closing the main window quits the program.
+  QObject::connect(application->mainWindow(), &MainWindow::closed, &qtApplication, [] { QCoreApplication::exit(0); });
+  QObject::connect(&channel, &LaunchChannel::documentsReceived, application, [application](const QStringList& batch) {
+    if (MainWindow* window = application->mainWindow()) {
+      window->raise();
+      window->activateWindow();
+    }
+    for (const QString& document : batch) application->openDocument(document);
+  });
+
+  const int exitCode = QApplication::exec();
+  app->close();
+  setDialogs(nullptr);
+  return exitCode;
 }
 
 }  // namespace plakato

@@ -1,0 +1,96 @@
+#pragma once
+// The application object: the start-up preferences and their file, whether
+// the program was launched plainly, the menu bar and its two commands of the
+// program's own, and the documents handed to the program.
+
+#include <QObject>
+#include <QPointer>
+#include <QStringList>
+#include <functional>
+
+#include "common/jobsettings.h"
+
+namespace plakato {
+
+class MainMenuBar;
+class MainWindow;
+class StartupSettingsSheet;
+
+class Application : public QObject {
+  Q_OBJECT
+ public:
+  // Makes the application object with its version data and its menu bar and
+  // binds the menu commands. There is one at a time; instance() returns it.
+  explicit Application(QObject* parent = nullptr);
+  ~Application() override;
+  static Application* instance();
+
+  // Makes the main window (the default window) with the menu bar, then opens
+  // it (size list, templates, title). Returns it; the window owns itself
+  // until the program ends (it is deleted with the application object).
+  MainWindow* createMainWindow();
+  MainWindow* mainWindow() const;
+  MainMenuBar* menuBar() const { return menuBar_; }
+
+  // Opening: locates (and creates) the settings folder, reads the preferences
+  // file or creates it with the default text, probes the layout application
+  // and, when an update server is configured, runs the update check.
+  void open();
+  // Closing: writes the preferences back to their file.
+  void close();
+
+  // One document handed to the program (at launch or later): the launch
+  // timer is stopped, the document is added to the file list, and the timer
+  // is started again. An empty path is ignored.
+  void openDocument(const QString& path);
+  // The program was started without documents: no unattended run from now on.
+  void launchedWithoutDocuments();
+  // The documents of the launch: one openDocument() each, or, when there are
+  // none, launchedWithoutDocuments().
+  void receiveLaunchDocuments(const QStringList& documents);
+
+  // The menu commands.
+  void showAboutBox();
+  StartupSettingsSheet* showStartupSettings();
+  StartupSettingsSheet* startupSettingsSheet() const;
+
+  StartupPreferences preferences() const { return preferences_; }
+  void setPreferences(const StartupPreferences& preferences) { preferences_ = preferences; }
+  // The preferences file, once opening has located it; empty before.
+  QString preferencesPath() const { return preferencesPath_; }
+  // True after a launch without documents.
+  bool started() const { return started_; }
+  // The file name of a newer version, as the update check reports it.
+  QString newVersionFile() const { return newVersionFile_; }
+  void setNewVersionFile(const QString& name) { newVersionFile_ = name; }
+
+  // The update check (application id, version digits) -> a newer version
+  // exists. The update subsystem installs it; without one the answer is
+  // "no newer version" and no request is made.
+  void setUpdateCheck(std::function<bool(const QString&, const QString&)> check) {
+    updateCheck_ = std::move(check);
+  }
+  // Shows the window that offers the newer version; installed with the update check.
+  void setUpdateWindow(std::function<void()> show) { showUpdateWindow_ = std::move(show); }
+
+ private:
+  void readOrCreatePreferences();
+  void probeLayoutApplication();
+  void runUpdateCheck();
+  QStringList templateNames() const;
+
+  MainMenuBar* menuBar_ = nullptr;
+  QPointer<MainWindow> mainWindow_;
+  QPointer<StartupSettingsSheet> sheet_;
+  StartupPreferences preferences_;
+  QString preferencesPath_;
+  QString newVersionFile_;
+  bool started_ = false;
+  // The preferences file could not be read at opening: it is kept aside
+  // before the file is written again.
+  bool unreadableAtOpen_ = false;
+  std::function<bool(const QString&, const QString&)> updateCheck_;
+  std::function<void()> showUpdateWindow_;
+};
+
+}  // namespace plakato

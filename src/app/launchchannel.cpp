@@ -1,0 +1,133 @@
+#include "app/launchchannel.h"
+
+#include <QCryptographicHash>
+#include <QDataStream>
+#include <QDir>
+#include <QFileInfo>
+#include <QLocalServer>
+#include <QLocalSocket>
+#include <QStandardPaths>
+
+#include <unistd.h>
+
+#include "common/environment.h"
+
+namespace plakato {
+
+namespace {
+
+constexpr quint32 kMagic = 0x504c4b31;  // "PLK1"
+constexpr char kAcknowledge = 'k';
+constexpr qint64 kLargestMessage = 16 * 1024 * 1024;
+
+QString currentUserName() {
+  QString user = qEnvironmentVariable("USER");
+  if (user.isEmpty()) user = qEnvironmentVariable("LOGNAME");
+  return user + QLatin1Char(':') + QString::number(::getuid());
+}
+
+}  // namespace
+
+QString LaunchChannel::nameFor(const QString& userName, const QString& settingsFolder) {
+  const QByteArray key = userName.toUtf8() + '\n' + QDir::cleanPath(settingsFolder).toUtf8();
+  const QString hash = QString::fromLatin1(QCryptographicHash::hash(key, QCryptographicHash::Sha256).toHex().left(24));
+  QString folder = QStandardPaths::writableLocation(QStandardPaths::RuntimeLocation);
+  if (folder.isEmpty()) folder = QDir::tempPath();
+  return QDir(folder).filePath(QStringLiteral("plakato-") + hash);
+}
+
+QString LaunchChannel::defaultName() { return nameFor(currentUserName(), settingsFolder()); }
+
+LaunchChannel::Forwarding LaunchChannel::forward(const QString& name, const QStringList& documents, int timeoutMs) {
+  QLocalSocket socket;
+  socket.connectToServer(name);
+  if (!socket.waitForConnected(timeoutMs)) {
+    const auto error = socket.error();
+    if (error == QLocalSocket::ServerNotFoundError || error == QLocalSocket::ConnectionRefusedError) {
+      return Forwarding::NoInstance;
+    }
+    return Forwarding::Failed;
+  }
+  QStringList absolute;
+  for (const QString& document : documents) {
+    absolute << (document.isEmpty() ? document : QFileInfo(document).absoluteFilePath());
+  }
+  QByteArray message;
+  QDataStream out(&message, QIODevice::WriteOnly);
+  out.setVersion(QDataStream::Qt_6_4);
+  out << kMagic << absolute;
+  socket.write(message);
+  if (!socket.waitForBytesWritten(timeoutMs)) return Forwarding::Failed;
+  while (socket.bytesAvailable() < 1) {
+    if (!socket.waitForReadyRead(timeoutMs)) return Forwarding::Failed;
+  }
+  char reply = 0;
+  socket.getChar(&reply);
+  socket.disconnectFromServer();
+  return reply == kAcknowledge ? Forwarding::Delivered : Forwarding::Failed;
+}
+
+LaunchChannel::LaunchChannel(const QString& name, QObject* parent) : QObject(parent), name_(name) {}
+
+LaunchChannel::~LaunchChannel() {
+  if (server_) server_->close();
+}
+
+bool LaunchChannel::listen() {
+  {
+    // Someone answering on the channel is a running instance: it is left
+    // alone. A socket file nobody answers on was left by an instance that
+    // ended without cleaning up: it is removed rather than trusted.
+    QLocalSocket probe;
+    probe.connectToServer(name_);
+    if (probe.waitForConnected(1000)) {
+      probe.abort();
+      error_ = QStringLiteral("another instance is listening on ") + name_;
+      return false;
+    }
+    const auto error = probe.error();
+    if (error != QLocalSocket::ServerNotFoundError && error != QLocalSocket::ConnectionRefusedError) {
+      error_ = probe.errorString();
+      return false;
+    }
+    QLocalServer::removeServer(name_);
+  }
+  if (!server_) {
+    server_ = new QLocalServer(this);
+    server_->setSocketOptions(QLocalServer::UserAccessOption);
+    connect(server_, &QLocalServer::newConnection, this, &LaunchChannel::acceptConnection);
+  }
+  if (!server_->listen(name_)) {
+    error_ = server_->errorString();
+    return false;
+  }
+  return true;
+}
+
+void LaunchChannel::acceptConnection() {
+  while (QLocalSocket* socket = server_->nextPendingConnection()) {
+    connect(socket, &QLocalSocket::disconnected, socket, &QObject::deleteLater);
+    connect(socket, &QLocalSocket::readyRead, this, [this, socket] {
+      QDataStream in(socket);
+      in.setVersion(QDataStream::Qt_6_4);
+      in.startTransaction();
+      quint32 magic = 0;
+      in >> magic;
+      if (in.status() == QDataStream::Ok && magic != kMagic) {
+        socket->abort();  // not one of ours
+        return;
+      }
+      QStringList documents;
+      in >> documents;
+      if (!in.commitTransaction()) {
+        if (socket->bytesAvailable() > kLargestMessage) socket->abort();
+        return;  // wait for the rest
+      }
+      socket->putChar(kAcknowledge);
+      socket->flush();
+      emit documentsReceived(documents);
+    });
+  }
+}
+
+}  // namespace plakato

@@ -1,0 +1,134 @@
+#include "app/widgetdialogs.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QFileDialog>
+#include <QMessageBox>
+#include <QPushButton>
+
+#include "common/filetypes.h"
+
+namespace plakato {
+
+namespace {
+
+QMessageBox::Icon boxIcon(DialogIcon icon) {
+  switch (icon) {
+    case DialogIcon::Note: return QMessageBox::Information;
+    case DialogIcon::Caution: return QMessageBox::Warning;
+    case DialogIcon::Stop: return QMessageBox::Critical;
+    case DialogIcon::Question: return QMessageBox::Question;
+    case DialogIcon::None: break;
+  }
+  return QMessageBox::NoIcon;
+}
+
+void prepare(QMessageBox& box, const QString& text, DialogIcon icon) {
+  box.setWindowTitle(QApplication::applicationName());
+  box.setText(text);
+  box.setTextFormat(Qt::PlainText);
+  box.setIcon(boxIcon(icon));
+  box.setWindowModality(Qt::ApplicationModal);
+}
+
+void prepare(QFileDialog& dialog, const QString& title, const QString& startFolder) {
+  dialog.setWindowTitle(title);
+  dialog.setWindowModality(Qt::ApplicationModal);
+  dialog.setLabelText(QFileDialog::Reject, QStringLiteral("キャンセル"));
+  if (!startFolder.isEmpty()) dialog.setDirectory(startFolder);
+}
+
+}  // namespace
+
+QWidget* WidgetDialogs::dialogParent() {
+  if (QWidget* active = QApplication::activeWindow()) return active;
+  for (QWidget* top : QApplication::topLevelWidgets()) {
+    if (top->inherits("QMainWindow") && top->isVisible()) return top;
+  }
+  return nullptr;
+}
+
+QString WidgetDialogs::nameFilter(const QString& filter) {
+  const QStringList patterns = FileTypes::patternsForFilter(filter);
+  if (patterns == QStringList{QStringLiteral("*")}) return QStringLiteral("すべてのファイル (*)");
+  return patterns.join(QLatin1Char(' ')) + QStringLiteral(" (") + patterns.join(QLatin1Char(' ')) +
+         QStringLiteral(")");
+}
+
+void WidgetDialogs::message(const QString& text, DialogIcon icon) {
+  QMessageBox box(dialogParent());
+  prepare(box, text, icon);
+  box.setStandardButtons(QMessageBox::Ok);
+  box.exec();
+}
+
+bool WidgetDialogs::askYesNo(const YesNoQuestion& question) {
+  QMessageBox box(dialogParent());
+  prepare(box, question.text, question.icon);
+  QPushButton* yes = box.addButton(QStringLiteral("はい"), QMessageBox::YesRole);
+  QPushButton* no = box.addButton(QStringLiteral("いいえ"), QMessageBox::NoRole);
+  box.setDefaultButton(question.yesIsDefault ? yes : no);
+  box.setEscapeButton(no);
+  box.exec();
+  return box.clickedButton() == yes;
+}
+
+int WidgetDialogs::choose(const ButtonDialog& dialog) {
+  QMessageBox box(dialogParent());
+  prepare(box, dialog.message, dialog.icon);
+  box.setInformativeText(dialog.explanation);
+  QList<QPushButton*> buttons;
+  for (const QString& caption : dialog.buttons) buttons << box.addButton(caption, QMessageBox::ActionRole);
+  if (buttons.isEmpty()) buttons << box.addButton(QMessageBox::Ok);
+  if (dialog.defaultButton >= 0 && dialog.defaultButton < buttons.size()) {
+    box.setDefaultButton(buttons[dialog.defaultButton]);
+  }
+  if (dialog.cancelButton >= 0 && dialog.cancelButton < buttons.size()) {
+    box.setEscapeButton(buttons[dialog.cancelButton]);
+  }
+  box.exec();
+  const int index = int(buttons.indexOf(qobject_cast<QPushButton*>(box.clickedButton())));
+  if (index >= 0) return index;
+  return dialog.cancelButton >= 0 ? dialog.cancelButton : dialog.defaultButton;
+}
+
+std::optional<QString> WidgetDialogs::openFile(const OpenFileRequest& request) {
+  QFileDialog dialog(dialogParent());
+  prepare(dialog, request.title, request.startFolder);
+  dialog.setAcceptMode(QFileDialog::AcceptOpen);
+  dialog.setFileMode(QFileDialog::ExistingFile);
+  dialog.setNameFilter(nameFilter(request.filter));
+  if (!request.actionButton.isEmpty()) dialog.setLabelText(QFileDialog::Accept, request.actionButton);
+  if (!request.prompt.isEmpty()) dialog.setLabelText(QFileDialog::FileName, request.prompt);
+  if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return std::nullopt;
+  return QDir::toNativeSeparators(dialog.selectedFiles().first());
+}
+
+std::optional<QString> WidgetDialogs::saveFile(const SaveFileRequest& request) {
+  QFileDialog dialog(dialogParent());
+  prepare(dialog, request.title, request.startFolder);
+  dialog.setAcceptMode(QFileDialog::AcceptSave);
+  dialog.setFileMode(QFileDialog::AnyFile);
+  dialog.setNameFilter(nameFilter(request.filter));
+  dialog.setLabelText(QFileDialog::Accept, QStringLiteral("保存"));
+  const QStringList patterns = FileTypes::patternsForFilter(request.filter);
+  if (!patterns.isEmpty() && patterns.first() != QLatin1String("*")) {
+    dialog.setDefaultSuffix(patterns.first().mid(2));  // "*.pdf" -> "pdf"
+  }
+  dialog.selectFile(request.suggestedName);
+  if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return std::nullopt;
+  return QDir::toNativeSeparators(dialog.selectedFiles().first());
+}
+
+std::optional<QString> WidgetDialogs::selectFolder(const FolderRequest& request) {
+  QFileDialog dialog(dialogParent());
+  prepare(dialog, request.title, request.startFolder);
+  dialog.setFileMode(QFileDialog::Directory);
+  dialog.setOption(QFileDialog::ShowDirsOnly);
+  if (!request.actionButton.isEmpty()) dialog.setLabelText(QFileDialog::Accept, request.actionButton);
+  if (!request.prompt.isEmpty()) dialog.setLabelText(QFileDialog::FileName, request.prompt);
+  if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return std::nullopt;
+  return QDir::toNativeSeparators(dialog.selectedFiles().first());
+}
+
+}  // namespace plakato

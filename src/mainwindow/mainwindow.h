@@ -1,0 +1,158 @@
+#pragma once
+// The main window. It is the job: its setting controls hold the job's
+// settings, its file list holds the job's pages, and two hidden tables hold
+// the paper sizes and the templates for the program's whole run. Closing it
+// writes the size list and the templates and quits the program.
+//
+// The controls are made from mainwindow.ui; controls() reaches every one of
+// them by its descriptive name (docs/glossary.md maps those to the design).
+
+#include <QList>
+#include <QMainWindow>
+#include <QPair>
+#include <QPoint>
+#include <QStringList>
+#include <functional>
+#include <memory>
+
+#include "common/jobsettings.h"
+
+class QAbstractButton;
+class QCheckBox;
+class QComboBox;
+class QLabel;
+class QLineEdit;
+class QMenuBar;
+class QPushButton;
+class QTabWidget;
+class QTableWidget;
+class QTimer;
+class QToolButton;
+class QTreeWidget;
+class QTreeWidgetItem;
+
+namespace Ui {
+class MainWindow;
+}
+
+namespace plakato {
+
+class PreviewCanvas;
+
+class MainWindow : public QMainWindow {
+  Q_OBJECT
+
+ public:
+  // The launch timer's period: the unattended run may start this long after
+  // the last document handed to the program.
+  static constexpr int kLaunchTimerMs = 2000;
+
+  // Builds the window and its controls with their design values. menuBar (may
+  // be null) becomes the window's menu bar; the window takes it over.
+  explicit MainWindow(QMenuBar* menuBar = nullptr, QWidget* parent = nullptr);
+  ~MainWindow() override;
+
+  // Opening: reads the size list, then the templates, then sets the title to
+  // "Plakato Ver." and the version.
+  void open();
+
+  // Every control, by its descriptive name (controls().bleedField, ...).
+  Ui::MainWindow& controls() { return *ui_; }
+  const Ui::MainWindow& controls() const { return *ui_; }
+
+  // Typed accessors for the controls the rest of the program works with.
+  QTreeWidget* fileList() const;
+  QTableWidget* paperSizeTable() const;
+  QTableWidget* templateTable() const;
+  QComboBox* paperSizePopup() const;
+  QLineEdit* heightField() const;
+  QLineEdit* widthField() const;
+  QLineEdit* bleedField() const;
+  QLabel* pageTotalLabel() const;
+  QTabWidget* modeTabs() const;
+  PreviewCanvas* previewCanvas() const;
+  QCheckBox* filePreviewCheck() const;
+  QLabel* sheetLabel() const;       // "Spread : "
+  QLabel* sheetTotalLabel() const;  // "Total : "
+  // The two sheet-step buttons: 0 "前頁" (back), 1 "次頁" (forward).
+  QPushButton* sheetStepButton(int index) const;
+  QPushButton* runButton() const;
+  QPushButton* templateButton() const;
+  QCheckBox* exportPdfCheck() const;
+  QPushButton* exportSettingsButton() const;
+  QToolButton* flowVerticalButton() const;
+  QToolButton* flowHorizontalButton() const;
+  QToolButton* cutAndStackButton() const;
+  QToolButton* stepRepeatButton() const;
+  QLabel* multiUpOrderLabel() const;
+  QLabel* multiUpSizeLabel() const;
+  QLabel* twoUpSizeLabel() const;
+  QTimer* launchTimer() const { return launchTimer_; }
+
+  // The window's own state beside its controls.
+  qint64 spread = 1;                         // the sheet shown in the preview, 1-based
+  qint64 totalSpread = 2;                    // sheets of the current layout
+  QStringList pageNumberLabels{QString()};   // labels of the multi-up cells shown in the preview
+  OutputSettings outputSettings;             // all empty: no output settings made yet
+
+  // The job at this moment: every setting control, and the file list rows.
+  JobSettings jobSettings() const;
+  QList<FileListRow> fileListRows() const;
+  Job job() const;
+
+  // Adds one document to the file list, one row per page, then renumbers.
+  // The kind is told by the extension (letter case ignored): pdf and ai are
+  // counted by the PDF reader, indd by the layout application, eps and the
+  // raster kinds are one page; any other kind is refused with a message.
+  void addDocument(const QString& path);
+  // Appends one row as it stands (no renumbering).
+  void appendFileListRow(const FileListRow& row);
+  // Writes the running numbers, zero-padded to the digits of the row count,
+  // and the page total; then redraws the preview.
+  void renumberFileList();
+
+  // Called when the launch timer fires: starts the unattended run when the
+  // start-up preference asks for it and the program was launched with
+  // documents.
+  void launchTimerFired();
+  // How often the unattended run was asked for, and the hook that will run it.
+  int unattendedRunRequests() const { return unattendedRunRequests_; }
+  void setUnattendedRunHook(std::function<void()> hook) { unattendedRunHook_ = std::move(hook); }
+
+ signals:
+  // Emitted when the window has closed, after the lists have been written;
+  // the program quits on it.
+  void closed();
+
+ protected:
+  void closeEvent(QCloseEvent* event) override;
+
+ private:
+  void applyFontsAndLook();
+  void setUpFileList();
+  void setUpToggles();
+  void setUpTemplateTable();
+  void setUpPopups();
+  void anchorPageControls();
+  void placePageControls();
+  bool eventFilter(QObject* watched, QEvent* event) override;
+
+  // Work that the paper-size and template subsystem and the diagrams own;
+  // see the notes in mainwindow.cpp.
+  void readSizeList();
+  void readTemplates();
+  void writeSizeList();
+  void writeTemplates();
+  void redrawPreview();
+  int countLayoutDocumentPages(const QString& path);
+  void startUnattendedRun();
+
+  std::unique_ptr<Ui::MainWindow> ui_;
+  // Where each control of the tab pages belongs, in window coordinates.
+  QList<QPair<QWidget*, QPoint>> pageControlPlaces_;
+  QTimer* launchTimer_ = nullptr;
+  int unattendedRunRequests_ = 0;
+  std::function<void()> unattendedRunHook_;
+};
+
+}  // namespace plakato

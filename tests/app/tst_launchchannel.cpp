@@ -1,0 +1,150 @@
+// Later launches hand their documents to the running instance.
+
+#include <QtTest>
+
+#include <QFileInfo>
+#include <QLocalServer>
+#include <QLocalSocket>
+#include <QTemporaryDir>
+#include <thread>
+
+#include <sys/socket.h>
+#include <sys/un.h>
+#include <unistd.h>
+
+#include "app/launchchannel.h"
+
+using namespace plakato;
+
+namespace {
+
+// A socket file with nobody listening, as a killed instance leaves it.
+bool leaveStaleSocket(const QString& path) {
+  const int fd = ::socket(AF_UNIX, SOCK_STREAM, 0);
+  if (fd < 0) return false;
+  sockaddr_un address{};
+  address.sun_family = AF_UNIX;
+  const QByteArray name = QFile::encodeName(path);
+  if (size_t(name.size()) >= sizeof address.sun_path) return false;
+  std::memcpy(address.sun_path, name.constData(), size_t(name.size()));
+  const bool bound = ::bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0;
+  ::close(fd);  // the file stays behind
+  return bound && QFileInfo::exists(path);
+}
+
+}  // namespace
+
+class LaunchChannelTest : public QObject {
+  Q_OBJECT
+
+ private slots:
+  void namesDependOnUserAndSettingsFolder() {
+    const QString a = LaunchChannel::nameFor("alice:1000", "/home/alice/.local/share/Velmora/doririvazi");
+    QCOMPARE(LaunchChannel::nameFor("alice:1000", "/home/alice/.local/share/Velmora/doririvazi"), a);
+    QVERIFY(LaunchChannel::nameFor("alice:1000", "/tmp/test-1/Velmora/doririvazi") != a);
+    QVERIFY(LaunchChannel::nameFor("bob:1001", "/home/alice/.local/share/Velmora/doririvazi") != a);
+    QVERIFY(QFileInfo(a).fileName().startsWith(QStringLiteral("plakato-")));
+  }
+
+  void theDefaultNameFollowsTheSettingsFolder() {
+    QTemporaryDir one, two;
+    qputenv("XDG_DATA_HOME", QFile::encodeName(one.path()));
+    const QString first = LaunchChannel::defaultName();
+    qputenv("XDG_DATA_HOME", QFile::encodeName(two.path()));
+    const QString second = LaunchChannel::defaultName();
+    qunsetenv("XDG_DATA_HOME");
+    QVERIFY(first != second);
+  }
+
+  void documentsReachTheRunningInstance() {
+    QTemporaryDir dir;
+    const QString name = dir.filePath("channel");
+    LaunchChannel server(name);
+    QVERIFY2(server.listen(), qPrintable(server.errorString()));
+    // Only the owner may open the socket.
+    const QFile::Permissions permissions = QFileInfo(name).permissions();
+    QVERIFY(!(permissions & (QFile::ReadGroup | QFile::WriteGroup | QFile::ReadOther | QFile::WriteOther)));
+
+    QSignalSpy received(&server, &LaunchChannel::documentsReceived);
+    LaunchChannel::Forwarding result = LaunchChannel::Forwarding::Failed;
+    const QStringList documents{"/abs/a.pdf", "relative/b.png", "/with space/日本語.jpg"};
+    std::thread client([&] { result = LaunchChannel::forward(name, documents); });
+    QTRY_COMPARE_WITH_TIMEOUT(received.count(), 1, 10000);
+    client.join();
+    QCOMPARE(result, LaunchChannel::Forwarding::Delivered);
+    const QStringList got = received.first().first().toStringList();
+    QCOMPARE(got.size(), 3);
+    QCOMPARE(got[0], QStringLiteral("/abs/a.pdf"));
+    QCOMPARE(got[1], QFileInfo(QStringLiteral("relative/b.png")).absoluteFilePath());
+    QCOMPARE(got[2], QStringLiteral("/with space/日本語.jpg"));
+
+    // A later launch without documents is delivered as an empty batch.
+    std::thread plain([&] { result = LaunchChannel::forward(name, {}); });
+    QTRY_COMPARE_WITH_TIMEOUT(received.count(), 2, 10000);
+    plain.join();
+    QCOMPARE(result, LaunchChannel::Forwarding::Delivered);
+    QCOMPARE(received.last().first().toStringList(), QStringList{});
+  }
+
+  void nobodyListening() {
+    QTemporaryDir dir;
+    QCOMPARE(LaunchChannel::forward(dir.filePath("none"), {"/a.pdf"}, 1000), LaunchChannel::Forwarding::NoInstance);
+  }
+
+  void aStaleChannelIsRemovedNotTrusted() {
+    QTemporaryDir dir;
+    const QString name = dir.filePath("stale");
+    QVERIFY(leaveStaleSocket(name));
+    QCOMPARE(LaunchChannel::forward(name, {"/a.pdf"}, 1000), LaunchChannel::Forwarding::NoInstance);
+    LaunchChannel server(name);
+    QVERIFY2(server.listen(), qPrintable(server.errorString()));
+    QSignalSpy received(&server, &LaunchChannel::documentsReceived);
+    LaunchChannel::Forwarding result = LaunchChannel::Forwarding::Failed;
+    std::thread client([&] { result = LaunchChannel::forward(name, {"/b.pdf"}); });
+    QTRY_COMPARE_WITH_TIMEOUT(received.count(), 1, 10000);
+    client.join();
+    QCOMPARE(result, LaunchChannel::Forwarding::Delivered);
+  }
+
+  void aLiveChannelIsNotTakenOver() {
+    QTemporaryDir dir;
+    const QString name = dir.filePath("live");
+    LaunchChannel first(name);
+    QVERIFY(first.listen());
+    // The second instance's listen runs on another thread while this one
+    // serves the first.
+    bool secondListened = true;
+    std::unique_ptr<QThread> other(QThread::create([&] {
+      LaunchChannel again(name);
+      secondListened = again.listen();
+    }));
+    other->start();
+    QTRY_VERIFY_WITH_TIMEOUT(other->isFinished(), 10000);
+    QVERIFY(!secondListened);
+    QVERIFY(QFileInfo::exists(name));
+  }
+
+  void garbageIsRefused() {
+    QTemporaryDir dir;
+    const QString name = dir.filePath("garbage");
+    LaunchChannel server(name);
+    QVERIFY(server.listen());
+    QSignalSpy received(&server, &LaunchChannel::documentsReceived);
+    std::thread client([&] {
+      QLocalSocket socket;
+      socket.connectToServer(name);
+      if (socket.waitForConnected(2000)) {
+        socket.write(QByteArray(64, 'x'));
+        socket.waitForBytesWritten(2000);
+        socket.waitForDisconnected(2000);
+      }
+    });
+    QTest::qWait(500);
+    client.join();
+    QCOMPARE(received.count(), 0);
+    QCOMPARE(server.findChildren<QLocalSocket*>().size(), 0);  // the connection was dropped
+  }
+};
+
+QTEST_MAIN(LaunchChannelTest)
+#include "tst_launchchannel.moc"

@@ -1,0 +1,415 @@
+// Start-up and shut-down: the order of the steps, the preferences file as
+// the program meets it, the layout-application probe, the update check seam,
+// the documents of a launch and the launch timer.
+
+#include <QtTest>
+
+#include <QDir>
+#include <QFile>
+#include <QTimer>
+
+#include "app/application.h"
+#include "app/startup.h"
+#include "app/startuptrace.h"
+#include "common/preferencesfile.h"
+#include "indesign/layoutsession.h"
+#include "mainwindow/mainwindow.h"
+#include "support/fixtures.h"
+#include "support/scripteddialogs.h"
+
+using namespace plakato;
+
+Q_DECLARE_METATYPE(plakato::StartupPreferences)
+using plakato::testing::FixtureDir;
+using plakato::testing::IsolatedSettings;
+using plakato::testing::ScopedDialogs;
+
+namespace {
+
+// A layout application that answers the probe as told.
+class FakeRunner : public ScriptRunner {
+ public:
+  FakeRunner(bool answers, QString name) : answers_(answers), name_(std::move(name)) {}
+  QString run(const QString&) override { return QStringLiteral("false"); }
+  bool probeApplication() override { return answers_; }
+  QString runningApplicationName() override { return name_; }
+
+ private:
+  bool answers_;
+  QString name_;
+};
+
+QString preferencesFile(const IsolatedSettings& settings) {
+  return settings.dataHome() + QStringLiteral("/Velmora/doririvazi/doririvazi.xml");
+}
+
+QByteArray readAll(const QString& path) {
+  QFile file(path);
+  return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+void writeAll(const QString& path, const QByteArray& bytes) {
+  QDir().mkpath(QFileInfo(path).path());
+  QFile file(path);
+  QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+  file.write(bytes);
+}
+
+// Records whether the launch timer was running each time a message was shown.
+class TimerWatchingDialogs : public testing::ScriptedDialogs {
+ public:
+  QList<bool> timerRunning;
+  void message(const QString& text, DialogIcon icon) override {
+    const Application* app = Application::instance();
+    timerRunning << (app && app->mainWindow() && app->mainWindow()->launchTimer()->isActive());
+    ScriptedDialogs::message(text, icon);
+  }
+};
+
+const QString kStartIt = QStringLiteral("InDesignを起動して下さい。");
+
+}  // namespace
+
+class StartupTest : public QObject {
+  Q_OBJECT
+
+ private slots:
+  void init() { LayoutSession::instance().setRunner(nullptr); }
+  void cleanup() {
+    LayoutSession::instance().setRunner(nullptr);
+    LayoutSession::instance().setApplicationName(QString());
+    qunsetenv("PLAKATO_UPDATE_URL");
+  }
+
+  void startsInTheDocumentedOrder() {
+    IsolatedSettings settings;
+    ScopedDialogs dialogs;
+    QStringList trace;
+    setStartupTrace(&trace);
+    auto app = startApplication({});
+    setStartupTrace(nullptr);
+    const QStringList expected{
+        "file types",
+        "application object",
+        "menu bar",
+        "menu handlers",
+        "main window: construct",
+        "main window: read size list",
+        "main window: read templates",
+        "main window: title",
+        "application open: preferences",
+        "application open: probe",
+        "plain launch",
+    };
+    QCOMPARE(trace, expected);
+    QVERIFY(app->mainWindow()->isVisible());
+    QCOMPARE(app->mainWindow()->windowTitle(), QStringLiteral("Plakato Ver.2.2.1"));
+    QCOMPARE(QCoreApplication::applicationVersion(), QStringLiteral("2.2.1"));
+    QCOMPARE(QCoreApplication::organizationName(), QStringLiteral("Velmora"));
+    QCOMPARE(QCoreApplication::applicationName(), QStringLiteral("Plakato"));
+  }
+
+  void closingWritesListsThenPreferences() {
+    IsolatedSettings settings;
+    ScopedDialogs dialogs;
+    auto app = startApplication({});
+    QStringList trace;
+    setStartupTrace(&trace);
+    app->mainWindow()->close();
+    app->close();
+    setStartupTrace(nullptr);
+    QCOMPARE(trace, (QStringList{"main window: write size list", "main window: write templates",
+                                 "main window: quit", "application close: preferences"}));
+  }
+
+  void firstStartCreatesTheDefaultFile() {
+    IsolatedSettings settings;
+    ScopedDialogs dialogs;
+    QVERIFY(!QFileInfo::exists(settings.dataHome() + "/Velmora"));
+    auto app = startApplication({});
+    QCOMPARE(readAll(preferencesFile(settings)), defaultPreferencesBytes());
+    QCOMPARE(app->preferences(), (StartupPreferences{"0", "", "0"}));
+    QCOMPARE(app->preferencesPath(), preferencesFile(settings));
+  }
+
+  void preferencesSurviveAQuit() {
+    IsolatedSettings settings;
+    ScopedDialogs dialogs;
+    const StartupPreferences stored{"1", "A&B <\"名刺\">", "1"};
+    {
+      auto app = startApplication({});
+      app->setPreferences(stored);
+      app->mainWindow()->close();
+      app->close();
+    }
+    const QByteArray written = readAll(preferencesFile(settings));
+    QVERIFY(written.endsWith("</pdf-plakato>\n"));
+    QVERIFY(written.contains("value=\"A&amp;B &lt;&quot;"));
+    auto again = startApplication({});
+    QCOMPARE(again->preferences(), stored);
+  }
+
+  // file contents -> preferences after opening, the messages shown
+  void readingExistingFiles_data() {
+    QTest::addColumn<QByteArray>("contents");
+    QTest::addColumn<StartupPreferences>("expected");
+    QTest::addColumn<bool>("xmlError");
+    const QByteArray head = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n";
+    QTest::newRow("values") << head + "<pdf-plakato><Coefficient name=\"StartUP\"><Item name=\"起動時設定\" value=\"1\" />"
+                                      "<Item name=\"テンプレート名\" value=\"毎朝\" /><Item name=\"作業終了後\" value=\"1\" />"
+                                      "</Coefficient></pdf-plakato>"
+                            << StartupPreferences{"1", "毎朝", "1"} << false;
+    QTest::newRow("two Coefficients") << head + "<p><c><i value=\"1\"/><i value=\"a\"/><i value=\"1\"/></c>"
+                                                "<c><i value=\"0\"/><i value=\"b\"/><i value=\"0\"/></c></p>"
+                                      << StartupPreferences{"0", "b", "0"} << false;
+    QTest::newRow("four Items") << head + "<p><c><i value=\"1\"/><i value=\"a\"/><i value=\"0\"/><i value=\"x\"/></c></p>"
+                                << StartupPreferences{"1", "a", "0"} << false;
+    QTest::newRow("short Coefficient") << head + "<p><c><i value=\"1\"/></c></p>" << StartupPreferences{"1", "", ""}
+                                       << false;
+    QTest::newRow("no children") << head + "<p/>" << StartupPreferences{} << false;
+    QTest::newRow("comments only") << head + "<p><!-- nothing --></p>" << StartupPreferences{} << false;
+    QTest::newRow("empty file") << QByteArray() << StartupPreferences{} << true;
+    QTest::newRow("cut short") << defaultPreferencesBytes().left(80) << StartupPreferences{} << true;
+  }
+
+  void readingExistingFiles() {
+    QFETCH(QByteArray, contents);
+    QFETCH(StartupPreferences, expected);
+    QFETCH(bool, xmlError);
+    IsolatedSettings settings;
+    writeAll(preferencesFile(settings), contents);
+    ScopedDialogs dialogs;
+    auto app = startApplication({});
+    QCOMPARE(app->preferences(), expected);
+    // Whatever the file held, start-up went on to the probe.
+    QVERIFY(!dialogs->messages.isEmpty());
+    QCOMPARE(dialogs->messages.last(), kStartIt);
+    if (xmlError) {
+      QCOMPARE(dialogs->messages.size(), 2);
+      QVERIFY(dialogs->messages.first().startsWith(QStringLiteral("XML error: ")));
+      QVERIFY(dialogs->messages.first().size() > QStringLiteral("XML error: ").size());
+    } else {
+      QCOMPARE(dialogs->messages.size(), 1);
+    }
+    // The file is left as it was until the program closes.
+    QCOMPARE(readAll(preferencesFile(settings)), contents);
+    app->close();
+    const PreferencesReading reread = readPreferences(readAll(preferencesFile(settings)));
+    QVERIFY(reread.wellFormed);
+    QCOMPARE(reread.values, expected);
+  }
+
+  void anUnreadableFileIsKeptAsideBeforeItIsReplaced() {
+    IsolatedSettings settings;
+    const QByteArray broken = "<pdf-plakato><Coefficient><Item value=\"1\"/><Item value=\"大事な名前\"";
+    writeAll(preferencesFile(settings), broken);
+    ScopedDialogs dialogs;
+    {
+      auto app = startApplication({});
+      QCOMPARE(app->preferences(), StartupPreferences{});
+      app->close();
+    }
+    const QDir folder(settings.dataHome() + "/Velmora/doririvazi");
+    const QStringList aside = folder.entryList({"doririvazi.unreadable-*.xml"}, QDir::Files);
+    QCOMPARE(aside.size(), 1);
+    QCOMPARE(readAll(folder.filePath(aside.first())), broken);
+    QCOMPARE(readAll(preferencesFile(settings)), preferencesBytes(StartupPreferences{}));
+  }
+
+  void anEmptyFileIsReplacedWithoutKeepingIt() {
+    IsolatedSettings settings;
+    writeAll(preferencesFile(settings), QByteArray());
+    ScopedDialogs dialogs;
+    auto app = startApplication({});
+    app->close();
+    const QDir folder(settings.dataHome() + "/Velmora/doririvazi");
+    QCOMPARE(folder.entryList({"*.xml"}, QDir::Files), QStringList{"doririvazi.xml"});
+    QVERIFY(readPreferences(readAll(preferencesFile(settings))).wellFormed);
+  }
+
+  // probe answer, process name -> message shown, name kept
+  void probingTheLayoutApplication_data() {
+    QTest::addColumn<int>("runner");  // 0: none, 1: fake
+    QTest::addColumn<bool>("answers");
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<bool>("message");
+    QTest::addColumn<QString>("kept");
+    QTest::newRow("no application") << 0 << false << QString() << true << QString();
+    QTest::newRow("no answer") << 1 << false << "Adobe InDesign 2024" << true << QString();
+    QTest::newRow("answers, found") << 1 << true << "Adobe InDesign 2024" << false << "Adobe InDesign 2024";
+    QTest::newRow("answers, not found") << 1 << true << QString() << true << QString();
+  }
+
+  void probingTheLayoutApplication() {
+    QFETCH(int, runner);
+    QFETCH(bool, answers);
+    QFETCH(QString, name);
+    QFETCH(bool, message);
+    QFETCH(QString, kept);
+    IsolatedSettings settings;
+    LayoutSession::instance().setApplicationName(QStringLiteral("stale name"));
+    if (runner == 1) LayoutSession::instance().setRunner(std::make_unique<FakeRunner>(answers, name));
+    ScopedDialogs dialogs;
+    auto app = startApplication({});
+    QCOMPARE(dialogs->messages, message ? QStringList{kStartIt} : QStringList{});
+    QCOMPARE(LayoutSession::instance().applicationName(), kept);
+  }
+
+  void updateCheckOnlyWithAServer() {
+    IsolatedSettings settings;
+    ScopedDialogs dialogs;
+    QStringList asked;
+    int windowsShown = 0;
+    auto runOpen = [&](bool newer) {
+      Application app;
+      app.setUpdateCheck([&](const QString& id, const QString& version) {
+        asked << id + ":" + version;
+        return newer;
+      });
+      app.setUpdateWindow([&] { ++windowsShown; });
+      app.createMainWindow();
+      app.open();
+    };
+    runOpen(true);
+    QCOMPARE(asked, QStringList{});  // no server configured: no request
+    QCOMPARE(windowsShown, 0);
+    qputenv("PLAKATO_UPDATE_URL", "https://updates.example.invalid/");
+    runOpen(false);
+    QCOMPARE(asked, QStringList{"3:221"});
+    QCOMPARE(windowsShown, 0);
+    runOpen(true);
+    QCOMPARE(asked, (QStringList{"3:221", "3:221"}));
+    QCOMPARE(windowsShown, 1);
+    // Without an installed check the answer is "no newer version".
+    Application plain;
+    plain.createMainWindow();
+    plain.open();
+    QCOMPARE(windowsShown, 1);
+  }
+
+  void launchWithDocuments() {
+    IsolatedSettings settings;
+    FixtureDir dir;
+    testing::writeNumberedPdf(dir.path("a.pdf"), 2);
+    ScopedDialogs dialogs;
+    auto app = startApplication({dir.path("a.pdf"), dir.path("b.png"), dir.path("c.psd")});
+    QVERIFY(!app->started());
+    const QList<FileListRow> rows = app->mainWindow()->fileListRows();
+    QCOMPARE(rows.size(), 4);
+    QCOMPARE(rows[0].name, QStringLiteral("a.pdf"));
+    QCOMPARE(rows[2].name, QStringLiteral("b.png"));
+    QCOMPARE(rows[3].name, QStringLiteral("c.psd"));
+    QVERIFY(app->mainWindow()->launchTimer()->isActive());
+    QVERIFY(app->mainWindow()->launchTimer()->isSingleShot());
+  }
+
+  void plainLaunch() {
+    IsolatedSettings settings;
+    ScopedDialogs dialogs;
+    auto app = startApplication({});
+    QVERIFY(app->started());
+    QVERIFY(!app->mainWindow()->launchTimer()->isActive());
+    QCOMPARE(app->mainWindow()->fileListRows().size(), 0);
+    // Documents handed over later still arrive and restart the timer.
+    app->openDocument(QStringLiteral("/later/x.png"));
+    QCOMPARE(app->mainWindow()->fileListRows().size(), 1);
+    QVERIFY(app->mainWindow()->launchTimer()->isActive());
+    QVERIFY(app->started());
+  }
+
+  void anEmptyDocumentIsIgnored() {
+    IsolatedSettings settings;
+    ScopedDialogs dialogs;
+    auto app = startApplication({});
+    app->openDocument(QString());
+    QVERIFY(!app->mainWindow()->launchTimer()->isActive());
+    QCOMPARE(app->mainWindow()->fileListRows().size(), 0);
+  }
+
+  void theTimerIsOffWhileADocumentIsAdded() {
+    IsolatedSettings settings;
+    TimerWatchingDialogs dialogs;
+    Dialogs* before = setDialogs(&dialogs);
+    auto app = startApplication({});
+    dialogs.timerRunning.clear();
+    app->openDocument(QStringLiteral("/first/a.png"));
+    QVERIFY(app->mainWindow()->launchTimer()->isActive());
+    app->openDocument(QStringLiteral("/refused/notes.txt"));  // shows a message while it is added
+    setDialogs(before);
+    QCOMPARE(dialogs.timerRunning, QList<bool>{false});
+    // A refused document still restarts the timer.
+    QVERIFY(app->mainWindow()->launchTimer()->isActive());
+  }
+
+  void everyDocumentRestartsTheFullPeriod() {
+    IsolatedSettings settings;
+    ScopedDialogs dialogs;
+    auto app = startApplication({QStringLiteral("/a/1.png")});
+    QTimer* timer = app->mainWindow()->launchTimer();
+    QTest::qWait(400);
+    QVERIFY(timer->remainingTime() <= 1700);
+    app->openDocument(QStringLiteral("/a/2.png"));
+    QVERIFY(timer->remainingTime() > 1800);
+    QVERIFY(timer->remainingTime() <= 2000);
+    QCOMPARE(timer->interval(), 2000);
+  }
+
+  void theTimerFiresOnceAfterTheLastDocument() {
+    IsolatedSettings settings;
+    writeAll(preferencesFile(settings), preferencesBytes(StartupPreferences{"1", "毎朝", "0"}));
+    ScopedDialogs dialogs;
+    auto app = startApplication({QStringLiteral("/a/1.png"), QStringLiteral("/a/2.png"), QStringLiteral("/a/3.png")});
+    QSignalSpy fired(app->mainWindow()->launchTimer(), &QTimer::timeout);
+    QVERIFY(fired.wait(3000));
+    QTest::qWait(100);
+    QCOMPARE(fired.count(), 1);
+    QCOMPARE(app->mainWindow()->unattendedRunRequests(), 1);
+    QVERIFY(!app->mainWindow()->launchTimer()->isActive());
+  }
+
+  // automatic-run flag, plain launch -> the unattended run is asked for
+  void whenTheTimerStartsTheUnattendedRun_data() {
+    QTest::addColumn<QString>("autoRun");
+    QTest::addColumn<bool>("plainLaunch");
+    QTest::addColumn<int>("requests");
+    QTest::newRow("on, with documents") << "1" << false << 1;
+    QTest::newRow("off, with documents") << "0" << false << 0;
+    QTest::newRow("on, plain launch") << "1" << true << 0;
+    QTest::newRow("empty flag") << "" << false << 0;
+    QTest::newRow("other text") << "yes" << false << 0;
+  }
+
+  void whenTheTimerStartsTheUnattendedRun() {
+    QFETCH(QString, autoRun);
+    QFETCH(bool, plainLaunch);
+    QFETCH(int, requests);
+    IsolatedSettings settings;
+    ScopedDialogs dialogs;
+    auto app = startApplication(plainLaunch ? QStringList{} : QStringList{QStringLiteral("/a/1.png")});
+    app->setPreferences(StartupPreferences{autoRun, "T", "0"});
+    int hooked = 0;
+    app->mainWindow()->setUnattendedRunHook([&] { ++hooked; });
+    app->mainWindow()->launchTimerFired();
+    QCOMPARE(app->mainWindow()->unattendedRunRequests(), requests);
+    QCOMPARE(hooked, requests);
+    // After a launch with documents every later batch asks again.
+    app->mainWindow()->launchTimerFired();
+    QCOMPARE(app->mainWindow()->unattendedRunRequests(), 2 * requests);
+  }
+
+  void oneMainWindowOnly() {
+    IsolatedSettings settings;
+    ScopedDialogs dialogs;
+    auto app = startApplication({QStringLiteral("/a/1.png")});
+    MainWindow* first = app->mainWindow();
+    QCOMPARE(app->createMainWindow(), first);
+    app->openDocument(QStringLiteral("/a/2.png"));
+    QCOMPARE(app->mainWindow(), first);
+    int windows = 0;
+    for (QWidget* top : QApplication::topLevelWidgets()) windows += qobject_cast<MainWindow*>(top) ? 1 : 0;
+    QCOMPARE(windows, 1);
+  }
+};
+
+QTEST_MAIN(StartupTest)
+#include "tst_startup.moc"

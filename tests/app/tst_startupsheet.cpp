@@ -1,0 +1,323 @@
+// The start-up settings sheet and the menus that open it.
+
+#include <QtTest>
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QPushButton>
+#include <QTableWidget>
+
+#include "app/application.h"
+#include "app/mainmenubar.h"
+#include "app/startup.h"
+#include "app/startupsettingssheet.h"
+#include "app/startuptrace.h"
+#include "app/uifont.h"
+#include "mainwindow/mainwindow.h"
+#include "mainwindow/mainwindowcontrols.h"
+#include "support/fixtures.h"
+#include "support/scripteddialogs.h"
+
+using namespace plakato;
+using plakato::testing::IsolatedSettings;
+using plakato::testing::ScopedDialogs;
+
+Q_DECLARE_METATYPE(plakato::StartupPreferences)
+
+class StartupSheetTest : public QObject {
+  Q_OBJECT
+
+  static void addTemplates(MainWindow* window, const QStringList& names) {
+    QTableWidget* table = window->templateTable();
+    for (const QString& name : names) {
+      const int row = table->rowCount();
+      table->insertRow(row);
+      table->setItem(row, 0, new QTableWidgetItem(name));
+    }
+  }
+
+ private slots:
+  void initTestCase() { applyApplicationLook(); }
+
+  void design() {
+    StartupSettingsSheet sheet;
+    QCOMPARE(sheet.windowTitle(), QStringLiteral("起動時設定"));
+    QCOMPARE(sheet.size(), QSize(420, 203));
+    QCOMPARE(sheet.minimumSize(), sheet.maximumSize());
+    QVERIFY(!(sheet.windowFlags() & Qt::WindowCloseButtonHint));
+    struct {
+      QWidget* control;
+      QRect geometry;
+      const char* text;
+      bool enabled;
+      bool bold;
+    } rows[] = {
+        {sheet.autoRunCheck(), {20, 20, 258, 20}, "起動時動作設定", true, true},
+        {sheet.findChild<QLabel*>("templateLabel"), {20, 104, 100, 20}, "テンプレート名", true, true},
+        {sheet.templatePopup(), {20, 131, 380, 20}, "", false, false},
+        {sheet.quitAfterRunCheck(), {20, 163, 246, 20}, "作業終了後アプリケーションを終了する", false, true},
+        {sheet.storeButton(), {320, 163, 80, 20}, "設定", true, false},
+    };
+    for (const auto& r : rows) {
+      QVERIFY(r.control);
+      QCOMPARE(r.control->geometry(), r.geometry);
+      QCOMPARE(r.control->isEnabled(), r.enabled);
+      QCOMPARE(r.control->font().bold(), r.bold);
+      QString text;
+      if (auto* button = qobject_cast<QAbstractButton*>(r.control)) text = button->text();
+      if (auto* label = qobject_cast<QLabel*>(r.control)) text = label->text();
+      QCOMPARE(text, QString::fromUtf8(r.text));
+      if (!text.isEmpty()) QVERIFY2(captionWidthNeeded(r.control) <= captionWidthAvailable(r.control), r.text);
+    }
+    auto* explanation = sheet.findChild<QLabel*>("explanationLabel");
+    QVERIFY(explanation);
+    QCOMPARE(explanation->geometry(), QRect(41, 45, 359, 61));
+    QCOMPARE(explanation->text(),
+             QStringLiteral("アプリケーション本体にファイルをドラッグ&ドロップで起動した場合、自動的にテンプレートを利用して動作いたします。\n"
+                            "本体をダブルクリックで起動した場合はその限りではありません。"));
+    // The explanation fits its box.
+    QVERIFY(explanation->heightForWidth(explanation->width()) <= explanation->height());
+    QVERIFY(!sheet.storeButton()->isDefault());
+    QVERIFY(!sheet.storeButton()->autoDefault());
+    QCOMPARE(sheet.templatePopup()->count(), 0);
+    QVERIFY(!sheet.autoRunCheck()->isChecked());
+    QVERIFY(!sheet.quitAfterRunCheck()->isChecked());
+  }
+
+  void filling_data() {
+    QTest::addColumn<StartupPreferences>("stored");
+    QTest::addColumn<QStringList>("templates");
+    QTest::addColumn<bool>("autoChecked");
+    QTest::addColumn<int>("selected");
+    QTest::addColumn<bool>("quitChecked");
+    const QStringList three{"朝刊", "Weekly", "夕刊"};
+    QTest::newRow("on, found") << StartupPreferences{"1", "Weekly", "1"} << three << true << 1 << true;
+    QTest::newRow("on, other case") << StartupPreferences{"1", "WEEKLY", "0"} << three << true << 1 << false;
+    QTest::newRow("off, template and quit still shown") << StartupPreferences{"0", "夕刊", "1"} << three << false << 2
+                                                        << true;
+    QTest::newRow("deleted template") << StartupPreferences{"1", "gone", "0"} << three << true << -1 << false;
+    QTest::newRow("no templates") << StartupPreferences{"1", "朝刊", "1"} << QStringList{} << true << -1 << true;
+    QTest::newRow("empty name") << StartupPreferences{"1", "", "0"} << three << true << -1 << false;
+    QTest::newRow("duplicates: the first wins") << StartupPreferences{"1", "a", "0"} << QStringList{"b", "A", "a"}
+                                                << true << 1 << false;
+    QTest::newRow("empty preferences") << StartupPreferences{} << three << false << -1 << false;
+    QTest::newRow("flag other than 1") << StartupPreferences{"yes", "朝刊", "true"} << three << false << 0 << false;
+  }
+
+  void filling() {
+    QFETCH(StartupPreferences, stored);
+    QFETCH(QStringList, templates);
+    QFETCH(bool, autoChecked);
+    QFETCH(int, selected);
+    QFETCH(bool, quitChecked);
+    StartupSettingsSheet sheet;
+    sheet.fill(stored, templates);
+    QCOMPARE(sheet.autoRunCheck()->isChecked(), autoChecked);
+    QCOMPARE(sheet.templatePopup()->isEnabled(), autoChecked);
+    QCOMPARE(sheet.quitAfterRunCheck()->isEnabled(), autoChecked);
+    QStringList rows;
+    for (int i = 0; i < sheet.templatePopup()->count(); ++i) rows << sheet.templatePopup()->itemText(i);
+    QCOMPARE(rows, templates);
+    QCOMPARE(sheet.templatePopup()->currentIndex(), selected);
+    QCOMPARE(sheet.quitAfterRunCheck()->isChecked(), quitChecked);
+  }
+
+  void storing_data() {
+    QTest::addColumn<bool>("autoChecked");
+    QTest::addColumn<int>("selected");
+    QTest::addColumn<bool>("quitChecked");
+    QTest::addColumn<StartupPreferences>("expected");
+    QTest::newRow("on") << true << 1 << true << StartupPreferences{"1", "Weekly", "1"};
+    QTest::newRow("on, no quit") << true << 2 << false << StartupPreferences{"1", "夕刊", "0"};
+    QTest::newRow("on, nothing selected") << true << -1 << true << StartupPreferences{"1", "", "1"};
+    QTest::newRow("off stores the defaults") << false << 1 << true << StartupPreferences{"0", "", "0"};
+  }
+
+  void storing() {
+    QFETCH(bool, autoChecked);
+    QFETCH(int, selected);
+    QFETCH(bool, quitChecked);
+    QFETCH(StartupPreferences, expected);
+    auto* sheet = new StartupSettingsSheet;
+    QPointer<StartupSettingsSheet> alive(sheet);
+    sheet->fill(StartupPreferences{}, {"朝刊", "Weekly", "夕刊"});
+    sheet->show();
+    sheet->autoRunCheck()->setChecked(autoChecked);
+    sheet->templatePopup()->setCurrentIndex(selected);
+    sheet->quitAfterRunCheck()->setChecked(quitChecked);
+    QCOMPARE(sheet->chosenPreferences(), expected);
+    QSignalSpy stored(sheet, &StartupSettingsSheet::preferencesStored);
+    QTest::mouseClick(sheet->storeButton(), Qt::LeftButton);
+    QCOMPARE(stored.count(), 1);
+    QCOMPARE(stored.first().first().value<StartupPreferences>(), expected);
+    QTRY_VERIFY(alive.isNull());  // closing destroys the sheet
+  }
+
+  void uncheckingKeepsTheChoices() {
+    StartupSettingsSheet sheet;
+    sheet.fill(StartupPreferences{"1", "b", "1"}, {"a", "b"});
+    sheet.autoRunCheck()->click();
+    QVERIFY(!sheet.templatePopup()->isEnabled());
+    QVERIFY(!sheet.quitAfterRunCheck()->isEnabled());
+    QCOMPARE(sheet.templatePopup()->currentIndex(), 1);
+    QVERIFY(sheet.quitAfterRunCheck()->isChecked());
+    sheet.autoRunCheck()->click();
+    QVERIFY(sheet.templatePopup()->isEnabled());
+    QVERIFY(sheet.quitAfterRunCheck()->isEnabled());
+    QCOMPARE(sheet.templatePopup()->currentIndex(), 1);
+    QVERIFY(sheet.quitAfterRunCheck()->isChecked());
+  }
+
+  void onlyStoringClosesTheSheet() {
+    StartupSettingsSheet sheet;
+    sheet.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&sheet));
+    QSignalSpy stored(&sheet, &StartupSettingsSheet::preferencesStored);
+    QTest::keyClick(&sheet, Qt::Key_Escape);
+    QTest::keyClick(&sheet, Qt::Key_Return);
+    QTest::keyClick(&sheet, Qt::Key_Enter);
+    sheet.close();
+    QVERIFY(sheet.isVisible());
+    QCOMPARE(stored.count(), 0);
+  }
+
+  void menus() {
+    MainMenuBar bar;
+    const QList<QAction*> menus = bar.actions();
+    QCOMPARE(menus.size(), 2);
+    QCOMPARE(menus[0]->text(), QStringLiteral("ファイル"));
+    QCOMPARE(menus[1]->text(), QStringLiteral("編集"));
+    struct Item {
+      const char* caption;  // "-" for a separator
+      QKeySequence shortcut;
+    };
+    auto check = [](QMenu* menu, const QList<Item>& items) {
+      const QList<QAction*> actions = menu->actions();
+      QCOMPARE(actions.size(), items.size());
+      for (int i = 0; i < items.size(); ++i) {
+        if (QByteArray(items[i].caption) == "-") {
+          QVERIFY(actions[i]->isSeparator());
+          continue;
+        }
+        QCOMPARE(actions[i]->text(), QString::fromUtf8(items[i].caption));
+        QCOMPARE(actions[i]->shortcut(), items[i].shortcut);
+        QVERIFY(actions[i]->isEnabled());
+        QVERIFY(actions[i]->isVisible());
+      }
+    };
+    check(bar.fileMenu(), {{"Plakatoについて", {}}, {"起動時設定", {}}, {"終了", QKeySequence(QKeySequence::Quit)}});
+    check(bar.editMenu(), {{"取り消す", QKeySequence(QKeySequence::Undo)},
+                           {"-", {}},
+                           {"カット", QKeySequence(QKeySequence::Cut)},
+                           {"コピー", QKeySequence(QKeySequence::Copy)},
+                           {"貼り付け", QKeySequence(QKeySequence::Paste)},
+                           {"削除", {}},
+                           {"-", {}},
+                           {"すべてを選択", QKeySequence(QKeySequence::SelectAll)}});
+    QCOMPARE(bar.aboutAction()->menuRole(), QAction::AboutRole);
+    QCOMPARE(bar.quitAction()->menuRole(), QAction::QuitRole);
+  }
+
+  void editCommandsActOnTheFocusedField() {
+    IsolatedSettings settings;
+    ScopedDialogs dialogs;
+    auto app = startApplication({});
+    MainWindow* window = app->mainWindow();
+    window->activateWindow();
+    QLineEdit* bleed = window->bleedField();
+    bleed->setFocus();
+    QTRY_VERIFY(bleed->hasFocus());
+    MainMenuBar* bar = app->menuBar();
+    bar->selectAllAction()->trigger();
+    QCOMPARE(bleed->selectedText(), QStringLiteral("3"));
+    bar->cutAction()->trigger();
+    QCOMPARE(bleed->text(), QString());
+    bar->pasteAction()->trigger();
+    QCOMPARE(bleed->text(), QStringLiteral("3"));
+    bar->selectAllAction()->trigger();
+    bar->clearAction()->trigger();
+    QCOMPARE(bleed->text(), QString());
+    bar->undoAction()->trigger();
+    QCOMPARE(bleed->text(), QStringLiteral("3"));
+  }
+
+  void quitClosesTheMainWindow() {
+    IsolatedSettings settings;
+    ScopedDialogs dialogs;
+    auto app = startApplication({});
+    QSignalSpy closed(app->mainWindow(), &MainWindow::closed);
+    app->menuBar()->quitAction()->trigger();
+    QCOMPARE(closed.count(), 1);
+  }
+
+  void theAboutItemOpensNothingYet() {
+    IsolatedSettings settings;
+    ScopedDialogs dialogs;
+    auto app = startApplication({});
+    const int before = int(QApplication::topLevelWidgets().size());
+    app->menuBar()->aboutAction()->trigger();
+    QCOMPARE(int(QApplication::topLevelWidgets().size()), before);
+    QVERIFY(QApplication::activeModalWidget() == nullptr);
+  }
+
+  void theCommandFillsAndStores() {
+    IsolatedSettings settings;
+    ScopedDialogs dialogs;
+    auto app = startApplication({});
+    addTemplates(app->mainWindow(), {"朝刊", "Weekly"});
+    app->setPreferences(StartupPreferences{"0", "weekly", "1"});
+    app->menuBar()->startupSettingsAction()->trigger();
+    StartupSettingsSheet* sheet = app->startupSettingsSheet();
+    QVERIFY(sheet);
+    QVERIFY(sheet->isVisible());
+    QVERIFY(!sheet->autoRunCheck()->isChecked());
+    QVERIFY(!sheet->templatePopup()->isEnabled());
+    QCOMPARE(sheet->templatePopup()->currentIndex(), 1);
+    QVERIFY(sheet->quitAfterRunCheck()->isChecked());
+
+    // Chosen again while shown: the same sheet, filled again; unstored changes are lost.
+    sheet->autoRunCheck()->setChecked(true);
+    sheet->templatePopup()->setCurrentIndex(0);
+    app->showStartupSettings();
+    QCOMPARE(app->startupSettingsSheet(), sheet);
+    QVERIFY(!sheet->autoRunCheck()->isChecked());
+    QCOMPARE(sheet->templatePopup()->currentIndex(), 1);
+
+    sheet->autoRunCheck()->setChecked(true);
+    sheet->templatePopup()->setCurrentIndex(0);
+    sheet->quitAfterRunCheck()->setChecked(false);
+    sheet->storeButton()->click();
+    QCOMPARE(app->preferences(), (StartupPreferences{"1", "朝刊", "0"}));
+    QTRY_VERIFY(app->startupSettingsSheet() == nullptr);
+
+    // The next command makes a new sheet from the stored values.
+    StartupSettingsSheet* next = app->showStartupSettings();
+    QVERIFY(next);
+    QVERIFY(next->autoRunCheck()->isChecked());
+    QCOMPARE(next->templatePopup()->currentText(), QStringLiteral("朝刊"));
+    QVERIFY(!next->quitAfterRunCheck()->isChecked());
+  }
+
+  void storedValuesReachTheFileAtClose() {
+    IsolatedSettings settings;
+    ScopedDialogs dialogs;
+    {
+      auto app = startApplication({});
+      addTemplates(app->mainWindow(), {"A & B"});
+      StartupSettingsSheet* sheet = app->showStartupSettings();
+      sheet->autoRunCheck()->setChecked(true);
+      sheet->templatePopup()->setCurrentIndex(0);
+      sheet->quitAfterRunCheck()->setChecked(true);
+      sheet->storeButton()->click();
+      app->close();
+    }
+    auto again = startApplication({});
+    QCOMPARE(again->preferences(), (StartupPreferences{"1", "A & B", "1"}));
+  }
+};
+
+QTEST_MAIN(StartupSheetTest)
+#include "tst_startupsheet.moc"

@@ -1,0 +1,669 @@
+// The main window as it is built: every control's place, caption, value and
+// state, the popups' rows, the radio groups, the focus order, the hidden
+// tables, the job snapshot and the adding of documents to the file list.
+
+#include <QtTest>
+
+#include <QAbstractButton>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QGroupBox>
+#include <QHeaderView>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTabBar>
+#include <QTabWidget>
+#include <QTableWidget>
+#include <QTimer>
+#include <QToolButton>
+#include <QTreeWidget>
+
+#include "app/pictures.h"
+#include "app/startup.h"
+#include "app/startuptrace.h"
+#include "app/uifont.h"
+#include "mainwindow/mainwindow.h"
+#include "mainwindow/mainwindowcontrols.h"
+#include "mainwindow/previewcanvas.h"
+#include "support/fixtures.h"
+#include "support/scripteddialogs.h"
+
+using namespace plakato;
+using plakato::testing::FixtureDir;
+using plakato::testing::ScopedDialogs;
+
+class MainWindowTest : public QObject {
+  Q_OBJECT
+
+ private:
+  std::unique_ptr<MainWindow> window;
+
+  QWidget* control(const QString& name) const {
+    QWidget* found = window->findChild<QWidget*>(name);
+    if (!found) qWarning("no control named %s", qPrintable(name));
+    return found;
+  }
+  QRect windowGeometry(QWidget* w) const {
+    return QRect(w->mapTo(window->controls().centralWidget, QPoint(0, 0)), w->size());
+  }
+
+ private slots:
+  void initTestCase() { applyApplicationLook(); }
+
+  void init() {
+    window = std::make_unique<MainWindow>();
+    window->show();
+    QVERIFY(QTest::qWaitForWindowExposed(window.get()));
+  }
+  void cleanup() { window.reset(); }
+
+  void frame() {
+    QCOMPARE(window->windowTitle(), QStringLiteral("Plakato"));
+    window->open();
+    QCOMPARE(window->windowTitle(), QStringLiteral("Plakato Ver.2.2.1"));
+    QCOMPARE(window->controls().centralWidget->size(), QSize(600, 600));
+    QCOMPARE(window->minimumSize(), window->maximumSize());
+    const Qt::WindowFlags flags = window->windowFlags();
+    QVERIFY(flags & Qt::WindowCloseButtonHint);
+    QVERIFY(!(flags & Qt::WindowMinimizeButtonHint));
+    QVERIFY(!(flags & Qt::WindowMaximizeButtonHint));
+    QCOMPARE(window->spread, 1);
+    QCOMPARE(window->totalSpread, 2);
+    QCOMPARE(window->pageNumberLabels, QStringList{QString()});
+    QVERIFY(window->outputSettings.isEmpty());
+    QCOMPARE(window->sheetStepButton(0)->text(), QStringLiteral("前頁"));
+    QCOMPARE(window->sheetStepButton(1)->text(), QStringLiteral("次頁"));
+    QCOMPARE(window->sheetStepButton(2), nullptr);
+    QVERIFY(!window->launchTimer()->isActive());
+    QCOMPARE(window->launchTimer()->interval(), 2000);
+    QVERIFY(window->launchTimer()->isSingleShot());
+  }
+
+  // control, kind, left, top, width, height (window coordinates), text,
+  // enabled, hidden, checked (1 on, 0 off, -1 not a checkable control)
+  void controls_data() {
+    QTest::addColumn<QString>("kind");
+    QTest::addColumn<QRect>("geometry");
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<bool>("enabled");
+    QTest::addColumn<bool>("hidden");
+    QTest::addColumn<int>("checked");
+    auto row = [](const char* name, const char* kind, QRect g, const char* text, bool enabled = true,
+                  bool hidden = false, int checked = -1) {
+      QTest::newRow(name) << QString::fromLatin1(kind) << g << QString::fromUtf8(text) << enabled << hidden
+                          << checked;
+    };
+    // Document settings
+    row("documentGroup", "QGroupBox", {20, 6, 250, 120}, "ドキュメント設定");
+    row("paperSizeLabel", "QLabel", {25, 33, 70, 20}, "定型サイズ :");
+    row("paperSizePopup", "QComboBox", {100, 34, 150, 20}, "");
+    row("heightLabel", "QLabel", {25, 66, 19, 20}, "縦");
+    row("heightField", "QLineEdit", {48, 66, 40, 22}, "");
+    row("heightUnitLabel", "QLabel", {90, 66, 24, 20}, "mm");
+    row("widthLabel", "QLabel", {116, 66, 19, 20}, "横");
+    row("widthField", "QLineEdit", {139, 66, 40, 22}, "");
+    row("widthUnitLabel", "QLabel", {181, 66, 24, 20}, "mm");
+    row("swapSizeButton", "QPushButton", {210, 67, 45, 22}, "反転");
+    row("bleedLabel", "QLabel", {24, 97, 57, 20}, "塗足し：");
+    row("bleedOffButton", "QRadioButton", {81, 98, 50, 20}, "不要", true, false, 0);
+    row("bleedOnButton", "QRadioButton", {141, 98, 50, 20}, "要", true, false, 1);
+    row("bleedField", "QLineEdit", {191, 97, 40, 22}, "3");
+    row("bleedUnitLabel", "QLabel", {233, 97, 24, 20}, "mm");
+    // File list and its buttons
+    row("fileList", "QTreeWidget", {20, 130, 250, 300}, "");
+    row("pageTotalLabel", "QLabel", {20, 433, 250, 20}, "Pages Total : 0");
+    row("openFileButton", "QPushButton", {20, 464, 120, 30}, "ファイルを開く");
+    row("clearListButton", "QPushButton", {20, 494, 120, 30}, "全リスト削除");
+    row("moveToTopButton", "QPushButton", {20, 524, 120, 30}, "先頭に移動");
+    row("moveToEndButton", "QPushButton", {20, 554, 120, 30}, "末尾に移動");
+    row("addBlankPageButton", "QPushButton", {150, 464, 120, 30}, "白ページを追加");
+    row("removeSelectedButton", "QPushButton", {150, 494, 120, 30}, "選択リスト削除");
+    row("moveUpButton", "QPushButton", {150, 524, 120, 30}, "一つ上に");
+    row("moveDownButton", "QPushButton", {150, 554, 120, 30}, "一つ下に");
+    row("paperSizeTable", "QTableWidget", {0, 611, 227, 69}, "", false, true);
+    // Preview
+    row("filePreviewCheck", "QCheckBox", {280, 0, 130, 20}, "ファイルプレビュー", true, false, 0);
+    row("previewCanvas", "plakato::PreviewCanvas", {280, 20, 300, 200}, "");
+    row("sheetLabel", "QLabel", {282, 222, 298, 20}, "Spread : ");
+    row("previousSheetButton", "QPushButton", {370, 222, 60, 20}, "前頁", true, true);
+    row("nextSheetButton", "QPushButton", {431, 222, 60, 20}, "次頁", true, true);
+    row("sheetTotalLabel", "QLabel", {494, 222, 86, 20}, "Total : ");
+    // Placement
+    row("placementGroup", "QGroupBox", {280, 390, 300, 110}, "貼込設定");
+    row("scaleLabel", "QLabel", {290, 414, 90, 20}, "倍率：");
+    row("scaleWidthLabel", "QLabel", {381, 413, 19, 20}, "W");
+    row("scaleWidthField", "QLineEdit", {404, 413, 40, 22}, "100");
+    row("scaleWidthUnitLabel", "QLabel", {448, 413, 20, 20}, "%");
+    row("scaleHeightLabel", "QLabel", {480, 413, 19, 20}, "H");
+    row("scaleHeightField", "QLineEdit", {503, 413, 40, 22}, "100");
+    row("scaleHeightUnitLabel", "QLabel", {547, 413, 20, 20}, "%");
+    row("offsetLabel", "QLabel", {290, 441, 90, 20}, "オフセット：");
+    row("offsetVerticalLabel", "QLabel", {381, 440, 19, 20}, "縦");
+    row("offsetVerticalField", "QLineEdit", {404, 439, 40, 22}, "0", false);
+    row("offsetVerticalUnitLabel", "QLabel", {448, 440, 24, 20}, "mm");
+    row("offsetHorizontalLabel", "QLabel", {480, 440, 19, 20}, "横");
+    row("offsetHorizontalField", "QLineEdit", {503, 439, 40, 22}, "0", false);
+    row("offsetHorizontalUnitLabel", "QLabel", {547, 440, 24, 20}, "mm");
+    row("fitCentreButton", "QPushButton", {295, 470, 90, 22}, "センター", true, false, 1);
+    row("fitFrameButton", "QPushButton", {385, 470, 90, 22}, "フィット", true, false, 0);
+    row("fitProportionalButton", "QPushButton", {475, 470, 90, 22}, "Pフィット", true, false, 0);
+    row("pdfOptionsGroup", "QGroupBox", {280, 505, 190, 80}, "PDF配置オプション");
+    row("transparentBackgroundCheck", "QCheckBox", {290, 530, 100, 20}, "背景を透明に", true, false, 0);
+    row("pdfCropPopup", "QComboBox", {290, 554, 170, 20}, "トリミング");
+    row("templateButton", "QPushButton", {482, 507, 98, 22}, "テンプレート");
+    row("exportPdfCheck", "QCheckBox", {482, 532, 20, 20}, "", true, false, 0);
+    row("exportSettingsButton", "QPushButton", {505, 531, 75, 22}, "PDF書出し", false);
+    row("runButton", "QPushButton", {482, 555, 98, 30}, "貼込");
+    row("templateTable", "QTableWidget", {252, 611, 348, 69}, "", false, true);
+    // Mode tabs
+    row("modeTabs", "QTabWidget", {280, 240, 300, 145}, "");
+    row("singlePageButton", "QRadioButton", {300, 278, 87, 20}, "単ページ", true, false, 1);
+    row("contactSheetButton", "QRadioButton", {300, 303, 127, 20}, "コンタクトシート", true, false, 0);
+    row("contactRowsField", "QLineEdit", {320, 325, 40, 22}, "4", false);
+    row("contactColumnsField", "QLineEdit", {412, 325, 39, 22}, "3", false);
+    row("contactRowsLabel", "QLabel", {297, 325, 19, 20}, "縦");
+    row("contactColumnsLabel", "QLabel", {388, 325, 19, 20}, "横");
+    row("contactRowsUnitLabel", "QLabel", {362, 325, 20, 20}, "個");
+    row("contactColumnsUnitLabel", "QLabel", {453, 325, 20, 20}, "個");
+    row("captionLabel", "QLabel", {300, 354, 83, 20}, "キャプション :");
+    row("captionPositionPopup", "QComboBox", {390, 355, 60, 20}, "下", false);
+    row("captionNoteLabel", "QLabel", {457, 355, 116, 20}, "ファイル名+ページ");
+    row("spreadPagesButton", "QRadioButton", {391, 278, 100, 20}, "見開きページ", true, false, 0);
+    row("spreadBindingPopup", "QComboBox", {490, 277, 80, 20}, "左綴じ", false);
+    row("cellFrameCheck", "QCheckBox", {477, 325, 96, 20}, "枠つき", false, false, 1);
+    row("bookletKindLabel", "QLabel", {281, 282, 73, 20}, "製本形式：");
+    row("bookletKindPopup", "QComboBox", {356, 283, 80, 20}, "中綴じ");
+    row("bookletBindingPopup", "QComboBox", {356, 314, 80, 20}, "左綴じ");
+    row("bookletBindingLabel", "QLabel", {281, 313, 73, 20}, "綴じ方向：");
+    row("gutterLabel", "QLabel", {281, 344, 73, 20}, "ノドあき：");
+    row("gutterField", "QLineEdit", {356, 345, 42, 22}, "0");
+    row("gutterUnitLabel", "QLabel", {402, 345, 24, 20}, "mm");
+    row("multiUpRowsField", "QLineEdit", {313, 283, 40, 22}, "1");
+    row("multiUpColumnsField", "QLineEdit", {404, 283, 40, 22}, "1");
+    row("multiUpRowsLabel", "QLabel", {290, 283, 19, 20}, "縦");
+    row("multiUpColumnsLabel", "QLabel", {381, 283, 19, 20}, "横");
+    row("multiUpRowsUnitLabel", "QLabel", {355, 283, 20, 20}, "個");
+    row("multiUpColumnsUnitLabel", "QLabel", {446, 283, 20, 20}, "個");
+    row("multiUpOneSidedButton", "QRadioButton", {469, 285, 50, 20}, "片面", true, false, 1);
+    row("multiUpTwoSidedButton", "QRadioButton", {524, 285, 50, 20}, "両面", true, false, 0);
+    row("multiUpOrderLabel", "QLabel", {456, 324, 121, 20}, "垂直展開片面");
+    row("stepRepeatButton", "QToolButton", {412, 319, 32, 32}, "", true, false, 0);
+    row("cutAndStackButton", "QToolButton", {364, 319, 32, 32}, "", true, false, 0);
+    row("flowHorizontalButton", "QToolButton", {331, 319, 32, 32}, "", true, false, 0);
+    row("flowVerticalButton", "QToolButton", {298, 319, 32, 32}, "", true, false, 1);
+    row("multiUpSizeCaption", "QLabel", {298, 357, 112, 20}, "ドキュメントサイズ：");
+    row("multiUpSizeLabel", "QLabel", {410, 357, 162, 20}, "");
+    row("twoUpGapUnitLabel", "QLabel", {383, 330, 23, 22}, "mm");
+    row("twoUpGapField", "QLineEdit", {350, 330, 30, 22}, "0");
+    row("twoUpGapLabel", "QLabel", {298, 329, 50, 22}, "ドブ幅");
+    row("twoUpSizeCaption", "QLabel", {298, 357, 112, 20}, "ドキュメントサイズ：");
+    row("twoUpSizeLabel", "QLabel", {410, 357, 162, 20}, "");
+    row("twoUpKindPopup", "QComboBox", {298, 275, 75, 20}, "2丁付");
+    row("twoUpOneSidedButton", "QRadioButton", {420, 275, 60, 20}, "片面", true, false, 1);
+    row("twoUpTwoSidedButton", "QRadioButton", {485, 275, 60, 20}, "両面", true, false, 0);
+    row("headDirectionPopup", "QComboBox", {350, 303, 170, 20}, "左頁：上天／右頁：下天");
+    row("headDirectionLabel", "QLabel", {298, 301, 50, 22}, "1折表台");
+    row("centreCutCheck", "QCheckBox", {420, 332, 148, 20}, "センターを1度裁ち", true, false, 0);
+  }
+
+  void controls() {
+    QFETCH(QString, kind);
+    QFETCH(QRect, geometry);
+    QFETCH(QString, text);
+    QFETCH(bool, enabled);
+    QFETCH(bool, hidden);
+    QFETCH(int, checked);
+    QWidget* w = control(QString::fromLatin1(QTest::currentDataTag()));
+    QVERIFY(w);
+    QCOMPARE(QString::fromLatin1(w->metaObject()->className()), kind);
+    QCOMPARE(windowGeometry(w), geometry);
+    QString shown;
+    if (auto* label = qobject_cast<QLabel*>(w)) shown = label->text();
+    else if (auto* button = qobject_cast<QAbstractButton*>(w)) shown = button->text();
+    else if (auto* field = qobject_cast<QLineEdit*>(w)) shown = field->text();
+    else if (auto* popup = qobject_cast<QComboBox*>(w)) shown = popup->currentText();
+    else if (auto* group = qobject_cast<QGroupBox*>(w)) shown = group->title();
+    QCOMPARE(shown, text);
+    QCOMPARE(w->isEnabledTo(window->controls().centralWidget), enabled);
+    QCOMPARE(w->isHidden(), hidden);
+    if (checked >= 0) {
+      auto* button = qobject_cast<QAbstractButton*>(w);
+      QVERIFY(button);
+      QVERIFY(button->isCheckable());
+      QCOMPARE(button->isChecked(), checked == 1);
+    }
+  }
+
+  void everyNamedControlIsInTheTable() {
+    // Every widget with a name is a control of the design or a tab page.
+    const QStringList pages{"pastePage", "bookletPage", "multiUpPage", "twoUpPage", "centralWidget"};
+    int named = 0;
+    for (QWidget* w : window->controls().centralWidget->findChildren<QWidget*>()) {
+      if (w->objectName().isEmpty() || w->objectName().startsWith(QLatin1String("qt_"))) continue;
+      if (pages.contains(w->objectName())) continue;
+      if (qobject_cast<QTabBar*>(w->parentWidget())) continue;  // the tab bar's own scroll buttons
+      ++named;
+    }
+    QCOMPARE(named, 106);  // 107 controls of the design less the launch timer
+  }
+
+  void textFieldsAreRightAligned() {
+    for (QLineEdit* field : window->controls().centralWidget->findChildren<QLineEdit*>()) {
+      if (field->parent() && qobject_cast<QComboBox*>(field->parent())) continue;
+      QVERIFY2(field->alignment() & Qt::AlignRight, qPrintable(field->objectName()));
+    }
+  }
+
+  void captionsAreNeverCut() {
+    int checkedCaptions = 0;
+    for (QWidget* w : window->findChildren<QWidget*>()) {
+      const bool caption = qobject_cast<QLabel*>(w) || qobject_cast<QAbstractButton*>(w);
+      if (!caption || w->objectName().startsWith(QLatin1String("qt_")) || w->objectName().isEmpty()) continue;
+      if (qobject_cast<QTabBar*>(w->parentWidget())) continue;
+      QVERIFY2(captionWidthNeeded(w) <= captionWidthAvailable(w),
+               qPrintable(QStringLiteral("%1 needs %2, has %3")
+                              .arg(w->objectName())
+                              .arg(captionWidthNeeded(w))
+                              .arg(captionWidthAvailable(w))));
+      QVERIFY2(w->font().pixelSize() >= 9 && w->font().pixelSize() <= 12, qPrintable(w->objectName()));
+      ++checkedCaptions;
+    }
+    QCOMPARE(checkedCaptions, 77);  // 42 labels, 21 bevel buttons, 9 radio buttons, 5 check boxes
+    // The font sizes the design asks for where nothing had to give.
+    QCOMPARE(window->controls().runButton->font().pixelSize(), 12);
+    QCOMPARE(window->controls().bleedLabel->font().pixelSize(), 12);
+    QCOMPARE(window->fileList()->font().pixelSize(), 10);
+    QCOMPARE(window->modeTabs()->tabBar()->font().pixelSize(), 11);
+    QCOMPARE(window->controls().singlePageButton->font().pixelSize(), 12);
+  }
+
+  void popupRows_data() {
+    QTest::addColumn<QStringList>("rows");
+    QTest::addColumn<int>("current");
+    QTest::newRow("paperSizePopup") << QStringList{} << -1;
+    QTest::newRow("pdfCropPopup") << QStringList{"境界線ボックス（表示中のレイヤーのみ）", "境界線ボックス（すべてのレイヤー）",
+                                                 "アート", "トリミング", "トンボ", "裁ち落とし", "メディア"}
+                                  << 3;
+    QTest::newRow("captionPositionPopup") << QStringList{"下", "上", "なし"} << 0;
+    QTest::newRow("spreadBindingPopup") << QStringList{"左綴じ", "右綴じ"} << 0;
+    QTest::newRow("bookletKindPopup") << QStringList{"中綴じ", "無線綴じ", "袋綴じ", "ページ順"} << 0;
+    QTest::newRow("bookletBindingPopup") << QStringList{"左綴じ", "右綴じ"} << 0;
+    QTest::newRow("twoUpKindPopup") << QStringList{"2丁付", "2面付"} << 0;
+    QTest::newRow("headDirectionPopup") << QStringList{"左頁：上天／右頁：下天", "左頁：下天／右頁：上天",
+                                                       "左頁：右天／右頁：左天", "左頁：左天／右頁：右天",
+                                                       "左頁：左天／右頁：左天", "左頁：右天／右頁：右天"}
+                                        << 0;
+  }
+  void popupRows() {
+    QFETCH(QStringList, rows);
+    QFETCH(int, current);
+    auto* popup = qobject_cast<QComboBox*>(control(QString::fromLatin1(QTest::currentDataTag())));
+    QVERIFY(popup);
+    QStringList shown;
+    for (int i = 0; i < popup->count(); ++i) shown << popup->itemText(i);
+    QCOMPARE(shown, rows);
+    QCOMPARE(popup->currentIndex(), current);
+  }
+
+  void tabPages() {
+    QTabWidget* tabs = window->modeTabs();
+    QCOMPARE(tabs->count(), 4);
+    const QStringList captions{"貼り込み", "ブックレット機能", "多丁付", "2面付"};
+    for (int i = 0; i < 4; ++i) QCOMPARE(tabs->tabText(i), captions[i]);
+    QCOMPARE(tabs->currentIndex(), 0);
+    // A control belongs to its page: shown with it, hidden with it.
+    QVERIFY(window->controls().singlePageButton->isVisible());
+    QVERIFY(!window->controls().bookletKindPopup->isVisible());
+    tabs->setCurrentIndex(2);
+    QVERIFY(window->controls().flowVerticalButton->isVisible());
+    QVERIFY(!window->controls().singlePageButton->isVisible());
+  }
+
+  void fileListSettings() {
+    QTreeWidget* list = window->fileList();
+    QCOMPARE(list->columnCount(), 4);
+    QCOMPARE(list->headerItem()->text(0), QStringLiteral("No."));
+    QCOMPARE(list->headerItem()->text(1), QStringLiteral("Name"));
+    QCOMPARE(list->headerItem()->text(2), QStringLiteral("Page"));
+    QCOMPARE(list->columnWidth(0), 50);
+    QCOMPARE(list->columnWidth(1), 150);
+    QCOMPARE(list->columnWidth(2), 50);
+    QVERIFY(list->isColumnHidden(3));
+    QVERIFY(!list->isHeaderHidden());
+    QCOMPARE(list->header()->sectionResizeMode(0), QHeaderView::Fixed);
+    QCOMPARE(list->selectionMode(), QAbstractItemView::ExtendedSelection);
+    QCOMPARE(list->dragDropMode(), QAbstractItemView::InternalMove);
+    QCOMPARE(list->focusPolicy(), Qt::ClickFocus);  // Tab skips the list
+    QCOMPARE(list->topLevelItemCount(), 0);
+    QCOMPARE(list->palette().color(QPalette::Base), QColor(221, 221, 221));
+    QCOMPARE(list->palette().color(QPalette::AlternateBase), QColor(Qt::white));
+    QCOMPARE(list->palette().color(QPalette::HighlightedText), QColor(Qt::white));
+    QVERIFY(list->alternatingRowColors());
+    window->appendFileListRow({"1", "a.pdf", "1", "/x/a.pdf"});
+    QCOMPARE(list->visualItemRect(list->topLevelItem(0)).height(), 14);
+    QCOMPARE(window->pageTotalLabel()->palette().color(QPalette::WindowText), QColor(80, 80, 80));
+  }
+
+  void paperSizeTableConstructionRows() {
+    QTableWidget* table = window->paperSizeTable();
+    const QStringList headings{"Name", "Height", "Wide", "Default"};
+    QCOMPARE(table->columnCount(), 4);
+    for (int c = 0; c < 4; ++c) QCOMPARE(table->horizontalHeaderItem(c)->text(), headings[c]);
+    const QList<QStringList> rows{
+        {"A6", "148", "105", "0"},   {"A5", "210", "148", "0"},     {"A4", "297", "210", "1"},
+        {"A3", "420", "297", "0"},   {"B6", "182", "128", "0"},     {"B5", "257", "182", "0"},
+        {"B4", "364", "257", "0"},   {"B3", "515", "364", "0"},     {"名刺", "91", "55", "0"},
+        {"はがき", "148", "100", "0"}, {"菊四", "469", "318", "0"},   {"A判4裁", "440", "312", "0"},
+        {"サイズ編集…", "", "", ""}};
+    QCOMPARE(table->rowCount(), rows.size());
+    for (int r = 0; r < rows.size(); ++r) {
+      for (int c = 0; c < 4; ++c) {
+        QTableWidgetItem* item = table->item(r, c);
+        QCOMPARE(item ? item->text() : QString(), rows[r][c]);
+        if (item) QVERIFY(!item->data(Qt::CheckStateRole).isValid());  // plain text cells, no check box
+      }
+    }
+    QCOMPARE(table->selectionMode(), QAbstractItemView::SingleSelection);
+    QCOMPARE(table->focusPolicy(), Qt::NoFocus);
+  }
+
+  void templateTableHas57Columns() {
+    QTableWidget* table = window->templateTable();
+    QCOMPARE(table->columnCount(), 57);
+    QCOMPARE(table->rowCount(), 0);
+    QCOMPARE(table->horizontalHeaderItem(0)->text(), QStringLiteral("Name"));
+    QCOMPARE(table->horizontalHeaderItem(56)->text(), QStringLiteral("Window6.ComboBox1(9)"));
+  }
+
+  void toggleIconsAtStart() {
+    struct {
+      QAbstractButton* button;
+      const char* picture;
+      QSize size;
+    } cases[] = {
+        {window->flowVerticalButton(), "non", {28, 28}},
+        {window->flowHorizontalButton(), "z", {28, 28}},
+        {window->cutAndStackButton(), "kushi", {28, 28}},
+        {window->stepRepeatButton(), "repeat", {28, 28}},
+        {window->controls().fitCentreButton, "centericon", {16, 16}},
+        {window->controls().fitFrameButton, "fiticon", {16, 16}},
+        {window->controls().fitProportionalButton, "profiticon", {16, 16}},
+    };
+    for (const auto& c : cases) {
+      const QImage expected = pictures::named(QString::fromLatin1(c.picture)).convertToFormat(QImage::Format_ARGB32);
+      QVERIFY2(!expected.isNull(), c.picture);
+      QCOMPARE(expected.size(), c.size);
+      const QImage shown = c.button->icon().pixmap(c.size).toImage().convertToFormat(QImage::Format_ARGB32);
+      QVERIFY2(shown == expected, c.picture);
+    }
+    QVERIFY(!window->previewCanvas()->backdrop().isNull());
+    QCOMPARE(window->previewCanvas()->backdrop().cacheKey(), pictures::defaultZu().cacheKey());
+  }
+
+  void radioGroupsAreIndependent() {
+    Ui::MainWindow& c = window->controls();
+    QTest::mouseClick(c.contactSheetButton, Qt::LeftButton);
+    QVERIFY(c.contactSheetButton->isChecked());
+    QVERIFY(!c.singlePageButton->isChecked());
+    QVERIFY(!c.spreadPagesButton->isChecked());
+    QVERIFY(c.multiUpOneSidedButton->isChecked());
+    QVERIFY(c.twoUpOneSidedButton->isChecked());
+    QVERIFY(c.bleedOnButton->isChecked());
+
+    c.multiUpTwoSidedButton->click();
+    QVERIFY(!c.multiUpOneSidedButton->isChecked());
+    QVERIFY(c.twoUpOneSidedButton->isChecked());
+    QVERIFY(c.contactSheetButton->isChecked());
+
+    c.bleedOffButton->click();
+    QVERIFY(!c.bleedOnButton->isChecked());
+    QVERIFY(c.bleedOffButton->isChecked());
+    QCOMPARE(c.bleedField->text(), QStringLiteral("3"));
+    QVERIFY(c.bleedField->isEnabled());  // 不要 neither empties nor disables the bleed
+    c.bleedOffButton->click();            // clicking the one that is on keeps it on
+    QVERIFY(c.bleedOffButton->isChecked());
+
+    c.twoUpTwoSidedButton->click();
+    QVERIFY(c.twoUpTwoSidedButton->isChecked());
+    QVERIFY(!c.twoUpOneSidedButton->isChecked());
+    QVERIFY(c.multiUpTwoSidedButton->isChecked());
+  }
+
+  void focusOrderWithinEachPart() {
+    auto orderWithin = [&](QWidget* parent) {
+      QStringList order;
+      QWidget* first = window->controls().paperSizePopup;
+      QWidget* w = first;
+      do {
+        if (w->parentWidget() == parent && (w->focusPolicy() & Qt::TabFocus)) order << w->objectName();
+        w = w->nextInFocusChain();
+      } while (w != first);
+      return order;
+    };
+    const Ui::MainWindow& c = window->controls();
+    QCOMPARE(orderWithin(c.pastePage),
+             (QStringList{"singlePageButton", "spreadPagesButton", "spreadBindingPopup", "contactSheetButton",
+                          "contactRowsField", "contactColumnsField", "cellFrameCheck", "captionPositionPopup"}));
+    QCOMPARE(orderWithin(c.bookletPage), (QStringList{"bookletKindPopup", "bookletBindingPopup", "gutterField"}));
+    QCOMPARE(orderWithin(c.multiUpPage),
+             (QStringList{"multiUpRowsField", "multiUpColumnsField", "multiUpOneSidedButton", "multiUpTwoSidedButton",
+                          "stepRepeatButton", "cutAndStackButton", "flowHorizontalButton", "flowVerticalButton"}));
+    QCOMPARE(orderWithin(c.twoUpPage), (QStringList{"twoUpGapField", "twoUpKindPopup", "twoUpOneSidedButton",
+                                                    "twoUpTwoSidedButton", "headDirectionPopup", "centreCutCheck"}));
+    QCOMPARE(orderWithin(c.documentGroup),
+             (QStringList{"paperSizePopup", "heightField", "widthField", "swapSizeButton", "bleedOffButton",
+                          "bleedOnButton", "bleedField"}));
+    QCOMPARE(orderWithin(c.placementGroup),
+             (QStringList{"scaleWidthField", "scaleHeightField", "offsetVerticalField", "offsetHorizontalField",
+                          "fitCentreButton", "fitFrameButton", "fitProportionalButton"}));
+    QCOMPARE(orderWithin(c.pdfOptionsGroup), (QStringList{"transparentBackgroundCheck", "pdfCropPopup"}));
+    const QStringList windowLevel = orderWithin(c.centralWidget);
+    const QStringList listButtons{"openFileButton",     "clearListButton",      "moveToTopButton", "moveToEndButton",
+                                  "addBlankPageButton", "removeSelectedButton", "moveUpButton",    "moveDownButton"};
+    QStringList buttonsInOrder;
+    for (const QString& name : windowLevel) {
+      if (listButtons.contains(name)) buttonsInOrder << name;
+    }
+    QCOMPARE(buttonsInOrder, listButtons);
+    QVERIFY(!windowLevel.contains(QStringLiteral("fileList")));
+    QVERIFY(!windowLevel.contains(QStringLiteral("exportSettingsButton")));
+    QVERIFY(!windowLevel.contains(QStringLiteral("previewCanvas")));
+  }
+
+  void snapshotAtStart() {
+    const JobSettings s = window->jobSettings();
+    const JobSettings d;  // the design defaults
+    QCOMPARE(s.paperSizeName, QString());
+    QCOMPARE(s.pageHeightMm, QString());
+    QCOMPARE(s.pageWidthMm, QString());
+    QCOMPARE(s.bleedOff, d.bleedOff);
+    QCOMPARE(s.bleedOn, d.bleedOn);
+    QCOMPARE(s.bleedMm, d.bleedMm);
+    QCOMPARE(s.scaleWidthPercent, d.scaleWidthPercent);
+    QCOMPARE(s.scaleHeightPercent, d.scaleHeightPercent);
+    QCOMPARE(s.scaleFieldsEnabled, d.scaleFieldsEnabled);
+    QCOMPARE(s.offsetVerticalMm, d.offsetVerticalMm);
+    QCOMPARE(s.offsetHorizontalMm, d.offsetHorizontalMm);
+    QCOMPARE(s.offsetFieldsEnabled, d.offsetFieldsEnabled);
+    QCOMPARE(s.fitCentre, d.fitCentre);
+    QCOMPARE(s.fitFrame, d.fitFrame);
+    QCOMPARE(s.fitProportional, d.fitProportional);
+    QCOMPARE(s.transparentBackground, d.transparentBackground);
+    QCOMPARE(s.pdfCrop, d.pdfCrop);
+    QCOMPARE(s.modeTab, d.modeTab);
+    QCOMPARE(s.singlePage, d.singlePage);
+    QCOMPARE(s.contactSheet, d.contactSheet);
+    QCOMPARE(s.spreadPages, d.spreadPages);
+    QCOMPARE(s.contactRows, d.contactRows);
+    QCOMPARE(s.contactColumns, d.contactColumns);
+    QCOMPARE(s.captionPosition, d.captionPosition);
+    QCOMPARE(s.cellFrame, d.cellFrame);
+    QCOMPARE(s.spreadBinding, d.spreadBinding);
+    QCOMPARE(s.bookletKind, d.bookletKind);
+    QCOMPARE(s.bookletBinding, d.bookletBinding);
+    QCOMPARE(s.gutterMm, d.gutterMm);
+    QCOMPARE(s.multiUpRows, d.multiUpRows);
+    QCOMPARE(s.multiUpColumns, d.multiUpColumns);
+    QCOMPARE(s.multiUpOneSided, d.multiUpOneSided);
+    QCOMPARE(s.multiUpTwoSided, d.multiUpTwoSided);
+    QCOMPARE(s.flowVertical, d.flowVertical);
+    QCOMPARE(s.flowHorizontal, d.flowHorizontal);
+    QCOMPARE(s.cutAndStack, d.cutAndStack);
+    QCOMPARE(s.stepRepeat, d.stepRepeat);
+    QCOMPARE(s.twoUpKind, d.twoUpKind);
+    QCOMPARE(s.twoUpOneSided, d.twoUpOneSided);
+    QCOMPARE(s.twoUpTwoSided, d.twoUpTwoSided);
+    QCOMPARE(s.headDirection, d.headDirection);
+    QCOMPARE(s.twoUpGapMm, d.twoUpGapMm);
+    QCOMPARE(s.centreCut, d.centreCut);
+    QCOMPARE(s.exportPdf, d.exportPdf);
+    QVERIFY(s.outputSettings.isEmpty());
+  }
+
+  void snapshotFollowsTheControls() {
+    Ui::MainWindow& c = window->controls();
+    c.heightField->setText(QStringLiteral("297"));
+    c.widthField->setText(QStringLiteral("210"));
+    c.bleedField->setText(QStringLiteral("5"));
+    c.scaleWidthField->setEnabled(false);
+    c.fitFrameButton->setChecked(true);
+    c.pdfCropPopup->setCurrentIndex(6);
+    c.modeTabs->setCurrentIndex(3);
+    c.spreadPagesButton->setChecked(true);
+    c.bookletKindPopup->setCurrentIndex(2);
+    c.gutterField->setText(QStringLiteral("4.5"));
+    c.multiUpRowsField->setText(QStringLiteral("3"));
+    c.stepRepeatButton->setChecked(true);
+    c.headDirectionPopup->setCurrentIndex(5);
+    c.twoUpGapField->setText(QStringLiteral("2"));
+    c.centreCutCheck->setChecked(true);
+    c.exportPdfCheck->setChecked(true);
+    window->outputSettings.presetName = QStringLiteral("[プレス品質]");
+    const JobSettings s = window->jobSettings();
+    QCOMPARE(s.pageHeightMm, QStringLiteral("297"));
+    QCOMPARE(s.pageWidthMm, QStringLiteral("210"));
+    QCOMPARE(s.bleedMm, QStringLiteral("5"));
+    QVERIFY(!s.scaleFieldsEnabled);
+    QVERIFY(s.fitFrame);
+    QCOMPARE(s.pdfCrop, 6);
+    QCOMPARE(s.modeTab, 3);
+    QVERIFY(s.spreadPages);
+    QVERIFY(!s.singlePage);
+    QCOMPARE(s.bookletKind, 2);
+    QCOMPARE(s.gutterMm, QStringLiteral("4.5"));
+    QCOMPARE(s.multiUpRows, QStringLiteral("3"));
+    QVERIFY(s.stepRepeat);
+    QCOMPARE(s.headDirection, 5);
+    QCOMPARE(s.twoUpGapMm, QStringLiteral("2"));
+    QVERIFY(s.centreCut);
+    QVERIFY(s.exportPdf);
+    QCOMPARE(s.outputSettings.presetName, QStringLiteral("[プレス品質]"));
+  }
+
+  void addingDocuments_data() {
+    QTest::addColumn<QString>("fileName");
+    QTest::addColumn<int>("pdfPages");  // > 0: written as a PDF of that many pages
+    QTest::addColumn<int>("rows");
+    QTest::addColumn<bool>("refused");
+    QTest::newRow("pdf") << "three.pdf" << 3 << 3 << false;
+    QTest::newRow("PDF in capitals") << "TWO.PDF" << 2 << 2 << false;
+    QTest::newRow("ai is read as PDF") << "art.ai" << 2 << 2 << false;
+    QTest::newRow("pdf that is not a PDF") << "broken.pdf" << 0 << 0 << false;
+    QTest::newRow("eps") << "logo.eps" << 0 << 1 << false;
+    QTest::newRow("jpg") << "photo.JPG" << 0 << 1 << false;
+    QTest::newRow("jpeg") << "photo.jpeg" << 0 << 1 << false;
+    QTest::newRow("tif") << "scan.tif" << 0 << 1 << false;
+    QTest::newRow("tiff") << "scan.Tiff" << 0 << 1 << false;
+    QTest::newRow("png") << "shot.png" << 0 << 1 << false;
+    QTest::newRow("gif") << "anim.gif" << 0 << 1 << false;
+    QTest::newRow("bmp") << "old.bmp" << 0 << 1 << false;
+    QTest::newRow("psd") << "layers.psd" << 0 << 1 << false;
+    QTest::newRow("indd without a layout application") << "book.indd" << 0 << 0 << false;
+    QTest::newRow("text") << "notes.txt" << 0 << 0 << true;
+    QTest::newRow("no extension") << "README" << 0 << 0 << true;
+    QTest::newRow("jfif is declared but not listable") << "x.jfif" << 0 << 0 << true;
+    QTest::newRow("two dots") << "report.final.pdf" << 4 << 4 << false;
+  }
+
+  void addingDocuments() {
+    QFETCH(QString, fileName);
+    QFETCH(int, pdfPages);
+    QFETCH(int, rows);
+    QFETCH(bool, refused);
+    FixtureDir dir;
+    const QString path = dir.path(fileName);
+    if (pdfPages > 0) {
+      testing::writeNumberedPdf(path, pdfPages);
+    } else {
+      QFile file(path);
+      QVERIFY(file.open(QIODevice::WriteOnly));
+      file.write("not a real document");
+    }
+    ScopedDialogs dialogs;
+    window->addDocument(path);
+    const QList<FileListRow> list = window->fileListRows();
+    QCOMPARE(list.size(), rows);
+    for (int i = 0; i < rows; ++i) {
+      QCOMPARE(list[i].name, fileName);
+      QCOMPARE(list[i].page, QString::number(i + 1));
+      QCOMPARE(list[i].path, QDir::toNativeSeparators(QFileInfo(path).absoluteFilePath()));
+    }
+    if (refused) {
+      QCOMPARE(dialogs->messages,
+               QStringList{QStringLiteral("[") + fileName + QStringLiteral("] このタイプのファイルには対応していません。")});
+    } else {
+      QCOMPARE(dialogs->messages, QStringList{});
+    }
+    QCOMPARE(window->pageTotalLabel()->text(), QStringLiteral("Pages Total : %1").arg(rows));
+  }
+
+  void documentsAppendInOrder() {
+    FixtureDir dir;
+    testing::writeNumberedPdf(dir.path("a.pdf"), 2);
+    window->addDocument(dir.path("a.pdf"));
+    window->addDocument(dir.path("b.png"));
+    window->addDocument(dir.path("c.pdf"));  // missing: no rows
+    testing::writeNumberedPdf(dir.path("d.pdf"), 1);
+    window->addDocument(dir.path("d.pdf"));
+    QStringList seen;
+    for (const FileListRow& row : window->fileListRows()) seen << row.number + " " + row.name + " " + row.page;
+    QCOMPARE(seen, (QStringList{"1 a.pdf 1", "2 a.pdf 2", "3 b.png 1", "4 d.pdf 1"}));
+  }
+
+  void renumberingPadsToTheDigitsOfTheCount() {
+    for (int i = 0; i < 9; ++i) window->appendFileListRow({QString(), QStringLiteral("p.png"), "1", "/p.png"});
+    window->renumberFileList();
+    QStringList numbers;
+    for (const FileListRow& row : window->fileListRows()) numbers << row.number;
+    QCOMPARE(numbers, (QStringList{"1", "2", "3", "4", "5", "6", "7", "8", "9"}));
+    QCOMPARE(window->pageTotalLabel()->text(), QStringLiteral("Pages Total : 9"));
+    for (int i = 0; i < 3; ++i) window->appendFileListRow({QString(), QStringLiteral("p.png"), "1", "/p.png"});
+    window->renumberFileList();
+    numbers.clear();
+    for (const FileListRow& row : window->fileListRows()) numbers << row.number;
+    QCOMPARE(numbers.first(), QStringLiteral("01"));
+    QCOMPARE(numbers[8], QStringLiteral("09"));
+    QCOMPARE(numbers.last(), QStringLiteral("12"));
+    QCOMPARE(window->pageTotalLabel()->text(), QStringLiteral("Pages Total : 12"));
+    for (int i = 0; i < 88; ++i) window->appendFileListRow({QString(), QStringLiteral("p.png"), "1", "/p.png"});
+    window->fileList()->topLevelItem(0)->setSelected(true);  // a selection change renumbers
+    QCOMPARE(window->fileListRows().first().number, QStringLiteral("001"));
+    QCOMPARE(window->fileListRows().last().number, QStringLiteral("100"));
+  }
+
+  void closingWritesTheListsThenQuits() {
+    QStringList trace;
+    setStartupTrace(&trace);
+    QSignalSpy closed(window.get(), &MainWindow::closed);
+    window->close();
+    setStartupTrace(nullptr);
+    QCOMPARE(closed.count(), 1);
+    QCOMPARE(trace, (QStringList{"main window: write size list", "main window: write templates",
+                                 "main window: quit"}));
+  }
+};
+
+QTEST_MAIN(MainWindowTest)
+#include "tst_mainwindow.moc"
