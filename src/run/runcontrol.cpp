@@ -1,0 +1,47 @@
+#include "run/runcontrol.h"
+
+#include "common/dialogs.h"
+#include "run/outputname.h"
+
+namespace plakato {
+
+QString exportAndReport(bool imposed, bool exportPdf, const OutputSettings& settings,
+                        const QString& outputName, LayoutScripts& layout) {
+  if (!exportPdf) return imposed ? kImposedMessage : kImpositionFailedMessage;
+  if (!imposed) return kImpositionFailedMessage;
+
+  // A name that would not stay a file inside its folder is never handed on.
+  if (!isUsableOutputName(outputName)) {
+    dialogs().message(unusableOutputNameMessage(), DialogIcon::Caution);
+    return kExportFailedMessage;
+  }
+  if (!layout.exportPdf(outputName, settings)) return kExportFailedMessage;
+  if (settings.noInddSave != QLatin1String("0")) return kExportedMessage;
+  return layout.saveDocument(outputName, settings) ? kExportedAndSavedMessage : kSaveFailedMessage;
+}
+
+RunReport runJob(RunStart start, Job& job, const QString& applicationName, LayoutScripts& layout,
+                 const RunSteps& steps) {
+  RunReport report;
+  auto tell = [&report](const QString& message) {
+    report.message = message;
+    dialogs().message(message);
+    return report;
+  };
+
+  if (start == RunStart::RunButton && job.rows.isEmpty()) return tell(kNoFilesMessage);
+  if (applicationName.isEmpty()) return tell(kStartLayoutApplicationMessage);
+
+  report.started = true;
+  report.imposed = steps.impose ? steps.impose(job) : false;
+
+  // The name is composed once, after the imposition: its date and time are
+  // those of the moment the imposition ended.
+  const QDateTime at = steps.now ? steps.now() : QDateTime::currentDateTime();
+  report.outputName = composeOutputName(job.settings.outputSettings, job.rows, at);
+
+  return tell(exportAndReport(report.imposed, job.settings.exportPdf, job.settings.outputSettings,
+                              report.outputName, layout));
+}
+
+}  // namespace plakato

@@ -1,0 +1,79 @@
+#pragma once
+// The run control: one run of the job, from the run button "貼込" or from the
+// unattended run after a launch with documents. A run imposes the job, composes
+// the output name, exports the PDF and saves the layout document when the
+// export switch is on, and ends with exactly one outcome message of its own
+// (after any message a failing script has shown itself).
+//
+// Nothing here touches a widget: the main window hands in the job snapshot,
+// the imposition (the dispatcher with its progress window) and the clock.
+
+#include <QDateTime>
+#include <QString>
+#include <functional>
+
+#include "common/jobsettings.h"
+#include "indesign/layoutscripts.h"
+
+namespace plakato {
+
+// The run's messages.
+inline const QString kNoFilesMessage = QStringLiteral("貼り込むファイルを登録してください");
+inline const QString kStartLayoutApplicationMessage = QStringLiteral("InDesignを起動して下さい。");
+inline const QString kImposedMessage = QStringLiteral("貼り込み完了しました。");
+inline const QString kImpositionFailedMessage = QStringLiteral("貼り込みは失敗しました。");
+inline const QString kExportFailedMessage = QStringLiteral("PDFの書出しに失敗しました。");
+inline const QString kExportedAndSavedMessage =
+    QStringLiteral("PDFの書出し、およびIndd書類の保存を完了しました。");
+inline const QString kExportedMessage = QStringLiteral("PDFの書出しを完了しました。");
+inline const QString kSaveFailedMessage = QStringLiteral("Inddの保存ができませんでした。");
+
+// Who started the run. The unattended run has no list test: an empty list is
+// handed to the dispatcher as it is.
+enum class RunStart { RunButton, Unattended };
+
+// What a run needs of its surroundings.
+struct RunSteps {
+  // The imposition of the job (the dispatcher); true when the document was
+  // built. Engines may append blank rows to job.rows.
+  std::function<bool(Job&)> impose;
+  // The clock, read once for the output name right after the imposition.
+  // Empty: the current local time.
+  std::function<QDateTime()> now;
+};
+
+struct RunReport {
+  // False when the list test or the layout-application test refused the run:
+  // nothing was imposed, the message is the refusal.
+  bool started = false;
+  bool imposed = false;
+  QString outputName;  // composed after the imposition; empty when not started
+  QString message;     // the one outcome message, as shown
+};
+
+// The outcome after the imposition, steps that follow it in order:
+//   switch off:                 "貼り込み完了しました。" / "貼り込みは失敗しました。"
+//   switch on, imposition failed: "貼り込みは失敗しました。", nothing exported
+//   switch on, imposed: the PDF is exported under outputName; failed:
+//     "PDFの書出しに失敗しました。", nothing saved;
+//   exported and settings.noInddSave exactly "0": the document is saved under the
+//     same name: "PDFの書出し、およびIndd書類の保存を完了しました。" or
+//     "Inddの保存ができませんでした。";
+//   exported and noInddSave anything else (empty too): "PDFの書出しを完了しました。".
+// An output name that cannot be a file in its folder (isUsableOutputName) is
+// refused before anything is exported: its own message is shown and the
+// export counts as failed. Returns the outcome message without showing it.
+QString exportAndReport(bool imposed, bool exportPdf, const OutputSettings& settings,
+                        const QString& outputName, LayoutScripts& layout);
+
+// One whole run of job. From the run button an empty list is refused with
+// "貼り込むファイルを登録してください" before anything else; then, for either
+// start, an empty applicationName (no layout application known) is refused
+// with "InDesignを起動して下さい。". Otherwise: steps.impose(job), the output
+// name from job.settings.outputSettings, the first row of job.rows and one
+// clock reading, then exportAndReport with job.settings.exportPdf. The one
+// message is shown through dialogs() and returned in the report.
+RunReport runJob(RunStart start, Job& job, const QString& applicationName, LayoutScripts& layout,
+                 const RunSteps& steps);
+
+}  // namespace plakato

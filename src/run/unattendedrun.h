@@ -1,0 +1,53 @@
+#pragma once
+// The unattended run: after a launch with documents, with the start-up
+// preference "起動時設定" on, the start-up template is found and loaded, the
+// layout application is looked up afresh, the job runs as from the run button
+// (without the list test) and, when "作業終了後" is on, the program quits.
+//
+// The sequence lives here without widgets; the main window hands in what each
+// step does to it (see UnattendedRunSteps).
+
+#include <QList>
+#include <QString>
+#include <functional>
+
+#include "common/jobsettings.h"
+
+namespace plakato {
+
+// Two lines each, in one message.
+inline const QString kTemplateNotFoundMessage =
+    QStringLiteral("テンプレートが見つかりませんでしたので実行できません。\n設定を見直してください。");
+inline const QString kNoLayoutApplicationVersionMessage = QStringLiteral(
+    "InDesignのバージョンを取得できませんでした。\nInDesignを起動してから操作してみてください。");
+
+// The first template whose name equals name, letter case ignored; -1 when
+// none does.
+int findTemplateByName(const QList<Template>& templates, const QString& name);
+
+struct UnattendedRunSteps {
+  // The start-up preferences, read at each use (the template name for the
+  // search, the quit flag after the run).
+  std::function<StartupPreferences()> preferences;
+  // Loads the found template into the main window.
+  std::function<void(const Template&)> loadTemplate;
+  // Looks the running layout application up again; true when one answers.
+  std::function<bool()> findApplication;
+  // Runs the job as the run button does from its layout-application test on,
+  // ending with its one outcome message.
+  std::function<void()> runJob;
+  // Quits the program in order (lists and preferences written), exit status 0.
+  std::function<void()> quit;
+};
+
+enum class UnattendedOutcome {
+  TemplateNotFound,       // told; nothing loaded, nothing run, no quit
+  NoLayoutApplication,    // told; the template is loaded, nothing run, no quit
+  Ran,                    // the job ran and told its outcome; the program stays
+  RanAndQuit,             // the job ran, then the program was asked to quit
+};
+
+// The whole unattended run over the main window's templates.
+UnattendedOutcome runUnattended(const QList<Template>& templates, const UnattendedRunSteps& steps);
+
+}  // namespace plakato

@@ -1,0 +1,277 @@
+// One run of the job: the refusals that come before the imposition, the
+// outcome after it (every row of the outcome table), the output name composed
+// once after the imposition, and the names that are refused.
+
+#include <gtest/gtest.h>
+
+#include <QDateTime>
+
+#include "indesign/layoutapplication.h"
+#include "indesign/layoutsession.h"
+#include "run/outputname.h"
+#include "run/runcontrol.h"
+#include "support/recordinglayout.h"
+#include "support/recordingrunner.h"
+#include "support/scripteddialogs.h"
+
+using namespace plakato;
+using plakato::testing::RecordingLayout;
+using plakato::testing::RecordingRunner;
+using plakato::testing::ScopedDialogs;
+
+namespace {
+
+const QString kApp = QStringLiteral("Adobe InDesign 2024");
+
+QDateTime moment() { return QDateTime(QDate(2024, 5, 6), QTime(7, 8, 9)); }
+
+OutputSettings settingsWith(const QString& noInddSave) {
+  OutputSettings s;
+  s.presetName = QStringLiteral("[プレス品質]");
+  s.pdfFolder = QStringLiteral("/out/pdf");
+  s.askPdfFolder = QStringLiteral("0");
+  s.inddFolder = QStringLiteral("/out/indd");
+  s.askInddFolder = QStringLiteral("0");
+  s.noInddSave = noInddSave;
+  s.nameParts.fill(kNoNamePart);
+  s.nameParts[0] = kFirstFileNamePart;
+  s.nameParts[1] = QStringLiteral("_");
+  s.nameParts[2] = QStringLiteral("年月日");
+  return s;
+}
+
+Job jobWith(int rows, bool exportPdf, const OutputSettings& settings = settingsWith("0")) {
+  Job job;
+  job.settings.exportPdf = exportPdf;
+  job.settings.outputSettings = settings;
+  for (int i = 1; i <= rows; ++i) {
+    job.rows << FileListRow{QString::number(i), QStringLiteral("report.pdf"), QString::number(i),
+                            QStringLiteral("/src/report.pdf")};
+  }
+  return job;
+}
+
+RunSteps stepsImposing(bool result, int* calls = nullptr) {
+  RunSteps steps;
+  steps.impose = [result, calls](Job&) {
+    if (calls) ++*calls;
+    return result;
+  };
+  steps.now = [] { return moment(); };
+  return steps;
+}
+
+}  // namespace
+
+// switch, imposition, export, noInddSave, save -> message and the layout calls made.
+struct OutcomeRow {
+  const char* label;
+  bool exportSwitch;
+  bool imposed;
+  bool exportSucceeds;
+  const char* noInddSave;
+  bool saveSucceeds;
+  const char* message;
+  QStringList operations;
+};
+
+class OutcomeTable : public ::testing::TestWithParam<OutcomeRow> {};
+
+TEST_P(OutcomeTable, OneMessageAndOnlyTheCallsItNeeds) {
+  const OutcomeRow& row = GetParam();
+  ScopedDialogs dialogs;
+  RecordingLayout layout;
+  if (!row.exportSucceeds) layout.failOn(QStringLiteral("exportPdf"));
+  if (!row.saveSucceeds) layout.failOn(QStringLiteral("saveDocument"));
+  Job job = jobWith(2, row.exportSwitch, settingsWith(QString::fromUtf8(row.noInddSave)));
+
+  const RunReport report = runJob(RunStart::RunButton, job, kApp, layout, stepsImposing(row.imposed));
+
+  EXPECT_TRUE(report.started);
+  EXPECT_EQ(report.imposed, row.imposed);
+  EXPECT_EQ(report.message, QString::fromUtf8(row.message));
+  EXPECT_EQ(dialogs->messages, QStringList{QString::fromUtf8(row.message)});
+  EXPECT_EQ(layout.operations(), row.operations);
+  for (const auto& call : layout.calls) {
+    // Export and save get the same name, composed after the imposition.
+    EXPECT_EQ(call.arguments.value(0), QStringLiteral("report_20240506")) << call.toString().toStdString();
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    EveryRow, OutcomeTable,
+    ::testing::Values(
+        OutcomeRow{"off_imposed", false, true, true, "0", true, "貼り込み完了しました。", {}},
+        OutcomeRow{"off_failed", false, false, true, "0", true, "貼り込みは失敗しました。", {}},
+        OutcomeRow{"on_failed", true, false, true, "0", true, "貼り込みは失敗しました。", {}},
+        OutcomeRow{"on_export_fails", true, true, false, "0", true, "PDFの書出しに失敗しました。",
+                   {"exportPdf"}},
+        OutcomeRow{"on_export_and_save", true, true, true, "0", true,
+                   "PDFの書出し、およびIndd書類の保存を完了しました。", {"exportPdf", "saveDocument"}},
+        OutcomeRow{"on_save_fails", true, true, true, "0", false, "Inddの保存ができませんでした。",
+                   {"exportPdf", "saveDocument"}},
+        OutcomeRow{"on_no_save", true, true, true, "1", true, "PDFの書出しを完了しました。", {"exportPdf"}},
+        OutcomeRow{"on_no_save_never_set", true, true, true, "", true, "PDFの書出しを完了しました。",
+                   {"exportPdf"}},
+        OutcomeRow{"on_no_save_other_text", true, true, true, "true", true, "PDFの書出しを完了しました。",
+                   {"exportPdf"}}),
+    [](const ::testing::TestParamInfo<OutcomeRow>& info) { return std::string(info.param.label); });
+
+TEST(RunJob, AnEmptyListIsRefusedBeforeTheApplicationIsAskedFor) {
+  ScopedDialogs dialogs;
+  RecordingLayout layout;
+  int imposed = 0;
+  Job job = jobWith(0, true);
+  const RunReport report = runJob(RunStart::RunButton, job, QString(), layout, stepsImposing(true, &imposed));
+  EXPECT_FALSE(report.started);
+  EXPECT_EQ(dialogs->messages, QStringList{"貼り込むファイルを登録してください"});
+  EXPECT_EQ(imposed, 0);
+  EXPECT_TRUE(layout.calls.isEmpty());
+}
+
+TEST(RunJob, NoKnownApplicationImposesNothing) {
+  for (RunStart start : {RunStart::RunButton, RunStart::Unattended}) {
+    ScopedDialogs dialogs;
+    RecordingLayout layout;
+    int imposed = 0;
+    Job job = jobWith(3, true);
+    const RunReport report = runJob(start, job, QString(), layout, stepsImposing(true, &imposed));
+    EXPECT_FALSE(report.started);
+    EXPECT_EQ(dialogs->messages, QStringList{"InDesignを起動して下さい。"});
+    EXPECT_EQ(imposed, 0);
+    EXPECT_TRUE(layout.calls.isEmpty());
+  }
+}
+
+TEST(RunJob, TheUnattendedRunHandsAnEmptyListToTheImposition) {
+  ScopedDialogs dialogs;
+  RecordingLayout layout;
+  int imposed = 0;
+  Job job = jobWith(0, false);
+  const RunReport report = runJob(RunStart::Unattended, job, kApp, layout, stepsImposing(false, &imposed));
+  EXPECT_EQ(imposed, 1);
+  EXPECT_EQ(dialogs->messages, QStringList{"貼り込みは失敗しました。"});
+  // With no rows the first-file part stands for itself.
+  EXPECT_EQ(report.outputName, QStringLiteral("先頭ファイル名_20240506"));
+}
+
+TEST(RunJob, TheNameIsComposedOnceAfterTheImpositionFromTheClockReadThen) {
+  ScopedDialogs dialogs;
+  RecordingLayout layout;
+  QStringList order;
+  OutputSettings s = settingsWith("1");
+  s.nameParts[2] = QStringLiteral("年月日");
+  s.nameParts[3] = QStringLiteral("時分秒");
+  Job job = jobWith(1, true, s);
+  RunSteps steps;
+  steps.impose = [&order](Job& j) {
+    order << "impose";
+    // A padding engine appends a blank row; the first row is unchanged.
+    j.rows << FileListRow{QString(), kBlankPageName, QString(), QString()};
+    return true;
+  };
+  // The run started before midnight and ended after it.
+  steps.now = [&order] {
+    order << "clock";
+    return QDateTime(QDate(2024, 1, 1), QTime(0, 0, 2));
+  };
+  const RunReport report = runJob(RunStart::RunButton, job, kApp, layout, steps);
+  EXPECT_EQ(order, (QStringList{"impose", "clock"}));
+  EXPECT_EQ(report.outputName, QStringLiteral("report_20240101000002"));
+  ASSERT_EQ(layout.count("exportPdf"), 1);
+  EXPECT_EQ(layout.callsOf("exportPdf")[0].arguments[0], report.outputName);
+  // The whole output settings reach the export unchanged.
+  EXPECT_EQ(layout.callsOf("exportPdf")[0].arguments.mid(1), s.toList());
+}
+
+// Names that cannot be a file inside the chosen folder never reach the export.
+TEST(RunJob, AnUnusableNameIsRefusedAndTheExportCountsAsFailed) {
+  struct Case {
+    const char* label;
+    std::array<const char*, 3> parts;  // the rest "なし"
+  };
+  const Case cases[] = {
+      {"all parts none", {"なし", "なし", "なし"}},
+      {"all parts empty", {"", "", ""}},
+      {"a dot", {".", "なし", "なし"}},
+      {"two dots in two parts", {".", ".", "なし"}},
+      {"first file named with only an extension", {"先頭ファイル名", "なし", "なし"}},
+  };
+  for (const Case& c : cases) {
+    ScopedDialogs dialogs;
+    RecordingLayout layout;
+    OutputSettings s = settingsWith("0");
+    s.nameParts.fill(kNoNamePart);
+    for (int i = 0; i < 3; ++i) s.nameParts[size_t(i)] = QString::fromUtf8(c.parts[size_t(i)]);
+    Job job = jobWith(1, true, s);
+    job.rows[0].name = QStringLiteral(".pdf");
+    const RunReport report = runJob(RunStart::RunButton, job, kApp, layout, stepsImposing(true));
+    EXPECT_FALSE(isUsableOutputName(report.outputName)) << c.label;
+    EXPECT_EQ(dialogs->messages,
+              (QStringList{unusableOutputNameMessage(), "PDFの書出しに失敗しました。"}))
+        << c.label;
+    EXPECT_TRUE(layout.calls.isEmpty()) << c.label;
+  }
+}
+
+TEST(RunJob, SeparatorsInPartsNeverLeaveTheFolder) {
+  ScopedDialogs dialogs;
+  RecordingLayout layout;
+  OutputSettings s = settingsWith("1");
+  s.nameParts.fill(kNoNamePart);
+  s.nameParts[0] = QStringLiteral("../");
+  s.nameParts[1] = QStringLiteral("etc/x");
+  Job job = jobWith(1, true, s);
+  const RunReport report = runJob(RunStart::RunButton, job, kApp, layout, stepsImposing(true));
+  EXPECT_EQ(report.outputName, QStringLiteral(".._etc_x"));
+  EXPECT_EQ(report.message, QStringLiteral("PDFの書出しを完了しました。"));
+}
+
+// The layout application's own dialogs: a cancelled save dialog fails its
+// step without a message of its own, so the outcome is the only message.
+TEST(RunJob, CancelledSaveDialogsGiveOnlyTheOutcomeMessage) {
+  struct Case {
+    const char* label;
+    const char* askPdf;
+    const char* askIndd;
+    int answeredDialogs;  // dialogs answered with a path before the one cancelled
+    const char* message;
+    int scriptsRun;       // export and save scripts that reached the application
+  };
+  const Case cases[] = {
+      {"pdf dialog cancelled", "1", "0", 0, "PDFの書出しに失敗しました。", 0},
+      {"indd dialog cancelled", "0", "1", 0, "Inddの保存ができませんでした。", 1},
+      {"pdf chosen, indd cancelled", "1", "1", 1, "Inddの保存ができませんでした。", 1},
+  };
+  for (const Case& c : cases) {
+    ScopedDialogs dialogs;
+    for (int i = 0; i < c.answeredDialogs; ++i) dialogs->fileAnswers.enqueue(QStringLiteral("/chosen/a.pdf"));
+    LayoutSession session;
+    auto runner = std::make_unique<RecordingRunner>();
+    RecordingRunner* scripts = runner.get();
+    session.setRunner(std::move(runner));
+    session.setApplicationName(kApp);
+    LayoutApplication layout(session);
+    OutputSettings s = settingsWith("0");
+    s.askPdfFolder = QString::fromLatin1(c.askPdf);
+    s.askInddFolder = QString::fromLatin1(c.askIndd);
+    Job job = jobWith(1, true, s);
+    runJob(RunStart::RunButton, job, kApp, layout, stepsImposing(true));
+    EXPECT_EQ(dialogs->messages, QStringList{QString::fromUtf8(c.message)}) << c.label;
+    EXPECT_EQ(scripts->scripts.size(), c.scriptsRun) << c.label;
+    // The dialog proposes the composed name with its extension.
+    for (const SaveFileRequest& request : dialogs->saveRequests) {
+      EXPECT_TRUE(request.suggestedName.startsWith(QStringLiteral("report_20240506."))) << c.label;
+    }
+  }
+}
+
+TEST(ExportAndReport, TheSwitchOffNeverConsultsTheOutputSettings) {
+  ScopedDialogs dialogs;
+  RecordingLayout layout;
+  // Output settings that would be refused, and an unusable name: not looked at.
+  EXPECT_EQ(exportAndReport(true, false, OutputSettings{}, QString(), layout),
+            QStringLiteral("貼り込み完了しました。"));
+  EXPECT_TRUE(dialogs->messages.isEmpty());
+  EXPECT_TRUE(layout.calls.isEmpty());
+}

@@ -1,0 +1,108 @@
+// The unattended run's sequence: the template search, the load, the fresh
+// look-up of the layout application, the run and the quit test.
+
+#include <gtest/gtest.h>
+
+#include "run/unattendedrun.h"
+#include "support/scripteddialogs.h"
+
+using namespace plakato;
+using plakato::testing::ScopedDialogs;
+
+namespace {
+
+Template named(const QString& name, const QString& marker = QString()) {
+  Template t;
+  t.columns[0] = name;
+  t.columns[1] = marker;
+  return t;
+}
+
+// Records the steps in order.
+struct Recorder {
+  StartupPreferences preferences{QStringLiteral("1"), QStringLiteral("朝刊"), QStringLiteral("1")};
+  bool applicationAnswers = true;
+  QStringList steps;
+
+  UnattendedRunSteps hooks() {
+    UnattendedRunSteps s;
+    s.preferences = [this] { return preferences; };
+    s.loadTemplate = [this](const Template& t) { steps << "load " + t.columns[1]; };
+    s.findApplication = [this] {
+      steps << "find";
+      return applicationAnswers;
+    };
+    s.runJob = [this] { steps << "run"; };
+    s.quit = [this] { steps << "quit"; };
+    return s;
+  }
+};
+
+}  // namespace
+
+TEST(FindTemplateByName, FirstMatchLetterCaseIgnored) {
+  const QList<Template> list{named("daily"), named("ABC"), named("abc"), named(""), named("Ａｂｃ")};
+  struct Case {
+    const char* name;
+    int expected;
+  };
+  const Case cases[] = {
+      {"ABC", 1}, {"abc", 1}, {"aBc", 1}, {"DAILY", 0}, {"", 3}, {"ａＢＣ", 4}, {"ab", -1}, {"abc ", -1},
+  };
+  for (const Case& c : cases) EXPECT_EQ(findTemplateByName(list, QString::fromUtf8(c.name)), c.expected) << c.name;
+  EXPECT_EQ(findTemplateByName({}, QString()), -1);
+}
+
+TEST(UnattendedRun, LoadsTheFirstMatchLooksUpRunsAndQuits) {
+  ScopedDialogs dialogs;
+  Recorder r;
+  r.preferences.templateName = QStringLiteral("ABC");
+  const QList<Template> list{named("other", "0"), named("abc", "1"), named("ABC", "2")};
+  EXPECT_EQ(runUnattended(list, r.hooks()), UnattendedOutcome::RanAndQuit);
+  EXPECT_EQ(r.steps, (QStringList{"load 1", "find", "run", "quit"}));
+  EXPECT_TRUE(dialogs->messages.isEmpty());  // the run tells its own outcome
+}
+
+TEST(UnattendedRun, QuitsOnlyWhenThePreferenceIsExactlyOne) {
+  for (const char* flag : {"0", "", "yes", " 1", "true"}) {
+    ScopedDialogs dialogs;
+    Recorder r;
+    r.preferences.quitAfterRun = QString::fromUtf8(flag);
+    EXPECT_EQ(runUnattended({named("朝刊", "x")}, r.hooks()), UnattendedOutcome::Ran) << flag;
+    EXPECT_EQ(r.steps, (QStringList{"load x", "find", "run"})) << flag;
+  }
+}
+
+TEST(UnattendedRun, NoTemplateTellsTwoLinesAndNeverQuits) {
+  for (const QList<Template>& list : {QList<Template>{}, QList<Template>{named("夕刊")}}) {
+    ScopedDialogs dialogs;
+    Recorder r;
+    EXPECT_EQ(runUnattended(list, r.hooks()), UnattendedOutcome::TemplateNotFound);
+    EXPECT_TRUE(r.steps.isEmpty());
+    EXPECT_EQ(dialogs->messages,
+              QStringList{"テンプレートが見つかりませんでしたので実行できません。\n設定を見直してください。"});
+  }
+}
+
+TEST(UnattendedRun, NoApplicationLeavesTheTemplateLoadedAndNeverQuits) {
+  ScopedDialogs dialogs;
+  Recorder r;
+  r.applicationAnswers = false;
+  EXPECT_EQ(runUnattended({named("朝刊", "x")}, r.hooks()), UnattendedOutcome::NoLayoutApplication);
+  EXPECT_EQ(r.steps, (QStringList{"load x", "find"}));
+  EXPECT_EQ(dialogs->messages,
+            QStringList{"InDesignのバージョンを取得できませんでした。\nInDesignを起動してから操作してみてください。"});
+}
+
+TEST(UnattendedRun, ThePreferencesAreReadAtEachUse) {
+  ScopedDialogs dialogs;
+  Recorder r;
+  r.preferences.quitAfterRun = QStringLiteral("0");
+  UnattendedRunSteps hooks = r.hooks();
+  // The quit flag set while the job runs counts.
+  hooks.runJob = [&r] {
+    r.steps << "run";
+    r.preferences.quitAfterRun = QStringLiteral("1");
+  };
+  EXPECT_EQ(runUnattended({named("朝刊", "x")}, hooks), UnattendedOutcome::RanAndQuit);
+}
