@@ -60,6 +60,8 @@ MainWindow::MainWindow(QMenuBar* menuBar, QWidget* parent)
   anchorPageControls();
   ui_->previewCanvas->setBackdrop(pictures::defaultZu());
   fitCaptionsToWidth(ui_->centralWidget);
+  // The handlers are connected last: no handler runs while the window is built.
+  connectSettingControls();
 
   // The launch timer: made last, not running until a document arrives.
   launchTimer_ = new QTimer(this);
@@ -239,8 +241,9 @@ void MainWindow::writeSizeList() { traceStartupStep(QStringLiteral("main window:
 void MainWindow::writeTemplates() { traceStartupStep(QStringLiteral("main window: write templates")); }
 
 // The sheet diagrams and the file preview are drawn by the diagrams
-// subsystem; until it is wired in the preview keeps its backdrop.
-void MainWindow::redrawPreview() {}
+// subsystem; until it is wired in the preview keeps its backdrop and the
+// request is only counted.
+void MainWindow::redrawPreview() { ++previewRedrawRequests_; }
 
 // ---------------------------------------------------------------------------
 // The job

@@ -111,6 +111,34 @@ class MainWindow : public QMainWindow {
   // and the page total; then redraws the preview.
   void renumberFileList();
 
+  // The three consistency routines of the settings. Each takes the control
+  // that the operator pressed, or nullptr (a template load passes nullptr or
+  // the control that is on, after writing the stored states):
+  //
+  // The fit buttons センター / フィット / Pフィット: a pressed fit button
+  // releases the other two (its own state stays as the press left it); then
+  // the first button on decides which of the scale and offset fields are
+  // enabled (センター: scales only; フィット or Pフィット: none; none on:
+  // all four). Nothing is redrawn.
+  void applyFitToggles(QObject* sender);
+  // The paste kind 単ページ / コンタクトシート / 見開きページ: enables the
+  // controls of the kind that sender is (caption position, rows, columns and
+  // cell frame for contact sheets; the binding popup for spreads; none for
+  // single pages). Any other sender changes nothing. Nothing is redrawn.
+  void applyPasteKind(QObject* sender);
+  // The multi-up order toggles 垂直展開 / 水平展開 / 串刺し / リピート and the
+  // side buttons 片面 / 両面: keeps the toggles consistent after a press
+  // (the two flows and リピート exclude one another, 串刺し revives 垂直展開
+  // when no flow is on; a press on a flow or on リピート that is already on
+  // keeps it on), shows every toggle's picture for its state, enables the
+  // side buttons unless リピート is on, names the order in the order label
+  // and redraws the preview.
+  void applyMultiUpToggles(QObject* sender);
+
+  // How often the preview has been asked to redraw since the window was built
+  // (every settings handler ends with a redraw; tests read it).
+  int previewRedrawRequests() const { return previewRedrawRequests_; }
+
   // Called when the launch timer fires: starts the unattended run when the
   // start-up preference asks for it and the program was launched with
   // documents.
@@ -135,6 +163,7 @@ class MainWindow : public QMainWindow {
   void setUpPopups();
   void anchorPageControls();
   void placePageControls();
+  void connectSettingControls();
   bool eventFilter(QObject* watched, QEvent* event) override;
 
   // Work that the paper-size and template subsystem and the diagrams own;
@@ -152,6 +181,7 @@ class MainWindow : public QMainWindow {
   QList<QPair<QWidget*, QPoint>> pageControlPlaces_;
   QTimer* launchTimer_ = nullptr;
   int unattendedRunRequests_ = 0;
+  int previewRedrawRequests_ = 0;
   std::function<void()> unattendedRunHook_;
 };
 
