@@ -16,6 +16,7 @@
 #include "common/dialogs.h"
 #include "common/preferencesfile.h"
 #include "pdfread/pdfinfo.h"
+#include "run/ui/windowruncontrol.h"
 #include "ui_mainwindow.h"
 
 namespace plakato {
@@ -70,6 +71,10 @@ MainWindow::MainWindow(QMenuBar* menuBar, QWidget* parent)
   launchTimer_->setSingleShot(true);
   launchTimer_->setTimerType(Qt::PreciseTimer);
   connect(launchTimer_, &QTimer::timeout, this, &MainWindow::launchTimerFired);
+
+  // The run control connects the run button, the export switch, "PDF書出し"
+  // and the unattended run.
+  runControl_ = new WindowRunControl(this);
 }
 
 MainWindow::~MainWindow() = default;
@@ -232,13 +237,7 @@ void MainWindow::closeEvent(QCloseEvent* event) {
 }
 
 // The paper-size list and the templates (sizelist.xml, tmplist.xml) are read
-// and written by the templates subsystem; until it is wired in, the window
-// keeps the thirteen construction rows of the size table and an empty
-// template table, and writes nothing.
-void MainWindow::readSizeList() { traceStartupStep(QStringLiteral("main window: read size list")); }
-void MainWindow::readTemplates() { traceStartupStep(QStringLiteral("main window: read templates")); }
-void MainWindow::writeSizeList() { traceStartupStep(QStringLiteral("main window: write size list")); }
-void MainWindow::writeTemplates() { traceStartupStep(QStringLiteral("main window: write templates")); }
+// and written in mainwindowlists.cpp.
 
 // The sheet diagrams and the file preview are drawn by the diagrams
 // subsystem; until it is wired in the preview keeps its backdrop and the

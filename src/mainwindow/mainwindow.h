@@ -16,6 +16,7 @@
 #include <memory>
 
 #include "common/jobsettings.h"
+#include "templates/listfile.h"
 
 class QAbstractButton;
 class QCheckBox;
@@ -38,6 +39,7 @@ class MainWindow;
 namespace plakato {
 
 class PreviewCanvas;
+class WindowRunControl;
 
 class MainWindow : public QMainWindow {
   Q_OBJECT
@@ -55,6 +57,21 @@ class MainWindow : public QMainWindow {
   // Opening: reads the size list, then the templates, then sets the title to
   // "Plakato Ver." and the version.
   void open();
+
+  // The paper sizes as the hidden size table holds them; a size is marked
+  // default only by a checked check box in its Default cell.
+  QList<PaperSize> paperSizes() const;
+  // The templates as the hidden template table holds them, and replacing them
+  // (the template manager copies its list back this way).
+  QList<Template> templates() const;
+  void setTemplates(const QList<Template>& templates);
+  // Whether the size list and template files may be written over at close
+  // (KeepUnreadableFile: the file could not be read at start nor kept aside).
+  ListFileAccess sizeListAccess() const { return sizeListAccess_; }
+  ListFileAccess templateListAccess() const { return templateListAccess_; }
+
+  // The run button, the export switch, "PDF書出し" and the unattended run.
+  WindowRunControl* runControl() const { return runControl_; }
 
   // Every control, by its descriptive name (controls().bleedField, ...).
   Ui::MainWindow& controls() { return *ui_; }
@@ -183,6 +200,9 @@ class MainWindow : public QMainWindow {
   int unattendedRunRequests_ = 0;
   int previewRedrawRequests_ = 0;
   std::function<void()> unattendedRunHook_;
+  ListFileAccess sizeListAccess_ = ListFileAccess::Replace;
+  ListFileAccess templateListAccess_ = ListFileAccess::Replace;
+  WindowRunControl* runControl_ = nullptr;
 };
 
 }  // namespace plakato

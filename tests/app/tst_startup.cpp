@@ -223,7 +223,8 @@ class StartupTest : public QObject {
     auto app = startApplication({});
     app->close();
     const QDir folder(settings.dataHome() + "/Velmora/doririvazi");
-    QCOMPARE(folder.entryList({"*.xml"}, QDir::Files), QStringList{"doririvazi.xml"});
+    // The size list and template files lie beside it; nothing was kept aside.
+    QCOMPARE(folder.entryList({"doririvazi*.xml"}, QDir::Files), QStringList{"doririvazi.xml"});
     QVERIFY(readPreferences(readAll(preferencesFile(settings))).wellFormed);
   }
 
