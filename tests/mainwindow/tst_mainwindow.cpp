@@ -38,6 +38,9 @@ class MainWindowTest : public QObject {
   Q_OBJECT
 
  private:
+  // Opening and closing the window read and write the size list and the
+  // templates: never the user's own.
+  plakato::testing::IsolatedSettings settings;
   std::unique_ptr<MainWindow> window;
 
   QWidget* control(const QString& name) const {
