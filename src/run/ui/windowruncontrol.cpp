@@ -6,6 +6,7 @@
 #include <QTreeWidget>
 
 #include "app/application.h"
+#include "engines/dispatcher.h"
 #include "engines/ui/imposerun.h"
 #include "indesign/layoutapplication.h"
 #include "indesign/layoutsession.h"
@@ -74,7 +75,8 @@ RunReport WindowRunControl::runWindowJob(RunStart start) {
   RunSteps steps;
   steps.impose = [this](Job& j) {
     const int rowsBefore = int(j.rows.size());
-    const bool ok = runImposition(window_, j, layout());
+    const bool ok =
+        runImposition(window_, j, layout(), enginesOverride_ ? *enginesOverride_ : standardEngines());
     copyBackAddedRows(j, rowsBefore);
     return ok;
   };

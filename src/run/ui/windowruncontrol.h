@@ -10,6 +10,7 @@
 #include <memory>
 
 #include "common/jobsettings.h"
+#include "engines/engine.h"
 #include "run/runcontrol.h"
 #include "run/unattendedrun.h"
 
@@ -33,6 +34,10 @@ class WindowRunControl : public QObject {
   // recording one in (not owned; nullptr goes back to the default).
   void setLayoutScripts(LayoutScripts* layout) { layoutOverride_ = layout; }
   LayoutScripts& layout();
+  // The engines the runs choose from: by default the program's own
+  // (standardEngines()); tests put their own table in (not owned; nullptr
+  // goes back to the default).
+  void setEngines(const EngineTable* engines) { enginesOverride_ = engines; }
 
   // The press of "貼込": one run of the window's job, ending with its one
   // message. Ignored while an imposition runs.
@@ -64,6 +69,7 @@ class WindowRunControl : public QObject {
   MainWindow* window_;
   LayoutScripts* layoutOverride_ = nullptr;
   std::unique_ptr<LayoutScripts> ownLayout_;
+  const EngineTable* enginesOverride_ = nullptr;
   RunReport lastReport_;
 };
 

@@ -1,0 +1,291 @@
+// The run button "貼込", the export switch and "PDF書出し" in the real main
+// window, with a recording layout application: the one outcome message of
+// each run, what reaches the layout application, blank pages that a run adds,
+// and the switch, the button and the output settings sheet in step.
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTreeWidget>
+#include <QtTest>
+
+#include "engines/dispatcher.h"
+#include "engines/ui/imposerun.h"
+#include "run/ui/outputsettingssheet.h"
+#include "support/fixtures.h"
+#include "run/ui/runwindow.h"
+
+using namespace plakato;
+using namespace plakato::testing;
+
+class RunButtonTest : public QObject {
+  Q_OBJECT
+
+ private slots:
+  void cleanup() { QVERIFY(!isImpositionRunning()); }
+
+  // rows, application known, switch, noInddSave, failing call -> messages and calls
+  void runMessages_data() {
+    QTest::addColumn<int>("rows");
+    QTest::addColumn<bool>("applicationKnown");
+    QTest::addColumn<bool>("exportOn");
+    QTest::addColumn<QString>("noInddSave");
+    QTest::addColumn<QString>("failing");
+    QTest::addColumn<QStringList>("messages");
+    QTest::addColumn<QStringList>("operations");
+    const QStringList imposed{"makeSinglePageDocument", "placePage", "placePage", "activateSelf"};
+    QTest::newRow("empty list, no application") << 0 << false << true << "0" << "" << QStringList{"貼り込むファイルを登録してください"}
+                                                << QStringList{};
+    QTest::newRow("no application") << 2 << false << true << "0" << "" << QStringList{"InDesignを起動して下さい。"}
+                                    << QStringList{};
+    QTest::newRow("switch off") << 2 << true << false << "0" << "" << QStringList{"貼り込み完了しました。"} << imposed;
+    QTest::newRow("switch off, failed")
+        << 2 << true << false << "0" << "placePage" << QStringList{"貼り込みは失敗しました。"}
+        << QStringList{"makeSinglePageDocument", "placePage", "activateSelf"};
+    QTest::newRow("switch on, failed")
+        << 2 << true << true << "0" << "makeSinglePageDocument" << QStringList{"貼り込みは失敗しました。"}
+        << QStringList{"makeSinglePageDocument", "activateSelf"};
+    QTest::newRow("export fails") << 2 << true << true << "0" << "exportPdf" << QStringList{"PDFの書出しに失敗しました。"}
+                                  << imposed + QStringList{"exportPdf"};
+    QTest::newRow("exported and saved")
+        << 2 << true << true << "0" << "" << QStringList{"PDFの書出し、およびIndd書類の保存を完了しました。"}
+        << imposed + QStringList{"exportPdf", "saveDocument"};
+    QTest::newRow("save fails") << 2 << true << true << "0" << "saveDocument" << QStringList{"Inddの保存ができませんでした。"}
+                                << imposed + QStringList{"exportPdf", "saveDocument"};
+    QTest::newRow("no save") << 2 << true << true << "1" << "" << QStringList{"PDFの書出しを完了しました。"}
+                             << imposed + QStringList{"exportPdf"};
+    QTest::newRow("no save never set") << 2 << true << true << "" << "" << QStringList{"PDFの書出しを完了しました。"}
+                                       << imposed + QStringList{"exportPdf"};
+  }
+
+  void runMessages() {
+    QFETCH(int, rows);
+    QFETCH(bool, applicationKnown);
+    QFETCH(bool, exportOn);
+    QFETCH(QString, noInddSave);
+    QFETCH(QString, failing);
+    QFETCH(QStringList, messages);
+    QFETCH(QStringList, operations);
+    RunWindow w;
+    w.addRows(rows);
+    if (!applicationKnown) LayoutSession::instance().setApplicationName(QString());
+    // The switch and the settings as a template load leaves them: no sheet.
+    w.window->outputSettings = completeOutputSettings(noInddSave);
+    {
+      const QSignalBlocker quiet(w.window->exportPdfCheck());
+      w.window->exportPdfCheck()->setChecked(exportOn);
+    }
+    if (!failing.isEmpty()) w.layout.failOn(failing);
+
+    w.window->runButton()->click();
+
+    QCOMPARE(w.dialogs->messages.mid(w.dialogs->messages.size() - 1), messages);
+    // A failing script's own message is the layout application's: the
+    // recording one shows none, so the outcome is the only message.
+    QCOMPARE(w.dialogs->messages, messages);
+    QCOMPARE(w.layout.operations(), operations);
+    QCOMPARE(w.window->runControl()->lastReport().message, messages.first());
+    for (const RecordedCall& call : w.layout.callsOf("exportPdf") + w.layout.callsOf("saveDocument")) {
+      QCOMPARE(call.arguments.first(), QStringLiteral("report-imposed"));
+      QCOMPARE(call.arguments.mid(1), w.window->outputSettings.toList());
+    }
+  }
+
+  void aFailedImpositionShowsNoExportDialog() {
+    RunWindow w;
+    w.addRows(1);
+    OutputSettings s = completeOutputSettings();
+    s.askPdfFolder = QStringLiteral("1");
+    s.askInddFolder = QStringLiteral("1");
+    w.window->outputSettings = s;
+    {
+      const QSignalBlocker quiet(w.window->exportPdfCheck());
+      w.window->exportPdfCheck()->setChecked(true);
+    }
+    w.layout.failOn("makeSinglePageDocument");
+    w.window->runButton()->click();
+    QVERIFY(w.dialogs->saveRequests.isEmpty());
+    QCOMPARE(w.dialogs->messages, QStringList{"貼り込みは失敗しました。"});
+  }
+
+  void anUnusableNameIsRefusedBeforeTheExport() {
+    RunWindow w;
+    w.addRows(1);
+    OutputSettings s = completeOutputSettings();
+    s.nameParts.fill(kNoNamePart);
+    w.window->outputSettings = s;
+    {
+      const QSignalBlocker quiet(w.window->exportPdfCheck());
+      w.window->exportPdfCheck()->setChecked(true);
+    }
+    w.window->runButton()->click();
+    QCOMPARE(w.dialogs->messages,
+             (QStringList{QStringLiteral("保存名が正しくないため、書き出せません。"), "PDFの書出しに失敗しました。"}));
+    QCOMPARE(w.layout.count("exportPdf"), 0);
+    QCOMPARE(w.layout.count("saveDocument"), 0);
+  }
+
+  // The engines get the job as the controls hold it when the run starts; the
+  // sheet count of whatever the preview last drew never reaches them.
+  void theEnginesGetTheCurrentJobNotThePreviewsCount() {
+    RunWindow w;
+    w.addRows(3);
+    w.window->totalSpread = 7;
+    w.window->bleedField()->setText(QStringLiteral("5"));
+    w.window->runButton()->click();
+    const QList<RecordedCall> made = w.layout.callsOf("makeSinglePageDocument");
+    QCOMPARE(made.size(), 1);
+    QCOMPARE(made[0].arguments, (QStringList{"3", "210", "297", "5", "0", "0"}));
+    QCOMPARE(w.layout.count("placePage"), 3);
+  }
+
+  void blankPagesAddedByARunStayInTheFileList() {
+    RunWindow w;
+    w.addRows(3);
+    const EngineTable padding{{EngineKind::SinglePages, [](EngineContext& context) {
+                                 context.job.rows << FileListRow{QString(), kBlankPageName, QString(), QString()};
+                                 return true;
+                               }}};
+    w.window->runControl()->setEngines(&padding);
+    w.window->runButton()->click();
+    const QList<FileListRow> rows = w.window->fileListRows();
+    QCOMPARE(rows.size(), 4);
+    QCOMPARE(rows.last().name, QStringLiteral("白ページ"));
+    QCOMPARE(rows.last().number, QStringLiteral("4"));  // renumbered
+    QVERIFY(rows.last().isBlank());
+    QCOMPARE(w.window->fileList()->selectedItems().size(), 1);
+    QCOMPARE(w.window->fileList()->selectedItems().first(), w.window->fileList()->topLevelItem(3));
+    QCOMPARE(w.dialogs->messages, QStringList{"貼り込み完了しました。"});
+  }
+
+  void aPressWhileARunLastsIsIgnored() {
+    RunWindow w;
+    w.addRows(2);
+    int nested = 0;
+    w.layout.beforeAnswer = [&](const RecordedCall& call) {
+      if (call.operation == "placePage" && nested++ == 0) w.window->runButton()->click();
+    };
+    w.window->runButton()->click();
+    QCOMPARE(w.layout.count("makeSinglePageDocument"), 1);
+    QCOMPARE(w.dialogs->messages, QStringList{"貼り込み完了しました。"});
+  }
+
+  // ---------------------------------------------------------------------
+  // The export switch, "PDF書出し" and the sheet
+
+  void atStartTheSwitchIsOffAndTheButtonDisabled() {
+    RunWindow w;
+    QVERIFY(!w.window->exportPdfCheck()->isChecked());
+    QVERIFY(w.window->exportPdfCheck()->isEnabled());
+    QVERIFY(!w.window->exportSettingsButton()->isEnabled());
+    QVERIFY(w.window->runButton()->isEnabled());
+    QVERIFY(!OutputSettingsSheet::liveSheet(w.window.get()));
+  }
+
+  void switchingOnEnablesTheButtonAndShowsTheSheet() {
+    RunWindow w;
+    w.window->exportPdfCheck()->click();
+    QVERIFY(w.window->exportSettingsButton()->isEnabled());
+    OutputSettingsSheet* sheet = OutputSettingsSheet::liveSheet(w.window.get());
+    QVERIFY(sheet);
+    QVERIFY(sheet->isVisible());
+    QCOMPARE(sheet->presetPopup()->count(), 4);  // three presets and the empty row
+  }
+
+  void storingTakesTheSettings() {
+    RunWindow w;
+    w.addRows(1);
+    w.window->exportPdfCheck()->click();
+    OutputSettingsSheet* sheet = OutputSettingsSheet::liveSheet(w.window.get());
+    QVERIFY(sheet);
+    QCOMPARE(sheet->exampleName()->text().left(6), QStringLiteral("report"));
+    sheet->presetPopup()->setCurrentIndex(1);
+    w.dialogs->folderAnswers.enqueue(QStringLiteral("/chosen/pdf"));
+    sheet->pdfFolderButton()->click();
+    sheet->noInddSaveBox()->setChecked(true);
+    sheet->storeButton()->click();
+    flushDeletes();
+    QVERIFY(!OutputSettingsSheet::liveSheet(w.window.get()));
+    QCOMPARE(w.window->outputSettings.presetName, QStringLiteral("[プレス品質]"));
+    QCOMPARE(w.window->outputSettings.pdfFolder, QStringLiteral("/chosen/pdf"));
+    QCOMPARE(w.window->outputSettings.noInddSave, QStringLiteral("1"));
+    QVERIFY(w.window->exportPdfCheck()->isChecked());
+    QVERIFY(w.window->exportSettingsButton()->isEnabled());
+  }
+
+  // settings before, cancel -> switch afterwards
+  void cancelling_data() {
+    QTest::addColumn<bool>("complete");
+    QTest::addColumn<bool>("switchAfter");
+    QTest::newRow("incomplete: the switch goes off") << false << false;
+    QTest::newRow("complete: the switch stays on") << true << true;
+  }
+
+  void cancelling() {
+    QFETCH(bool, complete);
+    QFETCH(bool, switchAfter);
+    RunWindow w;
+    if (complete) w.window->outputSettings = completeOutputSettings();
+    const OutputSettings before = w.window->outputSettings;
+    w.window->exportPdfCheck()->click();
+    OutputSettingsSheet* sheet = OutputSettingsSheet::liveSheet(w.window.get());
+    QVERIFY(sheet);
+    sheet->cancelButton()->click();
+    flushDeletes();
+    QVERIFY(!OutputSettingsSheet::liveSheet(w.window.get()));
+    QCOMPARE(w.window->exportPdfCheck()->isChecked(), switchAfter);
+    QCOMPARE(w.window->exportSettingsButton()->isEnabled(), switchAfter);
+    QCOMPARE(w.window->outputSettings, before);
+    QVERIFY(w.dialogs->messages.isEmpty());
+  }
+
+  void switchingOffKeepsTheSettingsAndAnOpenSheet() {
+    RunWindow w;
+    w.window->outputSettings = completeOutputSettings();
+    w.window->exportPdfCheck()->click();
+    OutputSettingsSheet* sheet = OutputSettingsSheet::liveSheet(w.window.get());
+    QVERIFY(sheet);
+    w.window->exportPdfCheck()->setChecked(false);  // by code: the handler runs too
+    QVERIFY(!w.window->exportSettingsButton()->isEnabled());
+    QCOMPARE(OutputSettingsSheet::liveSheet(w.window.get()), sheet);
+    QCOMPARE(w.window->outputSettings, completeOutputSettings());
+  }
+
+  void offAndOnAgainShowsTheKeptSettings() {
+    RunWindow w;
+    w.window->outputSettings = completeOutputSettings();
+    w.window->exportPdfCheck()->click();
+    OutputSettingsSheet::liveSheet(w.window.get())->cancelButton()->click();
+    flushDeletes();
+    w.window->exportPdfCheck()->click();  // off
+    QVERIFY(!OutputSettingsSheet::liveSheet(w.window.get()));
+    w.window->exportPdfCheck()->click();  // on again
+    OutputSettingsSheet* sheet = OutputSettingsSheet::liveSheet(w.window.get());
+    QVERIFY(sheet);
+    QCOMPARE(sheet->values(), completeOutputSettings());
+  }
+
+  void theButtonShowsTheSheetAndLeavesTheSwitch() {
+    RunWindow w;
+    w.window->outputSettings = completeOutputSettings();
+    {
+      const QSignalBlocker quiet(w.window->exportPdfCheck());
+      w.window->exportPdfCheck()->setChecked(true);
+    }
+    w.window->exportSettingsButton()->setEnabled(true);
+    w.window->exportSettingsButton()->click();
+    OutputSettingsSheet* sheet = OutputSettingsSheet::liveSheet(w.window.get());
+    QVERIFY(sheet);
+    QCOMPARE(sheet->values(), completeOutputSettings());
+    QVERIFY(w.window->exportPdfCheck()->isChecked());
+    // Pressed again while it is open: the same sheet, no second one.
+    w.window->exportSettingsButton()->click();
+    QCOMPARE(OutputSettingsSheet::liveSheet(w.window.get()), sheet);
+    QCOMPARE(w.window->findChildren<OutputSettingsSheet*>().size(), 1);
+  }
+};
+
+QTEST_MAIN(RunButtonTest)
+#include "tst_runbutton.moc"
