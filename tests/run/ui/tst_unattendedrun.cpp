@@ -1,0 +1,197 @@
+// The unattended run in the started program: a launch with documents, the
+// preference on and a start-up template; the launch timer's action finds and
+// loads the template, looks the layout application up again, runs the job,
+// tells its outcome and quits through the main window's close when asked.
+
+#include <QCheckBox>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QSignalSpy>
+#include <QTimer>
+#include <QtTest>
+
+#include "app/application.h"
+#include "app/startup.h"
+#include "engines/ui/imposerun.h"
+#include "run/templatevalues.h"
+#include "run/ui/outputsettingssheet.h"
+#include "run/ui/runwindow.h"
+#include "support/recordingrunner.h"
+#include "templates/settingsfiles.h"
+#include "templates/templatelist.h"
+
+using namespace plakato;
+using namespace plakato::testing;
+namespace col = plakato::templatecolumn;
+
+namespace {
+
+Template startupTemplate(const QString& name, bool exportPdf) {
+  Template t;
+  t.columns[col::Name] = name;
+  t.columns[col::PageHeight] = QStringLiteral("297");
+  t.columns[col::PageWidth] = QStringLiteral("210");
+  t.columns[col::ScaleWidth] = QStringLiteral("100");
+  t.columns[col::ScaleHeight] = QStringLiteral("100");
+  t.columns[col::Bleed] = QStringLiteral("2");
+  t.columns[col::PaperSizeName] = QStringLiteral("A4");
+  t.columns[col::PdfCrop] = QStringLiteral("3");
+  t.columns[col::BleedOn] = QStringLiteral("1");
+  t.columns[col::SinglePage] = QStringLiteral("1");
+  t.columns[col::ModeTab] = QStringLiteral("0");
+  t.columns[col::FitCentre] = QStringLiteral("1");
+  t.columns[col::ExportPdf] = exportPdf ? QStringLiteral("1") : QStringLiteral("0");
+  const QStringList fields = completeOutputSettings(QStringLiteral("1")).toList();
+  for (int k = 0; k < 16; ++k) t.columns[size_t(col::OutputSettingsFirst + k)] = fields[k];
+  return t;
+}
+
+// The started program with two documents handed over and the recording
+// layout application in place.
+struct StartedProgram {
+  IsolatedSettings settings;
+  ScopedDialogs dialogs;
+  FixtureDir fixtures;
+  RecordingLayout layout;
+  RecordingRunner* runner = nullptr;
+  std::unique_ptr<Application> app;
+
+  StartedProgram(const QList<Template>& templates, const StartupPreferences& preferences,
+                 bool applicationRunning = true) {
+    putFile(templateListPath(), templateListBytes(templates));
+    auto recording = std::make_unique<RecordingRunner>();
+    runner = recording.get();
+    if (!applicationRunning) runner->applicationName.clear();
+    LayoutSession::instance().setRunner(std::move(recording));
+    layout.presetListReply = kRunWindowPresetReply;
+    writeNumberedPdf(fixtures.path("a.pdf"), 2);
+    writeNumberedPdf(fixtures.path("b.pdf"), 1);
+    app = startApplication({fixtures.path("a.pdf"), fixtures.path("b.pdf")});
+    app->setPreferences(preferences);
+    app->mainWindow()->runControl()->setLayoutScripts(&layout);
+  }
+  ~StartedProgram() {
+    app.reset();
+    flushDeletes();
+    LayoutSession::instance().setRunner(nullptr);
+    LayoutSession::instance().setApplicationName(QString());
+  }
+  MainWindow* window() { return app->mainWindow(); }
+};
+
+StartupPreferences prefs(const char* templateName, const char* quit) {
+  return StartupPreferences{QStringLiteral("1"), QString::fromUtf8(templateName), QString::fromUtf8(quit)};
+}
+
+}  // namespace
+
+class UnattendedRunTest : public QObject {
+  Q_OBJECT
+
+ private slots:
+  void cleanup() { QVERIFY(!isImpositionRunning()); }
+
+  void runsTheStartupTemplateAndQuits() {
+    StartedProgram p({startupTemplate("夕刊", false), startupTemplate("朝刊", true)}, prefs("朝刊", "1"));
+    QCOMPARE(p.window()->fileListRows().size(), 3);
+    QVERIFY(p.window()->launchTimer()->isActive());  // 2 s after the last document
+    QSignalSpy closed(p.window(), &MainWindow::closed);
+    p.dialogs->messages.clear();
+
+    p.window()->launchTimerFired();
+
+    // The template's job was imposed: A4 with its 2 mm bleed, three pages.
+    const QList<RecordedCall> made = p.layout.callsOf("makeSinglePageDocument");
+    QCOMPARE(made.size(), 1);
+    QCOMPARE(made[0].arguments.mid(0, 4), (QStringList{"3", "210", "297", "2"}));
+    QCOMPARE(p.layout.count("exportPdf"), 1);
+    QCOMPARE(p.layout.callsOf("exportPdf")[0].arguments[0], QStringLiteral("a-imposed"));
+    QCOMPARE(p.dialogs->messages, QStringList{"PDFの書出しを完了しました。"});
+    // The layout application was looked up again.
+    QCOMPARE(LayoutSession::instance().applicationName(), QStringLiteral("Adobe InDesign 2024"));
+    // No sheet left open by the load; then the program closed itself in order.
+    QVERIFY(!OutputSettingsSheet::liveSheet(p.window()));
+    QCOMPARE(closed.count(), 1);
+    QVERIFY(!p.window()->isVisible());
+    const auto written = parseTemplateList(fileBytes(templateListPath()));
+    QVERIFY(written);
+    QCOMPARE(written->size(), 2);
+  }
+
+  void staysOpenWhenThePreferenceSaysSo() {
+    StartedProgram p({startupTemplate("朝刊", false)}, prefs("朝刊", "0"));
+    QSignalSpy closed(p.window(), &MainWindow::closed);
+    p.dialogs->messages.clear();
+    p.window()->launchTimerFired();
+    QCOMPARE(p.dialogs->messages, QStringList{"貼り込み完了しました。"});
+    QCOMPARE(closed.count(), 0);
+    QVERIFY(p.window()->isVisible());
+    // A second batch runs again on the whole list.
+    p.app->openDocument(p.fixtures.path("b.pdf"));
+    p.window()->launchTimerFired();
+    QCOMPARE(p.layout.callsOf("makeSinglePageDocument").last().arguments.first(), QStringLiteral("4"));
+  }
+
+  void aFailedRunStillQuits() {
+    StartedProgram p({startupTemplate("朝刊", true)}, prefs("朝刊", "1"));
+    p.layout.failOn("exportPdf");
+    QSignalSpy closed(p.window(), &MainWindow::closed);
+    p.dialogs->messages.clear();
+    p.window()->launchTimerFired();
+    QCOMPARE(p.dialogs->messages, QStringList{"PDFの書出しに失敗しました。"});
+    QCOMPARE(closed.count(), 1);
+  }
+
+  void aTemplateNameInOtherLetterCaseIsFound() {
+    StartedProgram p({startupTemplate("Daily", false)}, prefs("DAILY", "0"));
+    p.dialogs->messages.clear();
+    p.window()->launchTimerFired();
+    QCOMPARE(p.dialogs->messages, QStringList{"貼り込み完了しました。"});
+  }
+
+  void noTemplateMeansNoRunAndNoQuit() {
+    StartedProgram p({startupTemplate("夕刊", false)}, prefs("朝刊", "1"));
+    const QString bleedBefore = p.window()->bleedField()->text();
+    QSignalSpy closed(p.window(), &MainWindow::closed);
+    p.dialogs->messages.clear();
+    p.window()->launchTimerFired();
+    QCOMPARE(p.dialogs->messages,
+             QStringList{"テンプレートが見つかりませんでしたので実行できません。\n設定を見直してください。"});
+    QVERIFY(p.layout.calls.isEmpty());
+    QCOMPARE(closed.count(), 0);
+    QCOMPARE(p.window()->bleedField()->text(), bleedBefore);
+  }
+
+  void noApplicationLeavesTheTemplateLoadedAndNoQuit() {
+    StartedProgram p({startupTemplate("朝刊", false)}, prefs("朝刊", "1"), false);
+    QSignalSpy closed(p.window(), &MainWindow::closed);
+    p.dialogs->messages.clear();
+    p.window()->launchTimerFired();
+    QCOMPARE(p.dialogs->messages,
+             QStringList{"InDesignのバージョンを取得できませんでした。\nInDesignを起動してから操作してみてください。"});
+    QCOMPARE(p.layout.count("makeSinglePageDocument"), 0);
+    QCOMPARE(p.window()->bleedField()->text(), QStringLiteral("2"));  // loaded
+    QCOMPARE(closed.count(), 0);
+  }
+
+  void theTimerFiringDuringARunWaitsForIt() {
+    StartedProgram p({startupTemplate("朝刊", false)}, prefs("朝刊", "0"));
+    p.window()->launchTimer()->stop();
+    bool fired = false;
+    p.layout.beforeAnswer = [&](const RecordedCall& call) {
+      if (call.operation == "placePage" && !fired) {
+        fired = true;
+        p.window()->launchTimerFired();  // as if the timer fired while the run lasts
+        QVERIFY(p.window()->launchTimer()->isActive());
+      }
+    };
+    p.dialogs->messages.clear();
+    p.window()->runButton()->click();
+    QCOMPARE(p.layout.count("makeSinglePageDocument"), 1);  // no nested run
+    QCOMPARE(p.dialogs->messages, QStringList{"貼り込み完了しました。"});
+    QVERIFY(p.window()->launchTimer()->isActive());  // the unattended run follows
+  }
+};
+
+QTEST_MAIN(UnattendedRunTest)
+#include "tst_unattendedrun.moc"
