@@ -22,7 +22,12 @@ WindowRunControl::WindowRunControl(MainWindow* window) : QObject(window), window
   connect(window->exportPdfCheck(), &QCheckBox::toggled, this, &WindowRunControl::exportSwitchChanged);
   connect(window->exportSettingsButton(), &QPushButton::clicked, this,
           [this] { showOutputSettings(); });
+  connect(window->templateButton(), &QPushButton::clicked, this, &WindowRunControl::templateButtonPressed);
   window->setUnattendedRunHook([this] { startUnattendedRun(); });
+}
+
+void WindowRunControl::templateButtonPressed() {
+  if (openTemplateManager_) openTemplateManager_();
 }
 
 WindowRunControl::~WindowRunControl() = default;

@@ -7,6 +7,7 @@
 
 #include <QObject>
 #include <QPointer>
+#include <functional>
 #include <memory>
 
 #include "common/jobsettings.h"
@@ -55,6 +56,12 @@ class WindowRunControl : public QObject {
   // running the launch timer is started again instead, so the run follows it.
   void startUnattendedRun();
 
+  // The button "テンプレート" opens the template manager with a fresh copy of
+  // the window's templates. The manager is installed here when it exists;
+  // until then the button does nothing.
+  void setTemplateManagerOpener(std::function<void()> open) { openTemplateManager_ = std::move(open); }
+  void templateButtonPressed();
+
   // The report of the last run (tests and the unattended run read it).
   const RunReport& lastReport() const { return lastReport_; }
 
@@ -70,6 +77,7 @@ class WindowRunControl : public QObject {
   LayoutScripts* layoutOverride_ = nullptr;
   std::unique_ptr<LayoutScripts> ownLayout_;
   const EngineTable* enginesOverride_ = nullptr;
+  std::function<void()> openTemplateManager_;
   RunReport lastReport_;
 };
 

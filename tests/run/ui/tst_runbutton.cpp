@@ -285,6 +285,16 @@ class RunButtonTest : public QObject {
     QCOMPARE(OutputSettingsSheet::liveSheet(w.window.get()), sheet);
     QCOMPARE(w.window->findChildren<OutputSettingsSheet*>().size(), 1);
   }
+
+  void theTemplateButtonOpensWhatIsInstalled() {
+    RunWindow w;
+    w.window->templateButton()->click();  // nothing installed: nothing happens
+    QVERIFY(w.dialogs->shown.isEmpty());
+    int opened = 0;
+    w.window->runControl()->setTemplateManagerOpener([&opened] { ++opened; });
+    w.window->templateButton()->click();
+    QCOMPARE(opened, 1);
+  }
 };
 
 QTEST_MAIN(RunButtonTest)
