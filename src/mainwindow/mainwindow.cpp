@@ -15,7 +15,6 @@
 #include "app/version.h"
 #include "common/dialogs.h"
 #include "common/preferencesfile.h"
-#include "pdfread/pdfinfo.h"
 #include "run/ui/windowruncontrol.h"
 #include "ui_mainwindow.h"
 
@@ -35,8 +34,6 @@ class FixedRowHeightDelegate : public QStyledItemDelegate {
     return size;
   }
 };
-
-enum FileListColumn { NumberColumn = 0, NameColumn = 1, PageColumn = 2, PathColumn = 3 };
 
 }  // namespace
 
@@ -63,6 +60,7 @@ MainWindow::MainWindow(QMenuBar* menuBar, QWidget* parent)
   fitCaptionsToWidth(ui_->centralWidget);
   // The handlers are connected last: no handler runs while the window is built.
   connectSettingControls();
+  connectFileList();
 
   // The launch timer: made last, not running until a document arrives.
   launchTimer_ = new QTimer(this);
@@ -117,6 +115,8 @@ void MainWindow::placePageControls() {
 }
 
 bool MainWindow::eventFilter(QObject* watched, QEvent* event) {
+  if (numberFieldEvent(watched, event)) return false;  // evaluated, never consumed
+  if (fileListViewportEvent(watched, event)) return true;
   switch (event->type()) {
     case QEvent::Move:
     case QEvent::Resize:
@@ -152,8 +152,6 @@ void MainWindow::setUpFileList() {
   palette.setColor(QPalette::Text, Qt::black);
   palette.setColor(QPalette::HighlightedText, Qt::white);
   list->setPalette(palette);
-  // A change of the selection, by the operator or by code, renumbers.
-  connect(list, &QTreeWidget::itemSelectionChanged, this, &MainWindow::renumberFileList);
 }
 
 void MainWindow::setUpToggles() {
@@ -318,64 +316,6 @@ QList<FileListRow> MainWindow::fileListRows() const {
 }
 
 Job MainWindow::job() const { return Job{jobSettings(), fileListRows()}; }
-
-// ---------------------------------------------------------------------------
-// The file list
-
-void MainWindow::appendFileListRow(const FileListRow& row) {
-  auto* item = new QTreeWidgetItem({row.number, row.name, row.page, row.path});
-  // Rows can be dragged to another place but never into one another.
-  item->setFlags(Qt::ItemIsSelectable | Qt::ItemIsEnabled | Qt::ItemIsDragEnabled | Qt::ItemNeverHasChildren);
-  ui_->fileList->addTopLevelItem(item);
-}
-
-void MainWindow::addDocument(const QString& path) {
-  const QFileInfo info(path);
-  const QString name = info.fileName();
-  const qsizetype dot = name.lastIndexOf(QLatin1Char('.'));
-  const QString extension = dot < 0 ? QString() : name.mid(dot + 1).toLower();
-
-  static const QStringList onePageKinds{
-      QStringLiteral("eps"), QStringLiteral("jpg"), QStringLiteral("jpeg"), QStringLiteral("tif"),
-      QStringLiteral("tiff"), QStringLiteral("png"), QStringLiteral("gif"), QStringLiteral("bmp"),
-      QStringLiteral("psd")};
-
-  int pages = 0;
-  bool known = true;
-  if (extension == QLatin1String("pdf") || extension == QLatin1String("ai")) {
-    pages = std::max(0, countPdfPagesQuietly(path));
-  } else if (extension == QLatin1String("indd")) {
-    pages = countLayoutDocumentPages(path);
-  } else if (onePageKinds.contains(extension)) {
-    pages = 1;
-  } else {
-    known = false;
-    dialogs().message(QStringLiteral("[") + name + QStringLiteral("] このタイプのファイルには対応していません。"));
-  }
-  if (known) {
-    const QString nativePath = QDir::toNativeSeparators(info.absoluteFilePath());
-    for (int page = 1; page <= pages; ++page) {
-      appendFileListRow(FileListRow{QString(), name, QString::number(page), nativePath});
-    }
-  }
-  renumberFileList();
-}
-
-// A layout document's pages are counted by the running layout application;
-// that query arrives with the script driver. Until then such a document
-// counts 0 pages (as when no application answers) and adds no rows.
-int MainWindow::countLayoutDocumentPages(const QString&) { return 0; }
-
-void MainWindow::renumberFileList() {
-  QTreeWidget* list = ui_->fileList;
-  const int count = list->topLevelItemCount();
-  const int digits = int(QString::number(count).size());
-  for (int i = 0; i < count; ++i) {
-    list->topLevelItem(i)->setText(NumberColumn, QString::number(i + 1).rightJustified(digits, QLatin1Char('0')));
-  }
-  ui_->pageTotalLabel->setText(QStringLiteral("Pages Total : ") + QString::number(count));
-  redrawPreview();
-}
 
 // ---------------------------------------------------------------------------
 // The launch timer

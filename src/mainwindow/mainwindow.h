@@ -7,6 +7,7 @@
 // The controls are made from mainwindow.ui; controls() reaches every one of
 // them by its descriptive name (docs/glossary.md maps those to the design).
 
+#include <QHash>
 #include <QList>
 #include <QMainWindow>
 #include <QPair>
@@ -77,6 +78,9 @@ class MainWindow : public QMainWindow {
   Ui::MainWindow& controls() { return *ui_; }
   const Ui::MainWindow& controls() const { return *ui_; }
 
+  // The file list's columns: No., Name, Page and the hidden full path.
+  enum FileListColumn { NumberColumn = 0, NameColumn = 1, PageColumn = 2, PathColumn = 3 };
+
   // Typed accessors for the controls the rest of the program works with.
   QTreeWidget* fileList() const;
   QTableWidget* paperSizeTable() const;
@@ -117,16 +121,29 @@ class MainWindow : public QMainWindow {
   QList<FileListRow> fileListRows() const;
   Job job() const;
 
-  // Adds one document to the file list, one row per page, then renumbers.
-  // The kind is told by the extension (letter case ignored): pdf and ai are
-  // counted by the PDF reader, indd by the layout application, eps and the
-  // raster kinds are one page; any other kind is refused with a message.
+  // Adds one document to the file list, one row per page, at the end, then
+  // renumbers. The kind is told by the extension (letter case ignored): pdf
+  // and ai are counted by the PDF page reader, indd by the layout
+  // application, eps and the raster kinds are one page; any other kind is
+  // refused with a message naming the file. A document whose pages cannot be
+  // counted (damaged, locked, not readable, or not opened by the layout
+  // application) adds no row and is named in a message too.
   void addDocument(const QString& path);
   // Appends one row as it stands (no renumbering).
   void appendFileListRow(const FileListRow& row);
+  // Appends a blank-page row and makes it the only selected row; the change
+  // of selection renumbers. The blank-page button does this.
+  void addBlankPage();
   // Writes the running numbers, zero-padded to the digits of the row count,
-  // and the page total; then redraws the preview.
+  // and the page total; then redraws the preview. Every change of the file
+  // list's selection runs it, also one made by code or by removing rows.
   void renumberFileList();
+
+  // The size list editor belongs to the paper-size subsystem. Choosing the
+  // size popup's last entry "サイズ編集…" hands it every paper size but that
+  // entry, in order, through this hook; without a hook nothing opens.
+  using SizeListEditorHook = std::function<void(const QList<PaperSize>& sizes)>;
+  void setSizeListEditorHook(SizeListEditorHook hook) { sizeListEditorHook_ = std::move(hook); }
 
   // The three consistency routines of the settings. Each takes the control
   // that the operator pressed, or nullptr (a template load passes nullptr or
@@ -183,6 +200,38 @@ class MainWindow : public QMainWindow {
   void connectSettingControls();
   bool eventFilter(QObject* watched, QEvent* event) override;
 
+  // Settings handlers (mainwindowsettings.cpp).
+  void paperSizeChosen(int index);
+  void swapSheetSize();
+  void bookletKindChanged(int index);
+  void centreCutChanged(bool checked);
+  void stepSheet(int direction);
+  QList<PaperSize> paperSizesForEditor() const;
+
+  // Number fields (mainwindowfields.cpp).
+  struct NumberFieldRule {
+    bool bounded = false;              // the sheet size: bounds on key confirm
+    bool redraws = true;               // redraw after evaluating
+    bool redrawsWhenLeftEmpty = false; // leaving it empty still redraws
+  };
+  void setUpNumberFields();
+  bool numberFieldEvent(QObject* watched, QEvent* event);
+  void confirmNumberFieldByKey(QLineEdit* field, const NumberFieldRule& rule);
+  void numberFieldLostFocus(QLineEdit* field, const NumberFieldRule& rule);
+  void twoUpGapChanged();
+
+  // File list (mainwindowfilelist.cpp).
+  void connectFileList();
+  bool fileListViewportEvent(QObject* watched, QEvent* event);
+  void paintFileListStripesBelowRows();
+  void fileListSelectionChanged();
+  void openFileCommand();
+  void clearFileListCommand();
+  enum class MoveTarget { Top, End, Up, Down };
+  void moveSelectedRowCommand(MoveTarget target);
+  void removeSelectedRowsCommand();
+  void reportUncountedDocument(const QString& name);
+
   // Work that the paper-size and template subsystem and the diagrams own;
   // see the notes in mainwindow.cpp.
   void readSizeList();
@@ -203,6 +252,13 @@ class MainWindow : public QMainWindow {
   ListFileAccess sizeListAccess_ = ListFileAccess::Replace;
   ListFileAccess templateListAccess_ = ListFileAccess::Replace;
   WindowRunControl* runControl_ = nullptr;
+  SizeListEditorHook sizeListEditorHook_;
+  QHash<const QObject*, NumberFieldRule> numberFieldRules_;
+  bool evaluatingTwoUpGap_ = false;
+  // While a list command or an addition works, the selection changes it
+  // makes do not renumber one by one; the command renumbers once at its end.
+  int fileListBatchDepth_ = 0;
+  bool forwardingFileListDrop_ = false;
 };
 
 }  // namespace plakato

@@ -153,6 +153,90 @@ void MainWindow::applyMultiUpToggles(QObject* sender) {
 }
 
 // ---------------------------------------------------------------------------
+// Sheet size and bleed
+
+namespace {
+constexpr int kSizeNameColumn = 0;
+constexpr int kSizeHeightColumn = 1;
+constexpr int kSizeWidthColumn = 2;
+constexpr int kSizeDefaultColumn = 3;
+const QString kSizeEditorEntry = QStringLiteral("サイズ編集…");
+
+QString cellText(const QTableWidget* table, int row, int column) {
+  const QTableWidgetItem* item = table->item(row, column);
+  return item ? item->text() : QString();
+}
+}  // namespace
+
+void MainWindow::paperSizeChosen(int index) {
+  Ui::MainWindow& c = *ui_;
+  if (index < 0) return;  // no size chosen: nothing changes
+  // The size is taken by position; the texts are copied as they stand.
+  c.heightField->setText(cellText(c.paperSizeTable, index, kSizeHeightColumn));
+  c.widthField->setText(cellText(c.paperSizeTable, index, kSizeWidthColumn));
+  if (c.paperSizePopup->itemText(index) == kSizeEditorEntry && sizeListEditorHook_) {
+    sizeListEditorHook_(paperSizesForEditor());
+  }
+  redrawPreview();
+}
+
+// Every row of the size table but the last, the editor entry.
+QList<PaperSize> MainWindow::paperSizesForEditor() const {
+  const QTableWidget* table = ui_->paperSizeTable;
+  QList<PaperSize> sizes;
+  for (int row = 0; row < table->rowCount() - 1; ++row) {
+    PaperSize size;
+    size.name = cellText(table, row, kSizeNameColumn);
+    size.height = cellText(table, row, kSizeHeightColumn);
+    size.width = cellText(table, row, kSizeWidthColumn);
+    // The default mark counts only as a checked check box; a plain "1" is
+    // text, not a check.
+    const QTableWidgetItem* mark = table->item(row, kSizeDefaultColumn);
+    size.isDefault = mark && mark->data(Qt::CheckStateRole).isValid() && mark->checkState() == Qt::Checked;
+    sizes.append(size);
+  }
+  return sizes;
+}
+
+void MainWindow::swapSheetSize() {
+  Ui::MainWindow& c = *ui_;
+  const QString height = c.heightField->text();
+  const QString width = c.widthField->text();
+  c.heightField->setText(width);
+  c.widthField->setText(height);
+  redrawPreview();
+}
+
+// ---------------------------------------------------------------------------
+// Mode tabs and their controls
+
+void MainWindow::bookletKindChanged(int index) {
+  Ui::MainWindow& c = *ui_;
+  // The page-order booklet is drawn on one sheet: no paging.
+  const bool paging = index != 3;
+  c.previousSheetButton->setVisible(paging);
+  c.nextSheetButton->setVisible(paging);
+  c.sheetLabel->setVisible(paging);
+  redrawPreview();
+}
+
+void MainWindow::centreCutChanged(bool checked) {
+  ui_->twoUpGapField->setEnabled(!checked);
+  redrawPreview();
+}
+
+// direction < 0: the previous sheet; otherwise the next one, never beyond
+// the first or the last.
+void MainWindow::stepSheet(int direction) {
+  if (direction < 0) {
+    spread = spread <= 1 ? 1 : spread - 1;
+  } else {
+    spread = spread < totalSpread ? spread + 1 : totalSpread;
+  }
+  redrawPreview();
+}
+
+// ---------------------------------------------------------------------------
 // Wiring of the settings controls
 
 void MainWindow::connectSettingControls() {
@@ -179,6 +263,34 @@ void MainWindow::connectSettingControls() {
         static_cast<QAbstractButton*>(c.multiUpTwoSidedButton)}) {
     connect(button, &QAbstractButton::clicked, this, [this, button] { applyMultiUpToggles(button); });
   }
+
+  // Sheet size and bleed. The size popup reacts to every change of its
+  // choice, by the operator or by code.
+  connect(c.paperSizePopup, &QComboBox::currentIndexChanged, this, &MainWindow::paperSizeChosen);
+  connect(c.swapSizeButton, &QAbstractButton::clicked, this, &MainWindow::swapSheetSize);
+  connect(c.bleedOffButton, &QAbstractButton::clicked, this, &MainWindow::redrawPreview);
+  connect(c.bleedOnButton, &QAbstractButton::clicked, this, &MainWindow::redrawPreview);
+
+  // Mode tabs: a new tab starts at its first sheet.
+  connect(c.modeTabs, &QTabWidget::currentChanged, this, [this] {
+    spread = 1;
+    redrawPreview();
+  });
+  for (QComboBox* popup : {c.captionPositionPopup, c.spreadBindingPopup, c.bookletBindingPopup, c.twoUpKindPopup,
+                           c.headDirectionPopup}) {
+    connect(popup, &QComboBox::currentIndexChanged, this, &MainWindow::redrawPreview);
+  }
+  connect(c.bookletKindPopup, &QComboBox::currentIndexChanged, this, &MainWindow::bookletKindChanged);
+  connect(c.twoUpOneSidedButton, &QAbstractButton::clicked, this, &MainWindow::redrawPreview);
+  connect(c.twoUpTwoSidedButton, &QAbstractButton::clicked, this, &MainWindow::redrawPreview);
+  // Check boxes react to every change of their value, also one made by code.
+  connect(c.cellFrameCheck, &QAbstractButton::toggled, this, &MainWindow::redrawPreview);
+  connect(c.centreCutCheck, &QAbstractButton::toggled, this, &MainWindow::centreCutChanged);
+  connect(c.filePreviewCheck, &QAbstractButton::toggled, this, &MainWindow::redrawPreview);
+  connect(c.previousSheetButton, &QAbstractButton::clicked, this, [this] { stepSheet(-1); });
+  connect(c.nextSheetButton, &QAbstractButton::clicked, this, [this] { stepSheet(1); });
+
+  setUpNumberFields();
 }
 
 }  // namespace plakato

@@ -570,24 +570,25 @@ class MainWindowTest : public QObject {
     QTest::addColumn<int>("pdfPages");  // > 0: written as a PDF of that many pages
     QTest::addColumn<int>("rows");
     QTest::addColumn<bool>("refused");
-    QTest::newRow("pdf") << "three.pdf" << 3 << 3 << false;
-    QTest::newRow("PDF in capitals") << "TWO.PDF" << 2 << 2 << false;
-    QTest::newRow("ai is read as PDF") << "art.ai" << 2 << 2 << false;
-    QTest::newRow("pdf that is not a PDF") << "broken.pdf" << 0 << 0 << false;
-    QTest::newRow("eps") << "logo.eps" << 0 << 1 << false;
-    QTest::newRow("jpg") << "photo.JPG" << 0 << 1 << false;
-    QTest::newRow("jpeg") << "photo.jpeg" << 0 << 1 << false;
-    QTest::newRow("tif") << "scan.tif" << 0 << 1 << false;
-    QTest::newRow("tiff") << "scan.Tiff" << 0 << 1 << false;
-    QTest::newRow("png") << "shot.png" << 0 << 1 << false;
-    QTest::newRow("gif") << "anim.gif" << 0 << 1 << false;
-    QTest::newRow("bmp") << "old.bmp" << 0 << 1 << false;
-    QTest::newRow("psd") << "layers.psd" << 0 << 1 << false;
-    QTest::newRow("indd without a layout application") << "book.indd" << 0 << 0 << false;
-    QTest::newRow("text") << "notes.txt" << 0 << 0 << true;
-    QTest::newRow("no extension") << "README" << 0 << 0 << true;
-    QTest::newRow("jfif is declared but not listable") << "x.jfif" << 0 << 0 << true;
-    QTest::newRow("two dots") << "report.final.pdf" << 4 << 4 << false;
+    QTest::addColumn<bool>("uncounted");  // told that the file was not added
+    QTest::newRow("pdf") << "three.pdf" << 3 << 3 << false << false;
+    QTest::newRow("PDF in capitals") << "TWO.PDF" << 2 << 2 << false << false;
+    QTest::newRow("ai is read as PDF") << "art.ai" << 2 << 2 << false << false;
+    QTest::newRow("pdf that is not a PDF") << "broken.pdf" << 0 << 0 << false << true;
+    QTest::newRow("eps") << "logo.eps" << 0 << 1 << false << false;
+    QTest::newRow("jpg") << "photo.JPG" << 0 << 1 << false << false;
+    QTest::newRow("jpeg") << "photo.jpeg" << 0 << 1 << false << false;
+    QTest::newRow("tif") << "scan.tif" << 0 << 1 << false << false;
+    QTest::newRow("tiff") << "scan.Tiff" << 0 << 1 << false << false;
+    QTest::newRow("png") << "shot.png" << 0 << 1 << false << false;
+    QTest::newRow("gif") << "anim.gif" << 0 << 1 << false << false;
+    QTest::newRow("bmp") << "old.bmp" << 0 << 1 << false << false;
+    QTest::newRow("psd") << "layers.psd" << 0 << 1 << false << false;
+    QTest::newRow("indd without a layout application") << "book.indd" << 0 << 0 << false << true;
+    QTest::newRow("text") << "notes.txt" << 0 << 0 << true << false;
+    QTest::newRow("no extension") << "README" << 0 << 0 << true << false;
+    QTest::newRow("jfif is declared but not listable") << "x.jfif" << 0 << 0 << true << false;
+    QTest::newRow("two dots") << "report.final.pdf" << 4 << 4 << false << false;
   }
 
   void addingDocuments() {
@@ -595,6 +596,7 @@ class MainWindowTest : public QObject {
     QFETCH(int, pdfPages);
     QFETCH(int, rows);
     QFETCH(bool, refused);
+    QFETCH(bool, uncounted);
     FixtureDir dir;
     const QString path = dir.path(fileName);
     if (pdfPages > 0) {
@@ -616,6 +618,10 @@ class MainWindowTest : public QObject {
     if (refused) {
       QCOMPARE(dialogs->messages,
                QStringList{QStringLiteral("[") + fileName + QStringLiteral("] このタイプのファイルには対応していません。")});
+    } else if (uncounted) {
+      QCOMPARE(dialogs->messages,
+               QStringList{QStringLiteral("[") + fileName +
+                           QStringLiteral("] ページを読み取れなかったため、リストに追加しませんでした。")});
     } else {
       QCOMPARE(dialogs->messages, QStringList{});
     }
