@@ -7,6 +7,7 @@
 #include <QComboBox>
 #include <QDir>
 #include <QFileInfo>
+#include <QLineEdit>
 #include <QTableWidget>
 #include <QtTest>
 
@@ -77,6 +78,9 @@ class MainWindowListsTest : public QObject {
              (QStringList{"A6", "A5", "A4", "A3", "B6", "B5", "B4", "B3", "名刺", "はがき", "菊四", "A判4裁",
                           "サイズ編集…"}));
     QCOMPARE(window->paperSizePopup()->currentIndex(), 0);
+    // The start selection gives the page fields their first values.
+    QCOMPARE(window->heightField()->text(), QStringLiteral("148"));
+    QCOMPARE(window->widthField()->text(), QStringLiteral("105"));
     // The construction rows stay, their Default cells plain text.
     QCOMPARE(window->paperSizeTable()->rowCount(), 13);
     QCOMPARE(window->paperSizeTable()->item(2, 3)->text(), QStringLiteral("1"));
@@ -101,6 +105,8 @@ class MainWindowListsTest : public QObject {
     auto window = openWindow();
     QCOMPARE(popupItems(window->paperSizePopup()), (QStringList{"A4", "四六", "B5", "サイズ編集…"}));
     QCOMPARE(window->paperSizePopup()->currentIndex(), 2);
+    QCOMPARE(window->heightField()->text(), QStringLiteral("257"));
+    QCOMPARE(window->widthField()->text(), QStringLiteral("182"));
     QCOMPARE(window->paperSizes(), stored);
     for (int row = 0; row < 4; ++row) {
       QCOMPARE(window->paperSizeTable()->item(row, 3)->checkState(), stored[row].isDefault ? Qt::Checked : Qt::Unchecked);
@@ -178,6 +184,7 @@ class MainWindowListsTest : public QObject {
       QCOMPARE(window->paperSizeTable()->rowCount(), 0);
       QCOMPARE(window->paperSizePopup()->count(), 0);
       QCOMPARE(window->paperSizePopup()->currentIndex(), -1);
+      QCOMPARE(window->heightField()->text(), QString());  // no size, no page fields
     } else {
       QCOMPARE(window->templateTable()->rowCount(), 0);
     }

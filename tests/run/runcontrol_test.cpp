@@ -75,6 +75,8 @@ struct OutcomeRow {
   QStringList operations;
 };
 
+void PrintTo(const OutcomeRow& row, std::ostream* os) { *os << row.label; }
+
 class OutcomeTable : public ::testing::TestWithParam<OutcomeRow> {};
 
 TEST_P(OutcomeTable, OneMessageAndOnlyTheCallsItNeeds) {

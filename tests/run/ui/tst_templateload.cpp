@@ -134,10 +134,13 @@ class TemplateLoadTest : public QObject {
     QFETCH(QString, name);
     QFETCH(int, index);
     LoadWindow w;
+    int editorOpened = 0;
+    w.window->setSizeListEditorHook([&editorOpened](const QList<PaperSize>&) { ++editorOpened; });
     Template t = sampleTemplate();
     t.columns[col::PaperSizeName] = name;
     loadTemplate(*w.window, t);
     QCOMPARE(w.c().paperSizePopup->currentIndex(), index);
+    QCOMPARE(editorOpened, 0);
     QCOMPARE(w.c().heightField->text(), QStringLiteral("300"));
     QCOMPARE(w.c().widthField->text(), QStringLiteral("200"));
   }
