@@ -66,7 +66,7 @@ void writeNumberedPdf(const QString& path, int pageCount, const NumberedPdfOptio
   font = pdf.makeIndirectObject(font);
 
   QPDFPageDocumentHelper pages(pdf);
-  for (int n = 1; n <= pageCount; ++n) {
+  for (int n = o.firstNumber; n < o.firstNumber + pageCount; ++n) {
     std::string content;
     content += rgb(slugColour()) + " rg 0 0 " + fmt(mw) + " " + fmt(mh) + " re f\n";
     content += rgb(bleedColour(n)) + " rg " + fmt(tx0 - b) + " " + fmt(ty0 - b) + " " +

@@ -28,6 +28,9 @@ struct NumberedPdfOptions {
   double mediaMm = 10;
   double artInsetMm = 5;
   bool writeBoxes = true;  // false: a MediaBox only, equal to the BleedBox
+  // The number (and so the colour) of the file's first page; the others
+  // follow. Lets several files make one numbered run of pages.
+  int firstNumber = 1;
 };
 void writeNumberedPdf(const QString& path, int pageCount, const NumberedPdfOptions& options = {});
 

@@ -1,0 +1,122 @@
+// The main road as a new user walks it, against the stand-in page-layout
+// application: start the program, add a PDF with "ファイルを開く", choose
+// single pages, A4 and a 3 mm bleed, switch PDF export on, pick [プレス品質]
+// and the folders in the sheet, press "貼込". The PDF must appear in the
+// folder under the composed name, its pages A4 plus the bleed with the right
+// source page on each, and the one outcome message must say so.
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDir>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QRegularExpression>
+#include <QtTest>
+
+#include "app/application.h"
+#include "app/startup.h"
+#include "indesign/layoutsession.h"
+#include "mainwindow/mainwindow.h"
+#include "mainwindow/mainwindowcontrols.h"
+#include "run/ui/outputsettingssheet.h"
+#include "run/ui/windowruncontrol.h"
+#include "support/fixtures.h"
+#include "support/scripteddialogs.h"
+
+using namespace plakato;
+using namespace plakato::testing;
+
+class NewUserTest : public QObject {
+  Q_OBJECT
+
+ private slots:
+  void initTestCase() {
+#if !__has_include("standin/standinrunner.h")
+    QSKIP("this build has no stand-in page-layout application");
+#endif
+    applyApplicationLook();
+    qunsetenv("PLAKATO_SCRIPT_RUNNER");  // the default: the stand-in
+    LayoutSession::instance().setRunner(nullptr);
+  }
+
+  void singlePagesOnA4WithBleedExportedAndSaved() {
+    IsolatedSettings settings;
+    ScopedDialogs dialogs;
+    FixtureDir dir;
+    NumberedPdfOptions a4;
+    a4.trimWidthMm = 210;
+    a4.trimHeightMm = 297;
+    writeNumberedPdf(dir.path("brochure.pdf"), 3, a4);
+    QVERIFY(QDir().mkpath(dir.path("pdf")));
+    QVERIFY(QDir().mkpath(dir.path("indd")));
+
+    // Start the program: the stand-in answers, so nothing is said.
+    auto app = startApplication({});
+    MainWindow* window = app->mainWindow();
+    Ui::MainWindow& c = window->controls();
+    QCOMPARE(dialogs->messages, QStringList{});
+    QVERIFY(!LayoutSession::instance().applicationName().isEmpty());
+
+    // Add the PDF: one row per page.
+    dialogs->fileAnswers.enqueue(dir.path("brochure.pdf"));
+    c.openFileButton->click();
+    QCOMPARE(window->fileListRows().size(), 3);
+
+    // Single pages, A4, a 3 mm bleed.
+    c.singlePageButton->click();
+    c.paperSizePopup->setCurrentIndex(c.paperSizePopup->findText(QStringLiteral("A4")));
+    QCOMPARE(c.heightField->text(), QStringLiteral("297"));
+    QCOMPARE(c.widthField->text(), QStringLiteral("210"));
+    c.bleedOnButton->click();
+    c.bleedField->setText(QStringLiteral("3"));
+
+    // PDF export on: the sheet; [プレス品質], the PDF folder, the document folder.
+    c.exportPdfCheck->click();
+    OutputSettingsSheet* sheet = OutputSettingsSheet::liveSheet(window);
+    QVERIFY(sheet);
+    const int press = sheet->presetPopup()->findText(QStringLiteral("[プレス品質]"));
+    QVERIFY2(press >= 0, "the stand-in offers [プレス品質]");
+    sheet->presetPopup()->setCurrentIndex(press);
+    dialogs->folderAnswers.enqueue(dir.path("pdf"));
+    sheet->pdfFolderButton()->click();
+    dialogs->folderAnswers.enqueue(dir.path("indd"));
+    sheet->inddFolderButton()->click();
+    sheet->storeButton()->click();
+    QCOMPARE(dialogs->messages, QStringList{});
+    QVERIFY(c.exportPdfCheck->isChecked());
+
+    // 貼込.
+    c.runButton->click();
+    QCOMPARE(dialogs->messages, QStringList{"PDFの書出し、およびIndd書類の保存を完了しました。"});
+
+    // The composed name: the first file's name, the date and the time.
+    const QString name = window->runControl()->lastReport().outputName;
+    QVERIFY2(QRegularExpression(QStringLiteral("^brochure\\d{14}$")).match(name).hasMatch(), qPrintable(name));
+    QCOMPARE(QDir(dir.path("pdf")).entryList(QDir::Files), QStringList{name + ".pdf"});
+    QCOMPARE(QDir(dir.path("indd")).entryList(QDir::Files), QStringList{name + ".indd"});
+
+    // Every page A4 plus 3 mm on each side, its source page upright in the
+    // trim area and the source's bleed in the document's bleed.
+    const QString pdf = dir.path("pdf/" + name + ".pdf");
+    QCOMPARE(pdfPageCount(pdf), 3);
+    constexpr double dpi = 60;
+    for (int page = 1; page <= 3; ++page) {
+      const QRectF box = pdfMediaBox(pdf, page);
+      QVERIFY(qAbs(box.width() / kPointsPerMm - 216) < 0.05);
+      QVERIFY(qAbs(box.height() / kPointsPerMm - 303) < 0.05);
+      const QImage image = renderPdfPage(pdf, page, dpi);
+      const QPoint trimTopLeft = mmToPixel(3, 3, dpi);
+      const QPoint trimBottomRight = mmToPixel(213, 300, dpi);
+      const PlacedPage shown = identifyPlacedPage(image, QRectF(trimTopLeft, trimBottomRight), 3);
+      QCOMPARE(shown.page, page);
+      QCOMPARE(shown.rotation, 0);
+      QVERIFY(coloursClose(sampleColour(image, mmToPixel(1.5, 150, dpi)), bleedColour(page)));
+    }
+    QString check;
+    QVERIFY2(qpdfCheck(pdf, &check), qPrintable(check));
+  }
+};
+
+QTEST_MAIN(NewUserTest)
+#include "tst_newuser.moc"

@@ -1,0 +1,78 @@
+// A small probe for the scripted end-to-end checks, built on the test
+// fixtures: it makes numbered PDFs and tells which numbered page a region of
+// an output page shows, as a person would see it.
+//
+//   plakato_pdfprobe numbered <path> <pages> <first number> <trim width mm> <trim height mm>
+//       writes a numbered PDF (fixtures.h writeNumberedPdf)
+//   plakato_pdfprobe pages <pdf>
+//       prints the page count
+//   plakato_pdfprobe size <pdf> <page>
+//       prints the page's width and height in mm, to one decimal
+//   plakato_pdfprobe identify <pdf> <page> <page count> <left mm> <top mm> <width mm> <height mm>
+//       prints the numbered page shown in that region and its rotation ("2 0"),
+//       or "0 0" when the region shows no numbered page
+//   plakato_pdfprobe has-standin
+//       exits 0 when this build carries the stand-in page-layout application
+//
+// Exit status 2 for a wrong command line.
+
+#include <QStringList>
+#include <cstdio>
+
+#include "support/fixtures.h"
+#include "support/guiapplication.h"
+
+using namespace plakato::testing;
+
+namespace {
+
+int usage() {
+  std::fprintf(stderr, "usage: plakato_pdfprobe numbered|pages|size|identify|has-standin ...\n");
+  return 2;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  ensureGuiApplication();
+  QStringList args;
+  for (int i = 1; i < argc; ++i) args << QString::fromLocal8Bit(argv[i]);
+  if (args.isEmpty()) return usage();
+  const QString command = args.takeFirst();
+
+  if (command == QLatin1String("has-standin")) {
+#if __has_include("standin/standinrunner.h")
+    return 0;
+#else
+    return 1;
+#endif
+  }
+  if (command == QLatin1String("numbered") && args.size() == 5) {
+    NumberedPdfOptions options;
+    options.firstNumber = args[2].toInt();
+    options.trimWidthMm = args[3].toDouble();
+    options.trimHeightMm = args[4].toDouble();
+    writeNumberedPdf(args[0], args[1].toInt(), options);
+    return 0;
+  }
+  if (command == QLatin1String("pages") && args.size() == 1) {
+    std::printf("%d\n", pdfPageCount(args[0]));
+    return 0;
+  }
+  if (command == QLatin1String("size") && args.size() == 2) {
+    const QRectF box = pdfMediaBox(args[0], args[1].toInt());
+    std::printf("%.1f %.1f\n", box.width() / kPointsPerMm, box.height() / kPointsPerMm);
+    return 0;
+  }
+  if (command == QLatin1String("identify") && args.size() == 7) {
+    constexpr double dpi = 50;
+    const QImage image = renderPdfPage(args[0], args[1].toInt(), dpi);
+    const double px = dpi / 25.4;
+    const QRectF region(args[3].toDouble() * px, args[4].toDouble() * px, args[5].toDouble() * px,
+                        args[6].toDouble() * px);
+    const PlacedPage placed = image.isNull() ? PlacedPage{} : identifyPlacedPage(image, region, args[2].toInt());
+    std::printf("%d %d\n", placed.page, placed.rotation);
+    return 0;
+  }
+  return usage();
+}
