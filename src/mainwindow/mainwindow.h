@@ -251,6 +251,10 @@ class MainWindow : public QMainWindow {
   std::function<void()> unattendedRunHook_;
   ListFileAccess sizeListAccess_ = ListFileAccess::Replace;
   ListFileAccess templateListAccess_ = ListFileAccess::Replace;
+  // A list is written at close only when it was read at open: a window that
+  // never opened holds no list of the user's to store.
+  bool sizeListRead_ = false;
+  bool templatesRead_ = false;
   WindowRunControl* runControl_ = nullptr;
   SizeListEditorHook sizeListEditorHook_;
   QHash<const QObject*, NumberFieldRule> numberFieldRules_;

@@ -46,6 +46,7 @@ void MainWindow::readSizeList() {
   traceStartupStep(QStringLiteral("main window: read size list"));
   const PaperSizeListLoad load = readPaperSizeList();
   sizeListAccess_ = load.access;
+  sizeListRead_ = true;
 
   QTableWidget* table = ui_->paperSizeTable;
   if (load.source != PaperSizeSource::BuiltIn) {
@@ -82,6 +83,7 @@ void MainWindow::readTemplates() {
   traceStartupStep(QStringLiteral("main window: read templates"));
   const TemplateListLoad load = readTemplateList();
   templateListAccess_ = load.access;
+  templatesRead_ = true;
   // A missing file has just been written as the default file, which is not
   // read in this run: the table stays as it is (empty).
   if (!load.defaultFileWritten) setTemplates(load.templates);
@@ -89,11 +91,13 @@ void MainWindow::readTemplates() {
 
 void MainWindow::writeSizeList() {
   traceStartupStep(QStringLiteral("main window: write size list"));
+  if (!sizeListRead_) return;
   writePaperSizeList(paperSizes(), sizeListAccess_);
 }
 
 void MainWindow::writeTemplates() {
   traceStartupStep(QStringLiteral("main window: write templates"));
+  if (!templatesRead_) return;
   writeTemplateList(templates(), templateListAccess_);
 }
 

@@ -96,6 +96,17 @@ class MainWindowListsTest : public QObject {
     QCOMPARE(parseTemplateList(fileBytes(templateListPath())), std::optional<QList<Template>>(QList<Template>{}));
   }
 
+  void aWindowThatNeverOpenedWritesNoList() {
+    const QByteArray sizes = paperSizeListBytes({{"B5", "257", "182", true}});
+    const QByteArray templates = templateListBytes({templateNamed(QStringLiteral("keep"))});
+    putFile(paperSizeListPath(), sizes);
+    putFile(templateListPath(), templates);
+    MainWindow window;  // built, never opened
+    window.close();
+    QCOMPARE(fileBytes(paperSizeListPath()), sizes);
+    QCOMPARE(fileBytes(templateListPath()), templates);
+  }
+
   void markedSizesBecomeCheckBoxesAndTheLastIsSelected() {
     const QList<PaperSize> stored{{"A4", "297", "210", true},
                                   {"四六", "188", "127", false},
