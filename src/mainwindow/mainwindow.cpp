@@ -1,6 +1,9 @@
 #include "mainwindow/mainwindow.h"
 
+#include <QApplication>
 #include <QCloseEvent>
+#include <QProxyStyle>
+#include <QStyle>
 #include <QDir>
 #include <QFileInfo>
 #include <QHeaderView>
@@ -32,6 +35,18 @@ class FixedRowHeightDelegate : public QStyledItemDelegate {
     QSize size = QStyledItemDelegate::sizeHint(option, index);
     size.setHeight(kFileListRowHeight);
     return size;
+  }
+};
+
+// The file list's stripes go on below its last row, down to the bottom of
+// the list: a stripe belongs to a position, not to a row.
+class FileListStyle : public QProxyStyle {
+ public:
+  using QProxyStyle::QProxyStyle;
+  int styleHint(StyleHint hint, const QStyleOption* option, const QWidget* widget,
+                QStyleHintReturn* returnData) const override {
+    if (hint == SH_ItemView_PaintAlternatingRowColorsForEmptyArea) return 1;
+    return QProxyStyle::styleHint(hint, option, widget, returnData);
   }
 };
 
@@ -75,7 +90,13 @@ MainWindow::MainWindow(QMenuBar* menuBar, QWidget* parent)
   runControl_ = new WindowRunControl(this);
 }
 
-MainWindow::~MainWindow() = default;
+MainWindow::~MainWindow() {
+  // The controls go after this window's own members: their last signals
+  // (the file list empties itself) must reach no handler.
+  for (QObject* sender : ui_->centralWidget->findChildren<QObject*>()) sender->disconnect(this);
+  ui_->fileList->model()->disconnect(this);
+  ui_->fileList->selectionModel()->disconnect(this);
+}
 
 void MainWindow::applyFontsAndLook() {
   // Tab captions are 11 pixels; the page controls keep the window's 12.
@@ -134,6 +155,9 @@ void MainWindow::setUpFileList() {
   QTreeWidget* list = ui_->fileList;
   list->setFont(uiFont(10));
   list->setItemDelegate(new FixedRowHeightDelegate(list));
+  auto* style = new FileListStyle(QApplication::style()->name());
+  style->setParent(list);
+  list->setStyle(style);
   QHeaderView* header = list->header();
   header->setSectionsMovable(false);
   header->setSectionResizeMode(QHeaderView::Fixed);

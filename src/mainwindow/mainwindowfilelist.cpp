@@ -84,6 +84,14 @@ void MainWindow::connectFileList() {
   QTreeWidget* list = ui_->fileList;
   // A change of the selection, by the operator or by code, renumbers.
   connect(list, &QTreeWidget::itemSelectionChanged, this, &MainWindow::fileListSelectionChanged);
+  // Rows removed by code leave the numbers behind them stale; the list
+  // reports the selection going with them before the rows are gone, so the
+  // numbers are written again once they are.
+  QAbstractItemModel* model = list->model();
+  connect(model, &QAbstractItemModel::rowsRemoved, this, [this](const QModelIndex& parent) {
+    if (!parent.isValid()) fileListSelectionChanged();
+  });
+  connect(model, &QAbstractItemModel::modelReset, this, &MainWindow::fileListSelectionChanged);
   // Files dropped from outside: the list's own dragging of rows stays as it is.
   list->viewport()->installEventFilter(this);
 
@@ -199,7 +207,10 @@ bool MainWindow::fileListViewportEvent(QObject* watched, QEvent* event) {
         // The list moves its own rows; the numbers follow the new order.
         if (forwardingFileListDrop_) return false;
         forwardingFileListDrop_ = true;
-        QCoreApplication::sendEvent(watched, event);
+        {
+          FileListBatch batch(fileListBatchDepth_);
+          QCoreApplication::sendEvent(watched, event);
+        }
         forwardingFileListDrop_ = false;
         renumberFileList();
         return true;

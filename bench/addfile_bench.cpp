@@ -1,0 +1,110 @@
+// How long the main window takes to add a large PDF to its file list, and how
+// quickly it answers with that many rows listed.
+//
+//   addfile_bench [--pages N] [--runs R] PATH
+//
+// Writes a numbered PDF of N pages (default 5000) to PATH unless it is there
+// already. Then, R times (default 15) on a shown main window: empties the
+// list, adds the PDF (page count, rows, renumbering) and lets the window lay
+// out and paint the result. With the rows listed it also times the operator's
+// everyday steps: selecting a row, moving it to the end, adding a blank page,
+// deleting a row, scrolling to the end. Prints the median, fastest and slowest
+// time of each.
+
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QFileInfo>
+#include <QPushButton>
+#include <QScrollBar>
+#include <QTreeWidget>
+#include <algorithm>
+#include <cstdio>
+#include <functional>
+#include <vector>
+
+#include "app/startup.h"
+#include "mainwindow/mainwindow.h"
+#include "mainwindow/mainwindowcontrols.h"
+#include "support/fixtures.h"
+
+namespace {
+
+struct Figures {
+  std::vector<double> times;
+  void add(double ms) { times.push_back(ms); }
+  void print(const char* what) {
+    std::sort(times.begin(), times.end());
+    std::printf("%-34s median %8.2f ms, fastest %8.2f ms, slowest %8.2f ms (%zu runs)\n", what,
+                times[times.size() / 2], times.front(), times.back(), times.size());
+  }
+};
+
+double timed(const std::function<void()>& step) {
+  QElapsedTimer timer;
+  timer.start();
+  step();
+  QCoreApplication::processEvents();  // layout and paint: what the operator waits for
+  return double(timer.nsecsElapsed()) / 1e6;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  QApplication app(argc, argv);
+  plakato::applyApplicationLook();
+  QStringList args = app.arguments().mid(1);
+  int pages = 5000;
+  int runs = 15;
+  QString path;
+  for (qsizetype i = 0; i < args.size(); ++i) {
+    if (args[i] == QLatin1String("--pages") && i + 1 < args.size()) {
+      pages = args[++i].toInt();
+    } else if (args[i] == QLatin1String("--runs") && i + 1 < args.size()) {
+      runs = args[++i].toInt();
+    } else {
+      path = args[i];
+    }
+  }
+  if (path.isEmpty() || pages < 1 || runs < 1) {
+    std::fprintf(stderr, "usage: addfile_bench [--pages N] [--runs R] PATH\n");
+    return 2;
+  }
+  if (!QFileInfo::exists(path)) {
+    QElapsedTimer writing;
+    writing.start();
+    plakato::testing::writeNumberedPdf(path, pages);
+    std::printf("wrote %d pages (%.1f MB) in %.0f ms\n", pages, double(QFileInfo(path).size()) / 1e6,
+                double(writing.nsecsElapsed()) / 1e6);
+  }
+
+  plakato::MainWindow window;
+  window.show();
+  QCoreApplication::processEvents();
+  QTreeWidget* list = window.fileList();
+  Ui::MainWindow& c = window.controls();
+
+  Figures adding, selecting, moving, blank, deleting, scrolling;
+  for (int run = 0; run < runs; ++run) {
+    c.clearListButton->click();
+    QCoreApplication::processEvents();
+    adding.add(timed([&] { window.addDocument(path); }));
+    if (list->topLevelItemCount() != pages) {
+      std::fprintf(stderr, "listed %d rows, expected %d\n", list->topLevelItemCount(), pages);
+      return 1;
+    }
+    selecting.add(timed([&] { list->topLevelItem(run + 1)->setSelected(true); }));
+    moving.add(timed([&] { c.moveToEndButton->click(); }));
+    blank.add(timed([&] { c.addBlankPageButton->click(); }));
+    deleting.add(timed([&] { c.removeSelectedButton->click(); }));
+    scrolling.add(timed([&] { list->verticalScrollBar()->setValue(list->verticalScrollBar()->maximum()); }));
+    list->verticalScrollBar()->setValue(0);
+  }
+  std::printf("file list of %d rows (window shown, offscreen)\n", pages);
+  adding.print("add the PDF (count, rows, paint)");
+  selecting.print("select a row (renumber, paint)");
+  moving.print("move the row to the end");
+  blank.print("add a blank page");
+  deleting.print("delete the selected row");
+  scrolling.print("scroll to the end");
+  return 0;
+}

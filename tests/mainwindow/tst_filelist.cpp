@@ -1,0 +1,531 @@
+// The file list of the real main window: adding documents with their page
+// counts, the messages for files that cannot be listed, renumbering, the
+// eight list buttons with their conditions, drops, selection changes made by
+// code, and the striped painting.
+
+#include <QtTest>
+
+#include <QLabel>
+#include <QMimeData>
+#include <QPushButton>
+#include <QTreeWidget>
+#include <qpdf/QPDF.hh>
+#include <qpdf/QPDFWriter.hh>
+
+#include "app/startup.h"
+#include "common/filetypes.h"
+#include "indesign/layoutsession.h"
+#include "mainwindow/mainwindow.h"
+#include "mainwindow/mainwindowcontrols.h"
+#include "support/fixtures.h"
+#include "support/recordingrunner.h"
+#include "support/scripteddialogs.h"
+
+using namespace plakato;
+using plakato::testing::FixtureDir;
+using plakato::testing::RecordingRunner;
+using plakato::testing::ScopedDialogs;
+
+namespace {
+
+QString unsupported(const QString& name) {
+  return QStringLiteral("[") + name + QStringLiteral("] このタイプのファイルには対応していません。");
+}
+QString notAdded(const QString& name) {
+  return QStringLiteral("[") + name + QStringLiteral("] ページを読み取れなかったため、リストに追加しませんでした。");
+}
+
+void writeBytes(const QString& path, const QByteArray& bytes) {
+  QFile file(path);
+  QVERIFY(file.open(QIODevice::WriteOnly));
+  file.write(bytes);
+}
+
+void writeLockedPdf(const QString& source, const QString& target) {
+  QPDF pdf;
+  pdf.processFile(QFile::encodeName(source).constData());
+  QPDFWriter writer(pdf, QFile::encodeName(target).constData());
+  writer.setR6EncryptionParameters("secret", "owner", true, true, true, true, true, true, qpdf_r3p_full, true);
+  writer.write();
+}
+
+// Installs a recording script runner as the layout application's for the
+// lifetime of the object.
+class ScopedRunner {
+ public:
+  ScopedRunner() {
+    auto owned = std::make_unique<RecordingRunner>();
+    runner = owned.get();
+    LayoutSession::instance().setRunner(std::move(owned));
+  }
+  ~ScopedRunner() { LayoutSession::instance().setRunner(nullptr); }
+  RecordingRunner* runner;
+};
+
+}  // namespace
+
+class FileListTest : public QObject {
+  Q_OBJECT
+
+  std::unique_ptr<MainWindow> window;
+  FixtureDir dir;
+
+  QTreeWidget* list() { return window->fileList(); }
+  Ui::MainWindow& c() { return window->controls(); }
+
+  // "No Name Page" of every row.
+  QStringList rows() {
+    QStringList seen;
+    for (const FileListRow& row : window->fileListRows()) seen << row.number + u' ' + row.name + u' ' + row.page;
+    return seen;
+  }
+  QStringList names() {
+    QStringList seen;
+    for (const FileListRow& row : window->fileListRows()) seen << row.name;
+    return seen;
+  }
+  QList<int> selectedRows() {
+    QList<int> selected;
+    for (int i = 0; i < list()->topLevelItemCount(); ++i) {
+      if (list()->topLevelItem(i)->isSelected()) selected << i;
+    }
+    return selected;
+  }
+  // n rows named r1 … rn, each a one-page image.
+  void fillRows(int n) {
+    for (int i = 1; i <= n; ++i) {
+      window->appendFileListRow({QString(), QStringLiteral("r%1").arg(i), QStringLiteral("1"),
+                                 QStringLiteral("/images/r%1.png").arg(i)});
+    }
+    window->renumberFileList();
+  }
+  void select(const QList<int>& indexes) {
+    list()->clearSelection();
+    for (int i : indexes) list()->topLevelItem(i)->setSelected(true);
+  }
+  QPushButton* listButton(const QString& name) { return window->findChild<QPushButton*>(name); }
+
+ private slots:
+  void initTestCase() {
+    applyApplicationLook();
+    FileTypes::initialize();
+    testing::writeNumberedPdf(dir.path("a.pdf"), 3);
+    testing::writeRasterImage(dir.path("b.png"), "png", 40, 30, 72, Qt::red);
+  }
+  void init() {
+    window = std::make_unique<MainWindow>();
+    window->show();
+    QVERIFY(QTest::qWaitForWindowExposed(window.get()));
+  }
+  void cleanup() { window.reset(); }
+
+  // ---- adding documents ------------------------------------------------------
+
+  void threePagePdfAndAnImage() {
+    ScopedDialogs dialogs;
+    window->addDocument(dir.path("a.pdf"));
+    window->addDocument(dir.path("b.png"));
+    QCOMPARE(rows(), (QStringList{"1 a.pdf 1", "2 a.pdf 2", "3 a.pdf 3", "4 b.png 1"}));
+    const QList<FileListRow> listed = window->fileListRows();
+    QCOMPARE(listed[0].path, QDir::toNativeSeparators(dir.path("a.pdf")));
+    QCOMPARE(listed[3].path, QDir::toNativeSeparators(dir.path("b.png")));
+    QCOMPARE(c().pageTotalLabel->text(), QStringLiteral("Pages Total : 4"));
+    QVERIFY(dialogs->shown.isEmpty());
+    QVERIFY(list()->selectedItems().isEmpty());
+  }
+
+  void tenRowsArePaddedToTwoDigits() {
+    window->addDocument(dir.path("a.pdf"));
+    for (int i = 0; i < 7; ++i) window->addDocument(dir.path("b.png"));
+    QStringList numbers;
+    for (const FileListRow& row : window->fileListRows()) numbers << row.number;
+    QCOMPARE(numbers, (QStringList{"01", "02", "03", "04", "05", "06", "07", "08", "09", "10"}));
+    QCOMPARE(c().pageTotalLabel->text(), QStringLiteral("Pages Total : 10"));
+  }
+
+  // The kind is told by the last "."-part of the name, letter case ignored.
+  void kindsByName_data() {
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<int>("rows");
+    QTest::addColumn<bool>("refused");
+    QTest::newRow("Report.PDF") << "Report.PDF" << 3 << false;
+    QTest::newRow("scan.Tif") << "scan.Tif" << 1 << false;
+    QTest::newRow("logo.PNG") << "logo.PNG" << 1 << false;
+    QTest::newRow("png alone is its own extension") << "png" << 1 << false;
+    QTest::newRow("pdf alone is a PDF") << "pdf" << 3 << false;
+    QTest::newRow("notes.txt") << "notes.txt" << 0 << true;
+    QTest::newRow("photo.jpg.bak") << "photo.jpg.bak" << 0 << true;
+    QTest::newRow("ends in a dot") << "photo." << 0 << true;
+  }
+  void kindsByName() {
+    QFETCH(QString, name);
+    QFETCH(int, rows);
+    QFETCH(bool, refused);
+    FixtureDir here;
+    if (rows == 3) {
+      testing::writeNumberedPdf(here.path(name), 3);
+    } else {
+      writeBytes(here.path(name), "some bytes");
+    }
+    ScopedDialogs dialogs;
+    window->addDocument(here.path(name));
+    QCOMPARE(names(), QStringList(rows, name));
+    QCOMPARE(dialogs->messages, refused ? QStringList{unsupported(name)} : QStringList{});
+    QCOMPARE(c().pageTotalLabel->text(), QStringLiteral("Pages Total : %1").arg(rows));
+  }
+
+  // Files whose pages cannot be counted add no row, and the operator is told
+  // which file was not added; the rows already listed stay.
+  void uncountedDocuments_data() {
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QString>("kind");
+    QTest::addColumn<QString>("reply");  // the layout application's reply, for indd
+    QTest::newRow("damaged PDF") << "damaged.pdf" << "garbage" << "";
+    QTest::newRow("locked PDF") << "locked.pdf" << "locked" << "";
+    QTest::newRow("missing PDF") << "missing.pdf" << "missing" << "";
+    QTest::newRow("damaged AI") << "damaged.ai" << "garbage" << "";
+    QTest::newRow("indd the application cannot open")
+        << "book.indd" << "garbage" << "Execute error: -43\nDetails: File some object wasn't found.";
+    QTest::newRow("indd without an application") << "book.indd" << "garbage"
+                                                  << "Compile error: -2753\nDetails: The variable is not defined.";
+    QTest::newRow("indd of no pages") << "book.indd" << "garbage" << "0";
+  }
+  void uncountedDocuments() {
+    QFETCH(QString, name);
+    QFETCH(QString, kind);
+    QFETCH(QString, reply);
+    FixtureDir here;
+    const QString path = here.path(name);
+    if (kind == QLatin1String("garbage")) writeBytes(path, "%PDF-1.4\nthis is no PDF at all\n");
+    if (kind == QLatin1String("locked")) writeLockedPdf(dir.path("a.pdf"), path);
+    ScopedRunner layout;
+    layout.runner->defaultReply = reply;
+    window->addDocument(dir.path("b.png"));
+    ScopedDialogs dialogs;
+    window->addDocument(path);
+    QCOMPARE(rows(), QStringList{"1 b.png 1"});
+    QCOMPARE(c().pageTotalLabel->text(), QStringLiteral("Pages Total : 1"));
+    QCOMPARE(dialogs->messages, QStringList{notAdded(name)});
+    // The message comes last, after any dialog of the PDF reader.
+    QCOMPARE(dialogs->shown.last(), notAdded(name));
+  }
+
+  void layoutDocumentPagesFromTheApplication_data() {
+    QTest::addColumn<QString>("reply");
+    QTest::addColumn<int>("pages");
+    QTest::newRow("whole number") << "4" << 4;
+    QTest::newRow("fraction dropped") << "2.9" << 2;
+    QTest::newRow("number and words") << "3 pages" << 3;
+  }
+  void layoutDocumentPagesFromTheApplication() {
+    QFETCH(QString, reply);
+    QFETCH(int, pages);
+    FixtureDir here;
+    writeBytes(here.path("Book.INDD"), "layout document");
+    ScopedRunner layout;
+    layout.runner->defaultReply = reply;
+    ScopedDialogs dialogs;
+    window->addDocument(here.path("Book.INDD"));
+    QCOMPARE(window->fileListRows().size(), pages);
+    QCOMPARE(window->fileListRows().last().page, QString::number(pages));
+    QCOMPARE(layout.runner->scripts.size(), 1);
+    QVERIFY(layout.runner->scripts.first().contains(here.path("Book.INDD")));
+    QVERIFY(dialogs->shown.isEmpty());
+  }
+
+  // ---- the open button -----------------------------------------------------
+
+  void openAsksForOneFile() {
+    ScopedDialogs dialogs;
+    dialogs->fileAnswers.enqueue(std::nullopt);
+    listButton("openFileButton")->click();
+    QCOMPARE(dialogs->openRequests.size(), 1);
+    const OpenFileRequest& request = dialogs->openRequests.first();
+    QCOMPARE(request.title, QStringLiteral("ファイル選択"));
+    QCOMPARE(request.prompt, QStringLiteral("ファイルを選択して下さい。"));
+    QCOMPARE(request.actionButton, QStringLiteral("選択"));
+    QCOMPARE(request.filter, QStringLiteral("special/any"));
+    QCOMPARE(list()->topLevelItemCount(), 0);  // cancelled: nothing
+    QCOMPARE(dialogs->shown, QStringList{"open: ファイル選択"});
+  }
+
+  // rowsBefore: rows listed before; answer: the Yes/No answer ("-": no
+  // question expected); file: the chosen file; result: the rows afterwards.
+  void openFile_data() {
+    QTest::addColumn<int>("rowsBefore");
+    QTest::addColumn<QString>("answer");
+    QTest::addColumn<QString>("file");
+    QTest::addColumn<QStringList>("result");
+    QTest::addColumn<QStringList>("messages");
+    QTest::newRow("empty list: no question") << 0 << "-" << "a.pdf"
+                                             << QStringList{"1 a.pdf 1", "2 a.pdf 2", "3 a.pdf 3"} << QStringList{};
+    QTest::newRow("yes keeps the rows") << 2 << "yes" << "b.png" << QStringList{"1 r1 1", "2 r2 1", "3 b.png 1"}
+                                        << QStringList{};
+    QTest::newRow("no empties the list first") << 2 << "no" << "a.pdf"
+                                               << QStringList{"1 a.pdf 1", "2 a.pdf 2", "3 a.pdf 3"}
+                                               << QStringList{};
+    QTest::newRow("no, then an unsupported file") << 2 << "no" << "notes.txt" << QStringList{}
+                                                  << QStringList{unsupported("notes.txt")};
+  }
+  void openFile() {
+    QFETCH(int, rowsBefore);
+    QFETCH(QString, answer);
+    QFETCH(QString, file);
+    QFETCH(QStringList, result);
+    QFETCH(QStringList, messages);
+    fillRows(rowsBefore);
+    if (rowsBefore > 0) select({0});
+    ScopedDialogs dialogs;
+    dialogs->fileAnswers.enqueue(dir.path(file));
+    if (answer != QLatin1String("-")) dialogs->yesNoAnswers.enqueue(answer == QLatin1String("yes"));
+    listButton("openFileButton")->click();
+    QCOMPARE(rows(), result);
+    QCOMPARE(dialogs->messages, messages);
+    const bool asked = dialogs->shown.contains(QStringLiteral("question: 今あるリストに追加しますか"));
+    QCOMPARE(asked, answer != QLatin1String("-"));
+    QCOMPARE(c().pageTotalLabel->text(), QStringLiteral("Pages Total : %1").arg(result.size()));
+  }
+
+  void openQuestionDefaultsToYes() {
+    fillRows(1);
+    ScopedDialogs dialogs;  // no scripted answer: the default button
+    dialogs->fileAnswers.enqueue(dir.path("b.png"));
+    listButton("openFileButton")->click();
+    QCOMPARE(rows(), (QStringList{"1 r1 1", "2 b.png 1"}));
+  }
+
+  // ---- the other list buttons ------------------------------------------------
+
+  void clearEmptiesTheListAndTheTotals() {
+    fillRows(4);
+    select({1, 2});
+    c().sheetTotalLabel->setText(QStringLiteral("Total : 7"));
+    const int redraws = window->previewRedrawRequests();
+    listButton("clearListButton")->click();
+    QCOMPARE(list()->topLevelItemCount(), 0);
+    QCOMPARE(c().pageTotalLabel->text(), QStringLiteral("Pages Total : 0"));
+    QCOMPARE(c().sheetTotalLabel->text(), QStringLiteral("Total : "));
+    QCOMPARE(window->previewRedrawRequests(), redraws + 1);  // the selection went with the rows
+  }
+
+  void clearWithoutSelectionDoesNotRedraw() {
+    fillRows(2);
+    const int redraws = window->previewRedrawRequests();
+    listButton("clearListButton")->click();
+    QCOMPARE(list()->topLevelItemCount(), 0);
+    QCOMPARE(c().sheetTotalLabel->text(), QStringLiteral("Total : "));
+    QCOMPARE(window->previewRedrawRequests(), redraws);
+  }
+
+  // Five rows r1 … r5. selection: the selected rows before; button; acts:
+  // whether the command's condition holds; order: the names afterwards;
+  // selected: the selected rows afterwards.
+  void listCommands_data() {
+    QTest::addColumn<QList<int>>("selection");
+    QTest::addColumn<QString>("button");
+    QTest::addColumn<bool>("acts");
+    QTest::addColumn<QString>("order");
+    QTest::addColumn<QList<int>>("selected");
+    const QString same = QStringLiteral("r1 r2 r3 r4 r5");
+    for (const char* button : {"moveToTopButton", "moveToEndButton", "moveUpButton", "moveDownButton"}) {
+      QTest::newRow(qPrintable(QStringLiteral("%1, nothing selected").arg(button)))
+          << QList<int>{} << button << false << same << QList<int>{};
+      QTest::newRow(qPrintable(QStringLiteral("%1, two selected").arg(button)))
+          << QList<int>{1, 3} << button << false << same << QList<int>{1, 3};
+    }
+    QTest::newRow("to the top") << QList<int>{3} << "moveToTopButton" << true << "r4 r1 r2 r3 r5" << QList<int>{0};
+    QTest::newRow("first to the top") << QList<int>{0} << "moveToTopButton" << true << same << QList<int>{0};
+    QTest::newRow("to the end") << QList<int>{1} << "moveToEndButton" << true << "r1 r3 r4 r5 r2" << QList<int>{4};
+    QTest::newRow("last to the end") << QList<int>{4} << "moveToEndButton" << true << same << QList<int>{4};
+    QTest::newRow("one up") << QList<int>{3} << "moveUpButton" << true << "r1 r2 r4 r3 r5" << QList<int>{2};
+    QTest::newRow("first one up") << QList<int>{0} << "moveUpButton" << false << same << QList<int>{0};
+    QTest::newRow("one down") << QList<int>{1} << "moveDownButton" << true << "r1 r3 r2 r4 r5" << QList<int>{2};
+    QTest::newRow("last one down") << QList<int>{4} << "moveDownButton" << false << same << QList<int>{4};
+    QTest::newRow("blank page, nothing selected") << QList<int>{} << "addBlankPageButton" << true
+                                                  << "r1 r2 r3 r4 r5 白ページ" << QList<int>{5};
+    QTest::newRow("blank page, three selected") << QList<int>{0, 2, 4} << "addBlankPageButton" << true
+                                                << "r1 r2 r3 r4 r5 白ページ" << QList<int>{5};
+    QTest::newRow("delete, nothing selected") << QList<int>{} << "removeSelectedButton" << false << same
+                                              << QList<int>{};
+    QTest::newRow("delete two") << QList<int>{1, 4} << "removeSelectedButton" << true << "r1 r3 r4" << QList<int>{0};
+    QTest::newRow("delete the first") << QList<int>{0} << "removeSelectedButton" << true << "r2 r3 r4 r5"
+                                      << QList<int>{0};
+    QTest::newRow("delete all") << QList<int>{0, 1, 2, 3, 4} << "removeSelectedButton" << true << ""
+                                << QList<int>{};
+  }
+  void listCommands() {
+    QFETCH(QList<int>, selection);
+    QFETCH(QString, button);
+    QFETCH(bool, acts);
+    QFETCH(QString, order);
+    QFETCH(QList<int>, selected);
+    fillRows(5);
+    select(selection);
+    // Mark the numbers: a command that acts renumbers them.
+    for (int i = 0; i < 5; ++i) list()->topLevelItem(i)->setText(0, QStringLiteral("x"));
+    const int redraws = window->previewRedrawRequests();
+    listButton(button)->click();
+    QCOMPARE(names().join(u' '), order);
+    QCOMPARE(selectedRows(), selected);
+    const int count = list()->topLevelItemCount();
+    QStringList numbers;
+    for (const FileListRow& row : window->fileListRows()) numbers << row.number;
+    if (acts) {
+      QStringList expected;
+      for (int i = 1; i <= count; ++i) expected << QString::number(i);
+      QCOMPARE(numbers, expected);
+      QCOMPARE(c().pageTotalLabel->text(), QStringLiteral("Pages Total : %1").arg(count));
+      QCOMPARE(window->previewRedrawRequests(), redraws + 1);
+    } else {
+      QCOMPARE(numbers, QStringList(5, QStringLiteral("x")));  // nothing happened at all
+      QCOMPARE(window->previewRedrawRequests(), redraws);
+    }
+  }
+
+  void movedRowKeepsItsCells() {
+    fillRows(5);
+    select({3});
+    listButton("moveUpButton")->click();
+    listButton("moveToTopButton")->click();
+    QCOMPARE(names().join(u' '), QStringLiteral("r4 r1 r2 r3 r5"));
+    const FileListRow first = window->fileListRows().first();
+    QCOMPARE(first.number, QStringLiteral("1"));
+    QCOMPARE(first.page, QStringLiteral("1"));
+    QCOMPARE(first.path, QStringLiteral("/images/r4.png"));
+    QCOMPARE(selectedRows(), QList<int>{0});
+  }
+
+  void blankPageOnAnEmptyList() {
+    listButton("addBlankPageButton")->click();
+    const QList<FileListRow> listed = window->fileListRows();
+    QCOMPARE(listed.size(), 1);
+    QCOMPARE(listed[0], (FileListRow{"1", "白ページ", "", ""}));
+    QVERIFY(listed[0].isBlank());
+    QCOMPARE(selectedRows(), QList<int>{0});
+    QCOMPARE(c().pageTotalLabel->text(), QStringLiteral("Pages Total : 1"));
+  }
+
+  void deletingEveryRowLeavesAnEmptyTotal() {
+    fillRows(12);
+    select({0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11});
+    listButton("removeSelectedButton")->click();
+    QCOMPARE(list()->topLevelItemCount(), 0);
+    QCOMPARE(c().pageTotalLabel->text(), QStringLiteral("Pages Total : 0"));
+  }
+
+  void deletingShrinksThePadding() {
+    fillRows(10);
+    QCOMPARE(window->fileListRows().first().number, QStringLiteral("01"));
+    select({9});
+    listButton("removeSelectedButton")->click();
+    QStringList numbers;
+    for (const FileListRow& row : window->fileListRows()) numbers << row.number;
+    QCOMPARE(numbers, (QStringList{"1", "2", "3", "4", "5", "6", "7", "8", "9"}));
+  }
+
+  // ---- selection changes -------------------------------------------------------
+
+  void selectionChangesByCodeRenumber() {
+    fillRows(3);
+    for (int i = 0; i < 3; ++i) list()->topLevelItem(i)->setText(0, QString());
+    const int redraws = window->previewRedrawRequests();
+    list()->topLevelItem(2)->setSelected(true);
+    QCOMPARE(window->fileListRows().first().number, QStringLiteral("1"));
+    QCOMPARE(window->previewRedrawRequests(), redraws + 1);
+    list()->clearSelection();
+    QCOMPARE(window->previewRedrawRequests(), redraws + 2);
+  }
+
+  void removingASelectedRowByCodeRenumbers() {
+    fillRows(10);
+    list()->topLevelItem(4)->setSelected(true);
+    delete list()->topLevelItem(4);  // the selection goes with the row
+    QCOMPARE(list()->topLevelItemCount(), 9);
+    QCOMPARE(window->fileListRows().last().number, QStringLiteral("9"));
+    QCOMPARE(c().pageTotalLabel->text(), QStringLiteral("Pages Total : 9"));
+  }
+
+  // ---- drops -----------------------------------------------------------------
+
+  void dropsAddFilesInDropOrder() {
+    window->addDocument(dir.path("b.png"));
+    select({0});
+    auto* mime = new QMimeData;
+    mime->setUrls({QUrl::fromLocalFile(dir.path("b.png")), QUrl(QStringLiteral("https://example.com/x.pdf")),
+                   QUrl::fromLocalFile(dir.path("a.pdf")), QUrl::fromLocalFile(dir.path("notes.txt"))});
+    QWidget* viewport = list()->viewport();
+    QDragEnterEvent enter(QPoint(10, 10), Qt::CopyAction, mime, Qt::LeftButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(viewport, &enter);
+    QVERIFY(enter.isAccepted());
+    QDropEvent drop(QPointF(10, 10), Qt::CopyAction, mime, Qt::LeftButton, Qt::NoModifier);
+    ScopedDialogs dialogs;
+    QCoreApplication::sendEvent(viewport, &drop);
+    QVERIFY(drop.isAccepted());
+    QTRY_COMPARE(list()->topLevelItemCount(), 5);
+    QCOMPARE(rows(), (QStringList{"1 b.png 1", "2 b.png 1", "3 a.pdf 1", "4 a.pdf 2", "5 a.pdf 3"}));
+    QCOMPARE(dialogs->messages, QStringList{unsupported("notes.txt")});
+    QCOMPARE(selectedRows(), QList<int>{0});  // the drop place does not matter
+    delete mime;
+  }
+
+  void dropWithoutAFileFirstAddsNothing() {
+    auto mime = std::make_unique<QMimeData>();
+    mime->setUrls({QUrl(QStringLiteral("https://example.com/x.pdf")), QUrl::fromLocalFile(dir.path("b.png"))});
+    QDropEvent drop(QPointF(10, 10), Qt::CopyAction, mime.get(), Qt::LeftButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(list()->viewport(), &drop);
+    QCoreApplication::processEvents();
+    QCoreApplication::processEvents();
+    QCOMPARE(list()->topLevelItemCount(), 0);
+  }
+
+  // ---- painting ------------------------------------------------------------------
+
+  void stripesAndSelectedText() {
+    window->addDocument(dir.path("a.pdf"));
+    list()->topLevelItem(1)->setSelected(true);
+    QCoreApplication::processEvents();
+    const QImage shot = list()->viewport()->grab().toImage().convertToFormat(QImage::Format_RGB32);
+    auto rowRect = [&](int row) { return list()->visualItemRect(list()->topLevelItem(row)); };
+    auto colourAt = [&](int x, int y) { return QColor(shot.pixel(x, y)); };
+    const QColor grey(221, 221, 221);
+    const QColor white(Qt::white);
+    // Background beside the short numbers, at the right of the No. column.
+    QCOMPARE(colourAt(44, rowRect(0).center().y()), grey);
+    QCOMPARE(colourAt(44, rowRect(2).center().y()), grey);
+    // Below the rows the stripes go on: position 3 white, position 4 grey.
+    const int below = rowRect(2).bottom() + 1;
+    QCOMPARE(colourAt(44, below + 7), white);
+    QCOMPARE(colourAt(44, below + 14 + 7), grey);
+
+    // Text: black in an unselected row, white on the highlight of a selected one.
+    auto darkAndLight = [&](const QRect& r) {
+      int dark = 0;
+      int light = 0;
+      for (int y = r.top(); y <= r.bottom(); ++y) {
+        for (int x = 52; x < 195; ++x) {
+          const QColor p = colourAt(x, y);
+          if (std::max({p.red(), p.green(), p.blue()}) < 70) ++dark;
+          if (std::min({p.red(), p.green(), p.blue()}) > 235) ++light;
+        }
+      }
+      return QPair<int, int>(dark, light);
+    };
+    const auto unselected = darkAndLight(rowRect(0));
+    QVERIFY(unselected.first > 0);
+    const auto selected = darkAndLight(rowRect(1));
+    QCOMPARE(selected.first, 0);
+    QVERIFY(selected.second > 0);
+    QVERIFY(colourAt(44, rowRect(1).center().y()) != grey);  // the highlight stays
+  }
+
+  void emptyListIsStriped() {
+    QCoreApplication::processEvents();
+    const QImage shot = list()->viewport()->grab().toImage().convertToFormat(QImage::Format_RGB32);
+    QCOMPARE(QColor(shot.pixel(44, 7)), QColor(221, 221, 221));
+    QCOMPARE(QColor(shot.pixel(44, 21)), QColor(Qt::white));
+    QCOMPARE(QColor(shot.pixel(44, 35)), QColor(221, 221, 221));
+  }
+};
+
+QTEST_MAIN(FileListTest)
+#include "tst_filelist.moc"
