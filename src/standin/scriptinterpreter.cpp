@@ -498,6 +498,9 @@ Value Interpreter::evaluate(const Expr& e) {
       const Value v = evaluate(*e.left);
       switch (e.type) {
         case TypeName::Integer: {
+          if (!v.isNumber() && !(v.type == Type::Text && parseNumberText(v.text))) {
+            fail(errors::kCantMakeType, QStringLiteral("Can’t make %1 into type integer.").arg(describe(v)), v);
+          }
           const Value n = numberOf(v, describer);
           if (n.type == Type::Integer) return n;
           const double rounded = std::nearbyint(n.real);  // halves to even, as AppleScript rounds
@@ -507,6 +510,9 @@ Value Interpreter::evaluate(const Expr& e) {
           return Value::makeInteger(qint64(rounded));
         }
         case TypeName::Real:
+          if (!v.isNumber() && !(v.type == Type::Text && parseNumberText(v.text))) {
+            fail(errors::kCantMakeType, QStringLiteral("Can’t make %1 into type real.").arg(describe(v)), v);
+          }
           return Value::makeReal(numberOf(v, describer).number());
         case TypeName::Text: {
           if (v.type == Type::Text) return v;

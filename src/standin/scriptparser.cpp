@@ -786,22 +786,24 @@ class Parser {
 
   struct ParamWords {
     Param param;
-    std::initializer_list<const char*> words;
+    const char* first;
+    const char* second;  // null for a one-word label
   };
 
   static std::vector<ParamWords> paramsOf(Cmd command) {
     switch (command) {
-      case Cmd::Make: return {{Param::WithProperties, {"with", "properties"}}};
-      case Cmd::Fit: return {{Param::Given, {"given"}}};
-      case Cmd::Move: return {{Param::By, {"by"}}};
+      case Cmd::Make: return {{Param::WithProperties, "with", "properties"}};
+      case Cmd::Fit: return {{Param::Given, "given", nullptr}};
+      case Cmd::Move: return {{Param::By, "by", nullptr}};
       case Cmd::Export:
-        return {{Param::Format, {"format"}}, {Param::To, {"to"}}, {Param::Using, {"using"}}};
-      case Cmd::Save: return {{Param::To, {"to"}}};
-      case Cmd::Close: return {{Param::Saving, {"saving"}}};
-      case Cmd::DoScript: return {{Param::Language, {"language"}}};
+        return {{Param::Format, "format", nullptr}, {Param::To, "to", nullptr}, {Param::Using, "using", nullptr}};
+      case Cmd::Save: return {{Param::To, "to", nullptr}};
+      case Cmd::Close: return {{Param::Saving, "saving", nullptr}};
+      case Cmd::DoScript: return {{Param::Language, "language", nullptr}};
       default: return {};
     }
   }
+  static size_t lengthOf(const ParamWords& p) { return p.second ? 2 : 1; }
 
   enum class Direct { None, Optional, Required };
   static Direct directOf(Cmd command) {
@@ -822,10 +824,7 @@ class Parser {
 
   const ParamWords* paramHere(const std::vector<ParamWords>& params) const {
     for (const ParamWords& p : params) {
-      size_t k = 0;
-      bool all = true;
-      for (const char* w : p.words) all = all && word(w, k++);
-      if (all) return &p;
+      if (word(p.first) && (!p.second || word(p.second, 1))) return &p;
     }
     return nullptr;
   }
@@ -859,7 +858,7 @@ class Parser {
     }
     while (const ParamWords* p = paramHere(params)) {
       if (call.param(p->param)) expected(QStringLiteral("end of line"));
-      advance(p->words.size());
+      advance(lengthOf(*p));
       call.params.emplace_back(p->param, expression());
     }
     auto need = [&](Param p, const char* shown) {
