@@ -53,7 +53,7 @@ struct GraphicOp {
     FitContentToFrame,
     FitProportionally,
     CenterContent,
-    MoveBy,             // a = x mm, b = y mm
+    MoveBy,             // a = x mm (rightwards), b = y mm (downwards)
   };
   Kind kind;
   double a = 0;
@@ -199,7 +199,8 @@ class Document {
   const Frame* findFrame(int frameId) const;
   // (spread index, index in that spread's frames) of a frame, or nothing.
   std::optional<std::pair<int, int>> locateFrame(int frameId) const;
-  // Every frame, spread by spread, back to front.
+  // Every frame, spread by spread, back to front; valid until the document
+  // changes.
   QList<const Frame*> frames() const;
 
  private:

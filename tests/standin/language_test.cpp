@@ -20,6 +20,11 @@ QString run(const QString& source, script::ScriptLimits limits = {}) {
   return runner.run(source);
 }
 
+struct ErrorCase {
+  const char* source;
+  const char* reply;
+};
+
 struct ReplyCase {
   const char* source;  // lines joined by "\n" in the literal; run with CR
   const char* reply;
@@ -83,16 +88,52 @@ INSTANTIATE_TEST_SUITE_P(
                   "return \"false\"\nend try",
                   "true"}));
 
+// Scripts that address the application wrongly: the error numbers of
+// AppleScript and of the page-layout application.
+class ApplicationErrors : public ::testing::TestWithParam<ErrorCase> {};
+
+TEST_P(ApplicationErrors, ReplyWithTheirNumbers) {
+  QString source = QStringLiteral("tell application \"Plakato Layout Stand-in\"\nmake document\n") +
+                   QString::fromUtf8(GetParam().source) + QStringLiteral("\nend tell");
+  source.replace(u'\n', u'\r');
+  const QString reply = run(source);
+  EXPECT_TRUE(reply.startsWith(QString::fromUtf8(GetParam().reply))) << GetParam().source << "\n"
+                                                                     << reply.toStdString();
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Numbers, ApplicationErrors,
+    ::testing::Values(
+        ErrorCase{"do script \"app.quit();\" language javascript", "Execute error: -1708\nDetails: "},
+        ErrorCase{"tell active document\nclose saving yes\nend tell", "Execute error: -10000\nDetails: "},
+        ErrorCase{"tell active document\nmake page\nend tell", "Execute error: -1708\nDetails: "},
+        ErrorCase{"tell spread 1 of active document\ndelete\nend tell", "Execute error: -1708\nDetails: "},
+        ErrorCase{"tell spread 2 of active document\nend tell", "Execute error: -1728\nDetails: Can’t get spread 2"},
+        ErrorCase{"count every menu element of menu \"Main\"", "Execute error: -1728\nDetails: "},
+        ErrorCase{"set page width of document preferences of active document to \"wide\"",
+                  "Execute error: -10006\nDetails: Can’t set page width"},
+        ErrorCase{"set name of active document to \"x\"", "Execute error: -10006\nDetails: "},
+        ErrorCase{"tell document preferences of active document\nset pages per document to 0\nend tell",
+                  "Execute error: -10006\nDetails: "},
+        ErrorCase{"tell page 1 of active document\ndelete\nend tell",
+                  "Execute error: -10000\nDetails: A document must keep at least one page."},
+        ErrorCase{"open \"relative.indd\"", "Execute error: -43\nDetails: "},
+        ErrorCase{"tell active document\nexport format PDF type to \"/tmp/a.pdf\" using 3\nend tell",
+                  "Execute error: -1700\nDetails: "},
+        ErrorCase{"tell current application\nget active document\nend tell", "Compile error: -2741"},
+        ErrorCase{"tell current application\nset x to active document\nend tell",
+                  "Execute error: -1728\nDetails: Can’t get active document of current application."}));
+
+TEST(Language, TheApplicationNameIgnoresLetterCase) {
+  EXPECT_EQ(run(QStringLiteral("tell application \"plakato layout STAND-IN\"\rmake document\rcount documents\rend tell")),
+            QStringLiteral("1"));
+}
+
 TEST(Language, LineEndsMayBeCrLfOrCrLf) {
   EXPECT_EQ(run(QStringLiteral("set x to 2\rreturn x")), QStringLiteral("2"));
   EXPECT_EQ(run(QStringLiteral("set x to 2\nreturn x")), QStringLiteral("2"));
   EXPECT_EQ(run(QStringLiteral("set x to 2\r\nreturn x")), QStringLiteral("2"));
 }
-
-struct ErrorCase {
-  const char* source;
-  const char* reply;
-};
 
 class ExecutionErrors : public ::testing::TestWithParam<ErrorCase> {};
 
