@@ -285,9 +285,13 @@ bool Document::setPageSize(double widthMm, double heightMm) {
 bool Document::setAllowPageShuffle(int spreadIndex, bool allow) {
   if (spreadIndex < 0 || spreadIndex >= spreads.size()) return false;
   if (spreads[spreadIndex].allowPageShuffle == allow) return true;
+  if (!allow) {
+    spreads[spreadIndex].allowPageShuffle = false;  // locking moves nothing
+    return true;
+  }
   const PageOrigins before = pageOrigins();
-  spreads[spreadIndex].allowPageShuffle = allow;
-  if (allow) reflow(before);
+  spreads[spreadIndex].allowPageShuffle = true;
+  reflow(before);
   return true;
 }
 

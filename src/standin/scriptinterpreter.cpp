@@ -598,12 +598,22 @@ Document& Interpreter::documentOf(const ObjectRef& ref) const {
   return *document;
 }
 
-Frame& Interpreter::frameOf(const ObjectRef& ref, Document** documentOut) const {
+Frame& Interpreter::frameOf(const ObjectRef& ref, Document** documentOut, int* spreadIndexOut) const {
   Document& document = documentOf(ref);
-  Frame* frame = document.findFrame(ref.id);
-  if (!frame) fail(errors::kCantGet, QStringLiteral("Can’t get %1.").arg(describeRef(ref)));
+  const auto hinted = [&]() {
+    return ref.hintSpread >= 0 && ref.hintSpread < document.spreads.size() && ref.hintIndex >= 0 &&
+           ref.hintIndex < document.spreads[ref.hintSpread].frames.size() &&
+           document.spreads[ref.hintSpread].frames[ref.hintIndex].id == ref.id;
+  };
+  if (!hinted()) {
+    const auto where = document.locateFrame(ref.id);
+    if (!where) fail(errors::kCantGet, QStringLiteral("Can’t get %1.").arg(describeRef(ref)));
+    ref.hintSpread = where->first;
+    ref.hintIndex = where->second;
+  }
   if (documentOut) *documentOut = &document;
-  return *frame;
+  if (spreadIndexOut) *spreadIndexOut = ref.hintSpread;
+  return document.spreads[ref.hintSpread].frames[ref.hintIndex];
 }
 
 namespace {
@@ -613,6 +623,14 @@ ObjectRef refOf(Kind kind, int document = 0, int id = 0) {
   ref.kind = kind;
   ref.document = document;
   ref.id = id;
+  return ref;
+}
+
+// Another view of the same frame (its graphics, story, text frame
+// preferences), keeping the frame's lookup hint.
+ObjectRef sameFrame(const ObjectRef& frame, Kind kind) {
+  ObjectRef ref = frame;
+  ref.kind = kind;
   return ref;
 }
 
@@ -640,17 +658,17 @@ QPointF rulerOffset(const Document& d, int spreadIndex, int pageIndex) {
   return {};
 }
 
-// Where a frame lives: its spread and, when it was made on a page, that
-// page's index in the spread.
-std::pair<int, int> frameHome(const Document& d, const Frame& frame) {
-  const auto where = d.locateFrame(frame.id);
-  const int spreadIndex = where ? where->first : 0;
+// The index in its spread of the page a frame was made on, -1 for a frame
+// made on the spread.
+int pageIndexOf(const Document& d, const Frame& frame, int spreadIndex) {
   int pageIndex = -1;
   if (frame.pageId != 0) {
-    const auto page = d.locatePageId(frame.pageId);
-    if (page && page->first == spreadIndex) pageIndex = page->second;
+    const QList<Page>& pages = d.spreads[spreadIndex].pages;
+    for (int i = 0; i < pages.size() && pageIndex < 0; ++i) {
+      if (pages[i].id == frame.pageId) pageIndex = i;
+    }
   }
-  return {spreadIndex, pageIndex};
+  return pageIndex;
 }
 
 }  // namespace
@@ -763,10 +781,11 @@ Value Interpreter::getProperty(const Value& target, Prop property) {
     }
     case Kind::Frame: {
       Document* d = nullptr;
-      Frame& frame = frameOf(ref, &d);
+      int spreadIndex = -1;
+      Frame& frame = frameOf(ref, &d, &spreadIndex);
       switch (property) {
         case Prop::GeometricBounds: {
-          const auto [spreadIndex, pageIndex] = frameHome(*d, frame);
+          const int pageIndex = pageIndexOf(*d, frame, spreadIndex);
           const QPointF o = rulerOffset(*d, spreadIndex, pageIndex);
           return Value::makeList({Value::makeReal(frame.bounds.top - o.y()),
                                   Value::makeReal(frame.bounds.left - o.x()),
@@ -784,8 +803,8 @@ Value Interpreter::getProperty(const Value& target, Prop property) {
         case Prop::Contents: return Value::makeText(frame.text.contents);
         case Prop::AllGraphics:
           if (!frame.graphic) return Value::makeList({});
-          return Value::makeObject(refOf(Kind::Graphics, d->serial, frame.id));
-        case Prop::ParentStory: return Value::makeObject(refOf(Kind::Story, d->serial, frame.id));
+          return Value::makeObject(sameFrame(ref, Kind::Graphics));
+        case Prop::ParentStory: return Value::makeObject(sameFrame(ref, Kind::Story));
         default: break;
       }
       break;
@@ -1020,7 +1039,8 @@ void Interpreter::setProperty(const Value& target, Prop property, const Value& v
     }
     case Kind::Frame: {
       Document* d = nullptr;
-      Frame& frame = frameOf(ref, &d);
+      int spreadIndex = -1;
+      Frame& frame = frameOf(ref, &d, &spreadIndex);
       switch (property) {
         case Prop::GeometricBounds: {
           if (value.type != Type::List || value.list().size() != 4) refuse();
@@ -1030,7 +1050,7 @@ void Interpreter::setProperty(const Value& target, Prop property, const Value& v
             if (!mm || std::fabs(*mm) > kCoordinateLimit) refuse();
             edges[i] = *mm;
           }
-          const auto [spreadIndex, pageIndex] = frameHome(*d, frame);
+          const int pageIndex = pageIndexOf(*d, frame, spreadIndex);
           const QPointF o = rulerOffset(*d, spreadIndex, pageIndex);
           // The application keeps a frame's edges in order whichever way
           // they are given.
@@ -1195,7 +1215,7 @@ Value Interpreter::element(const Value& container, Cls cls, const Value& key) {
     case Kind::Frame:
       if (cls == Cls::TextFramePreference && index == 1) {
         frameOf(ref);
-        return Value::makeObject(refOf(Kind::TextFramePreference, ref.document, ref.id));
+        return Value::makeObject(sameFrame(ref, Kind::TextFramePreference));
       }
       break;
     case Kind::Menu:
@@ -1482,7 +1502,10 @@ Value Interpreter::makeFrame(const ObjectRef& where, const Value* properties) {
   frame.pageId = pageId;
   frame.bounds = Bounds{home.top(), home.left(), home.top() + 10, home.left() + 10};
   const int id = d.addFrame(spreadIndex, frame);
-  const Value made = Value::makeObject(refOf(Kind::Frame, d.serial, id));
+  ObjectRef ref = refOf(Kind::Frame, d.serial, id);
+  ref.hintSpread = spreadIndex;
+  ref.hintIndex = int(d.spreads[spreadIndex].frames.size()) - 1;
+  const Value made = Value::makeObject(ref);
   if (properties) {
     for (size_t i = 0; i < properties->keys->size(); ++i) {
       const QString& key = (*properties->keys)[i];

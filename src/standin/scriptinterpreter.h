@@ -70,7 +70,7 @@ class Interpreter {
 
   // Resolving references; each fails with "can't get" once its object is gone.
   Document& documentOf(const ObjectRef& ref) const;
-  Frame& frameOf(const ObjectRef& ref, Document** document = nullptr) const;
+  Frame& frameOf(const ObjectRef& ref, Document** document = nullptr, int* spreadIndex = nullptr) const;
   void requireStandIn(const ObjectRef& ref) const;
 
   void charge(qint64 steps);

@@ -23,7 +23,15 @@ struct ObjectRef {
   int id = 0;         // spread, page or frame id; menu element index
   QString name;       // application or swatch name
   QStringList path;   // menu titles from "Main" down
-  friend bool operator==(const ObjectRef&, const ObjectRef&) = default;
+  // Where a frame was last found (spread index, index in its frames): a hint
+  // that is checked before use, so that looking a frame up stays quick in a
+  // document of thousands of frames.
+  mutable int hintSpread = -1;
+  mutable int hintIndex = -1;
+  friend bool operator==(const ObjectRef& a, const ObjectRef& b) {
+    return a.kind == b.kind && a.document == b.document && a.id == b.id && a.name == b.name &&
+           a.path == b.path;
+  }
 };
 
 struct Value {

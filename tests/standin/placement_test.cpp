@@ -282,6 +282,33 @@ TEST_F(Placing, FiveThousandPlacementsOfOneSourceCountItsPagesOnce) {
   EXPECT_EQ(doc().frames().size(), 5);
 }
 
+TEST_F(Placing, AFrameReferenceFailsCleanlyOnceItsFrameIsGone) {
+  EXPECT_EQ(runner.run(joined({"tell application \"" + appName() + "\"", "set d to make document",
+                               "tell document preferences of d", "set pages per document to 5", "end tell",
+                               "tell page 3 of d", "set f to make text frame", "end tell",
+                               "tell page 3 of d", "delete", "end tell", "tell f", "set locked to true",
+                               "end tell", "end tell"})),
+            "Execute error: -1728\nDetails: Can’t get text frame id 1 of document “名称未設定-1”.");
+  EXPECT_TRUE(doc().frames().isEmpty());  // the frame went with its page
+  EXPECT_EQ(doc().pageCount(), 4);
+}
+
+TEST_F(Placing, AFrameReferenceFollowsItsFrameIntoAnotherSpread) {
+  ASSERT_EQ(runner.run(joined({"tell application \"" + appName() + "\"", "set d to make document",
+                               "tell document preferences of d", "set page width to 100",
+                               "set pages per document to 5", "end tell", "tell page 3 of d",
+                               "set f to make text frame", "end tell", "tell page 2 of d", "delete",
+                               "end tell", "tell f", "set geometric bounds to {1, 2, 3, 4}",
+                               "set locked to true", "end tell", "end tell", "return \"ok\""})),
+            "ok");
+  // [1] [2 3] [4 5] less page 2: [1] [2 3] [4]; the frame's page is now page 2.
+  ASSERT_EQ(doc().frames().size(), 1);
+  const Frame& frame = *doc().frames().first();
+  EXPECT_TRUE(frame.locked);
+  EXPECT_EQ(doc().pageNumberOfId(frame.pageId), 2);
+  EXPECT_EQ(frame.bounds, (Bounds{1, 2, 3, 4}));
+}
+
 // Captions -------------------------------------------------------------------
 
 TEST_F(Placing, CaptionFrameBoundsTextSizeColourAndCentring) {
