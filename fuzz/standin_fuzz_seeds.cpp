@@ -28,6 +28,10 @@ int main(int argc, char** argv) {
       ++written;
     }
   };
+  // The scripts of one run, separated by form feeds as the fuzz target reads them.
+  auto run = [](std::initializer_list<QString> scripts) {
+    return QStringList(scripts).join(QChar(u'\f'));
+  };
   const QString document = singlePageDocumentScript("4", "210", "297", "3", "1", "0");
   seed("single-pages", singlePageDocumentScript("3", "210", "297", "3", "0", "0"));
   seed("single-pages-facing", document);
@@ -41,20 +45,25 @@ int main(int argc, char** argv) {
   p.fit = "1";
   p.stroke = "1";
   p.ro = "90";
-  seed("place-page", document + "\r" + placementScript(p));
+  seed("place-page", run({document, placementScript(p)}));
   p.pageMode = 0;
   p.fit = "3";
   p.crop = "5";
   p.transparent = "1";
-  seed("place-spread", spreadDocumentScript("2", "182", "257", "0", "3") + "\r" + placementScript(p));
+  seed("place-spread", run({spreadDocumentScript("2", "182", "257", "0", "3"), placementScript(p)}));
   p.pf = escaped(fuzz::sourceImage());
   p.fit = "2";
   p.pageMode = 1;
-  seed("place-image", document + "\r" + placementScript(p));
-  seed("caption", document + "\r" +
-                      captionScript("1", "10", "20", "60", "25", escaped("a \"b\" \\ c"), "Black", "10"));
-  seed("export", document + "\r" + exportScript(escaped(fuzz::outputFolder() + "/a.pdf"), "[プレス品質]"));
-  seed("save", document + "\r" + saveScript(escaped(fuzz::outputFolder() + "/job.indd")));
+  seed("place-image", run({document, placementScript(p)}));
+  seed("caption", run({document, captionScript("1", "10", "20", "60", "25", escaped("a \"b\" \\ c"),
+                                              "Black", "10")}));
+  seed("export", run({document, exportScript(escaped(fuzz::outputFolder() + "/a.pdf"), "[プレス品質]")}));
+  seed("save", run({document, saveScript(escaped(fuzz::outputFolder() + "/job.indd"))}));
+  seed("job", run({document, placementScript(p),
+                   captionScript("2", "0", "0", "50", "10", "caption", "Registration", "9"),
+                   exportScript(escaped(fuzz::outputFolder() + "/job.pdf"), "[見開き印刷]"),
+                   saveScript(escaped(fuzz::outputFolder() + "/job.indd")),
+                   pageCountScript(escaped(fuzz::outputFolder() + "/job.indd"))}));
   seed("page-count", pageCountScript(escaped(fuzz::savedDocument())));
   seed("preset-list", presetListScript());
   seed("activate", activateSelfScript());

@@ -1,4 +1,4 @@
-// libFuzzer target: arbitrary bytes run as one script through the stand-in
+// libFuzzer target: arbitrary bytes run as scripts through the stand-in
 // page-layout application. Every input gets a fresh application; saves and
 // exports may write only inside the scratch output folder.
 
@@ -81,12 +81,17 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   };
   ScratchExporter exporter;
   standin::StandInRunner runner(application, exporter);
-  const QString reply = runner.run(source);
-  // Every reply is one of the three forms.
-  if (reply.startsWith(QStringLiteral("Compile error: ")) || reply.startsWith(QStringLiteral("Execute error: "))) {
-    if (!reply.contains(QStringLiteral("\nDetails: "))) __builtin_trap();
-  } else if (reply.contains(QLatin1Char('"'))) {
-    __builtin_trap();
+  // A form feed separates the scripts of one run (a document, placements,
+  // an export, a save), which share the application as they do in a job.
+  const QStringList scripts = source.split(QChar(u'\f'));
+  for (qsizetype i = 0; i < scripts.size() && i < 16; ++i) {
+    const QString reply = runner.run(scripts[i]);
+    // Every reply is one of the three forms.
+    if (reply.startsWith(QStringLiteral("Compile error: ")) || reply.startsWith(QStringLiteral("Execute error: "))) {
+      if (!reply.contains(QStringLiteral("\nDetails: "))) __builtin_trap();
+    } else if (reply.contains(QLatin1Char('"'))) {
+      __builtin_trap();
+    }
   }
   return 0;
 }
