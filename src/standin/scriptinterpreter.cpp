@@ -1563,7 +1563,7 @@ void Interpreter::place(const ObjectRef& frameRef, const Value& source) {
     graphic.crop = prefs.crop;
     graphic.transparentBackground = prefs.transparentBackground;
   }
-  // Placing may have moved nothing, but look the frame up again to be safe.
+  // Look the frame up again rather than hold it across the page count.
   Frame& frame = frameOf(frameRef);
   frame.graphic = graphic;
   frame.text.contents.clear();
