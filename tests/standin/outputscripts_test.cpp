@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
 #include <QFile>
 #include <QFileInfo>
 
@@ -132,6 +134,9 @@ TEST_F(OutputScripts, PageCountOfOtherFilesIsAnExecuteError) {
   file.write("\x06\x06\xed\xf5\xd8\x1d\x46\xe5\xbd\x31\xef\xe7\xfe\x74\xb7\x1d", 16);
   file.close();
   EXPECT_TRUE(runner.run(pageCountScript(escaped(foreign))).startsWith("Execute error: -10000\nDetails: "));
+  const QString pipe = dir.path(QStringLiteral("pipe.indd"));
+  ASSERT_EQ(::mkfifo(QFile::encodeName(pipe).constData(), 0600), 0);
+  EXPECT_TRUE(runner.run(pageCountScript(escaped(pipe))).startsWith("Execute error: -10000\nDetails: "));
   EXPECT_EQ(runner.run(pageCountScript(escaped(dir.path("missing.indd")))),
             "Execute error: -43\nDetails: File " + dir.path("missing.indd") + " wasn’t found.");
   EXPECT_TRUE(app.documents.empty());

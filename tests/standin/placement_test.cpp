@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
 #include <QDir>
 #include <QFile>
 
@@ -229,6 +231,8 @@ TEST_P(RefusedPlacement, RepliesFalse) {
     file.write("not what the name says");
   }
   ASSERT_TRUE(QDir(dir.root()).mkdir(QStringLiteral("folder.pdf")));
+  // A named pipe would block whoever reads it.
+  ASSERT_EQ(::mkfifo(QFile::encodeName(dir.path(QStringLiteral("pipe.pdf"))).constData(), 0600), 0);
   Placement p = placement();
   GetParam().change(p, dir.root());
   EXPECT_EQ(runner.run(placementScript(p)), "false") << GetParam().name;
@@ -253,6 +257,7 @@ INSTANTIATE_TEST_SUITE_P(
         RefusedCase{"unsupported type", [](Placement& p, const QString& d) { p.pf = escaped(d + "/notes.txt"); }},
         RefusedCase{"unreadable PDF", [](Placement& p, const QString& d) { p.pf = escaped(d + "/broken.pdf"); }},
         RefusedCase{"folder", [](Placement& p, const QString& d) { p.pf = escaped(d + "/folder.pdf"); }},
+        RefusedCase{"named pipe", [](Placement& p, const QString& d) { p.pf = escaped(d + "/pipe.pdf"); }},
         RefusedCase{"another application",
                     [](Placement& p, const QString&) { p.app = QStringLiteral("Adobe InDesign 2024"); }},
         RefusedCase{"scale of zero", [](Placement& p, const QString&) { p.xs = "0"; }},
