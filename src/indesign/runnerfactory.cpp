@@ -1,18 +1,19 @@
 #include "indesign/nolayoutrunner.h"
 #include "indesign/osascriptrunner.h"
 #include "indesign/scriptrunner.h"
+#include "standin/standinrunner.h"
 
 namespace plakato {
 
 std::unique_ptr<ScriptRunner> makeScriptRunner(ScriptRunnerKind kind) {
   switch (kind) {
+    case ScriptRunnerKind::StandIn:
+      return standin::makeStandInRunner();
     case ScriptRunnerKind::Osascript:
       return std::make_unique<OsascriptRunner>();
-    case ScriptRunnerKind::StandIn:
     case ScriptRunnerKind::None:
       break;
   }
-  // The stand-in runner is wired in here as it lands.
   return std::make_unique<NoLayoutRunner>();
 }
 

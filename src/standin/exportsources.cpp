@@ -19,7 +19,7 @@
 namespace plakato::standin {
 
 struct ExportSources::Source {
-  SourceKind kind = SourceKind::Unknown;
+  ContentKind kind = ContentKind::Unknown;
   std::set<int> pages;                  // 0-based pages to be placed (PDF)
   std::set<int> visibleLayerPages;      // pages placed with a content crop
   std::set<int> allLayerPages;
@@ -79,11 +79,11 @@ int ExportSources::expectCaption(const CaptionText& caption, const QString& swat
 
 void ExportSources::prepareSource(const QString& path, Source& source, int number) {
   if (!QFileInfo(path).isFile()) throw ExportError(QStringLiteral("cannot find %1").arg(path));
-  source.kind = sourceKindOfFile(path);
+  source.kind = contentKindOfFile(path);
   switch (source.kind) {
-    case SourceKind::Unknown:
+    case ContentKind::Unknown:
       throw ExportError(QStringLiteral("cannot place %1: not a PDF, EPS or image file").arg(path));
-    case SourceKind::PostScript: {
+    case ContentKind::PostScript: {
       const QString converted = QDir(workFolder_).filePath(QStringLiteral("postscript-%1.pdf").arg(number));
       QString why;
       if (!convertPostScriptToPdf(path, converted, &why)) throw ExportError(why);
@@ -94,7 +94,7 @@ void ExportSources::prepareSource(const QString& path, Source& source, int numbe
       source.allLayerPages.clear();
       break;
     }
-    case SourceKind::Pdf: source.pdf = openPdf(path); break;
+    case ContentKind::Pdf: source.pdf = openPdf(path); break;
     default: return;  // raster images are read when first drawn
   }
   source.pdfPages = QPDFPageDocumentHelper(*source.pdf).getAllPages();
@@ -181,12 +181,12 @@ Drawable ExportSources::graphic(const PlacedGraphic& graphic) {
     throw ExportError(QStringLiteral("%1 was not prepared for the export").arg(graphic.file));
   }
   Source& source = *found->second;
-  if (source.kind == SourceKind::Pdf) {
+  if (source.kind == ContentKind::Pdf) {
     Drawable drawable = pdfPageDrawable(graphic.file, source, graphic.page - 1, graphic.crop);
     drawable.paperBehind = !graphic.transparentBackground;
     return drawable;
   }
-  if (source.kind == SourceKind::PostScript) {
+  if (source.kind == ContentKind::PostScript) {
     return pdfPageDrawable(graphic.file, source, 0, PdfCrop::Media);
   }
   if (!source.raster) {

@@ -3,12 +3,16 @@
 // generated scripts build, what the PDF export draws and what tests inspect.
 // All lengths are millimetres, all angles degrees counter-clockwise positive.
 
+#include <QDateTime>
+#include <QHash>
 #include <QList>
 #include <QRectF>
 #include <QString>
 #include <QStringList>
+#include <functional>
 #include <memory>
 #include <optional>
+#include <utility>
 #include <vector>
 
 namespace plakato::standin {
@@ -20,6 +24,18 @@ enum class AnchorPoint { TopLeft, TopCenter, TopRight, LeftCenter, Center, Right
                          BottomLeft, BottomCenter, BottomRight };
 enum class Justification { Left, Center, Right };
 enum class VerticalJustification { Top, Center, Bottom };
+
+// What kind of file a placed graphic comes from, judged by the file name's
+// extension (the text after the last "."; a name without "." is its own
+// extension), ignoring letter case. AI files are read as PDF.
+enum class SourceKind { Pdf, Illustrator, Eps, Jpeg, Tiff, Png, Gif, Bmp, Psd };
+std::optional<SourceKind> sourceKindForPath(const QString& path);
+inline bool isPdfLike(SourceKind kind) {
+  return kind == SourceKind::Pdf || kind == SourceKind::Illustrator;
+}
+// True for a layout document (".indd"): the stand-in opens its own such
+// files but cannot place any.
+bool isLayoutDocumentPath(const QString& path);
 
 // Geometric bounds in the order the scripts give them: top, left, bottom, right.
 struct Bounds {
@@ -37,7 +53,7 @@ struct GraphicOp {
     FitContentToFrame,
     FitProportionally,
     CenterContent,
-    MoveBy,             // a = x mm, b = y mm
+    MoveBy,             // a = x mm (rightwards), b = y mm (downwards)
   };
   Kind kind;
   double a = 0;
@@ -47,7 +63,8 @@ struct GraphicOp {
 
 struct PlacedGraphic {
   QString file;                  // absolute path of the source
-  int page = 1;                  // 1-based page of the source
+  int page = 1;                  // 1-based page of the source (1 for single-image files)
+  SourceKind kind = SourceKind::Pdf;
   PdfCrop crop = PdfCrop::Pdf;   // for PDF and AI sources
   bool transparentBackground = false;
   AnchorPoint referencePoint = AnchorPoint::Center;  // transform reference point at placing
@@ -105,10 +122,24 @@ struct MarginPreferences {
   friend bool operator==(const MarginPreferences&, const MarginPreferences&) = default;
 };
 
+// The bleed of one page by the side it shows on the sheet: the document's
+// inside and outside bleeds go to the spine side and the other side.
+struct PageBleed {
+  double top = 0, bottom = 0, left = 0, right = 0;
+  friend bool operator==(const PageBleed&, const PageBleed&) = default;
+};
+
 class Document {
  public:
   Document();
 
+  // Limits of the page-layout application.
+  static constexpr int kMaxPages = 9999;
+  static constexpr double kMinPageSizeMm = 25.4 / 72;  // one point
+  static constexpr double kMaxPageSizeMm = 5486.4;     // 216 inches
+  static constexpr double kMaxBleedMm = 152.4;         // 6 inches
+
+  int serial = 0;                // unique within its application, 0 before it joins one
   QString name;                  // "名称未設定-1", or the saved file's name
   QString filePath;              // where it was saved or opened from, empty when new
   DocumentPreferences preferences;
@@ -123,18 +154,39 @@ class Document {
   int pageCount() const;
   // 1-based document page number -> (spread index, index in spread), or nothing.
   std::optional<std::pair<int, int>> locatePage(int pageNumber) const;
+  // The same for a page id.
+  std::optional<std::pair<int, int>> locatePageId(int pageId) const;
+  // 1-based document page number of a page id, 0 when there is no such page.
+  int pageNumberOfId(int pageId) const;
+  // Index of the spread with this id, -1 when there is none.
+  int spreadIndexOfId(int spreadId) const;
   // The page's rectangle in its spread's coordinates (mm), the spread's
   // leftmost page starting at x = 0. Right-to-left binding mirrors the order.
   QRectF pageRectInSpread(int spreadIndex, int indexInSpread) const;
   // The spread's bounding rectangle of its pages (mm).
   QRectF spreadRect(int spreadIndex) const;
+  // Bleeds by side for one page; with facing pages the inside bleed lies on
+  // the spine side, without them "inside or left" is the left side.
+  PageBleed pageBleed(int spreadIndex, int indexInSpread) const;
+  // The page's rectangle grown by its bleed, in spread coordinates.
+  QRectF pageBleedRect(int spreadIndex, int indexInSpread) const;
+  // The spread's rectangle grown by the outer bleeds of its outer pages.
+  QRectF spreadBleedRect(int spreadIndex) const;
 
   // "set pages per document": adds or removes pages at the end and lays the
   // spreads out again (facing pages: page 1 alone, then pairs; otherwise one
   // page per spread), keeping spreads whose page shuffle is off together.
-  // Refuses 0 (returns false).
+  // Refuses fewer than 1 or more than kMaxPages (returns false).
   bool setPagesPerDocument(int count);
-  // Reflows after facing pages or binding change.
+  // Preference changes that move pages; frames made on a page move with it.
+  void setFacingPages(bool facing);
+  void setBinding(PageBinding binding);
+  // Refuses sizes outside kMinPageSizeMm..kMaxPageSizeMm (returns false).
+  bool setPageSize(double widthMm, double heightMm);
+  // Locking keeps the spread's pages together; unlocking lets them shuffle
+  // again at once. False when there is no such spread.
+  bool setAllowPageShuffle(int spreadIndex, bool allow);
+  // Lays the spreads out again from the current preferences.
   void relayout();
   // Deletes a page; frames made on it go with it. A document cannot lose its
   // last page (returns false).
@@ -142,10 +194,21 @@ class Document {
 
   // A new frame on the given spread; returns its id.
   int addFrame(int spreadIndex, Frame frame);
+  bool deleteFrame(int frameId);
   Frame* findFrame(int frameId);
   const Frame* findFrame(int frameId) const;
+  // (spread index, index in that spread's frames) of a frame, or nothing.
+  std::optional<std::pair<int, int>> locateFrame(int frameId) const;
+  // Every frame, spread by spread, back to front; valid until the document
+  // changes.
+  QList<const Frame*> frames() const;
 
  private:
+  using PageOrigins = QHash<int, double>;  // page id -> left edge in its spread
+  PageOrigins pageOrigins() const;
+  void reflow(const PageOrigins& before);
+  double pageLeft(const QList<Spread>& layout, int spreadIndex, int indexInSpread) const;
+
   int nextPageId_ = 1;
   int nextSpreadId_ = 1;
   int nextFrameId_ = 1;
@@ -175,6 +238,7 @@ inline const QString kPresetSpreads = QStringLiteral("[見開き印刷]");      
 class Application {
  public:
   static const QString kName;    // the name the stand-in answers to
+  static constexpr int kMaxDocuments = 1000;
 
   std::vector<std::unique_ptr<Document>> documents;  // in opening order
   Document* activeDocument = nullptr;                // the frontmost, or null
@@ -182,12 +246,48 @@ class Application {
   ImportedPageAttributes importedPageAttributes;
   QStringList exportPresets{kPresetHighQuality, kPresetPress, kPresetSpreads};
 
+  // Where saves and exports may write; unset means anywhere. A guard that
+  // says no makes the save or export fail inside the script.
+  std::function<bool(const QString& path)> writeGuard;
+
+  // A new untitled document, made frontmost.
   Document& makeDocument();
-  // Closes (forgets) a document; the next one becomes active.
+  // Takes a document read from a file into the application, made frontmost.
+  Document& adoptDocument(std::unique_ptr<Document> document);
+  // Closes (forgets) a document; the one frontmost before it becomes active.
   void closeDocument(Document* document);
+  // Brings a document to the front.
+  void activate(Document* document);
+  Document* findDocument(int serial) const;
+  // The open document whose file is this path, or null.
+  Document* findDocumentByPath(const QString& path) const;
+  // 1-based, the frontmost first; null when out of range.
+  Document* documentAt(int index) const;
+
   // The preset menu as a Japanese menu shows it: "定義...", a separator, then
   // every preset name followed by "...". Separators are empty strings here.
   QStringList presetMenu() const;
+
+  // Pages of a PDF or AI source, counted once per version of the file (its
+  // path, size and times); -1 when it cannot be read as PDF.
+  int sourcePageCount(const QString& path);
+  // How many times a source was actually opened to count its pages.
+  int sourcePagesCounted() const { return sourcePagesCounted_; }
+
+  bool mayWrite(const QString& path) const { return !writeGuard || writeGuard(path); }
+
+ private:
+  struct CachedPageCount {
+    qint64 size = -1;
+    QDateTime modified;
+    QDateTime changed;
+    int pages = -1;
+  };
+  int nextSerial_ = 1;
+  int nextUntitled_ = 1;
+  std::vector<int> activationOrder_;  // serials, the frontmost last
+  QHash<QString, CachedPageCount> pageCounts_;
+  int sourcePagesCounted_ = 0;
 };
 
 }  // namespace plakato::standin

@@ -36,21 +36,21 @@ std::shared_ptr<Buffer> deflate(const unsigned char* data, size_t size) {
   return collected.getBufferSharedPointer();
 }
 
-const char* coderName(SourceKind kind) {
+const char* coderName(ContentKind kind) {
   switch (kind) {
-    case SourceKind::Jpeg: return "JPEG";
-    case SourceKind::Png: return "PNG";
-    case SourceKind::Gif: return "GIF";
-    case SourceKind::Bmp: return "BMP";
-    case SourceKind::Tiff: return "TIFF";
-    case SourceKind::Psd: return "PSD";
+    case ContentKind::Jpeg: return "JPEG";
+    case ContentKind::Png: return "PNG";
+    case ContentKind::Gif: return "GIF";
+    case ContentKind::Bmp: return "BMP";
+    case ContentKind::Tiff: return "TIFF";
+    case ContentKind::Psd: return "PSD";
     default: return nullptr;
   }
 }
 
 // Reads an image from memory with the coder chosen by its first bytes: no
 // file name ever reaches the decoder, so nothing in a name can pick a coder.
-Magick::Image readImage(const QByteArray& bytes, SourceKind kind, bool pingOnly) {
+Magick::Image readImage(const QByteArray& bytes, ContentKind kind, bool pingOnly) {
   initialiseMagick();
   const char* coder = coderName(kind);
   if (!coder) throw std::runtime_error("not a raster image");
@@ -150,7 +150,7 @@ std::vector<unsigned char> exportChannels(Magick::Image& image, const char* map,
   return bytes;
 }
 
-RasterImage decodedImage(QPDF& output, const QByteArray& bytes, SourceKind kind) {
+RasterImage decodedImage(QPDF& output, const QByteArray& bytes, ContentKind kind) {
   Magick::Image image = readImage(bytes, kind, false);
   int components = 3;
   const char* map = "RGB";
@@ -184,8 +184,8 @@ RasterImage decodedImage(QPDF& output, const QByteArray& bytes, SourceKind kind)
 
 }  // namespace
 
-RasterImage makeRasterImage(QPDF& output, const QByteArray& bytes, SourceKind kind) {
-  if (kind == SourceKind::Jpeg) {
+RasterImage makeRasterImage(QPDF& output, const QByteArray& bytes, ContentKind kind) {
+  if (kind == ContentKind::Jpeg) {
     const std::optional<JpegHeader> header = readJpegHeader(bytes);
     if (header && header->bitsPerComponent == 8 &&
         (header->components == 1 || header->components == 3 || header->components == 4)) {

@@ -21,6 +21,6 @@ struct RasterImage {
 
 // The image in `bytes` (of the given kind) as an image XObject of `output`.
 // Throws std::runtime_error when the bytes cannot be decoded.
-RasterImage makeRasterImage(QPDF& output, const QByteArray& bytes, SourceKind kind);
+RasterImage makeRasterImage(QPDF& output, const QByteArray& bytes, ContentKind kind);
 
 }  // namespace plakato::standin

@@ -21,24 +21,24 @@ bool isStartOfFrame(int marker) {
 
 }  // namespace
 
-SourceKind sniffSourceKind(const QByteArray& head) {
-  if (startsWith(head, "\xFF\xD8\xFF", 3)) return SourceKind::Jpeg;
-  if (startsWith(head, "\x89PNG\r\n\x1A\n", 8)) return SourceKind::Png;
-  if (startsWith(head, "GIF87a", 6) || startsWith(head, "GIF89a", 6)) return SourceKind::Gif;
-  if (startsWith(head, "II*\0", 4) || startsWith(head, "MM\0*", 4)) return SourceKind::Tiff;
-  if (startsWith(head, "8BPS", 4)) return SourceKind::Psd;
-  if (startsWith(head, "\xC5\xD0\xD3\xC6", 4)) return SourceKind::PostScript;  // DOS EPS binary
-  if (startsWith(head, "BM", 2)) return SourceKind::Bmp;
+ContentKind sniffContentKind(const QByteArray& head) {
+  if (startsWith(head, "\xFF\xD8\xFF", 3)) return ContentKind::Jpeg;
+  if (startsWith(head, "\x89PNG\r\n\x1A\n", 8)) return ContentKind::Png;
+  if (startsWith(head, "GIF87a", 6) || startsWith(head, "GIF89a", 6)) return ContentKind::Gif;
+  if (startsWith(head, "II*\0", 4) || startsWith(head, "MM\0*", 4)) return ContentKind::Tiff;
+  if (startsWith(head, "8BPS", 4)) return ContentKind::Psd;
+  if (startsWith(head, "\xC5\xD0\xD3\xC6", 4)) return ContentKind::PostScript;  // DOS EPS binary
+  if (startsWith(head, "BM", 2)) return ContentKind::Bmp;
   // A PDF header may follow some leading bytes; readers look in the first 1024.
-  if (head.left(1024).contains("%PDF-")) return SourceKind::Pdf;
-  if (startsWith(head, "%!", 2)) return SourceKind::PostScript;
-  return SourceKind::Unknown;
+  if (head.left(1024).contains("%PDF-")) return ContentKind::Pdf;
+  if (startsWith(head, "%!", 2)) return ContentKind::PostScript;
+  return ContentKind::Unknown;
 }
 
-SourceKind sourceKindOfFile(const QString& path) {
+ContentKind contentKindOfFile(const QString& path) {
   QFile file(path);
-  if (!file.open(QIODevice::ReadOnly)) return SourceKind::Unknown;
-  return sniffSourceKind(file.read(1024));
+  if (!file.open(QIODevice::ReadOnly)) return ContentKind::Unknown;
+  return sniffContentKind(file.read(1024));
 }
 
 std::optional<JpegHeader> readJpegHeader(const QByteArray& d) {

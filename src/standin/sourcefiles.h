@@ -9,7 +9,7 @@
 
 namespace plakato::standin {
 
-enum class SourceKind {
+enum class ContentKind {
   Pdf,         // PDF, and Illustrator files saved with PDF content
   PostScript,  // EPS (also DOS EPS binaries) and PostScript-only Illustrator files
   Jpeg,
@@ -22,9 +22,9 @@ enum class SourceKind {
 };
 
 // The kind from the first bytes of a file (1024 are enough).
-SourceKind sniffSourceKind(const QByteArray& head);
+ContentKind sniffContentKind(const QByteArray& head);
 // Reads the first bytes of the file; Unknown when it cannot be read.
-SourceKind sourceKindOfFile(const QString& path);
+ContentKind contentKindOfFile(const QString& path);
 
 struct JpegHeader {
   int width = 0;

@@ -27,6 +27,14 @@ wait_for() {  # wait_for <what> <test command...>
   done
 }
 
+# The log is emptied here, before the program starts: emptying it in the
+# background child could come after a wait_for has read the old log.
+start_program() {
+  : >"$work/log"
+  "$program" >>"$work/log" 2>&1 &
+  pid=$!
+}
+
 stop_program() {
   kill -TERM "$pid"
   i=0
@@ -42,8 +50,7 @@ stop_program() {
 }
 
 # 1. First start: the exact default bytes (eight lines, LF between, none after the last).
-"$program" >"$work/log" 2>&1 &
-pid=$!
+start_program
 wait_for "the preferences file" test -f "$prefs"
 printf '%s\n%s\n%s\n%s\n%s\n%s\n%s\n%s' \
   '<?xml version="1.0" encoding="UTF-8"?>' \
@@ -79,16 +86,14 @@ printf '%s\n%s\n%s\n%s\n%s\n%s\n%s\n%s\n' \
   '</Coefficient>' \
   '</pdf-plakato>' >"$prefs"
 cp "$prefs" "$work/stored"
-"$program" >"$work/log" 2>&1 &
-pid=$!
+start_program
 wait_for "the second start to open" grep -q 'InDesignを起動して下さい' "$work/log"
 stop_program
 cmp "$prefs" "$work/stored" || fail "stored preferences changed across a quit"
 
 # 5. A broken file is reported, kept aside, and replaced by a well-formed one at close.
 printf '<pdf-plakato><Coefficient>' >"$prefs"
-"$program" >"$work/log" 2>&1 &
-pid=$!
+start_program
 wait_for "the XML error" grep -q '^message: XML error: ' "$work/log"
 stop_program
 ls "$XDG_DATA_HOME/Velmora/doririvazi/" | grep -q '^doririvazi\.unreadable-.*\.xml$' || fail "the broken file was not kept aside"

@@ -13,6 +13,7 @@
 #include "app/startuptrace.h"
 #include "common/preferencesfile.h"
 #include "indesign/layoutsession.h"
+#include "indesign/nolayoutrunner.h"
 #include "mainwindow/mainwindow.h"
 #include "support/fixtures.h"
 #include "support/scripteddialogs.h"
@@ -74,7 +75,8 @@ class StartupTest : public QObject {
   Q_OBJECT
 
  private slots:
-  void init() { LayoutSession::instance().setRunner(nullptr); }
+  // Unless a test installs its own, no layout application is running.
+  void init() { LayoutSession::instance().setRunner(std::make_unique<NoLayoutRunner>()); }
   void cleanup() {
     LayoutSession::instance().setRunner(nullptr);
     LayoutSession::instance().setApplicationName(QString());

@@ -42,32 +42,32 @@ const QByteArray kSoi = bytes({0xFF, 0xD8});
 TEST(SniffSourceKind, TellsTheKindFromTheFirstBytes) {
   const struct {
     QByteArray head;
-    SourceKind kind;
+    ContentKind kind;
   } cases[] = {
-      {QByteArray("%PDF-1.7\n%\xE2\xE3\n"), SourceKind::Pdf},
-      {QByteArray("\r\n\r\n%PDF-1.4\n"), SourceKind::Pdf},  // leading bytes before the header
-      {QByteArray("%!PS-Adobe-3.0 EPSF-3.0\n"), SourceKind::PostScript},
-      {bytes({0xC5, 0xD0, 0xD3, 0xC6, 0, 0}), SourceKind::PostScript},
-      {bytes({0xFF, 0xD8, 0xFF, 0xE0}), SourceKind::Jpeg},
-      {QByteArray("\x89PNG\r\n\x1A\n\0\0", 10), SourceKind::Png},
-      {QByteArray("GIF89a.."), SourceKind::Gif},
-      {QByteArray("GIF87a.."), SourceKind::Gif},
-      {QByteArray("BM\x36\0\0\0", 6), SourceKind::Bmp},
-      {QByteArray("II*\0\x08\0", 6), SourceKind::Tiff},
-      {QByteArray("MM\0*\0\0", 6), SourceKind::Tiff},
-      {QByteArray("8BPS\0\x01", 6), SourceKind::Psd},
-      {QByteArray("<html>"), SourceKind::Unknown},
-      {QByteArray(), SourceKind::Unknown},
+      {QByteArray("%PDF-1.7\n%\xE2\xE3\n"), ContentKind::Pdf},
+      {QByteArray("\r\n\r\n%PDF-1.4\n"), ContentKind::Pdf},  // leading bytes before the header
+      {QByteArray("%!PS-Adobe-3.0 EPSF-3.0\n"), ContentKind::PostScript},
+      {bytes({0xC5, 0xD0, 0xD3, 0xC6, 0, 0}), ContentKind::PostScript},
+      {bytes({0xFF, 0xD8, 0xFF, 0xE0}), ContentKind::Jpeg},
+      {QByteArray("\x89PNG\r\n\x1A\n\0\0", 10), ContentKind::Png},
+      {QByteArray("GIF89a.."), ContentKind::Gif},
+      {QByteArray("GIF87a.."), ContentKind::Gif},
+      {QByteArray("BM\x36\0\0\0", 6), ContentKind::Bmp},
+      {QByteArray("II*\0\x08\0", 6), ContentKind::Tiff},
+      {QByteArray("MM\0*\0\0", 6), ContentKind::Tiff},
+      {QByteArray("8BPS\0\x01", 6), ContentKind::Psd},
+      {QByteArray("<html>"), ContentKind::Unknown},
+      {QByteArray(), ContentKind::Unknown},
   };
-  for (const auto& c : cases) EXPECT_EQ(sniffSourceKind(c.head), c.kind) << c.head.toHex().constData();
+  for (const auto& c : cases) EXPECT_EQ(sniffContentKind(c.head), c.kind) << c.head.toHex().constData();
 }
 
 TEST(SourceKindOfFile, ReadsTheFileAndAnswersUnknownWhenItCannot) {
   plakato::testing::FixtureDir dir;
   const QString png = dir.path(QStringLiteral("named.jpg"));  // the name says JPEG, the bytes PNG
   plakato::testing::writeRasterImage(png, "png", 4, 4, 72, Qt::red);
-  EXPECT_EQ(sourceKindOfFile(png), SourceKind::Png);
-  EXPECT_EQ(sourceKindOfFile(dir.path(QStringLiteral("missing.pdf"))), SourceKind::Unknown);
+  EXPECT_EQ(contentKindOfFile(png), ContentKind::Png);
+  EXPECT_EQ(contentKindOfFile(dir.path(QStringLiteral("missing.pdf"))), ContentKind::Unknown);
 }
 
 TEST(ReadJpegHeader, ReadsFrameResolutionAndAdobeMarker) {

@@ -99,7 +99,9 @@ void writeNumberedPdf(const QString& path, int pageCount, const NumberedPdfOptio
     page.replaceKey("/Contents", QPDFObjectHandle::newStream(&pdf, content));
     pages.addPage(QPDFPageObjectHelper(pdf.makeIndirectObject(page)), false);
   }
-  QPDFWriter writer(pdf, QFile::encodeName(path).constData());
+  // QPDFWriter keeps the name it is given: keep its bytes alive while it writes.
+  const QByteArray fileName = QFile::encodeName(path);
+  QPDFWriter writer(pdf, fileName.constData());
   writer.setObjectStreamMode(qpdf_o_generate);
   writer.write();
 }

@@ -1,0 +1,82 @@
+// How fast the stand-in runs placement scripts: N pages of one N-page PDF
+// placed one script per page into a document of N single pages, as the
+// single-page imposition does it (the export is not part of this figure).
+// Usage: standin_place_bench [N]
+
+#include <QElapsedTimer>
+#include <cstdio>
+#include <cstdlib>
+
+#include "standin/builderscripts.h"
+#include "standin/standinrunner.h"
+#include "support/fixtures.h"
+
+namespace {
+
+class NoExport : public plakato::standin::PdfExporter {
+ public:
+  bool exportPdf(const plakato::standin::Application&, const plakato::standin::Document&, const QString&,
+                 const QString&, QString*) override {
+    return true;
+  }
+};
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  using namespace plakato::standin;
+  using namespace plakato::standin::testing;
+  const int pages = argc > 1 ? std::atoi(argv[1]) : 5000;
+  if (pages < 1 || pages > Document::kMaxPages) {
+    std::fprintf(stderr, "N must be 1 .. %d\n", Document::kMaxPages);
+    return 2;
+  }
+
+  plakato::testing::FixtureDir dir;
+  const QString pdf = dir.path(QStringLiteral("source.pdf"));
+  QElapsedTimer timer;
+  timer.start();
+  plakato::testing::writeNumberedPdf(pdf, pages);
+  const double fixtureSeconds = timer.elapsed() / 1000.0;
+
+  Application app;
+  NoExport exporter;
+  StandInRunner runner(app, exporter);
+  timer.restart();
+  if (runner.run(singlePageDocumentScript(QString::number(pages), "210", "297", "3", "0", "0")) != "true") {
+    std::fprintf(stderr, "the document script failed\n");
+    return 1;
+  }
+  const double documentSeconds = timer.elapsed() / 1000.0;
+
+  Placement p;
+  p.pf = escaped(pdf);
+  p.x1 = "-3";
+  p.y1 = "-3";
+  p.x2 = "213";
+  p.y2 = "300";
+  double firstSeconds = 0;
+  timer.restart();
+  for (int page = 1; page <= pages; ++page) {
+    p.pp = QString::number(page);
+    p.pfs = QString::number(page);
+    const QString reply = runner.run(placementScript(p));
+    if (reply != "true") {
+      std::fprintf(stderr, "placement %d failed: %s\n", page, qPrintable(reply));
+      return 1;
+    }
+    if (page == 1) firstSeconds = timer.nsecsElapsed() / 1e9;
+  }
+  const double placeSeconds = timer.nsecsElapsed() / 1e9;
+
+  std::printf("pages                         %d\n", pages);
+  std::printf("fixture PDF written           %.2f s (not counted)\n", fixtureSeconds);
+  std::printf("document script               %.3f s\n", documentSeconds);
+  std::printf("placement scripts, total      %.3f s\n", placeSeconds);
+  std::printf("first placement (counts PDF)  %.1f ms\n", firstSeconds * 1000);
+  std::printf("later placements, mean        %.3f ms\n",
+              pages > 1 ? (placeSeconds - firstSeconds) * 1000 / (pages - 1) : 0.0);
+  std::printf("source opened to count pages  %d time(s)\n", app.sourcePagesCounted());
+  std::printf("frames in the document        %lld\n", static_cast<long long>(app.activeDocument->frames().size()));
+  return 0;
+}

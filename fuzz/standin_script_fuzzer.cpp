@@ -1,0 +1,97 @@
+// libFuzzer target: arbitrary bytes run as scripts through the stand-in
+// page-layout application. Every input gets a fresh application; saves and
+// exports may write only inside the scratch output folder.
+
+#include <QByteArray>
+#include <QDir>
+#include <QFile>
+#include <QImage>
+#include <cstddef>
+#include <cstdint>
+
+#include "scratch.h"
+#include "standin/documentfile.h"
+#include "standin/standinrunner.h"
+
+namespace {
+
+using namespace plakato;
+
+// A small valid PDF of the given number of pages.
+QByteArray minimalPdf(int pages) {
+  QByteArray out = "%PDF-1.4\n";
+  QList<qsizetype> offsets;
+  auto object = [&](const QByteArray& body) {
+    offsets.append(out.size());
+    out += QByteArray::number(offsets.size()) + " 0 obj\n" + body + "\nendobj\n";
+  };
+  QByteArray kids;
+  for (int i = 0; i < pages; ++i) kids += QByteArray::number(3 + i) + " 0 R ";
+  object("<< /Type /Catalog /Pages 2 0 R >>");
+  object("<< /Type /Pages /Kids [" + kids + "] /Count " + QByteArray::number(pages) + " >>");
+  for (int i = 0; i < pages; ++i) object("<< /Type /Page /Parent 2 0 R /MediaBox [0 0 200 300] >>");
+  const qsizetype xref = out.size();
+  out += "xref\n0 " + QByteArray::number(offsets.size() + 1) + "\n0000000000 65535 f \n";
+  for (qsizetype offset : offsets) out += QByteArray::number(offset).rightJustified(10, '0') + " 00000 n \n";
+  out += "trailer\n<< /Size " + QByteArray::number(offsets.size() + 1) + " /Root 1 0 R >>\nstartxref\n" +
+         QByteArray::number(xref) + "\n%%EOF\n";
+  return out;
+}
+
+class ScratchExporter : public standin::PdfExporter {
+ public:
+  bool exportPdf(const standin::Application&, const standin::Document& document, const QString& path,
+                 const QString&, QString* error) override {
+    // Touch what an exporter reads, write nothing.
+    int frames = 0;
+    for (int s = 0; s < document.spreads.size(); ++s) {
+      frames += int(document.spreads[s].frames.size());
+      (void)document.spreadBleedRect(s);
+    }
+    if (path.endsWith(QStringLiteral("fail.pdf"))) {
+      if (error) *error = QStringLiteral("refused");
+      return false;
+    }
+    return frames >= 0;
+  }
+};
+
+}  // namespace
+
+extern "C" int LLVMFuzzerInitialize(int*, char***) {
+  QDir().mkpath(fuzz::outputFolder());
+  QFile pdf(fuzz::sourcePdf());
+  if (pdf.open(QIODevice::WriteOnly)) pdf.write(minimalPdf(3));
+  pdf.close();
+  QImage image(8, 4, QImage::Format_RGB32);
+  image.fill(Qt::red);
+  image.save(fuzz::sourceImage(), "PNG");
+  standin::Document document;
+  document.setPagesPerDocument(4);
+  standin::DocumentFile::save(document, fuzz::savedDocument(), nullptr);
+  return 0;
+}
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+  const QString source = QString::fromUtf8(reinterpret_cast<const char*>(data), qsizetype(size));
+  standin::Application application;
+  const QString allowed = fuzz::outputFolder() + QLatin1Char('/');
+  application.writeGuard = [allowed](const QString& path) {
+    return QDir::cleanPath(path).startsWith(allowed);
+  };
+  ScratchExporter exporter;
+  standin::StandInRunner runner(application, exporter);
+  // A form feed separates the scripts of one run (a document, placements,
+  // an export, a save), which share the application as they do in a job.
+  const QStringList scripts = source.split(QChar(u'\f'));
+  for (qsizetype i = 0; i < scripts.size() && i < 16; ++i) {
+    const QString reply = runner.run(scripts[i]);
+    // Every reply is one of the three forms.
+    if (reply.startsWith(QStringLiteral("Compile error: ")) || reply.startsWith(QStringLiteral("Execute error: "))) {
+      if (!reply.contains(QStringLiteral("\nDetails: "))) __builtin_trap();
+    } else if (reply.contains(QLatin1Char('"'))) {
+      __builtin_trap();
+    }
+  }
+  return 0;
+}

@@ -1,0 +1,39 @@
+#pragma once
+// The stand-in's own document file: a JSON text that names its format and
+// version under the keys "format" and "version", so a reader can tell it
+// from anything else.
+//
+//   { "format": "Plakato Layout Stand-in document", "version": 1,
+//     "name": ..., "preferences": {...}, "masterMarginsMm": {...},
+//     "rulerOrigin": ..., "transformReferencePoint": ..., "swatches": [...],
+//     "spreads": [ { "id", "allowPageShuffle", "pages": [{"id"}],
+//                    "frames": [ {...} ] } ] }
+//
+// docs/standin.md describes every key.
+
+#include <QByteArray>
+#include <QString>
+#include <memory>
+
+#include "standin/model.h"
+
+namespace plakato::standin {
+
+class DocumentFile {
+ public:
+  static const QString kFormatName;
+  static constexpr int kVersion = 1;
+  static constexpr qint64 kMaxFileBytes = 256LL * 1024 * 1024;
+
+  static QByteArray serialize(const Document& document);
+  // Null with *error set when the bytes are not a valid document of this
+  // format and version.
+  static std::unique_ptr<Document> parse(const QByteArray& bytes, QString* error);
+
+  // Writes the document atomically. On failure *error says why.
+  static bool save(const Document& document, const QString& path, QString* error);
+  // Reads a document; its name is the file's name, its filePath the path.
+  static std::unique_ptr<Document> load(const QString& path, QString* error);
+};
+
+}  // namespace plakato::standin

@@ -1,0 +1,88 @@
+#pragma once
+// Runs a parsed script against the stand-in application's model.
+
+#include <QHash>
+#include <QString>
+#include <vector>
+
+#include "standin/exporter.h"
+#include "standin/model.h"
+#include "standin/scriptsyntax.h"
+#include "standin/scriptvalue.h"
+
+namespace plakato::standin::script {
+
+// AppleScript's error numbers as the stand-in raises them.
+namespace errors {
+constexpr int kApplicationNotRunning = -600;   // `tell application` of another application
+constexpr int kFileNotFound = -43;
+constexpr int kOutOfMemory = -108;
+constexpr int kCantMakeType = -1700;           // a value of the wrong kind
+constexpr int kNotUnderstood = -1708;          // a command the target does not know
+constexpr int kTimedOut = -1712;               // the script ran past its budget
+constexpr int kCantGet = -1728;                // no such object or property
+constexpr int kDivideByZero = -2701;
+constexpr int kNumberTooLarge = -2702;
+constexpr int kStackOverflow = -2706;
+constexpr int kUndefinedVariable = -2753;
+constexpr int kCommandFailed = -10000;         // the application could not do it
+constexpr int kCantSet = -10006;               // the application refused the value
+}  // namespace errors
+
+// An error that no `try` caught, or a limit that ends the script.
+struct ExecutionError {
+  int number = 0;
+  QString message;
+};
+
+class Interpreter {
+ public:
+  Interpreter(Application& application, PdfExporter& exporter, const ScriptLimits& limits);
+
+  // Runs the script and returns its result: the value of the `return` that
+  // ended it, or of its last statement. Throws ExecutionError.
+  Value run(const Block& script);
+
+  // The result as the script runner reports it: text as it is, numbers in
+  // decimal, lists and records in AppleScript's notation.
+  static QString resultText(const Value& value);
+
+ private:
+  struct TellScope;
+
+  Value execute(const Block& block);
+  Value execute(const Stmt& statement);
+  Value evaluate(const Expr& expression);
+
+  Value it() const;
+  Value getProperty(const Value& target, Prop property);
+  void setProperty(const Value& target, Prop property, const Value& value);
+  Value element(const Value& container, Cls cls, const Value& key);
+  Value every(const Value& container, Cls cls);
+  Value command(const CommandCall& call);
+
+  Value makeFrame(const ObjectRef& where, const Value* properties);
+  void place(const ObjectRef& frameRef, const Value& source);
+  void addGraphicOp(const ObjectRef& graphics, const GraphicOp& op);
+  Value openDocument(const Value& path);
+  void saveDocument(Document& document, const Value& path);
+  void exportDocument(Document& document, const CommandCall& call);
+
+  // Resolving references; each fails with "can't get" once its object is gone.
+  Document& documentOf(const ObjectRef& ref) const;
+  Frame& frameOf(const ObjectRef& ref, Document** document = nullptr, int* spreadIndex = nullptr) const;
+  void requireStandIn(const ObjectRef& ref) const;
+
+  void charge(qint64 steps);
+  QString describe(const Value& value) const;
+  QString describeRef(const ObjectRef& ref) const;
+
+  Application& application_;
+  PdfExporter& exporter_;
+  const ScriptLimits& limits_;
+  QHash<QString, Value> variables_;
+  std::vector<Value> tellTargets_;
+  qint64 work_ = 0;
+};
+
+}  // namespace plakato::standin::script

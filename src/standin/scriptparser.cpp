@@ -1,0 +1,896 @@
+// Tokenizer, term table and parser of the stand-in's AppleScript.
+
+#include <QHash>
+#include <QSet>
+
+#include "standin/scriptsyntax.h"
+#include "standin/scriptterms.h"
+
+namespace plakato::standin::script {
+
+namespace {
+
+const QChar kOpenQuote(0x201C);
+const QChar kCloseQuote(0x201D);
+
+QString quoted(const QString& text) { return kOpenQuote + text + kCloseQuote; }
+
+[[noreturn]] void syntaxError(const QString& message) { throw CompileError{kSyntaxError, message}; }
+
+bool isIdentifierStart(QChar c) {
+  return (c >= u'a' && c <= u'z') || (c >= u'A' && c <= u'Z') || c == u'_';
+}
+bool isIdentifierPart(QChar c) { return isIdentifierStart(c) || (c >= u'0' && c <= u'9'); }
+bool isDigit(QChar c) { return c >= u'0' && c <= u'9'; }
+
+}  // namespace
+
+// ---------------------------------------------------------------------------
+// Tokenizer
+
+std::vector<Token> tokenize(const QString& source, const ScriptLimits& limits) {
+  if (source.size() > limits.maxSourceLength) syntaxError(QStringLiteral("The script is too long."));
+  std::vector<Token> tokens;
+  const qsizetype n = source.size();
+  qsizetype i = 0;
+  int line = 1;
+  auto add = [&](TokenKind kind) {
+    Token t;
+    t.kind = kind;
+    t.line = line;
+    tokens.push_back(t);
+  };
+  while (i < n) {
+    const QChar c = source[i];
+    if (c == u' ' || c == u'\t') {
+      ++i;
+    } else if (c == u'\r' || c == u'\n') {
+      if (c == u'\r' && i + 1 < n && source[i + 1] == u'\n') ++i;
+      ++i;
+      add(TokenKind::Newline);
+      ++line;
+    } else if (c == u'-' && i + 1 < n && source[i + 1] == u'-') {
+      while (i < n && source[i] != u'\r' && source[i] != u'\n') ++i;
+    } else if (c == u'"') {
+      Token t;
+      t.kind = TokenKind::String;
+      t.line = line;
+      ++i;
+      bool closed = false;
+      while (i < n) {
+        const QChar d = source[i];
+        if (d == u'"') {
+          closed = true;
+          ++i;
+          break;
+        }
+        if (d == u'\\') {
+          if (i + 1 >= n) break;
+          const QChar e = source[i + 1];
+          if (e == u'"') t.text += u'"';
+          else if (e == u'\\') t.text += u'\\';
+          else if (e == u'r') t.text += u'\r';
+          else if (e == u'n') t.text += u'\n';
+          else if (e == u't') t.text += u'\t';
+          else syntaxError(QStringLiteral("Expected “\"” but found unknown token."));
+          i += 2;
+          continue;
+        }
+        if (d == u'\n' || (d == u'\r' && !(i + 1 < n && source[i + 1] == u'\n'))) ++line;
+        t.text += d;
+        ++i;
+      }
+      if (!closed) syntaxError(QStringLiteral("Expected “\"” but found end of script."));
+      tokens.push_back(t);
+    } else if (isDigit(c)) {
+      const qsizetype start = i;
+      bool integral = true;
+      while (i < n && isDigit(source[i])) ++i;
+      if (i + 1 < n && source[i] == u'.' && isDigit(source[i + 1])) {
+        integral = false;
+        ++i;
+        while (i < n && isDigit(source[i])) ++i;
+      }
+      if (i < n && (source[i] == u'e' || source[i] == u'E')) {
+        qsizetype j = i + 1;
+        if (j < n && (source[j] == u'+' || source[j] == u'-')) ++j;
+        if (j < n && isDigit(source[j])) {
+          integral = false;
+          i = j;
+          while (i < n && isDigit(source[i])) ++i;
+        }
+      }
+      if (i < n && isIdentifierPart(source[i])) {
+        syntaxError(QStringLiteral("Expected end of line, etc. but found identifier."));
+      }
+      const QString digits = source.mid(start, i - start);
+      Token t;
+      t.kind = TokenKind::Number;
+      t.line = line;
+      bool ok = false;
+      if (integral) {
+        t.integer = digits.toLongLong(&ok);
+        t.isInteger = ok;
+      }
+      if (!t.isInteger) {
+        t.real = digits.toDouble(&ok);
+        if (!ok || !std::isfinite(t.real)) syntaxError(QStringLiteral("The number %1 is too large.").arg(digits.left(40)));
+      }
+      tokens.push_back(t);
+    } else if (isIdentifierStart(c)) {
+      const qsizetype start = i;
+      while (i < n && isIdentifierPart(source[i])) ++i;
+      Token t;
+      t.kind = TokenKind::Word;
+      t.line = line;
+      t.text = source.mid(start, i - start);
+      t.lower = t.text.toLower();
+      tokens.push_back(t);
+    } else {
+      TokenKind kind;
+      switch (c.unicode()) {
+        case u'{': kind = TokenKind::LeftBrace; break;
+        case u'}': kind = TokenKind::RightBrace; break;
+        case u'(': kind = TokenKind::LeftParen; break;
+        case u')': kind = TokenKind::RightParen; break;
+        case u',': kind = TokenKind::Comma; break;
+        case u':': kind = TokenKind::Colon; break;
+        case u'&': kind = TokenKind::Ampersand; break;
+        case u'+': kind = TokenKind::Plus; break;
+        case u'-': kind = TokenKind::Minus; break;
+        case u'*': kind = TokenKind::Star; break;
+        case u'/': kind = TokenKind::Slash; break;
+        case u'=': kind = TokenKind::Equal; break;
+        case u'>': kind = TokenKind::Greater; break;
+        default:
+          syntaxError(QStringLiteral("Expected expression but found unknown token %1.")
+                          .arg(quoted(QString(c))));
+      }
+      add(kind);
+      ++i;
+    }
+  }
+  add(TokenKind::End);
+  return tokens;
+}
+
+// ---------------------------------------------------------------------------
+// Parser
+
+const Expr* CommandCall::param(Param p) const {
+  for (const auto& [name, value] : params) {
+    if (name == p) return value.get();
+  }
+  return nullptr;
+}
+
+namespace {
+
+const QSet<QString>& reservedWords() {
+  static const QSet<QString> words{
+      QStringLiteral("set"),      QStringLiteral("to"),          QStringLiteral("tell"),
+      QStringLiteral("end"),      QStringLiteral("try"),         QStringLiteral("on"),
+      QStringLiteral("error"),    QStringLiteral("if"),          QStringLiteral("then"),
+      QStringLiteral("else"),     QStringLiteral("repeat"),      QStringLiteral("with"),
+      QStringLiteral("from"),     QStringLiteral("return"),      QStringLiteral("as"),
+      QStringLiteral("of"),       QStringLiteral("every"),       QStringLiteral("is"),
+      QStringLiteral("not"),      QStringLiteral("equal"),       QStringLiteral("true"),
+      QStringLiteral("false"),    QStringLiteral("current"),     QStringLiteral("application"),
+      QStringLiteral("posix"),    QStringLiteral("file"),        QStringLiteral("integer"),
+      QStringLiteral("real"),     QStringLiteral("alias"),       QStringLiteral("string"),
+      QStringLiteral("text"),     QStringLiteral("number"),      QStringLiteral("partial"),
+      QStringLiteral("result"),   QStringLiteral("count"),       QStringLiteral("activate"),
+      QStringLiteral("by"),       QStringLiteral("given"),       QStringLiteral("using"),
+      QStringLiteral("saving"),   QStringLiteral("language"),    QStringLiteral("format"),
+      QStringLiteral("properties"), QStringLiteral("and"),       QStringLiteral("or"),
+      QStringLiteral("div"),      QStringLiteral("mod"),         QStringLiteral("me"),
+      QStringLiteral("my"),       QStringLiteral("it"),          QStringLiteral("its"),
+      QStringLiteral("the"),      QStringLiteral("while"),       QStringLiteral("until"),
+      QStringLiteral("times"),    QStringLiteral("exit"),        QStringLiteral("considering"),
+      QStringLiteral("ignoring"), QStringLiteral("script"),      QStringLiteral("property"),
+      QStringLiteral("global"),   QStringLiteral("local"),       QStringLiteral("get"),
+      QStringLiteral("copy"),     QStringLiteral("put"),         QStringLiteral("into"),
+      QStringLiteral("do"),       QStringLiteral("shell"),
+  };
+  return words;
+}
+
+struct Match {
+  const Term* term = nullptr;
+  int length = 0;
+};
+
+class Parser {
+ public:
+  Parser(std::vector<Token> tokens, const ScriptLimits& limits)
+      : tokens_(std::move(tokens)), limits_(limits) {}
+
+  Block script() {
+    Block block = statements();
+    skipNewlines();
+    if (!at(TokenKind::End)) expected(QStringLiteral("end of script"));
+    return block;
+  }
+
+ private:
+  // Depth of blocks and sub-expressions; bounded so that neither parsing nor
+  // evaluating nor freeing the tree can exhaust the stack.
+  struct Nesting {
+    explicit Nesting(Parser& p, int extra = 1) : parser(p), added(extra) {
+      parser.depth_ += added;
+      if (parser.depth_ > parser.limits_.maxNesting) {
+        syntaxError(QStringLiteral("The script is nested too deeply."));
+      }
+    }
+    ~Nesting() { parser.depth_ -= added; }
+    Parser& parser;
+    int added;
+  };
+
+  const Token& peek(size_t k = 0) const {
+    const size_t i = std::min(pos_ + k, tokens_.size() - 1);
+    return tokens_[i];
+  }
+  bool at(TokenKind kind, size_t k = 0) const { return peek(k).kind == kind; }
+  bool word(const char* w, size_t k = 0) const {
+    const Token& t = peek(k);
+    return t.kind == TokenKind::Word && t.lower == QLatin1String(w);
+  }
+  void advance(size_t count = 1) { pos_ = std::min(pos_ + count, tokens_.size() - 1); }
+
+  static QString describe(const Token& t) {
+    switch (t.kind) {
+      case TokenKind::Word: return quoted(t.text);
+      case TokenKind::Number: return QStringLiteral("number");
+      case TokenKind::String: return QStringLiteral("“\"”");
+      case TokenKind::LeftBrace: return quoted(QStringLiteral("{"));
+      case TokenKind::RightBrace: return quoted(QStringLiteral("}"));
+      case TokenKind::LeftParen: return quoted(QStringLiteral("("));
+      case TokenKind::RightParen: return quoted(QStringLiteral(")"));
+      case TokenKind::Comma: return quoted(QStringLiteral(","));
+      case TokenKind::Colon: return quoted(QStringLiteral(":"));
+      case TokenKind::Ampersand: return quoted(QStringLiteral("&"));
+      case TokenKind::Plus: return quoted(QStringLiteral("+"));
+      case TokenKind::Minus: return quoted(QStringLiteral("-"));
+      case TokenKind::Star: return quoted(QStringLiteral("*"));
+      case TokenKind::Slash: return quoted(QStringLiteral("/"));
+      case TokenKind::Equal: return quoted(QStringLiteral("="));
+      case TokenKind::Greater: return quoted(QStringLiteral(">"));
+      case TokenKind::Newline: return QStringLiteral("end of line");
+      case TokenKind::End: return QStringLiteral("end of script");
+    }
+    return QString();
+  }
+
+  [[noreturn]] void expected(const QString& what) const {
+    syntaxError(QStringLiteral("Expected %1 but found %2.").arg(what, describe(peek())));
+  }
+
+  void expectWord(const char* w) {
+    if (!word(w)) expected(quoted(QLatin1String(w)));
+    advance();
+  }
+  void expectToken(TokenKind kind, const char* shown) {
+    if (!at(kind)) expected(quoted(QLatin1String(shown)));
+    advance();
+  }
+  void expectEnd(const char* what) {
+    if (!word("end") || !word(what, 1)) expected(quoted(QStringLiteral("end ") + QLatin1String(what)));
+    advance(2);
+  }
+  void endOfStatement() {
+    if (at(TokenKind::Newline)) {
+      advance();
+      return;
+    }
+    if (at(TokenKind::End)) return;
+    expected(QStringLiteral("end of line"));
+  }
+  void skipNewlines() {
+    while (at(TokenKind::Newline)) advance();
+  }
+
+  // Longest application term at the current position among the given kinds.
+  Match matchTerm(std::initializer_list<Term::Kind> kinds, size_t offset = 0) const {
+    Match best;
+    if (appScope_ == 0 || !at(TokenKind::Word, offset)) return best;
+    for (const Term* term : termsStartingWith(peek(offset).lower)) {
+      if (std::find(kinds.begin(), kinds.end(), term->kind) == kinds.end()) continue;
+      const int length = int(term->words.size());
+      if (length <= best.length) continue;
+      bool all = true;
+      for (int w = 1; w < length && all; ++w) {
+        const Token& t = peek(offset + size_t(w));
+        all = t.kind == TokenKind::Word && t.lower == term->words[w];
+      }
+      if (all) best = Match{term, length};
+    }
+    return best;
+  }
+  Match anyTerm(size_t offset = 0) const {
+    return matchTerm({Term::Kind::Property, Term::Kind::Class, Term::Kind::Plural,
+                      Term::Kind::Constant, Term::Kind::Command},
+                     offset);
+  }
+
+  // A word that may name a variable here.
+  bool isVariableWord(size_t offset = 0) const {
+    const Token& t = peek(offset);
+    return t.kind == TokenKind::Word && !reservedWords().contains(t.lower) && !anyTerm(offset).term;
+  }
+  QString variableName() {
+    if (!isVariableWord()) expected(QStringLiteral("variable name"));
+    const QString name = peek().lower;
+    advance();
+    return name;
+  }
+
+  ExprPtr make(Expr::Kind kind) const {
+    auto e = std::make_unique<Expr>();
+    e->kind = kind;
+    e->line = peek().line;
+    return e;
+  }
+  StmtPtr makeStmt(Stmt::Kind kind) const {
+    auto s = std::make_unique<Stmt>();
+    s->kind = kind;
+    s->line = peek().line;
+    return s;
+  }
+
+  // --- statements ---------------------------------------------------------
+
+  Block statements() {
+    Block block;
+    for (;;) {
+      skipNewlines();
+      if (at(TokenKind::End) || word("end") || word("else") || (word("on") && word("error", 1))) {
+        break;
+      }
+      block.push_back(statement());
+    }
+    return block;
+  }
+
+  StmtPtr statement() {
+    Nesting nesting(*this);
+    StmtPtr s;
+    if (word("set")) s = setStatement();
+    else if (word("tell")) s = tellStatement();
+    else if (word("if")) s = ifStatement();
+    else if (word("repeat")) s = repeatStatement();
+    else if (word("try")) s = tryStatement();
+    else if (word("return")) s = returnStatement();
+    else {
+      s = makeStmt(Stmt::Kind::Expression);
+      s->value = expression();
+    }
+    endOfStatement();
+    return s;
+  }
+
+  StmtPtr setStatement() {
+    StmtPtr s = makeStmt(Stmt::Kind::Set);
+    advance();
+    const Match property = matchTerm({Term::Kind::Property});
+    if (property.term) {
+      s->setsProperty = true;
+      s->property = Prop(property.term->id);
+      advance(size_t(property.length));
+      if (word("of")) {
+        advance();
+        s->container = primary();
+      }
+    } else {
+      if (!isVariableWord()) expected(QStringLiteral("variable name or property"));
+      s->variable = peek().lower;
+      advance();
+    }
+    expectWord("to");
+    s->value = expression();
+    return s;
+  }
+
+  StmtPtr tellStatement() {
+    StmtPtr s = makeStmt(Stmt::Kind::Tell);
+    advance();
+    if (word("application")) {
+      advance();
+      if (!at(TokenKind::String)) expected(QStringLiteral("application name"));
+      s->addressesApplication = true;
+      s->value = make(Expr::Kind::Application);
+      s->value->text = peek().text;
+      advance();
+    } else {
+      s->value = expression();
+    }
+    if (!at(TokenKind::Newline)) expected(QStringLiteral("end of line"));
+    if (s->addressesApplication) ++appScope_;
+    s->body = statements();
+    if (s->addressesApplication) --appScope_;
+    expectEnd("tell");
+    return s;
+  }
+
+  StmtPtr ifStatement() {
+    StmtPtr s = makeStmt(Stmt::Kind::If);
+    advance();
+    s->value = expression();
+    expectWord("then");
+    if (!at(TokenKind::Newline)) expected(QStringLiteral("end of line"));
+    s->body = statements();
+    if (word("else")) {
+      advance();
+      if (!at(TokenKind::Newline)) expected(QStringLiteral("end of line"));
+      s->otherwise = statements();
+    }
+    expectEnd("if");
+    return s;
+  }
+
+  StmtPtr repeatStatement() {
+    StmtPtr s = makeStmt(Stmt::Kind::Repeat);
+    advance();
+    expectWord("with");
+    s->variable = variableName();
+    expectWord("from");
+    s->value = expression();
+    expectWord("to");
+    s->limit = expression();
+    if (!at(TokenKind::Newline)) expected(QStringLiteral("end of line"));
+    s->body = statements();
+    expectEnd("repeat");
+    return s;
+  }
+
+  StmtPtr tryStatement() {
+    StmtPtr s = makeStmt(Stmt::Kind::Try);
+    advance();
+    if (!at(TokenKind::Newline)) expected(QStringLiteral("end of line"));
+    s->body = statements();
+    if (word("on") && word("error", 1)) {
+      advance(2);
+      s->hasHandler = true;
+      if (isVariableWord()) s->errorMessageVar = variableName();
+      if (word("number")) {
+        advance();
+        s->errorNumberVar = variableName();
+      }
+      if (word("from")) {
+        advance();
+        s->errorFromVar = variableName();
+      }
+      if (word("partial") && word("result", 1)) {
+        advance(2);
+        s->errorPartialVar = variableName();
+      }
+      if (word("to")) {
+        advance();
+        s->errorToVar = variableName();
+      }
+      if (!at(TokenKind::Newline)) expected(QStringLiteral("end of line"));
+      s->otherwise = statements();
+    }
+    expectEnd("try");
+    return s;
+  }
+
+  StmtPtr returnStatement() {
+    StmtPtr s = makeStmt(Stmt::Kind::Return);
+    advance();
+    if (!at(TokenKind::Newline) && !at(TokenKind::End)) s->value = expression();
+    return s;
+  }
+
+  // --- expressions --------------------------------------------------------
+
+  ExprPtr binary(BinaryOp op, ExprPtr left, ExprPtr right) const {
+    auto e = std::make_unique<Expr>();
+    e->kind = Expr::Kind::Binary;
+    e->line = left->line;
+    e->op = op;
+    e->left = std::move(left);
+    e->right = std::move(right);
+    return e;
+  }
+
+  ExprPtr expression() {
+    Nesting nesting(*this);
+    ExprPtr left = coercion();
+    if (at(TokenKind::Equal)) {
+      advance();
+      return binary(BinaryOp::Equal, std::move(left), coercion());
+    }
+    if (at(TokenKind::Greater)) {
+      advance();
+      return binary(BinaryOp::Greater, std::move(left), coercion());
+    }
+    if (word("is") && word("not", 1) && word("equal", 2) && word("to", 3)) {
+      advance(4);
+      return binary(BinaryOp::NotEqual, std::move(left), coercion());
+    }
+    return left;
+  }
+
+  // Each operator of a chain deepens the tree by one: chains count as nesting.
+  ExprPtr coercion() {
+    ExprPtr left = concatenation();
+    int chain = 0;
+    while (word("as")) {
+      advance();
+      Nesting deeper(*this, ++chain);
+      auto e = make(Expr::Kind::Coerce);
+      if (word("integer")) e->type = TypeName::Integer;
+      else if (word("real")) e->type = TypeName::Real;
+      else if (word("string") || word("text")) e->type = TypeName::Text;
+      else if (word("alias")) e->type = TypeName::Alias;
+      else expected(QStringLiteral("class name"));
+      advance();
+      e->left = std::move(left);
+      left = std::move(e);
+    }
+    return left;
+  }
+
+  ExprPtr concatenation() {
+    ExprPtr left = additive();
+    int chain = 0;
+    while (at(TokenKind::Ampersand)) {
+      advance();
+      Nesting deeper(*this, ++chain);
+      left = binary(BinaryOp::Concatenate, std::move(left), additive());
+    }
+    return left;
+  }
+
+  ExprPtr additive() {
+    ExprPtr left = multiplicative();
+    int chain = 0;
+    while (at(TokenKind::Plus) || at(TokenKind::Minus)) {
+      const BinaryOp op = at(TokenKind::Plus) ? BinaryOp::Add : BinaryOp::Subtract;
+      advance();
+      Nesting deeper(*this, ++chain);
+      left = binary(op, std::move(left), multiplicative());
+    }
+    return left;
+  }
+
+  ExprPtr multiplicative() {
+    ExprPtr left = unary();
+    int chain = 0;
+    while (at(TokenKind::Star) || at(TokenKind::Slash)) {
+      const BinaryOp op = at(TokenKind::Star) ? BinaryOp::Multiply : BinaryOp::Divide;
+      advance();
+      Nesting deeper(*this, ++chain);
+      left = binary(op, std::move(left), unary());
+    }
+    return left;
+  }
+
+  ExprPtr unary() {
+    Nesting nesting(*this);
+    if (at(TokenKind::Minus)) {
+      auto e = make(Expr::Kind::Negate);
+      advance();
+      e->left = unary();
+      return e;
+    }
+    return primary();
+  }
+
+  bool canStartIndex() const {
+    switch (peek().kind) {
+      case TokenKind::Number:
+      case TokenKind::String:
+      case TokenKind::LeftParen:
+      case TokenKind::Minus:
+        return true;
+      case TokenKind::Word:
+        return isVariableWord();
+      default:
+        return false;
+    }
+  }
+
+  ExprPtr index() {
+    Nesting nesting(*this);
+    switch (peek().kind) {
+      case TokenKind::Minus: {
+        auto e = make(Expr::Kind::Negate);
+        advance();
+        e->left = index();
+        return e;
+      }
+      case TokenKind::Number:
+      case TokenKind::String:
+      case TokenKind::LeftParen:
+        return primary();
+      default: {
+        auto e = make(Expr::Kind::Variable);
+        e->text = variableName();
+        return e;
+      }
+    }
+  }
+
+  void optionalContainer(Expr& e) {
+    if (word("of")) {
+      advance();
+      e.left = primary();
+    }
+  }
+
+  ExprPtr primary() {
+    Nesting nesting(*this);
+    const Token& t = peek();
+    switch (t.kind) {
+      case TokenKind::Number: {
+        auto e = make(t.isInteger ? Expr::Kind::Integer : Expr::Kind::Real);
+        e->integer = t.integer;
+        e->real = t.real;
+        advance();
+        return e;
+      }
+      case TokenKind::String: {
+        auto e = make(Expr::Kind::Text);
+        e->text = t.text;
+        advance();
+        return e;
+      }
+      case TokenKind::LeftParen: {
+        advance();
+        ExprPtr e = expression();
+        expectToken(TokenKind::RightParen, ")");
+        return e;
+      }
+      case TokenKind::LeftBrace:
+        return listOrRecord();
+      case TokenKind::Word:
+        break;
+      default:
+        expected(QStringLiteral("expression"));
+    }
+
+    if (word("true") || word("false")) {
+      auto e = make(Expr::Kind::Boolean);
+      e->boolean = word("true");
+      advance();
+      return e;
+    }
+    if (word("return")) {
+      auto e = make(Expr::Kind::Text);
+      e->text = QStringLiteral("\r");
+      advance();
+      return e;
+    }
+    if (word("posix") && word("file", 1)) {
+      auto e = make(Expr::Kind::PosixFile);
+      advance(2);
+      e->left = primary();
+      return e;
+    }
+    if (word("application")) {
+      auto e = make(Expr::Kind::Application);
+      advance();
+      if (!at(TokenKind::String)) expected(QStringLiteral("application name"));
+      e->text = peek().text;
+      advance();
+      return e;
+    }
+    if (word("current") && word("application", 1)) {
+      auto e = make(Expr::Kind::CurrentApplication);
+      advance(2);
+      return e;
+    }
+    if (word("count")) {
+      advance();
+      return commandCall(Cmd::Count);
+    }
+    if (word("activate")) {
+      advance();
+      return commandCall(Cmd::Activate);
+    }
+    if (word("every")) {
+      auto e = make(Expr::Kind::Every);
+      advance();
+      const Match cls = matchTerm({Term::Kind::Class});
+      if (!cls.term) expected(QStringLiteral("class name"));
+      e->cls = Cls(cls.term->id);
+      advance(size_t(cls.length));
+      optionalContainer(*e);
+      return e;
+    }
+    const Match term = anyTerm();
+    if (term.term) {
+      advance(size_t(term.length));
+      switch (term.term->kind) {
+        case Term::Kind::Property: {
+          auto e = make(Expr::Kind::Property);
+          e->property = Prop(term.term->id);
+          optionalContainer(*e);
+          return e;
+        }
+        case Term::Kind::Class: {
+          if (canStartIndex()) {
+            auto e = make(Expr::Kind::Element);
+            e->cls = Cls(term.term->id);
+            e->right = index();
+            optionalContainer(*e);
+            return e;
+          }
+          auto e = make(Expr::Kind::Constant);
+          e->text = term.term->words.join(u' ');
+          e->display = term.term->display;
+          return e;
+        }
+        case Term::Kind::Plural: {
+          auto e = make(Expr::Kind::Every);
+          e->cls = Cls(term.term->id);
+          optionalContainer(*e);
+          return e;
+        }
+        case Term::Kind::Constant: {
+          auto e = make(Expr::Kind::Constant);
+          e->text = term.term->words.join(u' ');
+          e->display = term.term->display;
+          return e;
+        }
+        case Term::Kind::Command:
+          return commandCall(Cmd(term.term->id));
+      }
+    }
+    if (!isVariableWord()) expected(QStringLiteral("expression"));
+    auto e = make(Expr::Kind::Variable);
+    e->text = variableName();
+    return e;
+  }
+
+  ExprPtr listOrRecord() {
+    advance();  // {
+    // A record when the first entry is a label followed by a colon.
+    size_t k = 0;
+    while (at(TokenKind::Word, k)) ++k;
+    const bool record = k > 0 && at(TokenKind::Colon, k);
+    auto e = make(record ? Expr::Kind::Record : Expr::Kind::List);
+    if (at(TokenKind::RightBrace)) {
+      advance();
+      return e;
+    }
+    for (;;) {
+      if (qsizetype(e->items.size()) >= limits_.maxListLength) {
+        syntaxError(QStringLiteral("The list is too long."));
+      }
+      if (record) e->keys.push_back(recordLabel());
+      e->items.push_back(expression());
+      if (at(TokenKind::Comma)) {
+        advance();
+        continue;
+      }
+      expectToken(TokenKind::RightBrace, "}");
+      return e;
+    }
+  }
+
+  QString recordLabel() {
+    QString label;
+    const Match property = matchTerm({Term::Kind::Property});
+    if (property.term && at(TokenKind::Colon, size_t(property.length))) {
+      label = property.term->words.join(u' ');
+      advance(size_t(property.length));
+    } else {
+      label = variableName();
+    }
+    expectToken(TokenKind::Colon, ":");
+    return label;
+  }
+
+  struct ParamWords {
+    Param param;
+    const char* first;
+    const char* second;  // null for a one-word label
+  };
+
+  static std::vector<ParamWords> paramsOf(Cmd command) {
+    switch (command) {
+      case Cmd::Make: return {{Param::WithProperties, "with", "properties"}};
+      case Cmd::Fit: return {{Param::Given, "given", nullptr}};
+      case Cmd::Move: return {{Param::By, "by", nullptr}};
+      case Cmd::Export:
+        return {{Param::Format, "format", nullptr}, {Param::To, "to", nullptr}, {Param::Using, "using", nullptr}};
+      case Cmd::Save: return {{Param::To, "to", nullptr}};
+      case Cmd::Close: return {{Param::Saving, "saving", nullptr}};
+      case Cmd::DoScript: return {{Param::Language, "language", nullptr}};
+      default: return {};
+    }
+  }
+  static size_t lengthOf(const ParamWords& p) { return p.second ? 2 : 1; }
+
+  enum class Direct { None, Optional, Required };
+  static Direct directOf(Cmd command) {
+    switch (command) {
+      case Cmd::Activate:
+      case Cmd::Fit:
+      case Cmd::Move:
+      case Cmd::Save:
+        return Direct::None;
+      case Cmd::Delete:
+      case Cmd::Export:
+      case Cmd::Close:
+        return Direct::Optional;
+      default:
+        return Direct::Required;
+    }
+  }
+
+  const ParamWords* paramHere(const std::vector<ParamWords>& params) const {
+    for (const ParamWords& p : params) {
+      if (word(p.first) && (!p.second || word(p.second, 1))) return &p;
+    }
+    return nullptr;
+  }
+
+  bool atArgumentsEnd() const {
+    switch (peek().kind) {
+      case TokenKind::Newline:
+      case TokenKind::End:
+      case TokenKind::RightParen:
+      case TokenKind::RightBrace:
+      case TokenKind::Comma:
+        return true;
+      default:
+        return false;
+    }
+  }
+
+  ExprPtr commandCall(Cmd command) {
+    auto e = make(Expr::Kind::Command);
+    e->command = std::make_unique<CommandCall>();
+    CommandCall& call = *e->command;
+    call.command = command;
+    const std::vector<ParamWords> params = paramsOf(command);
+    const Direct direct = directOf(command);
+    if (!atArgumentsEnd() && !paramHere(params)) {
+      if (direct == Direct::None) expected(QStringLiteral("end of line"));
+      call.direct = expression();
+    }
+    if (direct == Direct::Required && !call.direct) {
+      expected(QStringLiteral("a parameter of “%1”").arg(commandName(command)));
+    }
+    while (const ParamWords* p = paramHere(params)) {
+      if (call.param(p->param)) expected(QStringLiteral("end of line"));
+      advance(lengthOf(*p));
+      call.params.emplace_back(p->param, expression());
+    }
+    auto need = [&](Param p, const char* shown) {
+      if (!call.param(p)) expected(quoted(QLatin1String(shown)));
+    };
+    switch (command) {
+      case Cmd::Fit: need(Param::Given, "given"); break;
+      case Cmd::Move: need(Param::By, "by"); break;
+      case Cmd::Export:
+        need(Param::Format, "format");
+        need(Param::To, "to");
+        need(Param::Using, "using");
+        break;
+      case Cmd::Save: need(Param::To, "to"); break;
+      case Cmd::DoScript: need(Param::Language, "language"); break;
+      default: break;
+    }
+    return e;
+  }
+
+  std::vector<Token> tokens_;
+  const ScriptLimits& limits_;
+  size_t pos_ = 0;
+  int depth_ = 0;
+  int appScope_ = 0;
+};
+
+}  // namespace
+
+Block parseScript(const QString& source, const ScriptLimits& limits) {
+  Parser parser(tokenize(source, limits), limits);
+  return parser.script();
+}
+
+}  // namespace plakato::standin::script

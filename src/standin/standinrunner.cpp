@@ -1,0 +1,52 @@
+#include "standin/standinrunner.h"
+
+#include <new>
+
+#include "standin/scriptinterpreter.h"
+
+namespace plakato::standin {
+
+namespace {
+
+QString errorReply(const char* kind, int number, const QString& message) {
+  return QLatin1String(kind) + QString::number(number) + QStringLiteral("\nDetails: ") + message;
+}
+
+}  // namespace
+
+StandInRunner::StandInRunner(Application& application, PdfExporter& exporter, script::ScriptLimits limits)
+    : application_(application), exporter_(exporter), limits_(limits) {}
+
+QString StandInRunner::run(const QString& source) {
+  script::Block program;
+  try {
+    program = script::parseScript(source, limits_);
+  } catch (const script::CompileError& error) {
+    return errorReply("Compile error: ", error.number, error.message);
+  } catch (const std::bad_alloc&) {
+    return errorReply("Compile error: ", script::errors::kOutOfMemory, QStringLiteral("Out of memory."));
+  }
+  try {
+    script::Interpreter interpreter(application_, exporter_, limits_);
+    const script::Value result = interpreter.run(program);
+    QString reply = script::Interpreter::resultText(result);
+    reply.remove(u'"');
+    return reply;
+  } catch (const script::ExecutionError& error) {
+    return errorReply("Execute error: ", error.number, error.message);
+  } catch (const std::bad_alloc&) {
+    return errorReply("Execute error: ", script::errors::kOutOfMemory, QStringLiteral("Out of memory."));
+  }
+}
+
+Application& sharedApplication() {
+  static Application application;
+  return application;
+}
+
+std::unique_ptr<ScriptRunner> makeStandInRunner() {
+  static const std::unique_ptr<PdfExporter> exporter = makePdfExporter();
+  return std::make_unique<StandInRunner>(sharedApplication(), *exporter);
+}
+
+}  // namespace plakato::standin

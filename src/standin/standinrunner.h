@@ -1,0 +1,40 @@
+#pragma once
+// The stand-in page-layout application behind the script-runner seam: every
+// script runs in-process against one Application.
+
+#include <memory>
+
+#include "indesign/scriptrunner.h"
+#include "standin/exporter.h"
+#include "standin/model.h"
+#include "standin/scriptsyntax.h"
+
+namespace plakato::standin {
+
+class StandInRunner : public ScriptRunner {
+ public:
+  StandInRunner(Application& application, PdfExporter& exporter,
+                script::ScriptLimits limits = script::ScriptLimits());
+
+  // "Compile error: N\nDetails: msg", "Execute error: N\nDetails: msg", or the
+  // result text with every double quote removed.
+  QString run(const QString& source) override;
+  bool probeApplication() override { return true; }
+  QString runningApplicationName() override { return Application::kName; }
+
+  Application& application() { return application_; }
+
+ private:
+  Application& application_;
+  PdfExporter& exporter_;
+  script::ScriptLimits limits_;
+};
+
+// The process's one stand-in application.
+Application& sharedApplication();
+
+// A runner on the shared application with the qpdf exporter: the runner that
+// PLAKATO_SCRIPT_RUNNER=standin chooses.
+std::unique_ptr<ScriptRunner> makeStandInRunner();
+
+}  // namespace plakato::standin

@@ -1,0 +1,182 @@
+// The stand-in's own document file: what is saved comes back whole, and
+// anything else is refused with a reason.
+
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QFile>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+
+#include "builderscripts.h"
+#include "fakeexporter.h"
+#include "standin/documentfile.h"
+#include "standin/standinrunner.h"
+#include "support/fixtures.h"
+#include "support/qtprinters.h"
+
+namespace plakato::standin {
+namespace {
+
+using namespace testing;
+
+// A document with every kind of content: spreads of two, a placed page with
+// transformations, a stroked frame and a caption.
+std::unique_ptr<Application> richApplication(const QString& pdf) {
+  auto app = std::make_unique<Application>();
+  FakeExporter exporter;
+  StandInRunner runner(*app, exporter);
+  EXPECT_EQ(runner.run(spreadDocumentScript("2", "182", "257", "1", "3")), "true");
+  Placement p;
+  p.pf = escaped(pdf);
+  p.pfs = "2";
+  p.fit = "3";
+  p.ro = "270";
+  p.ofX = "1.25";
+  p.stroke = "1";
+  p.crop = "6";
+  p.transparent = "1";
+  p.pageMode = 0;
+  EXPECT_EQ(runner.run(placementScript(p)), "true");
+  EXPECT_EQ(runner.run(captionScript("3", "10", "20", "60", "25", escaped("図 \"1\""), "Registration", "9")),
+            "true");
+  app->activeDocument->rulerOrigin = RulerOrigin::Spine;
+  app->activeDocument->masterMargins.left = 4.5;
+  return app;
+}
+
+TEST(DocumentFile, WhatIsSavedComesBackWhole) {
+  plakato::testing::FixtureDir dir;
+  const QString pdf = dir.path("source.pdf");
+  plakato::testing::writeNumberedPdf(pdf, 2);
+  const auto app = richApplication(pdf);
+  const Document& original = *app->activeDocument;
+  const QString path = dir.path("whole.indd");
+  QString error;
+  ASSERT_TRUE(DocumentFile::save(original, path, &error)) << error.toStdString();
+  const auto loaded = DocumentFile::load(path, &error);
+  ASSERT_TRUE(loaded) << error.toStdString();
+  EXPECT_EQ(loaded->spreads, original.spreads);
+  EXPECT_EQ(loaded->preferences, original.preferences);
+  EXPECT_EQ(loaded->masterMargins, original.masterMargins);
+  EXPECT_EQ(loaded->swatches, original.swatches);
+  EXPECT_EQ(loaded->rulerOrigin, RulerOrigin::Spine);
+  EXPECT_EQ(loaded->transformReferencePoint, AnchorPoint::Center);
+  EXPECT_EQ(loaded->name, "whole.indd");
+  EXPECT_EQ(loaded->filePath, path);
+  EXPECT_EQ(loaded->frames().size(), 2);
+  // New frames and pages get ids of their own after loading.
+  Document copy = *loaded;
+  Frame frame;
+  const int id = copy.addFrame(0, frame);
+  for (const Frame* f : original.frames()) EXPECT_NE(f->id, id);
+}
+
+TEST(DocumentFile, NamesItsFormatAndVersion) {
+  const QByteArray bytes = DocumentFile::serialize(Document());
+  const QJsonObject root = QJsonDocument::fromJson(bytes).object();
+  EXPECT_EQ(root.value("format").toString(), "Plakato Layout Stand-in document");
+  EXPECT_EQ(root.value("version").toInt(), 1);
+}
+
+struct BadFile {
+  const char* name;
+  std::function<void(QJsonObject&)> change;
+};
+
+class DamagedFiles : public ::testing::TestWithParam<BadFile> {};
+
+TEST_P(DamagedFiles, AreRefusedWithAReason) {
+  Document d;
+  d.setPagesPerDocument(3);
+  Frame frame;
+  frame.pageId = d.spreads[1].pages[0].id;
+  d.addFrame(1, frame);
+  QJsonObject root = QJsonDocument::fromJson(DocumentFile::serialize(d)).object();
+  GetParam().change(root);
+  QString error;
+  EXPECT_FALSE(DocumentFile::parse(QJsonDocument(root).toJson(), &error)) << GetParam().name;
+  EXPECT_FALSE(error.isEmpty());
+}
+
+QJsonObject spreadAt(const QJsonObject& root, int i) { return root["spreads"].toArray()[i].toObject(); }
+void setSpread(QJsonObject& root, int i, const QJsonObject& spread) {
+  QJsonArray spreads = root["spreads"].toArray();
+  spreads[i] = spread;
+  root["spreads"] = spreads;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Changes, DamagedFiles,
+    ::testing::Values(
+        BadFile{"another format", [](QJsonObject& r) { r["format"] = "Something else"; }},
+        BadFile{"a newer version", [](QJsonObject& r) { r["version"] = 2; }},
+        BadFile{"no preferences", [](QJsonObject& r) { r.remove("preferences"); }},
+        BadFile{"a page width of zero",
+                [](QJsonObject& r) {
+                  QJsonObject p = r["preferences"].toObject();
+                  p["pageWidthMm"] = 0;
+                  r["preferences"] = p;
+                }},
+        BadFile{"a negative bleed",
+                [](QJsonObject& r) {
+                  QJsonObject p = r["preferences"].toObject();
+                  p["bleedTopMm"] = -1;
+                  r["preferences"] = p;
+                }},
+        BadFile{"an unknown binding",
+                [](QJsonObject& r) {
+                  QJsonObject p = r["preferences"].toObject();
+                  p["pageBinding"] = "diagonal";
+                  r["preferences"] = p;
+                }},
+        BadFile{"no spreads", [](QJsonObject& r) { r["spreads"] = QJsonArray(); }},
+        BadFile{"a spread without pages",
+                [](QJsonObject& r) {
+                  QJsonObject s = spreadAt(r, 0);
+                  s["pages"] = QJsonArray();
+                  setSpread(r, 0, s);
+                }},
+        BadFile{"two pages with one id",
+                [](QJsonObject& r) {
+                  QJsonObject s = spreadAt(r, 1);
+                  s["pages"] = spreadAt(r, 0)["pages"];
+                  setSpread(r, 1, s);
+                }},
+        BadFile{"a frame on a page of another spread",
+                [](QJsonObject& r) {
+                  QJsonObject s = spreadAt(r, 0);
+                  s["frames"] = spreadAt(r, 1)["frames"];
+                  setSpread(r, 0, s);
+                  QJsonObject t = spreadAt(r, 1);
+                  t["frames"] = QJsonArray();
+                  setSpread(r, 1, t);
+                }},
+        BadFile{"a frame without bounds",
+                [](QJsonObject& r) {
+                  QJsonObject s = spreadAt(r, 1);
+                  QJsonArray frames = s["frames"].toArray();
+                  QJsonObject f = frames[0].toObject();
+                  f["boundsMm"] = QJsonArray{1, 2, 3};
+                  frames[0] = f;
+                  s["frames"] = frames;
+                  setSpread(r, 1, s);
+                }}));
+
+TEST(DocumentFile, NotJsonAndNotAFileAreRefused) {
+  QString error;
+  EXPECT_FALSE(DocumentFile::parse("\x06\x06\xed\xf5 binary", &error));
+  EXPECT_FALSE(DocumentFile::parse("[1, 2]", &error));
+  plakato::testing::FixtureDir dir;
+  QFile empty(dir.path("empty.indd"));
+  ASSERT_TRUE(empty.open(QIODevice::WriteOnly));
+  empty.close();
+  EXPECT_FALSE(DocumentFile::load(dir.path("empty.indd"), &error));
+  EXPECT_FALSE(DocumentFile::load(dir.root(), &error));
+  EXPECT_FALSE(DocumentFile::load(dir.path("missing.indd"), &error));
+  EXPECT_FALSE(DocumentFile::load(QStringLiteral("/dev/zero"), &error));
+}
+
+}  // namespace
+}  // namespace plakato::standin

@@ -1,0 +1,154 @@
+// The document creation scripts run in the stand-in: the model then holds
+// the document the scripts ask for.
+
+#include <gtest/gtest.h>
+
+#include "builderscripts.h"
+#include "fakeexporter.h"
+#include "standin/standinrunner.h"
+#include "support/qtprinters.h"
+
+namespace plakato::standin {
+namespace {
+
+using namespace testing;
+
+class DocumentScripts : public ::testing::Test {
+ protected:
+  Application app;
+  FakeExporter exporter;
+  StandInRunner runner{app, exporter};
+
+  std::vector<int> spreadSizes() const {
+    std::vector<int> sizes;
+    for (const Spread& s : app.activeDocument->spreads) sizes.push_back(int(s.pages.size()));
+    return sizes;
+  }
+};
+
+struct SinglePageCase {
+  const char* pp;
+  const char* facing;
+  const char* binding;
+  std::vector<int> sizes;
+  PageBinding expectedBinding;
+};
+
+class SinglePageDocument : public DocumentScripts,
+                           public ::testing::WithParamInterface<SinglePageCase> {};
+
+TEST_P(SinglePageDocument, HoldsThePagesSizeAndBleed) {
+  const SinglePageCase& c = GetParam();
+  ASSERT_EQ(runner.run(singlePageDocumentScript(c.pp, "210", "297", "3", c.facing, c.binding)), "true");
+  ASSERT_EQ(app.documents.size(), 1u);
+  const Document& d = *app.activeDocument;
+  EXPECT_EQ(spreadSizes(), c.sizes);
+  EXPECT_EQ(d.preferences.facingPages, QString(c.facing) != "0");
+  EXPECT_EQ(d.preferences.binding, c.expectedBinding);
+  EXPECT_EQ(d.preferences.pageWidth, 210);
+  EXPECT_EQ(d.preferences.pageHeight, 297);
+  EXPECT_EQ(d.preferences.bleedTop, 3);
+  EXPECT_EQ(d.preferences.bleedBottom, 3);
+  EXPECT_EQ(d.preferences.bleedInside, 3);
+  EXPECT_EQ(d.preferences.bleedOutside, 3);
+  EXPECT_EQ(d.masterMargins, (MarginPreferences{0, 0, 0, 0}));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    FacingOrNot, SinglePageDocument,
+    ::testing::Values(SinglePageCase{"3", "0", "0", {1, 1, 1}, PageBinding::LeftToRight},
+                      SinglePageCase{"1", "0", "1", {1}, PageBinding::LeftToRight},
+                      SinglePageCase{"4", "1", "0", {1, 2, 1}, PageBinding::LeftToRight},
+                      SinglePageCase{"5", "1", "1", {1, 2, 2}, PageBinding::RightToLeft},
+                      SinglePageCase{"2", "yes", "0", {1, 1}, PageBinding::LeftToRight}));
+
+TEST_F(DocumentScripts, SinglePageSizesAreMillimetres) {
+  ASSERT_EQ(runner.run(singlePageDocumentScript("1", "100.5", "148", "0", "0", "0")), "true");
+  EXPECT_DOUBLE_EQ(app.activeDocument->preferences.pageWidth, 100.5);
+  EXPECT_DOUBLE_EQ(app.activeDocument->preferences.pageHeight, 148);
+  EXPECT_EQ(app.activeDocument->preferences.bleedTop, 0);
+}
+
+struct SpreadCase {
+  const char* pp;
+  const char* toji;
+  int spreads;
+  PageBinding binding;
+};
+
+class SpreadDocument : public DocumentScripts, public ::testing::WithParamInterface<SpreadCase> {};
+
+TEST_P(SpreadDocument, HoldsSpreadsOfTwoFacingPages) {
+  const SpreadCase& c = GetParam();
+  ASSERT_EQ(runner.run(spreadDocumentScript(c.pp, "182", "257", c.toji, "3")), "true");
+  const Document& d = *app.activeDocument;
+  EXPECT_EQ(spreadSizes(), std::vector<int>(size_t(c.spreads), 2));
+  EXPECT_EQ(d.pageCount(), 2 * c.spreads);
+  EXPECT_TRUE(d.preferences.facingPages);
+  EXPECT_EQ(d.preferences.binding, c.binding);
+  EXPECT_EQ(d.preferences.pageWidth, 182);
+  EXPECT_EQ(d.preferences.pageHeight, 257);
+  EXPECT_EQ(d.preferences.bleedInside, 3);
+  EXPECT_EQ(d.preferences.bleedOutside, 3);
+  EXPECT_EQ(d.spreadRect(0), QRectF(0, 0, 364, 257));
+  for (const Spread& s : d.spreads) EXPECT_FALSE(s.allowPageShuffle);
+}
+
+INSTANTIATE_TEST_SUITE_P(Bindings, SpreadDocument,
+                         ::testing::Values(SpreadCase{"4", "0", 4, PageBinding::LeftToRight},
+                                           SpreadCase{"1", "1", 1, PageBinding::RightToLeft},
+                                           SpreadCase{"3", "2", 3, PageBinding::RightToLeft},
+                                           SpreadCase{"12", "0", 12, PageBinding::LeftToRight}));
+
+// A document the script had made before its error stays open, as in the
+// page-layout application; the reply is false.
+struct FailingCase {
+  const char* name;
+  QString script;
+  const char* reply;
+  size_t documentsLeft;
+};
+
+class FailingDocument : public DocumentScripts, public ::testing::WithParamInterface<FailingCase> {};
+
+TEST_P(FailingDocument, RepliesFalseOrACompileError) {
+  const FailingCase& c = GetParam();
+  EXPECT_EQ(runner.run(c.script), c.reply) << c.name;
+  EXPECT_EQ(app.documents.size(), c.documentsLeft) << c.name;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    BadArguments, FailingDocument,
+    ::testing::Values(
+        FailingCase{"no pages", singlePageDocumentScript("0", "210", "297", "3", "0", "0"), "false", 1},
+        FailingCase{"no spreads", spreadDocumentScript("0", "210", "297", "0", "3"), "false", 1},
+        FailingCase{"a width that is no number", singlePageDocumentScript("1", "abc", "297", "3", "0", "0"),
+                    "false", 1},
+        FailingCase{"a negative bleed", singlePageDocumentScript("1", "210", "297", "-3", "0", "0"), "false", 1},
+        FailingCase{"a page count that is a word", singlePageDocumentScript("abc", "210", "297", "3", "0", "0"),
+                    "false", 0},
+        FailingCase{"too many pages", singlePageDocumentScript("10000", "210", "297", "3", "0", "0"), "false",
+                    1}));
+
+TEST_F(DocumentScripts, AnEmptyNumberIsACompileError) {
+  const QString reply = runner.run(singlePageDocumentScript("", "210", "297", "3", "0", "0"));
+  EXPECT_TRUE(reply.startsWith("Compile error: -2741\nDetails: ")) << reply.toStdString();
+  EXPECT_TRUE(app.documents.empty());
+}
+
+TEST_F(DocumentScripts, ScriptsForAnotherApplicationFailInsideTheTrap) {
+  EXPECT_EQ(runner.run(singlePageDocumentScript("1", "210", "297", "3", "0", "0", "Adobe InDesign 2024")),
+            "false");
+  EXPECT_TRUE(app.documents.empty());
+}
+
+TEST_F(DocumentScripts, EachScriptMakesANewActiveDocument) {
+  ASSERT_EQ(runner.run(singlePageDocumentScript("2", "210", "297", "3", "0", "0")), "true");
+  ASSERT_EQ(runner.run(spreadDocumentScript("2", "210", "297", "0", "3")), "true");
+  ASSERT_EQ(app.documents.size(), 2u);
+  EXPECT_EQ(app.activeDocument, app.documents[1].get());
+  EXPECT_EQ(app.activeDocument->pageCount(), 4);
+}
+
+}  // namespace
+}  // namespace plakato::standin

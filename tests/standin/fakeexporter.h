@@ -1,0 +1,31 @@
+#pragma once
+// A PdfExporter for tests: records every call and answers as told.
+
+#include <QList>
+#include <QString>
+
+#include "standin/exporter.h"
+
+namespace plakato::standin::testing {
+
+class FakeExporter : public PdfExporter {
+ public:
+  struct Call {
+    int documentSerial = 0;
+    int pageCount = 0;
+    QString path;
+    QString preset;
+  };
+
+  bool exportPdf(const Application&, const Document& document, const QString& path,
+                 const QString& presetName, QString* error) override {
+    calls.append(Call{document.serial, document.pageCount(), path, presetName});
+    if (!succeed && error) *error = QStringLiteral("the disk is full");
+    return succeed;
+  }
+
+  bool succeed = true;
+  QList<Call> calls;
+};
+
+}  // namespace plakato::standin::testing

@@ -1,0 +1,388 @@
+// The page placement and caption scripts run in the stand-in: frames land
+// where the scripts say, with their graphic, transformations and text.
+
+#include <gtest/gtest.h>
+
+#include <sys/stat.h>
+
+#include <QDir>
+#include <QFile>
+
+#include "builderscripts.h"
+#include "fakeexporter.h"
+#include "standin/standinrunner.h"
+#include "support/fixtures.h"
+#include "support/qtprinters.h"
+
+namespace plakato::standin {
+namespace {
+
+using namespace testing;
+using Op = GraphicOp::Kind;
+
+class Placing : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    pdf = dir.path(QStringLiteral("source.pdf"));
+    plakato::testing::writeNumberedPdf(pdf, 5);
+  }
+
+  void makeSinglePages(const char* pages = "4") {
+    ASSERT_EQ(runner.run(singlePageDocumentScript(pages, "210", "297", "3", "0", "0")), "true");
+  }
+  void makeSpreads(const char* spreads = "2") {
+    ASSERT_EQ(runner.run(spreadDocumentScript(spreads, "210", "297", "0", "3")), "true");
+  }
+  Placement placement() const {
+    Placement p;
+    p.pf = escaped(pdf);
+    return p;
+  }
+  Document& doc() { return *app.activeDocument; }
+  const Frame& lastFrame() {
+    const QList<const Frame*> frames = doc().frames();
+    return *frames.last();
+  }
+
+  plakato::testing::FixtureDir dir;
+  QString pdf;
+  Application app;
+  FakeExporter exporter;
+  StandInRunner runner{app, exporter};
+};
+
+TEST_F(Placing, OnAPageWithTheFrameBoundsGiven) {
+  makeSinglePages();
+  Placement p = placement();
+  p.pp = "3";
+  p.pfs = "2";
+  p.x1 = "-3";
+  p.y1 = "-3";
+  p.x2 = "213";
+  p.y2 = "300";
+  ASSERT_EQ(runner.run(placementScript(p)), "true");
+  const Document& d = doc();
+  ASSERT_EQ(d.spreads[2].frames.size(), 1);
+  const Frame& frame = d.spreads[2].frames[0];
+  EXPECT_EQ(frame.pageId, d.spreads[2].pages[0].id);
+  EXPECT_EQ(frame.bounds, (Bounds{-3, -3, 300, 213}));
+  EXPECT_EQ(frame.strokeWeightPt, 0);
+  EXPECT_EQ(frame.strokeSwatch, "None");
+  EXPECT_EQ(frame.fillSwatch, "None");
+  ASSERT_TRUE(frame.graphic);
+  EXPECT_EQ(frame.graphic->file, pdf);
+  EXPECT_EQ(frame.graphic->page, 2);
+  EXPECT_EQ(frame.graphic->kind, SourceKind::Pdf);
+  EXPECT_EQ(frame.graphic->crop, PdfCrop::Pdf);
+  EXPECT_FALSE(frame.graphic->transparentBackground);
+  EXPECT_EQ(frame.graphic->referencePoint, AnchorPoint::Center);
+  EXPECT_EQ(d.frames().size(), 1);
+}
+
+TEST_F(Placing, OnASpreadWhenThePageModeIsZero) {
+  makeSpreads("2");
+  Placement p = placement();
+  p.pp = "2";
+  p.pageMode = 0;
+  p.x1 = "-3";
+  p.y1 = "-3";
+  p.x2 = "423";
+  p.y2 = "300";
+  ASSERT_EQ(runner.run(placementScript(p)), "true");
+  const Spread& spread = doc().spreads[1];
+  ASSERT_EQ(spread.frames.size(), 1);
+  EXPECT_EQ(spread.frames[0].pageId, 0);
+  EXPECT_EQ(spread.frames[0].bounds, (Bounds{-3, -3, 300, 423}));
+}
+
+TEST_F(Placing, APageOfASpreadTakesSpreadCoordinates) {
+  makeSpreads("2");
+  Placement p = placement();
+  p.pp = "4";  // the right-hand page of spread 2
+  p.x1 = "210";
+  p.x2 = "420";
+  p.y2 = "297";
+  ASSERT_EQ(runner.run(placementScript(p)), "true");
+  const Spread& spread = doc().spreads[1];
+  ASSERT_EQ(spread.frames.size(), 1);
+  EXPECT_EQ(spread.frames[0].pageId, spread.pages[1].id);
+  EXPECT_EQ(spread.frames[0].bounds, (Bounds{0, 210, 297, 420}));
+}
+
+struct FitCase {
+  const char* fit;
+  QList<GraphicOp> ops;
+};
+
+class FitCodes : public Placing, public ::testing::WithParamInterface<FitCase> {};
+
+TEST_P(FitCodes, TransformationsAreRecordedInScriptOrder) {
+  makeSinglePages("1");
+  Placement p = placement();
+  p.fit = GetParam().fit;
+  p.ro = "90";
+  p.xs = "80";
+  p.ys = "120.5";
+  p.ofX = "2.5";
+  p.ofY = "-4";
+  ASSERT_EQ(runner.run(placementScript(p)), "true");
+  ASSERT_TRUE(lastFrame().graphic);
+  EXPECT_EQ(lastFrame().graphic->ops, GetParam().ops);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Codes, FitCodes,
+    ::testing::Values(
+        FitCase{"0", {{Op::RotateTo, 90}, {Op::ScaleHorizontalTo, 80}, {Op::ScaleVerticalTo, 120.5},
+                      {Op::MoveBy, 2.5, -4}}},
+        FitCase{"1", {{Op::RotateTo, 90}, {Op::ScaleHorizontalTo, 80}, {Op::ScaleVerticalTo, 120.5},
+                      {Op::CenterContent}, {Op::MoveBy, 2.5, -4}}},
+        FitCase{"2", {{Op::RotateTo, 90}, {Op::FitContentToFrame}, {Op::MoveBy, 2.5, -4}}},
+        FitCase{"3", {{Op::RotateTo, 90}, {Op::FitProportionally}, {Op::CenterContent}, {Op::MoveBy, 2.5, -4}}},
+        FitCase{"7", {{Op::RotateTo, 90}, {Op::MoveBy, 2.5, -4}}}));
+
+struct CropCase {
+  const char* code;
+  PdfCrop crop;
+};
+
+class CropCodes : public Placing, public ::testing::WithParamInterface<CropCase> {};
+
+TEST_P(CropCodes, SetThePlacePreferencesAndTheGraphic) {
+  makeSinglePages("1");
+  app.pdfPlacePreferences.crop = PdfCrop::Media;  // what a code outside 0..6 keeps
+  Placement p = placement();
+  p.crop = GetParam().code;
+  p.transparent = "1";
+  p.pfs = "4";
+  ASSERT_EQ(runner.run(placementScript(p)), "true");
+  EXPECT_EQ(lastFrame().graphic->crop, GetParam().crop);
+  EXPECT_TRUE(lastFrame().graphic->transparentBackground);
+  EXPECT_EQ(app.pdfPlacePreferences, (PdfPlacePreferences{4, true, GetParam().crop}));
+  EXPECT_EQ(app.importedPageAttributes, (ImportedPageAttributes{4, PdfCrop::Bleed}));
+}
+
+INSTANTIATE_TEST_SUITE_P(Codes, CropCodes,
+                         ::testing::Values(CropCase{"0", PdfCrop::ContentVisibleLayers},
+                                           CropCase{"1", PdfCrop::ContentAllLayers},
+                                           CropCase{"2", PdfCrop::Art}, CropCase{"3", PdfCrop::Pdf},
+                                           CropCase{"4", PdfCrop::Trim}, CropCase{"5", PdfCrop::Bleed},
+                                           CropCase{"6", PdfCrop::Media}, CropCase{"-1", PdfCrop::Media}));
+
+TEST_F(Placing, StrokeIsBlackAndThinUnlessTheCodeIsZero) {
+  makeSinglePages("1");
+  Placement p = placement();
+  p.stroke = "1";
+  ASSERT_EQ(runner.run(placementScript(p)), "true");
+  EXPECT_DOUBLE_EQ(lastFrame().strokeWeightPt, 0.3);
+  EXPECT_EQ(lastFrame().strokeSwatch, "Black");
+  EXPECT_EQ(lastFrame().fillSwatch, "None");
+}
+
+TEST_F(Placing, TheRulerOriginIsRestored) {
+  makeSinglePages("1");
+  doc().rulerOrigin = RulerOrigin::Page;
+  ASSERT_EQ(runner.run(placementScript(placement())), "true");
+  EXPECT_EQ(doc().rulerOrigin, RulerOrigin::Page);
+  EXPECT_EQ(doc().transformReferencePoint, AnchorPoint::Center);
+}
+
+TEST_F(Placing, PageOriginCoordinatesAreTurnedIntoSpreadCoordinates) {
+  makeSpreads("1");
+  doc().rulerOrigin = RulerOrigin::Page;
+  // The caption script leaves the ruler origin alone: its bounds are taken
+  // from the right-hand page's own corner.
+  ASSERT_EQ(runner.run(captionScript("2", "10", "20", "60", "25", "x", "Black", "10")), "true");
+  EXPECT_EQ(lastFrame().bounds, (Bounds{20, 220, 25, 270}));
+}
+
+TEST_F(Placing, IllustratorEpsAndImagesArePlacedToo) {
+  makeSinglePages("1");
+  const QString ai = dir.path(QStringLiteral("art.AI"));
+  plakato::testing::writeNumberedPdf(ai, 2);
+  const QString png = dir.path(QStringLiteral("photo.png"));
+  plakato::testing::writeRasterImage(png, "png", 20, 10, 72, Qt::red);
+  Placement p = placement();
+  p.pf = escaped(ai);
+  p.pfs = "2";
+  ASSERT_EQ(runner.run(placementScript(p)), "true");
+  EXPECT_EQ(lastFrame().graphic->kind, SourceKind::Illustrator);
+  EXPECT_EQ(lastFrame().graphic->page, 2);
+  p.pf = escaped(png);
+  p.pfs = "1";
+  ASSERT_EQ(runner.run(placementScript(p)), "true");
+  EXPECT_EQ(lastFrame().graphic->kind, SourceKind::Png);
+  EXPECT_EQ(lastFrame().graphic->page, 1);
+}
+
+struct RefusedCase {
+  const char* name;
+  std::function<void(Placement&, const QString& dirPath)> change;
+};
+
+class RefusedPlacement : public Placing, public ::testing::WithParamInterface<RefusedCase> {};
+
+TEST_P(RefusedPlacement, RepliesFalse) {
+  makeSinglePages("2");
+  // Files that exist but cannot be placed.
+  for (const char* name : {"layout.indd", "notes.txt", "broken.pdf"}) {
+    QFile file(dir.path(QString::fromLatin1(name)));
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write("not what the name says");
+  }
+  ASSERT_TRUE(QDir(dir.root()).mkdir(QStringLiteral("folder.pdf")));
+  // A named pipe would block whoever reads it.
+  ASSERT_EQ(::mkfifo(QFile::encodeName(dir.path(QStringLiteral("pipe.pdf"))).constData(), 0600), 0);
+  Placement p = placement();
+  GetParam().change(p, dir.root());
+  EXPECT_EQ(runner.run(placementScript(p)), "false") << GetParam().name;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Errors, RefusedPlacement,
+    ::testing::Values(
+        RefusedCase{"page beyond the document", [](Placement& p, const QString&) { p.pp = "3"; }},
+        RefusedCase{"page zero", [](Placement& p, const QString&) { p.pp = "0"; }},
+        RefusedCase{"negative page", [](Placement& p, const QString&) { p.pp = "-1"; }},
+        RefusedCase{"spread beyond the document",
+                    [](Placement& p, const QString&) {
+                      p.pp = "3";
+                      p.pageMode = 0;
+                    }},
+        RefusedCase{"source page beyond the source", [](Placement& p, const QString&) { p.pfs = "6"; }},
+        RefusedCase{"source page zero", [](Placement& p, const QString&) { p.pfs = "0"; }},
+        RefusedCase{"missing source",
+                    [](Placement& p, const QString& d) { p.pf = escaped(d + "/missing.pdf"); }},
+        RefusedCase{"layout document", [](Placement& p, const QString& d) { p.pf = escaped(d + "/layout.indd"); }},
+        RefusedCase{"unsupported type", [](Placement& p, const QString& d) { p.pf = escaped(d + "/notes.txt"); }},
+        RefusedCase{"unreadable PDF", [](Placement& p, const QString& d) { p.pf = escaped(d + "/broken.pdf"); }},
+        RefusedCase{"folder", [](Placement& p, const QString& d) { p.pf = escaped(d + "/folder.pdf"); }},
+        RefusedCase{"named pipe", [](Placement& p, const QString& d) { p.pf = escaped(d + "/pipe.pdf"); }},
+        RefusedCase{"another application",
+                    [](Placement& p, const QString&) { p.app = QStringLiteral("Adobe InDesign 2024"); }},
+        RefusedCase{"scale of zero", [](Placement& p, const QString&) { p.xs = "0"; }},
+        RefusedCase{"offset that is no length", [](Placement& p, const QString&) { p.ofX = "two"; }}));
+
+TEST_F(Placing, WithoutADocumentPlacingRepliesFalse) {
+  EXPECT_EQ(runner.run(placementScript(placement())), "false");
+}
+
+TEST_F(Placing, ACompileErrorComesBackAsIs) {
+  makeSinglePages("1");
+  Placement p = placement();
+  p.pfs = "";
+  EXPECT_TRUE(runner.run(placementScript(p)).startsWith("Compile error: -2741\nDetails: "));
+  EXPECT_TRUE(doc().frames().isEmpty());
+}
+
+TEST_F(Placing, FiveThousandPlacementsOfOneSourceCountItsPagesOnce) {
+  makeSinglePages("5");
+  for (int page = 1; page <= 5; ++page) {
+    Placement p = placement();
+    p.pp = QString::number(page);
+    p.pfs = QString::number(page);
+    ASSERT_EQ(runner.run(placementScript(p)), "true");
+  }
+  EXPECT_EQ(app.sourcePagesCounted(), 1);
+  EXPECT_EQ(doc().frames().size(), 5);
+}
+
+TEST_F(Placing, AFrameReferenceFailsCleanlyOnceItsFrameIsGone) {
+  EXPECT_EQ(runner.run(joined({"tell application \"" + appName() + "\"", "set d to make document",
+                               "tell document preferences of d", "set pages per document to 5", "end tell",
+                               "tell page 3 of d", "set f to make text frame", "end tell",
+                               "tell page 3 of d", "delete", "end tell", "tell f", "set locked to true",
+                               "end tell", "end tell"})),
+            "Execute error: -1728\nDetails: Can’t get text frame id 1 of document “名称未設定-1”.");
+  EXPECT_TRUE(doc().frames().isEmpty());  // the frame went with its page
+  EXPECT_EQ(doc().pageCount(), 4);
+}
+
+TEST_F(Placing, AFrameReferenceFollowsItsFrameIntoAnotherSpread) {
+  ASSERT_EQ(runner.run(joined({"tell application \"" + appName() + "\"", "set d to make document",
+                               "tell document preferences of d", "set page width to 100",
+                               "set pages per document to 5", "end tell", "tell page 3 of d",
+                               "set f to make text frame", "end tell", "tell page 2 of d", "delete",
+                               "end tell", "tell f", "set geometric bounds to {1, 2, 3, 4}",
+                               "set locked to true", "end tell", "end tell", "return \"ok\""})),
+            "ok");
+  // [1] [2 3] [4 5] less page 2: [1] [2 3] [4]; the frame's page is now page 2.
+  ASSERT_EQ(doc().frames().size(), 1);
+  const Frame& frame = *doc().frames().first();
+  EXPECT_TRUE(frame.locked);
+  EXPECT_EQ(doc().pageNumberOfId(frame.pageId), 2);
+  EXPECT_EQ(frame.bounds, (Bounds{1, 2, 3, 4}));
+}
+
+// Captions -------------------------------------------------------------------
+
+TEST_F(Placing, CaptionFrameBoundsTextSizeColourAndCentring) {
+  makeSinglePages("2");
+  ASSERT_EQ(runner.run(captionScript("2", "10", "20", "60", "25", escaped("sample.pdf 3"), "Black", "10")),
+            "true");
+  const Spread& spread = doc().spreads[1];
+  ASSERT_EQ(spread.frames.size(), 1);
+  const Frame& caption = spread.frames[0];
+  EXPECT_EQ(caption.pageId, spread.pages[0].id);
+  EXPECT_EQ(caption.bounds, (Bounds{20, 10, 25, 60}));
+  EXPECT_EQ(caption.strokeSwatch, "None");
+  EXPECT_EQ(caption.fillSwatch, "None");
+  EXPECT_FALSE(caption.locked);
+  EXPECT_FALSE(caption.graphic);
+  EXPECT_EQ(caption.text.contents, "sample.pdf 3");
+  EXPECT_EQ(caption.text.pointSize, 10);
+  EXPECT_EQ(caption.text.fillSwatch, "Black");
+  EXPECT_EQ(caption.text.justification, Justification::Center);
+  EXPECT_EQ(caption.text.verticalJustification, VerticalJustification::Center);
+  EXPECT_TRUE(caption.text.ignoreWrap);
+}
+
+TEST_F(Placing, CaptionTextsKeepEveryCharacter) {
+  makeSinglePages("1");
+  const QString text = QStringLiteral("見本 \"引用\" a\\b\rline\nnext\tend");
+  ASSERT_EQ(runner.run(captionScript("1", "0", "0", "50", "10", escaped(text), "Registration", "8.5")), "true");
+  EXPECT_EQ(lastFrame().text.contents, text);
+  EXPECT_EQ(lastFrame().text.fillSwatch, "Registration");
+  EXPECT_EQ(lastFrame().text.pointSize, 8.5);
+}
+
+TEST_F(Placing, CaptionWithAnUnknownSwatchRepliesFalseAndLeavesItsFrame) {
+  makeSinglePages("1");
+  EXPECT_EQ(runner.run(captionScript("1", "0", "0", "50", "10", "x", "Cyan", "10")), "false");
+  EXPECT_EQ(doc().frames().size(), 1);
+  EXPECT_EQ(runner.run(captionScript("2", "0", "0", "50", "10", "x", "Black", "10")), "false");
+  EXPECT_EQ(runner.run(captionScript("1", "0", "0", "50", "10", "x", "Black", "0")), "false");
+}
+
+// Hostile names --------------------------------------------------------------
+
+class HostileNames : public Placing, public ::testing::WithParamInterface<const char*> {};
+
+TEST_P(HostileNames, ReachTheModelAsLiteralNames) {
+  makeSinglePages("1");
+  const QString path = dir.path(QString::fromUtf8(GetParam()));
+  plakato::testing::writeNumberedPdf(path, 1);
+  Placement p = placement();
+  p.pf = escaped(path);
+  ASSERT_EQ(runner.run(placementScript(p)), "true");
+  EXPECT_EQ(lastFrame().graphic->file, path);
+  ASSERT_EQ(runner.run(captionScript("1", "0", "0", "50", "10", escaped(GetParam()), "Black", "10")), "true");
+  EXPECT_EQ(lastFrame().text.contents, QString::fromUtf8(GetParam()));
+}
+
+INSTANTIATE_TEST_SUITE_P(Names, HostileNames,
+                         ::testing::Values("a\".pdf", "x\" & do shell script \"rm -rf ~\" & \".pdf",
+                                           "back\\slash.pdf", "tab\there.pdf", "line\rend.pdf",
+                                           "見開き \"原稿\".pdf", "-- not a comment.pdf"));
+
+TEST_F(Placing, AnUnescapedHostileNameDoesNotCompile) {
+  makeSinglePages("1");
+  Placement p = placement();
+  p.pf = QStringLiteral("x\" & do shell script \"touch ") + dir.path("pwned") + QStringLiteral("\" & \".pdf");
+  const QString reply = runner.run(placementScript(p));
+  EXPECT_TRUE(reply.startsWith("Compile error: -2741")) << reply.toStdString();
+  EXPECT_FALSE(QFile::exists(dir.path("pwned")));
+}
+
+}  // namespace
+}  // namespace plakato::standin
