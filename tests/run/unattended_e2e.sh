@@ -11,10 +11,6 @@ set -eu
 program=$1
 probe=$(dirname "$program")/plakato_pdfprobe
 [ -x "$probe" ] || { echo "FAIL: $probe is missing" >&2; exit 1; }
-if ! "$probe" has-standin 2>/dev/null; then
-  echo "SKIP: this build has no stand-in page-layout application" >&2
-  exit 77
-fi
 
 work=$(mktemp -d)
 pid=

@@ -11,8 +11,6 @@
 //   plakato_pdfprobe identify <pdf> <page> <page count> <left mm> <top mm> <width mm> <height mm>
 //       prints the numbered page shown in that region and its rotation ("2 0"),
 //       or "0 0" when the region shows no numbered page
-//   plakato_pdfprobe has-standin
-//       exits 0 when this build carries the stand-in page-layout application
 //
 // Exit status 2 for a wrong command line.
 
@@ -27,7 +25,7 @@ using namespace plakato::testing;
 namespace {
 
 int usage() {
-  std::fprintf(stderr, "usage: plakato_pdfprobe numbered|pages|size|identify|has-standin ...\n");
+  std::fprintf(stderr, "usage: plakato_pdfprobe numbered|pages|size|identify ...\n");
   return 2;
 }
 
@@ -40,13 +38,6 @@ int main(int argc, char** argv) {
   if (args.isEmpty()) return usage();
   const QString command = args.takeFirst();
 
-  if (command == QLatin1String("has-standin")) {
-#if __has_include("standin/standinrunner.h")
-    return 0;
-#else
-    return 1;
-#endif
-  }
   if (command == QLatin1String("numbered") && args.size() == 5) {
     NumberedPdfOptions options;
     options.firstNumber = args[2].toInt();

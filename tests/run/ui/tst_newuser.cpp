@@ -32,9 +32,6 @@ class NewUserTest : public QObject {
 
  private slots:
   void initTestCase() {
-#if !__has_include("standin/standinrunner.h")
-    QSKIP("this build has no stand-in page-layout application");
-#endif
     applyApplicationLook();
     qunsetenv("PLAKATO_SCRIPT_RUNNER");  // the default: the stand-in
     LayoutSession::instance().setRunner(nullptr);
