@@ -34,7 +34,7 @@ struct Context {
 };
 
 struct VariantCase {
-  const char* name;
+  std::string name;
   // Scripts run first, each answering "true" (the document, say).
   std::function<QStringList(const Context&)> before;
   // The script under test and its reply.
@@ -42,6 +42,8 @@ struct VariantCase {
   QString reply;
   std::function<void(Application&, const Context&)> check;
 };
+
+void PrintTo(const VariantCase& c, std::ostream* os) { *os << c.name; }
 
 class ComposedVariants : public ::testing::TestWithParam<VariantCase> {
  protected:
@@ -146,7 +148,7 @@ VariantCase spreadDocument(const char* name, const char* spreads, const char* bi
 
 VariantCase cropCode(const char* crop, PdfCrop expected) {
   return VariantCase{
-      "crop code", singlePages,
+      std::string("crop code ") + crop, singlePages,
       [=](const Context& c) {
         PlacementRequest p = request(c, crop);
         p.transparent = "1";
@@ -166,7 +168,7 @@ VariantCase cropCode(const char* crop, PdfCrop expected) {
 }
 
 VariantCase fitCode(const char* fit, QList<GraphicOp> ops) {
-  return VariantCase{"fit code", singlePages, [=](const Context& c) { return placementScript(request(c, "3", fit)); },
+  return VariantCase{std::string("fit code ") + fit, singlePages, [=](const Context& c) { return placementScript(request(c, "3", fit)); },
                      "true",
                      [=](Application& app, const Context&) {
                        const Frame& f = onlyFrame(app);
@@ -177,7 +179,7 @@ VariantCase fitCode(const char* fit, QList<GraphicOp> ops) {
 }
 
 VariantCase stroke(const char* code, double weight, const char* swatch) {
-  return VariantCase{"stroke", singlePages,
+  return VariantCase{std::string("stroke code \"") + code + "\"", singlePages,
                      [=](const Context& c) {
                        PlacementRequest p = request(c);
                        p.stroke = QString::fromLatin1(code);
@@ -195,7 +197,7 @@ VariantCase stroke(const char* code, double weight, const char* swatch) {
 // Page mode: 0 puts the frame on spread 2 of a spread document, any other
 // value on page 2 (the left-hand page of spread 1 in a spread document).
 VariantCase pageMode(qint64 mode) {
-  return VariantCase{"page mode", [](const Context&) { return QStringList{spreadDocumentScript("2", "210", "297", "0", "3")}; },
+  return VariantCase{"page mode " + std::to_string(mode), [](const Context&) { return QStringList{spreadDocumentScript("2", "210", "297", "0", "3")}; },
                      [=](const Context& c) {
                        PlacementRequest p = request(c);
                        p.pageMode = mode;
@@ -216,7 +218,7 @@ VariantCase pageMode(qint64 mode) {
 
 VariantCase caption(const char* swatch, const char* size) {
   return VariantCase{
-      "caption", singlePages,
+      std::string("caption in ") + swatch, singlePages,
       [=](const Context&) {
         return captionScript("2", "10", "20", "60", "25", QStringLiteral("見本.pdf-3"), QString::fromLatin1(swatch),
                              QString::fromLatin1(size));
@@ -243,7 +245,7 @@ VariantCase caption(const char* swatch, const char* size) {
 // spread, and the document stays open as it was.
 VariantCase exportWith(const QString& preset, int pdfPages) {
   return VariantCase{
-      "export",
+      "export with " + preset.toStdString(),
       [](const Context& c) {
         PlacementRequest p = request(c);
         p.fit = "3";
