@@ -28,6 +28,7 @@ class StandInRunner : public ScriptRunner {
   Application& application_;
   PdfExporter& exporter_;
   script::ScriptLimits limits_;
+  script::WordTable words_;  // the words of the scripts run so far
 };
 
 // The process's one stand-in application.
