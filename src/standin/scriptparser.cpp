@@ -38,8 +38,15 @@ QString asciiLower(QStringView word) {
 // Tokenizer
 
 std::vector<Token> tokenize(const QString& source, const ScriptLimits& limits, WordTable* words) {
-  if (source.size() > limits.maxSourceLength) syntaxError(QStringLiteral("The script is too long."));
   std::vector<Token> tokens;
+  tokenize(source, limits, words, tokens);
+  return tokens;
+}
+
+void tokenize(const QString& source, const ScriptLimits& limits, WordTable* words,
+              std::vector<Token>& tokens) {
+  tokens.clear();
+  if (source.size() > limits.maxSourceLength) syntaxError(QStringLiteral("The script is too long."));
   const qsizetype n = source.size();
   // About one token in six characters for the scripts the program writes.
   tokens.reserve(size_t(n / 6) + 8);
@@ -195,7 +202,6 @@ std::vector<Token> tokenize(const QString& source, const ScriptLimits& limits, W
     }
   }
   add(TokenKind::End);
-  return tokens;
 }
 
 // ---------------------------------------------------------------------------
@@ -253,8 +259,7 @@ struct Match {
 
 class Parser {
  public:
-  Parser(std::vector<Token> tokens, const ScriptLimits& limits)
-      : tokens_(std::move(tokens)), limits_(limits) {
+  Parser(std::vector<Token>& tokens, const ScriptLimits& limits) : tokens_(tokens), limits_(limits) {
     for (Token& t : tokens_) {
       if (t.kind != TokenKind::Word || t.lookedUp) continue;
       lookUp(t.lower, &t.reserved, &t.terms);
@@ -944,7 +949,7 @@ class Parser {
     return e;
   }
 
-  std::vector<Token> tokens_;
+  std::vector<Token>& tokens_;
   const ScriptLimits& limits_;
   size_t pos_ = 0;
   int depth_ = 0;
@@ -967,8 +972,21 @@ const WordTable::Entry* WordTable::intern(QStringView word) {
   return &words_.emplace(std::move(key), std::move(entry)).first->second;
 }
 
-Block parseScript(const QString& source, const ScriptLimits& limits, WordTable* words) {
-  Parser parser(tokenize(source, limits, words), limits);
+Block parseScript(const QString& source, const ScriptLimits& limits, WordTable* words,
+                  std::vector<Token>* scratch) {
+  std::vector<Token> own;
+  std::vector<Token>& tokens = scratch ? *scratch : own;
+  // The memory of one long script is not kept for all the scripts after it.
+  constexpr size_t kKeptTokens = 1 << 14;
+  struct Release {
+    std::vector<Token>& tokens;
+    ~Release() {
+      if (tokens.capacity() > kKeptTokens) std::vector<Token>().swap(tokens);
+      else tokens.clear();
+    }
+  } release{tokens};
+  tokenize(source, limits, words, tokens);
+  Parser parser(tokens, limits);
   return parser.script();
 }
 

@@ -103,6 +103,9 @@ class WordTable {
 // `words` where it holds them (it may be null).
 std::vector<Token> tokenize(const QString& source, const ScriptLimits& limits,
                             WordTable* words = nullptr);
+// The same into `tokens`, which is cleared first (its memory is reused).
+void tokenize(const QString& source, const ScriptLimits& limits, WordTable* words,
+              std::vector<Token>& tokens);
 
 // ---------------------------------------------------------------------------
 // The application's terms
@@ -203,7 +206,9 @@ struct Stmt {
 };
 
 // Parses a whole script; throws CompileError. `words`, when given, keeps
-// the words for the next scripts.
-Block parseScript(const QString& source, const ScriptLimits& limits, WordTable* words = nullptr);
+// the words for the next scripts; `scratch`, when given, is the memory the
+// tokens are read into, kept for the next script.
+Block parseScript(const QString& source, const ScriptLimits& limits, WordTable* words = nullptr,
+                  std::vector<Token>* scratch = nullptr);
 
 }  // namespace plakato::standin::script

@@ -20,7 +20,7 @@ StandInRunner::StandInRunner(Application& application, PdfExporter& exporter, sc
 QString StandInRunner::run(const QString& source) {
   script::Block program;
   try {
-    program = script::parseScript(source, limits_, &words_);
+    program = script::parseScript(source, limits_, &words_, &tokens_);
   } catch (const script::CompileError& error) {
     return errorReply("Compile error: ", error.number, error.message);
   } catch (const std::bad_alloc&) {
