@@ -44,9 +44,4 @@ Application& sharedApplication() {
   return application;
 }
 
-std::unique_ptr<ScriptRunner> makeStandInRunner() {
-  static const std::unique_ptr<PdfExporter> exporter = makePdfExporter();
-  return std::make_unique<StandInRunner>(sharedApplication(), *exporter);
-}
-
 }  // namespace plakato::standin
