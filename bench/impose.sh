@@ -1,8 +1,11 @@
 #!/bin/sh
 # Imposition benchmark: Plakato's single-page imposition with "[プレス品質]"
 # export against a plain `qpdf --empty --pages SRC -- OUT` of the same file,
-# for 500 and 5,000 pages. Prints the median wall time of three runs of each,
-# their ratio, and the peak memory (from /usr/bin/time -v).
+# for 500 and 5,000 pages. Plakato goes the whole way: the single-page engine,
+# every script composed and run in the stand-in page-layout application, and
+# its PDF export (build/bench/impose_bench, route "scripts"). Prints the median
+# wall time of three runs of each, their ratio, the peak memory (from
+# /usr/bin/time -v), and for each run the time of the scripts and of the export.
 #
 #   bench/impose.sh [build folder]      (default: build)
 set -eu

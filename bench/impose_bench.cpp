@@ -3,25 +3,35 @@
 //
 //   impose_bench --make-source SRC --pages N      writes the numbered source PDF
 //   impose_bench --impose SRC --pages N --out OUT imposes and exports it
+//                [--route scripts|model]
 //
 // bench/impose.sh runs it and compares it with a plain qpdf page copy.
 //
-// The route from job to PDF is the seam below (ImpositionRoute). Today the
-// document is filled into the stand-in's model directly, exactly as the
-// single-page engine's scripts would leave it, and exported. Once the script
-// builders and the stand-in runner are in, an end-to-end route belongs here:
-// makeSinglePageDocument(N, 210, 297, 3, "0", "0"), then placePage per page
-// with the frame -3/-3/213/300, crop "3", fit "0", scale 100/100, offset 0/0,
-// rotation "0", stroke "0", page mode 1, then exportPdf with the preset, all
-// through the real runner; selecting it is the only change the script needs.
+// The route from job to PDF (ImpositionRoute):
+//  - scripts (the default): the whole way the program goes. The job (N rows,
+//    A4, bleed 3 mm, single pages, the window's default placement options)
+//    runs through the dispatcher and the single-page engine; LayoutApplication
+//    composes every script (one document script, N placement scripts, the
+//    export script) and runs it in the stand-in page-layout application,
+//    whose export writes the PDF.
+//  - model: the same document filled into the stand-in's model directly and
+//    exported, to tell the cost of the scripts from the cost of the export.
 #include <QCoreApplication>
 #include <QElapsedTimer>
+#include <QFileInfo>
 #include <QString>
 #include <cstdio>
 #include <memory>
 
+#include "common/jobsettings.h"
+#include "common/numbers.h"
+#include "engines/dispatcher.h"
+#include "engines/progress.h"
+#include "indesign/layoutapplication.h"
+#include "indesign/layoutsession.h"
 #include "standin/exporter.h"
 #include "standin/model.h"
+#include "standin/standinrunner.h"
 #include "support/fixtures.h"
 
 namespace {
@@ -40,6 +50,69 @@ class ImpositionRoute {
  public:
   virtual ~ImpositionRoute() = default;
   virtual bool impose(const ImposeJob& job, QString* error) = 0;
+};
+
+// The progress of a run nobody watches.
+class NoProgress : public plakato::ProgressSink {
+ public:
+  void showProgress() override {}
+  void hideProgress() override {}
+  void setMaximum(int) override {}
+  void setValue(double) override {}
+  void setLabel(const QString&) override {}
+  void repaintNow() override {}
+};
+
+// The program's own way: the job through the dispatcher and the single-page
+// engine, every script composed by LayoutApplication and run by the
+// stand-in, the PDF written by the stand-in's export.
+class ScriptedRoute : public ImpositionRoute {
+ public:
+  bool impose(const ImposeJob& job, QString* error) override {
+    const QFileInfo output(job.output);
+    if (output.suffix() != QLatin1String("pdf")) {
+      *error = QStringLiteral("the output must end in .pdf");
+      return false;
+    }
+    QElapsedTimer timer;
+    timer.start();
+    plakato::Job run;
+    run.settings.pageWidthMm = plakato::formatNumber(kPageWidth);
+    run.settings.pageHeightMm = plakato::formatNumber(kPageHeight);
+    run.settings.bleedOn = true;
+    run.settings.bleedMm = plakato::formatNumber(kBleed);
+    run.settings.singlePage = true;
+    // The file list holds absolute paths.
+    const QFileInfo source(job.source);
+    for (int n = 1; n <= job.pages; ++n) {
+      run.rows.append(plakato::FileListRow{QString::number(n), source.fileName(), QString::number(n),
+                                           source.absoluteFilePath()});
+    }
+    Application application;
+    const std::unique_ptr<PdfExporter> exporter = makePdfExporter();
+    plakato::LayoutSession session;
+    session.setRunner(std::make_unique<StandInRunner>(application, *exporter));
+    if (!session.findApplication()) {
+      *error = QStringLiteral("the stand-in does not answer");
+      return false;
+    }
+    plakato::LayoutApplication layout(session);
+    NoProgress progress;
+    if (!plakato::impose(run, layout, progress)) {
+      *error = QStringLiteral("the imposition failed");
+      return false;
+    }
+    const qint64 imposed = timer.elapsed();
+    plakato::OutputSettings settings;
+    settings.presetName = kPresetPress;
+    settings.pdfFolder = output.absolutePath();
+    settings.askPdfFolder = QStringLiteral("0");
+    const bool ok = layout.exportPdf(output.completeBaseName(), settings);
+    if (!ok) *error = QStringLiteral("the export script failed");
+    std::fprintf(stderr, "document and %d placement scripts %lld ms, export script %lld ms\n", job.pages,
+                 imposed, timer.elapsed() - imposed);
+    return ok;
+  }
 };
 
 // The document as the single-page engine builds it, made in the model.
@@ -87,7 +160,7 @@ class DirectModelRoute : public ImpositionRoute {
 int usage() {
   std::fprintf(stderr,
                "usage: impose_bench --make-source SRC --pages N\n"
-               "       impose_bench --impose SRC --pages N --out OUT\n");
+               "       impose_bench --impose SRC --pages N --out OUT [--route scripts|model]\n");
   return 2;
 }
 
@@ -114,10 +187,18 @@ int main(int argc, char** argv) {
   }
   const ImposeJob job{value("--impose"), pages, value("--out")};
   if (job.source.isEmpty() || job.output.isEmpty()) return usage();
-  std::unique_ptr<ImpositionRoute> route = std::make_unique<DirectModelRoute>();
+  const QString routeName = value("--route");
+  std::unique_ptr<ImpositionRoute> route;
+  if (routeName.isEmpty() || routeName == QLatin1String("scripts")) {
+    route = std::make_unique<ScriptedRoute>();
+  } else if (routeName == QLatin1String("model")) {
+    route = std::make_unique<DirectModelRoute>();
+  } else {
+    return usage();
+  }
   QString error;
   if (!route->impose(job, &error)) {
-    std::fprintf(stderr, "export failed: %s\n", qPrintable(error));
+    std::fprintf(stderr, "imposition failed: %s\n", qPrintable(error));
     return 1;
   }
   return 0;

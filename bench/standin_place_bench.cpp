@@ -7,7 +7,7 @@
 #include <cstdio>
 #include <cstdlib>
 
-#include "standin/builderscripts.h"
+#include "indesign/scripttexts.h"
 #include "standin/standinrunner.h"
 #include "support/fixtures.h"
 
@@ -24,8 +24,8 @@ class NoExport : public plakato::standin::PdfExporter {
 }  // namespace
 
 int main(int argc, char** argv) {
+  using namespace plakato;
   using namespace plakato::standin;
-  using namespace plakato::standin::testing;
   const int pages = argc > 1 ? std::atoi(argv[1]) : 5000;
   if (pages < 1 || pages > Document::kMaxPages) {
     std::fprintf(stderr, "N must be 1 .. %d\n", Document::kMaxPages);
@@ -43,24 +43,36 @@ int main(int argc, char** argv) {
   NoExport exporter;
   StandInRunner runner(app, exporter);
   timer.restart();
-  if (runner.run(singlePageDocumentScript(QString::number(pages), "210", "297", "3", "0", "0")) != "true") {
+  const QString name = Application::kName;
+  if (runner.run(composeSinglePageDocument(name, QString::number(pages), "210", "297", "3", "0", "0").source) !=
+      "true") {
     std::fprintf(stderr, "the document script failed\n");
     return 1;
   }
   const double documentSeconds = timer.elapsed() / 1000.0;
 
-  Placement p;
-  p.pf = escaped(pdf);
-  p.x1 = "-3";
-  p.y1 = "-3";
-  p.x2 = "213";
-  p.y2 = "300";
+  // One frame per page covering the page and 3 mm of bleed, as the
+  // single-page imposition places it.
+  PlacementRequest p;
+  p.file = pdf;
+  p.transparent = "0";
+  p.crop = "3";
+  p.fit = "0";
+  p.left = "-3";
+  p.top = "-3";
+  p.right = "213";
+  p.bottom = "300";
+  p.scaleX = p.scaleY = "100";
+  p.offsetX = p.offsetY = "0";
+  p.rotation = "0";
+  p.stroke = "0";
+  p.pageMode = 1;
   double firstSeconds = 0;
   timer.restart();
   for (int page = 1; page <= pages; ++page) {
-    p.pp = QString::number(page);
-    p.pfs = QString::number(page);
-    const QString reply = runner.run(placementScript(p));
+    p.page = QString::number(page);
+    p.sourcePage = QString::number(page);
+    const QString reply = runner.run(composePlacement(name, p).source);
     if (reply != "true") {
       std::fprintf(stderr, "placement %d failed: %s\n", page, qPrintable(reply));
       return 1;

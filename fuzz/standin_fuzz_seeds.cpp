@@ -1,17 +1,76 @@
 // Writes the seed corpus of the stand-in fuzz target: every script the
-// builders compose, with values that reach the fuzz target's scratch files,
-// and a few scripts for the language around them.
+// program composes (indesign/scripttexts.h), in each of its variants, with
+// values that reach the fuzz target's scratch files, and a few scripts for
+// the language around them.
 // Usage: standin_fuzz_seeds FOLDER
 
 #include <QDir>
 #include <QFile>
 #include <cstdio>
+#include <cstdlib>
 
+#include "indesign/scripttexts.h"
 #include "scratch.h"
-#include "standin/builderscripts.h"
+#include "standin/model.h"
 
-using namespace plakato::standin::testing;
+using namespace plakato;
 namespace fuzz = plakato::fuzz;
+
+namespace {
+
+const QString kApp = standin::Application::kName;
+
+// The composed text; the seeds are plain numbers, so nothing is refused.
+QString text(const ComposedScript& script) {
+  if (script.refused()) {
+    std::fprintf(stderr, "refused: %s\n", qPrintable(script.refusal));
+    std::exit(1);
+  }
+  return script.source;
+}
+
+QString singlePages(const char* pages, const char* facing, const char* binding) {
+  return text(composeSinglePageDocument(kApp, QString::fromLatin1(pages), "210", "297", "3",
+                                        QString::fromLatin1(facing), QString::fromLatin1(binding)));
+}
+
+QString spreads(const char* count, const char* binding) {
+  return text(composeSpreadDocument(kApp, QString::fromLatin1(count), "182", "257",
+                                    QString::fromLatin1(binding), "3"));
+}
+
+PlacementRequest placement(const QString& file) {
+  PlacementRequest p;
+  p.page = "2";
+  p.file = file;
+  p.sourcePage = "3";
+  p.transparent = "0";
+  p.crop = "3";
+  p.fit = "1";
+  p.left = "-3";
+  p.top = "-3";
+  p.right = "213";
+  p.bottom = "300";
+  p.scaleX = "100";
+  p.scaleY = "80.5";
+  p.offsetX = "1.5";
+  p.offsetY = "-2";
+  p.rotation = "90";
+  p.stroke = "1";
+  p.pageMode = 1;
+  return p;
+}
+
+QString place(const PlacementRequest& p) { return text(composePlacement(kApp, p)); }
+
+QString caption(const char* page, const QString& words, const char* swatch) {
+  return text(composeCaption(kApp, CaptionRequest{QString::fromLatin1(page), "10", "20", "60", "25", words,
+                                                  QString::fromLatin1(swatch), "10", QString()}));
+}
+
+QString out(const QString& name) { return fuzz::outputFolder() + QLatin1Char('/') + name; }
+
+}  // namespace
 
 int main(int argc, char** argv) {
   if (argc != 2) {
@@ -32,45 +91,66 @@ int main(int argc, char** argv) {
   auto run = [](std::initializer_list<QString> scripts) {
     return QStringList(scripts).join(QChar(u'\f'));
   };
-  const QString document = singlePageDocumentScript("4", "210", "297", "3", "1", "0");
-  seed("single-pages", singlePageDocumentScript("3", "210", "297", "3", "0", "0"));
+  const QString document = singlePages("4", "1", "0");
+  seed("single-pages", singlePages("3", "0", "0"));
   seed("single-pages-facing", document);
-  seed("spreads", spreadDocumentScript("4", "182", "257", "0", "3"));
-  seed("spreads-right", spreadDocumentScript("2", "182", "257", "1", "0"));
+  seed("single-pages-facing-right", singlePages("5", "1", "1"));
+  seed("spreads", spreads("4", "0"));
+  seed("spreads-right", spreads("2", "1"));
 
-  Placement p;
-  p.pf = escaped(fuzz::sourcePdf());
-  p.pp = "2";
-  p.pfs = "3";
-  p.fit = "1";
-  p.stroke = "1";
-  p.ro = "90";
-  seed("place-page", run({document, placementScript(p)}));
-  p.pageMode = 0;
-  p.fit = "3";
-  p.crop = "5";
-  p.transparent = "1";
-  seed("place-spread", run({spreadDocumentScript("2", "182", "257", "0", "3"), placementScript(p)}));
-  p.pf = escaped(fuzz::sourceImage());
-  p.fit = "2";
-  p.pageMode = 1;
-  seed("place-image", run({document, placementScript(p)}));
-  seed("caption", run({document, captionScript("1", "10", "20", "60", "25", escaped("a \"b\" \\ c"),
-                                              "Black", "10")}));
-  seed("export", run({document, exportScript(escaped(fuzz::outputFolder() + "/a.pdf"), "[プレス品質]")}));
-  seed("save", run({document, saveScript(escaped(fuzz::outputFolder() + "/job.indd"))}));
-  seed("job", run({document, placementScript(p),
-                   captionScript("2", "0", "0", "50", "10", "caption", "Registration", "9"),
-                   exportScript(escaped(fuzz::outputFolder() + "/job.pdf"), "[見開き印刷]"),
-                   saveScript(escaped(fuzz::outputFolder() + "/job.indd")),
-                   pageCountScript(escaped(fuzz::outputFolder() + "/job.indd"))}));
-  seed("page-count", pageCountScript(escaped(fuzz::savedDocument())));
-  seed("preset-list", presetListScript());
-  seed("activate", activateSelfScript());
+  PlacementRequest p = placement(fuzz::sourcePdf());
+  seed("place-page", run({document, place(p)}));
+  // Every crop code (and one outside them) and every fit code (and one
+  // outside them), each in its own seed.
+  for (const char* crop : {"0", "1", "2", "3", "4", "5", "6", "-1"}) {
+    PlacementRequest c = p;
+    c.crop = QString::fromLatin1(crop);
+    c.transparent = "1";
+    seed(QStringLiteral("place-crop-%1").arg(QString::fromLatin1(crop)), run({document, place(c)}));
+  }
+  for (const char* fit : {"0", "1", "2", "3", "9"}) {
+    PlacementRequest f = p;
+    f.fit = QString::fromLatin1(fit);
+    f.stroke = "0";
+    seed(QStringLiteral("place-fit-%1").arg(QString::fromLatin1(fit)), run({document, place(f)}));
+  }
+  PlacementRequest spread = p;
+  spread.pageMode = 0;
+  spread.fit = "3";
+  spread.crop = "5";
+  spread.transparent = "1";
+  spread.right = "367";
+  seed("place-spread", run({spreads("2", "0"), place(spread)}));
+  PlacementRequest image = p;
+  image.file = fuzz::sourceImage();
+  image.fit = "2";
+  seed("place-image", run({document, place(image)}));
+  seed("caption", run({document, caption("1", QStringLiteral("a \"b\" \\ c\r見本"), "Black")}));
+  seed("caption-registration", run({document, caption("2", QStringLiteral("図 1"), "Registration")}));
+  const struct {
+    const char* seedName;
+    QString preset;
+  } presets[] = {{"export-trim", QStringLiteral("[高品質印刷]")},
+                 {"export-bleed", QStringLiteral("[プレス品質]")},
+                 {"export-spreads", QStringLiteral("[見開き印刷]")},
+                 {"export-unknown", QStringLiteral("[PDF/X-4]")}};
+  for (const auto& e : presets) {
+    seed(QString::fromLatin1(e.seedName), run({document, text(composePdfExport(kApp, out("a.pdf"), e.preset))}));
+  }
+  seed("save", run({document, text(composeDocumentSave(kApp, out("job.indd")))}));
+  seed("job", run({document, place(p), caption("2", "caption", "Registration"),
+                   text(composePdfExport(kApp, out("job.pdf"), QStringLiteral("[見開き印刷]"))),
+                   text(composeDocumentSave(kApp, out("job.indd"))),
+                   text(composePageCount(kApp, out("job.indd")))}));
+  seed("page-count", text(composePageCount(kApp, fuzz::savedDocument())));
+  seed("preset-list", text(composePresetList(kApp)));
+  seed("activate", text(composeActivateSelf()));
   seed("language",
-       joined({"set s to 0", "repeat with i from 1 to 5", "if i > 2 then", "set s to s + i * 2 - 1 / 2",
-               "else", "set s to s & \"x\"", "end if", "end repeat", "try", "return {s, {a:1}, 3 as real}",
-               "on error m number n from f partial result r to t", "return m", "end try"}));
+       QStringList{"set s to 0", "repeat with i from 1 to 5", "if i > 2 then", "set s to s + i * 2 - 1 / 2",
+                   "else", "set s to s & \"x\"", "end if", "end repeat", "try",
+                   "return {s, {a:1}, 3 as real}", "on error m number n from f partial result r to t",
+                   "return m", "end try"}
+           .join(QChar(u'\r')));
   std::printf("%d seeds written to %s\n", written, argv[1]);
   return written > 0 ? 0 : 1;
 }

@@ -56,16 +56,30 @@ std::optional<std::pair<int, int>> Document::locatePage(int pageNumber) const {
   int first = 1;
   for (int s = 0; s < spreads.size(); ++s) {
     const int n = int(spreads[s].pages.size());
-    if (pageNumber < first + n) return std::make_pair(s, pageNumber - first);
+    if (pageNumber < first + n) {
+      pageHint_ = {s, pageNumber - first};
+      return pageHint_;
+    }
     first += n;
   }
   return std::nullopt;
 }
 
 std::optional<std::pair<int, int>> Document::locatePageId(int pageId) const {
+  // The page found last is looked at first: a script that names a page by
+  // its number goes on to work on that page.
+  const auto [hintSpread, hintIndex] = pageHint_;
+  if (hintSpread >= 0 && hintSpread < spreads.size() && hintIndex >= 0 &&
+      hintIndex < spreads[hintSpread].pages.size() &&
+      spreads[hintSpread].pages[hintIndex].id == pageId) {
+    return pageHint_;
+  }
   for (int s = 0; s < spreads.size(); ++s) {
     for (int i = 0; i < spreads[s].pages.size(); ++i) {
-      if (spreads[s].pages[i].id == pageId) return std::make_pair(s, i);
+      if (spreads[s].pages[i].id == pageId) {
+        pageHint_ = {s, i};
+        return pageHint_;
+      }
     }
   }
   return std::nullopt;

@@ -212,6 +212,8 @@ class Document {
   int nextPageId_ = 1;
   int nextSpreadId_ = 1;
   int nextFrameId_ = 1;
+  // (spread index, index in spread) of the page found last; checked before use.
+  mutable std::pair<int, int> pageHint_{-1, -1};
   friend class DocumentFile;
 };
 

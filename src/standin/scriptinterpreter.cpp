@@ -30,10 +30,6 @@ struct LimitError {
   QString message;
 };
 
-struct ReturnSignal {
-  Value value;
-};
-
 const QString kPagesScript = QStringLiteral("app.activeDocument.pages.length;");
 const QStringList kPresetSubmenuPath{QStringLiteral("Main"), QStringLiteral("ファイル"),
                                      QStringLiteral("PDF 書き出しプリセット")};
@@ -254,12 +250,11 @@ Interpreter::Interpreter(Application& application, PdfExporter& exporter, const 
     : application_(application), exporter_(exporter), limits_(limits) {}
 
 Value Interpreter::run(const Block& script) {
+  returned_.reset();
   try {
-    try {
-      return execute(script);
-    } catch (ReturnSignal& signal) {
-      return signal.value;
-    }
+    Value last = execute(script);
+    if (returned_) return *returned_;
+    return last;
   } catch (const ScriptError& error) {
     throw ExecutionError{error.number, error.message};
   } catch (const LimitError& error) {
@@ -280,7 +275,10 @@ void Interpreter::charge(qint64 steps) {
 
 Value Interpreter::execute(const Block& block) {
   Value last;
-  for (const StmtPtr& statement : block) last = execute(*statement);
+  for (const StmtPtr& statement : block) {
+    last = execute(*statement);
+    if (returned_) break;  // a `return` ends every block around it
+  }
   return last;
 }
 
@@ -330,7 +328,7 @@ Value Interpreter::execute(const Stmt& s) {
         charge(1);
         variables_.insert(s.variable, Value::makeInteger(i));
         execute(s.body);
-        if (i == to) break;
+        if (returned_ || i == to) break;
       }
       return Value();
     }
@@ -348,7 +346,8 @@ Value Interpreter::execute(const Stmt& s) {
       }
     }
     case Stmt::Kind::Return:
-      throw ReturnSignal{s.value ? evaluate(*s.value) : Value()};
+      returned_ = s.value ? evaluate(*s.value) : Value();
+      return *returned_;
     case Stmt::Kind::Expression:
       return evaluate(*s.value);
   }

@@ -2,6 +2,7 @@
 // Runs a parsed script against the stand-in application's model.
 
 #include <QHash>
+#include <optional>
 #include <QString>
 #include <vector>
 
@@ -82,6 +83,7 @@ class Interpreter {
   const ScriptLimits& limits_;
   QHash<QString, Value> variables_;
   std::vector<Value> tellTargets_;
+  std::optional<Value> returned_;  // set by `return`: the script ends with this value
   qint64 work_ = 0;
 };
 

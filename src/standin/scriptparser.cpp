@@ -23,22 +23,41 @@ bool isIdentifierStart(QChar c) {
 bool isIdentifierPart(QChar c) { return isIdentifierStart(c) || (c >= u'0' && c <= u'9'); }
 bool isDigit(QChar c) { return c >= u'0' && c <= u'9'; }
 
+// Words are ASCII: lower case without the locale's rules.
+QString asciiLower(QStringView word) {
+  QString lower = word.toString();
+  for (QChar& ch : lower) {
+    if (ch >= u'A' && ch <= u'Z') ch = QChar(ch.unicode() + (u'a' - u'A'));
+  }
+  return lower;
+}
+
 }  // namespace
 
 // ---------------------------------------------------------------------------
 // Tokenizer
 
-std::vector<Token> tokenize(const QString& source, const ScriptLimits& limits) {
-  if (source.size() > limits.maxSourceLength) syntaxError(QStringLiteral("The script is too long."));
+std::vector<Token> tokenize(const QString& source, const ScriptLimits& limits, WordTable* words) {
   std::vector<Token> tokens;
+  tokenize(source, limits, words, tokens);
+  return tokens;
+}
+
+void tokenize(const QString& source, const ScriptLimits& limits, WordTable* words,
+              std::vector<Token>& tokens) {
+  tokens.clear();
+  if (source.size() > limits.maxSourceLength) syntaxError(QStringLiteral("The script is too long."));
   const qsizetype n = source.size();
+  // About one token in six characters for the scripts the program writes.
+  tokens.reserve(size_t(n / 6) + 8);
+  const QChar* const s = source.constData();
   qsizetype i = 0;
   int line = 1;
   auto add = [&](TokenKind kind) {
     Token t;
     t.kind = kind;
     t.line = line;
-    tokens.push_back(t);
+    tokens.push_back(std::move(t));
   };
   while (i < n) {
     const QChar c = source[i];
@@ -56,6 +75,20 @@ std::vector<Token> tokenize(const QString& source, const ScriptLimits& limits) {
       t.kind = TokenKind::String;
       t.line = line;
       ++i;
+      // Most strings hold no escape: take them in one piece.
+      qsizetype end = i;
+      int lineEnds = 0;
+      while (end < n && s[end] != u'"' && s[end] != u'\\') {
+        if (s[end] == u'\n' || (s[end] == u'\r' && !(end + 1 < n && s[end + 1] == u'\n'))) ++lineEnds;
+        ++end;
+      }
+      if (end < n && s[end] == u'"') {
+        t.text = QString(s + i, end - i);
+        line += lineEnds;
+        i = end + 1;
+        tokens.push_back(std::move(t));
+        continue;
+      }
       bool closed = false;
       while (i < n) {
         const QChar d = source[i];
@@ -81,7 +114,7 @@ std::vector<Token> tokenize(const QString& source, const ScriptLimits& limits) {
         ++i;
       }
       if (!closed) syntaxError(QStringLiteral("Expected “\"” but found end of script."));
-      tokens.push_back(t);
+      tokens.push_back(std::move(t));
     } else if (isDigit(c)) {
       const qsizetype start = i;
       bool integral = true;
@@ -103,7 +136,7 @@ std::vector<Token> tokenize(const QString& source, const ScriptLimits& limits) {
       if (i < n && isIdentifierPart(source[i])) {
         syntaxError(QStringLiteral("Expected end of line, etc. but found identifier."));
       }
-      const QString digits = source.mid(start, i - start);
+      const QStringView digits(s + start, i - start);
       Token t;
       t.kind = TokenKind::Number;
       t.line = line;
@@ -114,18 +147,36 @@ std::vector<Token> tokenize(const QString& source, const ScriptLimits& limits) {
       }
       if (!t.isInteger) {
         t.real = digits.toDouble(&ok);
-        if (!ok || !std::isfinite(t.real)) syntaxError(QStringLiteral("The number %1 is too large.").arg(digits.left(40)));
+        if (!ok || !std::isfinite(t.real)) {
+          syntaxError(QStringLiteral("The number %1 is too large.").arg(digits.left(40).toString()));
+        }
       }
-      tokens.push_back(t);
+      tokens.push_back(std::move(t));
     } else if (isIdentifierStart(c)) {
       const qsizetype start = i;
       while (i < n && isIdentifierPart(source[i])) ++i;
       Token t;
       t.kind = TokenKind::Word;
       t.line = line;
-      t.text = source.mid(start, i - start);
-      t.lower = t.text.toLower();
-      tokens.push_back(t);
+      if (const WordTable::Entry* known = words ? words->intern(QStringView(s + start, i - start)) : nullptr) {
+        t.text = known->text;
+        t.lower = known->lower;
+        t.lookedUp = true;
+        t.reserved = known->reserved;
+        t.terms = known->terms;
+        tokens.push_back(std::move(t));
+        continue;
+      }
+      t.text = QString(s + start, i - start);
+      // Words are ASCII: a word without capitals is its own lower case.
+      bool capitals = false;
+      for (qsizetype k = start; k < i && !capitals; ++k) capitals = s[k] >= u'A' && s[k] <= u'Z';
+      if (capitals) {
+        t.lower = asciiLower(QStringView(s + start, i - start));
+      } else {
+        t.lower = t.text;
+      }
+      tokens.push_back(std::move(t));
     } else {
       TokenKind kind;
       switch (c.unicode()) {
@@ -151,7 +202,6 @@ std::vector<Token> tokenize(const QString& source, const ScriptLimits& limits) {
     }
   }
   add(TokenKind::End);
-  return tokens;
 }
 
 // ---------------------------------------------------------------------------
@@ -195,6 +245,13 @@ const QSet<QString>& reservedWords() {
   return words;
 }
 
+// What the parser needs to know of a word (in lower case).
+void lookUp(const QString& lower, bool* reserved, const std::vector<const Term*>** terms) {
+  *reserved = reservedWords().contains(lower);
+  const std::vector<const Term*>& found = termsStartingWith(lower);
+  *terms = found.empty() ? nullptr : &found;
+}
+
 struct Match {
   const Term* term = nullptr;
   int length = 0;
@@ -202,8 +259,13 @@ struct Match {
 
 class Parser {
  public:
-  Parser(std::vector<Token> tokens, const ScriptLimits& limits)
-      : tokens_(std::move(tokens)), limits_(limits) {}
+  Parser(std::vector<Token>& tokens, const ScriptLimits& limits) : tokens_(tokens), limits_(limits) {
+    for (Token& t : tokens_) {
+      if (t.kind != TokenKind::Word || t.lookedUp) continue;
+      lookUp(t.lower, &t.reserved, &t.terms);
+      t.lookedUp = true;
+    }
+  }
 
   Block script() {
     Block block = statements();
@@ -293,8 +355,8 @@ class Parser {
   // Longest application term at the current position among the given kinds.
   Match matchTerm(std::initializer_list<Term::Kind> kinds, size_t offset = 0) const {
     Match best;
-    if (appScope_ == 0 || !at(TokenKind::Word, offset)) return best;
-    for (const Term* term : termsStartingWith(peek(offset).lower)) {
+    if (appScope_ == 0 || !at(TokenKind::Word, offset) || !peek(offset).terms) return best;
+    for (const Term* term : *peek(offset).terms) {
       if (std::find(kinds.begin(), kinds.end(), term->kind) == kinds.end()) continue;
       const int length = int(term->words.size());
       if (length <= best.length) continue;
@@ -316,7 +378,7 @@ class Parser {
   // A word that may name a variable here.
   bool isVariableWord(size_t offset = 0) const {
     const Token& t = peek(offset);
-    return t.kind == TokenKind::Word && !reservedWords().contains(t.lower) && !anyTerm(offset).term;
+    return t.kind == TokenKind::Word && !t.reserved && !anyTerm(offset).term;
   }
   QString variableName() {
     if (!isVariableWord()) expected(QStringLiteral("variable name"));
@@ -719,7 +781,7 @@ class Parser {
             return e;
           }
           auto e = make(Expr::Kind::Constant);
-          e->text = term.term->words.join(u' ');
+          e->text = term.term->canonical;
           e->display = term.term->display;
           return e;
         }
@@ -731,7 +793,7 @@ class Parser {
         }
         case Term::Kind::Constant: {
           auto e = make(Expr::Kind::Constant);
-          e->text = term.term->words.join(u' ');
+          e->text = term.term->canonical;
           e->display = term.term->display;
           return e;
         }
@@ -775,7 +837,7 @@ class Parser {
     QString label;
     const Match property = matchTerm({Term::Kind::Property});
     if (property.term && at(TokenKind::Colon, size_t(property.length))) {
-      label = property.term->words.join(u' ');
+      label = property.term->canonical;
       advance(size_t(property.length));
     } else {
       label = variableName();
@@ -790,17 +852,25 @@ class Parser {
     const char* second;  // null for a one-word label
   };
 
-  static std::vector<ParamWords> paramsOf(Cmd command) {
+  static const std::vector<ParamWords>& paramsOf(Cmd command) {
+    static const std::vector<ParamWords> make{{Param::WithProperties, "with", "properties"}};
+    static const std::vector<ParamWords> fit{{Param::Given, "given", nullptr}};
+    static const std::vector<ParamWords> move{{Param::By, "by", nullptr}};
+    static const std::vector<ParamWords> exportTo{
+        {Param::Format, "format", nullptr}, {Param::To, "to", nullptr}, {Param::Using, "using", nullptr}};
+    static const std::vector<ParamWords> save{{Param::To, "to", nullptr}};
+    static const std::vector<ParamWords> close{{Param::Saving, "saving", nullptr}};
+    static const std::vector<ParamWords> doScript{{Param::Language, "language", nullptr}};
+    static const std::vector<ParamWords> none;
     switch (command) {
-      case Cmd::Make: return {{Param::WithProperties, "with", "properties"}};
-      case Cmd::Fit: return {{Param::Given, "given", nullptr}};
-      case Cmd::Move: return {{Param::By, "by", nullptr}};
-      case Cmd::Export:
-        return {{Param::Format, "format", nullptr}, {Param::To, "to", nullptr}, {Param::Using, "using", nullptr}};
-      case Cmd::Save: return {{Param::To, "to", nullptr}};
-      case Cmd::Close: return {{Param::Saving, "saving", nullptr}};
-      case Cmd::DoScript: return {{Param::Language, "language", nullptr}};
-      default: return {};
+      case Cmd::Make: return make;
+      case Cmd::Fit: return fit;
+      case Cmd::Move: return move;
+      case Cmd::Export: return exportTo;
+      case Cmd::Save: return save;
+      case Cmd::Close: return close;
+      case Cmd::DoScript: return doScript;
+      default: return none;
     }
   }
   static size_t lengthOf(const ParamWords& p) { return p.second ? 2 : 1; }
@@ -847,7 +917,7 @@ class Parser {
     e->command = std::make_unique<CommandCall>();
     CommandCall& call = *e->command;
     call.command = command;
-    const std::vector<ParamWords> params = paramsOf(command);
+    const std::vector<ParamWords>& params = paramsOf(command);
     const Direct direct = directOf(command);
     if (!atArgumentsEnd() && !paramHere(params)) {
       if (direct == Direct::None) expected(QStringLiteral("end of line"));
@@ -879,7 +949,7 @@ class Parser {
     return e;
   }
 
-  std::vector<Token> tokens_;
+  std::vector<Token>& tokens_;
   const ScriptLimits& limits_;
   size_t pos_ = 0;
   int depth_ = 0;
@@ -888,8 +958,35 @@ class Parser {
 
 }  // namespace
 
-Block parseScript(const QString& source, const ScriptLimits& limits) {
-  Parser parser(tokenize(source, limits), limits);
+const WordTable::Entry* WordTable::intern(QStringView word) {
+  const auto found = words_.find(word);
+  if (found != words_.end()) return &found->second;
+  if (words_.size() >= kMaxWords || word.size() > kMaxWordLength) return nullptr;
+  Entry entry;
+  entry.text = word.toString();
+  bool capitals = false;
+  for (QChar ch : word) capitals = capitals || (ch >= u'A' && ch <= u'Z');
+  entry.lower = capitals ? asciiLower(word) : entry.text;
+  lookUp(entry.lower, &entry.reserved, &entry.terms);
+  QString key = entry.text;
+  return &words_.emplace(std::move(key), std::move(entry)).first->second;
+}
+
+Block parseScript(const QString& source, const ScriptLimits& limits, WordTable* words,
+                  std::vector<Token>* scratch) {
+  std::vector<Token> own;
+  std::vector<Token>& tokens = scratch ? *scratch : own;
+  // The memory of one long script is not kept for all the scripts after it.
+  constexpr size_t kKeptTokens = 1 << 14;
+  struct Release {
+    std::vector<Token>& tokens;
+    ~Release() {
+      if (tokens.capacity() > kKeptTokens) std::vector<Token>().swap(tokens);
+      else tokens.clear();
+    }
+  } release{tokens};
+  tokenize(source, limits, words, tokens);
+  Parser parser(tokens, limits);
   return parser.script();
 }
 

@@ -9,9 +9,12 @@
 // commands, which are known only inside `tell application "…"`. Everything
 // else is a syntax error.
 
+#include <QHashFunctions>
 #include <QString>
 #include <QStringList>
+#include <QStringView>
 #include <memory>
+#include <unordered_map>
 #include <optional>
 #include <utility>
 #include <vector>
@@ -46,6 +49,8 @@ enum class TokenKind {
   Newline, End,
 };
 
+struct Term;
+
 struct Token {
   TokenKind kind = TokenKind::End;
   QString text;        // a word as written, or a string's contents
@@ -54,10 +59,53 @@ struct Token {
   qint64 integer = 0;
   double real = 0;
   int line = 1;
+  // Looked up once per word: a reserved word of the language, and the
+  // application's terms that begin with this word (null: none).
+  bool lookedUp = false;
+  bool reserved = false;
+  const std::vector<const Term*>* terms = nullptr;
 };
 
-// Splits source into tokens; throws CompileError.
-std::vector<Token> tokenize(const QString& source, const ScriptLimits& limits);
+// The words of earlier scripts, each kept once with what the parser looks up
+// about it, so that a runner that runs thousands of scripts neither
+// allocates nor looks up the same words again for each. It only grows up to
+// kMaxWords words of at most kMaxWordLength characters; other words are
+// taken as they come.
+class WordTable {
+ public:
+  struct Entry {
+    QString text;
+    QString lower;
+    bool reserved = false;
+    const std::vector<const Term*>* terms = nullptr;
+  };
+  static constexpr size_t kMaxWords = 4096;
+  static constexpr qsizetype kMaxWordLength = 64;
+
+  // The word's entry, made on first sight while there is room; null when
+  // the table is full or the word too long.
+  const Entry* intern(QStringView word);
+  size_t size() const { return words_.size(); }
+
+ private:
+  struct Hash {
+    using is_transparent = void;
+    size_t operator()(QStringView word) const { return qHash(word); }
+  };
+  struct Equal {
+    using is_transparent = void;
+    bool operator()(QStringView a, QStringView b) const { return a == b; }
+  };
+  std::unordered_map<QString, Entry, Hash, Equal> words_;
+};
+
+// Splits source into tokens; throws CompileError. Words are taken from
+// `words` where it holds them (it may be null).
+std::vector<Token> tokenize(const QString& source, const ScriptLimits& limits,
+                            WordTable* words = nullptr);
+// The same into `tokens`, which is cleared first (its memory is reused).
+void tokenize(const QString& source, const ScriptLimits& limits, WordTable* words,
+              std::vector<Token>& tokens);
 
 // ---------------------------------------------------------------------------
 // The application's terms
@@ -85,6 +133,7 @@ struct Term {
   enum class Kind { Property, Class, Plural, Constant, Command };
   Kind kind;
   QStringList words;   // lower case
+  QString canonical;   // the words joined by one blank
   QString display;     // as the dictionary writes it
   int id = 0;          // Prop, Cls or Cmd
 };
@@ -156,7 +205,10 @@ struct Stmt {
   QString errorMessageVar, errorNumberVar, errorFromVar, errorPartialVar, errorToVar;
 };
 
-// Parses a whole script; throws CompileError.
-Block parseScript(const QString& source, const ScriptLimits& limits);
+// Parses a whole script; throws CompileError. `words`, when given, keeps
+// the words for the next scripts; `scratch`, when given, is the memory the
+// tokens are read into, kept for the next script.
+Block parseScript(const QString& source, const ScriptLimits& limits, WordTable* words = nullptr,
+                  std::vector<Token>* scratch = nullptr);
 
 }  // namespace plakato::standin::script

@@ -128,8 +128,9 @@ struct Table {
       term->kind = entry.kind;
       term->display = QString::fromUtf8(entry.display);
       term->words = term->display.toLower().split(u' ');
+      term->canonical = term->words.join(u' ');
       term->id = entry.id;
-      const QString canonical = term->words.join(u' ');
+      const QString& canonical = term->canonical;
       byFirstWord[term->words.first()].push_back(term.get());
       displays.insert(canonical, term->display);
       switch (entry.kind) {

@@ -20,7 +20,7 @@ StandInRunner::StandInRunner(Application& application, PdfExporter& exporter, sc
 QString StandInRunner::run(const QString& source) {
   script::Block program;
   try {
-    program = script::parseScript(source, limits_);
+    program = script::parseScript(source, limits_, &words_, &tokens_);
   } catch (const script::CompileError& error) {
     return errorReply("Compile error: ", error.number, error.message);
   } catch (const std::bad_alloc&) {
@@ -42,11 +42,6 @@ QString StandInRunner::run(const QString& source) {
 Application& sharedApplication() {
   static Application application;
   return application;
-}
-
-std::unique_ptr<ScriptRunner> makeStandInRunner() {
-  static const std::unique_ptr<PdfExporter> exporter = makePdfExporter();
-  return std::make_unique<StandInRunner>(sharedApplication(), *exporter);
 }
 
 }  // namespace plakato::standin

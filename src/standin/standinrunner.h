@@ -28,6 +28,8 @@ class StandInRunner : public ScriptRunner {
   Application& application_;
   PdfExporter& exporter_;
   script::ScriptLimits limits_;
+  script::WordTable words_;            // the words of the scripts run so far
+  std::vector<script::Token> tokens_;  // the memory a script's tokens are read into
 };
 
 // The process's one stand-in application.

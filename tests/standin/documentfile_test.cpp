@@ -9,7 +9,7 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 
-#include "builderscripts.h"
+#include "composedscripts.h"
 #include "fakeexporter.h"
 #include "standin/documentfile.h"
 #include "standin/standinrunner.h"
@@ -28,18 +28,17 @@ std::unique_ptr<Application> richApplication(const QString& pdf) {
   FakeExporter exporter;
   StandInRunner runner(*app, exporter);
   EXPECT_EQ(runner.run(spreadDocumentScript("2", "182", "257", "1", "3")), "true");
-  Placement p;
-  p.pf = escaped(pdf);
-  p.pfs = "2";
+  PlacementRequest p = placementRequest(pdf);
+  p.sourcePage = "2";
   p.fit = "3";
-  p.ro = "270";
-  p.ofX = "1.25";
+  p.rotation = "270";
+  p.offsetX = "1.25";
   p.stroke = "1";
   p.crop = "6";
   p.transparent = "1";
   p.pageMode = 0;
   EXPECT_EQ(runner.run(placementScript(p)), "true");
-  EXPECT_EQ(runner.run(captionScript("3", "10", "20", "60", "25", escaped("図 \"1\""), "Registration", "9")),
+  EXPECT_EQ(runner.run(captionScript("3", "10", "20", "60", "25", "図 \"1\"", "Registration", "9")),
             "true");
   app->activeDocument->rulerOrigin = RulerOrigin::Spine;
   app->activeDocument->masterMargins.left = 4.5;

@@ -1,9 +1,11 @@
-// The document creation scripts run in the stand-in: the model then holds
-// the document the scripts ask for.
+// The document creation scripts, as the program composes them, run in the
+// stand-in: the model then holds the document the scripts ask for.
 
 #include <gtest/gtest.h>
 
-#include "builderscripts.h"
+#include <functional>
+
+#include "composedscripts.h"
 #include "fakeexporter.h"
 #include "standin/standinrunner.h"
 #include "support/qtprinters.h"
@@ -101,10 +103,12 @@ INSTANTIATE_TEST_SUITE_P(Bindings, SpreadDocument,
                                            SpreadCase{"12", "0", 12, PageBinding::LeftToRight}));
 
 // A document the script had made before its error stays open, as in the
-// page-layout application; the reply is false.
+// page-layout application; the reply is false. The composers refuse a width
+// or a page count that is no number before anything is sent; the hand-made
+// variants show that the stand-in still stops such a script inside its trap.
 struct FailingCase {
   const char* name;
-  QString script;
+  std::function<QString()> script;
   const char* reply;
   size_t documentsLeft;
 };
@@ -113,25 +117,33 @@ class FailingDocument : public DocumentScripts, public ::testing::WithParamInter
 
 TEST_P(FailingDocument, RepliesFalseOrACompileError) {
   const FailingCase& c = GetParam();
-  EXPECT_EQ(runner.run(c.script), c.reply) << c.name;
+  EXPECT_EQ(runner.run(c.script()), c.reply) << c.name;
   EXPECT_EQ(app.documents.size(), c.documentsLeft) << c.name;
 }
+
+QString onePageA4() { return singlePageDocumentScript("1", "210", "297", "3", "0", "0"); }
 
 INSTANTIATE_TEST_SUITE_P(
     BadArguments, FailingDocument,
     ::testing::Values(
-        FailingCase{"no pages", singlePageDocumentScript("0", "210", "297", "3", "0", "0"), "false", 1},
-        FailingCase{"no spreads", spreadDocumentScript("0", "210", "297", "0", "3"), "false", 1},
-        FailingCase{"a width that is no number", singlePageDocumentScript("1", "abc", "297", "3", "0", "0"),
+        FailingCase{"no pages", [] { return singlePageDocumentScript("0", "210", "297", "3", "0", "0"); },
                     "false", 1},
-        FailingCase{"a negative bleed", singlePageDocumentScript("1", "210", "297", "-3", "0", "0"), "false", 1},
-        FailingCase{"a page count that is a word", singlePageDocumentScript("abc", "210", "297", "3", "0", "0"),
-                    "false", 0},
-        FailingCase{"too many pages", singlePageDocumentScript("10000", "210", "297", "3", "0", "0"), "false",
+        FailingCase{"no spreads", [] { return spreadDocumentScript("0", "210", "297", "0", "3"); }, "false", 1},
+        FailingCase{"a width that is no number (hand-made)",
+                    [] { return withLine(onePageA4(), "set w1 to \"210mm\"", "set w1 to \"abcmm\""); },
+                    "false", 1},
+        FailingCase{"a negative bleed", [] { return singlePageDocumentScript("1", "210", "297", "-3", "0", "0"); },
+                    "false", 1},
+        FailingCase{"a page count that is a word (hand-made)",
+                    [] { return withLine(onePageA4(), "set pp to 1", "set pp to abc"); }, "false", 0},
+        FailingCase{"too many pages",
+                    [] { return singlePageDocumentScript("10000", "210", "297", "3", "0", "0"); }, "false",
                     1}));
 
 TEST_F(DocumentScripts, AnEmptyNumberIsACompileError) {
-  const QString reply = runner.run(singlePageDocumentScript("", "210", "297", "3", "0", "0"));
+  // The composer refuses the empty count; written by hand it does not compile.
+  EXPECT_TRUE(composeSinglePageDocument(appName(), "", "210", "297", "3", "0", "0").refused());
+  const QString reply = runner.run(withLine(onePageA4(), "set pp to 1", "set pp to "));
   EXPECT_TRUE(reply.startsWith("Compile error: -2741\nDetails: ")) << reply.toStdString();
   EXPECT_TRUE(app.documents.empty());
 }

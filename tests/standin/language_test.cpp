@@ -73,6 +73,16 @@ INSTANTIATE_TEST_SUITE_P(
         ReplyCase{"if 2 > 1 then\nreturn \"a\"\nend if\nreturn \"b\"", "a"},
         ReplyCase{"set s to 0\nrepeat with i from 1 to 10\nset s to s + i\nend repeat\nreturn s", "55"},
         ReplyCase{"set s to 0\nrepeat with i from 3 to 1\nset s to 1\nend repeat\nreturn s", "0"},
+        // `return` ends the script wherever it stands; nothing after it runs.
+        ReplyCase{"return 1\nreturn 2", "1"},
+        ReplyCase{"repeat with i from 1 to 5\nif i = 3 then\nreturn i\nend if\nend repeat\nreturn 0", "3"},
+        ReplyCase{"try\nreturn \"body\"\nset x to 1 / 0\non error\nreturn \"handler\"\nend try", "body"},
+        ReplyCase{"try\nset x to 1 / 0\non error\nreturn \"handler\"\nset y to 1 / 0\nend try\nreturn \"after\"",
+                  "handler"},
+        ReplyCase{"tell current application\nreturn \"inside\"\nend tell\nreturn \"outside\"", "inside"},
+        ReplyCase{"set n to 0\nrepeat with i from 1 to 3\nrepeat with j from 1 to 3\nset n to n + 1\n"
+                  "if n = 5 then\nreturn {i, j}\nend if\nend repeat\nend repeat",
+                  "{2, 2}"},
         ReplyCase{"try\nreturn y\non error a number b\nreturn b\nend try", "-2753"},
         ReplyCase{"try\nreturn y\non error a number b from c partial result d to e\nreturn a\nend try",
                   "The variable y is not defined."},
@@ -215,6 +225,54 @@ TEST(Language, ApplicationTermsAreKnownOnlyInsideTellApplication) {
   EXPECT_EQ(run(QStringLiteral("return top")),
             QStringLiteral("Execute error: -2753\nDetails: The variable top is not defined."));
   EXPECT_TRUE(run(QStringLiteral("return active document")).startsWith(QStringLiteral("Compile error: -2741")));
+}
+
+// The words a runner keeps from one script to the next: each word once, with
+// its lower case and what the dictionary says of it, and never more than the
+// table's bounds however many words the scripts bring.
+TEST(WordTable, KeepsEachWordOnceWithinItsBounds) {
+  script::WordTable words;
+  const script::WordTable::Entry* tell = words.intern(u"Tell");
+  ASSERT_NE(tell, nullptr);
+  EXPECT_EQ(tell->text, "Tell");
+  EXPECT_EQ(tell->lower, "tell");
+  EXPECT_TRUE(tell->reserved);
+  EXPECT_EQ(words.intern(u"Tell"), tell);
+  EXPECT_NE(words.intern(u"tell"), tell);  // as written: the reply names words as they were written
+  const script::WordTable::Entry* page = words.intern(u"page");
+  ASSERT_NE(page, nullptr);
+  EXPECT_FALSE(page->reserved);
+  ASSERT_NE(page->terms, nullptr);  // "page", "page number", "page width", ...
+  const script::WordTable::Entry* mine = words.intern(u"myRectangle");
+  ASSERT_NE(mine, nullptr);
+  EXPECT_EQ(mine->lower, "myrectangle");
+  EXPECT_EQ(mine->terms, nullptr);
+  EXPECT_EQ(words.intern(QString(script::WordTable::kMaxWordLength + 1, u'w')), nullptr);
+  for (size_t i = 0; words.size() < script::WordTable::kMaxWords; ++i) {
+    ASSERT_NE(words.intern(QStringLiteral("word%1").arg(i)), nullptr);
+  }
+  EXPECT_EQ(words.intern(u"oneMore"), nullptr);
+  EXPECT_EQ(words.size(), script::WordTable::kMaxWords);
+  EXPECT_EQ(words.intern(u"Tell"), tell);  // what it holds it still gives
+}
+
+// A runner's scripts see the same language whether their words are kept or
+// not: past the table's bounds, new words still mean what they say.
+TEST(WordTable, ARunnerPastItsBoundsStillReadsEveryWord) {
+  Application app;
+  FakeExporter exporter;
+  StandInRunner runner(app, exporter);
+  QString many = QStringLiteral("set total to 0");
+  for (size_t i = 0; i <= script::WordTable::kMaxWords; ++i) {
+    many += QStringLiteral("\rset v%1 to %1\rset total to total + V%1").arg(i);
+  }
+  many += QStringLiteral("\rreturn total");
+  const size_t n = script::WordTable::kMaxWords + 1;
+  EXPECT_EQ(runner.run(many), QString::number(n * (n - 1) / 2));
+  EXPECT_EQ(runner.run(QStringLiteral("set Late to 2\rset LATE to late * 3\rreturn late")), "6");
+  EXPECT_EQ(runner.run(QStringLiteral("tell application \"Plakato Layout Stand-in\"\rset d to Make Document\r"
+                                      "return Count Pages of d\rend tell")),
+            "1");
 }
 
 }  // namespace

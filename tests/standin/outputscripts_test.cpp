@@ -1,5 +1,5 @@
-// Export, save, the page-count query and the preset list, as the builders
-// write them, against the stand-in.
+// Export, save, the page-count query and the preset list, as the program
+// composes them, against the stand-in.
 
 #include <gtest/gtest.h>
 
@@ -8,7 +8,7 @@
 #include <QFile>
 #include <QFileInfo>
 
-#include "builderscripts.h"
+#include "composedscripts.h"
 #include "fakeexporter.h"
 #include "standin/documentfile.h"
 #include "standin/standinrunner.h"
@@ -35,7 +35,7 @@ class OutputScripts : public ::testing::Test {
 TEST_F(OutputScripts, ExportHandsTheActiveDocumentPathAndPresetToTheExporter) {
   makeDocument("3");
   const QString path = dir.path(QStringLiteral("out \"1\".pdf"));
-  ASSERT_EQ(runner.run(exportScript(escaped(path), kPresetSpreads)), "true");
+  ASSERT_EQ(runner.run(exportScript(path, kPresetSpreads)), "true");
   ASSERT_EQ(exporter.calls.size(), 1);
   EXPECT_EQ(exporter.calls[0].documentSerial, app.activeDocument->serial);
   EXPECT_EQ(exporter.calls[0].pageCount, 3);
@@ -46,23 +46,23 @@ TEST_F(OutputScripts, ExportHandsTheActiveDocumentPathAndPresetToTheExporter) {
 
 TEST_F(OutputScripts, ExportFailuresReplyFalse) {
   makeDocument();
-  EXPECT_EQ(runner.run(exportScript(escaped(dir.path("a.pdf")), "[No such preset]")), "false");
+  EXPECT_EQ(runner.run(exportScript(dir.path("a.pdf"), "[No such preset]")), "false");
   EXPECT_EQ(runner.run(exportScript("relative.pdf", kPresetPress)), "false");
   EXPECT_TRUE(exporter.calls.isEmpty());
   exporter.succeed = false;
-  EXPECT_EQ(runner.run(exportScript(escaped(dir.path("b.pdf")), kPresetPress)), "false");
+  EXPECT_EQ(runner.run(exportScript(dir.path("b.pdf"), kPresetPress)), "false");
   EXPECT_EQ(exporter.calls.size(), 1);
 }
 
 TEST_F(OutputScripts, ExportWithoutADocumentRepliesFalse) {
-  EXPECT_EQ(runner.run(exportScript(escaped(dir.path("a.pdf")), kPresetPress)), "false");
+  EXPECT_EQ(runner.run(exportScript(dir.path("a.pdf"), kPresetPress)), "false");
   EXPECT_TRUE(exporter.calls.isEmpty());
 }
 
 TEST_F(OutputScripts, SaveWritesTheDocumentFileAndCloses) {
   makeDocument("4");
   const QString path = dir.path(QStringLiteral("job.indd"));
-  ASSERT_EQ(runner.run(saveScript(escaped(path))), "true");
+  ASSERT_EQ(runner.run(saveScript(path)), "true");
   EXPECT_TRUE(app.documents.empty());
   EXPECT_EQ(app.activeDocument, nullptr);
   QString error;
@@ -74,19 +74,19 @@ TEST_F(OutputScripts, SaveWritesTheDocumentFileAndCloses) {
 
 TEST_F(OutputScripts, SaveFailuresReplyFalseAndKeepTheDocumentOpen) {
   makeDocument();
-  EXPECT_EQ(runner.run(saveScript(escaped(dir.path("no folder/job.indd")))), "false");
+  EXPECT_EQ(runner.run(saveScript(dir.path("no folder/job.indd"))), "false");
   EXPECT_EQ(runner.run(saveScript("job.indd")), "false");
   EXPECT_EQ(app.documents.size(), 1u);
   EXPECT_TRUE(app.activeDocument->filePath.isEmpty());
   app.closeDocument(app.activeDocument);
-  EXPECT_EQ(runner.run(saveScript(escaped(dir.path("job.indd")))), "false");
+  EXPECT_EQ(runner.run(saveScript(dir.path("job.indd"))), "false");
 }
 
 TEST_F(OutputScripts, WritesAreRefusedWhereTheGuardSaysNo) {
   makeDocument();
   app.writeGuard = [](const QString&) { return false; };
-  EXPECT_EQ(runner.run(saveScript(escaped(dir.path("job.indd")))), "false");
-  EXPECT_EQ(runner.run(exportScript(escaped(dir.path("a.pdf")), kPresetPress)), "false");
+  EXPECT_EQ(runner.run(saveScript(dir.path("job.indd"))), "false");
+  EXPECT_EQ(runner.run(exportScript(dir.path("a.pdf"), kPresetPress)), "false");
   EXPECT_FALSE(QFileInfo::exists(dir.path("job.indd")));
   EXPECT_TRUE(exporter.calls.isEmpty());
 }
@@ -94,23 +94,23 @@ TEST_F(OutputScripts, WritesAreRefusedWhereTheGuardSaysNo) {
 TEST_F(OutputScripts, SavedDocumentsAreCountedByThePageCountScript) {
   ASSERT_EQ(runner.run(spreadDocumentScript("12", "182", "257", "1", "3")), "true");
   const QString path = dir.path(QStringLiteral("book \"final\".indd"));
-  ASSERT_EQ(runner.run(saveScript(escaped(path))), "true");
-  EXPECT_EQ(runner.run(pageCountScript(escaped(path))), "24");
+  ASSERT_EQ(runner.run(saveScript(path)), "true");
+  EXPECT_EQ(runner.run(pageCountScript(path)), "24");
   EXPECT_TRUE(app.documents.empty());  // the query closes what it opened
 }
 
 TEST_F(OutputScripts, PageCountLeavesAnOpenDocumentOpenWithItsEdits) {
   makeDocument("2");
   const QString path = dir.path(QStringLiteral("open.indd"));
-  ASSERT_EQ(runner.run(saveScript(escaped(path))), "true");
+  ASSERT_EQ(runner.run(saveScript(path)), "true");
   // The operator opens the document again and edits it without saving.
-  ASSERT_EQ(runner.run(joined({"tell application \"" + appName() + "\"", "open \"" + escaped(path) + "\"",
+  ASSERT_EQ(runner.run(joined({"tell application \"" + appName() + "\"", "open " + appleScriptStringLiteral(path),
                                "tell document preferences of active document",
                                "set pages per document to 5", "end tell", "end tell"})),
             "5");
   ASSERT_EQ(app.documents.size(), 1u);
   Document* edited = app.activeDocument;
-  EXPECT_EQ(runner.run(pageCountScript(escaped(path))), "5");
+  EXPECT_EQ(runner.run(pageCountScript(path)), "5");
   ASSERT_EQ(app.documents.size(), 1u);
   EXPECT_EQ(app.activeDocument, edited);
   EXPECT_EQ(edited->pageCount(), 5);
@@ -119,10 +119,10 @@ TEST_F(OutputScripts, PageCountLeavesAnOpenDocumentOpenWithItsEdits) {
 TEST_F(OutputScripts, PageCountOfAnotherOpenDocumentClosesOnlyWhatItOpened) {
   makeDocument("2");
   const QString path = dir.path(QStringLiteral("two.indd"));
-  ASSERT_EQ(runner.run(saveScript(escaped(path))), "true");
+  ASSERT_EQ(runner.run(saveScript(path)), "true");
   makeDocument("7");
   Document* working = app.activeDocument;
-  EXPECT_EQ(runner.run(pageCountScript(escaped(path))), "2");
+  EXPECT_EQ(runner.run(pageCountScript(path)), "2");
   ASSERT_EQ(app.documents.size(), 1u);
   EXPECT_EQ(app.activeDocument, working);
 }
@@ -133,11 +133,11 @@ TEST_F(OutputScripts, PageCountOfOtherFilesIsAnExecuteError) {
   ASSERT_TRUE(file.open(QIODevice::WriteOnly));
   file.write("\x06\x06\xed\xf5\xd8\x1d\x46\xe5\xbd\x31\xef\xe7\xfe\x74\xb7\x1d", 16);
   file.close();
-  EXPECT_TRUE(runner.run(pageCountScript(escaped(foreign))).startsWith("Execute error: -10000\nDetails: "));
+  EXPECT_TRUE(runner.run(pageCountScript(foreign)).startsWith("Execute error: -10000\nDetails: "));
   const QString pipe = dir.path(QStringLiteral("pipe.indd"));
   ASSERT_EQ(::mkfifo(QFile::encodeName(pipe).constData(), 0600), 0);
-  EXPECT_TRUE(runner.run(pageCountScript(escaped(pipe))).startsWith("Execute error: -10000\nDetails: "));
-  EXPECT_EQ(runner.run(pageCountScript(escaped(dir.path("missing.indd")))),
+  EXPECT_TRUE(runner.run(pageCountScript(pipe)).startsWith("Execute error: -10000\nDetails: "));
+  EXPECT_EQ(runner.run(pageCountScript(dir.path("missing.indd"))),
             "Execute error: -43\nDetails: File " + dir.path("missing.indd") + " wasn’t found.");
   EXPECT_TRUE(app.documents.empty());
 }

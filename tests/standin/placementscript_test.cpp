@@ -1,5 +1,6 @@
-// The page placement and caption scripts run in the stand-in: frames land
-// where the scripts say, with their graphic, transformations and text.
+// The page placement and caption scripts, as the program composes them, run
+// in the stand-in: frames land where the scripts say, with their graphic,
+// transformations and text.
 
 #include <gtest/gtest.h>
 
@@ -8,7 +9,7 @@
 #include <QDir>
 #include <QFile>
 
-#include "builderscripts.h"
+#include "composedscripts.h"
 #include "fakeexporter.h"
 #include "standin/standinrunner.h"
 #include "support/fixtures.h"
@@ -33,11 +34,7 @@ class Placing : public ::testing::Test {
   void makeSpreads(const char* spreads = "2") {
     ASSERT_EQ(runner.run(spreadDocumentScript(spreads, "210", "297", "0", "3")), "true");
   }
-  Placement placement() const {
-    Placement p;
-    p.pf = escaped(pdf);
-    return p;
-  }
+  PlacementRequest placement() const { return placementRequest(pdf); }
   Document& doc() { return *app.activeDocument; }
   const Frame& lastFrame() {
     const QList<const Frame*> frames = doc().frames();
@@ -53,13 +50,13 @@ class Placing : public ::testing::Test {
 
 TEST_F(Placing, OnAPageWithTheFrameBoundsGiven) {
   makeSinglePages();
-  Placement p = placement();
-  p.pp = "3";
-  p.pfs = "2";
-  p.x1 = "-3";
-  p.y1 = "-3";
-  p.x2 = "213";
-  p.y2 = "300";
+  PlacementRequest p = placement();
+  p.page = "3";
+  p.sourcePage = "2";
+  p.left = "-3";
+  p.top = "-3";
+  p.right = "213";
+  p.bottom = "300";
   ASSERT_EQ(runner.run(placementScript(p)), "true");
   const Document& d = doc();
   ASSERT_EQ(d.spreads[2].frames.size(), 1);
@@ -81,13 +78,13 @@ TEST_F(Placing, OnAPageWithTheFrameBoundsGiven) {
 
 TEST_F(Placing, OnASpreadWhenThePageModeIsZero) {
   makeSpreads("2");
-  Placement p = placement();
-  p.pp = "2";
+  PlacementRequest p = placement();
+  p.page = "2";
   p.pageMode = 0;
-  p.x1 = "-3";
-  p.y1 = "-3";
-  p.x2 = "423";
-  p.y2 = "300";
+  p.left = "-3";
+  p.top = "-3";
+  p.right = "423";
+  p.bottom = "300";
   ASSERT_EQ(runner.run(placementScript(p)), "true");
   const Spread& spread = doc().spreads[1];
   ASSERT_EQ(spread.frames.size(), 1);
@@ -97,11 +94,11 @@ TEST_F(Placing, OnASpreadWhenThePageModeIsZero) {
 
 TEST_F(Placing, APageOfASpreadTakesSpreadCoordinates) {
   makeSpreads("2");
-  Placement p = placement();
-  p.pp = "4";  // the right-hand page of spread 2
-  p.x1 = "210";
-  p.x2 = "420";
-  p.y2 = "297";
+  PlacementRequest p = placement();
+  p.page = "4";  // the right-hand page of spread 2
+  p.left = "210";
+  p.right = "420";
+  p.bottom = "297";
   ASSERT_EQ(runner.run(placementScript(p)), "true");
   const Spread& spread = doc().spreads[1];
   ASSERT_EQ(spread.frames.size(), 1);
@@ -118,13 +115,13 @@ class FitCodes : public Placing, public ::testing::WithParamInterface<FitCase> {
 
 TEST_P(FitCodes, TransformationsAreRecordedInScriptOrder) {
   makeSinglePages("1");
-  Placement p = placement();
+  PlacementRequest p = placement();
   p.fit = GetParam().fit;
-  p.ro = "90";
-  p.xs = "80";
-  p.ys = "120.5";
-  p.ofX = "2.5";
-  p.ofY = "-4";
+  p.rotation = "90";
+  p.scaleX = "80";
+  p.scaleY = "120.5";
+  p.offsetX = "2.5";
+  p.offsetY = "-4";
   ASSERT_EQ(runner.run(placementScript(p)), "true");
   ASSERT_TRUE(lastFrame().graphic);
   EXPECT_EQ(lastFrame().graphic->ops, GetParam().ops);
@@ -151,10 +148,10 @@ class CropCodes : public Placing, public ::testing::WithParamInterface<CropCase>
 TEST_P(CropCodes, SetThePlacePreferencesAndTheGraphic) {
   makeSinglePages("1");
   app.pdfPlacePreferences.crop = PdfCrop::Media;  // what a code outside 0..6 keeps
-  Placement p = placement();
+  PlacementRequest p = placement();
   p.crop = GetParam().code;
   p.transparent = "1";
-  p.pfs = "4";
+  p.sourcePage = "4";
   ASSERT_EQ(runner.run(placementScript(p)), "true");
   EXPECT_EQ(lastFrame().graphic->crop, GetParam().crop);
   EXPECT_TRUE(lastFrame().graphic->transparentBackground);
@@ -171,7 +168,7 @@ INSTANTIATE_TEST_SUITE_P(Codes, CropCodes,
 
 TEST_F(Placing, StrokeIsBlackAndThinUnlessTheCodeIsZero) {
   makeSinglePages("1");
-  Placement p = placement();
+  PlacementRequest p = placement();
   p.stroke = "1";
   ASSERT_EQ(runner.run(placementScript(p)), "true");
   EXPECT_DOUBLE_EQ(lastFrame().strokeWeightPt, 0.3);
@@ -202,23 +199,27 @@ TEST_F(Placing, IllustratorEpsAndImagesArePlacedToo) {
   plakato::testing::writeNumberedPdf(ai, 2);
   const QString png = dir.path(QStringLiteral("photo.png"));
   plakato::testing::writeRasterImage(png, "png", 20, 10, 72, Qt::red);
-  Placement p = placement();
-  p.pf = escaped(ai);
-  p.pfs = "2";
+  PlacementRequest p = placement();
+  p.file = ai;
+  p.sourcePage = "2";
   ASSERT_EQ(runner.run(placementScript(p)), "true");
   EXPECT_EQ(lastFrame().graphic->kind, SourceKind::Illustrator);
   EXPECT_EQ(lastFrame().graphic->page, 2);
-  p.pf = escaped(png);
-  p.pfs = "1";
+  p.file = png;
+  p.sourcePage = "1";
   ASSERT_EQ(runner.run(placementScript(p)), "true");
   EXPECT_EQ(lastFrame().graphic->kind, SourceKind::Png);
   EXPECT_EQ(lastFrame().graphic->page, 1);
 }
 
+// The script the placement becomes: composed by the program, or hand-made
+// from a composed one where the composer refuses the value.
 struct RefusedCase {
   const char* name;
-  std::function<void(Placement&, const QString& dirPath)> change;
+  std::function<QString(PlacementRequest&, const QString& dirPath)> script;
 };
+
+QString composed(const PlacementRequest& p) { return placementScript(p); }
 
 class RefusedPlacement : public Placing, public ::testing::WithParamInterface<RefusedCase> {};
 
@@ -233,35 +234,89 @@ TEST_P(RefusedPlacement, RepliesFalse) {
   ASSERT_TRUE(QDir(dir.root()).mkdir(QStringLiteral("folder.pdf")));
   // A named pipe would block whoever reads it.
   ASSERT_EQ(::mkfifo(QFile::encodeName(dir.path(QStringLiteral("pipe.pdf"))).constData(), 0600), 0);
-  Placement p = placement();
-  GetParam().change(p, dir.root());
-  EXPECT_EQ(runner.run(placementScript(p)), "false") << GetParam().name;
+  PlacementRequest p = placement();
+  EXPECT_EQ(runner.run(GetParam().script(p, dir.root())), "false") << GetParam().name;
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Errors, RefusedPlacement,
     ::testing::Values(
-        RefusedCase{"page beyond the document", [](Placement& p, const QString&) { p.pp = "3"; }},
-        RefusedCase{"page zero", [](Placement& p, const QString&) { p.pp = "0"; }},
-        RefusedCase{"negative page", [](Placement& p, const QString&) { p.pp = "-1"; }},
-        RefusedCase{"spread beyond the document",
-                    [](Placement& p, const QString&) {
-                      p.pp = "3";
-                      p.pageMode = 0;
+        RefusedCase{"page beyond the document",
+                    [](PlacementRequest& p, const QString&) {
+                      p.page = "3";
+                      return composed(p);
                     }},
-        RefusedCase{"source page beyond the source", [](Placement& p, const QString&) { p.pfs = "6"; }},
-        RefusedCase{"source page zero", [](Placement& p, const QString&) { p.pfs = "0"; }},
+        RefusedCase{"page zero",
+                    [](PlacementRequest& p, const QString&) {
+                      p.page = "0";
+                      return composed(p);
+                    }},
+        RefusedCase{"negative page",
+                    [](PlacementRequest& p, const QString&) {
+                      p.page = "-1";
+                      return composed(p);
+                    }},
+        RefusedCase{"spread beyond the document",
+                    [](PlacementRequest& p, const QString&) {
+                      p.page = "3";
+                      p.pageMode = 0;
+                      return composed(p);
+                    }},
+        RefusedCase{"source page beyond the source",
+                    [](PlacementRequest& p, const QString&) {
+                      p.sourcePage = "6";
+                      return composed(p);
+                    }},
+        RefusedCase{"source page zero",
+                    [](PlacementRequest& p, const QString&) {
+                      p.sourcePage = "0";
+                      return composed(p);
+                    }},
         RefusedCase{"missing source",
-                    [](Placement& p, const QString& d) { p.pf = escaped(d + "/missing.pdf"); }},
-        RefusedCase{"layout document", [](Placement& p, const QString& d) { p.pf = escaped(d + "/layout.indd"); }},
-        RefusedCase{"unsupported type", [](Placement& p, const QString& d) { p.pf = escaped(d + "/notes.txt"); }},
-        RefusedCase{"unreadable PDF", [](Placement& p, const QString& d) { p.pf = escaped(d + "/broken.pdf"); }},
-        RefusedCase{"folder", [](Placement& p, const QString& d) { p.pf = escaped(d + "/folder.pdf"); }},
-        RefusedCase{"named pipe", [](Placement& p, const QString& d) { p.pf = escaped(d + "/pipe.pdf"); }},
+                    [](PlacementRequest& p, const QString& d) {
+                      p.file = d + "/missing.pdf";
+                      return composed(p);
+                    }},
+        RefusedCase{"layout document",
+                    [](PlacementRequest& p, const QString& d) {
+                      p.file = d + "/layout.indd";
+                      return composed(p);
+                    }},
+        RefusedCase{"unsupported type",
+                    [](PlacementRequest& p, const QString& d) {
+                      p.file = d + "/notes.txt";
+                      return composed(p);
+                    }},
+        RefusedCase{"unreadable PDF",
+                    [](PlacementRequest& p, const QString& d) {
+                      p.file = d + "/broken.pdf";
+                      return composed(p);
+                    }},
+        RefusedCase{"folder",
+                    [](PlacementRequest& p, const QString& d) {
+                      p.file = d + "/folder.pdf";
+                      return composed(p);
+                    }},
+        RefusedCase{"named pipe",
+                    [](PlacementRequest& p, const QString& d) {
+                      p.file = d + "/pipe.pdf";
+                      return composed(p);
+                    }},
         RefusedCase{"another application",
-                    [](Placement& p, const QString&) { p.app = QStringLiteral("Adobe InDesign 2024"); }},
-        RefusedCase{"scale of zero", [](Placement& p, const QString&) { p.xs = "0"; }},
-        RefusedCase{"offset that is no length", [](Placement& p, const QString&) { p.ofX = "two"; }}));
+                    [](PlacementRequest& p, const QString&) {
+                      return placementScript(p, QStringLiteral("Adobe InDesign 2024"));
+                    }},
+        RefusedCase{"scale of zero",
+                    [](PlacementRequest& p, const QString&) {
+                      p.scaleX = "0";
+                      return composed(p);
+                    }},
+        // The composer refuses an offset that is no number; by hand the
+        // stand-in refuses the measurement inside the trap.
+        RefusedCase{"offset that is no length (hand-made)", [](PlacementRequest& p, const QString&) {
+                      return withLine(composed(p), QStringLiteral("set ofX to \"0mm\" --画像X移動"),
+                                      QStringLiteral("set ofX to \"twomm\" --画像X移動"));
+                    }}));
 
 TEST_F(Placing, WithoutADocumentPlacingRepliesFalse) {
   EXPECT_EQ(runner.run(placementScript(placement())), "false");
@@ -269,18 +324,22 @@ TEST_F(Placing, WithoutADocumentPlacingRepliesFalse) {
 
 TEST_F(Placing, ACompileErrorComesBackAsIs) {
   makeSinglePages("1");
-  Placement p = placement();
-  p.pfs = "";
-  EXPECT_TRUE(runner.run(placementScript(p)).startsWith("Compile error: -2741\nDetails: "));
+  // The composer refuses an empty page number; written by hand it does not compile.
+  PlacementRequest p = placement();
+  p.sourcePage = "";
+  EXPECT_TRUE(composePlacement(appName(), p).refused());
+  const QString script =
+      withLine(placementScript(placement()), "set pfs to 1 --PDF Page", "set pfs to  --PDF Page");
+  EXPECT_TRUE(runner.run(script).startsWith("Compile error: -2741\nDetails: "));
   EXPECT_TRUE(doc().frames().isEmpty());
 }
 
 TEST_F(Placing, FiveThousandPlacementsOfOneSourceCountItsPagesOnce) {
   makeSinglePages("5");
   for (int page = 1; page <= 5; ++page) {
-    Placement p = placement();
-    p.pp = QString::number(page);
-    p.pfs = QString::number(page);
+    PlacementRequest p = placement();
+    p.page = QString::number(page);
+    p.sourcePage = QString::number(page);
     ASSERT_EQ(runner.run(placementScript(p)), "true");
   }
   EXPECT_EQ(app.sourcePagesCounted(), 1);
@@ -318,7 +377,7 @@ TEST_F(Placing, AFrameReferenceFollowsItsFrameIntoAnotherSpread) {
 
 TEST_F(Placing, CaptionFrameBoundsTextSizeColourAndCentring) {
   makeSinglePages("2");
-  ASSERT_EQ(runner.run(captionScript("2", "10", "20", "60", "25", escaped("sample.pdf 3"), "Black", "10")),
+  ASSERT_EQ(runner.run(captionScript("2", "10", "20", "60", "25", "sample.pdf 3", "Black", "10")),
             "true");
   const Spread& spread = doc().spreads[1];
   ASSERT_EQ(spread.frames.size(), 1);
@@ -340,7 +399,7 @@ TEST_F(Placing, CaptionFrameBoundsTextSizeColourAndCentring) {
 TEST_F(Placing, CaptionTextsKeepEveryCharacter) {
   makeSinglePages("1");
   const QString text = QStringLiteral("見本 \"引用\" a\\b\rline\nnext\tend");
-  ASSERT_EQ(runner.run(captionScript("1", "0", "0", "50", "10", escaped(text), "Registration", "8.5")), "true");
+  ASSERT_EQ(runner.run(captionScript("1", "0", "0", "50", "10", text, "Registration", "8.5")), "true");
   EXPECT_EQ(lastFrame().text.contents, text);
   EXPECT_EQ(lastFrame().text.fillSwatch, "Registration");
   EXPECT_EQ(lastFrame().text.pointSize, 8.5);
@@ -362,11 +421,11 @@ TEST_P(HostileNames, ReachTheModelAsLiteralNames) {
   makeSinglePages("1");
   const QString path = dir.path(QString::fromUtf8(GetParam()));
   plakato::testing::writeNumberedPdf(path, 1);
-  Placement p = placement();
-  p.pf = escaped(path);
+  PlacementRequest p = placement();
+  p.file = path;
   ASSERT_EQ(runner.run(placementScript(p)), "true");
   EXPECT_EQ(lastFrame().graphic->file, path);
-  ASSERT_EQ(runner.run(captionScript("1", "0", "0", "50", "10", escaped(GetParam()), "Black", "10")), "true");
+  ASSERT_EQ(runner.run(captionScript("1", "0", "0", "50", "10", QString::fromUtf8(GetParam()), "Black", "10")), "true");
   EXPECT_EQ(lastFrame().text.contents, QString::fromUtf8(GetParam()));
 }
 
@@ -375,11 +434,17 @@ INSTANTIATE_TEST_SUITE_P(Names, HostileNames,
                                            "back\\slash.pdf", "tab\there.pdf", "line\rend.pdf",
                                            "見開き \"原稿\".pdf", "-- not a comment.pdf"));
 
+// What the escaping prevents: the same name spliced in without it (by hand;
+// the composers never do this) would turn into a shell command, which the
+// stand-in does not know.
 TEST_F(Placing, AnUnescapedHostileNameDoesNotCompile) {
   makeSinglePages("1");
-  Placement p = placement();
-  p.pf = QStringLiteral("x\" & do shell script \"touch ") + dir.path("pwned") + QStringLiteral("\" & \".pdf");
-  const QString reply = runner.run(placementScript(p));
+  const QString hostile =
+      QStringLiteral("x\" & do shell script \"touch ") + dir.path("pwned") + QStringLiteral("\" & \".pdf");
+  const QString script = withLine(placementScript(placement()),
+                                  QStringLiteral("set pf to POSIX file ") + appleScriptStringLiteral(pdf),
+                                  QStringLiteral("set pf to POSIX file \"") + hostile + QStringLiteral("\""));
+  const QString reply = runner.run(script);
   EXPECT_TRUE(reply.startsWith("Compile error: -2741")) << reply.toStdString();
   EXPECT_FALSE(QFile::exists(dir.path("pwned")));
 }

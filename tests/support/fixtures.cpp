@@ -266,6 +266,21 @@ QString pdfPageText(const QString& path, int pageNumber) {
   return page ? page->text(QRectF()) : QString();
 }
 
+QString pdfTextInRegion(const QString& path, int pageNumber, const QRectF& regionMm) {
+  std::unique_ptr<Poppler::Document> doc = Poppler::Document::load(path);
+  if (!doc) return {};
+  std::unique_ptr<Poppler::Page> page = doc->page(pageNumber - 1);
+  if (!page) return {};
+  // Text boxes are in points from the page's top-left corner.
+  const QRectF region(regionMm.left() * kPointsPerMm, regionMm.top() * kPointsPerMm,
+                      regionMm.width() * kPointsPerMm, regionMm.height() * kPointsPerMm);
+  QStringList words;
+  for (const std::unique_ptr<Poppler::TextBox>& box : page->textList()) {
+    if (region.contains(box->boundingBox().center())) words << box->text();
+  }
+  return words.join(QLatin1Char(' '));
+}
+
 QRectF pdfMediaBox(const QString& path, int pageNumber) {
   std::unique_ptr<Poppler::Document> doc = Poppler::Document::load(path);
   if (!doc) return {};

@@ -75,6 +75,9 @@ QImage renderPdfPage(const QString& path, int pageNumber, double dpi);
 int pdfPageCount(const QString& path);
 // The page's text as poppler extracts it.
 QString pdfPageText(const QString& path, int pageNumber);
+// The words whose middle lies inside a region of the page (mm from the page's
+// top-left corner), in poppler's reading order, joined by single blanks.
+QString pdfTextInRegion(const QString& path, int pageNumber, const QRectF& regionMm);
 // The page's boxes in points, from poppler: media and crop.
 QRectF pdfMediaBox(const QString& path, int pageNumber);
 // Runs `qpdf --check`; true when it reports no errors. *output gets its output.
