@@ -5,6 +5,7 @@
 #
 #   bench/pdfcount.sh [BUILD_DIR] [RUNS]
 set -eu
+. "$(dirname "$0")/pdfinfo-times.sh"
 build=${1:-build}
 runs=${2:-15}
 dir=$(mktemp -d)
@@ -17,17 +18,4 @@ if ! command -v pdfinfo >/dev/null 2>&1; then
   echo "pdfinfo not found (poppler-utils); no comparison"
   exit 0
 fi
-echo "pdfinfo says: $(pdfinfo "$pdf" | grep '^Pages:')"
-i=0
-: > "$dir/times"
-while [ "$i" -lt "$runs" ]; do
-  start=$(date +%s%N)
-  pdfinfo "$pdf" > /dev/null
-  end=$(date +%s%N)
-  echo $(( end - start )) >> "$dir/times"
-  i=$(( i + 1 ))
-done
-sort -n "$dir/times" | awk -v runs="$runs" '
-  { t[NR] = $1 }
-  END { printf "pdfinfo: median %.2f ms, fastest %.2f ms, slowest %.2f ms (%d runs)\n",
-        t[int((NR + 1) / 2)] / 1e6, t[1] / 1e6, t[NR] / 1e6, runs }'
+time_pdfinfo "$pdf" "$runs" "$dir"

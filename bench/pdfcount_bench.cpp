@@ -14,34 +14,16 @@
 #include <vector>
 
 #include "pdfread/pdfpagereader.h"
+#include "sourcepdf.h"
 #include "support/fixtures.h"
 
 int main(int argc, char** argv) {
   QCoreApplication app(argc, argv);
-  QStringList args = app.arguments().mid(1);
-  int pages = 5000;
-  int runs = 15;
-  QString path;
-  for (qsizetype i = 0; i < args.size(); ++i) {
-    if (args[i] == QLatin1String("--pages") && i + 1 < args.size()) {
-      pages = args[++i].toInt();
-    } else if (args[i] == QLatin1String("--runs") && i + 1 < args.size()) {
-      runs = args[++i].toInt();
-    } else {
-      path = args[i];
-    }
-  }
-  if (path.isEmpty() || pages < 1 || runs < 1) {
-    std::fprintf(stderr, "usage: pdfcount_bench [--pages N] [--runs R] PATH\n");
-    return 2;
-  }
-  if (!QFileInfo::exists(path)) {
-    QElapsedTimer writing;
-    writing.start();
-    plakato::testing::writeNumberedPdf(path, pages);
-    std::printf("wrote %d pages (%.1f MB) in %.0f ms\n", pages,
-                double(QFileInfo(path).size()) / 1e6, double(writing.nsecsElapsed()) / 1e6);
-  }
+  const auto source = plakato::bench::sourcePdfFromArguments(app.arguments().mid(1), "pdfcount_bench");
+  if (!source) return 2;
+  const int pages = source->pages;
+  const int runs = source->runs;
+  const QString path = source->path;
 
   std::vector<double> times;
   int counted = 0;
