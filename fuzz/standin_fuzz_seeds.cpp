@@ -1,4 +1,4 @@
-// Writes the seed corpus of the stand-in fuzz target: every script the
+// Writes the starting corpus of the stand-in fuzz target: every script the
 // program composes (indesign/scripttexts.h), in each of its variants, with
 // values that reach the fuzz target's scratch files, and a few scripts for
 // the language around them.
@@ -80,7 +80,7 @@ int main(int argc, char** argv) {
   const QString folder = QString::fromLocal8Bit(argv[1]);
   QDir().mkpath(folder);
   int written = 0;
-  auto seed = [&](const QString& name, const QString& script) {
+  auto write = [&](const QString& name, const QString& script) {
     QFile file(QDir(folder).filePath(name));
     if (file.open(QIODevice::WriteOnly)) {
       file.write(script.toUtf8());
@@ -92,27 +92,27 @@ int main(int argc, char** argv) {
     return QStringList(scripts).join(QChar(u'\f'));
   };
   const QString document = singlePages("4", "1", "0");
-  seed("single-pages", singlePages("3", "0", "0"));
-  seed("single-pages-facing", document);
-  seed("single-pages-facing-right", singlePages("5", "1", "1"));
-  seed("spreads", spreads("4", "0"));
-  seed("spreads-right", spreads("2", "1"));
+  write("single-pages", singlePages("3", "0", "0"));
+  write("single-pages-facing", document);
+  write("single-pages-facing-right", singlePages("5", "1", "1"));
+  write("spreads", spreads("4", "0"));
+  write("spreads-right", spreads("2", "1"));
 
   PlacementRequest p = placement(fuzz::sourcePdf());
-  seed("place-page", run({document, place(p)}));
+  write("place-page", run({document, place(p)}));
   // Every crop code (and one outside them) and every fit code (and one
-  // outside them), each in its own seed.
+  // outside them), each in its own input.
   for (const char* crop : {"0", "1", "2", "3", "4", "5", "6", "-1"}) {
     PlacementRequest c = p;
     c.crop = QString::fromLatin1(crop);
     c.transparent = "1";
-    seed(QStringLiteral("place-crop-%1").arg(QString::fromLatin1(crop)), run({document, place(c)}));
+    write(QStringLiteral("place-crop-%1").arg(QString::fromLatin1(crop)), run({document, place(c)}));
   }
   for (const char* fit : {"0", "1", "2", "3", "9"}) {
     PlacementRequest f = p;
     f.fit = QString::fromLatin1(fit);
     f.stroke = "0";
-    seed(QStringLiteral("place-fit-%1").arg(QString::fromLatin1(fit)), run({document, place(f)}));
+    write(QStringLiteral("place-fit-%1").arg(QString::fromLatin1(fit)), run({document, place(f)}));
   }
   PlacementRequest spread = p;
   spread.pageMode = 0;
@@ -120,13 +120,13 @@ int main(int argc, char** argv) {
   spread.crop = "5";
   spread.transparent = "1";
   spread.right = "367";
-  seed("place-spread", run({spreads("2", "0"), place(spread)}));
+  write("place-spread", run({spreads("2", "0"), place(spread)}));
   PlacementRequest image = p;
   image.file = fuzz::sourceImage();
   image.fit = "2";
-  seed("place-image", run({document, place(image)}));
-  seed("caption", run({document, caption("1", QStringLiteral("a \"b\" \\ c\r見本"), "Black")}));
-  seed("caption-registration", run({document, caption("2", QStringLiteral("図 1"), "Registration")}));
+  write("place-image", run({document, place(image)}));
+  write("caption", run({document, caption("1", QStringLiteral("a \"b\" \\ c\r見本"), "Black")}));
+  write("caption-registration", run({document, caption("2", QStringLiteral("図 1"), "Registration")}));
   const struct {
     const char* seedName;
     QString preset;
@@ -135,17 +135,17 @@ int main(int argc, char** argv) {
                  {"export-spreads", QStringLiteral("[見開き印刷]")},
                  {"export-unknown", QStringLiteral("[PDF/X-4]")}};
   for (const auto& e : presets) {
-    seed(QString::fromLatin1(e.seedName), run({document, text(composePdfExport(kApp, out("a.pdf"), e.preset))}));
+    write(QString::fromLatin1(e.seedName), run({document, text(composePdfExport(kApp, out("a.pdf"), e.preset))}));
   }
-  seed("save", run({document, text(composeDocumentSave(kApp, out("job.indd")))}));
-  seed("job", run({document, place(p), caption("2", "caption", "Registration"),
+  write("save", run({document, text(composeDocumentSave(kApp, out("job.indd")))}));
+  write("job", run({document, place(p), caption("2", "caption", "Registration"),
                    text(composePdfExport(kApp, out("job.pdf"), QStringLiteral("[見開き印刷]"))),
                    text(composeDocumentSave(kApp, out("job.indd"))),
                    text(composePageCount(kApp, out("job.indd")))}));
-  seed("page-count", text(composePageCount(kApp, fuzz::savedDocument())));
-  seed("preset-list", text(composePresetList(kApp)));
-  seed("activate", text(composeActivateSelf()));
-  seed("language",
+  write("page-count", text(composePageCount(kApp, fuzz::savedDocument())));
+  write("preset-list", text(composePresetList(kApp)));
+  write("activate", text(composeActivateSelf()));
+  write("language",
        QStringList{"set s to 0", "repeat with i from 1 to 5", "if i > 2 then", "set s to s + i * 2 - 1 / 2",
                    "else", "set s to s & \"x\"", "end if", "end repeat", "try",
                    "return {s, {a:1}, 3 as real}", "on error m number n from f partial result r to t",
