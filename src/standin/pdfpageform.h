@@ -12,9 +12,11 @@
 #include <QSizeF>
 #include <QTransform>
 #include <functional>
+#include <map>
 #include <optional>
 #include <set>
 #include <string>
+#include <tuple>
 
 #include "standin/model.h"
 
@@ -26,6 +28,9 @@ constexpr double kPointsPerMm = 72.0 / 25.4;
 // QRectF's "top" is the smaller y). Nothing when it is not a rectangle.
 std::optional<QRectF> pdfRectangle(QPDFObjectHandle array);
 QPDFObjectHandle pdfRectangleArray(const QRectF& rect);
+// A number as a rectangle array holds it: four decimals at most, trailing
+// zeros dropped (the text of qpdf's newReal(value, 4, true)).
+std::string pdfRealText(double value);
 
 // The page box a crop code chooses, with the PDF rules for missing boxes
 // (CropBox falls back to MediaBox; BleedBox, TrimBox and ArtBox to CropBox)
@@ -66,9 +71,12 @@ class PdfPageForms {
 
  private:
   QPDFObjectHandle contentStreamFor(QPDFPageObjectHelper page, const ContentRewrite& rewrite);
+  // One array per distinct box, shared by the forms that use it.
+  QPDFObjectHandle boxArray(const QRectF& box);
 
   QPDF& output_;
   std::set<QPDFObjGen> claimedStreams_;  // output streams already turned into forms
+  std::map<std::tuple<double, double, double, double>, QPDFObjectHandle> boxes_;
 };
 
 }  // namespace plakato::standin
