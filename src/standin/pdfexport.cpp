@@ -255,7 +255,8 @@ class Export {
     }
 
     auto dict = QPDFObjectHandle::newDictionary();
-    dict.replaceKey("/Type", QPDFObjectHandle::newName("/Page"));
+    if (!pageName_.isInitialized()) pageName_ = QPDFObjectHandle::newName("/Page");
+    dict.replaceKey("/Type", pageName_);
     const QPDFObjectHandle mediaBox = boxArray(QRectF(0, 0, media.width() * k, media.height() * k));
     dict.replaceKey("/MediaBox", mediaBox);
     dict.replaceKey("/CropBox", mediaBox);
@@ -326,6 +327,7 @@ class Export {
   std::map<int, int> captionNumbers_;  // frame id -> caption number
   std::map<std::tuple<double, double, double, double>, QPDFObjectHandle> boxes_;
   std::unordered_map<std::string, QPDFObjectHandle> contents_;
+  QPDFObjectHandle pageName_;
 };
 
 class QpdfExporter : public PdfExporter {

@@ -117,6 +117,20 @@ QPDFObjectHandle PdfPageForms::boxArray(const QRectF& box) {
   return boxes_.emplace(key, pdfRectangleArray(box)).first->second;
 }
 
+QPDFObjectHandle PdfPageForms::copiedResources(QPDF& source, QPDFObjectHandle resources) {
+  // An indirect dictionary is copied once by qpdf. A direct one (each page
+  // holding its own) is copied once per text: dictionaries that write the
+  // same refer to the same objects of the source and hold the same, so
+  // their forms share one copy.
+  if (resources.isIndirect()) return copyFromSource(source, resources);
+  auto key = std::make_pair(&source, resources.unparse());
+  auto found = resources_.find(key);
+  if (found != resources_.end()) return found->second;
+  QPDFObjectHandle copy = copyFromSource(source, resources);
+  resources_.emplace(std::move(key), copy);
+  return copy;
+}
+
 QPDFObjectHandle PdfPageForms::copyFromSource(QPDF& source, QPDFObjectHandle object) {
   // Indirect objects are copied by qpdf, which copies each only once per
   // source and brings along everything they refer to; direct containers are
@@ -170,13 +184,19 @@ QPDFObjectHandle PdfPageForms::makeForm(QPDF& source, QPDFPageObjectHelper page,
                                         QPDFObjectHandle extraResources) {
   QPDFObjectHandle form = contentStreamFor(page, rewrite);
   QPDFObjectHandle dict = form.getDict();
-  dict.replaceKey("/Type", QPDFObjectHandle::newName("/XObject"));
-  dict.replaceKey("/Subtype", QPDFObjectHandle::newName("/Form"));
-  dict.replaceKey("/FormType", QPDFObjectHandle::newInteger(1));
+  // The names and numbers every form holds are one object each, shared.
+  if (!xobjectName_.isInitialized()) {
+    xobjectName_ = QPDFObjectHandle::newName("/XObject");
+    formName_ = QPDFObjectHandle::newName("/Form");
+    formType_ = QPDFObjectHandle::newInteger(1);
+  }
+  dict.replaceKey("/Type", xobjectName_);
+  dict.replaceKey("/Subtype", formName_);
+  dict.replaceKey("/FormType", formType_);
   dict.replaceKey("/BBox", boxArray(box));
 
   QPDFObjectHandle resources = page.getAttribute("/Resources", false);
-  resources = resources.isDictionary() ? copyFromSource(source, resources)
+  resources = resources.isDictionary() ? copiedResources(source, resources)
                                        : QPDFObjectHandle::newDictionary();
   if (extraResources.isDictionary()) {
     QPDFObjectHandle merged = resources.shallowCopy();
