@@ -1081,15 +1081,6 @@ void releaseLong(TokenizedScript& scratch) {
 
 }  // namespace
 
-Program parseScript(const QString& source, const ScriptLimits& limits) {
-  TokenizedScript tokens;
-  tokenize(source, limits, nullptr, tokens);
-  Program program;
-  program.tree = Parser(tokens.tokens, limits).script();
-  program.literals = std::move(tokens.literals);
-  return program;
-}
-
 Program ScriptReader::read(const QString& source) {
   struct Release {
     TokenizedScript& scratch;

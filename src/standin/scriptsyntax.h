@@ -251,9 +251,6 @@ struct Program {
   std::vector<Literal> literals;
 };
 
-// Parses a whole script; throws CompileError.
-Program parseScript(const QString& source, const ScriptLimits& limits);
-
 // What a runner keeps from one script to the next: the words met so far,
 // the memory tokens are read into, and the trees of the last scripts by
 // their shape (the parse of a script depends on its shape alone, the values
