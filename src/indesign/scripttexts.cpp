@@ -1,5 +1,6 @@
 #include "indesign/scripttexts.h"
 
+#include <algorithm>
 #include <initializer_list>
 #include <optional>
 
@@ -64,24 +65,47 @@ void appendBleeds(QStringList& lines) {
         << QStringLiteral("set document bleed outside or right offset to nu");
 }
 
-// A script's text composed line by line: each line is added in place, the
+// A script's text composed line by line: each piece is copied in place, the
 // lines separated by a carriage return, without the lists and temporary
 // texts of QStringList::join.
 class ScriptText {
  public:
-  explicit ScriptText(qsizetype expectedLength) { text_.reserve(expectedLength); }
+  explicit ScriptText(qsizetype expectedLength) { text_.resize(expectedLength); }
   template <typename... Parts>
   ScriptText& line(const Parts&... parts) {
-    if (!first_) text_ += kCarriageReturn;
-    first_ = false;
-    (text_ += ... += parts);
+    if (lines_ > 0) put(QStringView(&kCarriageReturn, 1));
+    ++lines_;
+    (put(piece(parts)), ...);
     return *this;
   }
-  ComposedScript composed() { return ComposedScript{std::move(text_), QString()}; }
+  ComposedScript composed() {
+    text_.truncate(used_);
+    return ComposedScript{std::move(text_), QString()};
+  }
 
  private:
+  // Literal pieces with their length known when compiling.
+  template <size_t N>
+  static QStringView piece(const char16_t (&literal)[N]) { return QStringView(literal, qsizetype(N - 1)); }
+  static QStringView piece(QStringView text) { return text; }
+  static QStringView piece(const QString& text) { return text; }
+  static QLatin1String piece(QLatin1String text) { return text; }
+
+  QChar* room(qsizetype length) {
+    if (used_ + length > text_.size()) text_.resize(std::max(2 * text_.size(), used_ + length));
+    QChar* at = text_.data() + used_;
+    used_ += length;
+    return at;
+  }
+  void put(QStringView text) { std::copy(text.begin(), text.end(), room(text.size())); }
+  void put(QLatin1String text) {
+    QChar* at = room(text.size());
+    for (char c : text) *at++ = QLatin1Char(c);
+  }
+
   QString text_;
-  bool first_ = true;
+  qsizetype used_ = 0;
+  int lines_ = 0;
 };
 
 // The crop line for a crop code "0" … "6"; nothing for any other text.
@@ -116,6 +140,8 @@ QStringList ComposedScript::lines() const {
 }
 
 QString escapeAppleScriptString(const QString& text) {
+  const auto special = [](QChar c) { return c == u'\\' || c == u'"' || c == QChar(13) || c == QChar(10); };
+  if (std::none_of(text.begin(), text.end(), special)) return text;
   QString out;
   out.reserve(text.size() + 8);
   for (QChar c : text) {

@@ -56,16 +56,13 @@ QString asciiLower(QStringView word) {
 namespace {
 
 // The shape of a script (see TokenizedScript), as bytes: each token's kind,
-// then for a word its number in the word table (or, for a word the table
-// does not keep, a mark and its lower case), for a number whether it is
-// whole, for a string the line ends it holds.
+// then for a word its length and its characters (ASCII, one byte each), for a
+// number whether it is whole, for a string the line ends it holds.
 template <typename T>
 char* putBytes(char* at, const T& value) {
   std::memcpy(at, &value, sizeof value);
   return at + sizeof value;
 }
-
-constexpr char kUnkeptWord = 'W';
 
 // Digits only: the whole number they write, or nothing past qint64.
 std::optional<qint64> wholeNumber(QStringView digits) {
@@ -97,8 +94,8 @@ void tokenize(const QString& source, const ScriptLimits& limits, WordTable* word
   if (withTokens) tokens.reserve(size_t(n / 6) + 8);
   out.literals.reserve(size_t(n / 64) + 4);
   // Room for the longest shape: a token takes at least one character and
-  // writes at most 11 bytes for each (a word the table does not keep).
-  const size_t shapeRoom = size_t(n) * 11 + 1;
+  // writes at most 6 bytes for each (a word of one letter).
+  const size_t shapeRoom = size_t(n) * 6 + 1;
   if (out.shapeBuffer.size() < shapeRoom) out.shapeBuffer.resize(shapeRoom);
   char* shape = out.shapeBuffer.data();
   const QChar* const s = source.constData();
@@ -222,26 +219,18 @@ void tokenize(const QString& source, const ScriptLimits& limits, WordTable* word
       *shape++ = literal.isInteger ? 'i' : 'r';
       addLiteral(TokenKind::Number, line, std::move(literal));
     } else if (isIdentifierStart(c)) {
+      // The word as written stands in the shape; the word table is only
+      // asked when the tokens are read.
       const qsizetype start = i;
-      size_t hash = WordTable::kHashStart;
-      while (i < n && isIdentifierPart(s[i])) hash = WordTable::hashStep(hash, s[i++]);
-      const QStringView word(s + start, i - start);
-      const WordTable::Entry* entry = words ? words->intern(word, hash) : nullptr;
-      if (entry) {
-        *shape++ = char(TokenKind::Word);
-        shape = putBytes(shape, quint16(entry->id));
-      } else {
-        // A word the table does not keep: its lower case stands in the shape
-        // (words are read in lower case; as written they only name
-        // themselves in messages).
-        if (withTokens) entry = &out.ownWords.emplace_back(WordTable::describe(word));
-        const QString lower = entry ? entry->lower : asciiLower(word);
-        *shape++ = kUnkeptWord;
-        shape = putBytes(shape, lower.size());
-        std::memcpy(shape, lower.constData(), size_t(lower.size()) * sizeof(QChar));
-        shape += size_t(lower.size()) * sizeof(QChar);
-      }
+      *shape++ = char(TokenKind::Word);
+      char* const lengthAt = shape;
+      shape += sizeof(qint32);
+      while (i < n && isIdentifierPart(s[i])) *shape++ = char(s[i++].unicode());
+      putBytes(lengthAt, qint32(i - start));
       if (withTokens) {
+        const QStringView word(s + start, i - start);
+        const WordTable::Entry* entry = words ? words->intern(word) : nullptr;
+        if (!entry) entry = &out.ownWords.emplace_back(WordTable::describe(word));
         Token t;
         t.kind = TokenKind::Word;
         t.line = line;
@@ -1049,7 +1038,10 @@ WordTable::Entry WordTable::describe(QStringView word) {
   return entry;
 }
 
-const WordTable::Entry* WordTable::intern(QStringView word, size_t hash) {
+const WordTable::Entry* WordTable::intern(QStringView word) {
+  // FNV-1a over the UTF-16 code units: words are short.
+  size_t hash = 14695981039346656037ull;
+  for (QChar c : word) hash = (hash ^ c.unicode()) * 1099511628211ull;
   const size_t mask = index_.size() - 1;
   size_t slot = hash & mask;
   for (; index_[slot].entry; slot = (slot + 1) & mask) {

@@ -76,22 +76,12 @@ class WordTable {
   WordTable();
 
   // The word's entry, made on first sight while there is room; null when
-  // the table is full or the word too long. `hash` is hashOf(word).
-  const Entry* intern(QStringView word) { return intern(word, hashOf(word)); }
-  const Entry* intern(QStringView word, size_t hash);
+  // the table is full or the word too long.
+  const Entry* intern(QStringView word);
   size_t size() const { return entries_.size(); }
 
   // An entry for a word the table does not keep (looked up the same way).
   static Entry describe(QStringView word);
-
-  // FNV-1a over the UTF-16 code units (words are short); hashStep() adds one.
-  static constexpr size_t kHashStart = 14695981039346656037ull;
-  static size_t hashStep(size_t hash, QChar c) { return (hash ^ c.unicode()) * 1099511628211ull; }
-  static size_t hashOf(QStringView word) {
-    size_t hash = kHashStart;
-    for (QChar c : word) hash = hashStep(hash, c);
-    return hash;
-  }
 
  private:
   struct Slot {
