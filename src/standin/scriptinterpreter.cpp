@@ -89,11 +89,16 @@ std::optional<double> measurement(const Value& value, Unit defaultUnit, Unit wan
     amount = value.number();
   } else if (value.type == Type::Text) {
     QStringView s = QStringView(value.text).trimmed();
-    // The unit in any letter case (no other character lowers to these letters).
-    if (s.endsWith(u"mm", Qt::CaseInsensitive)) {
+    // The unit in any letter case: only "M" and "m" lower to "m", and so for
+    // "p" and "t".
+    const auto endsWithUnit = [&s](char16_t first, char16_t second) {
+      const qsizetype n = s.size();
+      return n >= 2 && (s[n - 2].unicode() | 0x20) == first && (s[n - 1].unicode() | 0x20) == second;
+    };
+    if (endsWithUnit(u'm', u'm')) {
       unit = Unit::Millimetre;
       s.chop(2);
-    } else if (s.endsWith(u"pt", Qt::CaseInsensitive)) {
+    } else if (endsWithUnit(u'p', u't')) {
       unit = Unit::Point;
       s.chop(2);
     }

@@ -1052,8 +1052,7 @@ const WordTable::Entry* WordTable::intern(QStringView word) {
     }
   }
   if (entries_.size() >= kMaxWords || word.size() > kMaxWordLength) return nullptr;
-  Entry& entry = entries_.emplace_back(describe(word));
-  entry.id = int(entries_.size()) - 1;
+  const Entry& entry = entries_.emplace_back(describe(word));
   index_[slot] = Slot{hash, &entry};
   return &entry;
 }

@@ -9,7 +9,6 @@
 // commands, which are known only inside `tell application "…"`. Everything
 // else is a syntax error.
 
-#include <QHashFunctions>
 #include <QString>
 #include <QStringList>
 #include <QStringView>
@@ -68,7 +67,6 @@ class WordTable {
     // begin with this word (null: none).
     bool reserved = false;
     const std::vector<const Term*>* terms = nullptr;
-    int id = -1;    // its number in the table; -1 for a word the table does not keep
   };
   static constexpr size_t kMaxWords = 4096;
   static constexpr qsizetype kMaxWordLength = 64;
@@ -88,7 +86,7 @@ class WordTable {
     size_t hash = 0;
     const Entry* entry = nullptr;  // null: an empty slot
   };
-  std::deque<Entry> entries_;  // in the order they were made: entries_[id]
+  std::deque<Entry> entries_;  // in the order they were made
   std::vector<Slot> index_;    // open addressing over the hashes
 };
 
@@ -111,8 +109,9 @@ struct Token {
 };
 
 // A script split into tokens. `shape` holds everything the parser reads
-// except the literals' values (kinds, words, line breaks, which numbers are
-// whole): two scripts of one shape parse into the same tree.
+// except the literals' values (the kinds of the tokens, the words as written,
+// the line breaks, which numbers are whole): two scripts of one shape parse
+// into the same tree.
 struct TokenizedScript {
   std::vector<Token> tokens;
   std::vector<Literal> literals;
@@ -241,8 +240,8 @@ struct Program {
   std::vector<Literal> literals;
 };
 
-// What a runner keeps from one script to the next: the words met so far,
-// the memory tokens are read into, and the trees of the last scripts by
+// What a runner keeps from one script to the next: the words of the scripts
+// it parsed, the memory tokens are read into, and the trees of the last scripts by
 // their shape (the parse of a script depends on its shape alone, the values
 // of its numbers and strings being read from its literals), so that the
 // thousands of placement scripts of one imposition, which differ only in

@@ -275,6 +275,36 @@ TEST(WordTable, ARunnerPastItsBoundsStillReadsEveryWord) {
             "1");
 }
 
+// Lengths are numbers in millimetres or texts with a unit in any letter
+// case; anything else is refused.
+TEST(Language, MeasurementsTakeTheirUnitInAnyLetterCase) {
+  const struct {
+    const char* value;   // as written in the script
+    double widthMm;      // 0: refused
+  } cases[] = {
+      {"100", 100},          {"\"100\"", 100},        {"\"100mm\"", 100},     {"\"100MM\"", 100},
+      {"\" 100 Mm \"", 100}, {"\"1e2mM\"", 100},      {"\"72pt\"", 25.4},     {"\"72PT\"", 25.4},
+      {"\"72 pT\"", 25.4},   {"\"100 cm\"", 0},       {"\"mm\"", 0},          {"\"100m m\"", 0},
+      {"\"100ｍｍ\"", 0},     {"\"100mmm\"", 0},       {"\"pt\"", 0},
+  };
+  for (const auto& c : cases) {
+    const QString source = QStringLiteral("tell application \"Plakato Layout Stand-in\"\r"
+                                          "set d to make document\r"
+                                          "set page width of document preferences of d to %1\r"
+                                          "return page width of document preferences of d\r"
+                                          "end tell")
+                               .arg(QString::fromUtf8(c.value));
+    const QString reply = run(source);
+    if (c.widthMm == 0) {
+      EXPECT_TRUE(reply.startsWith(QStringLiteral("Execute error: -10006"))) << c.value << ": " << reply.toStdString();
+    } else {
+      bool ok = false;
+      EXPECT_NEAR(reply.toDouble(&ok), c.widthMm, 1e-9) << c.value << ": " << reply.toStdString();
+      EXPECT_TRUE(ok) << c.value;
+    }
+  }
+}
+
 // A runner parses a script of a shape it met before (the same words and
 // punctuation, other numbers and strings) from the tree it keeps; every
 // script still answers exactly as when it runs alone.
