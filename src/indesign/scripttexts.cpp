@@ -1,5 +1,6 @@
 #include "indesign/scripttexts.h"
 
+#include <algorithm>
 #include <initializer_list>
 #include <optional>
 
@@ -64,28 +65,72 @@ void appendBleeds(QStringList& lines) {
         << QStringLiteral("set document bleed outside or right offset to nu");
 }
 
-QString cropLine(const QString& crop) {
+// A script's text composed line by line: each piece is copied in place, the
+// lines separated by a carriage return, without the lists and temporary
+// texts of QStringList::join.
+class ScriptText {
+ public:
+  explicit ScriptText(qsizetype expectedLength) { text_.resize(expectedLength); }
+  template <typename... Parts>
+  ScriptText& line(const Parts&... parts) {
+    if (lines_ > 0) put(QStringView(&kCarriageReturn, 1));
+    ++lines_;
+    (put(piece(parts)), ...);
+    return *this;
+  }
+  ComposedScript composed() {
+    text_.truncate(used_);
+    return ComposedScript{std::move(text_), QString()};
+  }
+
+ private:
+  // Literal pieces with their length known when compiling.
+  template <size_t N>
+  static QStringView piece(const char16_t (&literal)[N]) { return QStringView(literal, qsizetype(N - 1)); }
+  static QStringView piece(QStringView text) { return text; }
+  static QStringView piece(const QString& text) { return text; }
+  static QLatin1String piece(QLatin1String text) { return text; }
+
+  QChar* room(qsizetype length) {
+    if (used_ + length > text_.size()) text_.resize(std::max(2 * text_.size(), used_ + length));
+    QChar* at = text_.data() + used_;
+    used_ += length;
+    return at;
+  }
+  void put(QStringView text) { std::copy(text.begin(), text.end(), room(text.size())); }
+  void put(QLatin1String text) {
+    QChar* at = room(text.size());
+    for (char c : text) *at++ = QLatin1Char(c);
+  }
+
+  QString text_;
+  qsizetype used_ = 0;
+  int lines_ = 0;
+};
+
+// The crop line for a crop code "0" … "6"; nothing for any other text.
+QLatin1String cropConstant(const QString& crop) {
   static const char* const kCrops[] = {
       "crop content visible layers", "crop content all layers", "crop art", "crop PDF",
       "crop trim", "crop bleed", "crop media",
   };
-  for (int code = 0; code < 7; ++code) {
-    if (crop == QString::number(code)) {
-      return QStringLiteral("set PDF crop to ") + QLatin1String(kCrops[code]);
-    }
-  }
-  return QString();
+  if (crop.size() != 1 || crop[0] < u'0' || crop[0] > u'6') return QLatin1String();
+  return QLatin1String(kCrops[crop[0].unicode() - u'0']);
 }
 
-QStringList fitLines(const QString& fit) {
-  const QString scaleX = QStringLiteral("set absolute horizontal scale to xs as real");
-  const QString scaleY = QStringLiteral("set absolute vertical scale to ys as real");
-  const QString centre = QStringLiteral("fit given center content");
-  if (fit == QLatin1String("0")) return {scaleX, scaleY};
-  if (fit == QLatin1String("1")) return {scaleX, scaleY, centre};
-  if (fit == QLatin1String("2")) return {QStringLiteral("fit given content to frame")};
-  if (fit == QLatin1String("3")) return {QStringLiteral("fit given proportionally"), centre};
-  return {};
+void addFitLines(ScriptText& script, const QString& fit) {
+  const QLatin1String scaleX("set absolute horizontal scale to xs as real");
+  const QLatin1String scaleY("set absolute vertical scale to ys as real");
+  const QLatin1String centre("fit given center content");
+  if (fit == QLatin1String("0")) {
+    script.line(scaleX).line(scaleY);
+  } else if (fit == QLatin1String("1")) {
+    script.line(scaleX).line(scaleY).line(centre);
+  } else if (fit == QLatin1String("2")) {
+    script.line(QLatin1String("fit given content to frame"));
+  } else if (fit == QLatin1String("3")) {
+    script.line(QLatin1String("fit given proportionally")).line(centre);
+  }
 }
 
 }  // namespace
@@ -95,6 +140,8 @@ QStringList ComposedScript::lines() const {
 }
 
 QString escapeAppleScriptString(const QString& text) {
+  const auto special = [](QChar c) { return c == u'\\' || c == u'"' || c == QChar(13) || c == QChar(10); };
+  if (std::none_of(text.begin(), text.end(), special)) return text;
   QString out;
   out.reserve(text.size() + 8);
   for (QChar c : text) {
@@ -208,55 +255,67 @@ ComposedScript composePlacement(const QString& applicationName, const PlacementR
     return refused(*refusal);
   }
   const bool noStroke = r.stroke == QLatin1String("0");
-  QStringList lines;
-  lines << QStringLiteral("set pp to %1 --Document Page").arg(r.page)
-        << QStringLiteral("set pf to POSIX file ") + appleScriptStringLiteral(r.file)
-        << QStringLiteral("set pfs to %1 --PDF Page").arg(r.sourcePage)
-        << QStringLiteral("set x1 to \"%1mm\"").arg(r.left)
-        << QStringLiteral("set y1 to \"%1mm\"").arg(r.top)
-        << QStringLiteral("set w1 to \"%1mm\"").arg(r.right)
-        << QStringLiteral("set h1 to \"%1mm\"").arg(r.bottom)
-        << QStringLiteral("set xs to %1 --スケール横").arg(r.scaleX)
-        << QStringLiteral("set ys to %1 --スケール縦").arg(r.scaleY)
-        << QStringLiteral("set ofX to \"%1mm\" --画像X移動").arg(r.offsetX)
-        << QStringLiteral("set ofY to \"%1mm\" --画像Y移動").arg(r.offsetY)
-        << QStringLiteral("set ro to %1 --画像回転").arg(r.rotation)
-        << (noStroke ? QStringLiteral("set StColor to \"None\"")
-                     : QStringLiteral("set StColor to \"Black\""))
-        << (noStroke ? QStringLiteral("set StWeight to \"0pt\"")
-                     : QStringLiteral("set StWeight to \"0.3pt\""))
-        << QStringLiteral("try") << tellApplication(applicationName) << QStringLiteral("activate")
-        << QStringLiteral("tell every PDF place preference")
-        << QStringLiteral("set page number to pfs as integer")
-        << (r.transparent == QLatin1String("1")
-                ? QStringLiteral("set transparent background to true")
-                : QStringLiteral("set transparent background to false"));
-  const QString crop = cropLine(r.crop);
-  if (!crop.isEmpty()) lines << crop;
-  lines << QStringLiteral("end tell")
-        << QStringLiteral("set page number of imported page attributes to pfs")
-        << QStringLiteral("set imported page crop of imported page attributes to crop bleed")
-        << QStringLiteral("set myDocument to active document") << QStringLiteral("tell myDocument")
-        << QStringLiteral("tell layout window 1 of myDocument")
-        << QStringLiteral("set transform reference point to center anchor")
-        << QStringLiteral("end tell") << QStringLiteral("tell view preferences of myDocument")
-        << QStringLiteral("set myruler_origin to ruler origin")
-        << QStringLiteral("set ruler origin to spread origin") << QStringLiteral("end tell")
-        << (r.pageMode == 0 ? QStringLiteral("tell spread (pp as integer)")
-                            : QStringLiteral("tell page (pp as integer)"))
-        << QStringLiteral(
-               "set myRectangle to make text frame with properties {geometric bounds:{y1, x1, h1, "
-               "w1}, stroke weight: StWeight, stroke color:swatch StColor of myDocument, fill "
-               "color:swatch \"None\" of myDocument}")
-        << QStringLiteral("tell myRectangle") << QStringLiteral("place (pf as alias)")
-        << QStringLiteral("tell all graphics") << QStringLiteral("set absolute rotation angle to ro")
-        << fitLines(r.fit) << QStringLiteral("move by {ofX, ofY}") << QStringLiteral("end tell")
-        << QStringLiteral("end tell") << QStringLiteral("end tell")
-        << QStringLiteral("tell view preferences of myDocument")
-        << QStringLiteral("set ruler origin to myruler_origin") << QStringLiteral("end tell")
-        << QStringLiteral("end tell") << QStringLiteral("end tell");
-  appendTrapEnd(lines);
-  return joined(lines);
+  const QString file = appleScriptStringLiteral(r.file);
+  const QString application = appleScriptStringLiteral(applicationName);
+  ScriptText script(1600 + file.size() + application.size());
+  script.line(u"set pp to ", r.page, u" --Document Page")
+      .line(u"set pf to POSIX file ", file)
+      .line(u"set pfs to ", r.sourcePage, u" --PDF Page")
+      .line(u"set x1 to \"", r.left, u"mm\"")
+      .line(u"set y1 to \"", r.top, u"mm\"")
+      .line(u"set w1 to \"", r.right, u"mm\"")
+      .line(u"set h1 to \"", r.bottom, u"mm\"")
+      .line(u"set xs to ", r.scaleX, u" --スケール横")
+      .line(u"set ys to ", r.scaleY, u" --スケール縦")
+      .line(u"set ofX to \"", r.offsetX, u"mm\" --画像X移動")
+      .line(u"set ofY to \"", r.offsetY, u"mm\" --画像Y移動")
+      .line(u"set ro to ", r.rotation, u" --画像回転")
+      .line(noStroke ? u"set StColor to \"None\"" : u"set StColor to \"Black\"")
+      .line(noStroke ? u"set StWeight to \"0pt\"" : u"set StWeight to \"0.3pt\"")
+      .line(u"try")
+      .line(u"tell application ", application)
+      .line(u"activate")
+      .line(u"tell every PDF place preference")
+      .line(u"set page number to pfs as integer")
+      .line(r.transparent == QLatin1String("1") ? u"set transparent background to true"
+                                                : u"set transparent background to false");
+  const QLatin1String crop = cropConstant(r.crop);
+  if (!crop.isEmpty()) script.line(u"set PDF crop to ", crop);
+  script.line(u"end tell")
+      .line(u"set page number of imported page attributes to pfs")
+      .line(u"set imported page crop of imported page attributes to crop bleed")
+      .line(u"set myDocument to active document")
+      .line(u"tell myDocument")
+      .line(u"tell layout window 1 of myDocument")
+      .line(u"set transform reference point to center anchor")
+      .line(u"end tell")
+      .line(u"tell view preferences of myDocument")
+      .line(u"set myruler_origin to ruler origin")
+      .line(u"set ruler origin to spread origin")
+      .line(u"end tell")
+      .line(r.pageMode == 0 ? u"tell spread (pp as integer)" : u"tell page (pp as integer)")
+      .line(u"set myRectangle to make text frame with properties {geometric bounds:{y1, x1, h1, "
+            u"w1}, stroke weight: StWeight, stroke color:swatch StColor of myDocument, fill "
+            u"color:swatch \"None\" of myDocument}")
+      .line(u"tell myRectangle")
+      .line(u"place (pf as alias)")
+      .line(u"tell all graphics")
+      .line(u"set absolute rotation angle to ro");
+  addFitLines(script, r.fit);
+  script.line(u"move by {ofX, ofY}")
+      .line(u"end tell")
+      .line(u"end tell")
+      .line(u"end tell")
+      .line(u"tell view preferences of myDocument")
+      .line(u"set ruler origin to myruler_origin")
+      .line(u"end tell")
+      .line(u"end tell")
+      .line(u"end tell")
+      .line(u"return \"true\"")
+      .line(u"on error")
+      .line(u"return \"false\"")
+      .line(u"end try");
+  return script.composed();
 }
 
 ComposedScript composeCaption(const QString& applicationName, const CaptionRequest& r) {

@@ -55,6 +55,14 @@ bool hasAnnotations(QPDFPageObjectHelper& page) {
 ExportSources::ExportSources(QPDF& output, const QString& workFolder)
     : output_(output), workFolder_(workFolder), forms_(output) {}
 
+ExportSources::ExportSources(QPDF& output, std::function<QString()> workFolder)
+    : output_(output), makeWorkFolder_(std::move(workFolder)), forms_(output) {}
+
+QString ExportSources::workFolder() {
+  if (!workFolder_) workFolder_ = makeWorkFolder_();
+  return *workFolder_;
+}
+
 ExportSources::~ExportSources() = default;
 
 ExportSources::Source& ExportSources::sourceFor(const QString& path) {
@@ -84,7 +92,7 @@ void ExportSources::prepareSource(const QString& path, Source& source, int numbe
     case ContentKind::Unknown:
       throw ExportError(QStringLiteral("cannot place %1: not a PDF, EPS or image file").arg(path));
     case ContentKind::PostScript: {
-      const QString converted = QDir(workFolder_).filePath(QStringLiteral("postscript-%1.pdf").arg(number));
+      const QString converted = QDir(workFolder()).filePath(QStringLiteral("postscript-%1.pdf").arg(number));
       QString why;
       if (!convertPostScriptToPdf(path, converted, &why)) throw ExportError(why);
       source.pdf = openPdf(converted);
@@ -115,7 +123,7 @@ void ExportSources::prepareSource(const QString& path, Source& source, int numbe
     }
     const auto measure = [&](const std::set<int>& pages, bool allLayers) {
       if (pages.empty()) return std::map<int, QRectF>();
-      QDir folder(workFolder_);
+      QDir folder(workFolder());
       const QString sub = QStringLiteral("measure-%1-%2").arg(number).arg(allLayers ? 1 : 0);
       folder.mkpath(sub);
       return measureContentBoxes(*source.pdf, std::vector<int>(pages.begin(), pages.end()), allLayers,
@@ -134,7 +142,7 @@ void ExportSources::prepare() {
   int number = 0;
   for (auto& [path, source] : sources_) prepareSource(path, *source, ++number);
   if (!captions_.empty()) {
-    const QString sheet = QDir(workFolder_).filePath(QStringLiteral("captions.pdf"));
+    const QString sheet = QDir(workFolder()).filePath(QStringLiteral("captions.pdf"));
     QString why;
     if (!writeCaptionSheet(sheet, captions_, &captionBoxes_, &why)) throw ExportError(why);
     captionSheet_ = openPdf(sheet);

@@ -16,8 +16,10 @@
 #include <QSizeF>
 #include <QString>
 #include <QTransform>
+#include <functional>
 #include <map>
 #include <memory>
+#include <optional>
 #include <stdexcept>
 #include <tuple>
 #include <vector>
@@ -45,6 +47,10 @@ struct Drawable {
 class ExportSources {
  public:
   ExportSources(QPDF& output, const QString& workFolder);
+  // The folder for converted and measured files is asked for only when a
+  // source needs one (an EPS, a content crop, captions); the function throws
+  // ExportError when it cannot give one.
+  ExportSources(QPDF& output, std::function<QString()> workFolder);
   ~ExportSources();
   ExportSources(const ExportSources&) = delete;
   ExportSources& operator=(const ExportSources&) = delete;
@@ -76,7 +82,10 @@ class ExportSources {
   Drawable pdfPageDrawable(const QString& path, Source& source, int pageIndex, PdfCrop crop);
 
   QPDF& output_;
-  QString workFolder_;
+  QString workFolder();
+
+  std::function<QString()> makeWorkFolder_;
+  std::optional<QString> workFolder_;
   PdfPageForms forms_;
   std::map<QString, std::unique_ptr<Source>> sources_;
   std::map<std::tuple<QString, int, double, double, double, double>, Drawable> pageForms_;

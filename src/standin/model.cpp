@@ -53,14 +53,18 @@ int Document::pageCount() const {
 
 std::optional<std::pair<int, int>> Document::locatePage(int pageNumber) const {
   if (pageNumber < 1) return std::nullopt;
-  int first = 1;
-  for (int s = 0; s < spreads.size(); ++s) {
-    const int n = int(spreads[s].pages.size());
-    if (pageNumber < first + n) {
-      pageHint_ = {s, pageNumber - first};
+  // A plain walk over the spreads' page counts: thousands of spreads take
+  // microseconds.
+  const Spread* const all = spreads.constData();
+  const qsizetype count = spreads.size();
+  qsizetype before = pageNumber - 1;  // pages before the one asked for
+  for (qsizetype s = 0; s < count; ++s) {
+    const qsizetype n = all[s].pages.size();
+    if (before < n) {
+      pageHint_ = {int(s), int(before)};
       return pageHint_;
     }
-    first += n;
+    before -= n;
   }
   return std::nullopt;
 }

@@ -15,6 +15,7 @@
 #include <map>
 #include <string>
 #include <tuple>
+#include <unordered_map>
 
 #include "standin/exportcolours.h"
 #include "standin/exporter.h"
@@ -85,19 +86,38 @@ class ContentBuilder {
 };
 
 // Hands QPDFWriter's output to a QSaveFile, which only replaces the target
-// when everything was written.
+// when everything was written. The writer hands over many small pieces; they
+// are gathered into larger writes.
 class SaveFilePipeline : public Pipeline {
  public:
-  explicit SaveFilePipeline(QSaveFile& file) : Pipeline("export file", nullptr), file_(file) {}
+  explicit SaveFilePipeline(QSaveFile& file) : Pipeline("export file", nullptr), file_(file) {
+    buffer_.reserve(kChunk);
+  }
   void write(unsigned char const* data, size_t length) override {
-    if (file_.write(reinterpret_cast<const char*>(data), qint64(length)) != qint64(length)) {
+    if (buffer_.size() + length > kChunk) flush();
+    if (length >= kChunk) {
+      writeOut(reinterpret_cast<const char*>(data), length);
+      return;
+    }
+    buffer_.append(reinterpret_cast<const char*>(data), length);
+  }
+  void finish() override { flush(); }
+  void flush() {
+    if (buffer_.empty()) return;
+    writeOut(buffer_.data(), buffer_.size());
+    buffer_.clear();
+  }
+
+ private:
+  static constexpr size_t kChunk = 1 << 16;
+  void writeOut(const char* data, size_t length) {
+    if (file_.write(data, qint64(length)) != qint64(length)) {
       throw ExportError(QStringLiteral("cannot write %1: %2").arg(file_.fileName(), file_.errorString()));
     }
   }
-  void finish() override {}
 
- private:
   QSaveFile& file_;
+  std::string buffer_;
 };
 
 bool overlaps(const QRectF& a, const QRectF& b) {
@@ -118,9 +138,9 @@ SwatchColour colourOf(const QString& swatch) {
 
 class Export {
  public:
-  Export(const Document& document, ExportLayout layout, const QString& workFolder)
+  Export(const Document& document, ExportLayout layout, std::function<QString()> workFolder)
       : document_(document), layout_(layout), output_(std::make_unique<QPDF>()),
-        sources_(std::make_unique<ExportSources>(*output_, workFolder)) {
+        sources_(std::make_unique<ExportSources>(*output_, std::move(workFolder))) {
     output_->emptyPDF();
     output_->setSuppressWarnings(true);
   }
@@ -147,6 +167,7 @@ class Export {
     version.updateIfGreater(sources_->highestSourceVersion());
     writer.setMinimumPDFVersion(version);
     writer.write();
+    pipeline.flush();
   }
 
  private:
@@ -234,15 +255,26 @@ class Export {
     }
 
     auto dict = QPDFObjectHandle::newDictionary();
-    dict.replaceKey("/Type", QPDFObjectHandle::newName("/Page"));
+    if (!pageName_.isInitialized()) pageName_ = QPDFObjectHandle::newName("/Page");
+    dict.replaceKey("/Type", pageName_);
     const QPDFObjectHandle mediaBox = boxArray(QRectF(0, 0, media.width() * k, media.height() * k));
     dict.replaceKey("/MediaBox", mediaBox);
     dict.replaceKey("/CropBox", mediaBox);
     dict.replaceKey("/BleedBox", mediaBox);
     dict.replaceKey("/TrimBox", boxArray(toPage(page.trim)));
     dict.replaceKey("/Resources", resources.dictionary(*sources_));
-    dict.replaceKey("/Contents", output_->newStream(content.take()));
+    dict.replaceKey("/Contents", contentStream(content.take()));
     return output_->makeIndirectObject(dict);
+  }
+
+  // Pages that show the same (pages of one layout, each with its own
+  // placed page as /X1) share one content stream.
+  QPDFObjectHandle contentStream(std::string content) {
+    auto found = contents_.find(content);
+    if (found != contents_.end()) return found->second;
+    QPDFObjectHandle stream = output_->newStream(content);
+    contents_.emplace(std::move(content), stream);
+    return stream;
   }
 
   // Page boxes as arrays, one (direct) array per distinct rectangle: pages of
@@ -294,6 +326,8 @@ class Export {
   std::vector<ExportPage> pages_;
   std::map<int, int> captionNumbers_;  // frame id -> caption number
   std::map<std::tuple<double, double, double, double>, QPDFObjectHandle> boxes_;
+  std::unordered_map<std::string, QPDFObjectHandle> contents_;
+  QPDFObjectHandle pageName_;
 };
 
 class QpdfExporter : public PdfExporter {
@@ -313,10 +347,18 @@ class QpdfExporter : public PdfExporter {
     if (!file.open(QIODevice::WriteOnly)) {
       return fail(QStringLiteral("cannot write %1: %2").arg(path, file.errorString()));
     }
-    QTemporaryDir work;
-    if (!work.isValid()) return fail(QStringLiteral("cannot make a temporary folder"));
+    // Made only when a source needs it; it outlives the writing, which still
+    // reads the files converted into it.
+    std::unique_ptr<QTemporaryDir> work;
+    const auto workFolder = [&work]() {
+      if (!work) {
+        work = std::make_unique<QTemporaryDir>();
+        if (!work->isValid()) throw ExportError(QStringLiteral("cannot make a temporary folder"));
+      }
+      return work->path();
+    };
     try {
-      Export job(document, *layout, work.path());
+      Export job(document, *layout, workFolder);
       job.build();
       job.write(file);
     } catch (const std::exception& e) {

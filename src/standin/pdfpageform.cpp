@@ -1,8 +1,12 @@
 #include "standin/pdfpageform.h"
 
 #include <qpdf/Buffer.hh>
+#include <qpdf/QUtil.hh>
 
+#include <charconv>
 #include <cmath>
+#include <tuple>
+#include <vector>
 
 namespace plakato::standin {
 
@@ -27,12 +31,24 @@ std::optional<QRectF> pdfRectangle(QPDFObjectHandle array) {
   return rect;
 }
 
+std::string pdfRealText(double value) {
+  // qpdf's own text for newReal(value, 4, true), without its string stream.
+  char buffer[400];
+  const auto [end, ec] = std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::fixed, 4);
+  if (ec != std::errc()) return QUtil::double_to_string(value, 4, true);
+  std::string text(buffer, end);
+  while (text.size() > 1 && text.back() == '0') text.pop_back();
+  if (text.size() > 1 && text.back() == '.') text.pop_back();
+  return text;
+}
+
 QPDFObjectHandle pdfRectangleArray(const QRectF& rect) {
-  auto array = QPDFObjectHandle::newArray();
+  std::vector<QPDFObjectHandle> items;
+  items.reserve(4);
   for (double v : {rect.left(), rect.top(), rect.right(), rect.bottom()}) {
-    array.appendItem(QPDFObjectHandle::newReal(v, 4, true));
+    items.push_back(QPDFObjectHandle::newReal(pdfRealText(v)));
   }
-  return array;
+  return QPDFObjectHandle::newArray(items);
 }
 
 std::optional<QRectF> pageBoxForCrop(QPDFPageObjectHelper page, PdfCrop crop) {
@@ -94,6 +110,27 @@ QTransform pageSpaceToLocal(const QRectF& box, int rotation, double userUnit, QS
   return QTransform::fromTranslate(-box.left(), -box.top()) * turn * toMm;
 }
 
+QPDFObjectHandle PdfPageForms::boxArray(const QRectF& box) {
+  const auto key = std::make_tuple(box.left(), box.top(), box.right(), box.bottom());
+  auto found = boxes_.find(key);
+  if (found != boxes_.end()) return found->second;
+  return boxes_.emplace(key, pdfRectangleArray(box)).first->second;
+}
+
+QPDFObjectHandle PdfPageForms::copiedResources(QPDF& source, QPDFObjectHandle resources) {
+  // An indirect dictionary is copied once by qpdf. A direct one (each page
+  // holding its own) is copied once per text: dictionaries that write the
+  // same refer to the same objects of the source and hold the same, so
+  // their forms share one copy.
+  if (resources.isIndirect()) return copyFromSource(source, resources);
+  auto key = std::make_pair(&source, resources.unparse());
+  auto found = resources_.find(key);
+  if (found != resources_.end()) return found->second;
+  QPDFObjectHandle copy = copyFromSource(source, resources);
+  resources_.emplace(std::move(key), copy);
+  return copy;
+}
+
 QPDFObjectHandle PdfPageForms::copyFromSource(QPDF& source, QPDFObjectHandle object) {
   // Indirect objects are copied by qpdf, which copies each only once per
   // source and brings along everything they refer to; direct containers are
@@ -147,13 +184,19 @@ QPDFObjectHandle PdfPageForms::makeForm(QPDF& source, QPDFPageObjectHelper page,
                                         QPDFObjectHandle extraResources) {
   QPDFObjectHandle form = contentStreamFor(page, rewrite);
   QPDFObjectHandle dict = form.getDict();
-  dict.replaceKey("/Type", QPDFObjectHandle::newName("/XObject"));
-  dict.replaceKey("/Subtype", QPDFObjectHandle::newName("/Form"));
-  dict.replaceKey("/FormType", QPDFObjectHandle::newInteger(1));
-  dict.replaceKey("/BBox", pdfRectangleArray(box));
+  // The names and numbers every form holds are one object each, shared.
+  if (!xobjectName_.isInitialized()) {
+    xobjectName_ = QPDFObjectHandle::newName("/XObject");
+    formName_ = QPDFObjectHandle::newName("/Form");
+    formType_ = QPDFObjectHandle::newInteger(1);
+  }
+  dict.replaceKey("/Type", xobjectName_);
+  dict.replaceKey("/Subtype", formName_);
+  dict.replaceKey("/FormType", formType_);
+  dict.replaceKey("/BBox", boxArray(box));
 
   QPDFObjectHandle resources = page.getAttribute("/Resources", false);
-  resources = resources.isDictionary() ? copyFromSource(source, resources)
+  resources = resources.isDictionary() ? copiedResources(source, resources)
                                        : QPDFObjectHandle::newDictionary();
   if (extraResources.isDictionary()) {
     QPDFObjectHandle merged = resources.shallowCopy();

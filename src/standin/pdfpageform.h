@@ -12,9 +12,12 @@
 #include <QSizeF>
 #include <QTransform>
 #include <functional>
+#include <map>
 #include <optional>
 #include <set>
 #include <string>
+#include <tuple>
+#include <utility>
 
 #include "standin/model.h"
 
@@ -26,6 +29,9 @@ constexpr double kPointsPerMm = 72.0 / 25.4;
 // QRectF's "top" is the smaller y). Nothing when it is not a rectangle.
 std::optional<QRectF> pdfRectangle(QPDFObjectHandle array);
 QPDFObjectHandle pdfRectangleArray(const QRectF& rect);
+// A number as a rectangle array holds it: four decimals at most, trailing
+// zeros dropped (the text of qpdf's newReal(value, 4, true)).
+std::string pdfRealText(double value);
 
 // The page box a crop code chooses, with the PDF rules for missing boxes
 // (CropBox falls back to MediaBox; BleedBox, TrimBox and ArtBox to CropBox)
@@ -66,9 +72,16 @@ class PdfPageForms {
 
  private:
   QPDFObjectHandle contentStreamFor(QPDFPageObjectHelper page, const ContentRewrite& rewrite);
+  // One array per distinct box, shared by the forms that use it.
+  QPDFObjectHandle boxArray(const QRectF& box);
+  // The output's copy of a page's resource dictionary.
+  QPDFObjectHandle copiedResources(QPDF& source, QPDFObjectHandle resources);
 
   QPDF& output_;
   std::set<QPDFObjGen> claimedStreams_;  // output streams already turned into forms
+  std::map<std::tuple<double, double, double, double>, QPDFObjectHandle> boxes_;
+  std::map<std::pair<const QPDF*, std::string>, QPDFObjectHandle> resources_;
+  QPDFObjectHandle xobjectName_, formName_, formType_;
 };
 
 }  // namespace plakato::standin

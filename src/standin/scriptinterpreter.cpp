@@ -44,8 +44,8 @@ QString quoted(const QString& text) { return QChar(0x201C) + text + QChar(0x201D
 
 // A plain number text: blanks around, an optional sign, digits with an
 // optional fraction and exponent.
-std::optional<Value> parseNumberText(const QString& text) {
-  const QString s = text.trimmed();
+std::optional<Value> parseNumberText(QStringView text) {
+  const QStringView s = text.trimmed();
   if (s.isEmpty() || s.size() > 400) return std::nullopt;
   qsizetype i = 0;
   if (s[i] == u'+' || s[i] == u'-') ++i;
@@ -88,12 +88,17 @@ std::optional<double> measurement(const Value& value, Unit defaultUnit, Unit wan
   if (value.isNumber()) {
     amount = value.number();
   } else if (value.type == Type::Text) {
-    QString s = value.text.trimmed();
-    const QString lower = s.toLower();
-    if (lower.endsWith(u"mm")) {
+    QStringView s = QStringView(value.text).trimmed();
+    // The unit in any letter case: only "M" and "m" lower to "m", and so for
+    // "p" and "t".
+    const auto endsWithUnit = [&s](char16_t first, char16_t second) {
+      const qsizetype n = s.size();
+      return n >= 2 && (s[n - 2].unicode() | 0x20) == first && (s[n - 1].unicode() | 0x20) == second;
+    };
+    if (endsWithUnit(u'm', u'm')) {
       unit = Unit::Millimetre;
       s.chop(2);
-    } else if (lower.endsWith(u"pt")) {
+    } else if (endsWithUnit(u'p', u't')) {
       unit = Unit::Point;
       s.chop(2);
     }
@@ -249,10 +254,13 @@ struct Interpreter::TellScope {
 Interpreter::Interpreter(Application& application, PdfExporter& exporter, const ScriptLimits& limits)
     : application_(application), exporter_(exporter), limits_(limits) {}
 
-Value Interpreter::run(const Block& script) {
+Value Interpreter::run(const Program& script) {
   returned_.reset();
+  literals_ = &script.literals;
+  variables_.assign(script.tree->variables.size(), Value());
+  defined_.assign(script.tree->variables.size(), 0);
   try {
-    Value last = execute(script);
+    Value last = execute(script.tree->body);
     if (returned_) return *returned_;
     return last;
   } catch (const ScriptError& error) {
@@ -288,7 +296,7 @@ Value Interpreter::execute(const Stmt& s) {
     case Stmt::Kind::Set: {
       Value value = evaluate(*s.value);
       if (!s.setsProperty) {
-        variables_.insert(s.variable, value);
+        setVariable(s.slot, value);
       } else {
         const Value target = s.container ? evaluate(*s.container) : it();
         setProperty(target, s.property, value);
@@ -326,7 +334,7 @@ Value Interpreter::execute(const Stmt& s) {
       if (from > to) return Value();
       for (qint64 i = from;; ++i) {
         charge(1);
-        variables_.insert(s.variable, Value::makeInteger(i));
+        setVariable(s.slot, Value::makeInteger(i));
         execute(s.body);
         if (returned_ || i == to) break;
       }
@@ -337,11 +345,11 @@ Value Interpreter::execute(const Stmt& s) {
         return execute(s.body);
       } catch (const ScriptError& error) {
         if (!s.hasHandler) return Value();
-        if (!s.errorMessageVar.isEmpty()) variables_.insert(s.errorMessageVar, Value::makeText(error.message));
-        if (!s.errorNumberVar.isEmpty()) variables_.insert(s.errorNumberVar, Value::makeInteger(error.number));
-        if (!s.errorFromVar.isEmpty()) variables_.insert(s.errorFromVar, error.offending);
-        if (!s.errorPartialVar.isEmpty()) variables_.insert(s.errorPartialVar, Value());
-        if (!s.errorToVar.isEmpty()) variables_.insert(s.errorToVar, Value());
+        if (s.errorMessageSlot >= 0) setVariable(s.errorMessageSlot, Value::makeText(error.message));
+        if (s.errorNumberSlot >= 0) setVariable(s.errorNumberSlot, Value::makeInteger(error.number));
+        if (s.errorFromSlot >= 0) setVariable(s.errorFromSlot, error.offending);
+        if (s.errorPartialSlot >= 0) setVariable(s.errorPartialSlot, Value());
+        if (s.errorToSlot >= 0) setVariable(s.errorToSlot, Value());
         return execute(s.otherwise);
       }
     }
@@ -352,6 +360,11 @@ Value Interpreter::execute(const Stmt& s) {
       return evaluate(*s.value);
   }
   return Value();
+}
+
+void Interpreter::setVariable(int slot, Value value) {
+  variables_[size_t(slot)] = std::move(value);
+  defined_[size_t(slot)] = 1;
 }
 
 Value Interpreter::it() const {
@@ -377,16 +390,15 @@ Value Interpreter::evaluate(const Expr& e) {
   charge(1);
   const auto describer = [this](const Value& v) { return describe(v); };
   switch (e.kind) {
-    case Expr::Kind::Integer: return Value::makeInteger(e.integer);
-    case Expr::Kind::Real: return Value::makeReal(e.real);
-    case Expr::Kind::Text: return Value::makeText(e.text);
+    case Expr::Kind::Integer: return Value::makeInteger(literal(e).integer);
+    case Expr::Kind::Real: return Value::makeReal(literal(e).real);
+    case Expr::Kind::Text: return Value::makeText(e.literal >= 0 ? literal(e).text : e.text);
     case Expr::Kind::Boolean: return Value::makeBoolean(e.boolean);
     case Expr::Kind::Variable: {
-      const auto found = variables_.constFind(e.text);
-      if (found == variables_.constEnd()) {
+      if (!defined_[size_t(e.slot)]) {
         fail(errors::kUndefinedVariable, QStringLiteral("The variable %1 is not defined.").arg(e.text));
       }
-      return *found;
+      return variables_[size_t(e.slot)];
     }
     case Expr::Kind::List:
     case Expr::Kind::Record: {
@@ -553,7 +565,7 @@ Value Interpreter::evaluate(const Expr& e) {
     case Expr::Kind::Application: {
       ObjectRef ref;
       ref.kind = Kind::Application;
-      ref.name = e.text;
+      ref.name = literal(e).text;
       return Value::makeObject(ref);
     }
     case Expr::Kind::CurrentApplication: {
@@ -583,7 +595,7 @@ Value Interpreter::evaluate(const Expr& e) {
 // --- references ------------------------------------------------------------
 
 void Interpreter::requireStandIn(const ObjectRef& ref) const {
-  if (ref.kind == Kind::Application &&
+  if (ref.kind == Kind::Application && ref.name != Application::kName &&
       ref.name.compare(Application::kName, Qt::CaseInsensitive) != 0) {
     fail(errors::kApplicationNotRunning, QStringLiteral("Application isn’t running."));
   }
@@ -1279,10 +1291,10 @@ Value Interpreter::every(const Value& container, Cls cls) {
 // --- commands --------------------------------------------------------------
 
 Value Interpreter::command(const CommandCall& call) {
-  const QString name = commandName(call.command);
   auto notUnderstood = [&](const Value& target) -> Value {
     fail(errors::kNotUnderstood,
-         QStringLiteral("%1 doesn’t understand the %2 message.").arg(describe(target), quoted(name)),
+         QStringLiteral("%1 doesn’t understand the %2 message.")
+             .arg(describe(target), quoted(commandName(call.command))),
          target);
   };
   auto param = [&](Param p) { return evaluate(*call.param(p)); };

@@ -42,7 +42,7 @@ class Interpreter {
 
   // Runs the script and returns its result: the value of the `return` that
   // ended it, or of its last statement. Throws ExecutionError.
-  Value run(const Block& script);
+  Value run(const Program& script);
 
   // The result as the script runner reports it: text as it is, numbers in
   // decimal, lists and records in AppleScript's notation.
@@ -56,6 +56,8 @@ class Interpreter {
   Value evaluate(const Expr& expression);
 
   Value it() const;
+  void setVariable(int slot, Value value);
+  const Literal& literal(const Expr& e) const { return (*literals_)[size_t(e.literal)]; }
   Value getProperty(const Value& target, Prop property);
   void setProperty(const Value& target, Prop property, const Value& value);
   Value element(const Value& container, Cls cls, const Value& key);
@@ -81,7 +83,9 @@ class Interpreter {
   Application& application_;
   PdfExporter& exporter_;
   const ScriptLimits& limits_;
-  QHash<QString, Value> variables_;
+  const std::vector<Literal>* literals_ = nullptr;
+  std::vector<Value> variables_;      // by slot
+  std::vector<char> defined_;         // by slot: set yet
   std::vector<Value> tellTargets_;
   std::optional<Value> returned_;  // set by `return`: the script ends with this value
   qint64 work_ = 0;

@@ -2,6 +2,12 @@
 
 #include <QHash>
 #include <QSet>
+#include <algorithm>
+#include <array>
+#include <cstring>
+#include <cmath>
+#include <limits>
+#include <optional>
 
 #include "standin/scriptsyntax.h"
 #include "standin/scriptterms.h"
@@ -17,11 +23,21 @@ QString quoted(const QString& text) { return kOpenQuote + text + kCloseQuote; }
 
 [[noreturn]] void syntaxError(const QString& message) { throw CompileError{kSyntaxError, message}; }
 
-bool isIdentifierStart(QChar c) {
-  return (c >= u'a' && c <= u'z') || (c >= u'A' && c <= u'Z') || c == u'_';
-}
-bool isIdentifierPart(QChar c) { return isIdentifierStart(c) || (c >= u'0' && c <= u'9'); }
-bool isDigit(QChar c) { return c >= u'0' && c <= u'9'; }
+// Classes of the ASCII characters, for the tokenizer's loops.
+enum : unsigned char { kLetter = 1, kDigitClass = 2 };
+constexpr std::array<unsigned char, 128> kCharClasses = [] {
+  std::array<unsigned char, 128> classes{};
+  for (int c = 'a'; c <= 'z'; ++c) classes[size_t(c)] = kLetter;
+  for (int c = 'A'; c <= 'Z'; ++c) classes[size_t(c)] = kLetter;
+  classes[size_t('_')] = kLetter;
+  for (int c = '0'; c <= '9'; ++c) classes[size_t(c)] = kDigitClass;
+  return classes;
+}();
+unsigned char charClass(QChar c) { return c.unicode() < 128 ? kCharClasses[c.unicode()] : 0; }
+
+bool isIdentifierStart(QChar c) { return charClass(c) == kLetter; }
+bool isIdentifierPart(QChar c) { return charClass(c) != 0; }
+bool isDigit(QChar c) { return charClass(c) == kDigitClass; }
 
 // Words are ASCII: lower case without the locale's rules.
 QString asciiLower(QStringView word) {
@@ -37,43 +53,87 @@ QString asciiLower(QStringView word) {
 // ---------------------------------------------------------------------------
 // Tokenizer
 
-std::vector<Token> tokenize(const QString& source, const ScriptLimits& limits, WordTable* words) {
-  std::vector<Token> tokens;
-  tokenize(source, limits, words, tokens);
-  return tokens;
+namespace {
+
+// The shape of a script (see TokenizedScript), as bytes: each token's kind,
+// then for a word its length and its characters (ASCII, one byte each), for a
+// number whether it is whole, for a string the line ends it holds.
+template <typename T>
+char* putBytes(char* at, const T& value) {
+  std::memcpy(at, &value, sizeof value);
+  return at + sizeof value;
 }
 
-void tokenize(const QString& source, const ScriptLimits& limits, WordTable* words,
-              std::vector<Token>& tokens) {
+// Digits only: the whole number they write, or nothing past qint64.
+std::optional<qint64> wholeNumber(QStringView digits) {
+  qint64 value = 0;
+  for (QChar c : digits) {
+    const int digit = c.unicode() - u'0';
+    if (value > (std::numeric_limits<qint64>::max() - digit) / 10) return std::nullopt;
+    value = value * 10 + digit;
+  }
+  return value;
+}
+
+}  // namespace
+
+void TokenizedScript::clear() {
   tokens.clear();
+  literals.clear();
+  ownWords.clear();
+  shapeSize = 0;
+}
+
+void tokenize(const QString& source, const ScriptLimits& limits, WordTable* words, TokenizedScript& out,
+              bool withTokens) {
+  out.clear();
   if (source.size() > limits.maxSourceLength) syntaxError(QStringLiteral("The script is too long."));
   const qsizetype n = source.size();
+  std::vector<Token>& tokens = out.tokens;
   // About one token in six characters for the scripts the program writes.
-  tokens.reserve(size_t(n / 6) + 8);
+  if (withTokens) tokens.reserve(size_t(n / 6) + 8);
+  out.literals.reserve(size_t(n / 64) + 4);
+  // Room for the longest shape: a token takes at least one character and
+  // writes at most 6 bytes for each (a word of one letter).
+  const size_t shapeRoom = size_t(n) * 6 + 1;
+  if (out.shapeBuffer.size() < shapeRoom) out.shapeBuffer.resize(shapeRoom);
+  char* shape = out.shapeBuffer.data();
   const QChar* const s = source.constData();
   qsizetype i = 0;
   int line = 1;
   auto add = [&](TokenKind kind) {
+    *shape++ = char(kind);
+    if (!withTokens) return;
     Token t;
     t.kind = kind;
     t.line = line;
-    tokens.push_back(std::move(t));
+    tokens.push_back(t);
+  };
+  auto addLiteral = [&](TokenKind kind, int tokenLine, Literal&& literal) {
+    if (withTokens) {
+      Token t;
+      t.kind = kind;
+      t.line = tokenLine;
+      t.isInteger = literal.isInteger;
+      t.literal = int(out.literals.size());
+      tokens.push_back(t);
+    }
+    out.literals.push_back(std::move(literal));
   };
   while (i < n) {
-    const QChar c = source[i];
+    const QChar c = s[i];
     if (c == u' ' || c == u'\t') {
       ++i;
     } else if (c == u'\r' || c == u'\n') {
-      if (c == u'\r' && i + 1 < n && source[i + 1] == u'\n') ++i;
+      if (c == u'\r' && i + 1 < n && s[i + 1] == u'\n') ++i;
       ++i;
       add(TokenKind::Newline);
       ++line;
-    } else if (c == u'-' && i + 1 < n && source[i + 1] == u'-') {
-      while (i < n && source[i] != u'\r' && source[i] != u'\n') ++i;
+    } else if (c == u'-' && i + 1 < n && s[i + 1] == u'-') {
+      while (i < n && s[i] != u'\r' && s[i] != u'\n') ++i;
     } else if (c == u'"') {
-      Token t;
-      t.kind = TokenKind::String;
-      t.line = line;
+      const int startLine = line;
+      Literal literal;
       ++i;
       // Most strings hold no escape: take them in one piece.
       qsizetype end = i;
@@ -83,100 +143,100 @@ void tokenize(const QString& source, const ScriptLimits& limits, WordTable* word
         ++end;
       }
       if (end < n && s[end] == u'"') {
-        t.text = QString(s + i, end - i);
+        literal.text = QString(s + i, end - i);
         line += lineEnds;
         i = end + 1;
-        tokens.push_back(std::move(t));
-        continue;
-      }
-      bool closed = false;
-      while (i < n) {
-        const QChar d = source[i];
-        if (d == u'"') {
-          closed = true;
+      } else {
+        lineEnds = 0;
+        bool closed = false;
+        while (i < n) {
+          const QChar d = s[i];
+          if (d == u'"') {
+            closed = true;
+            ++i;
+            break;
+          }
+          if (d == u'\\') {
+            if (i + 1 >= n) break;
+            const QChar e = s[i + 1];
+            if (e == u'"') literal.text += u'"';
+            else if (e == u'\\') literal.text += u'\\';
+            else if (e == u'r') literal.text += u'\r';
+            else if (e == u'n') literal.text += u'\n';
+            else if (e == u't') literal.text += u'\t';
+            else syntaxError(QStringLiteral("Expected “\"” but found unknown token."));
+            i += 2;
+            continue;
+          }
+          if (d == u'\n' || (d == u'\r' && !(i + 1 < n && s[i + 1] == u'\n'))) ++lineEnds;
+          literal.text += d;
           ++i;
-          break;
         }
-        if (d == u'\\') {
-          if (i + 1 >= n) break;
-          const QChar e = source[i + 1];
-          if (e == u'"') t.text += u'"';
-          else if (e == u'\\') t.text += u'\\';
-          else if (e == u'r') t.text += u'\r';
-          else if (e == u'n') t.text += u'\n';
-          else if (e == u't') t.text += u'\t';
-          else syntaxError(QStringLiteral("Expected “\"” but found unknown token."));
-          i += 2;
-          continue;
-        }
-        if (d == u'\n' || (d == u'\r' && !(i + 1 < n && source[i + 1] == u'\n'))) ++line;
-        t.text += d;
-        ++i;
+        if (!closed) syntaxError(QStringLiteral("Expected “\"” but found end of script."));
+        line += lineEnds;
       }
-      if (!closed) syntaxError(QStringLiteral("Expected “\"” but found end of script."));
-      tokens.push_back(std::move(t));
+      // The lines a string spans move the lines of what follows.
+      *shape++ = char(TokenKind::String);
+      shape = putBytes(shape, lineEnds);
+      addLiteral(TokenKind::String, startLine, std::move(literal));
     } else if (isDigit(c)) {
       const qsizetype start = i;
       bool integral = true;
-      while (i < n && isDigit(source[i])) ++i;
-      if (i + 1 < n && source[i] == u'.' && isDigit(source[i + 1])) {
+      while (i < n && isDigit(s[i])) ++i;
+      if (i + 1 < n && s[i] == u'.' && isDigit(s[i + 1])) {
         integral = false;
         ++i;
-        while (i < n && isDigit(source[i])) ++i;
+        while (i < n && isDigit(s[i])) ++i;
       }
-      if (i < n && (source[i] == u'e' || source[i] == u'E')) {
+      if (i < n && (s[i] == u'e' || s[i] == u'E')) {
         qsizetype j = i + 1;
-        if (j < n && (source[j] == u'+' || source[j] == u'-')) ++j;
-        if (j < n && isDigit(source[j])) {
+        if (j < n && (s[j] == u'+' || s[j] == u'-')) ++j;
+        if (j < n && isDigit(s[j])) {
           integral = false;
           i = j;
-          while (i < n && isDigit(source[i])) ++i;
+          while (i < n && isDigit(s[i])) ++i;
         }
       }
-      if (i < n && isIdentifierPart(source[i])) {
+      if (i < n && isIdentifierPart(s[i])) {
         syntaxError(QStringLiteral("Expected end of line, etc. but found identifier."));
       }
       const QStringView digits(s + start, i - start);
-      Token t;
-      t.kind = TokenKind::Number;
-      t.line = line;
-      bool ok = false;
+      Literal literal;
       if (integral) {
-        t.integer = digits.toLongLong(&ok);
-        t.isInteger = ok;
+        if (const auto whole = wholeNumber(digits)) {
+          literal.integer = *whole;
+          literal.isInteger = true;
+        }
       }
-      if (!t.isInteger) {
-        t.real = digits.toDouble(&ok);
-        if (!ok || !std::isfinite(t.real)) {
+      if (!literal.isInteger) {
+        bool ok = false;
+        literal.real = digits.toDouble(&ok);
+        if (!ok || !std::isfinite(literal.real)) {
           syntaxError(QStringLiteral("The number %1 is too large.").arg(digits.left(40).toString()));
         }
       }
-      tokens.push_back(std::move(t));
+      *shape++ = char(TokenKind::Number);
+      *shape++ = literal.isInteger ? 'i' : 'r';
+      addLiteral(TokenKind::Number, line, std::move(literal));
     } else if (isIdentifierStart(c)) {
+      // The word as written stands in the shape; the word table is only
+      // asked when the tokens are read.
       const qsizetype start = i;
-      while (i < n && isIdentifierPart(source[i])) ++i;
-      Token t;
-      t.kind = TokenKind::Word;
-      t.line = line;
-      if (const WordTable::Entry* known = words ? words->intern(QStringView(s + start, i - start)) : nullptr) {
-        t.text = known->text;
-        t.lower = known->lower;
-        t.lookedUp = true;
-        t.reserved = known->reserved;
-        t.terms = known->terms;
-        tokens.push_back(std::move(t));
-        continue;
+      *shape++ = char(TokenKind::Word);
+      char* const lengthAt = shape;
+      shape += sizeof(qint32);
+      while (i < n && isIdentifierPart(s[i])) *shape++ = char(s[i++].unicode());
+      putBytes(lengthAt, qint32(i - start));
+      if (withTokens) {
+        const QStringView word(s + start, i - start);
+        const WordTable::Entry* entry = words ? words->intern(word) : nullptr;
+        if (!entry) entry = &out.ownWords.emplace_back(WordTable::describe(word));
+        Token t;
+        t.kind = TokenKind::Word;
+        t.line = line;
+        t.word = entry;
+        tokens.push_back(t);
       }
-      t.text = QString(s + start, i - start);
-      // Words are ASCII: a word without capitals is its own lower case.
-      bool capitals = false;
-      for (qsizetype k = start; k < i && !capitals; ++k) capitals = s[k] >= u'A' && s[k] <= u'Z';
-      if (capitals) {
-        t.lower = asciiLower(QStringView(s + start, i - start));
-      } else {
-        t.lower = t.text;
-      }
-      tokens.push_back(std::move(t));
     } else {
       TokenKind kind;
       switch (c.unicode()) {
@@ -202,6 +262,7 @@ void tokenize(const QString& source, const ScriptLimits& limits, WordTable* word
     }
   }
   add(TokenKind::End);
+  out.shapeSize = size_t(shape - out.shapeBuffer.data());
 }
 
 // ---------------------------------------------------------------------------
@@ -259,19 +320,15 @@ struct Match {
 
 class Parser {
  public:
-  Parser(std::vector<Token>& tokens, const ScriptLimits& limits) : tokens_(tokens), limits_(limits) {
-    for (Token& t : tokens_) {
-      if (t.kind != TokenKind::Word || t.lookedUp) continue;
-      lookUp(t.lower, &t.reserved, &t.terms);
-      t.lookedUp = true;
-    }
-  }
+  Parser(const std::vector<Token>& tokens, const ScriptLimits& limits) : tokens_(tokens), limits_(limits) {}
 
-  Block script() {
-    Block block = statements();
+  std::shared_ptr<ScriptTree> script() {
+    auto tree = std::make_shared<ScriptTree>();
+    tree->body = statements();
     skipNewlines();
     if (!at(TokenKind::End)) expected(QStringLiteral("end of script"));
-    return block;
+    tree->variables = std::move(variables_);
+    return tree;
   }
 
  private:
@@ -296,13 +353,13 @@ class Parser {
   bool at(TokenKind kind, size_t k = 0) const { return peek(k).kind == kind; }
   bool word(const char* w, size_t k = 0) const {
     const Token& t = peek(k);
-    return t.kind == TokenKind::Word && t.lower == QLatin1String(w);
+    return t.kind == TokenKind::Word && t.word->lower == QLatin1String(w);
   }
   void advance(size_t count = 1) { pos_ = std::min(pos_ + count, tokens_.size() - 1); }
 
   static QString describe(const Token& t) {
     switch (t.kind) {
-      case TokenKind::Word: return quoted(t.text);
+      case TokenKind::Word: return quoted(t.word->text);
       case TokenKind::Number: return QStringLiteral("number");
       case TokenKind::String: return QStringLiteral("“\"”");
       case TokenKind::LeftBrace: return quoted(QStringLiteral("{"));
@@ -355,15 +412,15 @@ class Parser {
   // Longest application term at the current position among the given kinds.
   Match matchTerm(std::initializer_list<Term::Kind> kinds, size_t offset = 0) const {
     Match best;
-    if (appScope_ == 0 || !at(TokenKind::Word, offset) || !peek(offset).terms) return best;
-    for (const Term* term : *peek(offset).terms) {
+    if (appScope_ == 0 || !at(TokenKind::Word, offset) || !peek(offset).word->terms) return best;
+    for (const Term* term : *peek(offset).word->terms) {
       if (std::find(kinds.begin(), kinds.end(), term->kind) == kinds.end()) continue;
       const int length = int(term->words.size());
       if (length <= best.length) continue;
       bool all = true;
       for (int w = 1; w < length && all; ++w) {
         const Token& t = peek(offset + size_t(w));
-        all = t.kind == TokenKind::Word && t.lower == term->words[w];
+        all = t.kind == TokenKind::Word && t.word->lower == term->words[w];
       }
       if (all) best = Match{term, length};
     }
@@ -378,13 +435,23 @@ class Parser {
   // A word that may name a variable here.
   bool isVariableWord(size_t offset = 0) const {
     const Token& t = peek(offset);
-    return t.kind == TokenKind::Word && !t.reserved && !anyTerm(offset).term;
+    return t.kind == TokenKind::Word && !t.word->reserved && !anyTerm(offset).term;
   }
   QString variableName() {
     if (!isVariableWord()) expected(QStringLiteral("variable name"));
-    const QString name = peek().lower;
+    const QString name = peek().word->lower;
     advance();
     return name;
+  }
+  // The slot of the variable named here: one per name in the script.
+  int variableSlot() { return slotOf(variableName()); }
+  int slotOf(const QString& name) {
+    const auto found = slots_.constFind(name);
+    if (found != slots_.constEnd()) return *found;
+    const int slot = int(variables_.size());
+    variables_.push_back(name);
+    slots_.insert(name, slot);
+    return slot;
   }
 
   ExprPtr make(Expr::Kind kind) const {
@@ -445,7 +512,7 @@ class Parser {
       }
     } else {
       if (!isVariableWord()) expected(QStringLiteral("variable name or property"));
-      s->variable = peek().lower;
+      s->slot = slotOf(peek().word->lower);
       advance();
     }
     expectWord("to");
@@ -461,7 +528,7 @@ class Parser {
       if (!at(TokenKind::String)) expected(QStringLiteral("application name"));
       s->addressesApplication = true;
       s->value = make(Expr::Kind::Application);
-      s->value->text = peek().text;
+      s->value->literal = peek().literal;
       advance();
     } else {
       s->value = expression();
@@ -494,7 +561,7 @@ class Parser {
     StmtPtr s = makeStmt(Stmt::Kind::Repeat);
     advance();
     expectWord("with");
-    s->variable = variableName();
+    s->slot = variableSlot();
     expectWord("from");
     s->value = expression();
     expectWord("to");
@@ -513,22 +580,22 @@ class Parser {
     if (word("on") && word("error", 1)) {
       advance(2);
       s->hasHandler = true;
-      if (isVariableWord()) s->errorMessageVar = variableName();
+      if (isVariableWord()) s->errorMessageSlot = variableSlot();
       if (word("number")) {
         advance();
-        s->errorNumberVar = variableName();
+        s->errorNumberSlot = variableSlot();
       }
       if (word("from")) {
         advance();
-        s->errorFromVar = variableName();
+        s->errorFromSlot = variableSlot();
       }
       if (word("partial") && word("result", 1)) {
         advance(2);
-        s->errorPartialVar = variableName();
+        s->errorPartialSlot = variableSlot();
       }
       if (word("to")) {
         advance();
-        s->errorToVar = variableName();
+        s->errorToSlot = variableSlot();
       }
       if (!at(TokenKind::Newline)) expected(QStringLiteral("end of line"));
       s->otherwise = statements();
@@ -670,6 +737,7 @@ class Parser {
       default: {
         auto e = make(Expr::Kind::Variable);
         e->text = variableName();
+        e->slot = slotOf(e->text);
         return e;
       }
     }
@@ -688,14 +756,13 @@ class Parser {
     switch (t.kind) {
       case TokenKind::Number: {
         auto e = make(t.isInteger ? Expr::Kind::Integer : Expr::Kind::Real);
-        e->integer = t.integer;
-        e->real = t.real;
+        e->literal = t.literal;
         advance();
         return e;
       }
       case TokenKind::String: {
         auto e = make(Expr::Kind::Text);
-        e->text = t.text;
+        e->literal = t.literal;
         advance();
         return e;
       }
@@ -735,7 +802,7 @@ class Parser {
       auto e = make(Expr::Kind::Application);
       advance();
       if (!at(TokenKind::String)) expected(QStringLiteral("application name"));
-      e->text = peek().text;
+      e->literal = peek().literal;
       advance();
       return e;
     }
@@ -782,7 +849,6 @@ class Parser {
           }
           auto e = make(Expr::Kind::Constant);
           e->text = term.term->canonical;
-          e->display = term.term->display;
           return e;
         }
         case Term::Kind::Plural: {
@@ -794,7 +860,6 @@ class Parser {
         case Term::Kind::Constant: {
           auto e = make(Expr::Kind::Constant);
           e->text = term.term->canonical;
-          e->display = term.term->display;
           return e;
         }
         case Term::Kind::Command:
@@ -804,6 +869,7 @@ class Parser {
     if (!isVariableWord()) expected(QStringLiteral("expression"));
     auto e = make(Expr::Kind::Variable);
     e->text = variableName();
+    e->slot = slotOf(e->text);
     return e;
   }
 
@@ -949,45 +1015,92 @@ class Parser {
     return e;
   }
 
-  std::vector<Token>& tokens_;
+  const std::vector<Token>& tokens_;
   const ScriptLimits& limits_;
   size_t pos_ = 0;
   int depth_ = 0;
   int appScope_ = 0;
+  std::vector<QString> variables_;
+  QHash<QString, int> slots_;
 };
 
 }  // namespace
 
-const WordTable::Entry* WordTable::intern(QStringView word) {
-  const auto found = words_.find(word);
-  if (found != words_.end()) return &found->second;
-  if (words_.size() >= kMaxWords || word.size() > kMaxWordLength) return nullptr;
+WordTable::WordTable() : index_(2 * kMaxWords) {}
+
+WordTable::Entry WordTable::describe(QStringView word) {
   Entry entry;
   entry.text = word.toString();
   bool capitals = false;
   for (QChar ch : word) capitals = capitals || (ch >= u'A' && ch <= u'Z');
   entry.lower = capitals ? asciiLower(word) : entry.text;
   lookUp(entry.lower, &entry.reserved, &entry.terms);
-  QString key = entry.text;
-  return &words_.emplace(std::move(key), std::move(entry)).first->second;
+  return entry;
 }
 
-Block parseScript(const QString& source, const ScriptLimits& limits, WordTable* words,
-                  std::vector<Token>* scratch) {
-  std::vector<Token> own;
-  std::vector<Token>& tokens = scratch ? *scratch : own;
-  // The memory of one long script is not kept for all the scripts after it.
-  constexpr size_t kKeptTokens = 1 << 14;
-  struct Release {
-    std::vector<Token>& tokens;
-    ~Release() {
-      if (tokens.capacity() > kKeptTokens) std::vector<Token>().swap(tokens);
-      else tokens.clear();
+const WordTable::Entry* WordTable::intern(QStringView word) {
+  // FNV-1a over the UTF-16 code units: words are short.
+  size_t hash = 14695981039346656037ull;
+  for (QChar c : word) hash = (hash ^ c.unicode()) * 1099511628211ull;
+  const size_t mask = index_.size() - 1;
+  size_t slot = hash & mask;
+  for (; index_[slot].entry; slot = (slot + 1) & mask) {
+    const Slot& candidate = index_[slot];
+    if (candidate.hash == hash && candidate.entry->text.size() == word.size() &&
+        std::equal(word.begin(), word.end(), candidate.entry->text.constData())) {
+      return candidate.entry;
     }
-  } release{tokens};
-  tokenize(source, limits, words, tokens);
-  Parser parser(tokens, limits);
-  return parser.script();
+  }
+  if (entries_.size() >= kMaxWords || word.size() > kMaxWordLength) return nullptr;
+  const Entry& entry = entries_.emplace_back(describe(word));
+  index_[slot] = Slot{hash, &entry};
+  return &entry;
+}
+
+namespace {
+
+// The memory of one long script is not kept for all the scripts after it.
+constexpr size_t kKeptScratchTokens = 1 << 14;
+
+void releaseLong(TokenizedScript& scratch) {
+  if (scratch.tokens.capacity() > kKeptScratchTokens || scratch.shapeBuffer.size() > 64 * kKeptScratchTokens) {
+    scratch = TokenizedScript();
+  } else {
+    scratch.clear();
+  }
+}
+
+}  // namespace
+
+Program ScriptReader::read(const QString& source) {
+  struct Release {
+    TokenizedScript& scratch;
+    ~Release() { releaseLong(scratch); }
+  } release{scratch_};
+  // The shape first: a script of a shape met before needs no tokens.
+  tokenize(source, limits_, &words_, scratch_, false);
+  Program program;
+  const std::string_view shape = scratch_.shape();
+  const auto kept = trees_.find(shape);
+  if (kept != trees_.end()) {
+    program.tree = kept->second;
+    program.literals = std::move(scratch_.literals);
+    return program;
+  }
+  std::string key(shape);
+  tokenize(source, limits_, &words_, scratch_, true);
+  program.tree = Parser(scratch_.tokens, limits_).script();
+  const size_t size = scratch_.tokens.size();
+  if (size <= kMaxTreeTokens) {
+    if (trees_.size() >= kMaxTrees || keptTokens_ + size > kMaxKeptTokens) {
+      trees_.clear();
+      keptTokens_ = 0;
+    }
+    trees_.emplace(std::move(key), program.tree);
+    keptTokens_ += size;
+  }
+  program.literals = std::move(scratch_.literals);
+  return program;
 }
 
 }  // namespace plakato::standin::script

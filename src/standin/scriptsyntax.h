@@ -9,13 +9,15 @@
 // commands, which are known only inside `tell application "…"`. Everything
 // else is a syntax error.
 
-#include <QHashFunctions>
 #include <QString>
 #include <QStringList>
 #include <QStringView>
+#include <deque>
 #include <memory>
-#include <unordered_map>
 #include <optional>
+#include <string>
+#include <string_view>
+#include <unordered_map>
 #include <utility>
 #include <vector>
 
@@ -51,21 +53,6 @@ enum class TokenKind {
 
 struct Term;
 
-struct Token {
-  TokenKind kind = TokenKind::End;
-  QString text;        // a word as written, or a string's contents
-  QString lower;       // a word in lower case
-  bool isInteger = false;
-  qint64 integer = 0;
-  double real = 0;
-  int line = 1;
-  // Looked up once per word: a reserved word of the language, and the
-  // application's terms that begin with this word (null: none).
-  bool lookedUp = false;
-  bool reserved = false;
-  const std::vector<const Term*>* terms = nullptr;
-};
-
 // The words of earlier scripts, each kept once with what the parser looks up
 // about it, so that a runner that runs thousands of scripts neither
 // allocates nor looks up the same words again for each. It only grows up to
@@ -74,38 +61,73 @@ struct Token {
 class WordTable {
  public:
   struct Entry {
-    QString text;
-    QString lower;
+    QString text;   // as written
+    QString lower;  // in lower case
+    // A reserved word of the language, and the application's terms that
+    // begin with this word (null: none).
     bool reserved = false;
     const std::vector<const Term*>* terms = nullptr;
   };
   static constexpr size_t kMaxWords = 4096;
   static constexpr qsizetype kMaxWordLength = 64;
 
+  WordTable();
+
   // The word's entry, made on first sight while there is room; null when
   // the table is full or the word too long.
   const Entry* intern(QStringView word);
-  size_t size() const { return words_.size(); }
+  size_t size() const { return entries_.size(); }
+
+  // An entry for a word the table does not keep (looked up the same way).
+  static Entry describe(QStringView word);
 
  private:
-  struct Hash {
-    using is_transparent = void;
-    size_t operator()(QStringView word) const { return qHash(word); }
+  struct Slot {
+    size_t hash = 0;
+    const Entry* entry = nullptr;  // null: an empty slot
   };
-  struct Equal {
-    using is_transparent = void;
-    bool operator()(QStringView a, QStringView b) const { return a == b; }
-  };
-  std::unordered_map<QString, Entry, Hash, Equal> words_;
+  std::deque<Entry> entries_;  // in the order they were made
+  std::vector<Slot> index_;    // open addressing over the hashes
+};
+
+// A number or a string as the script writes it. The tree refers to its
+// literals by their number, so that scripts that differ only in their
+// literals share one tree.
+struct Literal {
+  bool isInteger = false;
+  qint64 integer = 0;
+  double real = 0;
+  QString text;  // a string's contents
+};
+
+struct Token {
+  TokenKind kind = TokenKind::End;
+  bool isInteger = false;                  // Number
+  int line = 1;
+  int literal = -1;                        // Number, String: index into the literals
+  const WordTable::Entry* word = nullptr;  // Word
+};
+
+// A script split into tokens. `shape` holds everything the parser reads
+// except the literals' values (the kinds of the tokens, the words as written,
+// the line breaks, which numbers are whole): two scripts of one shape parse
+// into the same tree.
+struct TokenizedScript {
+  std::vector<Token> tokens;
+  std::vector<Literal> literals;
+  std::deque<WordTable::Entry> ownWords;  // words `words` does not keep
+  std::vector<char> shapeBuffer;          // the shape is its first shapeSize bytes
+  size_t shapeSize = 0;
+  std::string_view shape() const { return std::string_view(shapeBuffer.data(), shapeSize); }
+  void clear();
 };
 
 // Splits source into tokens; throws CompileError. Words are taken from
-// `words` where it holds them (it may be null).
-std::vector<Token> tokenize(const QString& source, const ScriptLimits& limits,
-                            WordTable* words = nullptr);
-// The same into `tokens`, which is cleared first (its memory is reused).
-void tokenize(const QString& source, const ScriptLimits& limits, WordTable* words,
-              std::vector<Token>& tokens);
+// `words` where it holds them (it may be null). `out` is cleared first (its
+// memory is reused). Without `withTokens` only the literals and the shape
+// are read.
+void tokenize(const QString& source, const ScriptLimits& limits, WordTable* words, TokenizedScript& out,
+              bool withTokens = true);
 
 // ---------------------------------------------------------------------------
 // The application's terms
@@ -169,12 +191,11 @@ struct Expr {
   };
   Kind kind;
   int line = 1;
-  qint64 integer = 0;
-  double real = 0;
+  int literal = -1;          // Integer, Real, Text from a string, Application: its literal
+  int slot = -1;             // Variable: its slot
   bool boolean = false;
-  QString text;              // text literal, variable name (lower case), application name,
+  QString text;              // text that is no literal (`return`), variable name (lower case),
                              // constant's canonical name
-  QString display;           // constant's name as written in the dictionary
   BinaryOp op = BinaryOp::Add;
   TypeName type = TypeName::Integer;
   Prop property = Prop::Name;
@@ -191,7 +212,7 @@ struct Stmt {
   Kind kind;
   int line = 1;
   // Set: a variable, or a property of an object.
-  QString variable;          // Set (variable), Repeat (loop variable); lower case
+  int slot = -1;             // Set (variable), Repeat (loop variable)
   bool setsProperty = false;
   Prop property = Prop::Name;
   ExprPtr container;         // Set: the object (`of …`), null for the tell target
@@ -202,13 +223,51 @@ struct Stmt {
   Block body;                // Tell, If (then), Repeat, Try
   Block otherwise;           // If (else), Try (on error)
   bool hasHandler = false;   // Try: has `on error`
-  QString errorMessageVar, errorNumberVar, errorFromVar, errorPartialVar, errorToVar;
+  // Try: the slots the handler's variables go into, -1 where none is named.
+  int errorMessageSlot = -1, errorNumberSlot = -1, errorFromSlot = -1, errorPartialSlot = -1,
+      errorToSlot = -1;
 };
 
-// Parses a whole script; throws CompileError. `words`, when given, keeps
-// the words for the next scripts; `scratch`, when given, is the memory the
-// tokens are read into, kept for the next script.
-Block parseScript(const QString& source, const ScriptLimits& limits, WordTable* words = nullptr,
-                  std::vector<Token>* scratch = nullptr);
+// A parsed script: its tree, which refers to the literals by number and to
+// the variables by slot (one per name, without regard to letter case).
+struct ScriptTree {
+  Block body;
+  std::vector<QString> variables;  // each slot's name, in lower case
+};
+
+struct Program {
+  std::shared_ptr<const ScriptTree> tree;
+  std::vector<Literal> literals;
+};
+
+// What a runner keeps from one script to the next: the words of the scripts
+// it parsed, the memory tokens are read into, and the trees of the last scripts by
+// their shape (the parse of a script depends on its shape alone, the values
+// of its numbers and strings being read from its literals), so that the
+// thousands of placement scripts of one imposition, which differ only in
+// their numbers and strings, are parsed once. The trees kept are bounded in
+// number and size.
+class ScriptReader {
+ public:
+  explicit ScriptReader(const ScriptLimits& limits) : limits_(limits) {}
+  Program read(const QString& source);  // throws CompileError
+  const WordTable& words() const { return words_; }
+  size_t treesKept() const { return trees_.size(); }
+
+  static constexpr size_t kMaxTrees = 64;
+  static constexpr size_t kMaxTreeTokens = 1 << 14;      // of one tree kept
+  static constexpr size_t kMaxKeptTokens = 1 << 16;      // of all trees kept together
+
+ private:
+  ScriptLimits limits_;
+  WordTable words_;
+  TokenizedScript scratch_;
+  struct ShapeHash {
+    using is_transparent = void;
+    size_t operator()(std::string_view shape) const { return std::hash<std::string_view>()(shape); }
+  };
+  std::unordered_map<std::string, std::shared_ptr<const ScriptTree>, ShapeHash, std::equal_to<>> trees_;
+  size_t keptTokens_ = 0;
+};
 
 }  // namespace plakato::standin::script

@@ -15,12 +15,12 @@ QString errorReply(const char* kind, int number, const QString& message) {
 }  // namespace
 
 StandInRunner::StandInRunner(Application& application, PdfExporter& exporter, script::ScriptLimits limits)
-    : application_(application), exporter_(exporter), limits_(limits) {}
+    : application_(application), exporter_(exporter), limits_(limits), reader_(limits) {}
 
 QString StandInRunner::run(const QString& source) {
-  script::Block program;
+  script::Program program;
   try {
-    program = script::parseScript(source, limits_, &words_, &tokens_);
+    program = reader_.read(source);
   } catch (const script::CompileError& error) {
     return errorReply("Compile error: ", error.number, error.message);
   } catch (const std::bad_alloc&) {

@@ -23,13 +23,13 @@ class StandInRunner : public ScriptRunner {
   QString runningApplicationName() override { return Application::kName; }
 
   Application& application() { return application_; }
+  const script::ScriptReader& reader() const { return reader_; }
 
  private:
   Application& application_;
   PdfExporter& exporter_;
   script::ScriptLimits limits_;
-  script::WordTable words_;            // the words of the scripts run so far
-  std::vector<script::Token> tokens_;  // the memory a script's tokens are read into
+  script::ScriptReader reader_;  // what is kept from one script to the next
 };
 
 // The process's one stand-in application.

@@ -7,6 +7,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <set>
 
 #include "standin/exportdocuments.h"
 
@@ -323,6 +324,46 @@ TEST_F(ExportSourcesTest, EachFilePageAndBoxIsOneFormSharingTheFilesResources) {
               return o.isDictionary() && o.getKey("/Type").isNameAndEquals("/Font");
             }).size(),
             1u);
+}
+
+// Pages that each hold their own resource dictionary: those that say the
+// same share one copy in the output, and every placed page still paints
+// with its own resources, whatever name they go by.
+TEST_F(ExportSourcesTest, PagesWithTheSameOwnResourcesShareOneCopyAndKeepTheirColours) {
+  QPDF source;
+  source.emptyPDF();
+  QPDFObjectHandle red = source.makeIndirectObject(QPDFObjectHandle::parse("[/Indexed /DeviceRGB 0 <FF0000>]"));
+  QPDFObjectHandle blue = source.makeIndirectObject(QPDFObjectHandle::parse("[/Indexed /DeviceRGB 0 <0000FF>]"));
+  const auto resourcesWith = [](QPDFObjectHandle space) {
+    auto spaces = QPDFObjectHandle::newDictionary();
+    spaces.replaceKey("/CS0", space);
+    auto resources = QPDFObjectHandle::newDictionary();
+    resources.replaceKey("/ColorSpace", spaces);
+    return resources;
+  };
+  const std::string paint = "/CS0 cs 0 scn 0 0 40 40 re f";
+  for (QPDFObjectHandle space : {red, blue, red}) addPage(source, 40, 40, paint, resourcesWith(space));
+  const QString file = out("own-resources.pdf");
+  writePdf(source, file);
+
+  Document document = pagesDocument(1, 200, 100, 0);
+  for (int page = 1; page <= 3; ++page) {
+    const double x = 10 + (page - 1) * 60;
+    document.spreads[0].frames.append(graphicFrame(page, edges(x, 10, x + 40, 50), file, page, PdfCrop::Media));
+  }
+  const QString path = out("own-resources-out.pdf");
+  ASSERT_TRUE(exportDocument(document, path, kPresetHighQuality));
+  const QImage image = render(path);
+  const QColor expected[] = {QColor(255, 0, 0), QColor(0, 0, 255), QColor(255, 0, 0)};
+  for (int page = 1; page <= 3; ++page) {
+    EXPECT_COLOUR(colourAt(image, 30 + (page - 1) * 60, 30), expected[page - 1], "page " + std::to_string(page));
+  }
+  auto pdf = openPdf(path);
+  auto forms = objectsWhere(*pdf, [](QPDFObjectHandle o) { return isXObject(o, "/Form"); });
+  ASSERT_EQ(forms.size(), 3u);
+  std::set<std::string> resources;
+  for (QPDFObjectHandle form : forms) resources.insert(form.getDict().getKey("/Resources").unparse());
+  EXPECT_EQ(resources.size(), 2u);  // red twice, blue once
 }
 
 TEST_F(ExportSourcesTest, ASpotColourStaysASeparation) {

@@ -275,5 +275,100 @@ TEST(WordTable, ARunnerPastItsBoundsStillReadsEveryWord) {
             "1");
 }
 
+// Lengths are numbers in millimetres or texts with a unit in any letter
+// case; anything else is refused.
+TEST(Language, MeasurementsTakeTheirUnitInAnyLetterCase) {
+  const struct {
+    const char* value;   // as written in the script
+    double widthMm;      // 0: refused
+  } cases[] = {
+      {"100", 100},          {"\"100\"", 100},        {"\"100mm\"", 100},     {"\"100MM\"", 100},
+      {"\" 100 Mm \"", 100}, {"\"1e2mM\"", 100},      {"\"72pt\"", 25.4},     {"\"72PT\"", 25.4},
+      {"\"72 pT\"", 25.4},   {"\"100 cm\"", 0},       {"\"mm\"", 0},          {"\"100m m\"", 0},
+      {"\"100ｍｍ\"", 0},     {"\"100mmm\"", 0},       {"\"pt\"", 0},
+  };
+  for (const auto& c : cases) {
+    const QString source = QStringLiteral("tell application \"Plakato Layout Stand-in\"\r"
+                                          "set d to make document\r"
+                                          "set page width of document preferences of d to %1\r"
+                                          "return page width of document preferences of d\r"
+                                          "end tell")
+                               .arg(QString::fromUtf8(c.value));
+    const QString reply = run(source);
+    if (c.widthMm == 0) {
+      EXPECT_TRUE(reply.startsWith(QStringLiteral("Execute error: -10006"))) << c.value << ": " << reply.toStdString();
+    } else {
+      bool ok = false;
+      EXPECT_NEAR(reply.toDouble(&ok), c.widthMm, 1e-9) << c.value << ": " << reply.toStdString();
+      EXPECT_TRUE(ok) << c.value;
+    }
+  }
+}
+
+// A runner parses a script of a shape it met before (the same words and
+// punctuation, other numbers and strings) from the tree it keeps; every
+// script still answers exactly as when it runs alone.
+TEST(ScriptReader, ScriptsOfOneShapeEachAnswerWithTheirOwnLiterals) {
+  const struct {
+    const char* source;  // lines joined by "\n" in the literal; run with CR
+  } scripts[] = {
+      {"set a to 1\nset b to \"x\"\nreturn b & (a + 2)"},
+      {"set a to 40\nset b to \"why\"\nreturn b & (a + 2)"},
+      {"set a to 2.5\nset b to \"\"\nreturn b & (a + 2)"},          // a real: another shape
+      {"set a to 9223372036854775807\nset b to \"z\"\nreturn b & (a + 2)"},
+      {"set a to 1e3\nset b to \"line\\rend\"\nreturn b & (a + 2)"},
+      {"set a to 7\nset b to \"q\\\"uote\"\nreturn b & (a + 2)"},
+      {"tell application \"Plakato Layout Stand-in\"\nreturn name\nend tell"},
+      {"tell application \"Another Application\"\nreturn name\nend tell"},
+      {"tell application \"plakato layout stand-in\"\nreturn name\nend tell"},
+      {"if 1 > 2 then\nset x to 1\nend if\nreturn x"},
+      {"if 3 > 2 then\nset x to 1\nend if\nreturn x"},
+      {"if 1 > 2 then\nset x to 1\nend if\nreturn x"},
+      {"set a to 1\nset b to \"x\"\nreturn b & (a + )"},              // no tree: a compile error
+      {"set a to 5\nset b to \"x\"\nreturn b & (a + 2)"},
+      {"try\nreturn 1 / 0\non error m number n\nreturn n\nend try"},
+      {"try\nreturn 1 / 2\non error m number n\nreturn n\nend try"},
+  };
+  Application app;
+  FakeExporter exporter;
+  StandInRunner warm(app, exporter);
+  for (const auto& c : scripts) {
+    QString source = QString::fromUtf8(c.source);
+    source.replace(u'\n', u'\r');
+    EXPECT_EQ(warm.run(source), run(source)) << c.source;
+  }
+  EXPECT_EQ(warm.run(QStringLiteral("set a to 3\rset b to \"y\"\rreturn b & (a + 2)")), "y5");
+  EXPECT_EQ(warm.run(QStringLiteral("set a to 2.25\rset b to \"w\"\rreturn b & (a + 2)")), "w4.25");
+  EXPECT_EQ(warm.run(QStringLiteral("if 3 > 2 then\rset x to \"set\"\rend if\rreturn x")), "set");
+  EXPECT_EQ(warm.run(QStringLiteral("if 2 > 3 then\rset x to \"set\"\rend if\rreturn x")),
+            QStringLiteral("Execute error: -2753\nDetails: The variable x is not defined."));
+}
+
+TEST(ScriptReader, KeepsOneTreePerShapeWithinItsBounds) {
+  Application app;
+  FakeExporter exporter;
+  StandInRunner runner(app, exporter);
+  for (int i = 0; i < 100; ++i) {
+    EXPECT_EQ(runner.run(QStringLiteral("set v to %1\rreturn \"n\" & (v * 2)").arg(i)),
+              QStringLiteral("n%1").arg(i * 2));
+  }
+  EXPECT_EQ(runner.reader().treesKept(), 1u);
+  // A string spanning lines moves the lines after it: another shape.
+  EXPECT_EQ(runner.run(QStringLiteral("set v to 1\rreturn \"n\r\" & (v * 2)")), "n\r2");
+  EXPECT_EQ(runner.reader().treesKept(), 2u);
+  for (size_t i = 0; i < 3 * script::ScriptReader::kMaxTrees; ++i) {
+    // Each a shape of its own: another variable.
+    EXPECT_EQ(runner.run(QStringLiteral("set shape%1 to %1\rreturn shape%1").arg(i)), QString::number(i));
+    EXPECT_LE(runner.reader().treesKept(), script::ScriptReader::kMaxTrees);
+  }
+  // A long script is parsed but not kept.
+  const QString longScript = QStringLiteral("set total to 0") +
+                             QStringLiteral("\rset total to total + 1").repeated(5000) +
+                             QStringLiteral("\rreturn total");
+  const size_t before = runner.reader().treesKept();
+  EXPECT_EQ(runner.run(longScript), "5000");
+  EXPECT_LE(runner.reader().treesKept(), before);
+}
+
 }  // namespace
 }  // namespace plakato::standin
