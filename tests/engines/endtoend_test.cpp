@@ -18,6 +18,7 @@
 #include "indesign/layoutsession.h"
 #include "standin/exporter.h"
 #include "standin/standinrunner.h"
+#include "support/colourchecks.h"
 #include "support/fixtures.h"
 #include "support/guiapplication.h"
 
@@ -28,14 +29,6 @@ using namespace plakato::testing;
 
 constexpr double kDpi = 100;
 const QColor kWhite(255, 255, 255);
-
-std::string describe(const QColor& c) {
-  return QStringLiteral("rgb(%1,%2,%3)").arg(c.red()).arg(c.green()).arg(c.blue()).toStdString();
-}
-
-#define EXPECT_COLOUR(actual, expected, what)                                             \
-  EXPECT_TRUE(coloursClose((actual), (expected), 16))                                     \
-      << (what) << ": " << describe(actual) << " instead of " << describe(expected)
 
 QRectF pixels(const QRectF& mm) {
   const double f = kDpi / 25.4;

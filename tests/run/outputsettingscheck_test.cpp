@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "run/outputsettingscheck.h"
+#include "support/outputsettingsfixture.h"
 
 using namespace plakato;
 
@@ -12,16 +13,8 @@ const char* kNoInddFolder = "InDD保存場所を設定してください。";
 const char* kNoName = "保存名を正しく設定してください。";
 
 OutputSettings complete() {
-  OutputSettings s;
-  s.presetName = QStringLiteral("[プレス品質]");
-  s.pdfFolder = QStringLiteral("/out/pdf");
-  s.askPdfFolder = QStringLiteral("0");
-  s.inddFolder = QStringLiteral("/out/indd");
-  s.askInddFolder = QStringLiteral("0");
-  s.noInddSave = QStringLiteral("0");
-  s.nameParts.fill(QStringLiteral("なし"));
-  s.nameParts[0] = QStringLiteral("先頭ファイル名");
-  return s;
+  return plakato::testing::outputSettingsForFolders(QStringLiteral("/out/pdf"), QStringLiteral("/out/indd"),
+                                                   {QStringLiteral("先頭ファイル名")});
 }
 
 }  // namespace

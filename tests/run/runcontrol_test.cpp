@@ -13,6 +13,7 @@
 #include "support/recordinglayout.h"
 #include "support/recordingrunner.h"
 #include "support/scripteddialogs.h"
+#include "support/outputsettingsfixture.h"
 
 using namespace plakato;
 using plakato::testing::RecordingLayout;
@@ -26,18 +27,9 @@ const QString kApp = QStringLiteral("Adobe InDesign 2024");
 QDateTime moment() { return QDateTime(QDate(2024, 5, 6), QTime(7, 8, 9)); }
 
 OutputSettings settingsWith(const QString& noInddSave) {
-  OutputSettings s;
-  s.presetName = QStringLiteral("[プレス品質]");
-  s.pdfFolder = QStringLiteral("/out/pdf");
-  s.askPdfFolder = QStringLiteral("0");
-  s.inddFolder = QStringLiteral("/out/indd");
-  s.askInddFolder = QStringLiteral("0");
-  s.noInddSave = noInddSave;
-  s.nameParts.fill(kNoNamePart);
-  s.nameParts[0] = kFirstFileNamePart;
-  s.nameParts[1] = QStringLiteral("_");
-  s.nameParts[2] = QStringLiteral("年月日");
-  return s;
+  return plakato::testing::outputSettingsForFolders(
+      QStringLiteral("/out/pdf"), QStringLiteral("/out/indd"),
+      {kFirstFileNamePart, QStringLiteral("_"), QStringLiteral("年月日")}, noInddSave);
 }
 
 Job jobWith(int rows, bool exportPdf, const OutputSettings& settings = settingsWith("0")) {

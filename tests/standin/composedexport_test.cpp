@@ -13,6 +13,7 @@
 #include "composedscripts.h"
 #include "standin/exporter.h"
 #include "standin/standinrunner.h"
+#include "support/colourchecks.h"
 #include "support/fixtures.h"
 #include "support/guiapplication.h"
 #include "support/qtprinters.h"
@@ -29,14 +30,6 @@ using plakato::testing::slugColour;
 
 constexpr double kDpi = 100;
 const QColor kWhite(255, 255, 255);
-
-std::string describe(const QColor& c) {
-  return QStringLiteral("rgb(%1,%2,%3)").arg(c.red()).arg(c.green()).arg(c.blue()).toStdString();
-}
-
-#define EXPECT_COLOUR(actual, expected, what)                                             \
-  EXPECT_TRUE(coloursClose((actual), (expected), 16))                                     \
-      << (what) << ": " << describe(actual) << " instead of " << describe(expected)
 
 // A region in mm on a rendered page, in pixels.
 QRectF pixels(const QRectF& mm, double dpi = kDpi) {

@@ -9,6 +9,7 @@
 #include <QFile>
 
 #include "standin/exportdocuments.h"
+#include "support/colourchecks.h"
 
 using namespace plakato::standin;
 using namespace plakato::standin::exporttest;
@@ -26,14 +27,6 @@ const QColor kWhite(255, 255, 255);
 QColor colourAt(const QImage& image, double xMm, double yMm) {
   return plakato::testing::sampleColour(image, plakato::testing::mmToPixel(xMm, yMm, kDpi), 3);
 }
-
-std::string describe(const QColor& c) {
-  return QStringLiteral("rgb(%1,%2,%3)").arg(c.red()).arg(c.green()).arg(c.blue()).toStdString();
-}
-
-#define EXPECT_COLOUR(actual, expected, what)                                                    \
-  EXPECT_TRUE(coloursClose((actual), (expected), 16))                                            \
-      << (what) << ": " << describe(actual) << " instead of " << describe(expected)
 
 // The numbered source: trim 100 x 150, bleed 3, CropBox 6, MediaBox 10, ArtBox inset 5.
 class ExportTest : public ::testing::Test {

@@ -10,6 +10,7 @@
 #include <set>
 
 #include "standin/exportdocuments.h"
+#include "support/colourchecks.h"
 
 using namespace plakato::standin;
 using namespace plakato::standin::exporttest;
@@ -26,14 +27,6 @@ const QColor kWhite(255, 255, 255);
 QColor colourAt(const QImage& image, double xMm, double yMm) {
   return plakato::testing::sampleColour(image, plakato::testing::mmToPixel(xMm, yMm, kDpi), 3);
 }
-
-std::string describe(const QColor& c) {
-  return QStringLiteral("rgb(%1,%2,%3)").arg(c.red()).arg(c.green()).arg(c.blue()).toStdString();
-}
-
-#define EXPECT_COLOUR(actual, expected, what)                                                    \
-  EXPECT_TRUE(coloursClose((actual), (expected), 16))                                            \
-      << (what) << ": " << describe(actual) << " instead of " << describe(expected)
 
 QByteArray fileBytes(const QString& path) {
   QFile file(path);
@@ -108,7 +101,7 @@ TEST_F(ExportSourcesTest, ACmykJpegPassesThroughByteForByteWithItsDecodeArray) {
   const QImage image = render(path);
   // Inverted channels read without the decode array would come out cyan.
   const auto isRed = [](const QColor& c) { return c.red() > 200 && c.green() < 60 && c.blue() < 60; };
-  EXPECT_TRUE(isRed(colourAt(image, 10 + 40, 10 + 25))) << describe(colourAt(image, 10 + 40, 10 + 25));
+  EXPECT_TRUE(isRed(colourAt(image, 10 + 40, 10 + 25))) << plakato::testing::describeColour(colourAt(image, 10 + 40, 10 + 25));
   EXPECT_COLOUR(colourAt(image, 10 + 15, 10 + 8), kWhite, "its white quarter");
   EXPECT_TRUE(isRed(colourAt(image, 10 + 49.8, 10 + 32.8))) << "inside its corner";
   EXPECT_COLOUR(colourAt(image, 10 + 51.8, 10 + 25), kWhite, "right of it");
@@ -192,7 +185,7 @@ TEST_F(ExportSourcesTest, OtherImagesAreStoredLosslesslyAtTheirResolution) {
     // The renderer's CMYK to RGB is not the naive inverse the fixture used: a little more room.
     const QColor corner = colourAt(image, 10 + 1, 10 + hMm - 1);
     EXPECT_TRUE(coloursClose(corner, colour, c.options.cmyk ? 24 : 16))
-        << c.name << " corner: " << describe(corner) << " instead of " << describe(colour);
+        << c.name << " corner: " << plakato::testing::describeColour(corner) << " instead of " << plakato::testing::describeColour(colour);
     EXPECT_COLOUR(colourAt(image, 10 + wMm + 1, 10 + hMm * 0.25), kWhite, std::string(c.name) + " right of it");
     EXPECT_COLOUR(colourAt(image, 10 + wMm * 0.25, 10 + hMm + 1), kWhite, std::string(c.name) + " below it");
   }

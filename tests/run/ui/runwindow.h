@@ -14,6 +14,7 @@
 #include "support/fixtures.h"
 #include "support/recordinglayout.h"
 #include "support/scripteddialogs.h"
+#include "support/outputsettingsfixture.h"
 
 namespace plakato::testing {
 
@@ -25,17 +26,8 @@ inline const QString kRunWindowPresetReply =
 
 // Output settings that pass every test of "設定".
 inline OutputSettings completeOutputSettings(const QString& noInddSave = QStringLiteral("0")) {
-  OutputSettings s;
-  s.presetName = QStringLiteral("[プレス品質]");
-  s.pdfFolder = QStringLiteral("/out/pdf");
-  s.askPdfFolder = QStringLiteral("0");
-  s.inddFolder = QStringLiteral("/out/indd");
-  s.askInddFolder = QStringLiteral("0");
-  s.noInddSave = noInddSave;
-  s.nameParts.fill(kNoNamePart);
-  s.nameParts[0] = kFirstFileNamePart;
-  s.nameParts[1] = QStringLiteral("-imposed");
-  return s;
+  return testing::outputSettingsForFolders(QStringLiteral("/out/pdf"), QStringLiteral("/out/indd"),
+                                          {kFirstFileNamePart, QStringLiteral("-imposed")}, noInddSave);
 }
 
 // Processes the deferred deletion of closed windows.

@@ -21,6 +21,7 @@
 
 #include "indesign/layoutscripts.h"
 #include "run/ui/outputsettingssheet.h"
+#include "support/outputsettingsfixture.h"
 #include "support/scripteddialogs.h"
 
 using namespace plakato;
@@ -58,18 +59,9 @@ const QString kMenuReply =
 QDateTime sampleMoment() { return QDateTime(QDate(2023, 2, 3), QTime(21, 42, 38)); }
 
 OutputSettings completeRecord() {
-  OutputSettings s;
-  s.presetName = QStringLiteral("[プレス品質]");
-  s.pdfFolder = QStringLiteral("/work/pdf");
-  s.askPdfFolder = QStringLiteral("0");
-  s.inddFolder = QStringLiteral("/work/indd");
-  s.askInddFolder = QStringLiteral("0");
-  s.noInddSave = QStringLiteral("0");
-  s.nameParts = {QStringLiteral("先頭ファイル名"), QStringLiteral("_"), QStringLiteral("年月日"),
-                 QStringLiteral("なし"), QStringLiteral("なし"), QStringLiteral("なし"),
-                 QStringLiteral("なし"), QStringLiteral("なし"), QStringLiteral("なし"),
-                 QStringLiteral("なし")};
-  return s;
+  return plakato::testing::outputSettingsForFolders(
+      QStringLiteral("/work/pdf"), QStringLiteral("/work/indd"),
+      {QStringLiteral("先頭ファイル名"), QStringLiteral("_"), QStringLiteral("年月日")});
 }
 
 QStringList itemsOf(const QComboBox* box) {
