@@ -66,30 +66,17 @@ struct Value {
     v.real = r;
     return v;
   }
-  static Value makeText(QString s) {
+  // The kinds of value that are a text of one meaning or another.
+  static Value withText(Type type, QString text) {
     Value v;
-    v.type = Type::Text;
-    v.text = std::move(s);
+    v.type = type;
+    v.text = std::move(text);
     return v;
   }
-  static Value makeFile(QString path) {
-    Value v;
-    v.type = Type::File;
-    v.text = std::move(path);
-    return v;
-  }
-  static Value makeAlias(QString path) {
-    Value v;
-    v.type = Type::Alias;
-    v.text = std::move(path);
-    return v;
-  }
-  static Value makeConstant(QString canonical) {
-    Value v;
-    v.type = Type::Constant;
-    v.text = std::move(canonical);
-    return v;
-  }
+  static Value makeText(QString s) { return withText(Type::Text, std::move(s)); }
+  static Value makeFile(QString path) { return withText(Type::File, std::move(path)); }
+  static Value makeAlias(QString path) { return withText(Type::Alias, std::move(path)); }
+  static Value makeConstant(QString canonical) { return withText(Type::Constant, std::move(canonical)); }
   static Value makeObject(ObjectRef r) {
     Value v;
     v.type = Type::Object;
