@@ -42,7 +42,7 @@ inline constexpr std::int64_t kEmptySlot = 0;
 //  - one-sided:             p + S * (k - 1);
 //  - two-sided, front (odd k): 2p - 1 + S * (k - 1), and its back k + 1 the
 //    row after it, 2p + S * (k - 2) for even k;
-//  - cut-and-stack, either side: k + sheetCount * (p - 1), so the pieces cut
+//  - cut-and-stack, either side: k + sheetCount * (p - 1), so the cuts taken
 //    from one position and stacked in sheet order run on without a gap;
 //  - repeat: k in every slot.
 // On a back (two-sided, even k) each row of slots is reversed, so that turned
