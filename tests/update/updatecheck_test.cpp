@@ -8,6 +8,7 @@
 
 #include "support/guiapplication.h"
 #include "support/localhttpserver.h"
+#include "support/rownames.h"
 #include "support/scripteddialogs.h"
 #include "update/abouttexts.h"
 #include "update/updatecheck.h"
@@ -240,13 +241,7 @@ INSTANTIATE_TEST_SUITE_P(
                       AnswerCase{"missing page", 404, "true:Plakato230.dmg:", false, std::nullopt},
                       AnswerCase{"server error", 500, "Error: database: down", false, std::nullopt},
                       AnswerCase{"redirect without a target", 302, "true:x:", false, std::nullopt}),
-    [](const ::testing::TestParamInfo<AnswerCase>& info) {
-      std::string name = info.param.name;
-      for (char& c : name) {
-        if (!std::isalnum(static_cast<unsigned char>(c))) c = '_';
-      }
-      return name;
-    });
+    rowName<AnswerCase>);
 
 TEST_F(UpdateCheckTest, NoAnswerInTimeShowsTheMessageOnce) {
   LocalHttpServer server;

@@ -15,6 +15,7 @@
 #include "support/fixtures.h"
 #include "support/guiapplication.h"
 #include "support/localhttpserver.h"
+#include "support/rownames.h"
 #include "support/unwritablefolder.h"
 #include "update/updatedownload.h"
 #include "update/updateserver.h"
@@ -175,13 +176,7 @@ INSTANTIATE_TEST_SUITE_P(
         FailureCase{"cut short", LocalHttpServer::response(200, patternBody(10000)).left(3000), false},
         FailureCase{"stalls", LocalHttpServer::response(200, patternBody(10000)).left(3000), true},
         FailureCase{"no answer", QByteArray(), true}),
-    [](const ::testing::TestParamInfo<FailureCase>& info) {
-      std::string name = info.param.name;
-      for (char& c : name) {
-        if (!std::isalnum(static_cast<unsigned char>(c))) c = '_';
-      }
-      return name;
-    });
+    rowName<FailureCase>);
 
 TEST_F(UpdateDownloadTest, ARefusedConnectionFails) {
   UpdateDownload download;

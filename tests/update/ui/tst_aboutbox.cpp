@@ -12,6 +12,7 @@
 #include "app/startup.h"
 #include "app/uifont.h"
 #include "mainwindow/mainwindow.h"
+#include "linkchecks.h"
 #include "support/fixtures.h"
 #include "support/openedaddresses.h"
 #include "support/scripteddialogs.h"
@@ -19,8 +20,10 @@
 #include "update/ui/linklabel.h"
 
 using namespace plakato;
+using plakato::testing::coloursWhenPointedAt;
 using plakato::testing::IsolatedSettings;
 using plakato::testing::OpenedAddresses;
+using plakato::testing::pressAndRelease;
 using plakato::testing::ScopedDialogs;
 
 class AboutBoxTest : public QObject {
@@ -90,14 +93,9 @@ class AboutBoxTest : public QObject {
     AboutBox* box = AboutBox::showAboutBox();
     QVERIFY(QTest::qWaitForWindowExposed(box));
     LinkLabel* link = box->siteLink();
-    QEnterEvent enter(QPointF(5, 5), link->mapToGlobal(QPointF(5, 5)), link->mapToGlobal(QPointF(5, 5)));
-    QCoreApplication::sendEvent(link, &enter);
-    QCOMPARE(link->textColour(), QColor(0xFF, 0, 0));
-    QEvent leave(QEvent::Leave);
-    QCoreApplication::sendEvent(link, &leave);
-    QCOMPARE(link->textColour(), QColor(0xFF, 0xFF, 0xFF));
-    QTest::mousePress(link, Qt::LeftButton, {}, QPoint(5, 5));
-    QTest::mouseRelease(link, Qt::LeftButton, {}, QPoint(200, -30));
+    // Red while pointed at, then white again, not the update window's blue.
+    QCOMPARE(coloursWhenPointedAt(link), std::make_pair(QColor(0xFF, 0, 0), QColor(0xFF, 0xFF, 0xFF)));
+    pressAndRelease(link, QPoint(200, -30));
     QCOMPARE(browser.opened, QList<QUrl>{QUrl(QStringLiteral("https://updates.example.com/"))});
   }
 

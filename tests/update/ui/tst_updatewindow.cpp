@@ -11,6 +11,7 @@
 
 #include "app/startup.h"
 #include "app/uifont.h"
+#include "linkchecks.h"
 #include "support/localhttpserver.h"
 #include "support/openedaddresses.h"
 #include "support/scripteddialogs.h"
@@ -20,8 +21,10 @@
 #include "update/updateserver.h"
 
 using namespace plakato;
+using plakato::testing::coloursWhenPointedAt;
 using plakato::testing::LocalHttpServer;
 using plakato::testing::OpenedAddresses;
+using plakato::testing::pressAndRelease;
 using plakato::testing::ScopedDialogs;
 
 namespace {
@@ -44,6 +47,14 @@ class UpdateWindowTest : public QObject {
   QByteArray savedHome_;
 
   QString desktop() const { return home_->filePath(QStringLiteral("Desktop")); }
+
+  // Offers fileName from server, as start-up does, and presses
+  // "最新版をダウンロード".
+  static UpdateWindow* offerAndPressDownload(const LocalHttpServer& server, const QString& fileName) {
+    UpdateWindow* window = UpdateWindow::offer(UpdateServer::fromAddress(server.base()), fileName);
+    QTest::mouseClick(window->downloadButton(), Qt::LeftButton);
+    return window;
+  }
 
   // Closes the window on screen, if any, and lets it go.
   static void closeCurrent() {
@@ -134,19 +145,13 @@ class UpdateWindowTest : public QObject {
                                                QStringLiteral("Plakato230.dmg"));
     QVERIFY(QTest::qWaitForWindowExposed(window));
     LinkLabel* link = window->siteLink();
-    QEnterEvent enter(QPointF(5, 5), link->mapToGlobal(QPointF(5, 5)), link->mapToGlobal(QPointF(5, 5)));
-    QCoreApplication::sendEvent(link, &enter);
-    QCOMPARE(link->textColour(), QColor(0xFF, 0, 0));
-    QEvent leave(QEvent::Leave);
-    QCoreApplication::sendEvent(link, &leave);
-    QCOMPARE(link->textColour(), QColor(0, 0, 0xFF));
+    QCOMPARE(coloursWhenPointedAt(link), std::make_pair(QColor(0xFF, 0, 0), QColor(0, 0, 0xFF)));
 
     // A release without a press on the link opens nothing.
     QTest::mouseRelease(link, Qt::LeftButton, {}, QPoint(5, 5));
     QCOMPARE(browser.opened, QList<QUrl>{});
     // Pressed on the link and released elsewhere: the site opens all the same.
-    QTest::mousePress(link, Qt::LeftButton, {}, QPoint(5, 5));
-    QTest::mouseRelease(link, Qt::LeftButton, {}, QPoint(-60, 40));
+    pressAndRelease(link, QPoint(-60, 40));
     QCOMPARE(browser.opened, QList<QUrl>{QUrl(QStringLiteral("https://updates.example.com/"))});
   }
 
@@ -155,10 +160,8 @@ class UpdateWindowTest : public QObject {
     QByteArray body(300 * 1024, 'p');
     server.answer("/download/Plakato230.dmg", {LocalHttpServer::response(200, body), false});
     ScopedDialogs dialogs;
-    UpdateWindow* window =
-        UpdateWindow::offer(UpdateServer::fromAddress(server.base()), QStringLiteral("Plakato230.dmg"));
     QVERIFY(!QFileInfo::exists(desktop()));
-    QTest::mouseClick(window->downloadButton(), Qt::LeftButton);
+    UpdateWindow* window = offerAndPressDownload(server, QStringLiteral("Plakato230.dmg"));
     QVERIFY(window->downloadProgress()->isVisible());
     QCOMPARE(window->downloadProgress()->value(), 50);  // until the first news of progress
     QTRY_COMPARE_WITH_TIMEOUT(dialogs->messages.size(), 1, 20000);
@@ -178,9 +181,7 @@ class UpdateWindowTest : public QObject {
     old.write("old");
     old.close();
     ScopedDialogs dialogs;
-    UpdateWindow* window =
-        UpdateWindow::offer(UpdateServer::fromAddress(server.base()), QStringLiteral("Plakato230.dmg"));
-    QTest::mouseClick(window->downloadButton(), Qt::LeftButton);
+    offerAndPressDownload(server, QStringLiteral("Plakato230.dmg"));
     QTRY_COMPARE_WITH_TIMEOUT(dialogs->messages.size(), 1, 20000);
     QCOMPARE(dialogs->messages.first(), QStringLiteral("デスクトップにPlakato230 (2).dmgをダウンロードしました。"));
     QCOMPARE(readAll(old.fileName()), QByteArray("old"));
@@ -205,8 +206,7 @@ class UpdateWindowTest : public QObject {
     LocalHttpServer server;
     server.answerOthers({LocalHttpServer::response(200, "file"), false});
     ScopedDialogs dialogs;
-    UpdateWindow* window = UpdateWindow::offer(UpdateServer::fromAddress(server.base()), name);
-    QTest::mouseClick(window->downloadButton(), Qt::LeftButton);
+    UpdateWindow* window = offerAndPressDownload(server, name);
     QTest::qWait(200);
     QCOMPARE(dialogs->messages, QStringList{QStringLiteral("ファイル名「") + shown +
                                             QStringLiteral("」が正しくないため、ダウンロードできません。")});
@@ -220,9 +220,7 @@ class UpdateWindowTest : public QObject {
     LocalHttpServer server;
     server.answerOthers({LocalHttpServer::response(404, "<html>not found</html>"), false});
     ScopedDialogs dialogs;
-    UpdateWindow* window =
-        UpdateWindow::offer(UpdateServer::fromAddress(server.base()), QStringLiteral("Plakato230.dmg"));
-    QTest::mouseClick(window->downloadButton(), Qt::LeftButton);
+    offerAndPressDownload(server, QStringLiteral("Plakato230.dmg"));
     QTRY_COMPARE_WITH_TIMEOUT(dialogs->messages.size(), 1, 20000);
     QCOMPARE(dialogs->messages.first(), QStringLiteral("最新版をダウンロードできませんでした。\nサーバーの応答：HTTP 404"));
     QCOMPARE(contents(desktop()), QStringList{});
@@ -232,9 +230,7 @@ class UpdateWindowTest : public QObject {
     LocalHttpServer server;
     server.answerOthers({LocalHttpServer::response(200, QByteArray(100000, 'p')).left(30000), true});
     ScopedDialogs dialogs;
-    UpdateWindow* window =
-        UpdateWindow::offer(UpdateServer::fromAddress(server.base()), QStringLiteral("Plakato230.dmg"));
-    QTest::mouseClick(window->downloadButton(), Qt::LeftButton);
+    UpdateWindow* window = offerAndPressDownload(server, QStringLiteral("Plakato230.dmg"));
     QTRY_COMPARE_WITH_TIMEOUT(server.requests.size(), 1, 20000);
     QTest::qWait(300);
     QVERIFY(window->download()->running());
