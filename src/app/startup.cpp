@@ -15,6 +15,8 @@
 #include "common/environment.h"
 #include "common/filetypes.h"
 #include "mainwindow/mainwindow.h"
+#include "update/ui/updatewindow.h"
+#include "update/updatecheck.h"
 
 namespace plakato {
 
@@ -29,6 +31,15 @@ std::unique_ptr<Application> startApplication(const QStringList& documents) {
   FileTypes::initialize();
   traceStartupStep(QStringLiteral("file types"));
   auto app = std::make_unique<Application>();
+  Application* application = app.get();
+  app->setUpdateCheck([application](const QString& id, const QString& digits) {
+    const UpdateCheckResult result = checkForNewerVersion(UpdateServer::fromEnvironment(), id, digits);
+    if (result.fileName) application->setNewVersionFile(*result.fileName);
+    return result.newer;
+  });
+  app->setUpdateWindow([application] {
+    UpdateWindow::offer(UpdateServer::fromEnvironment(), application->newVersionFile(), application->mainWindow());
+  });
   MainWindow* window = app->createMainWindow();
   window->show();
   app->open();
@@ -56,6 +67,7 @@ int runApplication(int argc, char** argv) {
       break;
   }
   const bool listening = channel.listen();
+  channel.hold();
   if (!listening) {
     std::fprintf(stderr, "plakato: documents from later launches cannot be received: %s\n",
                  qPrintable(channel.errorString()));
@@ -86,6 +98,7 @@ int runApplication(int argc, char** argv) {
     }
     for (const QString& document : batch) application->openDocument(document);
   });
+  channel.release();
 
   const int exitCode = QApplication::exec();
   app->close();
