@@ -8,8 +8,8 @@
 
 #include "app/mainmenubar.h"
 #include "app/startupsettingssheet.h"
-#include "app/startuptrace.h"
-#include "app/version.h"
+#include "common/startuptrace.h"
+#include "common/version.h"
 #include "common/dialogs.h"
 #include "common/environment.h"
 #include "common/preferencesfile.h"

@@ -7,10 +7,10 @@
 
 #include "app/application.h"
 #include "app/launchchannel.h"
-#include "app/pictures.h"
-#include "app/startuptrace.h"
+#include "common/pictures.h"
+#include "common/startuptrace.h"
 #include "app/terminationwatcher.h"
-#include "app/uifont.h"
+#include "common/ui/uifont.h"
 #include "app/widgetdialogs.h"
 #include "common/environment.h"
 #include "common/filetypes.h"

@@ -12,10 +12,10 @@
 #include <QTimer>
 
 #include "app/application.h"
-#include "app/pictures.h"
-#include "app/startuptrace.h"
-#include "app/uifont.h"
-#include "app/version.h"
+#include "common/pictures.h"
+#include "common/startuptrace.h"
+#include "common/ui/uifont.h"
+#include "common/version.h"
 #include "common/dialogs.h"
 #include "common/preferencesfile.h"
 #include "run/ui/windowruncontrol.h"

@@ -11,7 +11,7 @@
 #include <QSignalBlocker>
 #include <QTableWidget>
 
-#include "app/startuptrace.h"
+#include "common/startuptrace.h"
 #include "mainwindow/mainwindow.h"
 #include "templates/papersizelist.h"
 #include "templates/templatelist.h"

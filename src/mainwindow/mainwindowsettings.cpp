@@ -15,7 +15,7 @@
 #include <QTableWidget>
 #include <QToolButton>
 
-#include "app/pictures.h"
+#include "common/pictures.h"
 #include "mainwindow/mainwindow.h"
 #include "ui_mainwindow.h"
 

@@ -20,10 +20,10 @@
 #include <QToolButton>
 #include <QTreeWidget>
 
-#include "app/pictures.h"
+#include "common/pictures.h"
 #include "app/startup.h"
-#include "app/startuptrace.h"
-#include "app/uifont.h"
+#include "common/startuptrace.h"
+#include "common/ui/uifont.h"
 #include "mainwindow/mainwindow.h"
 #include "mainwindow/mainwindowcontrols.h"
 #include "mainwindow/previewcanvas.h"

@@ -14,7 +14,7 @@
 #include <QTabWidget>
 #include <QTableWidget>
 
-#include "app/pictures.h"
+#include "common/pictures.h"
 #include "app/startup.h"
 #include "mainwindow/mainwindow.h"
 #include "mainwindow/mainwindowcontrols.h"

@@ -13,7 +13,7 @@
 #include <QRadioButton>
 #include <QToolButton>
 
-#include "app/pictures.h"
+#include "common/pictures.h"
 #include "app/startup.h"
 #include "mainwindow/mainwindow.h"
 #include "mainwindow/mainwindowcontrols.h"
