@@ -28,6 +28,9 @@ void applyApplicationLook() {
 std::unique_ptr<Application> startApplication(const QStringList& documents) {
   FileTypes::initialize();
   traceStartupStep(QStringLiteral("file types"));
+  // Until a runner is installed at this point, the layout session takes the
+  // one PLAKATO_SCRIPT_RUNNER chooses on first use; installing it here, before
+  // anything talks to the layout application, keeps that choice in start-up.
   auto app = std::make_unique<Application>();
   MainWindow* window = app->createMainWindow();
   window->show();

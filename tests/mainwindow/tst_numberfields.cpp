@@ -11,28 +11,38 @@
 
 #include "app/startup.h"
 #include "mainwindow/mainwindow.h"
-#include "mainwindow/mainwindowcontrols.h"
+#include "support/mainwindowcontrols.h"
+#include "workspace/workspace.h"
 
 using namespace plakato;
+using plakato::testing::MainWindowControls;
 
 class NumberFieldsTest : public QObject {
   Q_OBJECT
 
+  std::unique_ptr<Workspace> workspace;
   std::unique_ptr<MainWindow> window;
-  Ui::MainWindow& c() { return window->controls(); }
+  std::unique_ptr<MainWindowControls> controls;
+  MainWindowControls& c() { return *controls; }
   QLineEdit* field(const QString& name) { return window->findChild<QLineEdit*>(name); }
 
  private slots:
   void initTestCase() { applyApplicationLook(); }
   void init() {
-    window = std::make_unique<MainWindow>();
+    workspace = std::make_unique<Workspace>();
+    window = std::make_unique<MainWindow>(*workspace);
+    controls = std::make_unique<MainWindowControls>(window.get());
     window->show();
     window->activateWindow();
     QVERIFY(QTest::qWaitForWindowActive(window.get()));
     // Every field may take the focus in these tests.
-    for (QLineEdit* f : window->controls().centralWidget->findChildren<QLineEdit*>()) f->setEnabled(true);
+    for (QLineEdit* f : c().centralWidget->findChildren<QLineEdit*>()) f->setEnabled(true);
   }
-  void cleanup() { window.reset(); }
+  void cleanup() {
+    controls.reset();
+    window.reset();
+    workspace.reset();
+  }
 
   // field; text typed; how it is confirmed ("Return", "Enter", "Tab",
   // "Backtab", "leave": focus to another control, "key:<c>": another key);
