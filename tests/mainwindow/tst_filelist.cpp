@@ -69,14 +69,14 @@ class ScopedRunner {
 class FileListTest : public QObject {
   Q_OBJECT
 
-  std::unique_ptr<Workspace> workspace;
-  std::unique_ptr<MainWindow> window;
-  std::unique_ptr<MainWindowControls> controls;
+  std::unique_ptr<plakato::testing::WorkspaceWindow> made;
+  Workspace* workspace = nullptr;
+  MainWindow* window = nullptr;
   FixtureDir dir;
 
-  QTreeView* list() { return controls->fileList; }
+  QTreeView* list() { return made->controls.fileList; }
   FileListModel& files() { return workspace->files(); }
-  MainWindowControls& c() { return *controls; }
+  MainWindowControls& c() { return made->controls; }
 
   // "No Name Page" of every row.
   QStringList rows() {
@@ -122,17 +122,13 @@ class FileListTest : public QObject {
     testing::writeRasterImage(dir.path("b.png"), "png", 40, 30, 72, Qt::red);
   }
   void init() {
-    workspace = std::make_unique<Workspace>();
-    window = std::make_unique<MainWindow>(*workspace);
-    controls = std::make_unique<MainWindowControls>(window.get());
+    made = std::make_unique<plakato::testing::WorkspaceWindow>();
+    workspace = &made->workspace;
+    window = &made->window;
     window->show();
-    QVERIFY(QTest::qWaitForWindowExposed(window.get()));
+    QVERIFY(QTest::qWaitForWindowExposed(window));
   }
-  void cleanup() {
-    controls.reset();
-    window.reset();
-    workspace.reset();
-  }
+  void cleanup() { made.reset(); }
 
   // ---- adding documents ------------------------------------------------------
 

@@ -43,11 +43,11 @@ class MainWindowTest : public QObject {
   // Opening and closing the window read and write the size list and the
   // templates: never the user's own.
   plakato::testing::IsolatedSettings settings;
-  std::unique_ptr<Workspace> workspace;
-  std::unique_ptr<MainWindow> window;
-  std::unique_ptr<MainWindowControls> controlsOf;
+  std::unique_ptr<plakato::testing::WorkspaceWindow> made;
+  Workspace* workspace = nullptr;
+  MainWindow* window = nullptr;
 
-  MainWindowControls& c() { return *controlsOf; }
+  MainWindowControls& c() { return made->controls; }
 
   QWidget* control(const QString& name) const {
     QWidget* found = window->findChild<QWidget*>(name);
@@ -55,24 +55,20 @@ class MainWindowTest : public QObject {
     return found;
   }
   QRect windowGeometry(QWidget* w) const {
-    return QRect(w->mapTo(controlsOf->centralWidget, QPoint(0, 0)), w->size());
+    return QRect(w->mapTo(made->controls.centralWidget, QPoint(0, 0)), w->size());
   }
 
  private slots:
   void initTestCase() { applyApplicationLook(); }
 
   void init() {
-    workspace = std::make_unique<Workspace>();
-    window = std::make_unique<MainWindow>(*workspace);
-    controlsOf = std::make_unique<MainWindowControls>(window.get());
+    made = std::make_unique<plakato::testing::WorkspaceWindow>();
+    workspace = &made->workspace;
+    window = &made->window;
     window->show();
-    QVERIFY(QTest::qWaitForWindowExposed(window.get()));
+    QVERIFY(QTest::qWaitForWindowExposed(window));
   }
-  void cleanup() {
-    controlsOf.reset();
-    window.reset();
-    workspace.reset();
-  }
+  void cleanup() { made.reset(); }
 
   void frame() {
     QCOMPARE(window->windowTitle(), QStringLiteral("Plakato"));
@@ -88,7 +84,7 @@ class MainWindowTest : public QObject {
     QCOMPARE(workspace->sheet.totalSpread, 2);
     QCOMPARE(workspace->sheet.pageNumberLabels, QStringList{QString()});
     QVERIFY(workspace->outputSettings.isEmpty());
-    QCOMPARE(&window->workspace(), workspace.get());
+    QCOMPARE(&window->workspace(), workspace);
     QCOMPARE(c().previousSheetButton->text(), QStringLiteral("前頁"));
     QCOMPARE(c().nextSheetButton->text(), QStringLiteral("次頁"));
     QVERIFY(!window->launchTimer()->isActive());
@@ -425,7 +421,7 @@ class MainWindowTest : public QObject {
   }
 
   void radioGroupsAreIndependent() {
-    MainWindowControls& c = *controlsOf;
+    MainWindowControls& c = made->controls;
     QTest::mouseClick(c.contactSheetButton, Qt::LeftButton);
     QVERIFY(c.contactSheetButton->isChecked());
     QVERIFY(!c.singlePageButton->isChecked());
@@ -464,7 +460,7 @@ class MainWindowTest : public QObject {
       } while (w != first);
       return order;
     };
-    const MainWindowControls& c = *controlsOf;
+    const MainWindowControls& c = made->controls;
     QCOMPARE(orderWithin(c.pastePage),
              (QStringList{"singlePageButton", "spreadPagesButton", "spreadBindingPopup", "contactSheetButton",
                           "contactRowsField", "contactColumnsField", "cellFrameCheck", "captionPositionPopup"}));
@@ -545,7 +541,7 @@ class MainWindowTest : public QObject {
   }
 
   void snapshotFollowsTheControls() {
-    MainWindowControls& c = *controlsOf;
+    MainWindowControls& c = made->controls;
     c.heightField->setText(QStringLiteral("297"));
     c.widthField->setText(QStringLiteral("210"));
     c.bleedField->setText(QStringLiteral("5"));
@@ -685,7 +681,7 @@ class MainWindowTest : public QObject {
   void closingWritesTheListsThenQuits() {
     QStringList trace;
     setStartupTrace(&trace);
-    QSignalSpy closed(window.get(), &MainWindow::closed);
+    QSignalSpy closed(window, &MainWindow::closed);
     window->close();
     setStartupTrace(nullptr);
     QCOMPARE(closed.count(), 1);

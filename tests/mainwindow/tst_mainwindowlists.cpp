@@ -55,11 +55,7 @@ class MainWindowListsTest : public QObject {
   std::unique_ptr<IsolatedSettings> settings_;
   std::unique_ptr<ScopedDialogs> dialogs_;
 
-  // A main window over its own workspace; the window goes first.
-  struct Window {
-    Workspace workspace;
-    MainWindow window{workspace};
-    MainWindowControls controls{&window};
+  struct Window : WorkspaceWindow {
     MainWindow* operator->() { return &window; }
     void close() { window.close(); }
     QComboBox* paperSizePopup() { return controls.paperSizePopup; }

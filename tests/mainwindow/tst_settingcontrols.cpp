@@ -31,10 +31,10 @@ class SettingControlsTest : public QObject {
   Q_OBJECT
 
   std::unique_ptr<plakato::testing::IsolatedSettings> settings;
-  std::unique_ptr<Workspace> workspace;
-  std::unique_ptr<MainWindow> window;
-  std::unique_ptr<MainWindowControls> controls;
-  MainWindowControls& c() { return *controls; }
+  std::unique_ptr<plakato::testing::WorkspaceWindow> made;
+  Workspace* workspace = nullptr;
+  MainWindow* window = nullptr;
+  MainWindowControls& c() { return made->controls; }
   int redraws() const { return window->previewRedrawRequests(); }
 
   // Opens the window: the size popup shows the size list (the built-in sizes
@@ -47,14 +47,12 @@ class SettingControlsTest : public QObject {
   void initTestCase() { applyApplicationLook(); }
   void init() {
     settings = std::make_unique<plakato::testing::IsolatedSettings>();
-    workspace = std::make_unique<Workspace>();
-    window = std::make_unique<MainWindow>(*workspace);
-    controls = std::make_unique<MainWindowControls>(window.get());
+    made = std::make_unique<plakato::testing::WorkspaceWindow>();
+    workspace = &made->workspace;
+    window = &made->window;
   }
   void cleanup() {
-    controls.reset();
-    window.reset();
-    workspace.reset();
+    made.reset();
     settings.reset();
   }
 
@@ -92,7 +90,7 @@ class SettingControlsTest : public QObject {
     QCOMPARE(c().paperSizePopup->currentIndex(), 2);
     QList<QList<PaperSize>> handed;
     QStringList fieldsWhenHanded;
-    connect(window.get(), &MainWindow::sizeListEditorRequested, this, [&](const QList<PaperSize>& sizeList) {
+    connect(window, &MainWindow::sizeListEditorRequested, this, [&](const QList<PaperSize>& sizeList) {
       handed << sizeList;
       fieldsWhenHanded << sizes();
     });
@@ -265,7 +263,7 @@ class SettingControlsTest : public QObject {
 
   void canvasDrawsTheWholePicture() {
     window->show();
-    QVERIFY(QTest::qWaitForWindowExposed(window.get()));
+    QVERIFY(QTest::qWaitForWindowExposed(window));
     QImage image(600, 600, QImage::Format_RGB32);
     image.fill(Qt::blue);
     QPainter(&image).fillRect(0, 0, 300, 300, Qt::white);  // the top-left quarter

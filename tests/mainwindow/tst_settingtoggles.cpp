@@ -58,11 +58,11 @@ QString shownPicture(QAbstractButton* button) {
 class SettingTogglesTest : public QObject {
   Q_OBJECT
 
-  std::unique_ptr<Workspace> workspace;
-  std::unique_ptr<MainWindow> window;
-  std::unique_ptr<MainWindowControls> controls;
+  std::unique_ptr<plakato::testing::WorkspaceWindow> made;
+  Workspace* workspace = nullptr;
+  MainWindow* window = nullptr;
 
-  MainWindowControls& c() { return *controls; }
+  MainWindowControls& c() { return made->controls; }
   QAbstractButton* fitButton(const QString& name) {
     if (name == QLatin1String("centre")) return c().fitCentreButton;
     if (name == QLatin1String("frame")) return c().fitFrameButton;
@@ -96,15 +96,11 @@ class SettingTogglesTest : public QObject {
  private slots:
   void initTestCase() { applyApplicationLook(); }
   void init() {
-    workspace = std::make_unique<Workspace>();
-    window = std::make_unique<MainWindow>(*workspace);
-    controls = std::make_unique<MainWindowControls>(window.get());
+    made = std::make_unique<plakato::testing::WorkspaceWindow>();
+    workspace = &made->workspace;
+    window = &made->window;
   }
-  void cleanup() {
-    controls.reset();
-    window.reset();
-    workspace.reset();
-  }
+  void cleanup() { made.reset(); }
 
   // ---- fit toggles ---------------------------------------------------------
 
@@ -172,7 +168,7 @@ class SettingTogglesTest : public QObject {
 
   void fitTogglesFollowTheMouse() {
     window->show();
-    QVERIFY(QTest::qWaitForWindowExposed(window.get()));
+    QVERIFY(QTest::qWaitForWindowExposed(window));
     QTest::mouseClick(c().fitProportionalButton, Qt::LeftButton);
     QCOMPARE(fitStates(), QStringLiteral("001"));
     QCOMPARE(placementFieldsEnabled(), QStringLiteral("0000"));

@@ -1,7 +1,7 @@
 #pragma once
 // The main window's controls for the window tests, found by their object
 // names (docs/glossary.md maps them to the design): the window keeps its
-// generated form to itself.
+// generated form to itself. And a main window over a workspace of its own.
 //
 //   MainWindowControls c(window);
 //   c.heightField->setText("297");
@@ -18,7 +18,9 @@
 #include <QTreeView>
 #include <QWidget>
 
+#include "mainwindow/mainwindow.h"
 #include "mainwindow/previewcanvas.h"
+#include "workspace/workspace.h"
 
 namespace plakato::testing {
 
@@ -254,6 +256,14 @@ struct MainWindowControls {
   }
 
   QWidget* window_;
+};
+
+// A main window over a workspace of its own, with its controls, made and
+// dropped as one (the window goes before its workspace).
+struct WorkspaceWindow {
+  Workspace workspace;
+  MainWindow window{workspace};
+  MainWindowControls controls{&window};
 };
 
 }  // namespace plakato::testing
