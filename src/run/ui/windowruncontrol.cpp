@@ -14,7 +14,7 @@
 namespace plakato {
 
 WindowRunControl::WindowRunControl(MainWindow& window, Workspace& workspace, PreferencesSource preferences)
-    : QObject(&window), window_(window), workspace_(workspace), preferences_(std::move(preferences)) {}
+    : QObject(&window), window_(&window), workspace_(&workspace), preferences_(std::move(preferences)) {}
 
 WindowRunControl::~WindowRunControl() = default;
 
@@ -32,18 +32,18 @@ void WindowRunControl::exportSwitchChanged(bool on) {
 }
 
 OutputSettingsSheet* WindowRunControl::showOutputSettings() {
-  const bool opening = OutputSettingsSheet::liveSheet(&window_) == nullptr;
-  const FileListModel& files = workspace_.files();
+  const bool opening = OutputSettingsSheet::liveSheet(window_) == nullptr;
+  const FileListModel& files = workspace_->files();
   std::optional<QString> firstFileName;
   if (files.count() > 0) firstFileName = files.row(0).name;
   OutputSettingsSheet* sheet =
-      OutputSettingsSheet::showSheet(&window_, workspace_.outputSettings, firstFileName, layout());
+      OutputSettingsSheet::showSheet(window_, workspace_->outputSettings, firstFileName, layout());
   if (opening) {  // a sheet that was open already is connected
     connect(sheet, &OutputSettingsSheet::stored, this,
-            [this](const OutputSettings& settings) { workspace_.outputSettings = settings; });
+            [this](const OutputSettings& settings) { workspace_->outputSettings = settings; });
     connect(sheet, &OutputSettingsSheet::cancelled, this, [this](bool incomplete) {
       // Switching off runs the switch's handler, which disables "PDF書出し".
-      if (incomplete) window_.setExportPdf(false);
+      if (incomplete) window_->setExportPdf(false);
     });
   }
   return sheet;
@@ -62,12 +62,12 @@ RunReport WindowRunControl::runWindowJob(RunStart start) {
   // window keeps the operator away from them until the imposition has ended,
   // so the export switch and the output settings read here are also those
   // after it.
-  Job job{window_.jobSettings(), workspace_.files().rows()};
+  Job job{window_->jobSettings(), workspace_->files().rows()};
   RunSteps steps;
   steps.impose = [this](Job& j) {
     const int rowsBefore = int(j.rows.size());
     const bool ok =
-        runImposition(&window_, j, layout(), enginesOverride_ ? *enginesOverride_ : standardEngines());
+        runImposition(window_, j, layout(), enginesOverride_ ? *enginesOverride_ : standardEngines());
     copyBackAddedRows(j, rowsBefore);
     return ok;
   };
@@ -81,10 +81,10 @@ RunReport WindowRunControl::runWindowJob(RunStart start) {
 // the selection moves to the last new row, which renumbers the list.
 void WindowRunControl::copyBackAddedRows(const Job& job, int rowsBefore) {
   if (job.rows.size() <= rowsBefore) return;
-  FileListModel& files = workspace_.files();
+  FileListModel& files = workspace_->files();
   files.append(job.rows.mid(rowsBefore));
-  window_.selectOnlyFileListRow(files.count() - 1);
-  window_.renumberFileList();
+  window_->selectOnlyFileListRow(files.count() - 1);
+  window_->renumberFileList();
 }
 
 // ---------------------------------------------------------------------------
@@ -94,18 +94,18 @@ void WindowRunControl::startUnattendedRun() {
   if (isImpositionRunning()) {
     // The launch timer fired while a run lasts (its progress window lets
     // timers through): the unattended run follows once that run has ended.
-    window_.launchTimer()->start();
+    window_->launchTimer()->start();
     return;
   }
   UnattendedRunSteps steps;
   steps.preferences = [this] { return preferences_ ? preferences_() : StartupPreferences{}; };
-  steps.loadTemplate = [this](const Template& t) { loadTemplate(window_, t, OutputSheetAfterLoad::Close); };
+  steps.loadTemplate = [this](const Template& t) { loadTemplate(*window_, t, OutputSheetAfterLoad::Close); };
   steps.findApplication = [] { return LayoutSession::instance().findApplication(); };
   steps.runJob = [this] { runWindowJob(RunStart::Unattended); };
   // Closing the main window writes the lists; the program then quits with
   // status 0 and writes the preferences.
-  steps.quit = [this] { window_.close(); };
-  runUnattended(workspace_.templates().templates(), steps);
+  steps.quit = [this] { window_->close(); };
+  runUnattended(workspace_->templates().templates(), steps);
 }
 
 }  // namespace plakato

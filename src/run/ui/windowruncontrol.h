@@ -70,8 +70,8 @@ class WindowRunControl : public QObject {
   RunReport runWindowJob(RunStart start);
   void copyBackAddedRows(const Job& job, int rowsBefore);
 
-  MainWindow& window_;
-  Workspace& workspace_;
+  MainWindow* window_;
+  Workspace* workspace_;
   PreferencesSource preferences_;
   LayoutScripts* layoutOverride_ = nullptr;
   std::unique_ptr<LayoutScripts> ownLayout_;
