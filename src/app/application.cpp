@@ -3,13 +3,13 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
-#include <QTableWidget>
 #include <QTimer>
 
 #include "app/mainmenubar.h"
 #include "app/startupsettingssheet.h"
-#include "app/startuptrace.h"
-#include "app/version.h"
+#include "app/windowwiring.h"
+#include "common/startuptrace.h"
+#include "common/version.h"
 #include "common/dialogs.h"
 #include "common/environment.h"
 #include "common/preferencesfile.h"
@@ -17,6 +17,7 @@
 #include "indesign/layoutsession.h"
 #include "mainwindow/mainwindow.h"
 #include "update/ui/aboutbox.h"
+#include "workspace/workspace.h"
 
 namespace plakato {
 
@@ -55,11 +56,17 @@ Application* Application::instance() { return current; }
 
 MainWindow* Application::mainWindow() const { return mainWindow_.data(); }
 
+WindowRunControl* Application::runControl() const { return runControl_.data(); }
+
 StartupSettingsSheet* Application::startupSettingsSheet() const { return sheet_.data(); }
 
 MainWindow* Application::createMainWindow() {
   if (mainWindow_) return mainWindow_;
-  mainWindow_ = new MainWindow(menuBar_);
+  workspace_ = std::make_unique<Workspace>();
+  mainWindow_ = new MainWindow(*workspace_, menuBar_);
+  runControl_ = wireMainWindow(*mainWindow_, *workspace_, [this] { return preferences_; });
+  connect(mainWindow_, &MainWindow::launchTimerFired, this, &Application::launchTimerFired);
+  connect(this, &Application::unattendedRunRequested, runControl_, &WindowRunControl::startUnattendedRun);
   mainWindow_->open();
   return mainWindow_;
 }
@@ -161,6 +168,15 @@ void Application::openDocument(const QString& path) {
 
 void Application::launchedWithoutDocuments() { started_ = true; }
 
+// The unattended run (apply the start-up template, run the job, report, and
+// quit afterwards when the preferences ask for it) belongs to the run
+// control; here it is only asked for.
+void Application::launchTimerFired() {
+  if (!preferenceFlagOn(preferences_.autoRun) || started_) return;
+  ++unattendedRunRequests_;
+  emit unattendedRunRequested();
+}
+
 void Application::receiveLaunchDocuments(const QStringList& documents) {
   if (documents.isEmpty()) {
     traceStartupStep(QStringLiteral("plain launch"));
@@ -189,14 +205,7 @@ StartupSettingsSheet* Application::showStartupSettings() {
 }
 
 QStringList Application::templateNames() const {
-  QStringList names;
-  if (!mainWindow_) return names;
-  const QTableWidget* table = mainWindow_->templateTable();
-  for (int row = 0; row < table->rowCount(); ++row) {
-    const QTableWidgetItem* item = table->item(row, 0);
-    names << (item ? item->text() : QString());
-  }
-  return names;
+  return workspace_ ? workspace_->templates().names() : QStringList();
 }
 
 }  // namespace plakato

@@ -7,13 +7,13 @@
 
 #include "app/application.h"
 #include "app/launchchannel.h"
-#include "app/pictures.h"
-#include "app/startuptrace.h"
 #include "app/terminationwatcher.h"
-#include "app/uifont.h"
 #include "app/widgetdialogs.h"
 #include "common/environment.h"
 #include "common/filetypes.h"
+#include "common/pictures.h"
+#include "common/startuptrace.h"
+#include "common/ui/uifont.h"
 #include "mainwindow/mainwindow.h"
 #include "update/ui/updatewindow.h"
 #include "update/updatecheck.h"
@@ -30,6 +30,9 @@ void applyApplicationLook() {
 std::unique_ptr<Application> startApplication(const QStringList& documents) {
   FileTypes::initialize();
   traceStartupStep(QStringLiteral("file types"));
+  // Until a runner is installed at this point, the layout session takes the
+  // one PLAKATO_SCRIPT_RUNNER chooses on first use; installing it here, before
+  // anything talks to the layout application, keeps that choice in start-up.
   auto app = std::make_unique<Application>();
   Application* application = app.get();
   app->setUpdateCheck([application](const QString& id, const QString& digits) {

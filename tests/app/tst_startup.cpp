@@ -10,13 +10,14 @@
 
 #include "app/application.h"
 #include "app/startup.h"
-#include "app/startuptrace.h"
+#include "common/startuptrace.h"
 #include "common/preferencesfile.h"
 #include "indesign/layoutsession.h"
 #include "indesign/nolayoutrunner.h"
 #include "mainwindow/mainwindow.h"
 #include "support/fixtures.h"
 #include "support/scripteddialogs.h"
+#include "workspace/workspace.h"
 
 using namespace plakato;
 
@@ -297,7 +298,7 @@ class StartupTest : public QObject {
     ScopedDialogs dialogs;
     auto app = startApplication({dir.path("a.pdf"), dir.path("b.png"), dir.path("c.psd")});
     QVERIFY(!app->started());
-    const QList<FileListRow> rows = app->mainWindow()->fileListRows();
+    const QList<FileListRow> rows = app->workspace()->files().rows();
     QCOMPARE(rows.size(), 4);
     QCOMPARE(rows[0].name, QStringLiteral("a.pdf"));
     QCOMPARE(rows[2].name, QStringLiteral("b.png"));
@@ -312,10 +313,10 @@ class StartupTest : public QObject {
     auto app = startApplication({});
     QVERIFY(app->started());
     QVERIFY(!app->mainWindow()->launchTimer()->isActive());
-    QCOMPARE(app->mainWindow()->fileListRows().size(), 0);
+    QCOMPARE(app->workspace()->files().rows().size(), 0);
     // Documents handed over later still arrive and restart the timer.
     app->openDocument(QStringLiteral("/later/x.png"));
-    QCOMPARE(app->mainWindow()->fileListRows().size(), 1);
+    QCOMPARE(app->workspace()->files().rows().size(), 1);
     QVERIFY(app->mainWindow()->launchTimer()->isActive());
     QVERIFY(app->started());
   }
@@ -326,7 +327,7 @@ class StartupTest : public QObject {
     auto app = startApplication({});
     app->openDocument(QString());
     QVERIFY(!app->mainWindow()->launchTimer()->isActive());
-    QCOMPARE(app->mainWindow()->fileListRows().size(), 0);
+    QCOMPARE(app->workspace()->files().rows().size(), 0);
   }
 
   void theTimerIsOffWhileADocumentIsAdded() {
@@ -366,7 +367,7 @@ class StartupTest : public QObject {
     QVERIFY(fired.wait(3000));
     QTest::qWait(100);
     QCOMPARE(fired.count(), 1);
-    QCOMPARE(app->mainWindow()->unattendedRunRequests(), 1);
+    QCOMPARE(app->unattendedRunRequests(), 1);
     QVERIFY(!app->mainWindow()->launchTimer()->isActive());
   }
 
@@ -390,14 +391,15 @@ class StartupTest : public QObject {
     ScopedDialogs dialogs;
     auto app = startApplication(plainLaunch ? QStringList{} : QStringList{QStringLiteral("/a/1.png")});
     app->setPreferences(StartupPreferences{autoRun, "T", "0"});
-    int hooked = 0;
-    app->mainWindow()->setUnattendedRunHook([&] { ++hooked; });
+    // The request alone is looked at here, not the run.
+    QObject::disconnect(app.get(), &Application::unattendedRunRequested, nullptr, nullptr);
+    QSignalSpy requested(app.get(), &Application::unattendedRunRequested);
     app->mainWindow()->launchTimerFired();
-    QCOMPARE(app->mainWindow()->unattendedRunRequests(), requests);
-    QCOMPARE(hooked, requests);
+    QCOMPARE(app->unattendedRunRequests(), requests);
+    QCOMPARE(requested.count(), requests);
     // After a launch with documents every later batch asks again.
     app->mainWindow()->launchTimerFired();
-    QCOMPARE(app->mainWindow()->unattendedRunRequests(), 2 * requests);
+    QCOMPARE(app->unattendedRunRequests(), 2 * requests);
   }
 
   void oneMainWindowOnly() {

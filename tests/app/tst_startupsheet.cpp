@@ -8,16 +8,16 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QPushButton>
-#include <QTableWidget>
 
 #include "app/application.h"
 #include "app/mainmenubar.h"
 #include "app/startup.h"
 #include "app/startupsettingssheet.h"
-#include "app/startuptrace.h"
-#include "app/uifont.h"
+#include "common/startuptrace.h"
+#include "common/ui/uifont.h"
 #include "mainwindow/mainwindow.h"
-#include "mainwindow/mainwindowcontrols.h"
+#include "support/mainwindowcontrols.h"
+#include "workspace/workspace.h"
 #include "support/fixtures.h"
 #include "support/scripteddialogs.h"
 #include "update/ui/aboutbox.h"
@@ -31,13 +31,14 @@ Q_DECLARE_METATYPE(plakato::StartupPreferences)
 class StartupSheetTest : public QObject {
   Q_OBJECT
 
-  static void addTemplates(MainWindow* window, const QStringList& names) {
-    QTableWidget* table = window->templateTable();
+  static void addTemplates(Workspace* workspace, const QStringList& names) {
+    QList<Template> templates = workspace->templates().templates();
     for (const QString& name : names) {
-      const int row = table->rowCount();
-      table->insertRow(row);
-      table->setItem(row, 0, new QTableWidgetItem(name));
+      Template t;
+      t.columns[0] = name;
+      templates << t;
     }
+    workspace->templates().setTemplates(templates);
   }
 
  private slots:
@@ -228,7 +229,7 @@ class StartupSheetTest : public QObject {
     auto app = startApplication({});
     MainWindow* window = app->mainWindow();
     window->activateWindow();
-    QLineEdit* bleed = window->bleedField();
+    QLineEdit* bleed = plakato::testing::MainWindowControls(window).bleedField;
     bleed->setFocus();
     QTRY_VERIFY(bleed->hasFocus());
     MainMenuBar* bar = app->menuBar();
@@ -275,7 +276,7 @@ class StartupSheetTest : public QObject {
     IsolatedSettings settings;
     ScopedDialogs dialogs;
     auto app = startApplication({});
-    addTemplates(app->mainWindow(), {"朝刊", "Weekly"});
+    addTemplates(app->workspace(), {"朝刊", "Weekly"});
     app->setPreferences(StartupPreferences{"0", "weekly", "1"});
     app->menuBar()->startupSettingsAction()->trigger();
     StartupSettingsSheet* sheet = app->startupSettingsSheet();
@@ -314,7 +315,7 @@ class StartupSheetTest : public QObject {
     ScopedDialogs dialogs;
     {
       auto app = startApplication({});
-      addTemplates(app->mainWindow(), {"A & B"});
+      addTemplates(app->workspace(), {"A & B"});
       StartupSettingsSheet* sheet = app->showStartupSettings();
       sheet->autoRunCheck()->setChecked(true);
       sheet->templatePopup()->setCurrentIndex(0);

@@ -5,9 +5,9 @@
 #include <QPointer>
 #include <QScreen>
 
-#include "app/pictures.h"
-#include "app/uifont.h"
-#include "app/version.h"
+#include "common/pictures.h"
+#include "common/ui/uifont.h"
+#include "common/version.h"
 #include "ui_aboutbox.h"
 #include "update/abouttexts.h"
 #include "update/ui/linklabel.h"

@@ -8,9 +8,9 @@
 
 #include "app/application.h"
 #include "app/mainmenubar.h"
-#include "app/pictures.h"
+#include "common/pictures.h"
 #include "app/startup.h"
-#include "app/uifont.h"
+#include "common/ui/uifont.h"
 #include "mainwindow/mainwindow.h"
 #include "linkchecks.h"
 #include "support/fixtures.h"

@@ -14,7 +14,7 @@
 #include "app/application.h"
 #include "app/launchchannel.h"
 #include "app/startup.h"
-#include "app/startuptrace.h"
+#include "common/startuptrace.h"
 #include "common/preferencesfile.h"
 #include "indesign/layoutsession.h"
 #include "indesign/nolayoutrunner.h"

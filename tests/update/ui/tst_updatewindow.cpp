@@ -10,7 +10,7 @@
 #include <QTemporaryDir>
 
 #include "app/startup.h"
-#include "app/uifont.h"
+#include "common/ui/uifont.h"
 #include "linkchecks.h"
 #include "support/localhttpserver.h"
 #include "support/openedaddresses.h"
