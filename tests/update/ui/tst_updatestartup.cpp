@@ -14,8 +14,8 @@
 #include "app/application.h"
 #include "app/launchchannel.h"
 #include "app/startup.h"
-#include "common/startuptrace.h"
 #include "common/preferencesfile.h"
+#include "common/startuptrace.h"
 #include "indesign/layoutsession.h"
 #include "indesign/nolayoutrunner.h"
 #include "mainwindow/mainwindow.h"
@@ -24,6 +24,7 @@
 #include "support/scripteddialogs.h"
 #include "update/ui/updatewindow.h"
 #include "update/updatecheck.h"
+#include "workspace/workspace.h"
 
 using namespace plakato;
 using plakato::testing::IsolatedSettings;
@@ -43,7 +44,7 @@ void writePreferences(const IsolatedSettings& settings, const StartupPreferences
 
 QStringList rowPaths(const MainWindow* window) {
   QStringList paths;
-  for (const FileListRow& row : window->fileListRows()) paths << row.path;
+  for (const FileListRow& row : window->workspace().files().rows()) paths << row.path;
   return paths;
 }
 
@@ -153,13 +154,12 @@ class UpdateStartupTest : public QObject {
                                                        QStringLiteral("/a/c.png"), QStringLiteral("/later/d.png")}));
 
     // The launch timer runs once, after the last document.
-    int runs = 0;
-    app->mainWindow()->setUnattendedRunHook([&] { ++runs; });
+    QSignalSpy runs(app.get(), &Application::unattendedRunRequested);
     QSignalSpy fired(app->mainWindow()->launchTimer(), &QTimer::timeout);
     QVERIFY(fired.wait(3000));
     QTest::qWait(300);
     QCOMPARE(fired.count(), 1);
-    QCOMPARE(runs, 1);
+    QCOMPARE(runs.count(), 1);
   }
 
   void anAddressThatMayNotBeUsedIsNotAsked() {
