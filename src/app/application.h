@@ -86,9 +86,9 @@ class Application : public QObject {
   QString preferencesPath_;
   QString newVersionFile_;
   bool started_ = false;
-  // The preferences file could not be read at opening: it is kept aside
-  // before the file is written again.
-  bool unreadableAtOpen_ = false;
+  // The preferences file could not be read at opening and could not be kept
+  // aside either: it is the only copy of what it holds and is not replaced.
+  bool keepUnreadableFile_ = false;
   std::function<bool(const QString&, const QString&)> updateCheck_;
   std::function<void()> showUpdateWindow_;
 };

@@ -19,6 +19,7 @@
 #include "common/dialogs.h"
 #include "common/filetypes.h"
 #include "common/numbers.h"
+#include "common/regularfile.h"
 #include "indesign/layoutapplication.h"
 #include "mainwindow/mainwindow.h"
 #include "pdfread/pdfpagereader.h"
@@ -120,6 +121,13 @@ void MainWindow::addDocument(const QString& path) {
   const QFileInfo info(path);
   const QString name = info.fileName();
   const QString extension = kindExtension(name);
+
+  // A FIFO, a device or a folder is never read: reading a FIFO would block
+  // the program for good.
+  if (isSpecialFile(path)) {
+    dialogs().message(QStringLiteral("[") + name + QStringLiteral("] 通常のファイルではないため、リストに追加しませんでした。"));
+    return;
+  }
 
   int pages = 0;
   bool counted = true;  // the kind has a page count to read
