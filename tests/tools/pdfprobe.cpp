@@ -32,13 +32,15 @@ int usage() {
   return 2;
 }
 
-// Why the PDF at path (and its page, when page > 0) cannot be looked at;
+constexpr int kNoPage = -1;
+
+// Why the PDF at path (and its page, unless kNoPage) cannot be looked at;
 // empty when it can.
 QString unreadable(const QString& path, int page) {
   const std::unique_ptr<Poppler::Document> document = Poppler::Document::load(path);
   if (!document) return QStringLiteral("%1 is not a PDF file or cannot be read").arg(path);
   if (document->isLocked()) return QStringLiteral("%1 is locked with a password").arg(path);
-  if (page > 0 && (page > document->numPages() || !document->page(page - 1))) {
+  if (page != kNoPage && (page < 1 || page > document->numPages() || !document->page(page - 1))) {
     return QStringLiteral("%1 has no page %2").arg(path).arg(page);
   }
   return {};
@@ -67,7 +69,7 @@ int main(int argc, char** argv) {
     return 0;
   }
   if (command == QLatin1String("pages") && args.size() == 1) {
-    if (const QString why = unreadable(args[0], 0); !why.isEmpty()) return refuse(why);
+    if (const QString why = unreadable(args[0], kNoPage); !why.isEmpty()) return refuse(why);
     std::printf("%d\n", pdfPageCount(args[0]));
     return 0;
   }
