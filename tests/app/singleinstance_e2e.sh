@@ -7,9 +7,8 @@
 # outcome message, and one PDF holding all four pages.
 set -eu
 program=$1
-probe=$(dirname "$program")/plakato_pdfprobe
-. "$(dirname "$0")/../support/settingsfolder.sh"
-[ -x "$probe" ] || { echo "FAIL: $probe is missing" >&2; exit 1; }
+. "$(dirname "$0")/../support/endtoend.sh"
+probe=$(probe_beside "$program")
 
 work=$(mktemp -d)
 pids=

@@ -7,7 +7,7 @@
 # written, the status is 0 and no Ghostscript is left behind.
 set -eu
 program=$1
-. "$(dirname "$0")/../support/settingsfolder.sh"
+. "$(dirname "$0")/../support/endtoend.sh"
 
 work=$(mktemp -d)
 pid=

@@ -4,8 +4,8 @@
 # standard error with status 1, never a crash; a good PDF still answers.
 set -eu
 program=$1
-probe=$(dirname "$program")/plakato_pdfprobe
-[ -x "$probe" ] || { echo "FAIL: $probe is missing" >&2; exit 1; }
+. "$(dirname "$0")/../support/endtoend.sh"
+probe=$(probe_beside "$program")
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 export QT_QPA_PLATFORM=offscreen

@@ -1,5 +1,13 @@
-# Shell helpers for the end-to-end checks that prepare a settings folder:
-# sourced, not run. Each writes into the folder given as its first argument.
+# Shell helpers for the end-to-end checks: sourced, not run. The settings
+# writers write into the folder given as their first argument.
+
+# probe_beside <program>: the PDF probe built beside the program (its path on
+# standard output); false, with a FAIL line, when it is missing.
+probe_beside() {
+  found="$(dirname "$1")/plakato_pdfprobe"
+  [ -x "$found" ] || { echo "FAIL: $found is missing" >&2; return 1; }
+  echo "$found"
+}
 
 # write_preferences <folder> <automatic run> <template name> <quit after run>
 # The start-up preferences, no line end after the last line; the values are
