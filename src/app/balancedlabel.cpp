@@ -1,10 +1,9 @@
 #include "app/balancedlabel.h"
 
 #include <QPainter>
-#include <cmath>
-#include <QStyle>
 #include <QTextLayout>
 #include <QTextOption>
+#include <cmath>
 
 namespace plakato {
 

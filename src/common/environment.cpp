@@ -24,8 +24,6 @@ QString settingsFolder() {
   return QDir(base).filePath(QStringLiteral("Velmora/doririvazi"));
 }
 
-bool ensureSettingsFolder() { return QDir().mkpath(settingsFolder()); }
-
 QString updateUrl() { return qEnvironmentVariable("PLAKATO_UPDATE_URL").trimmed(); }
 
 }  // namespace plakato
