@@ -51,7 +51,8 @@ bool AtomicFile::open() {
   failed_ = false;
   error_.clear();
   const QFileInfo info(path_);
-  target_ = info.isSymLink() ? info.symLinkTarget() : info.absoluteFilePath();
+  target_ = info.absoluteFilePath();
+  if (info.isSymLink()) target_ = info.exists() ? info.canonicalFilePath() : info.symLinkTarget();
 
   struct stat existing {};
   const bool replacing = ::stat(QFile::encodeName(target_).constData(), &existing) == 0;

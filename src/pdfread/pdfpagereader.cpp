@@ -28,6 +28,17 @@ void logLibraryReport(const QString& report, const QVariant&) { logLine(report);
 
 PdfPageReader* listeningReader = nullptr;
 
+// The resolution at which a page of pageSize points, drawn at dpi, fits into
+// fitInto pixels: dpi itself when it already does.
+double resolutionThatFits(const QSizeF& pageSize, double dpi, const QSize& fitInto) {
+  if (!(dpi > 0) || pageSize.isEmpty() || fitInto.isEmpty()) return dpi;
+  // One pixel to spare on either side: the library rounds the picture's
+  // size up.
+  const double widest = (fitInto.width() - 1) * 72.0 / pageSize.width();
+  const double tallest = (fitInto.height() - 1) * 72.0 / pageSize.height();
+  return std::max(std::min({dpi, widest, tallest}), 1e-3);
+}
+
 }  // namespace
 
 // Routes the PDF library's reports to one reader for as long as it lives.
@@ -207,22 +218,6 @@ int PdfPageReader::pageCount(const QString& path) {
   if (!document || cancelled_) return 0;
   return std::max(0, document->numPages());
 }
-
-namespace {
-
-// The resolution at which a page of pageSize points, drawn at dpi, fits into
-// fitInto pixels: dpi itself when it already does.
-double resolutionThatFits(const QSizeF& pageSize, double dpi, const QSize& fitInto) {
-  if (!(dpi > 0) || !std::isfinite(dpi)) dpi = 72;
-  if (pageSize.isEmpty() || fitInto.isEmpty()) return dpi;
-  // One pixel to spare on either side: the library rounds the picture's
-  // size up.
-  const double widest = (fitInto.width() - 1) * 72.0 / pageSize.width();
-  const double tallest = (fitInto.height() - 1) * 72.0 / pageSize.height();
-  return std::max(std::min({dpi, widest, tallest}), 1e-3);
-}
-
-}  // namespace
 
 PagePicture PdfPageReader::renderPage(const QString& path, int pageNumber, double dpi, QSize fitInto) {
   beginCall();

@@ -90,7 +90,9 @@ void ExportSources::prepareSource(const QString& path, Source& source, int numbe
   const QFileInfo info(path);
   if (!info.exists()) throw ExportError(QStringLiteral("cannot find %1").arg(path));
   // A FIFO or a device in a source's place would block the export for good.
-  if (!isRegularFile(path)) throw ExportError(QStringLiteral("cannot read %1: %2").arg(path, notRegularFileReason()));
+  if (!isRegularFile(path)) {
+    throw ExportError(QStringLiteral("cannot read %1: %2").arg(path, notRegularFileReason()));
+  }
   source.kind = contentKindOfFile(path);
   switch (source.kind) {
     case ContentKind::Unknown:
