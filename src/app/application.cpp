@@ -2,19 +2,21 @@
 
 #include <QCoreApplication>
 #include <QDir>
-#include <QTableWidget>
 #include <QTimer>
 
 #include "app/mainmenubar.h"
 #include "app/startupsettingssheet.h"
-#include "app/startuptrace.h"
-#include "app/version.h"
+#include "app/windowwiring.h"
+#include "common/startuptrace.h"
+#include "common/version.h"
 #include "common/dialogs.h"
 #include "common/environment.h"
 #include "common/preferencesfile.h"
 #include "common/settingsfile.h"
 #include "indesign/layoutsession.h"
 #include "mainwindow/mainwindow.h"
+#include "update/ui/aboutbox.h"
+#include "workspace/workspace.h"
 
 namespace plakato {
 
@@ -53,11 +55,17 @@ Application* Application::instance() { return current; }
 
 MainWindow* Application::mainWindow() const { return mainWindow_.data(); }
 
+WindowRunControl* Application::runControl() const { return runControl_.data(); }
+
 StartupSettingsSheet* Application::startupSettingsSheet() const { return sheet_.data(); }
 
 MainWindow* Application::createMainWindow() {
   if (mainWindow_) return mainWindow_;
-  mainWindow_ = new MainWindow(menuBar_);
+  workspace_ = std::make_unique<Workspace>();
+  mainWindow_ = new MainWindow(*workspace_, menuBar_);
+  runControl_ = wireMainWindow(*mainWindow_, *workspace_, [this] { return preferences_; });
+  connect(mainWindow_, &MainWindow::launchTimerFired, this, &Application::launchTimerFired);
+  connect(this, &Application::unattendedRunRequested, runControl_, &WindowRunControl::startUnattendedRun);
   mainWindow_->open();
   return mainWindow_;
 }
@@ -148,6 +156,15 @@ void Application::openDocument(const QString& path) {
 
 void Application::launchedWithoutDocuments() { started_ = true; }
 
+// The unattended run (apply the start-up template, run the job, report, and
+// quit afterwards when the preferences ask for it) belongs to the run
+// control; here it is only asked for.
+void Application::launchTimerFired() {
+  if (!preferenceFlagOn(preferences_.autoRun) || started_) return;
+  ++unattendedRunRequests_;
+  emit unattendedRunRequested();
+}
+
 void Application::receiveLaunchDocuments(const QStringList& documents) {
   if (documents.isEmpty()) {
     traceStartupStep(QStringLiteral("plain launch"));
@@ -161,9 +178,7 @@ void Application::receiveLaunchDocuments(const QStringList& documents) {
 // ---------------------------------------------------------------------------
 // Menu commands
 
-// The about box belongs to the update subsystem; until it lands the command
-// opens nothing.
-void Application::showAboutBox() {}
+void Application::showAboutBox() { AboutBox::showAboutBox(mainWindow_); }
 
 StartupSettingsSheet* Application::showStartupSettings() {
   if (!sheet_) {
@@ -178,14 +193,7 @@ StartupSettingsSheet* Application::showStartupSettings() {
 }
 
 QStringList Application::templateNames() const {
-  QStringList names;
-  if (!mainWindow_) return names;
-  const QTableWidget* table = mainWindow_->templateTable();
-  for (int row = 0; row < table->rowCount(); ++row) {
-    const QTableWidgetItem* item = table->item(row, 0);
-    names << (item ? item->text() : QString());
-  }
-  return names;
+  return workspace_ ? workspace_->templates().names() : QStringList();
 }
 
 }  // namespace plakato

@@ -10,14 +10,16 @@
 
 #include "app/application.h"
 #include "app/launchchannel.h"
-#include "app/pictures.h"
-#include "app/startuptrace.h"
 #include "app/terminationwatcher.h"
-#include "app/uifont.h"
 #include "app/widgetdialogs.h"
 #include "common/environment.h"
 #include "common/filetypes.h"
+#include "common/pictures.h"
+#include "common/startuptrace.h"
+#include "common/ui/uifont.h"
 #include "mainwindow/mainwindow.h"
+#include "update/ui/updatewindow.h"
+#include "update/updatecheck.h"
 
 namespace plakato {
 
@@ -31,7 +33,19 @@ void applyApplicationLook() {
 std::unique_ptr<Application> startApplication(const QStringList& documents) {
   FileTypes::initialize();
   traceStartupStep(QStringLiteral("file types"));
+  // Until a runner is installed at this point, the layout session takes the
+  // one PLAKATO_SCRIPT_RUNNER chooses on first use; installing it here, before
+  // anything talks to the layout application, keeps that choice in start-up.
   auto app = std::make_unique<Application>();
+  Application* application = app.get();
+  app->setUpdateCheck([application](const QString& id, const QString& digits) {
+    const UpdateCheckResult result = checkForNewerVersion(UpdateServer::fromEnvironment(), id, digits);
+    if (result.fileName) application->setNewVersionFile(*result.fileName);
+    return result.newer;
+  });
+  app->setUpdateWindow([application] {
+    UpdateWindow::offer(UpdateServer::fromEnvironment(), application->newVersionFile(), application->mainWindow());
+  });
   MainWindow* window = app->createMainWindow();
   // The main window opens centred on the main screen, at the size it has
   // with its menu bar.
@@ -70,6 +84,7 @@ int runApplication(int argc, char** argv) {
     case LaunchChannel::Launch::Run:
       break;
   }
+  channel.hold();
 
   applyApplicationLook();
   std::unique_ptr<WidgetDialogs> onScreenDialogs;
@@ -96,6 +111,7 @@ int runApplication(int argc, char** argv) {
     }
     for (const QString& document : batch) application->openDocument(document);
   });
+  channel.release();
 
   const int exitCode = QApplication::exec();
   app->close();

@@ -26,4 +26,6 @@ QString settingsFolder() {
 
 QString updateUrl() { return qEnvironmentVariable("PLAKATO_UPDATE_URL").trimmed(); }
 
+QString updateCaFile() { return qEnvironmentVariable("PLAKATO_UPDATE_CA_FILE").trimmed(); }
+
 }  // namespace plakato

@@ -13,7 +13,7 @@
 
 #include "app/application.h"
 #include "app/startup.h"
-#include "app/startuptrace.h"
+#include "common/startuptrace.h"
 #include "common/preferencesfile.h"
 #include "indesign/layoutsession.h"
 #include "indesign/nolayoutrunner.h"
@@ -21,6 +21,7 @@
 #include "support/fixtures.h"
 #include "support/scripteddialogs.h"
 #include "support/specialfiles.h"
+#include "workspace/workspace.h"
 
 using namespace plakato;
 
@@ -364,7 +365,7 @@ class StartupTest : public QObject {
     QVERIFY(!fifo.releasedAReader());
     QVERIFY(dialogs->messages.contains(
         QStringLiteral("[stream.pdf] 通常のファイルではないため、リストに追加しませんでした。")));
-    const QList<FileListRow> rows = app->mainWindow()->fileListRows();
+    const QList<FileListRow> rows = app->workspace()->files().rows();
     QCOMPARE(rows.size(), 1);
     QCOMPARE(rows[0].name, QStringLiteral("a.pdf"));
   }
@@ -448,7 +449,7 @@ class StartupTest : public QObject {
     ScopedDialogs dialogs;
     auto app = startApplication({dir.path("a.pdf"), dir.path("b.png"), dir.path("c.psd")});
     QVERIFY(!app->started());
-    const QList<FileListRow> rows = app->mainWindow()->fileListRows();
+    const QList<FileListRow> rows = app->workspace()->files().rows();
     QCOMPARE(rows.size(), 4);
     QCOMPARE(rows[0].name, QStringLiteral("a.pdf"));
     QCOMPARE(rows[2].name, QStringLiteral("b.png"));
@@ -463,10 +464,10 @@ class StartupTest : public QObject {
     auto app = startApplication({});
     QVERIFY(app->started());
     QVERIFY(!app->mainWindow()->launchTimer()->isActive());
-    QCOMPARE(app->mainWindow()->fileListRows().size(), 0);
+    QCOMPARE(app->workspace()->files().rows().size(), 0);
     // Documents handed over later still arrive and restart the timer.
     app->openDocument(QStringLiteral("/later/x.png"));
-    QCOMPARE(app->mainWindow()->fileListRows().size(), 1);
+    QCOMPARE(app->workspace()->files().rows().size(), 1);
     QVERIFY(app->mainWindow()->launchTimer()->isActive());
     QVERIFY(app->started());
   }
@@ -477,7 +478,7 @@ class StartupTest : public QObject {
     auto app = startApplication({});
     app->openDocument(QString());
     QVERIFY(!app->mainWindow()->launchTimer()->isActive());
-    QCOMPARE(app->mainWindow()->fileListRows().size(), 0);
+    QCOMPARE(app->workspace()->files().rows().size(), 0);
   }
 
   void theTimerIsOffWhileADocumentIsAdded() {
@@ -517,7 +518,7 @@ class StartupTest : public QObject {
     QVERIFY(fired.wait(3000));
     QTest::qWait(100);
     QCOMPARE(fired.count(), 1);
-    QCOMPARE(app->mainWindow()->unattendedRunRequests(), 1);
+    QCOMPARE(app->unattendedRunRequests(), 1);
     QVERIFY(!app->mainWindow()->launchTimer()->isActive());
   }
 
@@ -541,14 +542,15 @@ class StartupTest : public QObject {
     ScopedDialogs dialogs;
     auto app = startApplication(plainLaunch ? QStringList{} : QStringList{QStringLiteral("/a/1.png")});
     app->setPreferences(StartupPreferences{autoRun, "T", "0"});
-    int hooked = 0;
-    app->mainWindow()->setUnattendedRunHook([&] { ++hooked; });
+    // The request alone is looked at here, not the run.
+    QObject::disconnect(app.get(), &Application::unattendedRunRequested, nullptr, nullptr);
+    QSignalSpy requested(app.get(), &Application::unattendedRunRequested);
     app->mainWindow()->launchTimerFired();
-    QCOMPARE(app->mainWindow()->unattendedRunRequests(), requests);
-    QCOMPARE(hooked, requests);
+    QCOMPARE(app->unattendedRunRequests(), requests);
+    QCOMPARE(requested.count(), requests);
     // After a launch with documents every later batch asks again.
     app->mainWindow()->launchTimerFired();
-    QCOMPARE(app->mainWindow()->unattendedRunRequests(), 2 * requests);
+    QCOMPARE(app->unattendedRunRequests(), 2 * requests);
   }
 
   void oneMainWindowOnly() {

@@ -12,18 +12,7 @@ program=$1
 . "$(dirname "$0")/../support/endtoend.sh"
 probe=$(probe_beside "$program")
 
-work=$(mktemp -d)
-pid=
-trap 'if [ -n "$pid" ]; then kill "$pid" 2>/dev/null || true; fi; rm -rf "$work"' EXIT
-mkdir -m 700 "$work/run"
-mkdir -p "$work/in" "$work/pdf" "$work/indd"
-export XDG_DATA_HOME="$work/data" XDG_RUNTIME_DIR="$work/run"
-export QT_QPA_PLATFORM=offscreen PLAKATO_NONINTERACTIVE=1
-unset PLAKATO_SCRIPT_RUNNER PLAKATO_UPDATE_URL
-settings="$XDG_DATA_HOME/Velmora/doririvazi"
-mkdir -p "$settings"
-
-fail() { echo "FAIL: $*" >&2; [ -f "$work/log" ] && sed 's/^/  log: /' "$work/log" >&2; exit 1; }
+start_run_folders
 
 # Two source PDFs, A4 trim, numbered 1-2 and 3 so every output page names its source.
 "$probe" numbered "$work/in/a.pdf" 2 1 210 297 2>/dev/null

@@ -9,6 +9,25 @@ probe_beside() {
   echo "$found"
 }
 
+# start_run_folders: a fresh folder $work (removed on exit, with the program
+# $pid when it still runs) holding the runtime folder, in/, pdf/ and indd/,
+# and an isolated data home whose settings folder is $settings; the switches
+# of a start without a person; and fail <text>, which shows $work/log.
+start_run_folders() {
+  work=$(mktemp -d)
+  pid=
+  trap 'if [ -n "$pid" ]; then kill "$pid" 2>/dev/null || true; fi; rm -rf "$work"' EXIT
+  mkdir -m 700 "$work/run"
+  mkdir -p "$work/in" "$work/pdf" "$work/indd"
+  export XDG_DATA_HOME="$work/data" XDG_RUNTIME_DIR="$work/run"
+  export QT_QPA_PLATFORM=offscreen PLAKATO_NONINTERACTIVE=1
+  unset PLAKATO_SCRIPT_RUNNER PLAKATO_UPDATE_URL
+  settings="$XDG_DATA_HOME/Velmora/doririvazi"
+  mkdir -p "$settings"
+}
+
+fail() { echo "FAIL: $*" >&2; [ -f "$work/log" ] && sed 's/^/  log: /' "$work/log" >&2; exit 1; }
+
 # write_preferences <folder> <automatic run> <template name> <quit after run>
 # The start-up preferences, no line end after the last line; the values are
 # written as given (escape them for XML yourself).
