@@ -15,6 +15,7 @@
 #include "common/environment.h"
 #include "common/filetypes.h"
 #include "mainwindow/mainwindow.h"
+#include "standin/runnerchoice.h"
 
 namespace plakato {
 
@@ -75,6 +76,7 @@ int runApplication(int argc, char** argv) {
     if (app && app->mainWindow()) app->mainWindow()->close();
   });
 
+  installChosenScriptRunner();
   app = startApplication(documents);
   Application* application = app.get();
   // Closing the main window quits the program.

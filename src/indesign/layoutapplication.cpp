@@ -25,18 +25,12 @@ QString LayoutApplication::runQuery(const ComposedScript& script) {
   return session_.runner().run(script.source);
 }
 
-bool LayoutApplication::makeSinglePageDocument(const QString& pages, const QString& widthMm,
-                                               const QString& heightMm, const QString& bleedMm,
-                                               const QString& facing, const QString& binding) {
-  return runJudged(composeSinglePageDocument(session_.applicationName(), pages, widthMm, heightMm,
-                                             bleedMm, facing, binding));
+bool LayoutApplication::makeSinglePageDocument(const SinglePageDocumentRequest& request) {
+  return runJudged(composeSinglePageDocument(session_.applicationName(), request));
 }
 
-bool LayoutApplication::makeSpreadDocument(const QString& spreads, const QString& widthMm,
-                                           const QString& heightMm, const QString& binding,
-                                           const QString& bleedMm) {
-  return runJudged(composeSpreadDocument(session_.applicationName(), spreads, widthMm, heightMm,
-                                         binding, bleedMm));
+bool LayoutApplication::makeSpreadDocument(const SpreadDocumentRequest& request) {
+  return runJudged(composeSpreadDocument(session_.applicationName(), request));
 }
 
 bool LayoutApplication::placePage(const PlacementRequest& request) {

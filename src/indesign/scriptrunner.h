@@ -3,9 +3,6 @@
 // the running page-layout application is found.
 
 #include <QString>
-#include <memory>
-
-#include "common/environment.h"
 
 namespace plakato {
 
@@ -25,8 +22,5 @@ class ScriptRunner {
   // `tell application "…"`, or empty when none runs.
   virtual QString runningApplicationName() = 0;
 };
-
-// The runner chosen by PLAKATO_SCRIPT_RUNNER (see common/environment.h).
-std::unique_ptr<ScriptRunner> makeScriptRunner(ScriptRunnerKind kind);
 
 }  // namespace plakato

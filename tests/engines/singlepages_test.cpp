@@ -66,8 +66,9 @@ TEST(SinglePages, OptionsReachEveryPlacementAsNumbers) {
   r.job.rows = numberedRows(2);
   EXPECT_TRUE(r.run(imposeSinglePages));
   for (const PlacementRequest& p : r.layout.placements) {
-    EXPECT_EQ((QStringList{p.transparent, p.crop, p.fit, p.scaleX, p.scaleY, p.offsetX, p.offsetY,
-                           p.rotation, p.stroke}),
+    const QStringList arguments = RecordingLayout::arguments(p);
+    // transparent, crop, fit; scales, offsets, rotation, stroke
+    EXPECT_EQ(arguments.mid(3, 3) + arguments.mid(10, 6),
               (QStringList{"1", "5", "0", "95.5", "100", "2.5", "-1", "0", "0"}));
   }
 }

@@ -41,26 +41,26 @@ class LayoutApplicationTest : public ::testing::Test {
 
 PlacementRequest placement() {
   PlacementRequest r;
-  r.page = "1";
+  r.target = 1;
   r.file = "/jobs/a.pdf";
-  r.sourcePage = "1";
-  r.transparent = "0";
-  r.crop = "3";
-  r.fit = "1";
-  r.left = "-3";
-  r.top = "-3";
-  r.right = "213";
-  r.bottom = "300";
-  r.scaleX = "100";
-  r.scaleY = "100";
-  r.offsetX = "0";
-  r.offsetY = "0";
-  r.rotation = "0";
-  r.stroke = "0";
+  r.sourcePage = 1;
+  r.transparent = false;
+  r.crop = 3;
+  r.fit = FitMode::ScaleAndCentre;
+  r.frame = FrameEdges{-3, -3, 213, 300};
+  r.scaleX = 100;
+  r.scaleY = 100;
+  r.offsetX = 0;
+  r.offsetY = 0;
+  r.rotation = 0;
+  r.stroke = false;
   return r;
 }
 
-CaptionRequest caption() { return CaptionRequest{"1", "10", "20", "60", "25", "a.pdf 1", "Black", "10", ""}; }
+CaptionRequest caption() { return CaptionRequest{1, FrameEdges{10, 20, 60, 25}, "a.pdf 1", "Black", 10}; }
+
+const SinglePageDocumentRequest kFourA4Pages{4, 210, 297, 3};
+const SpreadDocumentRequest kFourSpreads{4, 148, 210, BindingSide::Left, 3};
 
 OutputSettings folderSettings(const QString& folder) {
   OutputSettings s;
@@ -82,9 +82,8 @@ struct JudgedOperation {
 std::vector<JudgedOperation> judgedOperations() {
   return {
       {"single-page document",
-       [](LayoutApplication& a) { return a.makeSinglePageDocument("4", "210", "297", "3", "0", "0"); }},
-      {"spread document",
-       [](LayoutApplication& a) { return a.makeSpreadDocument("4", "148", "210", "0", "3"); }},
+       [](LayoutApplication& a) { return a.makeSinglePageDocument(kFourA4Pages); }},
+      {"spread document", [](LayoutApplication& a) { return a.makeSpreadDocument(kFourSpreads); }},
       {"placement", [](LayoutApplication& a) { return a.placePage(placement()); }},
       {"caption", [](LayoutApplication& a) { return a.addCaption(caption()); }},
       {"export", [](LayoutApplication& a) { return a.exportPdf("job", folderSettings("/out")); }},
@@ -137,16 +136,21 @@ TEST_F(LayoutApplicationTest, EveryScriptAddressesTheSessionsApplication) {
   }
 }
 
-TEST_F(LayoutApplicationTest, NotANumberIsShownAndNothingIsSent) {
+TEST_F(LayoutApplicationTest, ANumberThatIsNotFiniteIsShownAndNothingIsSent) {
+  SinglePageDocumentRequest badWidth = kFourA4Pages;
+  badWidth.widthMm = qInf();
+  SinglePageDocumentRequest badBleed = kFourA4Pages;
+  badBleed.bleedMm = qQNaN();
+  SpreadDocumentRequest badHeight = kFourSpreads;
+  badHeight.heightMm = -qInf();
   PlacementRequest badPlacement = placement();
-  badPlacement.scaleX = "100%";
+  badPlacement.scaleX = qQNaN();
   CaptionRequest badCaption = caption();
-  badCaption.pointSize = "10pt";
+  badCaption.pointSize = qInf();
   const std::vector<std::pair<const char*, std::function<bool()>>> calls = {
-      {"pages", [&] { return app_.makeSinglePageDocument("four", "210", "297", "3", "0", "0"); }},
-      {"bleed", [&] { return app_.makeSinglePageDocument("4", "210", "297", "3mm", "0", "0"); }},
-      {"spreads", [&] { return app_.makeSpreadDocument("4.5", "148", "210", "0", "3"); }},
-      {"binding", [&] { return app_.makeSpreadDocument("4", "148", "210", "left", "3"); }},
+      {"width", [&] { return app_.makeSinglePageDocument(badWidth); }},
+      {"bleed", [&] { return app_.makeSinglePageDocument(badBleed); }},
+      {"spread height", [&] { return app_.makeSpreadDocument(badHeight); }},
       {"scale", [&] { return app_.placePage(badPlacement); }},
       {"size", [&] { return app_.addCaption(badCaption); }},
   };
