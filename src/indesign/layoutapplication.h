@@ -6,8 +6,10 @@
 // Operations that return a Boolean compare the reply with "true", ignoring
 // case; any other reply (the text false, a "Compile error: …" or
 // "Execute error: …" text, or the refusal of a number that is not finite)
-// is shown unchanged in a message box and the result is false. The
-// queries hand their reply back as it comes and show nothing.
+// is shown unchanged in a message box and the result is false. When the
+// runner knows why the script failed (ScriptRunner::lastFailureReason), the
+// reason follows the reply on a second line. The queries hand their reply
+// back as it comes and show nothing.
 
 #include <QString>
 #include <optional>

@@ -15,6 +15,13 @@ class ScriptRunner {
   // end, "Details: " and the error's message.
   virtual QString run(const QString& source) = 0;
 
+  // Why the last script run failed inside the application, as far as the
+  // runner knows it (a page limit, a picture that cannot be decoded, a name
+  // too long for the file system): a script whose error trap answers "false"
+  // says no more than that. Empty when the last run did not fail, or when the
+  // runner cannot tell; each run clears it first.
+  virtual QString lastFailureReason() const { return {}; }
+
   // The start-up probe: does a page-layout application answer at all?
   virtual bool probeApplication() = 0;
 

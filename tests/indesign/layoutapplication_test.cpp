@@ -124,6 +124,51 @@ TEST_F(LayoutApplicationTest, RepliesAreJudgedAgainstTrueIgnoringCase) {
   }
 }
 
+// When the runner knows why a script failed, the reason follows the reply on
+// a second line; the reply itself stays the first line as it came.
+TEST_F(LayoutApplicationTest, AKnownFailureReasonFollowsTheReplyOnASecondLine) {
+  const struct {
+    QString reply;
+    QString reason;
+    bool result;
+    QStringList shown;
+  } cases[] = {
+      {"false", "ページ数が上限の 10000 を超えています。", false,
+       {"false\nページ数が上限の 10000 を超えています。"}},
+      {"false", "", false, {"false"}},
+      {"Execute error: -1728\nDetails: Can’t get page 3.", "page 3 does not exist", false,
+       {"Execute error: -1728\nDetails: Can’t get page 3.\npage 3 does not exist"}},
+      {"true", "left over from an earlier run", true, {}},
+  };
+  for (const JudgedOperation& op : judgedOperations()) {
+    for (const auto& c : cases) {
+      SCOPED_TRACE(std::string(op.name) + " replying [" + c.reply.toStdString() + "] for [" +
+                   c.reason.toStdString() + "]");
+      dialogs_->messages.clear();
+      runner_->replies.enqueue(c.reply);
+      runner_->failureReasons.enqueue(c.reason);
+      EXPECT_EQ(op.call(app_), c.result);
+      EXPECT_EQ(dialogs_->messages, c.shown);
+    }
+  }
+}
+
+// A refused number never reaches the runner, so no reason of an earlier run
+// is added to the refusal.
+TEST_F(LayoutApplicationTest, ARefusalShowsNoReasonOfAnEarlierRun) {
+  runner_->replies.enqueue("false");
+  runner_->failureReasons.enqueue("the picture cannot be decoded");
+  EXPECT_FALSE(app_.placePage(placement()));
+  PlacementRequest bad = placement();
+  bad.offsetX = qInf();
+  dialogs_->messages.clear();
+  EXPECT_FALSE(app_.placePage(bad));
+  ASSERT_EQ(dialogs_->messages.size(), 1);
+  EXPECT_TRUE(dialogs_->messages[0].startsWith("Compile error: -2741\nDetails: Expected "));
+  EXPECT_FALSE(dialogs_->messages[0].contains("picture"));
+  EXPECT_EQ(runner_->scripts.size(), 1);
+}
+
 TEST_F(LayoutApplicationTest, EveryScriptAddressesTheSessionsApplication) {
   session_.setApplicationName(QStringLiteral("Adobe InDesign 2025"));
   for (const JudgedOperation& op : judgedOperations()) op.call(app_);
