@@ -120,7 +120,12 @@ ContactSheetPlan planContactSheet(const JobSettings& settings, qsizetype rowCoun
   }
   g.pages = std::int64_t(std::ceil(double(rowCount) / (g.columns * g.rows)));
 
+  // A page size that no script may receive is not a page the cells can fit.
   const PageGeometry page = readPageGeometry(settings);
+  if (!usableNumbers({page.width, page.height})) {
+    plan.refusal = unusableNumberMessage();
+    return plan;
+  }
   const double W = page.width;
   const double H = page.height;
   const double C = g.columns;

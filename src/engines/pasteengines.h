@@ -54,8 +54,9 @@ struct ContactSheetCell {
 };
 
 // The grid of a run, or the message that refuses the settings: the row and
-// column counts must be whole numbers of at least 1, and each cell must keep
-// an image at least 1 mm wide and high.
+// column counts must be whole numbers of at least 1, the page size must be
+// usable numbers (else unusableNumberMessage()), and each cell must keep an
+// image at least 1 mm wide and high.
 struct ContactSheetPlan {
   ContactSheetGrid grid;
   QString refusal;  // empty: the plan holds

@@ -1,16 +1,21 @@
 #include "engines/placementoptions.h"
 
 #include <cmath>
+#include <limits>
 
 #include "common/numbers.h"
 
 namespace plakato {
 
+double readFieldNumber(const QString& fieldText) {
+  return readPlainNumber(fieldText).value_or(std::numeric_limits<double>::quiet_NaN());
+}
+
 PageGeometry readPageGeometry(const JobSettings& settings) {
   PageGeometry page;
-  page.height = readNumber(settings.pageHeightMm);
-  page.width = readNumber(settings.pageWidthMm);
-  page.bleed = settings.bleedOn ? readNumber(settings.bleedMm) : 0.0;
+  page.height = readFieldNumber(settings.pageHeightMm);
+  page.width = readFieldNumber(settings.pageWidthMm);
+  page.bleed = settings.bleedOn ? readFieldNumber(settings.bleedMm) : 0.0;
   return page;
 }
 
@@ -28,12 +33,12 @@ PlacementOptions readPlacementOptions(const JobSettings& settings, bool framed) 
     o.fit = FitMode::Scale;
   }
   if (settings.scaleFieldsEnabled) {
-    o.scaleX = readNumber(settings.scaleWidthPercent);
-    o.scaleY = readNumber(settings.scaleHeightPercent);
+    o.scaleX = readFieldNumber(settings.scaleWidthPercent);
+    o.scaleY = readFieldNumber(settings.scaleHeightPercent);
   }
   if (settings.offsetFieldsEnabled) {
-    o.offsetX = readNumber(settings.offsetHorizontalMm);
-    o.offsetY = readNumber(settings.offsetVerticalMm);
+    o.offsetX = readFieldNumber(settings.offsetHorizontalMm);
+    o.offsetY = readFieldNumber(settings.offsetVerticalMm);
   }
   o.rotation = 0;
   o.stroke = framed;

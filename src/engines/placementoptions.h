@@ -1,8 +1,8 @@
 #pragma once
 // The values every paste engine derives from the job's placement controls,
 // and the placement request built from them. Every number is the program's
-// own reading of its field (readNumber); the composers write it into the
-// script. No field text is passed on as typed.
+// own reading of its field (readFieldNumber); the composers write it into
+// the script. No field text is passed on as typed.
 
 #include <QString>
 #include <cstdint>
@@ -12,6 +12,14 @@
 #include "indesign/layoutscripts.h"
 
 namespace plakato {
+
+// A length, scale or offset field as a run hands it to a script: its plain
+// number (readPlainNumber). A text that is not one ("abc", "INF" after a
+// division by zero, an unconfirmed "100+200", an empty field) reads as NaN,
+// so that usableNumbers() refuses the run before any script instead of the
+// run going on with 0 or the text's leading number. Only fields a run reads
+// are read: a disabled field, or the bleed while "要" is off, never is.
+double readFieldNumber(const QString& fieldText);
 
 // Page size and bleed of a run, in mm. Read before the document call.
 struct PageGeometry {
@@ -46,11 +54,11 @@ PlacementOptions readPlacementOptions(const JobSettings& settings, bool framed);
 PlacementRequest makePlacement(const PlacementOptions& options, std::int64_t target,
                                const FileListRow& row, const FrameEdges& frame, PlaceOn placeOn);
 
-// True when every number is finite. A field text too large for a double
-// reads as infinity, and a frame edge computed from it may overflow: no
-// script may receive either, so the engines check all their numbers with
-// this before the document is made and refuse the run with
-// unusableNumberMessage().
+// True when every number is finite. A field that is not a plain number
+// reads as NaN, one too large for a double as infinity, and a frame edge
+// computed from them may overflow: no script may receive any of these, so
+// the engines check all their numbers with this before the document is made
+// and refuse the run with unusableNumberMessage().
 bool usableNumbers(std::initializer_list<double> values);
 bool usableNumbers(const PageGeometry& page, const PlacementOptions& options);
 bool usableNumbers(const FrameEdges& frame);

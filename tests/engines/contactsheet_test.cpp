@@ -242,13 +242,17 @@ TEST(ContactSheet, CountsThatAreNotWholeNumbersOfAtLeastOneAreRefusedBeforeAnySc
 }
 
 TEST(ContactSheet, CellsTooSmallForAnImageAreRefusedBeforeAnyScript) {
-  struct Case { const char* rows; const char* columns; const char* width; const char* height; int caption; };
+  struct Case { const char* rows; const char* columns; const char* width; const char* height; int caption;
+                QString message; };
   const Case cases[] = {
-      {"4", "60", "210", "297", 0},   // (210 − 17 − 180) ÷ 60 rounds down to 0
-      {"40", "3", "210", "297", 0},   // ⌊(297 − 17 − 120) ÷ 40⌋ − 5 < 1
-      {"1000000000", "3", "210", "297", 2},
-      {"4", "3", "", "297", 0},      // no width
-      {"4", "3", "210", "20", 2},
+      {"4", "60", "210", "297", 0, contactSheetFitMessage()},  // (210 − 17 − 180) ÷ 60 rounds down to 0
+      {"40", "3", "210", "297", 0, contactSheetFitMessage()},  // ⌊(297 − 17 − 120) ÷ 40⌋ − 5 < 1
+      {"1000000000", "3", "210", "297", 2, contactSheetFitMessage()},
+      {"4", "3", "210", "20", 2, contactSheetFitMessage()},
+      // No page size, or one that is no number, is refused as such.
+      {"4", "3", "", "297", 0, unusableNumberMessage()},
+      {"4", "3", "210", "INF", 0, unusableNumberMessage()},
+      {"4", "3", "abc", "297", 0, unusableNumberMessage()},
   };
   for (const Case& c : cases) {
     EngineRun r;
@@ -260,7 +264,7 @@ TEST(ContactSheet, CellsTooSmallForAnImageAreRefusedBeforeAnyScript) {
     r.job.rows = numberedRows(3);
     EXPECT_FALSE(r.run(imposeContactSheet)) << c.rows << " x " << c.columns;
     EXPECT_TRUE(r.layout.calls.isEmpty());
-    EXPECT_EQ(r.dialogs->messages, QStringList{contactSheetFitMessage()});
+    EXPECT_EQ(r.dialogs->messages, QStringList{c.message});
   }
 }
 
@@ -344,7 +348,7 @@ TEST(ContactSheet, AnOverflowingScaleStopsTheRunFirst) {
   r.job.settings = a4Settings();
   r.job.settings.singlePage = false;
   r.job.settings.contactSheet = true;
-  r.job.settings.scaleWidthPercent = "1e400";
+  r.job.settings.scaleWidthPercent = QString(400, u'9');  // too large for a double
   r.job.rows = numberedRows(2);
   EXPECT_FALSE(r.run(imposeContactSheet));
   EXPECT_TRUE(r.layout.calls.isEmpty());

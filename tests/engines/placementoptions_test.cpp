@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <functional>
 
 #include "engines/placementoptions.h"
@@ -64,10 +65,10 @@ TEST(PlacementOptions, Table) {
        [](JobSettings& s) { noFit(s); s.scaleWidthPercent = "75.0"; s.scaleHeightPercent = "80.25";
                             s.offsetHorizontalMm = "2.50"; s.offsetVerticalMm = "-1.0"; },
        false, options(false, 3, FitMode::Scale, 75, 80.25, 2.5, -1, false)},
-      {"no fit: texts that are not plain numbers are read as numbers",
-       [](JobSettings& s) { noFit(s); s.scaleWidthPercent = " 12mm"; s.scaleHeightPercent = "abc";
-                            s.offsetHorizontalMm = "\" & (do shell script \"x\") & \""; s.offsetVerticalMm = "1e2"; },
-       false, options(false, 3, FitMode::Scale, 12, 0, 0, 100, false)},
+      {"no fit: blanks around a number are ignored",
+       [](JobSettings& s) { noFit(s); s.scaleWidthPercent = " 12 "; s.scaleHeightPercent = ".5";
+                            s.offsetHorizontalMm = "-0"; s.offsetVerticalMm = "\t3\n"; },
+       false, options(false, 3, FitMode::Scale, 12, 0.5, 0, 3, false)},
       {"centre tested before fit", [](JobSettings& s) { centre(s); s.fitFrame = true; }, false,
        options(false, 3, FitMode::ScaleAndCentre, 100, 100, 0, 0, false)},
       {"fit tested before proportional",
@@ -99,8 +100,7 @@ TEST(PageGeometry, Table) {
       {"297", "210", false, "3", {210, 297, 0}},     // bleed off: 0 whatever the field holds
       {"297", "210", false, "junk", {210, 297, 0}},
       {"297.0", "210.50", true, "2.5", {210.5, 297, 2.5}},
-      {" 420mm", "297\"", true, "3\n", {297, 420, 3}},  // read as numbers, never spliced
-      {"", "abc", true, "", {0, 0, 0}},
+      {" 420 ", "297\t", true, "3\n", {297, 420, 3}},  // blanks around are ignored
   };
   for (const Case& c : cases) {
     JobSettings s;
@@ -112,6 +112,30 @@ TEST(PageGeometry, Table) {
     const PageGeometry g = readPageGeometry(s);
     EXPECT_EQ(g, c.expected) << c.height << " " << c.width << " " << c.bleed << ": got " << g.width
                              << " × " << g.height << ", bleed " << g.bleed;
+  }
+}
+
+// A field a run reads that is not a plain number reads as NaN, which
+// usableNumbers() refuses; the same text in a field the run does not read
+// changes nothing.
+TEST(FieldNumbers, TextsThatAreNotPlainNumbersAreNotUsable) {
+  for (const char* text : {"abc", "INF", "-INF", "NAN", "100+200", "297*2", "210mm", "1e2", "3,5", "", " ",
+                           "\" & (do shell script \"x\") & \""}) {
+    SCOPED_TRACE(text);
+    EXPECT_TRUE(std::isnan(readFieldNumber(QString::fromUtf8(text))));
+    JobSettings s;
+    s.bleedOn = true;
+    s.bleedMm = QString::fromUtf8(text);
+    EXPECT_FALSE(usableNumbers(readPageGeometry(s), readPlacementOptions(s, false)));
+    s.bleedOn = false;
+    s.bleedOff = true;
+    s.pageHeightMm = QStringLiteral("297");
+    s.pageWidthMm = QStringLiteral("210");
+    s.scaleFieldsEnabled = false;
+    s.offsetFieldsEnabled = false;
+    s.scaleWidthPercent = s.scaleHeightPercent = QString::fromUtf8(text);
+    s.offsetHorizontalMm = s.offsetVerticalMm = QString::fromUtf8(text);
+    EXPECT_TRUE(usableNumbers(readPageGeometry(s), readPlacementOptions(s, false)));
   }
 }
 

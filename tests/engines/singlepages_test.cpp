@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <utility>
 
 #include "engines/pasteengines.h"
 #include "enginetesting.h"
@@ -142,17 +143,32 @@ struct NumberCase {
   bool refused;
 };
 
+// Digits beyond what a double holds, and numbers whose frame edges overflow.
+const QString kTooLarge = QString(400, u'9');
+const QString k1e308 = QStringLiteral("1") + QString(308, u'0');
+const QString k17e307 = QStringLiteral("17") + QString(307, u'0');
+
 const NumberCase kNumberCases[] = {
-    {"width", [](JobSettings& s) { s.pageWidthMm = "1e400"; }, true},
-    {"height", [](JobSettings& s) { s.pageHeightMm = "-1e999"; }, true},
-    {"bleed on", [](JobSettings& s) { s.bleedMm = "1e400"; }, true},
-    {"bleed off", [](JobSettings& s) { s.bleedMm = "1e400"; s.bleedOn = false; s.bleedOff = true; }, false},
-    {"enabled scale", [](JobSettings& s) { s.scaleHeightPercent = "1e309"; }, true},
-    {"disabled scale", [](JobSettings& s) { s.scaleHeightPercent = "1e309"; s.scaleFieldsEnabled = false; }, false},
-    {"enabled offset", [](JobSettings& s) { s.offsetFieldsEnabled = true; s.offsetVerticalMm = "-1e400"; }, true},
-    {"disabled offset", [](JobSettings& s) { s.offsetVerticalMm = "-1e400"; }, false},
-    {"frame edge overflows", [](JobSettings& s) { s.pageWidthMm = "1.7e308"; s.bleedMm = "1e308"; }, true},
+    {"width", [](JobSettings& s) { s.pageWidthMm = kTooLarge; }, true},
+    {"height", [](JobSettings& s) { s.pageHeightMm = QLatin1Char('-') + kTooLarge; }, true},
+    {"bleed on", [](JobSettings& s) { s.bleedMm = kTooLarge; }, true},
+    {"bleed off", [](JobSettings& s) { s.bleedMm = kTooLarge; s.bleedOn = false; s.bleedOff = true; }, false},
+    {"enabled scale", [](JobSettings& s) { s.scaleHeightPercent = kTooLarge; }, true},
+    {"disabled scale", [](JobSettings& s) { s.scaleHeightPercent = kTooLarge; s.scaleFieldsEnabled = false; }, false},
+    {"enabled offset", [](JobSettings& s) { s.offsetFieldsEnabled = true; s.offsetVerticalMm = QLatin1Char('-') + kTooLarge; }, true},
+    {"disabled offset", [](JobSettings& s) { s.offsetVerticalMm = QLatin1Char('-') + kTooLarge; }, false},
+    {"frame edge overflows", [](JobSettings& s) { s.pageWidthMm = k17e307; s.bleedMm = k1e308; }, true},
 };
+
+void expectRefusedOrPlaced(EngineRun& r, bool refused, const char* name) {
+  if (refused) {
+    EXPECT_TRUE(r.layout.calls.isEmpty()) << name;
+    EXPECT_EQ(r.dialogs->messages, QStringList{unusableNumberMessage()}) << name;
+  } else {
+    EXPECT_EQ(r.layout.count("placePage"), 2) << name;
+    EXPECT_TRUE(r.dialogs->messages.isEmpty()) << name;
+  }
+}
 
 TEST(SinglePagesAndSpreads, NumbersNoScriptMayReceiveStopTheRunFirst) {
   for (const EngineFunction& engine : {EngineFunction(imposeSinglePages), EngineFunction(imposeSpreads)}) {
@@ -162,13 +178,45 @@ TEST(SinglePagesAndSpreads, NumbersNoScriptMayReceiveStopTheRunFirst) {
       c.set(r.job.settings);
       r.job.rows = numberedRows(2);
       EXPECT_EQ(r.run(engine), !c.refused) << c.name;
-      if (c.refused) {
-        EXPECT_TRUE(r.layout.calls.isEmpty()) << c.name;
-        EXPECT_EQ(r.dialogs->messages, QStringList{unusableNumberMessage()}) << c.name;
-      } else {
-        EXPECT_EQ(r.layout.count("placePage"), 2) << c.name;
-        EXPECT_TRUE(r.dialogs->messages.isEmpty()) << c.name;
-      }
+      expectRefusedOrPlaced(r, c.refused, c.name);
+    }
+  }
+}
+
+// Texts a template or the field arithmetic may leave in a field: a length,
+// scale or offset the run reads that is not a plain number refuses the run
+// before any script, instead of being read as 0 or as its leading number
+// (pages without bleed, reported as a success). Fields the run does not read
+// may hold anything.
+const NumberCase kTextCases[] = {
+    {"bleed abc", [](JobSettings& s) { s.bleedMm = "abc"; }, true},
+    {"bleed INF", [](JobSettings& s) { s.bleedMm = "INF"; }, true},
+    {"bleed 100+200", [](JobSettings& s) { s.bleedMm = "100+200"; }, true},
+    {"bleed empty", [](JobSettings& s) { s.bleedMm = ""; }, true},
+    {"bleed abc while off", [](JobSettings& s) { s.bleedMm = "abc"; s.bleedOn = false; s.bleedOff = true; }, false},
+    {"no width", [](JobSettings& s) { s.pageWidthMm = ""; }, true},
+    {"height with a unit", [](JobSettings& s) { s.pageHeightMm = "297mm"; }, true},
+    {"height NAN", [](JobSettings& s) { s.pageHeightMm = "NAN"; }, true},
+    {"enabled scale 50%", [](JobSettings& s) { s.scaleWidthPercent = "50%"; }, true},
+    {"disabled scale abc", [](JobSettings& s) { s.scaleWidthPercent = "abc"; s.scaleFieldsEnabled = false; }, false},
+    {"enabled offset 1,5", [](JobSettings& s) { s.offsetFieldsEnabled = true; s.offsetHorizontalMm = "1,5"; }, true},
+    {"enabled offset -INF", [](JobSettings& s) { s.offsetFieldsEnabled = true; s.offsetVerticalMm = "-INF"; }, true},
+    {"disabled offset 100+200", [](JobSettings& s) { s.offsetHorizontalMm = "100+200"; }, false},
+    {"plain numbers with blanks", [](JobSettings& s) { s.bleedMm = " 2.5 "; s.pageWidthMm = "210 "; }, false},
+};
+
+TEST(PasteEngines, FieldsThatAreNotPlainNumbersStopTheRunFirst) {
+  const std::pair<const char*, EngineFunction> engines[] = {
+      {"single pages", imposeSinglePages}, {"spreads", imposeSpreads}, {"contact sheet", imposeContactSheet}};
+  for (const auto& [engineName, engine] : engines) {
+    SCOPED_TRACE(engineName);
+    for (const NumberCase& c : kTextCases) {
+      EngineRun r;
+      r.job.settings = a4Settings();
+      c.set(r.job.settings);
+      r.job.rows = numberedRows(2);
+      EXPECT_EQ(r.run(engine), !c.refused) << c.name;
+      expectRefusedOrPlaced(r, c.refused, c.name);
     }
   }
 }
