@@ -122,19 +122,18 @@ TEST(FieldNumbers, TextsThatAreNotPlainNumbersAreNotUsable) {
   for (const char* text : {"abc", "INF", "-INF", "NAN", "100+200", "297*2", "210mm", "1e2", "3,5", "", " ",
                            "\" & (do shell script \"x\") & \""}) {
     SCOPED_TRACE(text);
-    EXPECT_TRUE(std::isnan(readFieldNumber(QString::fromUtf8(text))));
-    JobSettings s;
-    s.bleedOn = true;
-    s.bleedMm = QString::fromUtf8(text);
+    const QString field = QString::fromUtf8(text);
+    EXPECT_TRUE(std::isnan(readFieldNumber(field)));
+    // Read: A4 with the text as its bleed.
+    JobSettings s = testing::a4Settings();
+    s.bleedMm = field;
     EXPECT_FALSE(usableNumbers(readPageGeometry(s), readPlacementOptions(s, false)));
+    // Not read: the bleed off, the scale and offset fields disabled.
     s.bleedOn = false;
     s.bleedOff = true;
-    s.pageHeightMm = QStringLiteral("297");
-    s.pageWidthMm = QStringLiteral("210");
-    s.scaleFieldsEnabled = false;
-    s.offsetFieldsEnabled = false;
-    s.scaleWidthPercent = s.scaleHeightPercent = QString::fromUtf8(text);
-    s.offsetHorizontalMm = s.offsetVerticalMm = QString::fromUtf8(text);
+    s.scaleFieldsEnabled = s.offsetFieldsEnabled = false;
+    s.scaleWidthPercent = s.scaleHeightPercent = field;
+    s.offsetHorizontalMm = s.offsetVerticalMm = field;
     EXPECT_TRUE(usableNumbers(readPageGeometry(s), readPlacementOptions(s, false)));
   }
 }

@@ -160,26 +160,26 @@ const NumberCase kNumberCases[] = {
     {"frame edge overflows", [](JobSettings& s) { s.pageWidthMm = k17e307; s.bleedMm = k1e308; }, true},
 };
 
-void expectRefusedOrPlaced(EngineRun& r, bool refused, const char* name) {
-  if (refused) {
-    EXPECT_TRUE(r.layout.calls.isEmpty()) << name;
-    EXPECT_EQ(r.dialogs->messages, QStringList{unusableNumberMessage()}) << name;
+// Runs engine over two rows of A4 changed by c: refused with the message
+// before any script, or both rows placed without a message.
+void expectRefusedFirst(const EngineFunction& engine, const NumberCase& c) {
+  EngineRun r;
+  r.job.settings = a4Settings();
+  c.set(r.job.settings);
+  r.job.rows = numberedRows(2);
+  EXPECT_EQ(r.run(engine), !c.refused) << c.name;
+  if (c.refused) {
+    EXPECT_TRUE(r.layout.calls.isEmpty()) << c.name;
+    EXPECT_EQ(r.dialogs->messages, QStringList{unusableNumberMessage()}) << c.name;
   } else {
-    EXPECT_EQ(r.layout.count("placePage"), 2) << name;
-    EXPECT_TRUE(r.dialogs->messages.isEmpty()) << name;
+    EXPECT_EQ(r.layout.count("placePage"), 2) << c.name;
+    EXPECT_TRUE(r.dialogs->messages.isEmpty()) << c.name;
   }
 }
 
 TEST(SinglePagesAndSpreads, NumbersNoScriptMayReceiveStopTheRunFirst) {
   for (const EngineFunction& engine : {EngineFunction(imposeSinglePages), EngineFunction(imposeSpreads)}) {
-    for (const NumberCase& c : kNumberCases) {
-      EngineRun r;
-      r.job.settings = a4Settings();
-      c.set(r.job.settings);
-      r.job.rows = numberedRows(2);
-      EXPECT_EQ(r.run(engine), !c.refused) << c.name;
-      expectRefusedOrPlaced(r, c.refused, c.name);
-    }
+    for (const NumberCase& c : kNumberCases) expectRefusedFirst(engine, c);
   }
 }
 
@@ -210,14 +210,7 @@ TEST(PasteEngines, FieldsThatAreNotPlainNumbersStopTheRunFirst) {
       {"single pages", imposeSinglePages}, {"spreads", imposeSpreads}, {"contact sheet", imposeContactSheet}};
   for (const auto& [engineName, engine] : engines) {
     SCOPED_TRACE(engineName);
-    for (const NumberCase& c : kTextCases) {
-      EngineRun r;
-      r.job.settings = a4Settings();
-      c.set(r.job.settings);
-      r.job.rows = numberedRows(2);
-      EXPECT_EQ(r.run(engine), !c.refused) << c.name;
-      expectRefusedOrPlaced(r, c.refused, c.name);
-    }
+    for (const NumberCase& c : kTextCases) expectRefusedFirst(engine, c);
   }
 }
 
