@@ -16,6 +16,7 @@
 #include "common/settingsfile.h"
 #include "indesign/layoutsession.h"
 #include "mainwindow/mainwindow.h"
+#include "update/ui/aboutbox.h"
 
 namespace plakato {
 
@@ -173,9 +174,7 @@ void Application::receiveLaunchDocuments(const QStringList& documents) {
 // ---------------------------------------------------------------------------
 // Menu commands
 
-// The about box belongs to the update subsystem; until it lands the command
-// opens nothing.
-void Application::showAboutBox() {}
+void Application::showAboutBox() { AboutBox::showAboutBox(mainWindow_); }
 
 StartupSettingsSheet* Application::showStartupSettings() {
   if (!sheet_) {

@@ -104,6 +104,14 @@ bool LaunchChannel::listen() {
   return true;
 }
 
+void LaunchChannel::release() {
+  if (!held_) return;
+  // A batch that comes while the kept ones are handed on (a message shown
+  // on the way waits in an event loop) queues up behind them.
+  while (!kept_.isEmpty()) emit documentsReceived(kept_.takeFirst());
+  held_ = false;
+}
+
 void LaunchChannel::acceptConnection() {
   while (QLocalSocket* socket = server_->nextPendingConnection()) {
     connect(socket, &QLocalSocket::disconnected, socket, &QObject::deleteLater);
@@ -125,7 +133,11 @@ void LaunchChannel::acceptConnection() {
       }
       socket->putChar(kAcknowledge);
       socket->flush();
-      emit documentsReceived(documents);
+      if (held_) {
+        kept_ << documents;
+      } else {
+        emit documentsReceived(documents);
+      }
     });
   }
 }

@@ -37,6 +37,14 @@ class LaunchChannel : public QObject {
   QString errorString() const { return error_; }
   QString name() const { return name_; }
 
+  // While held, documents that arrive are taken (the sender is told so) and
+  // kept; release() hands them on in the order they came, and later ones go
+  // on at once. Start-up holds the channel until the launch's own documents
+  // are in, so a batch that arrives while start-up waits (for a message, for
+  // the update server) comes after them and is never dropped.
+  void hold() { held_ = true; }
+  void release();
+
  signals:
   // A later launch handed these documents over (absolute paths; empty for a
   // launch without documents).
@@ -48,6 +56,8 @@ class LaunchChannel : public QObject {
   QString name_;
   QString error_;
   QLocalServer* server_ = nullptr;
+  bool held_ = false;
+  QList<QStringList> kept_;
 };
 
 }  // namespace plakato

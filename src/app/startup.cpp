@@ -16,6 +16,8 @@
 #include "common/filetypes.h"
 #include "mainwindow/mainwindow.h"
 #include "standin/runnerchoice.h"
+#include "update/ui/updatewindow.h"
+#include "update/updatecheck.h"
 
 namespace plakato {
 
@@ -30,6 +32,15 @@ std::unique_ptr<Application> startApplication(const QStringList& documents) {
   FileTypes::initialize();
   traceStartupStep(QStringLiteral("file types"));
   auto app = std::make_unique<Application>();
+  Application* application = app.get();
+  app->setUpdateCheck([application](const QString& id, const QString& digits) {
+    const UpdateCheckResult result = checkForNewerVersion(UpdateServer::fromEnvironment(), id, digits);
+    if (result.fileName) application->setNewVersionFile(*result.fileName);
+    return result.newer;
+  });
+  app->setUpdateWindow([application] {
+    UpdateWindow::offer(UpdateServer::fromEnvironment(), application->newVersionFile(), application->mainWindow());
+  });
   MainWindow* window = app->createMainWindow();
   window->show();
   app->open();
@@ -57,6 +68,7 @@ int runApplication(int argc, char** argv) {
       break;
   }
   const bool listening = channel.listen();
+  channel.hold();
   if (!listening) {
     std::fprintf(stderr, "plakato: documents from later launches cannot be received: %s\n",
                  qPrintable(channel.errorString()));
@@ -88,6 +100,7 @@ int runApplication(int argc, char** argv) {
     }
     for (const QString& document : batch) application->openDocument(document);
   });
+  channel.release();
 
   const int exitCode = QApplication::exec();
   app->close();

@@ -28,4 +28,6 @@ bool ensureSettingsFolder() { return QDir().mkpath(settingsFolder()); }
 
 QString updateUrl() { return qEnvironmentVariable("PLAKATO_UPDATE_URL").trimmed(); }
 
+QString updateCaFile() { return qEnvironmentVariable("PLAKATO_UPDATE_CA_FILE").trimmed(); }
+
 }  // namespace plakato

@@ -31,4 +31,9 @@ bool ensureSettingsFolder();
 // (no update check is made then).
 QString updateUrl();
 
+// PLAKATO_UPDATE_CA_FILE: a PEM file of certificate authorities trusted for the
+// update server beside the system's own (a private update server); empty when
+// unset.
+QString updateCaFile();
+
 }  // namespace plakato

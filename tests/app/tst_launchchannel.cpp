@@ -6,6 +6,7 @@
 #include <QLocalServer>
 #include <QLocalSocket>
 #include <QTemporaryDir>
+#include <atomic>
 #include <thread>
 
 #include <sys/socket.h>
@@ -84,6 +85,38 @@ class LaunchChannelTest : public QObject {
     plain.join();
     QCOMPARE(result, LaunchChannel::Forwarding::Delivered);
     QCOMPARE(received.last().first().toStringList(), QStringList{});
+  }
+
+  void aHeldChannelKeepsBatchesInOrderUntilReleased() {
+    QTemporaryDir dir;
+    const QString name = dir.filePath("held");
+    LaunchChannel server(name);
+    QVERIFY(server.listen());
+    server.hold();
+    QSignalSpy received(&server, &LaunchChannel::documentsReceived);
+    std::atomic<int> delivered{0};
+    std::atomic<bool> done{false};
+    std::thread client([&] {
+      for (const QStringList& batch : {QStringList{"/a/1.pdf"}, QStringList{"/a/2.pdf", "/a/3.pdf"}}) {
+        if (LaunchChannel::forward(name, batch) == LaunchChannel::Forwarding::Delivered) ++delivered;
+      }
+      done = true;
+    });
+    // Both batches are taken (the later launches end) but not handed on.
+    QTRY_VERIFY_WITH_TIMEOUT(done, 10000);
+    client.join();
+    QCOMPARE(delivered.load(), 2);
+    QTest::qWait(100);
+    QCOMPARE(received.count(), 0);
+    server.release();
+    QCOMPARE(received.count(), 2);
+    QCOMPARE(received[0].first().toStringList(), QStringList{"/a/1.pdf"});
+    QCOMPARE(received[1].first().toStringList(), (QStringList{"/a/2.pdf", "/a/3.pdf"}));
+    // Released, later batches go on at once.
+    std::thread later([&] { LaunchChannel::forward(name, {"/a/4.pdf"}); });
+    QTRY_COMPARE_WITH_TIMEOUT(received.count(), 3, 10000);
+    later.join();
+    QCOMPARE(received[2].first().toStringList(), QStringList{"/a/4.pdf"});
   }
 
   void nobodyListening() {

@@ -20,6 +20,7 @@
 #include "mainwindow/mainwindowcontrols.h"
 #include "support/fixtures.h"
 #include "support/scripteddialogs.h"
+#include "update/ui/aboutbox.h"
 
 using namespace plakato;
 using plakato::testing::IsolatedSettings;
@@ -253,12 +254,19 @@ class StartupSheetTest : public QObject {
     QCOMPARE(closed.count(), 1);
   }
 
-  void theAboutItemOpensNothingYet() {
+  void theAboutItemOpensTheAboutBox() {
     IsolatedSettings settings;
     ScopedDialogs dialogs;
     auto app = startApplication({});
     const int before = int(QApplication::topLevelWidgets().size());
     app->menuBar()->aboutAction()->trigger();
+    QCOMPARE(int(QApplication::topLevelWidgets().size()), before + 1);
+    AboutBox* box = AboutBox::current();
+    QVERIFY(box);
+    QVERIFY(box->isVisible());
+    QCOMPARE(QApplication::activeModalWidget(), box);
+    box->closeButton()->click();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     QCOMPARE(int(QApplication::topLevelWidgets().size()), before);
     QVERIFY(QApplication::activeModalWidget() == nullptr);
   }
