@@ -98,7 +98,7 @@ class ScriptedRoute : public ImpositionRoute {
     }
     plakato::LayoutApplication layout(session);
     NoProgress progress;
-    if (!plakato::impose(run, layout, progress)) {
+    if (!plakato::impose(run, layout, progress).imposed) {
       *error = QStringLiteral("the imposition failed");
       return false;
     }

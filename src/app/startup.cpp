@@ -18,6 +18,7 @@
 #include "common/startuptrace.h"
 #include "common/ui/uifont.h"
 #include "mainwindow/mainwindow.h"
+#include "standin/runnerchoice.h"
 #include "update/ui/updatewindow.h"
 #include "update/updatecheck.h"
 
@@ -100,6 +101,7 @@ int runApplication(int argc, char** argv) {
     if (app && app->mainWindow()) app->mainWindow()->close();
   });
 
+  installChosenScriptRunner();
   app = startApplication(documents);
   Application* application = app.get();
   // Closing the main window quits the program.

@@ -28,18 +28,18 @@ std::unique_ptr<Application> richApplication(const QString& pdf) {
   auto app = std::make_unique<Application>();
   FakeExporter exporter;
   StandInRunner runner(*app, exporter);
-  EXPECT_EQ(runner.run(spreadDocumentScript("2", "182", "257", "1", "3")), "true");
+  EXPECT_EQ(runner.run(spreadDocumentScript(2, 182, 257, BindingSide::Right, 3)), "true");
   PlacementRequest p = placementRequest(pdf);
-  p.sourcePage = "2";
-  p.fit = "3";
-  p.rotation = "270";
-  p.offsetX = "1.25";
-  p.stroke = "1";
-  p.crop = "6";
-  p.transparent = "1";
-  p.pageMode = 0;
+  p.sourcePage = 2;
+  p.fit = FitMode::Proportional;
+  p.rotation = 270;
+  p.offsetX = 1.25;
+  p.stroke = true;
+  p.crop = 6;
+  p.transparent = true;
+  p.placeOn = PlaceOn::Spread;
   EXPECT_EQ(runner.run(placementScript(p)), "true");
-  EXPECT_EQ(runner.run(captionScript("3", "10", "20", "60", "25", "図 \"1\"", "Registration", "9")),
+  EXPECT_EQ(runner.run(captionScript(3, 10, 20, 60, 25, "図 \"1\"", "Registration", 9)),
             "true");
   app->activeDocument->rulerOrigin = RulerOrigin::Spine;
   app->activeDocument->masterMargins.left = 4.5;
