@@ -202,8 +202,22 @@ void MainWindow::closeEvent(QCloseEvent* event) {
 // subsystem on this request; until it is connected the preview keeps its
 // backdrop.
 void MainWindow::redrawPreview() {
+  if (previewRedrawHolds_ > 0) {
+    previewRedrawHeldBack_ = true;
+    return;
+  }
   ++previewRedrawRequests_;
   emit previewRedrawRequested();
+}
+
+MainWindow::PreviewRedrawHold::PreviewRedrawHold(MainWindow& window) : window_(window) {
+  ++window_.previewRedrawHolds_;
+}
+
+MainWindow::PreviewRedrawHold::~PreviewRedrawHold() {
+  if (--window_.previewRedrawHolds_ > 0 || !window_.previewRedrawHeldBack_) return;
+  window_.previewRedrawHeldBack_ = false;
+  window_.redrawPreview();
 }
 
 // ---------------------------------------------------------------------------
