@@ -74,6 +74,20 @@ struct RestartedWindow {
   }
 };
 
+// The window as designed: a floating window over the main window, titled
+// title, 470 × 400 and not resizable, without close, minimise or zoom
+// button.
+inline void checkEditorWindow(const QWidget& editor, const QString& title, const QWidget* mainWindow) {
+  QVERIFY(editor.isVisible());
+  QCOMPARE(editor.windowTitle(), title);
+  QCOMPARE(editor.size(), QSize(470, 400));
+  QCOMPARE(editor.minimumSize(), editor.maximumSize());
+  QVERIFY(editor.windowFlags() & Qt::Tool);
+  QVERIFY(!(editor.windowFlags() &
+            (Qt::WindowCloseButtonHint | Qt::WindowMinimizeButtonHint | Qt::WindowMaximizeButtonHint)));
+  QCOMPARE(editor.parentWidget(), mainWindow);
+}
+
 // The in-place editor that a double-click on the cell opens; null when none
 // opens.
 inline QLineEdit* doubleClickCell(EditorList* list, int row, int column) {

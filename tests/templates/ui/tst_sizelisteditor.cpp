@@ -62,14 +62,8 @@ class SizeListEditorTest : public QObject {
     EditorsWindow w(kTwoDefaults);
     QVERIFY(!w.sizeEditor());  // made on first use
     SizeListEditor& editor = w.openSizeEditor();
-    QVERIFY(editor.isVisible());
-    QCOMPARE(editor.windowTitle(), QStringLiteral("サイズ編集"));
-    QCOMPARE(editor.size(), QSize(470, 400));
-    QCOMPARE(editor.minimumSize(), editor.maximumSize());
-    QVERIFY(editor.windowFlags() & Qt::Tool);
-    QVERIFY(!(editor.windowFlags() & (Qt::WindowCloseButtonHint | Qt::WindowMinimizeButtonHint |
-                                     Qt::WindowMaximizeButtonHint)));
-    QCOMPARE(editor.parentWidget(), w.window.get());
+    checkEditorWindow(editor, QStringLiteral("サイズ編集"), w.window.get());
+    if (QTest::currentTestFailed()) return;
     // Every size but the editor's own entry, each with its box.
     QCOMPARE(editorRows(editor), (QStringList{"A4 297 210 *", "B5 257 182", "四六 188 127 *"}));
     QAbstractItemModel* model = editor.sizeList()->model();

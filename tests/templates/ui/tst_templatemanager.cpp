@@ -212,13 +212,8 @@ class TemplateManagerTest : public QObject {
     w.workspace.templates().setTemplates(stored);
     QVERIFY(!w.manager());  // made on first use
     TemplateManager& manager = w.openManager();
-    QVERIFY(manager.isVisible());
-    QCOMPARE(manager.windowTitle(), QStringLiteral("テンプレート"));
-    QCOMPARE(manager.size(), QSize(470, 400));
-    QCOMPARE(manager.minimumSize(), manager.maximumSize());
-    QVERIFY(manager.windowFlags() & Qt::Tool);
-    QVERIFY(!(manager.windowFlags() & (Qt::WindowCloseButtonHint | Qt::WindowMinimizeButtonHint |
-                                      Qt::WindowMaximizeButtonHint)));
+    checkEditorWindow(manager, QStringLiteral("テンプレート"), w.window.get());
+    if (QTest::currentTestFailed()) return;
     QCOMPARE(manager.templates().templates(), stored);  // every column, order and repeated names
     EditorList* list = manager.templateList();
     QCOMPARE(list->geometry(), QRect(0, 0, 470, 320));
