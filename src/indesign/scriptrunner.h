@@ -18,6 +18,10 @@ class ScriptRunner {
   // end, "Details: " and the error's message.
   virtual QString run(const QString& source) = 0;
 
+  // Why the last run's error trap answered false: the message of the error
+  // the trap caught, or empty when the runner cannot tell.
+  virtual QString lastFailureReason() const { return {}; }
+
   // The start-up probe: does a page-layout application answer at all?
   virtual bool probeApplication() = 0;
 

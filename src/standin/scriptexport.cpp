@@ -22,6 +22,13 @@ QString absolutePathOrFail(const QString& path, const Value& offending) {
   return QDir::cleanPath(path);
 }
 
+// A message that ends with a reason from the system or the exporter, which
+// may or may not end its own sentence: closed with one full stop.
+QString sentence(QString text) {
+  if (!text.endsWith(u'.') && !text.endsWith(u'。') && !text.endsWith(u'!') && !text.endsWith(u'?')) text += u'.';
+  return text;
+}
+
 bool isPath(const Value& v) { return v.type == Type::Text || v.type == Type::File || v.type == Type::Alias; }
 
 void exportDocument(Interpreter& in, Document& document, const CommandCall& call) {
@@ -52,8 +59,8 @@ void exportDocument(Interpreter& in, Document& document, const CommandCall& call
   QString error;
   if (!in.exporter().exportPdf(application, document, path, preset.text, &error)) {
     fail(errors::kCommandFailed,
-         QStringLiteral("The PDF could not be exported%1")
-             .arg(error.isEmpty() ? QStringLiteral(".") : QStringLiteral(": ") + error),
+         sentence(QStringLiteral("The PDF could not be exported") +
+                  (error.isEmpty() ? QString() : QStringLiteral(": ") + error)),
          to);
   }
 }
@@ -76,7 +83,7 @@ Value openDocument(Interpreter& in, const Value& pathValue) {
   QString error;
   std::unique_ptr<Document> document = DocumentFile::load(path, &error);
   if (!document) {
-    fail(errors::kCommandFailed, QStringLiteral("Cannot open %1: %2.").arg(QFileInfo(path).fileName(), error),
+    fail(errors::kCommandFailed, sentence(QStringLiteral("Cannot open %1: %2").arg(QFileInfo(path).fileName(), error)),
          pathValue);
   }
   Document& opened = application.adoptDocument(std::move(document));
@@ -134,7 +141,7 @@ void saveDocument(Interpreter& in, Document& document, const Value& pathValue) {
   if (!DocumentFile::save(document, path, &error)) {
     document.name = oldName;
     document.filePath = oldPath;
-    fail(errors::kCommandFailed, QStringLiteral("Cannot save %1: %2").arg(path, error), pathValue);
+    fail(errors::kCommandFailed, sentence(QStringLiteral("Cannot save %1: %2").arg(path, error)), pathValue);
   }
 }
 

@@ -158,6 +158,7 @@ Value Interpreter::execute(const Stmt& s) {
         return execute(s.body);
       } catch (const ScriptError& error) {
         if (!s.hasHandler) return Value();
+        caughtError_ = error.message;
         if (s.errorMessageSlot >= 0) setVariable(s.errorMessageSlot, Value::makeText(error.message));
         if (s.errorNumberSlot >= 0) setVariable(s.errorNumberSlot, Value::makeInteger(error.number));
         if (s.errorFromSlot >= 0) setVariable(s.errorFromSlot, error.offending);

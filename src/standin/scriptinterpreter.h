@@ -52,6 +52,10 @@ class Interpreter {
   // decimal, lists and records in AppleScript's notation.
   static QString resultText(const Value& value);
 
+  // The message of the last error that a `try` with an `on error` handler
+  // caught while the script ran; empty when none did.
+  const QString& caughtError() const { return caughtError_; }
+
   // --- for the classes of objects (scriptobjects.h) -------------------------
 
   Application& application() const { return application_; }
@@ -101,6 +105,7 @@ class Interpreter {
   std::vector<Value> tellTargets_;
   std::optional<Value> returned_;  // set by `return`: the script ends with this value
   qint64 work_ = 0;
+  QString caughtError_;
 };
 
 }  // namespace plakato::standin::script

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "common/numbers.h"
 #include "standin/scriptterms.h"
 
 namespace plakato::standin::script {
@@ -32,10 +33,10 @@ void PropertyAccess::cantGet() const {
        QStringLiteral("Can’t get %1 of %2.").arg(propertyName(property), interpreter.describe(target)), target);
 }
 
-void PropertyAccess::refuse() const {
-  fail(errors::kCantSet,
-       QStringLiteral("Can’t set %1 of %2 to %3.")
-           .arg(propertyName(property), interpreter.describe(target), interpreter.describe(*value)),
+void PropertyAccess::refuse(const QString& takes) const {
+  const QString refusal = QStringLiteral("Can’t set %1 of %2 to %3")
+                              .arg(propertyName(property), interpreter.describe(target), interpreter.describe(*value));
+  fail(errors::kCantSet, refusal + (takes.isEmpty() ? QString() : QStringLiteral("; it takes ") + takes) + u'.',
        target);
 }
 
@@ -46,7 +47,14 @@ bool PropertyAccess::boolean() const {
 
 double PropertyAccess::length(Unit unit, double low, double high) const {
   const auto amount = measurement(*value, unit, unit);
-  if (!amount || *amount < low - 1e-9 || *amount > high + 1e-9) refuse();
+  if (!amount || *amount < low - 1e-9 || *amount > high + 1e-9) {
+    // The bounds as an operator reads them: to a thousandth of the unit.
+    const auto shown = [unit](double bound) {
+      return formatNumber(std::round(bound * 1000) / 1000) +
+             (unit == Unit::Millimetre ? QStringLiteral(" mm") : QStringLiteral(" pt"));
+    };
+    refuse(QStringLiteral("a length from %1 to %2").arg(shown(low), shown(high)));
+  }
   return *amount;
 }
 
@@ -56,7 +64,7 @@ int PropertyAccess::whole(qint64 low, qint64 high) const {
     if (auto parsed = parseNumberText(value->text)) number = *parsed;
   }
   const auto n = integralNumber(number);
-  if (!n || *n < low || *n > high) refuse();
+  if (!n || *n < low || *n > high) refuse(QStringLiteral("a whole number from %1 to %2").arg(low).arg(high));
   return int(*n);
 }
 

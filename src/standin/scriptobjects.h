@@ -91,8 +91,9 @@ struct PropertyAccess {
 
   // "Can’t get P of O." (-1728)
   [[noreturn]] void cantGet() const;
-  // "Can’t set P of O to V." (-10006)
-  [[noreturn]] void refuse() const;
+  // "Can’t set P of O to V." (-10006), or with what it takes: "Can’t set P
+  // of O to V; it takes a whole number from 1 to 9999."
+  [[noreturn]] void refuse(const QString& takes = QString()) const;
 
   // The value being set, as each kind of property takes it; anything else is
   // refused.
