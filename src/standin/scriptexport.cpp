@@ -101,8 +101,7 @@ const CommandRow kCommands[] = {
     {Cmd::Save,
      [](Interpreter& in, const CommandCall& call) {
        const Value to = in.evaluate(*call.param(Param::To));
-       const Value target = in.it();
-       if (!target.isObject(Kind::Document)) in.notUnderstood(call, target);
+       const Value target = in.toldTo(call, Kind::Document);
        saveDocument(in, in.documentOf(*target.ref), to);
        return Value();
      }},

@@ -328,16 +328,14 @@ const CommandRow kCommands[] = {
     {Cmd::Place,
      [](Interpreter& in, const CommandCall& call) {
        const Value source = in.evaluate(*call.direct);
-       const Value target = in.it();
-       if (!target.isObject(Kind::Frame)) in.notUnderstood(call, target);
+       const Value target = in.toldTo(call, Kind::Frame);
        place(in, *target.ref, source);
        return Value();
      }},
     {Cmd::Fit,
      [](Interpreter& in, const CommandCall& call) {
        const Value given = in.evaluate(*call.param(Param::Given));
-       const Value target = in.it();
-       if (!target.isObject(Kind::Graphics)) in.notUnderstood(call, target);
+       const Value target = in.toldTo(call, Kind::Graphics);
        const auto fit = constantValue(kFits, given);
        if (!fit) {
          fail(errors::kCantMakeType, QStringLiteral("Can’t make %1 into type fit options.").arg(in.describe(given)),
@@ -350,8 +348,7 @@ const CommandRow kCommands[] = {
     {Cmd::Move,
      [](Interpreter& in, const CommandCall& call) {
        const Value by = in.evaluate(*call.param(Param::By));
-       const Value target = in.it();
-       if (!target.isObject(Kind::Graphics)) in.notUnderstood(call, target);
+       const Value target = in.toldTo(call, Kind::Graphics);
        std::optional<double> x, y;
        if (by.type == Type::List && by.list().size() == 2) {
          x = measurement(by.list()[0], Unit::Millimetre, Unit::Millimetre);

@@ -447,6 +447,12 @@ void Interpreter::notUnderstood(const CommandCall& call, const Value& target) co
        target);
 }
 
+Value Interpreter::toldTo(const CommandCall& call, Kind kind) const {
+  Value target = it();
+  if (!target.isObject(kind)) notUnderstood(call, target);
+  return target;
+}
+
 // --- properties and elements -----------------------------------------------
 
 Value Interpreter::getProperty(const Value& target, Prop property) {

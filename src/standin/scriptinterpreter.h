@@ -78,6 +78,9 @@ class Interpreter {
 
   // "O doesn’t understand the “C” message." (-1708)
   [[noreturn]] void notUnderstood(const CommandCall& call, const Value& target) const;
+  // The target of the innermost `tell`, which the command needs to be an
+  // object of `kind`: otherwise the command is not understood.
+  Value toldTo(const CommandCall& call, ObjectRef::Kind kind) const;
 
   // Values and objects as messages name them.
   QString describe(const Value& value) const;
