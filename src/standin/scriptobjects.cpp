@@ -40,32 +40,24 @@ void PropertyAccess::refuse(const QString& takes) const {
        target);
 }
 
-bool PropertyAccess::boolean() const {
-  if (value->type != Value::Type::Boolean) refuse();
-  return value->boolean;
+void PropertyAccess::refuseLength(Unit unit, double low, double high) const {
+  // The bounds as an operator reads them: to a thousandth of the unit.
+  const auto shown = [unit](double bound) {
+    return formatNumber(std::round(bound * 1000) / 1000) +
+           (unit == Unit::Millimetre ? QStringLiteral(" mm") : QStringLiteral(" pt"));
+  };
+  refuse(QStringLiteral("a length from %1 to %2").arg(shown(low), shown(high)));
 }
 
-double PropertyAccess::length(Unit unit, double low, double high) const {
-  const auto amount = measurement(*value, unit, unit);
-  if (!amount || *amount < low - 1e-9 || *amount > high + 1e-9) {
-    // The bounds as an operator reads them: to a thousandth of the unit.
-    const auto shown = [unit](double bound) {
-      return formatNumber(std::round(bound * 1000) / 1000) +
-             (unit == Unit::Millimetre ? QStringLiteral(" mm") : QStringLiteral(" pt"));
-    };
-    refuse(QStringLiteral("a length from %1 to %2").arg(shown(low), shown(high)));
-  }
-  return *amount;
-}
-
-int PropertyAccess::whole(qint64 low, qint64 high) const {
-  Value number = *value;
+std::optional<qint64> PropertyAccess::wholeNumber() const {
   if (value->type == Value::Type::Text) {
-    if (auto parsed = parseNumberText(value->text)) number = *parsed;
+    if (auto parsed = parseNumberText(value->text)) return integralNumber(*parsed);
   }
-  const auto n = integralNumber(number);
-  if (!n || *n < low || *n > high) refuse(QStringLiteral("a whole number from %1 to %2").arg(low).arg(high));
-  return int(*n);
+  return integralNumber(*value);
+}
+
+void PropertyAccess::refuseWhole(qint64 low, qint64 high) const {
+  refuse(QStringLiteral("a whole number from %1 to %2").arg(low).arg(high));
 }
 
 QString PropertyAccess::swatch(const Document& d) const {

@@ -97,9 +97,20 @@ struct PropertyAccess {
 
   // The value being set, as each kind of property takes it; anything else is
   // refused.
-  bool boolean() const;
-  double length(Unit unit, double low, double high) const;  // a bare number is in `unit`
-  int whole(qint64 low, qint64 high) const;                 // a number, or a text of one
+  bool boolean() const {
+    if (value->type != Value::Type::Boolean) refuse();
+    return value->boolean;
+  }
+  double length(Unit unit, double low, double high) const {  // a bare number is in `unit`
+    const auto amount = measurement(*value, unit, unit);
+    if (!amount || *amount < low - 1e-9 || *amount > high + 1e-9) refuseLength(unit, low, high);
+    return *amount;
+  }
+  int whole(qint64 low, qint64 high) const {  // a number, or a text of one
+    const auto n = value->type == Value::Type::Integer ? std::optional<qint64>(value->integer) : wholeNumber();
+    if (!n || *n < low || *n > high) refuseWhole(low, high);
+    return int(*n);
+  }
   template <typename E, size_t N>
   E constant(const ConstantName<E> (&table)[N]) const {
     const auto found = constantValue(table, *value);
@@ -110,6 +121,11 @@ struct PropertyAccess {
   QString swatch(const Document& document) const;
   // What laying the document's pages out again costs.
   void chargeLayout(const Document& document) const;
+
+ private:
+  std::optional<qint64> wholeNumber() const;
+  [[noreturn]] void refuseLength(Unit unit, double low, double high) const;
+  [[noreturn]] void refuseWhole(qint64 low, qint64 high) const;
 };
 
 // An element of a container (`page 3 of …`, `swatch "Black" of …`), or every
