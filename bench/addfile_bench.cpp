@@ -16,7 +16,7 @@
 #include <QFileInfo>
 #include <QPushButton>
 #include <QScrollBar>
-#include <QTreeWidget>
+#include <QTreeView>
 #include <algorithm>
 #include <cstdio>
 #include <functional>
@@ -24,9 +24,10 @@
 
 #include "app/startup.h"
 #include "mainwindow/mainwindow.h"
-#include "mainwindow/mainwindowcontrols.h"
 #include "sourcepdf.h"
 #include "support/fixtures.h"
+#include "support/mainwindowcontrols.h"
+#include "workspace/workspace.h"
 
 namespace {
 
@@ -59,22 +60,26 @@ int main(int argc, char** argv) {
   const int runs = source->runs;
   const QString path = source->path;
 
-  plakato::MainWindow window;
+  plakato::Workspace workspace;
+  plakato::MainWindow window(workspace);
   window.show();
   QCoreApplication::processEvents();
-  QTreeWidget* list = window.fileList();
-  Ui::MainWindow& c = window.controls();
+  const plakato::testing::MainWindowControls c(&window);
+  QTreeView* list = c.fileList;
+  plakato::FileListModel& files = workspace.files();
 
   Figures adding, selecting, moving, blank, deleting, scrolling;
   for (int run = 0; run < runs; ++run) {
     c.clearListButton->click();
     QCoreApplication::processEvents();
     adding.add(timed([&] { window.addDocument(path); }));
-    if (list->topLevelItemCount() != pages) {
-      std::fprintf(stderr, "listed %d rows, expected %d\n", list->topLevelItemCount(), pages);
+    if (files.count() != pages) {
+      std::fprintf(stderr, "listed %d rows, expected %d\n", files.count(), pages);
       return 1;
     }
-    selecting.add(timed([&] { list->topLevelItem(run + 1)->setSelected(true); }));
+    selecting.add(timed([&] {
+      list->selectionModel()->select(files.index(run + 1, 0), QItemSelectionModel::Select | QItemSelectionModel::Rows);
+    }));
     moving.add(timed([&] { c.moveToEndButton->click(); }));
     blank.add(timed([&] { c.addBlankPageButton->click(); }));
     deleting.add(timed([&] { c.removeSelectedButton->click(); }));

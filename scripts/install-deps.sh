@@ -11,7 +11,7 @@ PACKAGES="
   ghostscript
   libmagick++-dev
   fonts-ipafont-gothic fonts-ipafont-mincho fonts-dejavu-core
-  libgtest-dev googletest
+  libgtest-dev googletest openssl
   xvfb xauth x11-apps x11-utils xdotool imagemagick
   time
 "

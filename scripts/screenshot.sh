@@ -1,13 +1,18 @@
 #!/bin/sh
-# Takes screenshots of the main window under Xvfb, one per mode tab:
+# Takes screenshots under Xvfb of the main window, one per mode tab, and of
+# the update window and the about box:
 #   scripts/screenshot.sh [output folder]      (default: build/screenshots)
 # Runs the built program (build/plakato, or $PLAKATO) with an empty settings
 # folder and nothing waiting for a person, grabs the window with xwd after
-# clicking each tab, and converts the pictures to PNG with ImageMagick.
+# clicking each tab, and converts the pictures to PNG with ImageMagick. For
+# the update window the program asks a stand-in update server on this machine
+# (build/plakato_updateserver, or $PLAKATO_UPDATESERVER), which reports a
+# newer version; the about box is opened from the menu ファイル.
 set -eu
 cd "$(dirname "$0")/.."
 out=${1:-build/screenshots}
 program=$(realpath "${PLAKATO:-build/plakato}")
+updateserver=$(realpath "${PLAKATO_UPDATESERVER:-build/plakato_updateserver}")
 mkdir -p "$out"
 out=$(realpath "$out")
 work=$(mktemp -d)
@@ -48,4 +53,67 @@ xvfb-run -a -s "-screen 0 800x700x24" sh -eu -c '
 for page in 1 2 3 4; do
   convert "xwd:$work/page$page.xwd" "png:$out/mainwindow-tab$page.png"
 done
+
+"$updateserver" "true:Plakato230.dmg:" >"$work/server.txt" &
+server=$!
+trap 'kill $server 2>/dev/null || true; rm -rf "$work"' EXIT
+tries=0
+until [ -s "$work/server.txt" ]; do
+  tries=$((tries + 1))
+  if [ $tries -gt 100 ]; then echo "the update server did not start" >&2; exit 1; fi
+  sleep 0.1
+done
+rm -rf "$work/data" "$work/run"
+mkdir -m 700 "$work/run"
+
+PLAKATO_UPDATE_URL=$(head -n 1 "$work/server.txt") \
+XDG_DATA_HOME="$work/data" XDG_RUNTIME_DIR="$work/run" PLAKATO_NONINTERACTIVE=1 \
+xvfb-run -a -s "-screen 0 800x700x24" sh -eu -c '
+  program=$1; work=$2
+  "$program" 2>"$work/program-update.log" &
+  pid=$!
+  # The first window of the program of the given size in pixels.
+  window_of_size() {
+    for id in $(xdotool search --onlyvisible --pid $pid 2>/dev/null); do
+      if xwininfo -id "$id" | grep -q "Width: $1\$" && xwininfo -id "$id" | grep -q "Height: $2\$"; then
+        echo "$id"; return 0
+      fi
+    done
+    return 1
+  }
+  wait_for() {
+    tries=0
+    until id=$(window_of_size $1 $2); do
+      tries=$((tries + 1))
+      if [ $tries -gt 200 ]; then echo "no window of $1 x $2 appeared" >&2; kill $pid; exit 1; fi
+      sleep 0.1
+    done
+    echo "$id"
+  }
+  update=$(wait_for 310 130)
+  sleep 1
+  xwd -silent -id "$update" > "$work/update.xwd"
+  # "閉じる" closes it, which leaves the main window alone under the title.
+  geometry=$(xwininfo -id "$update")
+  left=$(echo "$geometry" | sed -n "s/.*Absolute upper-left X: *//p")
+  top=$(echo "$geometry" | sed -n "s/.*Absolute upper-left Y: *//p")
+  xdotool mousemove $((left + 262)) $((top + 103)) click 1
+  sleep 0.5
+  # ファイル ▸ Plakatoについて in the main window.
+  geometry=$(xwininfo -name "Plakato Ver.2.2.1")
+  left=$(echo "$geometry" | sed -n "s/.*Absolute upper-left X: *//p")
+  top=$(echo "$geometry" | sed -n "s/.*Absolute upper-left Y: *//p")
+  menu=$(( $(echo "$geometry" | sed -n "s/.*Height: *//p") - 600 ))
+  xdotool mousemove $((left + 25)) $((top + menu / 2)) click 1
+  sleep 0.5
+  xdotool mousemove $((left + 50)) $((top + menu + 14)) click 1
+  about=$(wait_for 300 200)
+  sleep 1
+  xwd -silent -id "$about" > "$work/about.xwd"
+  kill -TERM $pid
+  wait $pid || true
+' sh "$program" "$work"
+
+convert "xwd:$work/update.xwd" "png:$out/updatewindow.png"
+convert "xwd:$work/about.xwd" "png:$out/aboutbox.png"
 echo "screenshots in $out"

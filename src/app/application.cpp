@@ -2,20 +2,21 @@
 
 #include <QCoreApplication>
 #include <QDir>
-#include <QFile>
-#include <QTableWidget>
 #include <QTimer>
 
 #include "app/mainmenubar.h"
 #include "app/startupsettingssheet.h"
-#include "app/startuptrace.h"
-#include "app/version.h"
+#include "app/windowwiring.h"
+#include "common/startuptrace.h"
+#include "common/version.h"
 #include "common/dialogs.h"
 #include "common/environment.h"
 #include "common/preferencesfile.h"
 #include "common/settingsfile.h"
 #include "indesign/layoutsession.h"
 #include "mainwindow/mainwindow.h"
+#include "update/ui/aboutbox.h"
+#include "workspace/workspace.h"
 
 namespace plakato {
 
@@ -54,11 +55,17 @@ Application* Application::instance() { return current; }
 
 MainWindow* Application::mainWindow() const { return mainWindow_.data(); }
 
+WindowRunControl* Application::runControl() const { return runControl_.data(); }
+
 StartupSettingsSheet* Application::startupSettingsSheet() const { return sheet_.data(); }
 
 MainWindow* Application::createMainWindow() {
   if (mainWindow_) return mainWindow_;
-  mainWindow_ = new MainWindow(menuBar_);
+  workspace_ = std::make_unique<Workspace>();
+  mainWindow_ = new MainWindow(*workspace_, menuBar_);
+  runControl_ = wireMainWindow(*mainWindow_, *workspace_, [this] { return preferences_; });
+  connect(mainWindow_, &MainWindow::launchTimerFired, this, &Application::launchTimerFired);
+  connect(this, &Application::unattendedRunRequested, runControl_, &WindowRunControl::startUnattendedRun);
   mainWindow_->open();
   return mainWindow_;
 }
@@ -75,38 +82,32 @@ void Application::open() {
 }
 
 void Application::readOrCreatePreferences() {
-  if (!ensureSettingsFolder()) {
-    // Without the folder there is no file: the preferences stay empty (all
-    // off) and are not saved at close.
-    dialogs().message(QStringLiteral("Save error: ") + QDir::toNativeSeparators(settingsFolder()));
-    return;
-  }
-  preferencesPath_ = QDir(settingsFolder()).filePath(kPreferencesFileName);
+  const QString path = QDir(settingsFolder()).filePath(kPreferencesFileName);
+  // Without the folder there is no file: the preferences stay empty (all
+  // off) and are not saved at close.
+  if (!ensureFolderFor(path)) return;
+  preferencesPath_ = path;
 
-  QFile file(preferencesPath_);
-  if (!file.exists()) {
+  const SettingsFileReading file = readSettingsFile(path);
+  if (file.status == SettingsFileReading::Status::Missing) {
     QString error;
-    if (!writeFileAtomically(preferencesPath_, defaultPreferencesBytes(), &error)) {
-      dialogs().message(QStringLiteral("Save error: ") + error);
-    }
+    if (!writeFileAtomically(path, defaultPreferencesBytes(), &error)) reportSaveError(path, error);
     preferences_ = defaultPreferences();
     return;
   }
-  if (!file.open(QIODevice::ReadOnly)) {
-    dialogs().message(QStringLiteral("XML error: ") + file.errorString());
-    unreadableAtOpen_ = true;
-    return;
+  QString description = file.reason;
+  if (file.status == SettingsFileReading::Status::Read) {
+    const PreferencesReading reading = readPreferences(file.bytes, preferences_);
+    if (reading.wellFormed) {
+      preferences_ = reading.values;
+      return;
+    }
+    description = reading.parserMessage;
   }
-  const QByteArray bytes = file.readAll();
-  file.close();
-  const PreferencesReading reading = readPreferences(bytes, preferences_);
-  if (!reading.wellFormed) {
-    dialogs().message(QStringLiteral("XML error: ") + reading.parserMessage);
-    // An empty file holds nothing worth keeping.
-    unreadableAtOpen_ = !bytes.trimmed().isEmpty();
-    return;
-  }
-  preferences_ = reading.values;
+  // Not well-formed (an empty file too), or not a file that can be read: it
+  // is kept aside, as the lists are, before the close writes a new one. A
+  // file that cannot be moved is never written over.
+  keepUnreadableFile_ = setUnreadableFileAside(path, description).isEmpty();
 }
 
 void Application::probeLayoutApplication() {
@@ -132,18 +133,13 @@ void Application::runUpdateCheck() {
 void Application::close() {
   traceStartupStep(QStringLiteral("application close: preferences"));
   if (preferencesPath_.isEmpty()) return;
-  if (unreadableAtOpen_ && QFile::exists(preferencesPath_)) {
-    // No setting is lost: the file that could not be read is kept beside the
-    // new one under a name that says so.
-    if (keepUnreadableFileAside(preferencesPath_).isEmpty()) {
-      dialogs().message(QStringLiteral("Save error: ") + QDir::toNativeSeparators(preferencesPath_));
-      return;
-    }
-    unreadableAtOpen_ = false;
+  if (keepUnreadableFile_) {
+    reportKeptUnreadableFile(preferencesPath_);
+    return;
   }
   QString error;
   if (!writeFileAtomically(preferencesPath_, preferencesBytes(preferences_), &error)) {
-    dialogs().message(QStringLiteral("Save error: ") + error);
+    reportSaveError(preferencesPath_, error);
   }
 }
 
@@ -160,6 +156,15 @@ void Application::openDocument(const QString& path) {
 
 void Application::launchedWithoutDocuments() { started_ = true; }
 
+// The unattended run (apply the start-up template, run the job, report, and
+// quit afterwards when the preferences ask for it) belongs to the run
+// control; here it is only asked for.
+void Application::launchTimerFired() {
+  if (!preferenceFlagOn(preferences_.autoRun) || started_) return;
+  ++unattendedRunRequests_;
+  emit unattendedRunRequested();
+}
+
 void Application::receiveLaunchDocuments(const QStringList& documents) {
   if (documents.isEmpty()) {
     traceStartupStep(QStringLiteral("plain launch"));
@@ -173,9 +178,7 @@ void Application::receiveLaunchDocuments(const QStringList& documents) {
 // ---------------------------------------------------------------------------
 // Menu commands
 
-// The about box belongs to the update subsystem; until it lands the command
-// opens nothing.
-void Application::showAboutBox() {}
+void Application::showAboutBox() { AboutBox::showAboutBox(mainWindow_); }
 
 StartupSettingsSheet* Application::showStartupSettings() {
   if (!sheet_) {
@@ -190,14 +193,7 @@ StartupSettingsSheet* Application::showStartupSettings() {
 }
 
 QStringList Application::templateNames() const {
-  QStringList names;
-  if (!mainWindow_) return names;
-  const QTableWidget* table = mainWindow_->templateTable();
-  for (int row = 0; row < table->rowCount(); ++row) {
-    const QTableWidgetItem* item = table->item(row, 0);
-    names << (item ? item->text() : QString());
-  }
-  return names;
+  return workspace_ ? workspace_->templates().names() : QStringList();
 }
 
 }  // namespace plakato

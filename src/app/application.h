@@ -7,6 +7,7 @@
 #include <QPointer>
 #include <QStringList>
 #include <functional>
+#include <memory>
 
 #include "common/jobsettings.h"
 
@@ -15,6 +16,8 @@ namespace plakato {
 class MainMenuBar;
 class MainWindow;
 class StartupSettingsSheet;
+class WindowRunControl;
+class Workspace;
 
 class Application : public QObject {
   Q_OBJECT
@@ -25,11 +28,15 @@ class Application : public QObject {
   ~Application() override;
   static Application* instance();
 
-  // Makes the main window (the default window) with the menu bar, then opens
-  // it (size list, templates, title). Returns it; the window owns itself
-  // until the program ends (it is deleted with the application object).
+  // Makes the workspace and the main window (the default window) over it
+  // with the menu bar, connects what works on the window (app/windowwiring.h)
+  // and the launch timer, then opens the window (size list, templates,
+  // title). Returns it; the window lives until the program ends (it is
+  // deleted with the application object, before the workspace).
   MainWindow* createMainWindow();
   MainWindow* mainWindow() const;
+  Workspace* workspace() const { return workspace_.get(); }
+  WindowRunControl* runControl() const;
   MainMenuBar* menuBar() const { return menuBar_; }
 
   // Opening: locates (and creates) the settings folder, reads the preferences
@@ -45,6 +52,12 @@ class Application : public QObject {
   void openDocument(const QString& path);
   // The program was started without documents: no unattended run from now on.
   void launchedWithoutDocuments();
+  // The main window's launch timer ran out: the unattended run is asked for
+  // when the start-up preference is on and the program was launched with
+  // documents.
+  void launchTimerFired();
+  // How often the unattended run was asked for.
+  int unattendedRunRequests() const { return unattendedRunRequests_; }
   // The documents of the launch: one openDocument() each, or, when there are
   // none, launchedWithoutDocuments().
   void receiveLaunchDocuments(const QStringList& documents);
@@ -73,6 +86,10 @@ class Application : public QObject {
   // Shows the window that offers the newer version; installed with the update check.
   void setUpdateWindow(std::function<void()> show) { showUpdateWindow_ = std::move(show); }
 
+ signals:
+  // The unattended run is to start (see launchTimerFired()).
+  void unattendedRunRequested();
+
  private:
   void readOrCreatePreferences();
   void probeLayoutApplication();
@@ -80,15 +97,18 @@ class Application : public QObject {
   QStringList templateNames() const;
 
   MainMenuBar* menuBar_ = nullptr;
+  std::unique_ptr<Workspace> workspace_;
   QPointer<MainWindow> mainWindow_;
+  QPointer<WindowRunControl> runControl_;
   QPointer<StartupSettingsSheet> sheet_;
   StartupPreferences preferences_;
   QString preferencesPath_;
   QString newVersionFile_;
   bool started_ = false;
-  // The preferences file could not be read at opening: it is kept aside
-  // before the file is written again.
-  bool unreadableAtOpen_ = false;
+  int unattendedRunRequests_ = 0;
+  // The preferences file could not be read at opening and could not be kept
+  // aside either: it is the only copy of what it holds and is not replaced.
+  bool keepUnreadableFile_ = false;
   std::function<bool(const QString&, const QString&)> updateCheck_;
   std::function<void()> showUpdateWindow_;
 };

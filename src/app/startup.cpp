@@ -2,19 +2,25 @@
 
 #include <QApplication>
 #include <QFileInfo>
+#include <QLayout>
+#include <QScreen>
+#include <QStyle>
 #include <QStyleFactory>
 #include <cstdio>
 
 #include "app/application.h"
 #include "app/launchchannel.h"
-#include "app/pictures.h"
-#include "app/startuptrace.h"
 #include "app/terminationwatcher.h"
-#include "app/uifont.h"
 #include "app/widgetdialogs.h"
 #include "common/environment.h"
 #include "common/filetypes.h"
+#include "common/pictures.h"
+#include "common/startuptrace.h"
+#include "common/ui/uifont.h"
 #include "mainwindow/mainwindow.h"
+#include "standin/runnerchoice.h"
+#include "update/ui/updatewindow.h"
+#include "update/updatecheck.h"
 
 namespace plakato {
 
@@ -28,8 +34,27 @@ void applyApplicationLook() {
 std::unique_ptr<Application> startApplication(const QStringList& documents) {
   FileTypes::initialize();
   traceStartupStep(QStringLiteral("file types"));
+  // Until a runner is installed at this point, the layout session takes the
+  // one PLAKATO_SCRIPT_RUNNER chooses on first use; installing it here, before
+  // anything talks to the layout application, keeps that choice in start-up.
   auto app = std::make_unique<Application>();
+  Application* application = app.get();
+  app->setUpdateCheck([application](const QString& id, const QString& digits) {
+    const UpdateCheckResult result = checkForNewerVersion(UpdateServer::fromEnvironment(), id, digits);
+    if (result.fileName) application->setNewVersionFile(*result.fileName);
+    return result.newer;
+  });
+  app->setUpdateWindow([application] {
+    UpdateWindow::offer(UpdateServer::fromEnvironment(), application->newVersionFile(), application->mainWindow());
+  });
   MainWindow* window = app->createMainWindow();
+  // The main window opens centred on the main screen, at the size it has
+  // with its menu bar.
+  if (QLayout* layout = window->layout()) layout->activate();
+  if (const QScreen* screen = QGuiApplication::primaryScreen()) {
+    window->setGeometry(QStyle::alignedRect(Qt::LeftToRight, Qt::AlignCenter, window->size(),
+                                            screen->availableGeometry()));
+  }
   window->show();
   app->open();
   app->receiveLaunchDocuments(documents);
@@ -44,22 +69,23 @@ int runApplication(int argc, char** argv) {
     if (!argument.isEmpty()) documents << QFileInfo(argument).absoluteFilePath();
   }
 
-  // A later launch hands its documents to the running instance and ends.
+  // Exactly one launch runs; a later one (or one started at the same moment)
+  // hands its documents to it and ends.
   LaunchChannel channel(LaunchChannel::defaultName());
-  switch (LaunchChannel::forward(channel.name(), documents)) {
-    case LaunchChannel::Forwarding::Delivered:
+  switch (channel.claimOrHandOver(documents)) {
+    case LaunchChannel::Launch::HandedOver:
       return 0;
-    case LaunchChannel::Forwarding::Failed:
-      std::fprintf(stderr, "plakato: a running instance did not take the documents; starting anew\n");
+    case LaunchChannel::Launch::Failed:
+      std::fprintf(stderr, "plakato: the documents were not handed over: %s\n", qPrintable(channel.errorString()));
+      return 1;
+    case LaunchChannel::Launch::RunAlone:
+      std::fprintf(stderr, "plakato: documents from later launches cannot be received: %s\n",
+                   qPrintable(channel.errorString()));
       break;
-    case LaunchChannel::Forwarding::NoInstance:
+    case LaunchChannel::Launch::Run:
       break;
   }
-  const bool listening = channel.listen();
-  if (!listening) {
-    std::fprintf(stderr, "plakato: documents from later launches cannot be received: %s\n",
-                 qPrintable(channel.errorString()));
-  }
+  channel.hold();
 
   applyApplicationLook();
   std::unique_ptr<WidgetDialogs> onScreenDialogs;
@@ -75,6 +101,7 @@ int runApplication(int argc, char** argv) {
     if (app && app->mainWindow()) app->mainWindow()->close();
   });
 
+  installChosenScriptRunner();
   app = startApplication(documents);
   Application* application = app.get();
   // Closing the main window quits the program.
@@ -86,6 +113,7 @@ int runApplication(int argc, char** argv) {
     }
     for (const QString& document : batch) application->openDocument(document);
   });
+  channel.release();
 
   const int exitCode = QApplication::exec();
   app->close();

@@ -2,7 +2,7 @@
 
 #include <QCloseEvent>
 
-#include "app/uifont.h"
+#include "common/ui/uifont.h"
 #include "common/preferencesfile.h"
 #include "ui_startupsettingssheet.h"
 

@@ -23,12 +23,13 @@ ScriptRunnerKind scriptRunnerKind();
 // XDG_DATA_HOME. Not created here.
 QString settingsFolder();
 
-// Creates the settings folder and its parent when missing; false when that
-// fails.
-bool ensureSettingsFolder();
-
 // PLAKATO_UPDATE_URL: the update server's base address, empty when unset
 // (no update check is made then).
 QString updateUrl();
+
+// PLAKATO_UPDATE_CA_FILE: a PEM file of certificate authorities trusted for the
+// update server beside the system's own (a private update server); empty when
+// unset.
+QString updateCaFile();
 
 }  // namespace plakato

@@ -59,7 +59,8 @@ struct PaperSize {
   friend bool operator==(const PaperSize&, const PaperSize&) = default;
 };
 
-// A saved job: 57 texts in a fixed order (see templateItemNames()).
+// A saved job: 57 texts in a fixed order (templates/templatecolumns.h names
+// the columns; templates/templateconversion.h turns them into job settings).
 struct Template {
   static constexpr int kColumnCount = 57;
   std::array<QString, kColumnCount> columns;
@@ -67,9 +68,6 @@ struct Template {
   const QString& name() const { return columns[0]; }
   friend bool operator==(const Template&, const Template&) = default;
 };
-
-// The item names of the 57 template columns, as written into tmplist.xml.
-const std::array<QString, Template::kColumnCount>& templateItemNames();
 
 // Everything the engines need of the main window's setting controls.
 struct JobSettings {

@@ -2,24 +2,20 @@
 
 #include <QApplication>
 #include <QCloseEvent>
-#include <QProxyStyle>
-#include <QStyle>
-#include <QDir>
-#include <QFileInfo>
 #include <QHeaderView>
 #include <QLayout>
+#include <QProxyStyle>
+#include <QSignalBlocker>
+#include <QStyle>
 #include <QStyledItemDelegate>
 #include <QTimer>
 
-#include "app/application.h"
-#include "app/pictures.h"
-#include "app/startuptrace.h"
-#include "app/uifont.h"
-#include "app/version.h"
-#include "common/dialogs.h"
-#include "common/preferencesfile.h"
-#include "run/ui/windowruncontrol.h"
+#include "common/pictures.h"
+#include "common/startuptrace.h"
+#include "common/ui/uifont.h"
+#include "common/version.h"
 #include "ui_mainwindow.h"
+#include "workspace/workspace.h"
 
 namespace plakato {
 
@@ -52,8 +48,8 @@ class FileListStyle : public QProxyStyle {
 
 }  // namespace
 
-MainWindow::MainWindow(QMenuBar* menuBar, QWidget* parent)
-    : QMainWindow(parent), ui_(std::make_unique<Ui::MainWindow>()) {
+MainWindow::MainWindow(Workspace& workspace, QMenuBar* menuBar, QWidget* parent)
+    : QMainWindow(parent), workspace_(workspace), ui_(std::make_unique<Ui::MainWindow>()) {
   traceStartupStep(QStringLiteral("main window: construct"));
   if (menuBar) setMenuBar(menuBar);
   setFont(uiFont(12));
@@ -68,7 +64,6 @@ MainWindow::MainWindow(QMenuBar* menuBar, QWidget* parent)
   applyFontsAndLook();
   setUpFileList();
   setUpToggles();
-  setUpTemplateTable();
   setUpPopups();
   anchorPageControls();
   ui_->previewCanvas->setBackdrop(pictures::defaultZu());
@@ -84,17 +79,14 @@ MainWindow::MainWindow(QMenuBar* menuBar, QWidget* parent)
   launchTimer_->setSingleShot(true);
   launchTimer_->setTimerType(Qt::PreciseTimer);
   connect(launchTimer_, &QTimer::timeout, this, &MainWindow::launchTimerFired);
-
-  // The run control connects the run button, the export switch, "PDF書出し"
-  // and the unattended run.
-  runControl_ = new WindowRunControl(this);
 }
 
 MainWindow::~MainWindow() {
   // The controls go after this window's own members: their last signals
-  // (the file list empties itself) must reach no handler.
+  // must reach no handler. The workspace's models outlive the window.
   for (QObject* sender : ui_->centralWidget->findChildren<QObject*>()) sender->disconnect(this);
-  ui_->fileList->model()->disconnect(this);
+  workspace_.files().disconnect(this);
+  workspace_.paperSizes().disconnect(this);
   ui_->fileList->selectionModel()->disconnect(this);
 }
 
@@ -152,7 +144,8 @@ bool MainWindow::eventFilter(QObject* watched, QEvent* event) {
 }
 
 void MainWindow::setUpFileList() {
-  QTreeWidget* list = ui_->fileList;
+  QTreeView* list = ui_->fileList;
+  list->setModel(&workspace_.files());
   list->setFont(uiFont(10));
   list->setItemDelegate(new FixedRowHeightDelegate(list));
   auto* style = new FileListStyle(QApplication::style()->name());
@@ -163,11 +156,11 @@ void MainWindow::setUpFileList() {
   header->setSectionResizeMode(QHeaderView::Fixed);
   header->setSectionsClickable(false);
   header->setSortIndicatorShown(false);
-  list->setColumnWidth(NumberColumn, 50);
-  list->setColumnWidth(NameColumn, 150);
-  list->setColumnWidth(PageColumn, 50);
-  list->setColumnWidth(PathColumn, 0);
-  list->setColumnHidden(PathColumn, true);  // the full path stays in the cells, never shown
+  list->setColumnWidth(FileListModel::NumberColumn, 50);
+  list->setColumnWidth(FileListModel::NameColumn, 150);
+  list->setColumnWidth(FileListModel::PageColumn, 50);
+  list->setColumnWidth(FileListModel::PathColumn, 0);
+  list->setColumnHidden(FileListModel::PathColumn, true);  // the full path is the model's, never shown
   // Light grey on rows 0, 2, 4, ..., white on the others; a selected row's
   // text is white over the selection colour.
   QPalette palette = list->palette();
@@ -188,14 +181,6 @@ void MainWindow::setUpToggles() {
   ui_->fitProportionalButton->setIcon(pictures::icon(QStringLiteral("profiticon")));
 }
 
-void MainWindow::setUpTemplateTable() {
-  QTableWidget* table = ui_->templateTable;
-  table->setColumnCount(Template::kColumnCount);
-  QStringList headings;
-  for (const QString& name : templateItemNames()) headings << name;
-  table->setHorizontalHeaderLabels(headings);
-}
-
 void MainWindow::setUpPopups() {
   // The closed popups keep their design widths; their open lists are as wide
   // as their longest row so no row is cut.
@@ -206,51 +191,40 @@ void MainWindow::setUpPopups() {
 }
 
 // ---------------------------------------------------------------------------
-// Accessors
-
-QTreeWidget* MainWindow::fileList() const { return ui_->fileList; }
-QTableWidget* MainWindow::paperSizeTable() const { return ui_->paperSizeTable; }
-QTableWidget* MainWindow::templateTable() const { return ui_->templateTable; }
-QComboBox* MainWindow::paperSizePopup() const { return ui_->paperSizePopup; }
-QLineEdit* MainWindow::heightField() const { return ui_->heightField; }
-QLineEdit* MainWindow::widthField() const { return ui_->widthField; }
-QLineEdit* MainWindow::bleedField() const { return ui_->bleedField; }
-QLabel* MainWindow::pageTotalLabel() const { return ui_->pageTotalLabel; }
-QTabWidget* MainWindow::modeTabs() const { return ui_->modeTabs; }
-PreviewCanvas* MainWindow::previewCanvas() const { return ui_->previewCanvas; }
-QCheckBox* MainWindow::filePreviewCheck() const { return ui_->filePreviewCheck; }
-QLabel* MainWindow::sheetLabel() const { return ui_->sheetLabel; }
-QLabel* MainWindow::sheetTotalLabel() const { return ui_->sheetTotalLabel; }
-QPushButton* MainWindow::sheetStepButton(int index) const {
-  if (index == 0) return ui_->previousSheetButton;
-  if (index == 1) return ui_->nextSheetButton;
-  return nullptr;
-}
-QPushButton* MainWindow::runButton() const { return ui_->runButton; }
-QPushButton* MainWindow::templateButton() const { return ui_->templateButton; }
-QCheckBox* MainWindow::exportPdfCheck() const { return ui_->exportPdfCheck; }
-QPushButton* MainWindow::exportSettingsButton() const { return ui_->exportSettingsButton; }
-QToolButton* MainWindow::flowVerticalButton() const { return ui_->flowVerticalButton; }
-QToolButton* MainWindow::flowHorizontalButton() const { return ui_->flowHorizontalButton; }
-QToolButton* MainWindow::cutAndStackButton() const { return ui_->cutAndStackButton; }
-QToolButton* MainWindow::stepRepeatButton() const { return ui_->stepRepeatButton; }
-QLabel* MainWindow::multiUpOrderLabel() const { return ui_->multiUpOrderLabel; }
-QLabel* MainWindow::multiUpSizeLabel() const { return ui_->multiUpSizeLabel; }
-QLabel* MainWindow::twoUpSizeLabel() const { return ui_->twoUpSizeLabel; }
-
-// ---------------------------------------------------------------------------
 // Opening and closing
 
+// The size list is read first, then the templates. A file that cannot be
+// read has been kept aside (and the operator told under which name) before
+// the window sees the result; when it could not be kept aside, the workspace
+// carries that on to the close, where the file is then left untouched.
 void MainWindow::open() {
-  readSizeList();
-  readTemplates();
+  traceStartupStep(QStringLiteral("main window: read size list"));
+  const int start = workspace_.readPaperSizeList();
+  // From now on the size popup shows the workspace's sizes, in their order.
+  // Showing them runs no change handler (a first entry would otherwise be
+  // chosen on its own, which for "サイズ編集…" would open the size editor);
+  // choosing the starting size below does, and gives the page fields their
+  // first values.
+  QComboBox* popup = ui_->paperSizePopup;
+  {
+    const QSignalBlocker blocker(popup);
+    popup->setModel(&workspace_.paperSizes());
+    popup->setModelColumn(PaperSizeModel::NameColumn);
+    popup->setCurrentIndex(-1);
+  }
+  if (start >= 0 && start < popup->count()) popup->setCurrentIndex(start);
+
+  traceStartupStep(QStringLiteral("main window: read templates"));
+  workspace_.readTemplateList();
   setWindowTitle(version::windowTitle());
   traceStartupStep(QStringLiteral("main window: title"));
 }
 
 void MainWindow::closeEvent(QCloseEvent* event) {
-  writeSizeList();
-  writeTemplates();
+  traceStartupStep(QStringLiteral("main window: write size list"));
+  workspace_.writePaperSizeList();
+  traceStartupStep(QStringLiteral("main window: write templates"));
+  workspace_.writeTemplateList();
   event->accept();
   traceStartupStep(QStringLiteral("main window: quit"));
   // The program ends with this window: runApplication() turns this into
@@ -258,13 +232,13 @@ void MainWindow::closeEvent(QCloseEvent* event) {
   emit closed();
 }
 
-// The paper-size list and the templates (sizelist.xml, tmplist.xml) are read
-// and written in mainwindowlists.cpp.
-
 // The sheet diagrams and the file preview are drawn by the diagrams
-// subsystem; until it is wired in the preview keeps its backdrop and the
-// request is only counted.
-void MainWindow::redrawPreview() { ++previewRedrawRequests_; }
+// subsystem on this request; until it is connected the preview keeps its
+// backdrop.
+void MainWindow::redrawPreview() {
+  ++previewRedrawRequests_;
+  emit previewRedrawRequested();
+}
 
 // ---------------------------------------------------------------------------
 // The job
@@ -323,40 +297,8 @@ JobSettings MainWindow::jobSettings() const {
   s.centreCut = c.centreCutCheck->isChecked();
 
   s.exportPdf = c.exportPdfCheck->isChecked();
-  s.outputSettings = outputSettings;
+  s.outputSettings = workspace_.outputSettings;
   return s;
-}
-
-QList<FileListRow> MainWindow::fileListRows() const {
-  QList<FileListRow> rows;
-  const QTreeWidget* list = ui_->fileList;
-  rows.reserve(list->topLevelItemCount());
-  for (int i = 0; i < list->topLevelItemCount(); ++i) {
-    const QTreeWidgetItem* item = list->topLevelItem(i);
-    rows.append(FileListRow{item->text(NumberColumn), item->text(NameColumn), item->text(PageColumn),
-                            item->text(PathColumn)});
-  }
-  return rows;
-}
-
-Job MainWindow::job() const { return Job{jobSettings(), fileListRows()}; }
-
-// ---------------------------------------------------------------------------
-// The launch timer
-
-void MainWindow::launchTimerFired() {
-  const Application* app = Application::instance();
-  if (!app) return;
-  if (preferenceFlagOn(app->preferences().autoRun) && !app->started()) startUnattendedRun();
-}
-
-// The unattended run (apply the start-up template, run the job, report, and
-// quit afterwards when the preferences ask for it) belongs to the run
-// control. Here it is only asked for: the request is counted and handed to
-// the hook the run control installs. Nothing runs while no hook is set.
-void MainWindow::startUnattendedRun() {
-  ++unattendedRunRequests_;
-  if (unattendedRunHook_) unattendedRunHook_();
 }
 
 }  // namespace plakato

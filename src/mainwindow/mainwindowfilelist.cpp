@@ -1,71 +1,29 @@
-// The file list: one row per placed page, in placement order. Files come in
+// The file list as the window shows the workspace's FileListModel: one row
+// per placed page, in placement order. Files come in
 // from the open button, from drops and from the documents handed to the
 // program; the eight buttons below the list edit the rows; every change of
 // the selection renumbers the rows, writes the page total and redraws.
 
 #include <QCoreApplication>
-#include <QDir>
 #include <QDropEvent>
 #include <QFileInfo>
+#include <QItemSelectionModel>
 #include <QLabel>
 #include <QMimeData>
 #include <QPushButton>
-#include <QSet>
 #include <QTimer>
-#include <QTreeWidget>
+#include <QTreeView>
 #include <QUrl>
-#include <limits>
+#include <algorithm>
 
 #include "common/dialogs.h"
 #include "common/filetypes.h"
-#include "common/numbers.h"
-#include "indesign/layoutapplication.h"
 #include "mainwindow/mainwindow.h"
-#include "pdfread/pdfpagereader.h"
 #include "ui_mainwindow.h"
+#include "workspace/documentadding.h"
+#include "workspace/workspace.h"
 
 namespace plakato {
-
-namespace {
-
-// The extension that decides a file's kind: the last of the name's
-// "."-separated parts. A name without "." is its own extension; a name ending
-// in "." has none.
-QString kindExtension(const QString& name) {
-  const qsizetype dot = name.lastIndexOf(QLatin1Char('.'));
-  return (dot < 0 ? name : name.mid(dot + 1)).toLower();
-}
-
-bool isPdfKind(const QString& extension) {
-  return extension == QLatin1String("pdf") || extension == QLatin1String("ai");
-}
-
-bool isOnePageKind(const QString& extension) {
-  static const QStringList kinds{QStringLiteral("eps"), QStringLiteral("jpg"), QStringLiteral("jpeg"),
-                                 QStringLiteral("tif"), QStringLiteral("tiff"), QStringLiteral("png"),
-                                 QStringLiteral("gif"), QStringLiteral("bmp"),  QStringLiteral("psd")};
-  return kinds.contains(extension);
-}
-
-QTreeWidgetItem* makeFileListItem(const FileListRow& row) {
-  auto* item = new QTreeWidgetItem({row.number, row.name, row.page, row.path});
-  // Rows can be dragged to another place but never into one another.
-  item->setFlags(Qt::ItemIsSelectable | Qt::ItemIsEnabled | Qt::ItemIsDragEnabled | Qt::ItemNeverHasChildren);
-  return item;
-}
-
-// The running number of the row at position index (from 0) among count rows:
-// zero-padded to as many digits as count has.
-QString runningNumber(int index, int count) {
-  const int digits = int(QString::number(count).size());
-  return QString::number(index + 1).rightJustified(digits, QLatin1Char('0'));
-}
-
-void selectOnly(QTreeWidget* list, QTreeWidgetItem* item) {
-  list->setCurrentItem(item, 0, QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
-}
-
-}  // namespace
 
 // While a batch lives, the selection changes it makes do not renumber; the
 // code that opened it renumbers once when it is done.
@@ -81,13 +39,14 @@ class FileListBatch {
 };
 
 void MainWindow::connectFileList() {
-  QTreeWidget* list = ui_->fileList;
+  QTreeView* list = ui_->fileList;
+  FileListModel* model = &workspace_.files();
   // A change of the selection, by the operator or by code, renumbers.
-  connect(list, &QTreeWidget::itemSelectionChanged, this, &MainWindow::fileListSelectionChanged);
-  // Rows removed by code leave the numbers behind them stale; the list
-  // reports the selection going with them before the rows are gone, so the
-  // numbers are written again once they are.
-  QAbstractItemModel* model = list->model();
+  connect(list->selectionModel(), &QItemSelectionModel::selectionChanged, this,
+          &MainWindow::fileListSelectionChanged);
+  // Rows removed by code leave the numbers behind them stale; the selection
+  // going with them is reported before the rows are gone, so the numbers are
+  // written again once they are.
   connect(model, &QAbstractItemModel::rowsRemoved, this, [this](const QModelIndex& parent) {
     if (!parent.isValid()) fileListSelectionChanged();
   });
@@ -111,79 +70,35 @@ void MainWindow::fileListSelectionChanged() {
   renumberFileList();
 }
 
+// The selected rows in list order.
+QList<int> MainWindow::selectedFileListRows() const {
+  QList<int> rows;
+  for (const QItemSelectionRange& range : ui_->fileList->selectionModel()->selection()) {
+    for (int row = range.top(); row <= range.bottom(); ++row) rows << row;
+  }
+  std::sort(rows.begin(), rows.end());
+  rows.erase(std::unique(rows.begin(), rows.end()), rows.end());
+  return rows;
+}
+
+void MainWindow::selectOnlyFileListRow(int row) {
+  QTreeView* list = ui_->fileList;
+  list->selectionModel()->setCurrentIndex(workspace_.files().index(row, FileListModel::NumberColumn),
+                                          QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+}
+
 // ---------------------------------------------------------------------------
 // Adding documents
 
-void MainWindow::appendFileListRow(const FileListRow& row) { ui_->fileList->addTopLevelItem(makeFileListItem(row)); }
-
 void MainWindow::addDocument(const QString& path) {
-  const QFileInfo info(path);
-  const QString name = info.fileName();
-  const QString extension = kindExtension(name);
-
-  int pages = 0;
-  bool counted = true;  // the kind has a page count to read
-  if (isPdfKind(extension)) {
-    pages = PdfPageReader().pageCount(path);
-  } else if (extension == QLatin1String("indd")) {
-    pages = countLayoutDocumentPages(path);
-  } else if (isOnePageKind(extension)) {
-    pages = 1;
-    counted = false;
-  } else {
-    counted = false;
-    dialogs().message(QStringLiteral("[") + name + QStringLiteral("] このタイプのファイルには対応していません。"));
-  }
-  if (counted && pages <= 0) reportUncountedDocument(name);
-
-  if (pages > 0) {
-    // All rows of the document go in at once: the list lays itself out and
-    // repaints once, not once per page.
-    const QString nativePath = QDir::toNativeSeparators(info.absoluteFilePath());
-    QTreeWidget* list = ui_->fileList;
-    const int before = list->topLevelItemCount();
-    const int total = before + pages;
-    QList<QTreeWidgetItem*> items;
-    items.reserve(pages);
-    for (int page = 1; page <= pages; ++page) {
-      // The running number is written now; the renumbering below then only
-      // touches the rows whose number changes.
-      items.append(makeFileListItem(
-          FileListRow{runningNumber(before + page - 1, total), name, QString::number(page), nativePath}));
-    }
-    list->setUpdatesEnabled(false);
-    list->addTopLevelItems(items);
-    list->setUpdatesEnabled(true);
-  }
+  addDocumentToList(workspace_.files(), path);
   renumberFileList();
 }
 
-// A document whose pages could not be counted would otherwise leave the list
-// without a trace; the operator is told which file was not added.
-void MainWindow::reportUncountedDocument(const QString& name) {
-  dialogs().message(QStringLiteral("[") + name + QStringLiteral("] ページを読み取れなかったため、リストに追加しませんでした。"));
-}
-
-// The layout application opens the document, reports its number of pages
-// and closes it again. Its reply's leading number is the count; an error
-// text reads as 0 pages.
-int MainWindow::countLayoutDocumentPages(const QString& path) {
-  const std::int64_t pages = readInteger(LayoutApplication().countDocumentPages(path));
-  if (pages <= 0) return 0;
-  return pages > std::numeric_limits<int>::max() ? std::numeric_limits<int>::max() : int(pages);
-}
-
 void MainWindow::renumberFileList() {
-  QTreeWidget* list = ui_->fileList;
-  const int count = list->topLevelItemCount();
-  list->setUpdatesEnabled(false);
-  for (int i = 0; i < count; ++i) {
-    QTreeWidgetItem* item = list->topLevelItem(i);
-    const QString number = runningNumber(i, count);
-    if (item->text(NumberColumn) != number) item->setText(NumberColumn, number);
-  }
-  list->setUpdatesEnabled(true);
-  ui_->pageTotalLabel->setText(QStringLiteral("Pages Total : ") + QString::number(count));
+  FileListModel& files = workspace_.files();
+  files.renumber();
+  ui_->pageTotalLabel->setText(QStringLiteral("Pages Total : ") + QString::number(files.count()));
   redrawPreview();
 }
 
@@ -191,7 +106,7 @@ void MainWindow::renumberFileList() {
 // Drops
 
 bool MainWindow::fileListViewportEvent(QObject* watched, QEvent* event) {
-  QTreeWidget* list = ui_->fileList;
+  QTreeView* list = ui_->fileList;
   if (watched != list->viewport()) return false;
   switch (event->type()) {
     case QEvent::DragEnter:
@@ -250,26 +165,25 @@ void MainWindow::openFileCommand() {
   request.filter = FileTypes::specialAny().name;
   const std::optional<QString> chosen = dialogs().openFile(request);
   if (!chosen) return;
-  QTreeWidget* list = ui_->fileList;
-  if (list->topLevelItemCount() > 0) {
+  FileListModel& files = workspace_.files();
+  if (files.count() > 0) {
     YesNoQuestion question;
     question.text = QStringLiteral("今あるリストに追加しますか");
     question.icon = DialogIcon::Question;
     question.yesIsDefault = true;
     if (!dialogs().askYesNo(question)) {
       FileListBatch batch(fileListBatchDepth_);  // the addition renumbers
-      list->clear();
+      files.clear();
     }
   }
   addDocument(*chosen);
 }
 
 void MainWindow::clearFileListCommand() {
-  QTreeWidget* list = ui_->fileList;
-  const bool hadSelection = !list->selectedItems().isEmpty();
+  const bool hadSelection = ui_->fileList->selectionModel()->hasSelection();
   {
     FileListBatch batch(fileListBatchDepth_);
-    list->clear();
+    workspace_.files().clear();
   }
   // Removing selected rows is a change of selection like any other.
   if (hadSelection) renumberFileList();
@@ -278,65 +192,46 @@ void MainWindow::clearFileListCommand() {
 }
 
 void MainWindow::moveSelectedRowCommand(MoveTarget target) {
-  QTreeWidget* list = ui_->fileList;
-  const QList<QTreeWidgetItem*> selected = list->selectedItems();
+  const QList<int> selected = selectedFileListRows();
   if (selected.size() != 1) return;
-  QTreeWidgetItem* item = selected.first();
-  const int row = list->indexOfTopLevelItem(item);
-  const int count = list->topLevelItemCount();
-  if (row < 0) return;
+  const int row = selected.first();
+  const int count = workspace_.files().count();
   if (target == MoveTarget::Up && row == 0) return;
   if (target == MoveTarget::Down && row == count - 1) return;
   {
     FileListBatch batch(fileListBatchDepth_);
-    list->takeTopLevelItem(row);
-    item->setText(NumberColumn, QString());  // numbered again below
     int to = 0;
     switch (target) {
       case MoveTarget::Top: to = 0; break;
-      case MoveTarget::End: to = list->topLevelItemCount(); break;
+      case MoveTarget::End: to = count - 1; break;
       case MoveTarget::Up: to = row - 1; break;
       case MoveTarget::Down: to = row + 1; break;
     }
-    list->insertTopLevelItem(to, item);
-    selectOnly(list, item);
+    workspace_.files().move(row, to);
+    selectOnlyFileListRow(to);
   }
   renumberFileList();
 }
 
 void MainWindow::addBlankPage() {
-  QTreeWidget* list = ui_->fileList;
   {
     FileListBatch batch(fileListBatchDepth_);
-    QTreeWidgetItem* item = makeFileListItem(FileListRow{QString(), kBlankPageName, QString(), QString()});
-    list->addTopLevelItem(item);
-    selectOnly(list, item);
+    FileListModel& files = workspace_.files();
+    files.append(FileListRow{QString(), kBlankPageName, QString(), QString()});
+    selectOnlyFileListRow(files.count() - 1);
   }
   renumberFileList();
 }
 
 void MainWindow::removeSelectedRowsCommand() {
-  QTreeWidget* list = ui_->fileList;
-  if (list->selectedItems().isEmpty()) return;
+  const QList<int> selected = selectedFileListRows();
+  if (selected.isEmpty()) return;
   {
     FileListBatch batch(fileListBatchDepth_);
-    // The rows are taken out together and the ones kept go back in one
-    // step, which stays quick on a list of thousands of rows.
-    const QList<QTreeWidgetItem*> selected = list->selectedItems();
-    const QSet<QTreeWidgetItem*> doomed(selected.cbegin(), selected.cend());
-    const QList<QTreeWidgetItem*> rows = list->invisibleRootItem()->takeChildren();
-    QList<QTreeWidgetItem*> kept;
-    kept.reserve(rows.size());
-    for (QTreeWidgetItem* item : rows) {
-      if (doomed.contains(item)) {
-        delete item;
-      } else {
-        kept.append(item);
-      }
-    }
-    list->addTopLevelItems(kept);
-    list->clearSelection();
-    if (!kept.isEmpty()) selectOnly(list, kept.first());
+    FileListModel& files = workspace_.files();
+    files.remove(selected);
+    ui_->fileList->clearSelection();
+    if (files.count() > 0) selectOnlyFileListRow(0);
   }
   renumberFileList();
 }

@@ -1,6 +1,7 @@
 // The main window's setting controls while the operator edits a job: the fit
 // toggles, the paste kind, the multi-up order toggles, the size and bleed
-// controls, the mode tabs and their controls, and the sheet-step buttons.
+// controls, the mode tabs and their controls, the sheet-step buttons and the
+// export switch; and the showing of settings a template load hands in.
 // The number fields' arithmetic is in mainwindowfields.cpp, the file list in
 // mainwindowfilelist.cpp.
 
@@ -12,12 +13,12 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTabWidget>
-#include <QTableWidget>
 #include <QToolButton>
 
-#include "app/pictures.h"
+#include "common/pictures.h"
 #include "mainwindow/mainwindow.h"
 #include "ui_mainwindow.h"
+#include "workspace/workspace.h"
 
 namespace plakato {
 
@@ -36,57 +37,32 @@ void showToggleState(QToolButton* button, const TogglePictures& pictures) {
 }  // namespace
 
 // ---------------------------------------------------------------------------
-// Fit toggles
+// The rules of the toggles (common/settingrules.h), applied to the controls
 
-void MainWindow::applyFitToggles(QObject* sender) {
+void MainWindow::applyFitToggles(std::optional<FitButton> pressed) {
   Ui::MainWindow& c = *ui_;
-  QAbstractButton* const fitButtons[] = {c.fitCentreButton, c.fitFrameButton, c.fitProportionalButton};
-  for (QAbstractButton* pressed : fitButtons) {
-    if (sender != pressed) continue;
-    for (QAbstractButton* other : fitButtons) {
-      if (other != pressed) other->setChecked(false);
-    }
-    break;
-  }
-
-  bool scalesEnabled = true;
-  bool offsetsEnabled = true;
-  if (c.fitCentreButton->isChecked()) {
-    offsetsEnabled = false;  // centred: scaled, never moved
-  } else if (c.fitFrameButton->isChecked() || c.fitProportionalButton->isChecked()) {
-    scalesEnabled = false;  // fitted: neither scaled nor moved by hand
-    offsetsEnabled = false;
-  }
-  c.scaleWidthField->setEnabled(scalesEnabled);
-  c.scaleHeightField->setEnabled(scalesEnabled);
-  c.offsetVerticalField->setEnabled(offsetsEnabled);
-  c.offsetHorizontalField->setEnabled(offsetsEnabled);
+  const FitOutcome outcome = plakato::applyFitToggles(
+      FitToggles{c.fitCentreButton->isChecked(), c.fitFrameButton->isChecked(), c.fitProportionalButton->isChecked()},
+      pressed);
+  c.fitCentreButton->setChecked(outcome.toggles.centre);
+  c.fitFrameButton->setChecked(outcome.toggles.frame);
+  c.fitProportionalButton->setChecked(outcome.toggles.proportional);
+  c.scaleWidthField->setEnabled(outcome.scaleFieldsEnabled);
+  c.scaleHeightField->setEnabled(outcome.scaleFieldsEnabled);
+  c.offsetVerticalField->setEnabled(outcome.offsetFieldsEnabled);
+  c.offsetHorizontalField->setEnabled(outcome.offsetFieldsEnabled);
 }
 
-// ---------------------------------------------------------------------------
-// Paste kind
-
-void MainWindow::applyPasteKind(QObject* sender) {
+void MainWindow::applyPasteKind(std::optional<PasteKind> kind) {
+  if (!kind) return;
   Ui::MainWindow& c = *ui_;
-  bool contact = false;
-  bool spreads = false;
-  if (sender == c.singlePageButton) {
-  } else if (sender == c.contactSheetButton) {
-    contact = true;
-  } else if (sender == c.spreadPagesButton) {
-    spreads = true;
-  } else {
-    return;
-  }
-  c.captionPositionPopup->setEnabled(contact);
-  c.spreadBindingPopup->setEnabled(spreads);
-  c.contactRowsField->setEnabled(contact);
-  c.contactColumnsField->setEnabled(contact);
-  c.cellFrameCheck->setEnabled(contact);
+  const PasteKindEnabling enabling = pasteKindEnabling(*kind);
+  c.captionPositionPopup->setEnabled(enabling.contactControls);
+  c.spreadBindingPopup->setEnabled(enabling.spreadBinding);
+  c.contactRowsField->setEnabled(enabling.contactControls);
+  c.contactColumnsField->setEnabled(enabling.contactControls);
+  c.cellFrameCheck->setEnabled(enabling.contactControls);
 }
-
-// ---------------------------------------------------------------------------
-// Multi-up order toggles
 
 namespace {
 constexpr TogglePictures kVerticalPictures{"non", "n"};
@@ -95,60 +71,32 @@ constexpr TogglePictures kCutAndStackPictures{"kushion", "kushi"};
 constexpr TogglePictures kRepeatPictures{"repeaton", "repeat"};
 }  // namespace
 
-void MainWindow::applyMultiUpToggles(QObject* sender) {
-  Ui::MainWindow& c = *ui_;
-  QToolButton* vertical = c.flowVerticalButton;
-  QToolButton* horizontal = c.flowHorizontalButton;
-  QToolButton* cutAndStack = c.cutAndStackButton;
-  QToolButton* repeat = c.stepRepeatButton;
-  auto enableSides = [&](bool enabled) {
-    c.multiUpOneSidedButton->setEnabled(enabled);
-    c.multiUpTwoSidedButton->setEnabled(enabled);
-  };
+MultiUpToggles MainWindow::multiUpToggles() const {
+  const Ui::MainWindow& c = *ui_;
+  return MultiUpToggles{c.flowVerticalButton->isChecked(), c.flowHorizontalButton->isChecked(),
+                        c.cutAndStackButton->isChecked(), c.stepRepeatButton->isChecked()};
+}
 
-  // 1. Consistency. A press on a flow or on リピート that was already on
-  // has just switched it off; it is switched on again, so a multi-up job
-  // always keeps an order. 串刺し alone switches freely.
-  if (sender == vertical) {
-    vertical->setChecked(true);
-    horizontal->setChecked(false);
-    repeat->setChecked(false);
-    enableSides(true);
-  } else if (sender == horizontal) {
-    horizontal->setChecked(true);
-    vertical->setChecked(false);
-    repeat->setChecked(false);
-    enableSides(true);
-  } else if (sender == cutAndStack) {
-    repeat->setChecked(false);
-    if (!vertical->isChecked() && !horizontal->isChecked()) vertical->setChecked(true);
-    enableSides(true);
-  } else if (sender == repeat) {
-    repeat->setChecked(true);
-    vertical->setChecked(false);
-    horizontal->setChecked(false);
-    cutAndStack->setChecked(false);
-    enableSides(false);
+void MainWindow::applyMultiUpToggles(std::optional<MultiUpControl> sender) {
+  Ui::MainWindow& c = *ui_;
+  const MultiUpOutcome outcome =
+      plakato::applyMultiUpToggles(multiUpToggles(), c.multiUpOneSidedButton->isChecked(), sender);
+  c.flowVerticalButton->setChecked(outcome.toggles.flowVertical);
+  c.flowHorizontalButton->setChecked(outcome.toggles.flowHorizontal);
+  c.cutAndStackButton->setChecked(outcome.toggles.cutAndStack);
+  c.stepRepeatButton->setChecked(outcome.toggles.stepRepeat);
+  if (outcome.sidesEnabled) {
+    c.multiUpOneSidedButton->setEnabled(*outcome.sidesEnabled);
+    c.multiUpTwoSidedButton->setEnabled(*outcome.sidesEnabled);
   }
   // Every toggle shows the picture of its state, also after a template load
   // wrote the states.
-  showToggleState(vertical, kVerticalPictures);
-  showToggleState(horizontal, kHorizontalPictures);
-  showToggleState(cutAndStack, kCutAndStackPictures);
-  showToggleState(repeat, kRepeatPictures);
-
-  // 2. The order's name.
-  const QString side = c.multiUpOneSidedButton->isChecked() ? QStringLiteral("片面") : QStringLiteral("両面");
-  const QString withCutAndStack = cutAndStack->isChecked() ? QStringLiteral("串刺し") : QString();
-  if (vertical->isChecked()) {
-    c.multiUpOrderLabel->setText(QStringLiteral("垂直展開") + withCutAndStack + side);
-  } else if (horizontal->isChecked()) {
-    c.multiUpOrderLabel->setText(QStringLiteral("水平展開") + withCutAndStack + side);
-  } else if (repeat->isChecked()) {
-    c.multiUpOrderLabel->setText(QStringLiteral("リピート"));
-  }
-
-  // 3. Redraw, in every case.
+  showToggleState(c.flowVerticalButton, kVerticalPictures);
+  showToggleState(c.flowHorizontalButton, kHorizontalPictures);
+  showToggleState(c.cutAndStackButton, kCutAndStackPictures);
+  showToggleState(c.stepRepeatButton, kRepeatPictures);
+  if (outcome.orderLabel) c.multiUpOrderLabel->setText(*outcome.orderLabel);
+  // Redrawn in every case.
   redrawPreview();
 }
 
@@ -156,46 +104,40 @@ void MainWindow::applyMultiUpToggles(QObject* sender) {
 // Sheet size and bleed
 
 namespace {
-constexpr int kSizeNameColumn = 0;
-constexpr int kSizeHeightColumn = 1;
-constexpr int kSizeWidthColumn = 2;
-constexpr int kSizeDefaultColumn = 3;
 const QString kSizeEditorEntry = QStringLiteral("サイズ編集…");
-
-QString cellText(const QTableWidget* table, int row, int column) {
-  const QTableWidgetItem* item = table->item(row, column);
-  return item ? item->text() : QString();
-}
 }  // namespace
 
 void MainWindow::paperSizeChosen(int index) {
   Ui::MainWindow& c = *ui_;
   if (index < 0) return;  // no size chosen: nothing changes
   // The size is taken by position; the texts are copied as they stand.
-  c.heightField->setText(cellText(c.paperSizeTable, index, kSizeHeightColumn));
-  c.widthField->setText(cellText(c.paperSizeTable, index, kSizeWidthColumn));
-  if (c.paperSizePopup->itemText(index) == kSizeEditorEntry && sizeListEditorHook_) {
-    sizeListEditorHook_(paperSizesForEditor());
+  const PaperSizeModel& sizes = workspace_.paperSizes();
+  const PaperSize size = index < sizes.count() ? sizes.size(index) : PaperSize{};
+  c.heightField->setText(size.height);
+  c.widthField->setText(size.width);
+  if (c.paperSizePopup->itemText(index) == kSizeEditorEntry) {
+    // Every size but the last, the editor entry.
+    QList<PaperSize> forEditor = sizes.sizes();
+    if (!forEditor.isEmpty()) forEditor.removeLast();
+    emit sizeListEditorRequested(forEditor);
   }
   redrawPreview();
 }
 
-// Every row of the size table but the last, the editor entry.
-QList<PaperSize> MainWindow::paperSizesForEditor() const {
-  const QTableWidget* table = ui_->paperSizeTable;
-  QList<PaperSize> sizes;
-  for (int row = 0; row < table->rowCount() - 1; ++row) {
-    PaperSize size;
-    size.name = cellText(table, row, kSizeNameColumn);
-    size.height = cellText(table, row, kSizeHeightColumn);
-    size.width = cellText(table, row, kSizeWidthColumn);
-    // The default mark counts only as a checked check box; a plain "1" is
-    // text, not a check.
-    const QTableWidgetItem* mark = table->item(row, kSizeDefaultColumn);
-    size.isDefault = mark && mark->data(Qt::CheckStateRole).isValid() && mark->checkState() == Qt::Checked;
-    sizes.append(size);
+// The first entry, not counting the last ("サイズ編集…", which would open the
+// size editor), whose text equals name, letter case ignored; no entry when
+// none does. A popup of fewer than two entries keeps its choice.
+void MainWindow::selectPaperSizeNamed(const QString& name) {
+  QComboBox* popup = ui_->paperSizePopup;
+  const int last = popup->count() - 1;
+  if (last < 1) return;
+  for (int j = 0; j < last; ++j) {
+    if (popup->itemText(j).compare(name, Qt::CaseInsensitive) == 0) {
+      popup->setCurrentIndex(j);
+      return;
+    }
   }
-  return sizes;
+  popup->setCurrentIndex(-1);
 }
 
 void MainWindow::swapSheetSize() {
@@ -225,15 +167,104 @@ void MainWindow::centreCutChanged(bool checked) {
   redrawPreview();
 }
 
-// direction < 0: the previous sheet; otherwise the next one, never beyond
-// the first or the last.
-void MainWindow::stepSheet(int direction) {
-  if (direction < 0) {
-    spread = spread <= 1 ? 1 : spread - 1;
-  } else {
-    spread = spread < totalSpread ? spread + 1 : totalSpread;
-  }
-  redrawPreview();
+// ---------------------------------------------------------------------------
+// The export switch
+
+void MainWindow::exportSwitchToggled(bool on) {
+  ui_->exportSettingsButton->setEnabled(on);
+  emit exportSwitchChanged(on);
+}
+
+void MainWindow::setExportPdf(bool on) { ui_->exportPdfCheck->setChecked(on); }
+
+// ---------------------------------------------------------------------------
+// Showing settings (a template load)
+
+namespace {
+
+// A popup's index; one outside the popup's rows leaves it with no choice.
+void selectIndex(QComboBox* popup, int index) {
+  popup->setCurrentIndex(index >= 0 && index < popup->count() ? index : -1);
+}
+
+}  // namespace
+
+void MainWindow::showJobSettings(const JobSettings& s) {
+  Ui::MainWindow& c = *ui_;
+
+  // 1. The size first: choosing it copies its height and width into the page
+  //    fields, which step 2 then overwrites with the settings' own.
+  selectPaperSizeNamed(s.paperSizeName);
+
+  // 2. The number fields, as they stand.
+  const QPair<QLineEdit*, QString> fields[] = {
+      {c.heightField, s.pageHeightMm},           {c.widthField, s.pageWidthMm},
+      {c.scaleWidthField, s.scaleWidthPercent},  {c.scaleHeightField, s.scaleHeightPercent},
+      {c.offsetVerticalField, s.offsetVerticalMm}, {c.offsetHorizontalField, s.offsetHorizontalMm},
+      {c.bleedField, s.bleedMm},                 {c.contactRowsField, s.contactRows},
+      {c.contactColumnsField, s.contactColumns}, {c.gutterField, s.gutterMm},
+      {c.multiUpRowsField, s.multiUpRows},       {c.multiUpColumnsField, s.multiUpColumns},
+  };
+  for (const auto& [field, text] : fields) field->setText(text);
+
+  // 3. Popups.
+  selectIndex(c.pdfCropPopup, s.pdfCrop);
+  selectIndex(c.captionPositionPopup, s.captionPosition);
+  selectIndex(c.spreadBindingPopup, s.spreadBinding);
+  selectIndex(c.bookletKindPopup, s.bookletKind);
+  selectIndex(c.bookletBindingPopup, s.bookletBinding);
+
+  // 4. Radio buttons, each with its own state in this order. In a group whose
+  //    states are all off the button that was on stays on.
+  c.bleedOffButton->setChecked(s.bleedOff);
+  c.bleedOnButton->setChecked(s.bleedOn);
+  c.singlePageButton->setChecked(s.singlePage);
+  c.contactSheetButton->setChecked(s.contactSheet);
+  c.spreadPagesButton->setChecked(s.spreadPages);
+
+  // 5. The mode tab; a page that does not exist leaves the tabs as they are.
+  if (s.modeTab >= 0 && s.modeTab < c.modeTabs->count()) c.modeTabs->setCurrentIndex(s.modeTab);
+
+  // 6 to 9. Check box and toggle states (the toggles' pictures follow in 16).
+  c.transparentBackgroundCheck->setChecked(s.transparentBackground);
+  c.fitCentreButton->setChecked(s.fitCentre);
+  c.fitFrameButton->setChecked(s.fitFrame);
+  c.fitProportionalButton->setChecked(s.fitProportional);
+  c.flowVerticalButton->setChecked(s.flowVertical);
+  c.flowHorizontalButton->setChecked(s.flowHorizontal);
+  c.cutAndStackButton->setChecked(s.cutAndStack);
+  c.stepRepeatButton->setChecked(s.stepRepeat);
+  c.multiUpOneSidedButton->setChecked(s.multiUpOneSided);
+  c.multiUpTwoSidedButton->setChecked(s.multiUpTwoSided);
+
+  // 10 to 12. The two-up page.
+  selectIndex(c.twoUpKindPopup, s.twoUpKind);
+  selectIndex(c.headDirectionPopup, s.headDirection);
+  c.twoUpGapField->setText(s.twoUpGapMm);
+  c.twoUpOneSidedButton->setChecked(s.twoUpOneSided);
+  c.twoUpTwoSidedButton->setChecked(s.twoUpTwoSided);
+
+  // 13. With no multi-up toggle on no order is named; otherwise 16 names it.
+  const std::optional<MultiUpControl> firstToggle = firstMultiUpToggleOn(multiUpToggles());
+  if (!firstToggle) c.multiUpOrderLabel->clear();
+
+  // 14 to 16. The rules bring enabling, pictures and label in line: no
+  //    sender for the fit toggles, the page kind that is on, the first
+  //    multi-up toggle on.
+  applyFitToggles(std::nullopt);
+  applyPasteKind(firstPasteKindOn(c.singlePageButton->isChecked(), c.contactSheetButton->isChecked(),
+                                  c.spreadPagesButton->isChecked()));
+  applyMultiUpToggles(firstToggle);
+
+  // 17. The centre cut, and the gap field that it disables.
+  c.centreCutCheck->setChecked(s.centreCut);
+  c.twoUpGapField->setEnabled(!s.centreCut);
+
+  // 18. The output settings go to the workspace before the switch is turned
+  //     on, because turning it on shows the sheet, which shows them.
+  workspace_.outputSettings = s.outputSettings;
+  c.exportPdfCheck->setChecked(s.exportPdf);
+  c.exportSettingsButton->setEnabled(s.exportPdf);
 }
 
 // ---------------------------------------------------------------------------
@@ -242,26 +273,28 @@ void MainWindow::stepSheet(int direction) {
 void MainWindow::connectSettingControls() {
   Ui::MainWindow& c = *ui_;
 
-  // The toggles flip their state on a press, then their routine runs.
-  for (QAbstractButton* button : {static_cast<QAbstractButton*>(c.fitCentreButton),
-                                  static_cast<QAbstractButton*>(c.fitFrameButton),
-                                  static_cast<QAbstractButton*>(c.fitProportionalButton)}) {
-    connect(button, &QAbstractButton::clicked, this, [this, button] { applyFitToggles(button); });
+  // The toggles flip their state on a press, then their rule runs.
+  const QPair<QAbstractButton*, FitButton> fitButtons[] = {{c.fitCentreButton, FitButton::Centre},
+                                                          {c.fitFrameButton, FitButton::Frame},
+                                                          {c.fitProportionalButton, FitButton::Proportional}};
+  for (const auto& [button, fit] : fitButtons) {
+    connect(button, &QAbstractButton::clicked, this, [this, fit] { applyFitToggles(fit); });
   }
-  for (QAbstractButton* button : {static_cast<QAbstractButton*>(c.singlePageButton),
-                                  static_cast<QAbstractButton*>(c.contactSheetButton),
-                                  static_cast<QAbstractButton*>(c.spreadPagesButton)}) {
-    connect(button, &QAbstractButton::clicked, this, [this, button] {
-      applyPasteKind(button);
+  const QPair<QAbstractButton*, PasteKind> pasteKinds[] = {{c.singlePageButton, PasteKind::SinglePage},
+                                                          {c.contactSheetButton, PasteKind::ContactSheet},
+                                                          {c.spreadPagesButton, PasteKind::Spreads}};
+  for (const auto& [button, kind] : pasteKinds) {
+    connect(button, &QAbstractButton::clicked, this, [this, kind] {
+      applyPasteKind(kind);
       redrawPreview();
     });
   }
-  for (QAbstractButton* button :
-       {static_cast<QAbstractButton*>(c.flowVerticalButton), static_cast<QAbstractButton*>(c.flowHorizontalButton),
-        static_cast<QAbstractButton*>(c.cutAndStackButton), static_cast<QAbstractButton*>(c.stepRepeatButton),
-        static_cast<QAbstractButton*>(c.multiUpOneSidedButton),
-        static_cast<QAbstractButton*>(c.multiUpTwoSidedButton)}) {
-    connect(button, &QAbstractButton::clicked, this, [this, button] { applyMultiUpToggles(button); });
+  const QPair<QAbstractButton*, MultiUpControl> multiUpControls[] = {
+      {c.flowVerticalButton, MultiUpControl::FlowVertical},   {c.flowHorizontalButton, MultiUpControl::FlowHorizontal},
+      {c.cutAndStackButton, MultiUpControl::CutAndStack},     {c.stepRepeatButton, MultiUpControl::StepRepeat},
+      {c.multiUpOneSidedButton, MultiUpControl::OneSided},    {c.multiUpTwoSidedButton, MultiUpControl::TwoSided}};
+  for (const auto& [button, control] : multiUpControls) {
+    connect(button, &QAbstractButton::clicked, this, [this, control] { applyMultiUpToggles(control); });
   }
 
   // Sheet size and bleed. The size popup reacts to every change of its
@@ -273,7 +306,7 @@ void MainWindow::connectSettingControls() {
 
   // Mode tabs: a new tab starts at its first sheet.
   connect(c.modeTabs, &QTabWidget::currentChanged, this, [this] {
-    spread = 1;
+    workspace_.sheet.spread = 1;
     redrawPreview();
   });
   for (QComboBox* popup : {c.captionPositionPopup, c.spreadBindingPopup, c.bookletBindingPopup, c.twoUpKindPopup,
@@ -287,8 +320,21 @@ void MainWindow::connectSettingControls() {
   connect(c.cellFrameCheck, &QAbstractButton::toggled, this, &MainWindow::redrawPreview);
   connect(c.centreCutCheck, &QAbstractButton::toggled, this, &MainWindow::centreCutChanged);
   connect(c.filePreviewCheck, &QAbstractButton::toggled, this, &MainWindow::redrawPreview);
-  connect(c.previousSheetButton, &QAbstractButton::clicked, this, [this] { stepSheet(-1); });
-  connect(c.nextSheetButton, &QAbstractButton::clicked, this, [this] { stepSheet(1); });
+  connect(c.exportPdfCheck, &QAbstractButton::toggled, this, &MainWindow::exportSwitchToggled);
+  // The page buttons step the sheet on show, never beyond the first or the last.
+  connect(c.previousSheetButton, &QAbstractButton::clicked, this, [this] {
+    workspace_.sheet.stepBack();
+    redrawPreview();
+  });
+  connect(c.nextSheetButton, &QAbstractButton::clicked, this, [this] {
+    workspace_.sheet.stepForward();
+    redrawPreview();
+  });
+
+  // The buttons whose work other parts do.
+  connect(c.runButton, &QAbstractButton::clicked, this, &MainWindow::runRequested);
+  connect(c.templateButton, &QAbstractButton::clicked, this, &MainWindow::templateManagerRequested);
+  connect(c.exportSettingsButton, &QAbstractButton::clicked, this, &MainWindow::outputSettingsRequested);
 
   setUpNumberFields();
 }

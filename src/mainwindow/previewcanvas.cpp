@@ -4,7 +4,7 @@
 #include <algorithm>
 #include <cmath>
 
-#include "app/pictures.h"
+#include "common/pictures.h"
 
 namespace plakato {
 

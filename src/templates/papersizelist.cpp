@@ -7,30 +7,25 @@
 
 namespace plakato {
 
-const std::array<ConstructionPaperSizeRow, 13>& constructionPaperSizeRows() {
-  static const std::array<ConstructionPaperSizeRow, 13> rows = {{
-      {QStringLiteral("A6"), QStringLiteral("148"), QStringLiteral("105"), QStringLiteral("0")},
-      {QStringLiteral("A5"), QStringLiteral("210"), QStringLiteral("148"), QStringLiteral("0")},
-      {QStringLiteral("A4"), QStringLiteral("297"), QStringLiteral("210"), QStringLiteral("1")},
-      {QStringLiteral("A3"), QStringLiteral("420"), QStringLiteral("297"), QStringLiteral("0")},
-      {QStringLiteral("B6"), QStringLiteral("182"), QStringLiteral("128"), QStringLiteral("0")},
-      {QStringLiteral("B5"), QStringLiteral("257"), QStringLiteral("182"), QStringLiteral("0")},
-      {QStringLiteral("B4"), QStringLiteral("364"), QStringLiteral("257"), QStringLiteral("0")},
-      {QStringLiteral("B3"), QStringLiteral("515"), QStringLiteral("364"), QStringLiteral("0")},
-      {QStringLiteral("名刺"), QStringLiteral("91"), QStringLiteral("55"), QStringLiteral("0")},
-      {QStringLiteral("はがき"), QStringLiteral("148"), QStringLiteral("100"), QStringLiteral("0")},
-      {QStringLiteral("菊四"), QStringLiteral("469"), QStringLiteral("318"), QStringLiteral("0")},
-      {QStringLiteral("A判4裁"), QStringLiteral("440"), QStringLiteral("312"), QStringLiteral("0")},
-      {QStringLiteral("サイズ編集…"), QString(), QString(), QString()},
-  }};
-  return rows;
-}
+namespace {
+
+// The entries of the default file, as first shipped.
+struct DefaultEntry {
+  const char* name;
+  const char* height;
+  const char* width;
+};
+constexpr DefaultEntry kDefaultEntries[] = {
+    {"A6", "148", "105"}, {"A5", "210", "148"},   {"A4", "297", "210"},   {"A3", "420", "297"},
+    {"B6", "182", "128"}, {"B5", "257", "182"},   {"B4", "364", "257"},   {"B3", "515", "364"},
+    {"名刺", "91", "55"},  {"はがき", "148", "100"}, {"菊四", "469", "318"},  {"A判4裁", "440", "312"},
+    {"サイズ編集…", "", ""},
+};
+
+}  // namespace
 
 QList<PaperSize> builtInPaperSizes() {
-  QList<PaperSize> sizes;
-  for (const ConstructionPaperSizeRow& row : constructionPaperSizeRows()) {
-    sizes << PaperSize{row.name, row.height, row.width, false};
-  }
+  static const QList<PaperSize> sizes = *parsePaperSizeList(defaultPaperSizeFileBytes());
   return sizes;
 }
 
@@ -41,9 +36,9 @@ QByteArray defaultPaperSizeFileBytes() {
   // a blank before "/>", no default marks, LF between lines and none at the end.
   QString text = QStringLiteral("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<pdf-plakato>\n"
                                 " \t<Coefficient name=\"PaperSize\">\n");
-  for (const ConstructionPaperSizeRow& row : constructionPaperSizeRows()) {
+  for (const DefaultEntry& entry : kDefaultEntries) {
     text += QStringLiteral(" \t\t<Item name=\"%1\" height=\"%2\" width=\"%3\" />\n")
-                .arg(row.name, row.height, row.width);
+                .arg(QString::fromUtf8(entry.name), QString::fromUtf8(entry.height), QString::fromUtf8(entry.width));
   }
   text += QStringLiteral(" \t</Coefficient>\n</pdf-plakato>");
   return text.toUtf8();

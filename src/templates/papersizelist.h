@@ -19,7 +19,6 @@
 #include <QByteArray>
 #include <QList>
 #include <QString>
-#include <array>
 #include <optional>
 
 #include "common/jobsettings.h"
@@ -27,19 +26,9 @@
 
 namespace plakato {
 
-// A row of the main window's paper-size table as the window builds it, before
-// any file is read. Its Default cell is plain text, not a check box: the "1"
-// of "A4" is kept as the window shows it but marks no default, and a size
-// written from these rows is written with default "0".
-struct ConstructionPaperSizeRow {
-  QString name;
-  QString height;
-  QString width;
-  QString defaultText;
-};
-const std::array<ConstructionPaperSizeRow, 13>& constructionPaperSizeRows();
-
-// The construction rows as PaperSize records: none is marked default.
+// The sizes the program knows before any file is read: the entries of the
+// default file (defaultPaperSizeFileBytes()), none marked default, the last
+// one "サイズ編集…".
 QList<PaperSize> builtInPaperSizes();
 
 // The folder's "sizelist.xml".
@@ -50,18 +39,17 @@ QByteArray defaultPaperSizeFileBytes();
 
 // Where the sizes of a read came from.
 enum class PaperSizeSource {
-  // The file was missing (the default file has been written): the caller keeps
-  // its construction rows as they are, Default cells plain text.
+  // The file was missing (the default file has been written): sizes are the
+  // built-in ones, and a list holding them keeps them as they are, without
+  // default marks.
   BuiltIn,
-  // The file was read: the caller replaces its rows with sizes, the Default
-  // column becoming check boxes checked by PaperSize::isDefault.
+  // The file was read: sizes are its entries, each with its default mark.
   File,
-  // The file could not be read (and has been reported): the caller replaces
-  // its rows with the empty list.
+  // The file could not be read (and has been reported): sizes is empty.
   UnreadableFile,
 };
 
-// What the main window copies into its paper-size table and size popup.
+// What a read of the size list gives.
 struct PaperSizeListLoad {
   QList<PaperSize> sizes;
   PaperSizeSource source = PaperSizeSource::BuiltIn;

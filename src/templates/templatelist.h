@@ -30,6 +30,7 @@
 
 #include "common/jobsettings.h"
 #include "templates/listfile.h"
+#include "templates/templatecolumns.h"
 
 namespace plakato {
 

@@ -5,11 +5,14 @@
 #include <QFileInfo>
 #include <QLocalServer>
 #include <QLocalSocket>
+#include <QLockFile>
 #include <QTemporaryDir>
+#include <atomic>
 #include <thread>
 
 #include <sys/socket.h>
 #include <sys/un.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include "app/launchchannel.h"
@@ -86,6 +89,38 @@ class LaunchChannelTest : public QObject {
     QCOMPARE(received.last().first().toStringList(), QStringList{});
   }
 
+  void aHeldChannelKeepsBatchesInOrderUntilReleased() {
+    QTemporaryDir dir;
+    const QString name = dir.filePath("held");
+    LaunchChannel server(name);
+    QVERIFY(server.listen());
+    server.hold();
+    QSignalSpy received(&server, &LaunchChannel::documentsReceived);
+    std::atomic<int> delivered{0};
+    std::atomic<bool> done{false};
+    std::thread client([&] {
+      for (const QStringList& batch : {QStringList{"/a/1.pdf"}, QStringList{"/a/2.pdf", "/a/3.pdf"}}) {
+        if (LaunchChannel::forward(name, batch) == LaunchChannel::Forwarding::Delivered) ++delivered;
+      }
+      done = true;
+    });
+    // Both batches are taken (the later launches end) but not handed on.
+    QTRY_VERIFY_WITH_TIMEOUT(done, 10000);
+    client.join();
+    QCOMPARE(delivered.load(), 2);
+    QTest::qWait(100);
+    QCOMPARE(received.count(), 0);
+    server.release();
+    QCOMPARE(received.count(), 2);
+    QCOMPARE(received[0].first().toStringList(), QStringList{"/a/1.pdf"});
+    QCOMPARE(received[1].first().toStringList(), (QStringList{"/a/2.pdf", "/a/3.pdf"}));
+    // Released, later batches go on at once.
+    std::thread later([&] { LaunchChannel::forward(name, {"/a/4.pdf"}); });
+    QTRY_COMPARE_WITH_TIMEOUT(received.count(), 3, 10000);
+    later.join();
+    QCOMPARE(received[2].first().toStringList(), QStringList{"/a/4.pdf"});
+  }
+
   void nobodyListening() {
     QTemporaryDir dir;
     QCOMPARE(LaunchChannel::forward(dir.filePath("none"), {"/a.pdf"}, 1000), LaunchChannel::Forwarding::NoInstance);
@@ -122,6 +157,44 @@ class LaunchChannelTest : public QObject {
     QTRY_VERIFY_WITH_TIMEOUT(other->isFinished(), 10000);
     QVERIFY(!secondListened);
     QVERIFY(QFileInfo::exists(name));
+  }
+
+  // The lock decides: a launch while another instance holds it hands its
+  // documents over, whether or not it could have listened itself.
+  void aLaunchWhileTheLockIsHeldHandsItsDocumentsOver() {
+    QTemporaryDir dir;
+    const QString name = dir.filePath("locked");
+    LaunchChannel first(name);
+    QCOMPARE(first.claimOrHandOver({"/first.pdf"}), LaunchChannel::Launch::Run);
+    QVERIFY(QFileInfo::exists(name + ".lock"));
+    QSignalSpy received(&first, &LaunchChannel::documentsReceived);
+    LaunchChannel::Launch second = LaunchChannel::Launch::Failed;
+    std::thread other([&] {
+      LaunchChannel again(name);
+      second = again.claimOrHandOver({"/second.pdf"}, 10000);
+    });
+    QTRY_COMPARE_WITH_TIMEOUT(received.count(), 1, 10000);
+    other.join();
+    QCOMPARE(second, LaunchChannel::Launch::HandedOver);
+    QCOMPARE(received.first().first().toStringList(), QStringList{"/second.pdf"});
+  }
+
+  // A lock left by an instance that was killed (its process is gone) is
+  // taken over, however recent it is.
+  void aLockOfAnEndedProcessIsTakenOver() {
+    QTemporaryDir dir;
+    const QString name = dir.filePath("stale");
+    const pid_t child = ::fork();
+    if (child == 0) {
+      QLockFile lock(name + ".lock");
+      ::_exit(lock.tryLock(0) ? 0 : 1);  // ends without unlocking
+    }
+    int status = -1;
+    QCOMPARE(::waitpid(child, &status, 0), child);
+    QCOMPARE(WEXITSTATUS(status), 0);
+    QVERIFY(QFileInfo::exists(name + ".lock"));
+    LaunchChannel channel(name);
+    QCOMPARE(channel.claimOrHandOver({}, 2000), LaunchChannel::Launch::Run);
   }
 
   void garbageIsRefused() {

@@ -8,18 +8,19 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QPushButton>
-#include <QTableWidget>
 
 #include "app/application.h"
 #include "app/mainmenubar.h"
 #include "app/startup.h"
 #include "app/startupsettingssheet.h"
-#include "app/startuptrace.h"
-#include "app/uifont.h"
+#include "common/startuptrace.h"
+#include "common/ui/uifont.h"
 #include "mainwindow/mainwindow.h"
-#include "mainwindow/mainwindowcontrols.h"
+#include "support/mainwindowcontrols.h"
+#include "workspace/workspace.h"
 #include "support/fixtures.h"
 #include "support/scripteddialogs.h"
+#include "update/ui/aboutbox.h"
 
 using namespace plakato;
 using plakato::testing::IsolatedSettings;
@@ -30,13 +31,14 @@ Q_DECLARE_METATYPE(plakato::StartupPreferences)
 class StartupSheetTest : public QObject {
   Q_OBJECT
 
-  static void addTemplates(MainWindow* window, const QStringList& names) {
-    QTableWidget* table = window->templateTable();
+  static void addTemplates(Workspace* workspace, const QStringList& names) {
+    QList<Template> templates = workspace->templates().templates();
     for (const QString& name : names) {
-      const int row = table->rowCount();
-      table->insertRow(row);
-      table->setItem(row, 0, new QTableWidgetItem(name));
+      Template t;
+      t.columns[0] = name;
+      templates << t;
     }
+    workspace->templates().setTemplates(templates);
   }
 
  private slots:
@@ -85,6 +87,48 @@ class StartupSheetTest : public QObject {
     QCOMPARE(sheet.templatePopup()->count(), 0);
     QVERIFY(!sheet.autoRunCheck()->isChecked());
     QVERIFY(!sheet.quitAfterRunCheck()->isChecked());
+  }
+
+  // As a person reads it: every line of the explanation is a run of text, no
+  // line holds only the end of a sentence ("ん。"), and all of it lies
+  // inside the label.
+  void theExplanationWrapsWithoutALoneEnding() {
+    StartupSettingsSheet sheet;
+    auto* explanation = sheet.findChild<QLabel*>("explanationLabel");
+    QVERIFY(explanation);
+    const QImage image = explanation->grab().toImage().convertToFormat(QImage::Format_RGB32);
+    const QRgb background = image.pixel(image.width() - 1, image.height() - 1);
+    auto inked = [&](int x, int y) { return qGray(image.pixel(x, y)) < qGray(background) - 96; };
+    // Rows with ink, gathered into lines of text.
+    struct Line {
+      int top = -1, bottom = -1, left = INT_MAX, right = -1;
+    };
+    QList<Line> lines;
+    bool inLine = false;
+    for (int y = 0; y < image.height(); ++y) {
+      bool any = false;
+      for (int x = 0; x < image.width(); ++x) {
+        if (!inked(x, y)) continue;
+        if (!inLine) {
+          lines.append(Line{y, y});
+          inLine = true;
+        }
+        any = true;
+        Line& line = lines.last();
+        line.bottom = y;
+        line.left = std::min(line.left, x);
+        line.right = std::max(line.right, x);
+      }
+      inLine = any;
+    }
+    // Two sentences, two lines each; the last ends above the label's bottom.
+    QCOMPARE(lines.size(), 4);
+    QVERIFY(lines.last().bottom < image.height() - 1);
+    const int character = explanation->fontMetrics().horizontalAdvance(QStringLiteral("ん"));
+    for (const Line& line : lines) {
+      QVERIFY2(line.right - line.left > 4 * character,
+               qPrintable(QStringLiteral("a line of %1 pixels at y %2").arg(line.right - line.left).arg(line.top)));
+    }
   }
 
   void filling_data() {
@@ -227,7 +271,7 @@ class StartupSheetTest : public QObject {
     auto app = startApplication({});
     MainWindow* window = app->mainWindow();
     window->activateWindow();
-    QLineEdit* bleed = window->bleedField();
+    QLineEdit* bleed = plakato::testing::MainWindowControls(window).bleedField;
     bleed->setFocus();
     QTRY_VERIFY(bleed->hasFocus());
     MainMenuBar* bar = app->menuBar();
@@ -253,12 +297,19 @@ class StartupSheetTest : public QObject {
     QCOMPARE(closed.count(), 1);
   }
 
-  void theAboutItemOpensNothingYet() {
+  void theAboutItemOpensTheAboutBox() {
     IsolatedSettings settings;
     ScopedDialogs dialogs;
     auto app = startApplication({});
     const int before = int(QApplication::topLevelWidgets().size());
     app->menuBar()->aboutAction()->trigger();
+    QCOMPARE(int(QApplication::topLevelWidgets().size()), before + 1);
+    AboutBox* box = AboutBox::current();
+    QVERIFY(box);
+    QVERIFY(box->isVisible());
+    QCOMPARE(QApplication::activeModalWidget(), box);
+    box->closeButton()->click();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     QCOMPARE(int(QApplication::topLevelWidgets().size()), before);
     QVERIFY(QApplication::activeModalWidget() == nullptr);
   }
@@ -267,7 +318,7 @@ class StartupSheetTest : public QObject {
     IsolatedSettings settings;
     ScopedDialogs dialogs;
     auto app = startApplication({});
-    addTemplates(app->mainWindow(), {"朝刊", "Weekly"});
+    addTemplates(app->workspace(), {"朝刊", "Weekly"});
     app->setPreferences(StartupPreferences{"0", "weekly", "1"});
     app->menuBar()->startupSettingsAction()->trigger();
     StartupSettingsSheet* sheet = app->startupSettingsSheet();
@@ -306,7 +357,7 @@ class StartupSheetTest : public QObject {
     ScopedDialogs dialogs;
     {
       auto app = startApplication({});
-      addTemplates(app->mainWindow(), {"A & B"});
+      addTemplates(app->workspace(), {"A & B"});
       StartupSettingsSheet* sheet = app->showStartupSettings();
       sheet->autoRunCheck()->setChecked(true);
       sheet->templatePopup()->setCurrentIndex(0);

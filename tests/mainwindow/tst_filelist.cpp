@@ -8,7 +8,7 @@
 #include <QLabel>
 #include <QMimeData>
 #include <QPushButton>
-#include <QTreeWidget>
+#include <QTreeView>
 #include <qpdf/QPDF.hh>
 #include <qpdf/QPDFWriter.hh>
 
@@ -16,13 +16,15 @@
 #include "common/filetypes.h"
 #include "indesign/layoutsession.h"
 #include "mainwindow/mainwindow.h"
-#include "mainwindow/mainwindowcontrols.h"
 #include "support/fixtures.h"
+#include "support/mainwindowcontrols.h"
 #include "support/recordingrunner.h"
 #include "support/scripteddialogs.h"
+#include "workspace/workspace.h"
 
 using namespace plakato;
 using plakato::testing::FixtureDir;
+using plakato::testing::MainWindowControls;
 using plakato::testing::RecordingRunner;
 using plakato::testing::ScopedDialogs;
 
@@ -67,42 +69,49 @@ class ScopedRunner {
 class FileListTest : public QObject {
   Q_OBJECT
 
-  std::unique_ptr<MainWindow> window;
+  std::unique_ptr<plakato::testing::WorkspaceWindow> made;
+  Workspace* workspace = nullptr;
+  MainWindow* window = nullptr;
   FixtureDir dir;
 
-  QTreeWidget* list() { return window->fileList(); }
-  Ui::MainWindow& c() { return window->controls(); }
+  QTreeView* list() { return made->controls.fileList; }
+  FileListModel& files() { return workspace->files(); }
+  MainWindowControls& c() { return made->controls; }
 
   // "No Name Page" of every row.
   QStringList rows() {
     QStringList seen;
-    for (const FileListRow& row : window->fileListRows()) seen << row.number + u' ' + row.name + u' ' + row.page;
+    for (const FileListRow& row : files().rows()) seen << row.number + u' ' + row.name + u' ' + row.page;
     return seen;
   }
   QStringList names() {
     QStringList seen;
-    for (const FileListRow& row : window->fileListRows()) seen << row.name;
+    for (const FileListRow& row : files().rows()) seen << row.name;
     return seen;
   }
   QList<int> selectedRows() {
     QList<int> selected;
-    for (int i = 0; i < list()->topLevelItemCount(); ++i) {
-      if (list()->topLevelItem(i)->isSelected()) selected << i;
+    for (int i = 0; i < files().count(); ++i) {
+      if (list()->selectionModel()->isRowSelected(i, QModelIndex())) selected << i;
     }
     return selected;
   }
   // n rows named r1 … rn, each a one-page image.
   void fillRows(int n) {
     for (int i = 1; i <= n; ++i) {
-      window->appendFileListRow({QString(), QStringLiteral("r%1").arg(i), QStringLiteral("1"),
+      files().append(FileListRow{QString(), QStringLiteral("r%1").arg(i), QStringLiteral("1"),
                                  QStringLiteral("/images/r%1.png").arg(i)});
     }
     window->renumberFileList();
   }
   void select(const QList<int>& indexes) {
     list()->clearSelection();
-    for (int i : indexes) list()->topLevelItem(i)->setSelected(true);
+    for (int i : indexes) selectRow(i);
   }
+  void selectRow(int row) {
+    list()->selectionModel()->select(files().index(row, 0), QItemSelectionModel::Select | QItemSelectionModel::Rows);
+  }
+  void setNumber(int row, const QString& number) { files().setData(files().index(row, 0), number); }
   QPushButton* listButton(const QString& name) { return window->findChild<QPushButton*>(name); }
 
  private slots:
@@ -113,11 +122,13 @@ class FileListTest : public QObject {
     testing::writeRasterImage(dir.path("b.png"), "png", 40, 30, 72, Qt::red);
   }
   void init() {
-    window = std::make_unique<MainWindow>();
+    made = std::make_unique<plakato::testing::WorkspaceWindow>();
+    workspace = &made->workspace;
+    window = &made->window;
     window->show();
-    QVERIFY(QTest::qWaitForWindowExposed(window.get()));
+    QVERIFY(QTest::qWaitForWindowExposed(window));
   }
-  void cleanup() { window.reset(); }
+  void cleanup() { made.reset(); }
 
   // ---- adding documents ------------------------------------------------------
 
@@ -126,19 +137,19 @@ class FileListTest : public QObject {
     window->addDocument(dir.path("a.pdf"));
     window->addDocument(dir.path("b.png"));
     QCOMPARE(rows(), (QStringList{"1 a.pdf 1", "2 a.pdf 2", "3 a.pdf 3", "4 b.png 1"}));
-    const QList<FileListRow> listed = window->fileListRows();
+    const QList<FileListRow> listed = files().rows();
     QCOMPARE(listed[0].path, QDir::toNativeSeparators(dir.path("a.pdf")));
     QCOMPARE(listed[3].path, QDir::toNativeSeparators(dir.path("b.png")));
     QCOMPARE(c().pageTotalLabel->text(), QStringLiteral("Pages Total : 4"));
     QVERIFY(dialogs->shown.isEmpty());
-    QVERIFY(list()->selectedItems().isEmpty());
+    QVERIFY(!list()->selectionModel()->hasSelection());
   }
 
   void tenRowsArePaddedToTwoDigits() {
     window->addDocument(dir.path("a.pdf"));
     for (int i = 0; i < 7; ++i) window->addDocument(dir.path("b.png"));
     QStringList numbers;
-    for (const FileListRow& row : window->fileListRows()) numbers << row.number;
+    for (const FileListRow& row : files().rows()) numbers << row.number;
     QCOMPARE(numbers, (QStringList{"01", "02", "03", "04", "05", "06", "07", "08", "09", "10"}));
     QCOMPARE(c().pageTotalLabel->text(), QStringLiteral("Pages Total : 10"));
   }
@@ -226,8 +237,8 @@ class FileListTest : public QObject {
     layout.runner->defaultReply = reply;
     ScopedDialogs dialogs;
     window->addDocument(here.path("Book.INDD"));
-    QCOMPARE(window->fileListRows().size(), pages);
-    QCOMPARE(window->fileListRows().last().page, QString::number(pages));
+    QCOMPARE(files().rows().size(), pages);
+    QCOMPARE(files().rows().last().page, QString::number(pages));
     QCOMPARE(layout.runner->scripts.size(), 1);
     QVERIFY(layout.runner->scripts.first().contains(here.path("Book.INDD")));
     QVERIFY(dialogs->shown.isEmpty());
@@ -245,7 +256,7 @@ class FileListTest : public QObject {
     QCOMPARE(request.prompt, QStringLiteral("ファイルを選択して下さい。"));
     QCOMPARE(request.actionButton, QStringLiteral("選択"));
     QCOMPARE(request.filter, QStringLiteral("special/any"));
-    QCOMPARE(list()->topLevelItemCount(), 0);  // cancelled: nothing
+    QCOMPARE(files().count(), 0);  // cancelled: nothing
     QCOMPARE(dialogs->shown, QStringList{"open: ファイル選択"});
   }
 
@@ -302,7 +313,7 @@ class FileListTest : public QObject {
     c().sheetTotalLabel->setText(QStringLiteral("Total : 7"));
     const int redraws = window->previewRedrawRequests();
     listButton("clearListButton")->click();
-    QCOMPARE(list()->topLevelItemCount(), 0);
+    QCOMPARE(files().count(), 0);
     QCOMPARE(c().pageTotalLabel->text(), QStringLiteral("Pages Total : 0"));
     QCOMPARE(c().sheetTotalLabel->text(), QStringLiteral("Total : "));
     QCOMPARE(window->previewRedrawRequests(), redraws + 1);  // the selection went with the rows
@@ -312,7 +323,7 @@ class FileListTest : public QObject {
     fillRows(2);
     const int redraws = window->previewRedrawRequests();
     listButton("clearListButton")->click();
-    QCOMPARE(list()->topLevelItemCount(), 0);
+    QCOMPARE(files().count(), 0);
     QCOMPARE(c().sheetTotalLabel->text(), QStringLiteral("Total : "));
     QCOMPARE(window->previewRedrawRequests(), redraws);
   }
@@ -362,14 +373,14 @@ class FileListTest : public QObject {
     fillRows(5);
     select(selection);
     // Mark the numbers: a command that acts renumbers them.
-    for (int i = 0; i < 5; ++i) list()->topLevelItem(i)->setText(0, QStringLiteral("x"));
+    for (int i = 0; i < 5; ++i) setNumber(i, QStringLiteral("x"));
     const int redraws = window->previewRedrawRequests();
     listButton(button)->click();
     QCOMPARE(names().join(u' '), order);
     QCOMPARE(selectedRows(), selected);
-    const int count = list()->topLevelItemCount();
+    const int count = files().count();
     QStringList numbers;
-    for (const FileListRow& row : window->fileListRows()) numbers << row.number;
+    for (const FileListRow& row : files().rows()) numbers << row.number;
     if (acts) {
       QStringList expected;
       for (int i = 1; i <= count; ++i) expected << QString::number(i);
@@ -388,7 +399,7 @@ class FileListTest : public QObject {
     listButton("moveUpButton")->click();
     listButton("moveToTopButton")->click();
     QCOMPARE(names().join(u' '), QStringLiteral("r4 r1 r2 r3 r5"));
-    const FileListRow first = window->fileListRows().first();
+    const FileListRow first = files().rows().first();
     QCOMPARE(first.number, QStringLiteral("1"));
     QCOMPARE(first.page, QStringLiteral("1"));
     QCOMPARE(first.path, QStringLiteral("/images/r4.png"));
@@ -397,7 +408,7 @@ class FileListTest : public QObject {
 
   void blankPageOnAnEmptyList() {
     listButton("addBlankPageButton")->click();
-    const QList<FileListRow> listed = window->fileListRows();
+    const QList<FileListRow> listed = files().rows();
     QCOMPARE(listed.size(), 1);
     QCOMPARE(listed[0], (FileListRow{"1", "白ページ", "", ""}));
     QVERIFY(listed[0].isBlank());
@@ -409,17 +420,17 @@ class FileListTest : public QObject {
     fillRows(12);
     select({0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11});
     listButton("removeSelectedButton")->click();
-    QCOMPARE(list()->topLevelItemCount(), 0);
+    QCOMPARE(files().count(), 0);
     QCOMPARE(c().pageTotalLabel->text(), QStringLiteral("Pages Total : 0"));
   }
 
   void deletingShrinksThePadding() {
     fillRows(10);
-    QCOMPARE(window->fileListRows().first().number, QStringLiteral("01"));
+    QCOMPARE(files().rows().first().number, QStringLiteral("01"));
     select({9});
     listButton("removeSelectedButton")->click();
     QStringList numbers;
-    for (const FileListRow& row : window->fileListRows()) numbers << row.number;
+    for (const FileListRow& row : files().rows()) numbers << row.number;
     QCOMPARE(numbers, (QStringList{"1", "2", "3", "4", "5", "6", "7", "8", "9"}));
   }
 
@@ -427,10 +438,10 @@ class FileListTest : public QObject {
 
   void selectionChangesByCodeRenumber() {
     fillRows(3);
-    for (int i = 0; i < 3; ++i) list()->topLevelItem(i)->setText(0, QString());
+    for (int i = 0; i < 3; ++i) setNumber(i, QString());
     const int redraws = window->previewRedrawRequests();
-    list()->topLevelItem(2)->setSelected(true);
-    QCOMPARE(window->fileListRows().first().number, QStringLiteral("1"));
+    selectRow(2);
+    QCOMPARE(files().rows().first().number, QStringLiteral("1"));
     QCOMPARE(window->previewRedrawRequests(), redraws + 1);
     list()->clearSelection();
     QCOMPARE(window->previewRedrawRequests(), redraws + 2);
@@ -438,10 +449,10 @@ class FileListTest : public QObject {
 
   void removingASelectedRowByCodeRenumbers() {
     fillRows(10);
-    list()->topLevelItem(4)->setSelected(true);
-    delete list()->topLevelItem(4);  // the selection goes with the row
-    QCOMPARE(list()->topLevelItemCount(), 9);
-    QCOMPARE(window->fileListRows().last().number, QStringLiteral("9"));
+    selectRow(4);
+    files().remove({4});  // the selection goes with the row
+    QCOMPARE(files().count(), 9);
+    QCOMPARE(files().rows().last().number, QStringLiteral("9"));
     QCOMPARE(c().pageTotalLabel->text(), QStringLiteral("Pages Total : 9"));
   }
 
@@ -461,7 +472,7 @@ class FileListTest : public QObject {
     ScopedDialogs dialogs;
     QCoreApplication::sendEvent(viewport, &drop);
     QVERIFY(drop.isAccepted());
-    QTRY_COMPARE(list()->topLevelItemCount(), 5);
+    QTRY_COMPARE(files().count(), 5);
     QCOMPARE(rows(), (QStringList{"1 b.png 1", "2 b.png 1", "3 a.pdf 1", "4 a.pdf 2", "5 a.pdf 3"}));
     QCOMPARE(dialogs->messages, QStringList{unsupported("notes.txt")});
     QCOMPARE(selectedRows(), QList<int>{0});  // the drop place does not matter
@@ -475,17 +486,17 @@ class FileListTest : public QObject {
     QCoreApplication::sendEvent(list()->viewport(), &drop);
     QCoreApplication::processEvents();
     QCoreApplication::processEvents();
-    QCOMPARE(list()->topLevelItemCount(), 0);
+    QCOMPARE(files().count(), 0);
   }
 
   // ---- painting ------------------------------------------------------------------
 
   void stripesAndSelectedText() {
     window->addDocument(dir.path("a.pdf"));
-    list()->topLevelItem(1)->setSelected(true);
+    selectRow(1);
     QCoreApplication::processEvents();
     const QImage shot = list()->viewport()->grab().toImage().convertToFormat(QImage::Format_RGB32);
-    auto rowRect = [&](int row) { return list()->visualItemRect(list()->topLevelItem(row)); };
+    auto rowRect = [&](int row) { return list()->visualRect(files().index(row, 0)); };
     auto colourAt = [&](int x, int y) { return QColor(shot.pixel(x, y)); };
     const QColor grey(221, 221, 221);
     const QColor white(Qt::white);

@@ -1,6 +1,6 @@
 // The main window as it is built: every control's place, caption, value and
-// state, the popups' rows, the radio groups, the focus order, the hidden
-// tables, the job snapshot and the adding of documents to the file list.
+// state, the popups' rows, the radio groups, the focus order, the models it
+// shows, the job snapshot and the adding of documents to the file list.
 
 #include <QtTest>
 
@@ -15,23 +15,25 @@
 #include <QRadioButton>
 #include <QTabBar>
 #include <QTabWidget>
-#include <QTableWidget>
 #include <QTimer>
 #include <QToolButton>
-#include <QTreeWidget>
+#include <QTreeView>
 
-#include "app/pictures.h"
+#include "common/pictures.h"
 #include "app/startup.h"
-#include "app/startuptrace.h"
-#include "app/uifont.h"
+#include "common/startuptrace.h"
+#include "common/ui/uifont.h"
 #include "mainwindow/mainwindow.h"
-#include "mainwindow/mainwindowcontrols.h"
 #include "mainwindow/previewcanvas.h"
 #include "support/fixtures.h"
+#include "support/mainwindowcontrols.h"
 #include "support/scripteddialogs.h"
+#include "templates/papersizelist.h"
+#include "workspace/workspace.h"
 
 using namespace plakato;
 using plakato::testing::FixtureDir;
+using plakato::testing::MainWindowControls;
 using plakato::testing::ScopedDialogs;
 
 class MainWindowTest : public QObject {
@@ -41,7 +43,11 @@ class MainWindowTest : public QObject {
   // Opening and closing the window read and write the size list and the
   // templates: never the user's own.
   plakato::testing::IsolatedSettings settings;
-  std::unique_ptr<MainWindow> window;
+  std::unique_ptr<plakato::testing::WorkspaceWindow> made;
+  Workspace* workspace = nullptr;
+  MainWindow* window = nullptr;
+
+  MainWindowControls& c() { return made->controls; }
 
   QWidget* control(const QString& name) const {
     QWidget* found = window->findChild<QWidget*>(name);
@@ -49,36 +55,38 @@ class MainWindowTest : public QObject {
     return found;
   }
   QRect windowGeometry(QWidget* w) const {
-    return QRect(w->mapTo(window->controls().centralWidget, QPoint(0, 0)), w->size());
+    return QRect(w->mapTo(made->controls.centralWidget, QPoint(0, 0)), w->size());
   }
 
  private slots:
   void initTestCase() { applyApplicationLook(); }
 
   void init() {
-    window = std::make_unique<MainWindow>();
+    made = std::make_unique<plakato::testing::WorkspaceWindow>();
+    workspace = &made->workspace;
+    window = &made->window;
     window->show();
-    QVERIFY(QTest::qWaitForWindowExposed(window.get()));
+    QVERIFY(QTest::qWaitForWindowExposed(window));
   }
-  void cleanup() { window.reset(); }
+  void cleanup() { made.reset(); }
 
   void frame() {
     QCOMPARE(window->windowTitle(), QStringLiteral("Plakato"));
     window->open();
     QCOMPARE(window->windowTitle(), QStringLiteral("Plakato Ver.2.2.1"));
-    QCOMPARE(window->controls().centralWidget->size(), QSize(600, 600));
+    QCOMPARE(c().centralWidget->size(), QSize(600, 600));
     QCOMPARE(window->minimumSize(), window->maximumSize());
     const Qt::WindowFlags flags = window->windowFlags();
     QVERIFY(flags & Qt::WindowCloseButtonHint);
     QVERIFY(!(flags & Qt::WindowMinimizeButtonHint));
     QVERIFY(!(flags & Qt::WindowMaximizeButtonHint));
-    QCOMPARE(window->spread, 1);
-    QCOMPARE(window->totalSpread, 2);
-    QCOMPARE(window->pageNumberLabels, QStringList{QString()});
-    QVERIFY(window->outputSettings.isEmpty());
-    QCOMPARE(window->sheetStepButton(0)->text(), QStringLiteral("前頁"));
-    QCOMPARE(window->sheetStepButton(1)->text(), QStringLiteral("次頁"));
-    QCOMPARE(window->sheetStepButton(2), nullptr);
+    QCOMPARE(workspace->sheet.spread, 1);
+    QCOMPARE(workspace->sheet.totalSpread, 2);
+    QCOMPARE(workspace->sheet.pageNumberLabels, QStringList{QString()});
+    QVERIFY(workspace->outputSettings.isEmpty());
+    QCOMPARE(&window->workspace(), workspace);
+    QCOMPARE(c().previousSheetButton->text(), QStringLiteral("前頁"));
+    QCOMPARE(c().nextSheetButton->text(), QStringLiteral("次頁"));
     QVERIFY(!window->launchTimer()->isActive());
     QCOMPARE(window->launchTimer()->interval(), 2000);
     QVERIFY(window->launchTimer()->isSingleShot());
@@ -115,7 +123,7 @@ class MainWindowTest : public QObject {
     row("bleedField", "QLineEdit", {191, 97, 40, 22}, "3");
     row("bleedUnitLabel", "QLabel", {233, 97, 24, 20}, "mm");
     // File list and its buttons
-    row("fileList", "QTreeWidget", {20, 130, 250, 300}, "");
+    row("fileList", "QTreeView", {20, 130, 250, 300}, "");
     row("pageTotalLabel", "QLabel", {20, 433, 250, 20}, "Pages Total : 0");
     row("openFileButton", "QPushButton", {20, 464, 120, 30}, "ファイルを開く");
     row("clearListButton", "QPushButton", {20, 494, 120, 30}, "全リスト削除");
@@ -125,7 +133,6 @@ class MainWindowTest : public QObject {
     row("removeSelectedButton", "QPushButton", {150, 494, 120, 30}, "選択リスト削除");
     row("moveUpButton", "QPushButton", {150, 524, 120, 30}, "一つ上に");
     row("moveDownButton", "QPushButton", {150, 554, 120, 30}, "一つ下に");
-    row("paperSizeTable", "QTableWidget", {0, 611, 227, 69}, "", false, true);
     // Preview
     row("filePreviewCheck", "QCheckBox", {280, 0, 130, 20}, "ファイルプレビュー", true, false, 0);
     row("previewCanvas", "plakato::PreviewCanvas", {280, 20, 300, 200}, "");
@@ -159,7 +166,6 @@ class MainWindowTest : public QObject {
     row("exportPdfCheck", "QCheckBox", {482, 532, 20, 20}, "", true, false, 0);
     row("exportSettingsButton", "QPushButton", {505, 531, 75, 22}, "PDF書出し", false);
     row("runButton", "QPushButton", {482, 555, 98, 30}, "貼込");
-    row("templateTable", "QTableWidget", {252, 611, 348, 69}, "", false, true);
     // Mode tabs
     row("modeTabs", "QTabWidget", {280, 240, 300, 145}, "");
     row("singlePageButton", "QRadioButton", {300, 278, 87, 20}, "単ページ", true, false, 1);
@@ -229,7 +235,7 @@ class MainWindowTest : public QObject {
     else if (auto* popup = qobject_cast<QComboBox*>(w)) shown = popup->currentText();
     else if (auto* group = qobject_cast<QGroupBox*>(w)) shown = group->title();
     QCOMPARE(shown, text);
-    QCOMPARE(w->isEnabledTo(window->controls().centralWidget), enabled);
+    QCOMPARE(w->isEnabledTo(c().centralWidget), enabled);
     QCOMPARE(w->isHidden(), hidden);
     if (checked >= 0) {
       auto* button = qobject_cast<QAbstractButton*>(w);
@@ -243,17 +249,19 @@ class MainWindowTest : public QObject {
     // Every widget with a name is a control of the design or a tab page.
     const QStringList pages{"pastePage", "bookletPage", "multiUpPage", "twoUpPage", "centralWidget"};
     int named = 0;
-    for (QWidget* w : window->controls().centralWidget->findChildren<QWidget*>()) {
+    for (QWidget* w : c().centralWidget->findChildren<QWidget*>()) {
       if (w->objectName().isEmpty() || w->objectName().startsWith(QLatin1String("qt_"))) continue;
       if (pages.contains(w->objectName())) continue;
       if (qobject_cast<QTabBar*>(w->parentWidget())) continue;  // the tab bar's own scroll buttons
       ++named;
     }
-    QCOMPARE(named, 106);  // 107 controls of the design less the launch timer
+    // The 107 controls of the design less the launch timer and the two hidden
+    // tables, whose rows are the workspace's paper sizes and templates.
+    QCOMPARE(named, 104);
   }
 
   void textFieldsAreRightAligned() {
-    for (QLineEdit* field : window->controls().centralWidget->findChildren<QLineEdit*>()) {
+    for (QLineEdit* field : c().centralWidget->findChildren<QLineEdit*>()) {
       if (field->parent() && qobject_cast<QComboBox*>(field->parent())) continue;
       QVERIFY2(field->alignment() & Qt::AlignRight, qPrintable(field->objectName()));
     }
@@ -275,11 +283,11 @@ class MainWindowTest : public QObject {
     }
     QCOMPARE(checkedCaptions, 77);  // 42 labels, 21 bevel buttons, 9 radio buttons, 5 check boxes
     // The font sizes the design asks for where nothing had to give.
-    QCOMPARE(window->controls().runButton->font().pixelSize(), 12);
-    QCOMPARE(window->controls().bleedLabel->font().pixelSize(), 12);
-    QCOMPARE(window->fileList()->font().pixelSize(), 10);
-    QCOMPARE(window->modeTabs()->tabBar()->font().pixelSize(), 11);
-    QCOMPARE(window->controls().singlePageButton->font().pixelSize(), 12);
+    QCOMPARE(c().runButton->font().pixelSize(), 12);
+    QCOMPARE(c().bleedLabel->font().pixelSize(), 12);
+    QCOMPARE(c().fileList->font().pixelSize(), 10);
+    QCOMPARE(c().modeTabs->tabBar()->font().pixelSize(), 11);
+    QCOMPARE(c().singlePageButton->font().pixelSize(), 12);
   }
 
   void popupRows_data() {
@@ -311,25 +319,27 @@ class MainWindowTest : public QObject {
   }
 
   void tabPages() {
-    QTabWidget* tabs = window->modeTabs();
+    QTabWidget* tabs = c().modeTabs;
     QCOMPARE(tabs->count(), 4);
     const QStringList captions{"貼り込み", "ブックレット機能", "多丁付", "2面付"};
     for (int i = 0; i < 4; ++i) QCOMPARE(tabs->tabText(i), captions[i]);
     QCOMPARE(tabs->currentIndex(), 0);
     // A control belongs to its page: shown with it, hidden with it.
-    QVERIFY(window->controls().singlePageButton->isVisible());
-    QVERIFY(!window->controls().bookletKindPopup->isVisible());
+    QVERIFY(c().singlePageButton->isVisible());
+    QVERIFY(!c().bookletKindPopup->isVisible());
     tabs->setCurrentIndex(2);
-    QVERIFY(window->controls().flowVerticalButton->isVisible());
-    QVERIFY(!window->controls().singlePageButton->isVisible());
+    QVERIFY(c().flowVerticalButton->isVisible());
+    QVERIFY(!c().singlePageButton->isVisible());
   }
 
   void fileListSettings() {
-    QTreeWidget* list = window->fileList();
-    QCOMPARE(list->columnCount(), 4);
-    QCOMPARE(list->headerItem()->text(0), QStringLiteral("No."));
-    QCOMPARE(list->headerItem()->text(1), QStringLiteral("Name"));
-    QCOMPARE(list->headerItem()->text(2), QStringLiteral("Page"));
+    QTreeView* list = c().fileList;
+    QCOMPARE(list->model(), &workspace->files());
+    QAbstractItemModel* model = list->model();
+    QCOMPARE(model->columnCount(), 4);
+    QCOMPARE(model->headerData(0, Qt::Horizontal).toString(), QStringLiteral("No."));
+    QCOMPARE(model->headerData(1, Qt::Horizontal).toString(), QStringLiteral("Name"));
+    QCOMPARE(model->headerData(2, Qt::Horizontal).toString(), QStringLiteral("Page"));
     QCOMPARE(list->columnWidth(0), 50);
     QCOMPARE(list->columnWidth(1), 150);
     QCOMPARE(list->columnWidth(2), 50);
@@ -339,45 +349,50 @@ class MainWindowTest : public QObject {
     QCOMPARE(list->selectionMode(), QAbstractItemView::ExtendedSelection);
     QCOMPARE(list->dragDropMode(), QAbstractItemView::InternalMove);
     QCOMPARE(list->focusPolicy(), Qt::ClickFocus);  // Tab skips the list
-    QCOMPARE(list->topLevelItemCount(), 0);
+    QCOMPARE(model->rowCount(), 0);
     QCOMPARE(list->palette().color(QPalette::Base), QColor(221, 221, 221));
     QCOMPARE(list->palette().color(QPalette::AlternateBase), QColor(Qt::white));
     QCOMPARE(list->palette().color(QPalette::HighlightedText), QColor(Qt::white));
     QVERIFY(list->alternatingRowColors());
-    window->appendFileListRow({"1", "a.pdf", "1", "/x/a.pdf"});
-    QCOMPARE(list->visualItemRect(list->topLevelItem(0)).height(), 14);
-    QCOMPARE(window->pageTotalLabel()->palette().color(QPalette::WindowText), QColor(80, 80, 80));
+    workspace->files().append(FileListRow{"1", "a.pdf", "1", "/x/a.pdf"});
+    QCOMPARE(list->visualRect(model->index(0, 0)).height(), 14);
+    QCOMPARE(c().pageTotalLabel->palette().color(QPalette::WindowText), QColor(80, 80, 80));
   }
 
-  void paperSizeTableConstructionRows() {
-    QTableWidget* table = window->paperSizeTable();
+  // The size popup is empty until the window opens; then it shows the
+  // workspace's sizes, the built-in ones on a first start, which mark no
+  // default.
+  void paperSizesAtStart() {
+    QCOMPARE(c().paperSizePopup->count(), 0);
+    const PaperSizeModel& sizes = workspace->paperSizes();
     const QStringList headings{"Name", "Height", "Wide", "Default"};
-    QCOMPARE(table->columnCount(), 4);
-    for (int c = 0; c < 4; ++c) QCOMPARE(table->horizontalHeaderItem(c)->text(), headings[c]);
-    const QList<QStringList> rows{
-        {"A6", "148", "105", "0"},   {"A5", "210", "148", "0"},     {"A4", "297", "210", "1"},
-        {"A3", "420", "297", "0"},   {"B6", "182", "128", "0"},     {"B5", "257", "182", "0"},
-        {"B4", "364", "257", "0"},   {"B3", "515", "364", "0"},     {"名刺", "91", "55", "0"},
-        {"はがき", "148", "100", "0"}, {"菊四", "469", "318", "0"},   {"A判4裁", "440", "312", "0"},
-        {"サイズ編集…", "", "", ""}};
-    QCOMPARE(table->rowCount(), rows.size());
-    for (int r = 0; r < rows.size(); ++r) {
-      for (int c = 0; c < 4; ++c) {
-        QTableWidgetItem* item = table->item(r, c);
-        QCOMPARE(item ? item->text() : QString(), rows[r][c]);
-        if (item) QVERIFY(!item->data(Qt::CheckStateRole).isValid());  // plain text cells, no check box
-      }
+    QCOMPARE(sizes.columnCount(), 4);
+    for (int column = 0; column < 4; ++column) {
+      QCOMPARE(sizes.headerData(column, Qt::Horizontal).toString(), headings[column]);
     }
-    QCOMPARE(table->selectionMode(), QAbstractItemView::SingleSelection);
-    QCOMPARE(table->focusPolicy(), Qt::NoFocus);
+    const QList<QStringList> rows{
+        {"A6", "148", "105"},   {"A5", "210", "148"},     {"A4", "297", "210"},  {"A3", "420", "297"},
+        {"B6", "182", "128"},   {"B5", "257", "182"},     {"B4", "364", "257"},  {"B3", "515", "364"},
+        {"名刺", "91", "55"},    {"はがき", "148", "100"}, {"菊四", "469", "318"}, {"A判4裁", "440", "312"},
+        {"サイズ編集…", "", ""}};
+    QCOMPARE(sizes.rowCount(), rows.size());
+    for (int r = 0; r < rows.size(); ++r) {
+      for (int column = 0; column < 3; ++column) QCOMPARE(sizes.data(sizes.index(r, column)).toString(), rows[r][column]);
+      QVERIFY(!sizes.data(sizes.index(r, 3), Qt::CheckStateRole).isValid());  // no check box
+      QVERIFY(!sizes.size(r).isDefault);
+    }
+    window->open();
+    QCOMPARE(c().paperSizePopup->model(), &workspace->paperSizes());
+    QCOMPARE(c().paperSizePopup->count(), 13);
+    QCOMPARE(c().paperSizePopup->itemText(12), QStringLiteral("サイズ編集…"));
   }
 
-  void templateTableHas57Columns() {
-    QTableWidget* table = window->templateTable();
-    QCOMPARE(table->columnCount(), 57);
-    QCOMPARE(table->rowCount(), 0);
-    QCOMPARE(table->horizontalHeaderItem(0)->text(), QStringLiteral("Name"));
-    QCOMPARE(table->horizontalHeaderItem(56)->text(), QStringLiteral("Window6.ComboBox1(9)"));
+  void templatesHave57Columns() {
+    const TemplateListModel& templates = workspace->templates();
+    QCOMPARE(templates.columnCount(), 57);
+    QCOMPARE(templates.rowCount(), 0);
+    QCOMPARE(templates.headerData(0, Qt::Horizontal).toString(), QStringLiteral("Name"));
+    QCOMPARE(templates.headerData(56, Qt::Horizontal).toString(), QStringLiteral("Window6.ComboBox1(9)"));
   }
 
   void toggleIconsAtStart() {
@@ -386,27 +401,27 @@ class MainWindowTest : public QObject {
       const char* picture;
       QSize size;
     } cases[] = {
-        {window->flowVerticalButton(), "non", {28, 28}},
-        {window->flowHorizontalButton(), "z", {28, 28}},
-        {window->cutAndStackButton(), "kushi", {28, 28}},
-        {window->stepRepeatButton(), "repeat", {28, 28}},
-        {window->controls().fitCentreButton, "centericon", {16, 16}},
-        {window->controls().fitFrameButton, "fiticon", {16, 16}},
-        {window->controls().fitProportionalButton, "profiticon", {16, 16}},
+        {c().flowVerticalButton, "non", {28, 28}},
+        {c().flowHorizontalButton, "z", {28, 28}},
+        {c().cutAndStackButton, "kushi", {28, 28}},
+        {c().stepRepeatButton, "repeat", {28, 28}},
+        {c().fitCentreButton, "centericon", {16, 16}},
+        {c().fitFrameButton, "fiticon", {16, 16}},
+        {c().fitProportionalButton, "profiticon", {16, 16}},
     };
-    for (const auto& c : cases) {
-      const QImage expected = pictures::named(QString::fromLatin1(c.picture)).convertToFormat(QImage::Format_ARGB32);
-      QVERIFY2(!expected.isNull(), c.picture);
-      QCOMPARE(expected.size(), c.size);
-      const QImage shown = c.button->icon().pixmap(c.size).toImage().convertToFormat(QImage::Format_ARGB32);
-      QVERIFY2(shown == expected, c.picture);
+    for (const auto& each : cases) {
+      const QImage expected = pictures::named(QString::fromLatin1(each.picture)).convertToFormat(QImage::Format_ARGB32);
+      QVERIFY2(!expected.isNull(), each.picture);
+      QCOMPARE(expected.size(), each.size);
+      const QImage shown = each.button->icon().pixmap(each.size).toImage().convertToFormat(QImage::Format_ARGB32);
+      QVERIFY2(shown == expected, each.picture);
     }
-    QVERIFY(!window->previewCanvas()->backdrop().isNull());
-    QCOMPARE(window->previewCanvas()->backdrop().cacheKey(), pictures::defaultZu().cacheKey());
+    QVERIFY(!c().previewCanvas->backdrop().isNull());
+    QCOMPARE(c().previewCanvas->backdrop().cacheKey(), pictures::defaultZu().cacheKey());
   }
 
   void radioGroupsAreIndependent() {
-    Ui::MainWindow& c = window->controls();
+    MainWindowControls& c = made->controls;
     QTest::mouseClick(c.contactSheetButton, Qt::LeftButton);
     QVERIFY(c.contactSheetButton->isChecked());
     QVERIFY(!c.singlePageButton->isChecked());
@@ -437,7 +452,7 @@ class MainWindowTest : public QObject {
   void focusOrderWithinEachPart() {
     auto orderWithin = [&](QWidget* parent) {
       QStringList order;
-      QWidget* first = window->controls().paperSizePopup;
+      QWidget* first = c().paperSizePopup;
       QWidget* w = first;
       do {
         if (w->parentWidget() == parent && (w->focusPolicy() & Qt::TabFocus)) order << w->objectName();
@@ -445,7 +460,7 @@ class MainWindowTest : public QObject {
       } while (w != first);
       return order;
     };
-    const Ui::MainWindow& c = window->controls();
+    const MainWindowControls& c = made->controls;
     QCOMPARE(orderWithin(c.pastePage),
              (QStringList{"singlePageButton", "spreadPagesButton", "spreadBindingPopup", "contactSheetButton",
                           "contactRowsField", "contactColumnsField", "cellFrameCheck", "captionPositionPopup"}));
@@ -526,7 +541,7 @@ class MainWindowTest : public QObject {
   }
 
   void snapshotFollowsTheControls() {
-    Ui::MainWindow& c = window->controls();
+    MainWindowControls& c = made->controls;
     c.heightField->setText(QStringLiteral("297"));
     c.widthField->setText(QStringLiteral("210"));
     c.bleedField->setText(QStringLiteral("5"));
@@ -543,7 +558,7 @@ class MainWindowTest : public QObject {
     c.twoUpGapField->setText(QStringLiteral("2"));
     c.centreCutCheck->setChecked(true);
     c.exportPdfCheck->setChecked(true);
-    window->outputSettings.presetName = QStringLiteral("[プレス品質]");
+    workspace->outputSettings.presetName = QStringLiteral("[プレス品質]");
     const JobSettings s = window->jobSettings();
     QCOMPARE(s.pageHeightMm, QStringLiteral("297"));
     QCOMPARE(s.pageWidthMm, QStringLiteral("210"));
@@ -608,7 +623,7 @@ class MainWindowTest : public QObject {
     }
     ScopedDialogs dialogs;
     window->addDocument(path);
-    const QList<FileListRow> list = window->fileListRows();
+    const QList<FileListRow> list = workspace->files().rows();
     QCOMPARE(list.size(), rows);
     for (int i = 0; i < rows; ++i) {
       QCOMPARE(list[i].name, fileName);
@@ -625,7 +640,7 @@ class MainWindowTest : public QObject {
     } else {
       QCOMPARE(dialogs->messages, QStringList{});
     }
-    QCOMPARE(window->pageTotalLabel()->text(), QStringLiteral("Pages Total : %1").arg(rows));
+    QCOMPARE(c().pageTotalLabel->text(), QStringLiteral("Pages Total : %1").arg(rows));
   }
 
   void documentsAppendInOrder() {
@@ -637,35 +652,36 @@ class MainWindowTest : public QObject {
     testing::writeNumberedPdf(dir.path("d.pdf"), 1);
     window->addDocument(dir.path("d.pdf"));
     QStringList seen;
-    for (const FileListRow& row : window->fileListRows()) seen << row.number + " " + row.name + " " + row.page;
+    for (const FileListRow& row : workspace->files().rows()) seen << row.number + " " + row.name + " " + row.page;
     QCOMPARE(seen, (QStringList{"1 a.pdf 1", "2 a.pdf 2", "3 b.png 1", "4 d.pdf 1"}));
   }
 
   void renumberingPadsToTheDigitsOfTheCount() {
-    for (int i = 0; i < 9; ++i) window->appendFileListRow({QString(), QStringLiteral("p.png"), "1", "/p.png"});
+    for (int i = 0; i < 9; ++i) workspace->files().append(FileListRow{QString(), QStringLiteral("p.png"), "1", "/p.png"});
     window->renumberFileList();
     QStringList numbers;
-    for (const FileListRow& row : window->fileListRows()) numbers << row.number;
+    for (const FileListRow& row : workspace->files().rows()) numbers << row.number;
     QCOMPARE(numbers, (QStringList{"1", "2", "3", "4", "5", "6", "7", "8", "9"}));
-    QCOMPARE(window->pageTotalLabel()->text(), QStringLiteral("Pages Total : 9"));
-    for (int i = 0; i < 3; ++i) window->appendFileListRow({QString(), QStringLiteral("p.png"), "1", "/p.png"});
+    QCOMPARE(c().pageTotalLabel->text(), QStringLiteral("Pages Total : 9"));
+    for (int i = 0; i < 3; ++i) workspace->files().append(FileListRow{QString(), QStringLiteral("p.png"), "1", "/p.png"});
     window->renumberFileList();
     numbers.clear();
-    for (const FileListRow& row : window->fileListRows()) numbers << row.number;
+    for (const FileListRow& row : workspace->files().rows()) numbers << row.number;
     QCOMPARE(numbers.first(), QStringLiteral("01"));
     QCOMPARE(numbers[8], QStringLiteral("09"));
     QCOMPARE(numbers.last(), QStringLiteral("12"));
-    QCOMPARE(window->pageTotalLabel()->text(), QStringLiteral("Pages Total : 12"));
-    for (int i = 0; i < 88; ++i) window->appendFileListRow({QString(), QStringLiteral("p.png"), "1", "/p.png"});
-    window->fileList()->topLevelItem(0)->setSelected(true);  // a selection change renumbers
-    QCOMPARE(window->fileListRows().first().number, QStringLiteral("001"));
-    QCOMPARE(window->fileListRows().last().number, QStringLiteral("100"));
+    QCOMPARE(c().pageTotalLabel->text(), QStringLiteral("Pages Total : 12"));
+    for (int i = 0; i < 88; ++i) workspace->files().append(FileListRow{QString(), QStringLiteral("p.png"), "1", "/p.png"});
+    c().fileList->selectionModel()->select(workspace->files().index(0, 0),
+                                           QItemSelectionModel::Select | QItemSelectionModel::Rows);  // renumbers
+    QCOMPARE(workspace->files().rows().first().number, QStringLiteral("001"));
+    QCOMPARE(workspace->files().rows().last().number, QStringLiteral("100"));
   }
 
   void closingWritesTheListsThenQuits() {
     QStringList trace;
     setStartupTrace(&trace);
-    QSignalSpy closed(window.get(), &MainWindow::closed);
+    QSignalSpy closed(window, &MainWindow::closed);
     window->close();
     setStartupTrace(nullptr);
     QCOMPARE(closed.count(), 1);

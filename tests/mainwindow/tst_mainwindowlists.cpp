@@ -1,6 +1,6 @@
-// The main window's paper-size table and size popup, and its template table,
-// as the window's opening fills them from sizelist.xml and tmplist.xml and
-// its closing writes them back: first start, marked sizes, hostile template
+// The workspace's paper sizes with the size popup, and its templates, as the
+// main window's opening fills them from sizelist.xml and tmplist.xml and its
+// closing writes them back: first start, marked sizes, hostile template
 // texts, files that cannot be read (kept aside and named to the operator) and
 // a file that could not be kept aside (never written over).
 
@@ -8,17 +8,18 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QLineEdit>
-#include <QTableWidget>
 #include <QtTest>
 
 #include "common/environment.h"
 #include "mainwindow/mainwindow.h"
 #include "support/fixtures.h"
+#include "support/mainwindowcontrols.h"
 #include "support/scripteddialogs.h"
 #include "support/unwritablefolder.h"
 #include "templates/papersizelist.h"
 #include "templates/settingsfiles.h"
 #include "templates/templatelist.h"
+#include "workspace/workspace.h"
 
 using namespace plakato;
 using namespace plakato::testing;
@@ -54,9 +55,17 @@ class MainWindowListsTest : public QObject {
   std::unique_ptr<IsolatedSettings> settings_;
   std::unique_ptr<ScopedDialogs> dialogs_;
 
-  std::unique_ptr<MainWindow> openWindow() {
-    auto window = std::make_unique<MainWindow>();
-    window->open();
+  struct Window : WorkspaceWindow {
+    MainWindow* operator->() { return &window; }
+    void close() { window.close(); }
+    QComboBox* paperSizePopup() { return controls.paperSizePopup; }
+    QLineEdit* heightField() { return controls.heightField; }
+    QLineEdit* widthField() { return controls.widthField; }
+  };
+
+  std::unique_ptr<Window> openWindow() {
+    auto window = std::make_unique<Window>();
+    window->window.open();
     return window;
   }
 
@@ -70,7 +79,7 @@ class MainWindowListsTest : public QObject {
     settings_.reset();
   }
 
-  void firstStartWritesTheDefaultFilesAndKeepsTheConstructionRows() {
+  void firstStartWritesTheDefaultFilesAndKeepsTheBuiltInSizes() {
     auto window = openWindow();
     QCOMPARE(fileBytes(paperSizeListPath()), defaultPaperSizeFileBytes());
     QCOMPARE(fileBytes(templateListPath()), defaultTemplateFileBytes());
@@ -81,18 +90,18 @@ class MainWindowListsTest : public QObject {
     // The start selection gives the page fields their first values.
     QCOMPARE(window->heightField()->text(), QStringLiteral("148"));
     QCOMPARE(window->widthField()->text(), QStringLiteral("105"));
-    // The construction rows stay, their Default cells plain text.
-    QCOMPARE(window->paperSizeTable()->rowCount(), 13);
-    QCOMPARE(window->paperSizeTable()->item(2, 3)->text(), QStringLiteral("1"));
-    QVERIFY(!window->paperSizeTable()->item(2, 3)->data(Qt::CheckStateRole).isValid());
-    QCOMPARE(window->templateTable()->rowCount(), 0);
+    // The built-in sizes stay, their Default cells plain: no check box, no mark.
+    const PaperSizeModel& sizes = window->workspace.paperSizes();
+    QCOMPARE(sizes.rowCount(), 13);
+    QVERIFY(!sizes.data(sizes.index(2, 3), Qt::CheckStateRole).isValid());
+    QCOMPARE(window->workspace.templates().rowCount(), 0);
     QVERIFY(dialogs_->dialogs.messages.isEmpty());
 
     window->close();
-    // Every size written unmarked (a plain-text "1" marks nothing); no template.
-    const auto sizes = parsePaperSizeList(fileBytes(paperSizeListPath()));
-    QVERIFY(sizes);
-    QCOMPARE(*sizes, builtInPaperSizes());
+    // Every size written unmarked; no template.
+    const auto written = parsePaperSizeList(fileBytes(paperSizeListPath()));
+    QVERIFY(written);
+    QCOMPARE(*written, builtInPaperSizes());
     QCOMPARE(parseTemplateList(fileBytes(templateListPath())), std::optional<QList<Template>>(QList<Template>{}));
   }
 
@@ -101,8 +110,8 @@ class MainWindowListsTest : public QObject {
     const QByteArray templates = templateListBytes({templateNamed(QStringLiteral("keep"))});
     putFile(paperSizeListPath(), sizes);
     putFile(templateListPath(), templates);
-    MainWindow window;  // built, never opened
-    window.close();
+    Window window;  // built, never opened
+    window->close();
     QCOMPARE(fileBytes(paperSizeListPath()), sizes);
     QCOMPARE(fileBytes(templateListPath()), templates);
   }
@@ -118,13 +127,15 @@ class MainWindowListsTest : public QObject {
     QCOMPARE(window->paperSizePopup()->currentIndex(), 2);
     QCOMPARE(window->heightField()->text(), QStringLiteral("257"));
     QCOMPARE(window->widthField()->text(), QStringLiteral("182"));
-    QCOMPARE(window->paperSizes(), stored);
+    PaperSizeModel& sizes = window->workspace.paperSizes();
+    QCOMPARE(sizes.sizes(), stored);
     for (int row = 0; row < 4; ++row) {
-      QCOMPARE(window->paperSizeTable()->item(row, 3)->checkState(), stored[row].isDefault ? Qt::Checked : Qt::Unchecked);
+      QCOMPARE(sizes.data(sizes.index(row, 3), Qt::CheckStateRole).toInt(),
+               int(stored[row].isDefault ? Qt::Checked : Qt::Unchecked));
     }
     // A mark set meanwhile (the size editor's way) is written at close.
-    window->paperSizeTable()->item(1, 3)->setCheckState(Qt::Checked);
-    window->paperSizeTable()->item(2, 3)->setCheckState(Qt::Unchecked);
+    sizes.setData(sizes.index(1, 3), int(Qt::Checked), Qt::CheckStateRole);
+    sizes.setData(sizes.index(2, 3), int(Qt::Unchecked), Qt::CheckStateRole);
     window->close();
     QList<PaperSize> expected = stored;
     expected[1].isDefault = true;
@@ -136,9 +147,9 @@ class MainWindowListsTest : public QObject {
     // Filling the popup must not select its first entry on its own: only the
     // start selection is made.
     putFile(paperSizeListPath(), paperSizeListBytes({{"サイズ編集…", "", "", false}, {"A4", "297", "210", true}}));
-    auto window = std::make_unique<MainWindow>();
+    auto window = std::make_unique<Window>();
     QSignalSpy changes(window->paperSizePopup(), &QComboBox::currentIndexChanged);
-    window->open();
+    window->window.open();
     QCOMPARE(window->paperSizePopup()->currentIndex(), 1);
     QCOMPARE(changes.count(), 1);
     QCOMPARE(changes.first().first().toInt(), 1);
@@ -153,13 +164,14 @@ class MainWindowListsTest : public QObject {
     putFile(templateListPath(), templateListBytes(stored));
     {
       auto window = openWindow();
-      QCOMPARE(window->templates(), stored);
-      QCOMPARE(window->templateTable()->rowCount(), 5);
-      QCOMPARE(window->templateTable()->item(1, 42)->text(), QStringLiteral("/out/a\"b"));
+      const TemplateListModel& templates = window->workspace.templates();
+      QCOMPARE(templates.templates(), stored);
+      QCOMPARE(templates.rowCount(), 5);
+      QCOMPARE(templates.data(templates.index(1, 42)).toString(), QStringLiteral("/out/a\"b"));
       window->close();
     }
     auto again = openWindow();
-    QCOMPARE(again->templates(), stored);
+    QCOMPARE(again->workspace.templates().templates(), stored);
     QVERIFY(dialogs_->dialogs.messages.isEmpty());
   }
 
@@ -192,15 +204,15 @@ class MainWindowListsTest : public QObject {
     QVERIFY2(message.startsWith(QLatin1String("XML error: ")), qPrintable(message));
     QVERIFY2(message.contains(QDir::toNativeSeparators(keptPath)), qPrintable(message));
     if (sizes) {
-      QCOMPARE(window->paperSizeTable()->rowCount(), 0);
+      QCOMPARE(window->workspace.paperSizes().rowCount(), 0);
       QCOMPARE(window->paperSizePopup()->count(), 0);
       QCOMPARE(window->paperSizePopup()->currentIndex(), -1);
       QCOMPARE(window->heightField()->text(), QString());  // no size, no page fields
     } else {
-      QCOMPARE(window->templateTable()->rowCount(), 0);
+      QCOMPARE(window->workspace.templates().rowCount(), 0);
     }
 
-    if (!sizes) window->setTemplates({templateNamed(QStringLiteral("new"))});
+    if (!sizes) window->workspace.templates().setTemplates({templateNamed(QStringLiteral("new"))});
     window->close();
     QCOMPARE(fileBytes(keptPath), bytes);
     if (sizes) {
@@ -215,15 +227,15 @@ class MainWindowListsTest : public QObject {
     const QByteArray onlyCopy = "<pdf-plakato><Coefficient><Item value=\"only copy\"";
     putFile(paperSizeListPath(), paperSizeListBytes(builtInPaperSizes()));
     putFile(templateListPath(), onlyCopy);
-    std::unique_ptr<MainWindow> window;
+    std::unique_ptr<Window> window;
     {
       UnwritableFolder locked(settingsFolder());
       if (!locked.active()) QSKIP("cannot make a folder unwritable here");
       window = openWindow();
     }
-    QCOMPARE(window->templateListAccess(), ListFileAccess::KeepUnreadableFile);
-    QCOMPARE(window->sizeListAccess(), ListFileAccess::Replace);
-    window->setTemplates({templateNamed(QStringLiteral("new"))});
+    QCOMPARE(window->workspace.templateListAccess(), ListFileAccess::KeepUnreadableFile);
+    QCOMPARE(window->workspace.paperSizeListAccess(), ListFileAccess::Replace);
+    window->workspace.templates().setTemplates({templateNamed(QStringLiteral("new"))});
     dialogs_->dialogs.messages.clear();
     window->close();
     QCOMPARE(fileBytes(templateListPath()), onlyCopy);

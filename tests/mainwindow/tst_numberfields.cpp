@@ -11,28 +11,34 @@
 
 #include "app/startup.h"
 #include "mainwindow/mainwindow.h"
-#include "mainwindow/mainwindowcontrols.h"
+#include "support/mainwindowcontrols.h"
+#include "workspace/workspace.h"
 
 using namespace plakato;
+using plakato::testing::MainWindowControls;
 
 class NumberFieldsTest : public QObject {
   Q_OBJECT
 
-  std::unique_ptr<MainWindow> window;
-  Ui::MainWindow& c() { return window->controls(); }
+  std::unique_ptr<plakato::testing::WorkspaceWindow> made;
+  Workspace* workspace = nullptr;
+  MainWindow* window = nullptr;
+  MainWindowControls& c() { return made->controls; }
   QLineEdit* field(const QString& name) { return window->findChild<QLineEdit*>(name); }
 
  private slots:
   void initTestCase() { applyApplicationLook(); }
   void init() {
-    window = std::make_unique<MainWindow>();
+    made = std::make_unique<plakato::testing::WorkspaceWindow>();
+    workspace = &made->workspace;
+    window = &made->window;
     window->show();
     window->activateWindow();
-    QVERIFY(QTest::qWaitForWindowActive(window.get()));
+    QVERIFY(QTest::qWaitForWindowActive(window));
     // Every field may take the focus in these tests.
-    for (QLineEdit* f : window->controls().centralWidget->findChildren<QLineEdit*>()) f->setEnabled(true);
+    for (QLineEdit* f : c().centralWidget->findChildren<QLineEdit*>()) f->setEnabled(true);
   }
-  void cleanup() { window.reset(); }
+  void cleanup() { made.reset(); }
 
   // field; text typed; how it is confirmed ("Return", "Enter", "Tab",
   // "Backtab", "leave": focus to another control, "key:<c>": another key);
@@ -140,7 +146,7 @@ class NumberFieldsTest : public QObject {
     QVERIFY(QTest::qWaitForWindowActive(&other));
     QCOMPARE(f->text(), QStringLiteral("2*3"));
     window->activateWindow();
-    QVERIFY(QTest::qWaitForWindowActive(window.get()));
+    QVERIFY(QTest::qWaitForWindowActive(window));
     QVERIFY(f->hasFocus());
     c().runButton->setFocus(Qt::MouseFocusReason);
     QCOMPARE(f->text(), QStringLiteral("6"));

@@ -12,41 +12,55 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTabWidget>
-#include <QTableWidget>
 
-#include "app/pictures.h"
+#include "common/pictures.h"
 #include "app/startup.h"
 #include "mainwindow/mainwindow.h"
-#include "mainwindow/mainwindowcontrols.h"
 #include "mainwindow/previewcanvas.h"
+#include "support/fixtures.h"
+#include "support/mainwindowcontrols.h"
+#include "templates/papersizelist.h"
+#include "templates/settingsfiles.h"
+#include "workspace/workspace.h"
 
 using namespace plakato;
+using plakato::testing::MainWindowControls;
+using plakato::testing::putFile;
 
 class SettingControlsTest : public QObject {
   Q_OBJECT
 
-  std::unique_ptr<MainWindow> window;
-  Ui::MainWindow& c() { return window->controls(); }
+  std::unique_ptr<plakato::testing::IsolatedSettings> settings;
+  std::unique_ptr<plakato::testing::WorkspaceWindow> made;
+  Workspace* workspace = nullptr;
+  MainWindow* window = nullptr;
+  MainWindowControls& c() { return made->controls; }
   int redraws() const { return window->previewRedrawRequests(); }
 
-  // Fills the size popup from the size table, as reading the size list does.
-  void fillSizePopup() {
-    for (int row = 0; row < c().paperSizeTable->rowCount(); ++row) {
-      c().paperSizePopup->addItem(c().paperSizeTable->item(row, 0)->text());
-    }
-  }
+  // Opens the window: the size popup shows the size list (the built-in sizes
+  // on a first start, or sizes written to the file before) and chooses the
+  // starting size.
+  void fillSizePopup() { window->open(); }
   QString sizes() { return c().heightField->text() + u'x' + c().widthField->text(); }
 
  private slots:
   void initTestCase() { applyApplicationLook(); }
-  void init() { window = std::make_unique<MainWindow>(); }
-  void cleanup() { window.reset(); }
+  void init() {
+    settings = std::make_unique<plakato::testing::IsolatedSettings>();
+    made = std::make_unique<plakato::testing::WorkspaceWindow>();
+    workspace = &made->workspace;
+    window = &made->window;
+  }
+  void cleanup() {
+    made.reset();
+    settings.reset();
+  }
 
   // ---- sheet size and bleed ----------------------------------------------------
 
   void choosingASizeCopiesItsHeightAndWidth() {
     fillSizePopup();
-    QCOMPARE(sizes(), QStringLiteral("148x105"));  // the first entry, chosen as the popup filled
+    QCOMPARE(sizes(), QStringLiteral("148x105"));  // the first entry, chosen as the window opened
     c().heightField->setText(QStringLiteral("1+1"));
     const int before = redraws();
     c().paperSizePopup->setCurrentIndex(2);
@@ -68,18 +82,15 @@ class SettingControlsTest : public QObject {
   }
 
   void sizeEditorEntryHandsTheSizesToTheEditor() {
+    // A size list whose A4 is marked default.
+    QList<PaperSize> stored = builtInPaperSizes();
+    stored[2].isDefault = true;
+    putFile(paperSizeListPath(), paperSizeListBytes(stored));
     fillSizePopup();
-    // Row 2 (A4) carries a checked default mark, row 3 an unchecked one;
-    // the other rows hold plain text, which is no mark.
-    auto* checked = new QTableWidgetItem;
-    checked->setCheckState(Qt::Checked);
-    c().paperSizeTable->setItem(2, 3, checked);
-    auto* unchecked = new QTableWidgetItem;
-    unchecked->setCheckState(Qt::Unchecked);
-    c().paperSizeTable->setItem(3, 3, unchecked);
+    QCOMPARE(c().paperSizePopup->currentIndex(), 2);
     QList<QList<PaperSize>> handed;
     QStringList fieldsWhenHanded;
-    window->setSizeListEditorHook([&](const QList<PaperSize>& sizeList) {
+    connect(window, &MainWindow::sizeListEditorRequested, this, [&](const QList<PaperSize>& sizeList) {
       handed << sizeList;
       fieldsWhenHanded << sizes();
     });
@@ -140,13 +151,13 @@ class SettingControlsTest : public QObject {
   // ---- mode tabs ---------------------------------------------------------------
 
   void changingTheTabShowsTheFirstSheet() {
-    window->spread = 4;
+    workspace->sheet.spread = 4;
     const int before = redraws();
     c().modeTabs->setCurrentIndex(2);
-    QCOMPARE(window->spread, 1);
-    window->spread = 4;
+    QCOMPARE(workspace->sheet.spread, 1);
+    workspace->sheet.spread = 4;
     c().modeTabs->setCurrentIndex(1);
-    QCOMPARE(window->spread, 1);
+    QCOMPARE(workspace->sheet.spread, 1);
     QCOMPARE(redraws(), before + 2);
   }
 
@@ -175,7 +186,7 @@ class SettingControlsTest : public QObject {
     const JobSettings after = window->jobSettings();
     QCOMPARE(after.scaleFieldsEnabled, before.scaleFieldsEnabled);
     QCOMPARE(after.modeTab, before.modeTab);
-    QCOMPARE(window->spread, 1);
+    QCOMPARE(workspace->sheet.spread, 1);
   }
 
   void pageOrderHidesThePaging() {
@@ -215,11 +226,11 @@ class SettingControlsTest : public QObject {
     QFETCH(int, total);
     QFETCH(int, button);
     QFETCH(int, after);
-    window->spread = spread;
-    window->totalSpread = total;
+    workspace->sheet.spread = spread;
+    workspace->sheet.totalSpread = total;
     const int before = redraws();
-    window->sheetStepButton(button)->click();
-    QCOMPARE(window->spread, after);
+    (button == 0 ? c().previousSheetButton : c().nextSheetButton)->click();
+    QCOMPARE(workspace->sheet.spread, after);
     QCOMPARE(redraws(), before + 1);  // redrawn also when the sheet stays
   }
 
@@ -243,7 +254,7 @@ class SettingControlsTest : public QObject {
     QCOMPARE(PreviewCanvas::frameFor(picture), frame);
     QImage image(picture, QImage::Format_RGB32);
     image.fill(Qt::darkCyan);
-    PreviewCanvas* canvas = window->previewCanvas();
+    PreviewCanvas* canvas = c().previewCanvas;
     canvas->setBackdrop(image);
     QCOMPARE(QRect(canvas->mapTo(c().centralWidget, QPoint(0, 0)), canvas->size()), frame);
     canvas->setBackdrop(image);  // the same picture again: the same frame
@@ -252,12 +263,12 @@ class SettingControlsTest : public QObject {
 
   void canvasDrawsTheWholePicture() {
     window->show();
-    QVERIFY(QTest::qWaitForWindowExposed(window.get()));
+    QVERIFY(QTest::qWaitForWindowExposed(window));
     QImage image(600, 600, QImage::Format_RGB32);
     image.fill(Qt::blue);
     QPainter(&image).fillRect(0, 0, 300, 300, Qt::white);  // the top-left quarter
-    window->previewCanvas()->setBackdrop(image);
-    const QImage shot = window->previewCanvas()->grab().toImage();
+    c().previewCanvas->setBackdrop(image);
+    const QImage shot = c().previewCanvas->grab().toImage();
     QCOMPARE(shot.size(), QSize(200, 200));
     QCOMPARE(QColor(shot.pixel(50, 50)), QColor(Qt::white));
     QCOMPARE(QColor(shot.pixel(150, 150)), QColor(Qt::blue));
@@ -265,7 +276,7 @@ class SettingControlsTest : public QObject {
   }
 
   void canvasWithoutAPictureShowsTheNeutralDiagram() {
-    PreviewCanvas* canvas = window->previewCanvas();
+    PreviewCanvas* canvas = c().previewCanvas;
     canvas->setBackdrop(QImage());
     QCOMPARE(canvas->backdrop().cacheKey(), pictures::defaultZu().cacheKey());
     QCOMPARE(canvas->geometry(), QRect(280, 20, 300, 200));

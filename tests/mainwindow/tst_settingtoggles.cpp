@@ -1,7 +1,9 @@
-// The main window's toggle routines, driven through the real controls: the
-// fit buttons and the scale and offset fields they enable, the paste kind and
-// the controls of its page, the multi-up order toggles with their pictures,
-// the side buttons and the order label.
+// The main window's toggle rules (common/settingrules.h holds their tables),
+// driven through the real controls: the fit buttons and the scale and offset
+// fields they enable, the paste kind and the controls of its page, the
+// multi-up order toggles with their pictures, the side buttons and the order
+// label, after presses and after settings are shown as a template load
+// writes them.
 
 #include <QtTest>
 
@@ -13,12 +15,14 @@
 #include <QRadioButton>
 #include <QToolButton>
 
-#include "app/pictures.h"
+#include "common/pictures.h"
 #include "app/startup.h"
 #include "mainwindow/mainwindow.h"
-#include "mainwindow/mainwindowcontrols.h"
+#include "support/mainwindowcontrols.h"
+#include "workspace/workspace.h"
 
 using namespace plakato;
+using plakato::testing::MainWindowControls;
 
 namespace {
 
@@ -54,9 +58,11 @@ QString shownPicture(QAbstractButton* button) {
 class SettingTogglesTest : public QObject {
   Q_OBJECT
 
-  std::unique_ptr<MainWindow> window;
+  std::unique_ptr<plakato::testing::WorkspaceWindow> made;
+  Workspace* workspace = nullptr;
+  MainWindow* window = nullptr;
 
-  Ui::MainWindow& c() { return window->controls(); }
+  MainWindowControls& c() { return made->controls; }
   QAbstractButton* fitButton(const QString& name) {
     if (name == QLatin1String("centre")) return c().fitCentreButton;
     if (name == QLatin1String("frame")) return c().fitFrameButton;
@@ -84,14 +90,17 @@ class SettingTogglesTest : public QObject {
     if (name == QLatin1String("repeat")) return c().stepRepeatButton;
     if (name == QLatin1String("one")) return c().multiUpOneSidedButton;
     if (name == QLatin1String("two")) return c().multiUpTwoSidedButton;
-    if (name == QLatin1String("other")) return c().singlePageButton;
     return nullptr;
   }
 
  private slots:
   void initTestCase() { applyApplicationLook(); }
-  void init() { window = std::make_unique<MainWindow>(); }
-  void cleanup() { window.reset(); }
+  void init() {
+    made = std::make_unique<plakato::testing::WorkspaceWindow>();
+    workspace = &made->workspace;
+    window = &made->window;
+  }
+  void cleanup() { made.reset(); }
 
   // ---- fit toggles ---------------------------------------------------------
 
@@ -101,9 +110,9 @@ class SettingTogglesTest : public QObject {
   }
 
   // before: states of センター, フィット, Pフィット; press: the button
-  // pressed by the operator ("" for a call with no sender); after: the states
-  // and the enabled state of scale W, scale H, offset vertical, offset
-  // horizontal.
+  // pressed by the operator ("" for settings shown as a template load shows
+  // them, whose rule has no sender); after: the states and the enabled state
+  // of scale W, scale H, offset vertical, offset horizontal.
   void fitToggles_data() {
     QTest::addColumn<QString>("before");
     QTest::addColumn<QString>("press");
@@ -117,26 +126,32 @@ class SettingTogglesTest : public QObject {
     QTest::newRow("none on, press fit") << "000" << "frame" << "010" << "0000";
     QTest::newRow("none on, press centre") << "000" << "centre" << "100" << "1100";
     QTest::newRow("all on, press proportional") << "111" << "proportional" << "000" << "1111";
-    QTest::newRow("no sender, centre and proportional on") << "101" << "" << "101" << "1100";
-    QTest::newRow("no sender, fit and proportional on") << "011" << "" << "011" << "0000";
-    QTest::newRow("no sender, proportional alone") << "001" << "" << "001" << "0000";
-    QTest::newRow("no sender, none on") << "000" << "" << "000" << "1111";
+    QTest::newRow("shown, centre and proportional on") << "101" << "" << "101" << "1100";
+    QTest::newRow("shown, fit and proportional on") << "011" << "" << "011" << "0000";
+    QTest::newRow("shown, proportional alone") << "001" << "" << "001" << "0000";
+    QTest::newRow("shown, none on") << "000" << "" << "000" << "1111";
   }
   void fitToggles() {
     QFETCH(QString, before);
     QFETCH(QString, press);
     QFETCH(QString, after);
     QFETCH(QString, enabled);
-    setStates({c().fitCentreButton, c().fitFrameButton, c().fitProportionalButton}, before);
-    const int redraws = window->previewRedrawRequests();
     if (press.isEmpty()) {
-      window->applyFitToggles(nullptr);
+      JobSettings shown = window->jobSettings();
+      shown.fitCentre = before[0] == u'1';
+      shown.fitFrame = before[1] == u'1';
+      shown.fitProportional = before[2] == u'1';
+      window->showJobSettings(shown);
     } else {
-      fitButton(press)->click();  // flips the state, then the routine runs
+      setStates({c().fitCentreButton, c().fitFrameButton, c().fitProportionalButton}, before);
+      const int redraws = window->previewRedrawRequests();
+      fitButton(press)->click();  // flips the state, then the rule runs
+      QCOMPARE(window->previewRedrawRequests(), redraws);  // the placement is not drawn
     }
     QCOMPARE(fitStates(), after);
     QCOMPARE(placementFieldsEnabled(), enabled);
-    QCOMPARE(window->previewRedrawRequests(), redraws);  // the placement is not drawn
+    QCOMPARE(window->jobSettings().scaleFieldsEnabled, enabled[0] == u'1');
+    QCOMPARE(window->jobSettings().offsetFieldsEnabled, enabled[2] == u'1');
   }
 
   void fitTogglesKeepTheFieldTexts() {
@@ -153,24 +168,26 @@ class SettingTogglesTest : public QObject {
 
   void fitTogglesFollowTheMouse() {
     window->show();
-    QVERIFY(QTest::qWaitForWindowExposed(window.get()));
+    QVERIFY(QTest::qWaitForWindowExposed(window));
     QTest::mouseClick(c().fitProportionalButton, Qt::LeftButton);
     QCOMPARE(fitStates(), QStringLiteral("001"));
     QCOMPARE(placementFieldsEnabled(), QStringLiteral("0000"));
     QVERIFY(!window->jobSettings().scaleFieldsEnabled);
   }
 
-  void fitTogglesIgnoreOtherSenders() {
+  void fitTogglesIgnoreOtherControls() {
     setStates({c().fitCentreButton, c().fitFrameButton, c().fitProportionalButton}, QStringLiteral("110"));
-    window->applyFitToggles(c().flowVerticalButton);
+    c().flowVerticalButton->click();
+    c().singlePageButton->click();
     QCOMPARE(fitStates(), QStringLiteral("110"));
     QCOMPARE(placementFieldsEnabled(), QStringLiteral("1100"));
   }
 
   // ---- paste kind ----------------------------------------------------------
 
-  // sender; before: enabled states of caption position, binding, rows,
-  // columns, cell frame; after: the same.
+  // the button pressed; before: enabled states of caption position,
+  // binding, rows, columns, cell frame; after: the same. (A call without a
+  // kind changes nothing: common/settingrules.h's table.)
   void pasteKind_data() {
     QTest::addColumn<QString>("sender");
     QTest::addColumn<QString>("before");
@@ -180,7 +197,6 @@ class SettingTogglesTest : public QObject {
     QTest::newRow("contact sheet after spreads") << "contact" << "01000" << "10111";
     QTest::newRow("spreads") << "spread" << "00000" << "01000";
     QTest::newRow("spreads after contact sheet") << "spread" << "10111" << "01000";
-    QTest::newRow("no sender") << "" << "10111" << "10111";
     QTest::newRow("another control") << "other" << "01000" << "01000";
   }
   void pasteKind() {
@@ -190,17 +206,15 @@ class SettingTogglesTest : public QObject {
     QWidget* controls[] = {c().captionPositionPopup, c().spreadBindingPopup, c().contactRowsField,
                            c().contactColumnsField, c().cellFrameCheck};
     for (int i = 0; i < 5; ++i) controls[i]->setEnabled(before[i] == u'1');
-    QObject* senderObject = nullptr;
-    if (sender == QLatin1String("single")) senderObject = c().singlePageButton;
-    if (sender == QLatin1String("contact")) senderObject = c().contactSheetButton;
-    if (sender == QLatin1String("spread")) senderObject = c().spreadPagesButton;
-    if (sender == QLatin1String("other")) senderObject = c().fitCentreButton;
-    const int redraws = window->previewRedrawRequests();
-    window->applyPasteKind(senderObject);
+    QAbstractButton* pressed = nullptr;
+    if (sender == QLatin1String("single")) pressed = c().singlePageButton;
+    if (sender == QLatin1String("contact")) pressed = c().contactSheetButton;
+    if (sender == QLatin1String("spread")) pressed = c().spreadPagesButton;
+    if (sender == QLatin1String("other")) pressed = c().fitCentreButton;
+    pressed->click();
     QCOMPARE(enabledStates({c().captionPositionPopup, c().spreadBindingPopup, c().contactRowsField,
                             c().contactColumnsField, c().cellFrameCheck}),
              after);
-    QCOMPARE(window->previewRedrawRequests(), redraws);
   }
 
   void pasteKindButtonsEnableAndRedraw() {
@@ -236,10 +250,11 @@ class SettingTogglesTest : public QObject {
 
   // before: states of 垂直展開, 水平展開, 串刺し, リピート; side: the side
   // button on ("one" 片面, "two" 両面); press: what the operator presses
-  // (a toggle or a side button), or "call:<sender>" for a call of the
-  // routine as a template load makes it ("call:" alone: no sender);
-  // after: the states, the pictures, the side buttons' enabled states and
-  // the order label ("(before)" when left as it was).
+  // (a toggle or a side button), or "load" for settings of those states
+  // shown as a template load shows them (the rule then runs with the first
+  // toggle on, or, with none on, the order label is emptied); after: the
+  // states, the pictures, the side buttons' enabled states and the order
+  // label ("(before)" when left as it was).
   void multiUpToggles_data() {
     QTest::addColumn<QString>("before");
     QTest::addColumn<QString>("side");
@@ -275,15 +290,15 @@ class SettingTogglesTest : public QObject {
     QTest::newRow("one-sided changes the side word") << "1000" << "two" << "one" << "1000"
                                                      << "non z kushi repeat" << "11" << "垂直展開片面";
     QTest::newRow("load: cut-and-stack first on revives vertical")
-        << "0011" << "one" << "call:cut" << "1010" << "non z kushion repeat" << "11" << "垂直展開串刺し片面";
-    QTest::newRow("load: vertical with cut-and-stack") << "1010" << "two" << "call:vertical" << "1010"
+        << "0011" << "one" << "load" << "1010" << "non z kushion repeat" << "11" << "垂直展開串刺し片面";
+    QTest::newRow("load: vertical with cut-and-stack") << "1010" << "two" << "load" << "1010"
                                                        << "non z kushion repeat" << "11" << "垂直展開串刺し両面";
-    QTest::newRow("load: repeat") << "0001" << "one" << "call:repeat" << "0001"
+    QTest::newRow("load: repeat") << "0001" << "one" << "load" << "0001"
                                   << "n z kushi repeaton" << "00" << "リピート";
-    QTest::newRow("load: none on, no sender") << "0000" << "one" << "call:" << "0000"
-                                              << "n z kushi repeat" << "11" << "(before)";
-    QTest::newRow("another control") << "0100" << "one" << "call:other" << "0100"
-                                     << "n zon kushi repeat" << "11" << "水平展開片面";
+    QTest::newRow("load: none on empties the label") << "0000" << "one" << "load" << "0000"
+                                                     << "n z kushi repeat" << "11" << "";
+    QTest::newRow("load: horizontal alone") << "0100" << "one" << "load" << "0100"
+                                            << "n zon kushi repeat" << "11" << "水平展開片面";
   }
   void multiUpToggles() {
     QFETCH(QString, before);
@@ -293,20 +308,30 @@ class SettingTogglesTest : public QObject {
     QFETCH(QString, shown);
     QFETCH(QString, sides);
     QFETCH(QString, label);
-    setStates({c().flowVerticalButton, c().flowHorizontalButton, c().cutAndStackButton, c().stepRepeatButton},
-              before);
-    (side == QLatin1String("one") ? c().multiUpOneSidedButton : c().multiUpTwoSidedButton)->setChecked(true);
+    const bool oneSided = side == QLatin1String("one");
     const bool repeating = before.endsWith(u'1');
     c().multiUpOneSidedButton->setEnabled(!repeating);
     c().multiUpTwoSidedButton->setEnabled(!repeating);
     c().multiUpOrderLabel->setText(QStringLiteral("(before)"));
-    const int redraws = window->previewRedrawRequests();
-    if (press.startsWith(QLatin1String("call:"))) {
-      window->applyMultiUpToggles(multiUpControl(press.mid(5)));
+    int redraws = 0;
+    if (press == QLatin1String("load")) {
+      JobSettings settings = window->jobSettings();
+      settings.flowVertical = before[0] == u'1';
+      settings.flowHorizontal = before[1] == u'1';
+      settings.cutAndStack = before[2] == u'1';
+      settings.stepRepeat = before[3] == u'1';
+      settings.multiUpOneSided = oneSided;
+      settings.multiUpTwoSided = !oneSided;
+      redraws = window->previewRedrawRequests();
+      window->showJobSettings(settings);
     } else {
+      setStates({c().flowVerticalButton, c().flowHorizontalButton, c().cutAndStackButton, c().stepRepeatButton},
+                before);
+      (oneSided ? c().multiUpOneSidedButton : c().multiUpTwoSidedButton)->setChecked(true);
       auto* button = qobject_cast<QAbstractButton*>(multiUpControl(press));
       QVERIFY(button);
       QVERIFY(button->isEnabled());
+      redraws = window->previewRedrawRequests();
       button->click();
     }
     QCOMPARE(multiUpStates(), after);

@@ -36,19 +36,19 @@ TEST_F(FailureReason, ComposedScriptsThatFailInTheirTrapKeepTheReason) {
     std::function<QString()> script;
     QString reason;
   } cases[] = {
-      {"page limit", false, [] { return singlePageDocumentScript("10000", "210", "297", "3", "0", "0"); },
+      {"page limit", false, [] { return singlePageDocumentScript(10000, 210, 297, 3); },
        QStringLiteral("Can’t set pages per document of document preferences of document “名称未設定-1” to 10000; "
                       "it takes a whole number from 1 to 9999.")},
-      {"page size", false, [] { return singlePageDocumentScript("2", "6000", "297", "3", "0", "0"); },
+      {"page size", false, [] { return singlePageDocumentScript(2, 6000, 297, 3); },
        QStringLiteral("Can’t set page width of document preferences of document “名称未設定-1” to \"6000mm\"; "
                       "it takes a length from 0.353 mm to 5486.4 mm.")},
-      {"bleed", false, [] { return singlePageDocumentScript("2", "210", "297", "200", "0", "0"); },
+      {"bleed", false, [] { return singlePageDocumentScript(2, 210, 297, 200); },
        QStringLiteral("Can’t set document bleed top offset of document preferences of document “名称未設定-1” to "
                       "\"200mm\"; it takes a length from 0 mm to 152.4 mm.")},
       {"source page beyond its end", true,
        [&] {
          PlacementRequest r = placementRequest(source);
-         r.sourcePage = QStringLiteral("7");
+         r.sourcePage = 7;
          return placementScript(r);
        },
        QStringLiteral("source.pdf has no page 7; it has 3.")},
@@ -57,11 +57,11 @@ TEST_F(FailureReason, ComposedScriptsThatFailInTheirTrapKeepTheReason) {
       {"page beyond the document", true,
        [&] {
          PlacementRequest r = placementRequest(source);
-         r.page = QStringLiteral("9");
+         r.target = 9;
          return placementScript(r);
        },
        QStringLiteral("Can’t get page 9 of document “名称未設定-1”.")},
-      {"caption size", true, [] { return captionScript("1", "0", "0", "50", "10", "一", "Black", "2000"); },
+      {"caption size", true, [] { return captionScript(1, 0, 0, 50, 10, "一", "Black", 2000); },
        QStringLiteral("Can’t set point size of parent story of text frame id 1 of document “名称未設定-1” to "
                       "\"2000 pt\"; it takes a length from 0.1 pt to 1296 pt.")},
       {"unknown preset", true, [&] { return exportScript(dir.path("a.pdf"), "[なし]"); },
@@ -77,7 +77,7 @@ TEST_F(FailureReason, ComposedScriptsThatFailInTheirTrapKeepTheReason) {
     FakeExporter exporter;
     StandInRunner runner(app, exporter);
     if (c.withDocument) {
-      ASSERT_EQ(runner.run(singlePageDocumentScript("2", "210", "297", "3", "0", "0")), "true");
+      ASSERT_EQ(runner.run(singlePageDocumentScript(2, 210, 297, 3)), "true");
     }
     EXPECT_EQ(runner.run(c.script()), "false");
     EXPECT_EQ(runner.lastFailureReason(), c.reason);
@@ -88,7 +88,7 @@ TEST_F(FailureReason, TheExportersReasonEndsTheSentence) {
   Application app;
   FakeExporter exporter;
   StandInRunner runner(app, exporter);
-  ASSERT_EQ(runner.run(singlePageDocumentScript("2", "210", "297", "3", "0", "0")), "true");
+  ASSERT_EQ(runner.run(singlePageDocumentScript(2, 210, 297, 3)), "true");
   exporter.succeed = false;
   EXPECT_EQ(runner.run(exportScript(dir.path("a.pdf"), kPresetPress)), "false");
   EXPECT_EQ(runner.lastFailureReason(), "The PDF could not be exported: the disk is full.");
@@ -106,7 +106,7 @@ TEST_F(FailureReason, EachRunStartsWithoutAReason) {
     QString script;
     QString reply;
   } cases[] = {
-      {"a document made", singlePageDocumentScript("2", "210", "297", "3", "0", "0"), "true"},
+      {"a document made", singlePageDocumentScript(2, 210, 297, 3), "true"},
       {"a page placed", placementScript(placementRequest(source)), "true"},
       {"an error no trap caught", "return 1 / 0", "Execute error: -2701\nDetails: Can’t divide 1 by zero."},
       {"a trap without a handler", "try\rreturn 1 / 0\rend try\rreturn \"false\"", "false"},

@@ -67,7 +67,7 @@ class PaperSizeListFile : public ::testing::Test {
 
 }  // namespace
 
-TEST_F(PaperSizeListFile, MissingFileWritesTheDefaultFileAndKeepsTheConstructionRows) {
+TEST_F(PaperSizeListFile, MissingFileWritesTheDefaultFileAndKeepsTheBuiltInSizes) {
   ASSERT_FALSE(QFileInfo::exists(settingsFolder()));
   const PaperSizeListLoad load = readPaperSizeList();
 
@@ -82,18 +82,9 @@ TEST_F(PaperSizeListFile, MissingFileWritesTheDefaultFileAndKeepsTheConstruction
   EXPECT_EQ(settingsFolderEntries(), QStringList{QStringLiteral("sizelist.xml")});
 }
 
-TEST_F(PaperSizeListFile, ConstructionRowsShowA4AsTextButMarkNothing) {
-  const auto& rows = constructionPaperSizeRows();
-  const QList<PaperSize> expected = expectedBuiltIn();
-  ASSERT_EQ(qsizetype(rows.size()), expected.size());
-  for (size_t i = 0; i < rows.size(); ++i) {
-    SCOPED_TRACE(i);
-    EXPECT_EQ(rows[i].name, expected[qsizetype(i)].name);
-    EXPECT_EQ(rows[i].height, expected[qsizetype(i)].height);
-    EXPECT_EQ(rows[i].width, expected[qsizetype(i)].width);
-    const char* text = rows[i].name == QLatin1String("A4") ? "1" : (i == 12 ? "" : "0");
-    EXPECT_EQ(rows[i].defaultText, QString::fromLatin1(text));
-  }
+TEST_F(PaperSizeListFile, BuiltInSizesAreTheDefaultFilesEntriesAndMarkNothing) {
+  EXPECT_EQ(builtInPaperSizes(), expectedBuiltIn());
+  EXPECT_EQ(parsePaperSizeList(defaultPaperSizeFileBytes()), std::optional<QList<PaperSize>>(expectedBuiltIn()));
   for (const PaperSize& s : builtInPaperSizes()) EXPECT_FALSE(s.isDefault) << s.name.toStdString();
   EXPECT_EQ(startingPaperSizeIndex(builtInPaperSizes()), 0);
 }

@@ -121,30 +121,34 @@ QImage pageOrderBase(bool leftBinding) {
   });
 }
 
-// The neutral diagram: an imposed sheet with crop marks.
+// The neutral diagram: an imposed sheet with crop marks on the diagrams' grey
+// ground. It is also the about box's backdrop, whose white texts stand in the
+// bands above and below the sheet (y 45 to 65 and 148 to 168), so the sheet
+// keeps between them.
 QImage defaultZu() {
-  return diagramBase([](QPainter& p) {
-    const QRectF sheet(60, 30, 180, 130);
-    p.setPen(Qt::NoPen);
-    p.setBrush(QColor(0, 0, 0, 40));
-    p.drawRect(sheet.translated(3, 3));
-    p.setBrush(kPaper);
-    p.setPen(QPen(kFaint, 1));
-    p.drawRect(sheet);
-    const double w = 70, h = 50;
-    for (int row = 0; row < 2; ++row) {
-      for (int col = 0; col < 2; ++col) {
-        const QRectF cell(80 + col * (w + 10), 40 + row * (h + 10), w, h);
-        p.setPen(QPen(kFaint, 1));
-        p.setBrush(QColor(0xf6, 0xf6, 0xf6));
-        p.drawRect(cell);
-      }
+  QImage image = blank(300, 200, QColor(0x80, 0x80, 0x80));
+  QPainter p(&image);
+  p.setRenderHint(QPainter::Antialiasing);
+  const QRectF sheet(96, 72, 108, 68);
+  p.setPen(Qt::NoPen);
+  p.setBrush(QColor(0, 0, 0, 60));
+  p.drawRect(sheet.translated(3, 3));
+  p.setBrush(kPaper);
+  p.drawRect(sheet);
+  const double w = 42, h = 24;
+  for (int row = 0; row < 2; ++row) {
+    for (int col = 0; col < 2; ++col) {
+      const QRectF cell(105 + col * (w + 6), 79 + row * (h + 6), w, h);
+      p.setPen(QPen(kFaint, 1));
+      p.setBrush(QColor(0xf6, 0xf6, 0xf6));
+      p.drawRect(cell);
     }
-    cropMarks(p, QRectF(80, 40, 150, 110), 6, 2);
-    p.setPen(QColor(0x88, 0x88, 0x88));
-    p.setFont(uiFont(14, true));
-    p.drawText(QRectF(0, 168, 300, 24), Qt::AlignCenter, QStringLiteral("Plakato"));
-  });
+  }
+  cropMarks(p, QRectF(105, 79, 90, 54), 4, 2);
+  p.setPen(QColor(0xc8, 0xc8, 0xc8));
+  p.setFont(uiFont(14, true));
+  p.drawText(QRectF(0, 172, 300, 24), Qt::AlignCenter, QStringLiteral("Plakato"));
+  return image;
 }
 
 // Stands for a file that cannot be previewed.

@@ -1,11 +1,7 @@
 #include "run/ui/windowruncontrol.h"
 
-#include <QCheckBox>
-#include <QPushButton>
 #include <QTimer>
-#include <QTreeWidget>
 
-#include "app/application.h"
 #include "engines/dispatcher.h"
 #include "engines/ui/imposerun.h"
 #include "indesign/layoutapplication.h"
@@ -13,22 +9,12 @@
 #include "mainwindow/mainwindow.h"
 #include "run/ui/outputsettingssheet.h"
 #include "run/ui/templateload.h"
+#include "workspace/workspace.h"
 
 namespace plakato {
 
-WindowRunControl::WindowRunControl(MainWindow* window) : QObject(window), window_(window) {
-  connect(window->runButton(), &QPushButton::clicked, this, &WindowRunControl::runButtonPressed);
-  // Every change of the switch, by a click or by code, runs the handler.
-  connect(window->exportPdfCheck(), &QCheckBox::toggled, this, &WindowRunControl::exportSwitchChanged);
-  connect(window->exportSettingsButton(), &QPushButton::clicked, this,
-          [this] { showOutputSettings(); });
-  connect(window->templateButton(), &QPushButton::clicked, this, &WindowRunControl::templateButtonPressed);
-  window->setUnattendedRunHook([this] { startUnattendedRun(); });
-}
-
-void WindowRunControl::templateButtonPressed() {
-  if (openTemplateManager_) openTemplateManager_();
-}
+WindowRunControl::WindowRunControl(MainWindow& window, Workspace& workspace, PreferencesSource preferences)
+    : QObject(&window), window_(&window), workspace_(&workspace), preferences_(std::move(preferences)) {}
 
 WindowRunControl::~WindowRunControl() = default;
 
@@ -42,23 +28,22 @@ LayoutScripts& WindowRunControl::layout() {
 // The export switch and its sheet
 
 void WindowRunControl::exportSwitchChanged(bool on) {
-  window_->exportSettingsButton()->setEnabled(on);
   if (on) showOutputSettings();
 }
 
 OutputSettingsSheet* WindowRunControl::showOutputSettings() {
   const bool opening = OutputSettingsSheet::liveSheet(window_) == nullptr;
-  const QList<FileListRow> rows = window_->fileListRows();
+  const FileListModel& files = workspace_->files();
   std::optional<QString> firstFileName;
-  if (!rows.isEmpty()) firstFileName = rows.first().name;
+  if (files.count() > 0) firstFileName = files.row(0).name;
   OutputSettingsSheet* sheet =
-      OutputSettingsSheet::showSheet(window_, window_->outputSettings, firstFileName, layout());
+      OutputSettingsSheet::showSheet(window_, workspace_->outputSettings, firstFileName, layout());
   if (opening) {  // a sheet that was open already is connected
     connect(sheet, &OutputSettingsSheet::stored, this,
-            [this](const OutputSettings& settings) { window_->outputSettings = settings; });
+            [this](const OutputSettings& settings) { workspace_->outputSettings = settings; });
     connect(sheet, &OutputSettingsSheet::cancelled, this, [this](bool incomplete) {
-      // Unchecking runs the switch's handler, which disables "PDF書出し".
-      if (incomplete) window_->exportPdfCheck()->setChecked(false);
+      // Switching off runs the switch's handler, which disables "PDF書出し".
+      if (incomplete) window_->setExportPdf(false);
     });
   }
   return sheet;
@@ -73,17 +58,19 @@ void WindowRunControl::runButtonPressed() {
 }
 
 RunReport WindowRunControl::runWindowJob(RunStart start) {
-  // The job is read from the controls now. The progress window keeps the
-  // operator away from them until the imposition has ended, so the export
-  // switch and the output settings read here are also those after it.
-  Job job = window_->job();
+  // The job is read from the window and the workspace now. The progress
+  // window keeps the operator away from them until the imposition has ended,
+  // so the export switch and the output settings read here are also those
+  // after it.
+  Job job{window_->jobSettings(), workspace_->files().rows()};
   RunSteps steps;
-  steps.impose = [this](Job& j) {
-    const int rowsBefore = int(j.rows.size());
-    const bool ok =
+  steps.impose = [this](const Job& j) {
+    const EngineResult result =
         runImposition(window_, j, layout(), enginesOverride_ ? *enginesOverride_ : standardEngines());
-    copyBackAddedRows(j, rowsBefore);
-    return ok;
+    Job after = j;
+    after.rows += result.addedRows;
+    copyBackAddedRows(after, int(j.rows.size()));
+    return result;
   };
   lastReport_ = runJob(start, job, LayoutSession::instance().applicationName(), layout(), steps);
   emit runFinished(lastReport_);
@@ -95,12 +82,9 @@ RunReport WindowRunControl::runWindowJob(RunStart start) {
 // the selection moves to the last new row, which renumbers the list.
 void WindowRunControl::copyBackAddedRows(const Job& job, int rowsBefore) {
   if (job.rows.size() <= rowsBefore) return;
-  QTreeWidget* list = window_->fileList();
-  for (qsizetype i = rowsBefore; i < job.rows.size(); ++i) window_->appendFileListRow(job.rows[i]);
-  list->clearSelection();
-  QTreeWidgetItem* last = list->topLevelItem(list->topLevelItemCount() - 1);
-  list->setCurrentItem(last);
-  last->setSelected(true);
+  FileListModel& files = workspace_->files();
+  files.append(job.rows.mid(rowsBefore));
+  window_->selectOnlyFileListRow(files.count() - 1);
   window_->renumberFileList();
 }
 
@@ -115,17 +99,14 @@ void WindowRunControl::startUnattendedRun() {
     return;
   }
   UnattendedRunSteps steps;
-  steps.preferences = [] {
-    const Application* app = Application::instance();
-    return app ? app->preferences() : StartupPreferences{};
-  };
+  steps.preferences = [this] { return preferences_ ? preferences_() : StartupPreferences{}; };
   steps.loadTemplate = [this](const Template& t) { loadTemplate(*window_, t, OutputSheetAfterLoad::Close); };
   steps.findApplication = [] { return LayoutSession::instance().findApplication(); };
   steps.runJob = [this] { runWindowJob(RunStart::Unattended); };
   // Closing the main window writes the lists; the program then quits with
   // status 0 and writes the preferences.
   steps.quit = [this] { window_->close(); };
-  runUnattended(window_->templates(), steps);
+  runUnattended(workspace_->templates().templates(), steps);
 }
 
 }  // namespace plakato

@@ -1,12 +1,11 @@
 #pragma once
-// The run control as the main window wires it: the run button "貼込", the
-// PDF export switch and its button "PDF書出し" with the output settings sheet,
-// and the unattended run that the launch timer asks for.
-//
-// The main window makes one when it is built; it lives as the window's child.
+// The run control as the main window uses it: the run button "貼込", the PDF
+// export switch and its button "PDF書出し" with the output settings sheet,
+// and the unattended run that the launch timer asks for. It works on the
+// main window and the workspace; the start-up code (app/windowwiring.h) makes
+// it and connects it to the window's signals.
 
 #include <QObject>
-#include <QPointer>
 #include <functional>
 #include <memory>
 
@@ -20,14 +19,18 @@ namespace plakato {
 class LayoutScripts;
 class MainWindow;
 class OutputSettingsSheet;
+class Workspace;
 
 class WindowRunControl : public QObject {
   Q_OBJECT
 
  public:
-  // Connects the window's run button, export switch and "PDF書出し", and
-  // installs itself as the window's unattended-run hook.
-  explicit WindowRunControl(MainWindow* window);
+  // Where the start-up preferences come from, read at each use (the
+  // unattended run's template, then its quit flag). Empty: all off.
+  using PreferencesSource = std::function<StartupPreferences()>;
+
+  // Works on window and workspace (neither owned); a child of window.
+  WindowRunControl(MainWindow& window, Workspace& workspace, PreferencesSource preferences = {});
   ~WindowRunControl() override;
 
   // The page-layout application the runs and the output settings sheet talk
@@ -43,11 +46,11 @@ class WindowRunControl : public QObject {
   // The press of "貼込": one run of the window's job, ending with its one
   // message. Ignored while an imposition runs.
   void runButtonPressed();
-  // The export switch's change handler: on enables "PDF書出し" and shows the
-  // output settings sheet; off disables "PDF書出し" and does nothing else.
+  // The export switch's change: on shows the output settings sheet; off does
+  // nothing more (the window has disabled "PDF書出し").
   void exportSwitchChanged(bool on);
   // "PDF書出し": shows the output settings sheet (the open one, or a new one
-  // holding the window's output settings).
+  // holding the workspace's output settings).
   OutputSettingsSheet* showOutputSettings();
 
   // The unattended run (the launch timer fired with the preference on): find
@@ -55,12 +58,6 @@ class WindowRunControl : public QObject {
   // quit afterwards when the preferences say so. While an imposition is still
   // running the launch timer is started again instead, so the run follows it.
   void startUnattendedRun();
-
-  // The button "テンプレート" opens the template manager with a fresh copy of
-  // the window's templates. The manager is installed here when it exists;
-  // until then the button does nothing.
-  void setTemplateManagerOpener(std::function<void()> open) { openTemplateManager_ = std::move(open); }
-  void templateButtonPressed();
 
   // The report of the last run (tests and the unattended run read it).
   const RunReport& lastReport() const { return lastReport_; }
@@ -74,10 +71,11 @@ class WindowRunControl : public QObject {
   void copyBackAddedRows(const Job& job, int rowsBefore);
 
   MainWindow* window_;
+  Workspace* workspace_;
+  PreferencesSource preferences_;
   LayoutScripts* layoutOverride_ = nullptr;
   std::unique_ptr<LayoutScripts> ownLayout_;
   const EngineTable* enginesOverride_ = nullptr;
-  std::function<void()> openTemplateManager_;
   RunReport lastReport_;
 };
 

@@ -1,20 +1,24 @@
 #pragma once
-// A main window set up for the run-control tests: settings in a temporary
-// folder, a recording layout application that answers the preset query, a
-// known application name, scripted dialogs.
+// A main window set up for the run-control tests: a workspace, the window
+// over it wired as the program wires it, settings in a temporary folder, a
+// recording layout application that answers the preset query, a known
+// application name, scripted dialogs.
 
 #include <QCoreApplication>
 #include <QEvent>
 #include <memory>
 
+#include "app/windowwiring.h"
 #include "indesign/layoutsession.h"
 #include "mainwindow/mainwindow.h"
 #include "run/outputname.h"
 #include "run/ui/windowruncontrol.h"
 #include "support/fixtures.h"
+#include "support/mainwindowcontrols.h"
+#include "support/outputsettingsfixture.h"
 #include "support/recordinglayout.h"
 #include "support/scripteddialogs.h"
-#include "support/outputsettingsfixture.h"
+#include "workspace/workspace.h"
 
 namespace plakato::testing {
 
@@ -37,29 +41,37 @@ struct RunWindow {
   IsolatedSettings settings;
   ScopedDialogs dialogs;
   RecordingLayout layout;
+  Workspace workspace;
   std::unique_ptr<MainWindow> window;
+  std::unique_ptr<MainWindowControls> controls;
+  WindowRunControl* runControl = nullptr;
 
   RunWindow() {
     layout.presetListReply = kRunWindowPresetReply;
     LayoutSession::instance().setApplicationName(kRunWindowApplication);
-    window = std::make_unique<MainWindow>();
-    window->runControl()->setLayoutScripts(&layout);
+    window = std::make_unique<MainWindow>(workspace);
+    runControl = wireMainWindow(*window, workspace);
+    runControl->setLayoutScripts(&layout);
+    controls = std::make_unique<MainWindowControls>(window.get());
     window->show();
   }
   ~RunWindow() {
+    controls.reset();
     window.reset();
     flushDeletes();
     LayoutSession::instance().setApplicationName(QString());
   }
 
+  MainWindowControls& c() { return *controls; }
+
   // n rows of one PDF, and an A4 sheet.
   void addRows(int n, const QString& name = QStringLiteral("report.pdf")) {
     for (int i = 1; i <= n; ++i) {
-      window->appendFileListRow(FileListRow{QString(), name, QString::number(i), QStringLiteral("/src/") + name});
+      workspace.files().append(FileListRow{QString(), name, QString::number(i), QStringLiteral("/src/") + name});
     }
     window->renumberFileList();
-    window->heightField()->setText(QStringLiteral("297"));
-    window->widthField()->setText(QStringLiteral("210"));
+    c().heightField->setText(QStringLiteral("297"));
+    c().widthField->setText(QStringLiteral("210"));
   }
 };
 

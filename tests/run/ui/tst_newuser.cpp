@@ -18,9 +18,11 @@
 #include "app/startup.h"
 #include "indesign/layoutsession.h"
 #include "mainwindow/mainwindow.h"
-#include "mainwindow/mainwindowcontrols.h"
+#include "support/mainwindowcontrols.h"
 #include "run/ui/outputsettingssheet.h"
 #include "run/ui/windowruncontrol.h"
+#include "standin/runnerchoice.h"
+#include "workspace/workspace.h"
 #include "support/fixtures.h"
 #include "support/scripteddialogs.h"
 
@@ -34,7 +36,7 @@ class NewUserTest : public QObject {
   void initTestCase() {
     applyApplicationLook();
     qunsetenv("PLAKATO_SCRIPT_RUNNER");  // the default: the stand-in
-    LayoutSession::instance().setRunner(nullptr);
+    installChosenScriptRunner();         // as the program's start-up does
   }
 
   void singlePagesOnA4WithBleedExportedAndSaved() {
@@ -51,14 +53,14 @@ class NewUserTest : public QObject {
     // Start the program: the stand-in answers, so nothing is said.
     auto app = startApplication({});
     MainWindow* window = app->mainWindow();
-    Ui::MainWindow& c = window->controls();
+    MainWindowControls c(window);
     QCOMPARE(dialogs->messages, QStringList{});
     QVERIFY(!LayoutSession::instance().applicationName().isEmpty());
 
     // Add the PDF: one row per page.
     dialogs->fileAnswers.enqueue(dir.path("brochure.pdf"));
     c.openFileButton->click();
-    QCOMPARE(window->fileListRows().size(), 3);
+    QCOMPARE(app->workspace()->files().count(), 3);
 
     // Single pages, A4, a 3 mm bleed.
     c.singlePageButton->click();
@@ -88,7 +90,7 @@ class NewUserTest : public QObject {
     QCOMPARE(dialogs->messages, QStringList{"PDFの書出し、およびIndd書類の保存を完了しました。"});
 
     // The composed name: the first file's name, the date and the time.
-    const QString name = window->runControl()->lastReport().outputName;
+    const QString name = app->runControl()->lastReport().outputName;
     QVERIFY2(QRegularExpression(QStringLiteral("^brochure\\d{14}$")).match(name).hasMatch(), qPrintable(name));
     QCOMPARE(QDir(dir.path("pdf")).entryList(QDir::Files), QStringList{name + ".pdf"});
     QCOMPARE(QDir(dir.path("indd")).entryList(QDir::Files), QStringList{name + ".indd"});

@@ -8,7 +8,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QTreeWidget>
+#include <QTreeView>
 #include <QtTest>
 
 #include "engines/dispatcher.h"
@@ -72,24 +72,24 @@ class RunButtonTest : public QObject {
     w.addRows(rows);
     if (!applicationKnown) LayoutSession::instance().setApplicationName(QString());
     // The switch and the settings as a template load leaves them: no sheet.
-    w.window->outputSettings = completeOutputSettings(noInddSave);
+    w.workspace.outputSettings = completeOutputSettings(noInddSave);
     {
-      const QSignalBlocker quiet(w.window->exportPdfCheck());
-      w.window->exportPdfCheck()->setChecked(exportOn);
+      const QSignalBlocker quiet(w.c().exportPdfCheck);
+      w.c().exportPdfCheck->setChecked(exportOn);
     }
     if (!failing.isEmpty()) w.layout.failOn(failing);
 
-    w.window->runButton()->click();
+    w.c().runButton->click();
 
     QCOMPARE(w.dialogs->messages.mid(w.dialogs->messages.size() - 1), messages);
     // A failing script's own message is the layout application's: the
     // recording one shows none, so the outcome is the only message.
     QCOMPARE(w.dialogs->messages, messages);
     QCOMPARE(w.layout.operations(), operations);
-    QCOMPARE(w.window->runControl()->lastReport().message, messages.first());
+    QCOMPARE(w.runControl->lastReport().message, messages.first());
     for (const RecordedCall& call : w.layout.callsOf("exportPdf") + w.layout.callsOf("saveDocument")) {
       QCOMPARE(call.arguments.first(), QStringLiteral("report-imposed"));
-      QCOMPARE(call.arguments.mid(1), w.window->outputSettings.toList());
+      QCOMPARE(call.arguments.mid(1), w.workspace.outputSettings.toList());
     }
   }
 
@@ -99,13 +99,13 @@ class RunButtonTest : public QObject {
     OutputSettings s = completeOutputSettings();
     s.askPdfFolder = QStringLiteral("1");
     s.askInddFolder = QStringLiteral("1");
-    w.window->outputSettings = s;
+    w.workspace.outputSettings = s;
     {
-      const QSignalBlocker quiet(w.window->exportPdfCheck());
-      w.window->exportPdfCheck()->setChecked(true);
+      const QSignalBlocker quiet(w.c().exportPdfCheck);
+      w.c().exportPdfCheck->setChecked(true);
     }
     w.layout.failOn("makeSinglePageDocument");
-    w.window->runButton()->click();
+    w.c().runButton->click();
     QVERIFY(w.dialogs->saveRequests.isEmpty());
     QCOMPARE(w.dialogs->messages, QStringList{"貼り込みは失敗しました。"});
   }
@@ -115,12 +115,12 @@ class RunButtonTest : public QObject {
     w.addRows(1);
     OutputSettings s = completeOutputSettings();
     s.nameParts.fill(kNoNamePart);
-    w.window->outputSettings = s;
+    w.workspace.outputSettings = s;
     {
-      const QSignalBlocker quiet(w.window->exportPdfCheck());
-      w.window->exportPdfCheck()->setChecked(true);
+      const QSignalBlocker quiet(w.c().exportPdfCheck);
+      w.c().exportPdfCheck->setChecked(true);
     }
-    w.window->runButton()->click();
+    w.c().runButton->click();
     QCOMPARE(w.dialogs->messages,
              (QStringList{QStringLiteral("保存名が正しくないため、書き出せません。"), "PDFの書出しに失敗しました。"}));
     QCOMPARE(w.layout.count("exportPdf"), 0);
@@ -132,9 +132,9 @@ class RunButtonTest : public QObject {
   void theEnginesGetTheCurrentJobNotThePreviewsCount() {
     RunWindow w;
     w.addRows(3);
-    w.window->totalSpread = 7;
-    w.window->bleedField()->setText(QStringLiteral("5"));
-    w.window->runButton()->click();
+    w.workspace.sheet.totalSpread = 7;
+    w.c().bleedField->setText(QStringLiteral("5"));
+    w.c().runButton->click();
     const QList<RecordedCall> made = w.layout.callsOf("makeSinglePageDocument");
     QCOMPARE(made.size(), 1);
     QCOMPARE(made[0].arguments, (QStringList{"3", "210", "297", "5", "0", "0"}));
@@ -144,19 +144,20 @@ class RunButtonTest : public QObject {
   void blankPagesAddedByARunStayInTheFileList() {
     RunWindow w;
     w.addRows(3);
-    const EngineTable padding{{EngineKind::SinglePages, [](EngineContext& context) {
-                                 context.job.rows << FileListRow{QString(), kBlankPageName, QString(), QString()};
-                                 return true;
-                               }}};
-    w.window->runControl()->setEngines(&padding);
-    w.window->runButton()->click();
-    const QList<FileListRow> rows = w.window->fileListRows();
+    const EngineTable padding =
+        replacingEngine(standardEngines(), EngineKind::SinglePages, [](EngineContext&) {
+          return EngineResult{true, {FileListRow{QString(), kBlankPageName, QString(), QString()}}};
+        });
+    w.runControl->setEngines(&padding);
+    w.c().runButton->click();
+    const QList<FileListRow> rows = w.workspace.files().rows();
     QCOMPARE(rows.size(), 4);
     QCOMPARE(rows.last().name, QStringLiteral("白ページ"));
     QCOMPARE(rows.last().number, QStringLiteral("4"));  // renumbered
     QVERIFY(rows.last().isBlank());
-    QCOMPARE(w.window->fileList()->selectedItems().size(), 1);
-    QCOMPARE(w.window->fileList()->selectedItems().first(), w.window->fileList()->topLevelItem(3));
+    QItemSelectionModel* selection = w.c().fileList->selectionModel();
+    QCOMPARE(selection->selectedRows().size(), 1);
+    QCOMPARE(selection->selectedRows().first().row(), 3);
     QCOMPARE(w.dialogs->messages, QStringList{"貼り込み完了しました。"});
   }
 
@@ -165,9 +166,9 @@ class RunButtonTest : public QObject {
     w.addRows(2);
     int nested = 0;
     w.layout.beforeAnswer = [&](const RecordedCall& call) {
-      if (call.operation == "placePage" && nested++ == 0) w.window->runButton()->click();
+      if (call.operation == "placePage" && nested++ == 0) w.c().runButton->click();
     };
-    w.window->runButton()->click();
+    w.c().runButton->click();
     QCOMPARE(w.layout.count("makeSinglePageDocument"), 1);
     QCOMPARE(w.dialogs->messages, QStringList{"貼り込み完了しました。"});
   }
@@ -177,17 +178,17 @@ class RunButtonTest : public QObject {
 
   void atStartTheSwitchIsOffAndTheButtonDisabled() {
     RunWindow w;
-    QVERIFY(!w.window->exportPdfCheck()->isChecked());
-    QVERIFY(w.window->exportPdfCheck()->isEnabled());
-    QVERIFY(!w.window->exportSettingsButton()->isEnabled());
-    QVERIFY(w.window->runButton()->isEnabled());
+    QVERIFY(!w.c().exportPdfCheck->isChecked());
+    QVERIFY(w.c().exportPdfCheck->isEnabled());
+    QVERIFY(!w.c().exportSettingsButton->isEnabled());
+    QVERIFY(w.c().runButton->isEnabled());
     QVERIFY(!OutputSettingsSheet::liveSheet(w.window.get()));
   }
 
   void switchingOnEnablesTheButtonAndShowsTheSheet() {
     RunWindow w;
-    w.window->exportPdfCheck()->click();
-    QVERIFY(w.window->exportSettingsButton()->isEnabled());
+    w.c().exportPdfCheck->click();
+    QVERIFY(w.c().exportSettingsButton->isEnabled());
     OutputSettingsSheet* sheet = OutputSettingsSheet::liveSheet(w.window.get());
     QVERIFY(sheet);
     QVERIFY(sheet->isVisible());
@@ -197,7 +198,7 @@ class RunButtonTest : public QObject {
   void storingTakesTheSettings() {
     RunWindow w;
     w.addRows(1);
-    w.window->exportPdfCheck()->click();
+    w.c().exportPdfCheck->click();
     OutputSettingsSheet* sheet = OutputSettingsSheet::liveSheet(w.window.get());
     QVERIFY(sheet);
     QCOMPARE(sheet->exampleName()->text().left(6), QStringLiteral("report"));
@@ -208,11 +209,11 @@ class RunButtonTest : public QObject {
     sheet->storeButton()->click();
     flushDeletes();
     QVERIFY(!OutputSettingsSheet::liveSheet(w.window.get()));
-    QCOMPARE(w.window->outputSettings.presetName, QStringLiteral("[プレス品質]"));
-    QCOMPARE(w.window->outputSettings.pdfFolder, QStringLiteral("/chosen/pdf"));
-    QCOMPARE(w.window->outputSettings.noInddSave, QStringLiteral("1"));
-    QVERIFY(w.window->exportPdfCheck()->isChecked());
-    QVERIFY(w.window->exportSettingsButton()->isEnabled());
+    QCOMPARE(w.workspace.outputSettings.presetName, QStringLiteral("[プレス品質]"));
+    QCOMPARE(w.workspace.outputSettings.pdfFolder, QStringLiteral("/chosen/pdf"));
+    QCOMPARE(w.workspace.outputSettings.noInddSave, QStringLiteral("1"));
+    QVERIFY(w.c().exportPdfCheck->isChecked());
+    QVERIFY(w.c().exportSettingsButton->isEnabled());
   }
 
   // settings before, cancel -> switch afterwards
@@ -227,41 +228,41 @@ class RunButtonTest : public QObject {
     QFETCH(bool, complete);
     QFETCH(bool, switchAfter);
     RunWindow w;
-    if (complete) w.window->outputSettings = completeOutputSettings();
-    const OutputSettings before = w.window->outputSettings;
-    w.window->exportPdfCheck()->click();
+    if (complete) w.workspace.outputSettings = completeOutputSettings();
+    const OutputSettings before = w.workspace.outputSettings;
+    w.c().exportPdfCheck->click();
     OutputSettingsSheet* sheet = OutputSettingsSheet::liveSheet(w.window.get());
     QVERIFY(sheet);
     sheet->cancelButton()->click();
     flushDeletes();
     QVERIFY(!OutputSettingsSheet::liveSheet(w.window.get()));
-    QCOMPARE(w.window->exportPdfCheck()->isChecked(), switchAfter);
-    QCOMPARE(w.window->exportSettingsButton()->isEnabled(), switchAfter);
-    QCOMPARE(w.window->outputSettings, before);
+    QCOMPARE(w.c().exportPdfCheck->isChecked(), switchAfter);
+    QCOMPARE(w.c().exportSettingsButton->isEnabled(), switchAfter);
+    QCOMPARE(w.workspace.outputSettings, before);
     QVERIFY(w.dialogs->messages.isEmpty());
   }
 
   void switchingOffKeepsTheSettingsAndAnOpenSheet() {
     RunWindow w;
-    w.window->outputSettings = completeOutputSettings();
-    w.window->exportPdfCheck()->click();
+    w.workspace.outputSettings = completeOutputSettings();
+    w.c().exportPdfCheck->click();
     OutputSettingsSheet* sheet = OutputSettingsSheet::liveSheet(w.window.get());
     QVERIFY(sheet);
-    w.window->exportPdfCheck()->setChecked(false);  // by code: the handler runs too
-    QVERIFY(!w.window->exportSettingsButton()->isEnabled());
+    w.c().exportPdfCheck->setChecked(false);  // by code: the handler runs too
+    QVERIFY(!w.c().exportSettingsButton->isEnabled());
     QCOMPARE(OutputSettingsSheet::liveSheet(w.window.get()), sheet);
-    QCOMPARE(w.window->outputSettings, completeOutputSettings());
+    QCOMPARE(w.workspace.outputSettings, completeOutputSettings());
   }
 
   void offAndOnAgainShowsTheKeptSettings() {
     RunWindow w;
-    w.window->outputSettings = completeOutputSettings();
-    w.window->exportPdfCheck()->click();
+    w.workspace.outputSettings = completeOutputSettings();
+    w.c().exportPdfCheck->click();
     OutputSettingsSheet::liveSheet(w.window.get())->cancelButton()->click();
     flushDeletes();
-    w.window->exportPdfCheck()->click();  // off
+    w.c().exportPdfCheck->click();  // off
     QVERIFY(!OutputSettingsSheet::liveSheet(w.window.get()));
-    w.window->exportPdfCheck()->click();  // on again
+    w.c().exportPdfCheck->click();  // on again
     OutputSettingsSheet* sheet = OutputSettingsSheet::liveSheet(w.window.get());
     QVERIFY(sheet);
     QCOMPARE(sheet->values(), completeOutputSettings());
@@ -269,31 +270,32 @@ class RunButtonTest : public QObject {
 
   void theButtonShowsTheSheetAndLeavesTheSwitch() {
     RunWindow w;
-    w.window->outputSettings = completeOutputSettings();
+    w.workspace.outputSettings = completeOutputSettings();
     {
-      const QSignalBlocker quiet(w.window->exportPdfCheck());
-      w.window->exportPdfCheck()->setChecked(true);
+      const QSignalBlocker quiet(w.c().exportPdfCheck);
+      w.c().exportPdfCheck->setChecked(true);
     }
-    w.window->exportSettingsButton()->setEnabled(true);
-    w.window->exportSettingsButton()->click();
+    w.c().exportSettingsButton->setEnabled(true);
+    w.c().exportSettingsButton->click();
     OutputSettingsSheet* sheet = OutputSettingsSheet::liveSheet(w.window.get());
     QVERIFY(sheet);
     QCOMPARE(sheet->values(), completeOutputSettings());
-    QVERIFY(w.window->exportPdfCheck()->isChecked());
+    QVERIFY(w.c().exportPdfCheck->isChecked());
     // Pressed again while it is open: the same sheet, no second one.
-    w.window->exportSettingsButton()->click();
+    w.c().exportSettingsButton->click();
     QCOMPARE(OutputSettingsSheet::liveSheet(w.window.get()), sheet);
     QCOMPARE(w.window->findChildren<OutputSettingsSheet*>().size(), 1);
   }
 
-  void theTemplateButtonOpensWhatIsInstalled() {
+  // The template manager is connected where the program wires the window;
+  // the button only asks for it.
+  void theTemplateButtonAsksForTheTemplateManager() {
     RunWindow w;
-    w.window->templateButton()->click();  // nothing installed: nothing happens
+    QSignalSpy asked(w.window.get(), &MainWindow::templateManagerRequested);
+    w.c().templateButton->click();
+    QCOMPARE(asked.count(), 1);
     QVERIFY(w.dialogs->shown.isEmpty());
-    int opened = 0;
-    w.window->runControl()->setTemplateManagerOpener([&opened] { ++opened; });
-    w.window->templateButton()->click();
-    QCOMPARE(opened, 1);
+    QVERIFY(!OutputSettingsSheet::liveSheet(w.window.get()));
   }
 };
 

@@ -12,14 +12,12 @@
 #include <QRadioButton>
 #include <QTabWidget>
 #include <QToolButton>
-#include <QTreeWidget>
 #include <QtTest>
 
-#include "mainwindow/mainwindowcontrols.h"
-#include "run/templatevalues.h"
 #include "run/ui/outputsettingssheet.h"
 #include "run/ui/runwindow.h"
 #include "run/ui/templateload.h"
+#include "templates/templateconversion.h"
 
 using namespace plakato;
 using namespace plakato::testing;
@@ -55,7 +53,6 @@ Template sampleTemplate() {
 
 struct LoadWindow : RunWindow {
   LoadWindow() { window->open(); }  // the size popup from the (default) size list
-  Ui::MainWindow& c() { return window->controls(); }
 };
 
 }  // namespace
@@ -67,7 +64,7 @@ class TemplateLoadTest : public QObject {
   void everyColumnReachesItsControl() {
     LoadWindow w;
     loadTemplate(*w.window, sampleTemplate());
-    Ui::MainWindow& c = w.c();
+    MainWindowControls& c = w.c();
     QCOMPARE(c.paperSizePopup->currentText(), QStringLiteral("A4"));
     const QStringList fields{c.heightField->text(),        c.widthField->text(),       c.scaleWidthField->text(),
                              c.scaleHeightField->text(),   c.offsetVerticalField->text(),
@@ -103,7 +100,7 @@ class TemplateLoadTest : public QObject {
     QVERIFY(!c.contactRowsField->isEnabled());
     QCOMPARE(c.multiUpOrderLabel->text(), QStringLiteral("水平展開両面"));
     // Export on, with the template's settings and no sheet left open.
-    QCOMPARE(w.window->outputSettings, completeOutputSettings("1"));
+    QCOMPARE(w.workspace.outputSettings, completeOutputSettings("1"));
     QVERIFY(c.exportPdfCheck->isChecked());
     QVERIFY(c.exportSettingsButton->isEnabled());
     flushDeletes();
@@ -134,20 +131,20 @@ class TemplateLoadTest : public QObject {
     QFETCH(QString, name);
     QFETCH(int, index);
     LoadWindow w;
-    int editorOpened = 0;
-    w.window->setSizeListEditorHook([&editorOpened](const QList<PaperSize>&) { ++editorOpened; });
+    QSignalSpy editorOpened(w.window.get(), &MainWindow::sizeListEditorRequested);
     Template t = sampleTemplate();
     t.columns[col::PaperSizeName] = name;
     loadTemplate(*w.window, t);
     QCOMPARE(w.c().paperSizePopup->currentIndex(), index);
-    QCOMPARE(editorOpened, 0);
+    QCOMPARE(editorOpened.count(), 0);
     QCOMPARE(w.c().heightField->text(), QStringLiteral("300"));
     QCOMPARE(w.c().widthField->text(), QStringLiteral("200"));
   }
 
   void twoEntriesOfOneNameTheFirstWins() {
     LoadWindow w;
-    w.c().paperSizePopup->setItemText(5, QStringLiteral("A4"));
+    w.workspace.paperSizes().setData(w.workspace.paperSizes().index(5, 0), QStringLiteral("A4"));
+    QCOMPARE(w.c().paperSizePopup->itemText(5), QStringLiteral("A4"));
     loadTemplate(*w.window, sampleTemplate());
     QCOMPARE(w.c().paperSizePopup->currentIndex(), 2);
   }
@@ -171,7 +168,7 @@ class TemplateLoadTest : public QObject {
     LoadWindow w;
     OutputSettings entered = completeOutputSettings("0");
     entered.presetName = QStringLiteral("[高品質印刷]");
-    w.window->outputSettings = entered;
+    w.workspace.outputSettings = entered;
     if (switchBefore) {
       w.c().exportPdfCheck->setChecked(true);  // shows the sheet
       QVERIFY(OutputSettingsSheet::liveSheet(w.window.get()));
@@ -182,7 +179,7 @@ class TemplateLoadTest : public QObject {
     flushDeletes();
     QCOMPARE(w.c().exportPdfCheck->isChecked(), on);
     QCOMPARE(w.c().exportSettingsButton->isEnabled(), on);
-    QCOMPARE(w.window->outputSettings, on ? completeOutputSettings("1") : entered);
+    QCOMPARE(w.workspace.outputSettings, on ? completeOutputSettings("1") : entered);
     if (on) QVERIFY(!OutputSettingsSheet::liveSheet(w.window.get()));
   }
 
@@ -315,11 +312,10 @@ class TemplateLoadTest : public QObject {
     loadTemplate(*w.window, t);
 
     LoadWindow byHand;
-    Ui::MainWindow& h = byHand.c();
+    MainWindowControls& h = byHand.c();
+    h.multiUpTwoSidedButton->click();
     h.flowVerticalButton->setChecked(false);
-    h.cutAndStackButton->setChecked(true);
-    h.multiUpTwoSidedButton->setChecked(true);
-    byHand.window->applyMultiUpToggles(h.cutAndStackButton);
+    h.cutAndStackButton->click();
 
     QVERIFY(!w.c().multiUpOrderLabel->text().isEmpty());
     QCOMPARE(w.c().multiUpOrderLabel->text(), h.multiUpOrderLabel->text());
@@ -356,11 +352,11 @@ class TemplateLoadTest : public QObject {
     LoadWindow w;
     w.addRows(2);
     w.c().cellFrameCheck->setChecked(false);
-    const QList<FileListRow> rows = w.window->fileListRows();
-    const QList<PaperSize> sizes = w.window->paperSizes();
+    const QList<FileListRow> rows = w.workspace.files().rows();
+    const QList<PaperSize> sizes = w.workspace.paperSizes().sizes();
     loadTemplate(*w.window, sampleTemplate());
-    QCOMPARE(w.window->fileListRows(), rows);
-    QCOMPARE(w.window->paperSizes(), sizes);
+    QCOMPARE(w.workspace.files().rows(), rows);
+    QCOMPARE(w.workspace.paperSizes().sizes(), sizes);
     QVERIFY(!w.c().cellFrameCheck->isChecked());
   }
 };

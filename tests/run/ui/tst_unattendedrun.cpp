@@ -13,11 +13,11 @@
 #include "app/application.h"
 #include "app/startup.h"
 #include "engines/ui/imposerun.h"
-#include "run/templatevalues.h"
 #include "run/ui/outputsettingssheet.h"
 #include "run/ui/runwindow.h"
 #include "support/recordingrunner.h"
 #include "templates/settingsfiles.h"
+#include "templates/templatecolumns.h"
 #include "templates/templatelist.h"
 
 using namespace plakato;
@@ -68,7 +68,7 @@ struct StartedProgram {
     writeNumberedPdf(fixtures.path("b.pdf"), 1);
     app = startApplication({fixtures.path("a.pdf"), fixtures.path("b.pdf")});
     app->setPreferences(preferences);
-    app->mainWindow()->runControl()->setLayoutScripts(&layout);
+    app->runControl()->setLayoutScripts(&layout);
   }
   ~StartedProgram() {
     app.reset();
@@ -77,6 +77,7 @@ struct StartedProgram {
     LayoutSession::instance().setApplicationName(QString());
   }
   MainWindow* window() { return app->mainWindow(); }
+  MainWindowControls controls() { return MainWindowControls(app->mainWindow()); }
 };
 
 StartupPreferences prefs(const char* templateName, const char* quit) {
@@ -93,7 +94,7 @@ class UnattendedRunTest : public QObject {
 
   void runsTheStartupTemplateAndQuits() {
     StartedProgram p({startupTemplate("夕刊", false), startupTemplate("朝刊", true)}, prefs("朝刊", "1"));
-    QCOMPARE(p.window()->fileListRows().size(), 3);
+    QCOMPARE(p.app->workspace()->files().rows().size(), 3);
     QVERIFY(p.window()->launchTimer()->isActive());  // 2 s after the last document
     QSignalSpy closed(p.window(), &MainWindow::closed);
     p.dialogs->messages.clear();
@@ -151,7 +152,7 @@ class UnattendedRunTest : public QObject {
 
   void noTemplateMeansNoRunAndNoQuit() {
     StartedProgram p({startupTemplate("夕刊", false)}, prefs("朝刊", "1"));
-    const QString bleedBefore = p.window()->bleedField()->text();
+    const QString bleedBefore = p.controls().bleedField->text();
     QSignalSpy closed(p.window(), &MainWindow::closed);
     p.dialogs->messages.clear();
     p.window()->launchTimerFired();
@@ -159,7 +160,7 @@ class UnattendedRunTest : public QObject {
              QStringList{"テンプレートが見つかりませんでしたので実行できません。\n設定を見直してください。"});
     QVERIFY(p.layout.calls.isEmpty());
     QCOMPARE(closed.count(), 0);
-    QCOMPARE(p.window()->bleedField()->text(), bleedBefore);
+    QCOMPARE(p.controls().bleedField->text(), bleedBefore);
   }
 
   void noApplicationLeavesTheTemplateLoadedAndNoQuit() {
@@ -170,7 +171,7 @@ class UnattendedRunTest : public QObject {
     QCOMPARE(p.dialogs->messages,
              QStringList{"InDesignのバージョンを取得できませんでした。\nInDesignを起動してから操作してみてください。"});
     QCOMPARE(p.layout.count("makeSinglePageDocument"), 0);
-    QCOMPARE(p.window()->bleedField()->text(), QStringLiteral("2"));  // loaded
+    QCOMPARE(p.controls().bleedField->text(), QStringLiteral("2"));  // loaded
     QCOMPARE(closed.count(), 0);
   }
 
@@ -186,7 +187,7 @@ class UnattendedRunTest : public QObject {
       }
     };
     p.dialogs->messages.clear();
-    p.window()->runButton()->click();
+    p.controls().runButton->click();
     QCOMPARE(p.layout.count("makeSinglePageDocument"), 1);  // no nested run
     QCOMPARE(p.dialogs->messages, QStringList{"貼り込み完了しました。"});
     QVERIFY(p.window()->launchTimer()->isActive());  // the unattended run follows

@@ -1,4 +1,4 @@
-#include "app/pictures.h"
+#include "common/pictures.h"
 
 #include <QHash>
 #include <QPixmap>

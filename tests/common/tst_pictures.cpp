@@ -3,7 +3,7 @@
 
 #include <QtTest>
 
-#include "app/pictures.h"
+#include "common/pictures.h"
 
 using namespace plakato;
 

@@ -1,4 +1,4 @@
-#include "app/startuptrace.h"
+#include "common/startuptrace.h"
 
 namespace plakato {
 

@@ -1,4 +1,4 @@
-#include "app/uifont.h"
+#include "common/ui/uifont.h"
 
 #include <QAbstractButton>
 #include <QCheckBox>

@@ -1,0 +1,25 @@
+#pragma once
+// The number of sheets of a two-up job ("2面付" tab). The two-up sheet diagram
+// shows it as the job's total; for 2面付 it is also the offset P by which the
+// second run of rows starts: sheet i + 1 (i from 0) pairs rows i and P + i.
+
+#include <cstdint>
+
+namespace plakato {
+
+// The kind popup of the two-up tab: its first row is 2丁付, any other row
+// (none selected included) counts as 2面付.
+enum class TwoUpKind {
+  SamePage,        // 2丁付: one row fills both halves of its sheet
+  DifferentPages,  // 2面付: two rows side by side, the second run P rows on
+};
+
+// The sheet count for `rows` rows of the file list:
+//  - 2丁付, one-sided: rows, at least 1;
+//  - 2丁付, two-sided: rows raised to the next even number, at least 2;
+//  - 2面付, one-sided: half the rows rounded up, at least 1;
+//  - 2面付, two-sided: twice a quarter of the rows rounded up, at least 2
+//    (a front and its back, each pairing two rows).
+std::int64_t twoUpSheetCount(std::int64_t rows, TwoUpKind kind, bool twoSided);
+
+}  // namespace plakato

@@ -1,0 +1,101 @@
+#include "update/updateserver.h"
+
+#include <QHostAddress>
+#include <QSslCertificate>
+
+#include "common/environment.h"
+
+namespace plakato {
+
+namespace {
+
+bool isLoopbackHost(const QString& host) {
+  if (host.compare(QLatin1String("localhost"), Qt::CaseInsensitive) == 0) return true;
+  const QHostAddress address(host);
+  return !address.isNull() && address.isLoopback();
+}
+
+}  // namespace
+
+UpdateServer UpdateServer::fromEnvironment() { return fromAddress(updateUrl(), updateCaFile()); }
+
+UpdateServer UpdateServer::fromAddress(const QString& address, const QString& caFile) {
+  UpdateServer server;
+  server.caFile_ = caFile;
+  const QString text = address.trimmed();
+  if (text.isEmpty()) return server;
+  server.configured_ = true;
+
+  const QUrl url(text, QUrl::StrictMode);
+  const QString scheme = url.scheme().toLower();
+  if (!url.isValid() || url.host().isEmpty()) {
+    server.problem_ = QStringLiteral("not a web address: ") + text;
+    return server;
+  }
+  if (scheme == QLatin1String("http")) {
+    if (!isLoopbackHost(url.host())) {
+      server.problem_ = QStringLiteral("plain http is only used for this machine; use https: ") + text;
+      return server;
+    }
+  } else if (scheme != QLatin1String("https")) {
+    server.problem_ = QStringLiteral("not an https address: ") + text;
+    return server;
+  }
+
+  QUrl base;
+  base.setScheme(scheme);
+  base.setAuthority(url.authority(QUrl::FullyEncoded), QUrl::StrictMode);
+  QString path = url.path(QUrl::FullyEncoded);
+  while (path.endsWith(QLatin1Char('/'))) path.chop(1);
+  base.setPath(path, QUrl::StrictMode);
+  server.base_ = base;
+  return server;
+}
+
+QUrl UpdateServer::withPath(const QString& encodedTail) const {
+  if (!usable()) return QUrl();
+  QUrl url = base_;
+  url.setPath(base_.path(QUrl::FullyEncoded) + encodedTail, QUrl::StrictMode);
+  return url;
+}
+
+QUrl UpdateServer::checkAddress() const { return withPath(QStringLiteral("/ssl/lastversion.php")); }
+
+QUrl UpdateServer::downloadAddress(const QString& fileName) const {
+  return withPath(QStringLiteral("/download/") + QString::fromLatin1(QUrl::toPercentEncoding(fileName)));
+}
+
+QUrl UpdateServer::siteAddress() const {
+  if (!usable()) return QUrl();
+  QUrl site;
+  site.setScheme(base_.scheme());
+  site.setHost(base_.host());
+  site.setPort(base_.port());
+  site.setPath(QStringLiteral("/"));
+  return site;
+}
+
+QSslConfiguration UpdateServer::tlsConfiguration() const {
+  QSslConfiguration configuration = QSslConfiguration::defaultConfiguration();
+  configuration.setPeerVerifyMode(QSslSocket::VerifyPeer);
+  if (!caFile_.isEmpty()) {
+    const QList<QSslCertificate> extra = QSslCertificate::fromPath(caFile_, QSsl::Pem);
+    if (extra.isEmpty()) qWarning("plakato: no certificate could be read from %s", qPrintable(caFile_));
+    // Naming the authorities ends the loading of the system's on demand, so
+    // they are named too.
+    configuration.setCaCertificates(QSslConfiguration::systemCaCertificates() + extra);
+  }
+  return configuration;
+}
+
+bool isPlainFileName(const QString& name) {
+  if (name.isEmpty() || name == QLatin1String(".") || name == QLatin1String("..")) return false;
+  if (name.startsWith(QLatin1Char('-'))) return false;
+  for (const QChar c : name) {
+    if (c == QLatin1Char('/') || c == QLatin1Char('\\')) return false;
+    if (c.category() == QChar::Other_Control) return false;
+  }
+  return true;
+}
+
+}  // namespace plakato

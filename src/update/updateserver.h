@@ -1,0 +1,61 @@
+#pragma once
+// The maker's update server as the program talks to it: one host that answers
+// the update check, serves the downloads and carries the maker's web site.
+//
+// Its address comes from PLAKATO_UPDATE_URL. Only HTTPS is used, verified
+// against the system's certificate authorities (and those of
+// PLAKATO_UPDATE_CA_FILE, for a private server); plain HTTP is accepted for a
+// loopback host alone, where nothing leaves the machine.
+
+#include <QSslConfiguration>
+#include <QString>
+#include <QUrl>
+
+namespace plakato {
+
+class UpdateServer {
+ public:
+  // The server named by the environment (PLAKATO_UPDATE_URL,
+  // PLAKATO_UPDATE_CA_FILE); not configured when the address is unset.
+  static UpdateServer fromEnvironment();
+  // The server at address (its base: scheme, host, port and an optional
+  // path), trusting the certificate authorities of caFile beside the
+  // system's.
+  static UpdateServer fromAddress(const QString& address, const QString& caFile = QString());
+
+  // An address was given.
+  bool configured() const { return configured_; }
+  // The address may be used: valid, and HTTPS or loopback HTTP.
+  bool usable() const { return problem_.isEmpty() && configured_; }
+  // Why an address that was given cannot be used; empty when it can.
+  QString problem() const { return problem_; }
+
+  // <base>/ssl/lastversion.php
+  QUrl checkAddress() const;
+  // <base>/download/<fileName>, the name percent-encoded as one path segment.
+  QUrl downloadAddress(const QString& fileName) const;
+  // The maker's web site: scheme and host (with its port) and a final "/".
+  // Empty when no usable server is configured.
+  QUrl siteAddress() const;
+
+  // Certificate checks for every request to the server: the peer is
+  // verified, against the system's authorities plus those of the CA file.
+  QSslConfiguration tlsConfiguration() const;
+  QString caFile() const { return caFile_; }
+
+ private:
+  QUrl withPath(const QString& encodedTail) const;
+
+  bool configured_ = false;
+  QString problem_;
+  QUrl base_;  // scheme, authority and path without a final "/"
+  QString caFile_;
+};
+
+// True for a plain file name the server may give for a download: not empty,
+// not "." or "..", no "/" or "\", no control character, not starting with
+// "-". Anything else could leave the target folder or be mistaken for
+// something other than a file name.
+bool isPlainFileName(const QString& name);
+
+}  // namespace plakato

@@ -1,0 +1,90 @@
+#include "workspace/documentadding.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <limits>
+
+#include "common/dialogs.h"
+#include "common/numbers.h"
+#include "common/regularfile.h"
+#include "indesign/layoutapplication.h"
+#include "pdfread/pdfpagereader.h"
+#include "workspace/filekind.h"
+#include "workspace/filelistmodel.h"
+
+namespace plakato {
+
+namespace {
+
+class StandardPageCounter : public PageCounter {
+ public:
+  int pdfPages(const QString& path) override { return PdfPageReader().pageCount(path); }
+
+  // The layout application opens the document, reports its number of pages
+  // and closes it again. Its reply's leading number is the count; an error
+  // text reads as 0 pages.
+  int layoutDocumentPages(const QString& path) override {
+    const std::int64_t pages = readInteger(LayoutApplication().countDocumentPages(path));
+    if (pages <= 0) return 0;
+    return pages > std::numeric_limits<int>::max() ? std::numeric_limits<int>::max() : int(pages);
+  }
+};
+
+}  // namespace
+
+PageCounter& standardPageCounter() {
+  static StandardPageCounter counter;
+  return counter;
+}
+
+int addDocumentToList(FileListModel& list, const QString& path, PageCounter& counter) {
+  const QFileInfo info(path);
+  const QString name = info.fileName();
+
+  // A FIFO, a device or a folder is never read: reading a FIFO would block
+  // the program for good.
+  if (isSpecialFile(path)) {
+    dialogs().message(QStringLiteral("[") + name + QStringLiteral("] 通常のファイルではないため、リストに追加しませんでした。"));
+    return 0;
+  }
+
+  int pages = 0;
+  switch (fileKindOf(path)) {
+    case FileKind::Pdf:
+      pages = counter.pdfPages(path);
+      break;
+    case FileKind::LayoutDocument:
+      pages = counter.layoutDocumentPages(path);
+      break;
+    case FileKind::OnePage:
+      pages = 1;
+      break;
+    case FileKind::Unsupported:
+      dialogs().message(QStringLiteral("[") + name + QStringLiteral("] このタイプのファイルには対応していません。"));
+      return 0;
+  }
+  if (pages <= 0) {
+    // A document whose pages could not be counted would otherwise leave the
+    // list without a trace; the operator is told which file was not added.
+    dialogs().message(QStringLiteral("[") + name +
+                      QStringLiteral("] ページを読み取れなかったため、リストに追加しませんでした。"));
+    return 0;
+  }
+
+  // All rows of the document go in at once: a view lays itself out once, not
+  // once per page. The running numbers are written now, so that renumbering
+  // afterwards only touches the rows whose number changes.
+  const QString nativePath = QDir::toNativeSeparators(info.absoluteFilePath());
+  const int before = list.count();
+  const int total = before + pages;
+  QList<FileListRow> rows;
+  rows.reserve(pages);
+  for (int page = 1; page <= pages; ++page) {
+    rows.append(
+        FileListRow{FileListModel::runningNumber(before + page - 1, total), name, QString::number(page), nativePath});
+  }
+  list.append(rows);
+  return pages;
+}
+
+}  // namespace plakato

@@ -1,0 +1,40 @@
+#pragma once
+// Adding a document to the file list: its kind decides how its pages are
+// counted (filekind.h), and each page becomes one row at the end of the list.
+// The operator is told about a document that cannot be listed.
+
+#include <QString>
+
+namespace plakato {
+
+class FileListModel;
+
+// Counts the pages of the documents the list takes.
+class PageCounter {
+ public:
+  virtual ~PageCounter() = default;
+  // The pages of a PDF (or AI) document; 0 or less when they cannot be
+  // counted (damaged, locked, missing, unreadable).
+  virtual int pdfPages(const QString& path) = 0;
+  // The pages of a layout document, as the layout application reports them;
+  // 0 or less when it cannot open the document or does not run.
+  virtual int layoutDocumentPages(const QString& path) = 0;
+};
+
+// The program's own: the PDF page reader and the layout application.
+PageCounter& standardPageCounter();
+
+// Adds the document at path to list, one row per page, at the end: name,
+// page number, the file's absolute native path, and the running number it
+// takes in the longer list. Anything that is not a regular file (a FIFO, a
+// device, a folder) is refused at once, unread, with
+// "[name] 通常のファイルではないため、リストに追加しませんでした。". A kind
+// the list does not take is refused with
+// "[name] このタイプのファイルには対応していません。"; a PDF, AI or layout
+// document whose pages cannot be counted adds no row and is named in
+// "[name] ページを読み取れなかったため、リストに追加しませんでした。", shown
+// after whatever the counting showed. Returns the number of rows added. The
+// caller renumbers the list.
+int addDocumentToList(FileListModel& list, const QString& path, PageCounter& counter = standardPageCounter());
+
+}  // namespace plakato

@@ -1,0 +1,76 @@
+#pragma once
+// The file list: one FileListRow per placed page, in placement order, as a
+// table model the main window's list shows. Columns No., Name, Page and the
+// full path (Abs), which the window keeps hidden. The model changes rows only
+// when asked; the running numbers are written by renumber(), which the
+// window runs after every change of the list's selection.
+//
+// Rows are moved by dragging inside the list: the model hands out its own
+// mime data for the rows dragged and moves them itself when they are dropped
+// on the same model. Qt's views then ask the model to remove the dragged
+// rows (removeRows()); the base class's answer, refusing, is kept on purpose,
+// since the rows have already moved.
+
+#include <QAbstractTableModel>
+#include <QList>
+
+#include "common/jobsettings.h"
+
+namespace plakato {
+
+class FileListModel : public QAbstractTableModel {
+  Q_OBJECT
+
+ public:
+  enum Column { NumberColumn = 0, NameColumn = 1, PageColumn = 2, PathColumn = 3, ColumnCount = 4 };
+
+  explicit FileListModel(QObject* parent = nullptr);
+
+  const QList<FileListRow>& rows() const { return rows_; }
+  const FileListRow& row(int index) const { return rows_.at(index); }
+  int count() const { return int(rows_.size()); }
+
+  // Inserts rows before position (0 … count()), as they stand; append()
+  // puts them after the last row. Nothing is renumbered.
+  void insert(int position, const QList<FileListRow>& rows);
+  void append(const QList<FileListRow>& rows) { insert(count(), rows); }
+  void append(const FileListRow& row) { insert(count(), {row}); }
+  // Moves the row at from so that it ends at index to; the selection of a
+  // view goes with it.
+  void move(int from, int to);
+  // Removes the rows at these indexes (any order, repeats ignored).
+  void remove(QList<int> indexes);
+  void clear();
+
+  // Writes the running numbers: 1, 2, … zero-padded to as many digits as the
+  // row count has ("01" … "12" for twelve rows). Only the numbers that change
+  // are written.
+  void renumber();
+  // The running number of the row at index (from 0) among count rows.
+  static QString runningNumber(int index, int count);
+
+  // QAbstractItemModel
+  int rowCount(const QModelIndex& parent = QModelIndex()) const override;
+  int columnCount(const QModelIndex& parent = QModelIndex()) const override;
+  QVariant data(const QModelIndex& index, int role = Qt::DisplayRole) const override;
+  bool setData(const QModelIndex& index, const QVariant& value, int role = Qt::EditRole) override;
+  QVariant headerData(int section, Qt::Orientation orientation, int role = Qt::DisplayRole) const override;
+  Qt::ItemFlags flags(const QModelIndex& index) const override;
+
+  Qt::DropActions supportedDragActions() const override;
+  Qt::DropActions supportedDropActions() const override;
+  QStringList mimeTypes() const override;
+  QMimeData* mimeData(const QModelIndexList& indexes) const override;
+  bool canDropMimeData(const QMimeData* data, Qt::DropAction action, int row, int column,
+                       const QModelIndex& parent) const override;
+  bool dropMimeData(const QMimeData* data, Qt::DropAction action, int row, int column,
+                    const QModelIndex& parent) override;
+
+ private:
+  QList<int> draggedRows(const QMimeData* data) const;
+  void moveRowsBefore(const QList<int>& sortedRows, int before);
+
+  QList<FileListRow> rows_;
+};
+
+}  // namespace plakato

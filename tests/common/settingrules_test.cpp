@@ -1,0 +1,195 @@
+// The setting rules as tables: the fit buttons and the fields they enable,
+// the paste kind's controls, and the multi-up order toggles with the side
+// buttons and the order's name, after a press and after a template load.
+
+#include <gtest/gtest.h>
+
+#include "common/settingrules.h"
+
+using namespace plakato;
+
+namespace {
+
+FitToggles fitStates(const char* s) { return FitToggles{s[0] == '1', s[1] == '1', s[2] == '1'}; }
+std::string fitText(const FitToggles& t) {
+  return std::string{t.centre ? '1' : '0', t.frame ? '1' : '0', t.proportional ? '1' : '0'};
+}
+
+MultiUpToggles multiUpStates(const char* s) {
+  return MultiUpToggles{s[0] == '1', s[1] == '1', s[2] == '1', s[3] == '1'};
+}
+std::string multiUpText(const MultiUpToggles& t) {
+  return std::string{t.flowVertical ? '1' : '0', t.flowHorizontal ? '1' : '0', t.cutAndStack ? '1' : '0',
+                     t.stepRepeat ? '1' : '0'};
+}
+
+std::optional<FitButton> fitButton(const std::string& name) {
+  if (name == "centre") return FitButton::Centre;
+  if (name == "frame") return FitButton::Frame;
+  if (name == "proportional") return FitButton::Proportional;
+  return std::nullopt;
+}
+
+std::optional<MultiUpControl> multiUpControl(const std::string& name) {
+  if (name == "vertical") return MultiUpControl::FlowVertical;
+  if (name == "horizontal") return MultiUpControl::FlowHorizontal;
+  if (name == "cut") return MultiUpControl::CutAndStack;
+  if (name == "repeat") return MultiUpControl::StepRepeat;
+  if (name == "one") return MultiUpControl::OneSided;
+  if (name == "two") return MultiUpControl::TwoSided;
+  return std::nullopt;
+}
+
+}  // namespace
+
+// before: センター, フィット, Pフィット as the press left them; press: the
+// button ("" no sender); after: the states; enabled: scale fields, offset fields.
+TEST(FitToggles, PressesAndCallsWithoutSender) {
+  struct Case {
+    const char* name;
+    const char* before;
+    const char* press;
+    const char* after;
+    const char* enabled;
+  };
+  const Case cases[] = {
+      // The press has already flipped the pressed button.
+      {"centre on, press centre: none on", "000", "centre", "000", "11"},
+      {"centre on, press fit", "110", "frame", "010", "00"},
+      {"centre on, press proportional", "101", "proportional", "001", "00"},
+      {"proportional on, press centre", "101", "centre", "100", "10"},
+      {"fit on, press fit: none on", "000", "frame", "000", "11"},
+      {"none on, press fit", "010", "frame", "010", "00"},
+      {"none on, press centre", "100", "centre", "100", "10"},
+      {"all on, press proportional", "110", "proportional", "000", "11"},
+      {"no sender, centre and proportional on", "101", "", "101", "10"},
+      {"no sender, fit and proportional on", "011", "", "011", "00"},
+      {"no sender, proportional alone", "001", "", "001", "00"},
+      {"no sender, none on", "000", "", "000", "11"},
+      {"no sender, fit and centre on (another control pressed)", "110", "", "110", "10"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const FitOutcome outcome = applyFitToggles(fitStates(c.before), fitButton(c.press));
+    EXPECT_EQ(fitText(outcome.toggles), c.after);
+    EXPECT_EQ(outcome.scaleFieldsEnabled, c.enabled[0] == '1');
+    EXPECT_EQ(outcome.offsetFieldsEnabled, c.enabled[1] == '1');
+  }
+}
+
+TEST(PasteKind, EachKindEnablesItsControls) {
+  EXPECT_EQ(pasteKindEnabling(PasteKind::SinglePage), (PasteKindEnabling{false, false}));
+  EXPECT_EQ(pasteKindEnabling(PasteKind::ContactSheet), (PasteKindEnabling{true, false}));
+  EXPECT_EQ(pasteKindEnabling(PasteKind::Spreads), (PasteKindEnabling{false, true}));
+}
+
+TEST(PasteKind, TheFirstKindOnDecides) {
+  struct Case {
+    bool single, contact, spreads;
+    std::optional<PasteKind> first;
+  };
+  const Case cases[] = {
+      {true, false, false, PasteKind::SinglePage},  {false, true, false, PasteKind::ContactSheet},
+      {false, false, true, PasteKind::Spreads},     {false, true, true, PasteKind::ContactSheet},
+      {true, true, true, PasteKind::SinglePage},    {false, false, false, std::nullopt},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(firstPasteKindOn(c.single, c.contact, c.spreads), c.first)
+        << c.single << c.contact << c.spreads;
+  }
+}
+
+// before: 垂直展開, 水平展開, 串刺し, リピート as the press left them; one:
+// 片面 on; sender ("" none); after: the states; sides: the side buttons'
+// enabling ("-" unchanged); label ("-" unchanged).
+TEST(MultiUpToggles, PressesAndLoads) {
+  struct Case {
+    const char* name;
+    const char* before;
+    bool oneSided;
+    const char* sender;
+    const char* after;
+    const char* sides;
+    const char* label;
+  };
+  const Case cases[] = {
+      {"horizontal from the start", "1100", true, "horizontal", "0100", "1", "水平展開片面"},
+      {"cut-and-stack on vertical", "1010", true, "cut", "1010", "1", "垂直展開串刺し片面"},
+      {"cut-and-stack off again", "1000", true, "cut", "1000", "1", "垂直展開片面"},
+      {"cut-and-stack on horizontal, two-sided", "0110", false, "cut", "0110", "1", "水平展開串刺し両面"},
+      {"repeat", "1011", true, "repeat", "0001", "0", "リピート"},
+      {"cut-and-stack while repeating revives vertical", "0011", false, "cut", "1010", "1", "垂直展開串刺し両面"},
+      {"vertical while repeating", "1001", true, "vertical", "1000", "1", "垂直展開片面"},
+      {"horizontal keeps cut-and-stack", "1110", true, "horizontal", "0110", "1", "水平展開串刺し片面"},
+      // A press on a flow or on リピート that was on has switched it off.
+      {"vertical pressed while on stays on", "0000", true, "vertical", "1000", "1", "垂直展開片面"},
+      {"horizontal pressed while on stays on", "0010", false, "horizontal", "0110", "1", "水平展開串刺し両面"},
+      {"repeat pressed while on stays on", "0000", true, "repeat", "0001", "0", "リピート"},
+      {"two-sided changes the side word", "0110", false, "two", "0110", "-", "水平展開串刺し両面"},
+      {"one-sided changes the side word", "1000", true, "one", "1000", "-", "垂直展開片面"},
+      // A template load passes the first toggle on, or none.
+      {"load: cut-and-stack first on revives vertical", "0011", true, "cut", "1010", "1", "垂直展開串刺し片面"},
+      {"load: vertical with cut-and-stack", "1010", false, "vertical", "1010", "1", "垂直展開串刺し両面"},
+      {"load: vertical with horizontal", "1100", true, "vertical", "1000", "1", "垂直展開片面"},
+      {"load: repeat", "0001", true, "repeat", "0001", "0", "リピート"},
+      {"load: none on, no sender", "0000", true, "", "0000", "-", "-"},
+      {"no sender, horizontal on", "0100", true, "", "0100", "-", "水平展開片面"},
+      {"no sender, repeat on", "0001", false, "", "0001", "-", "リピート"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const MultiUpOutcome outcome = applyMultiUpToggles(multiUpStates(c.before), c.oneSided, multiUpControl(c.sender));
+    EXPECT_EQ(multiUpText(outcome.toggles), c.after);
+    const std::string sides = c.sides;
+    if (sides == "-") {
+      EXPECT_FALSE(outcome.sidesEnabled.has_value());
+    } else {
+      ASSERT_TRUE(outcome.sidesEnabled.has_value());
+      EXPECT_EQ(*outcome.sidesEnabled, sides == "1");
+    }
+    const QString label = QString::fromUtf8(c.label);
+    if (label == QLatin1String("-")) {
+      EXPECT_FALSE(outcome.orderLabel.has_value());
+    } else {
+      ASSERT_TRUE(outcome.orderLabel.has_value());
+      EXPECT_EQ(outcome.orderLabel->toStdString(), label.toStdString());
+    }
+  }
+}
+
+TEST(MultiUpToggles, TheFirstToggleOnIsTheLoadsSender) {
+  struct Case {
+    const char* states;
+    std::optional<MultiUpControl> first;
+  };
+  const Case cases[] = {
+      {"1111", MultiUpControl::FlowVertical}, {"0111", MultiUpControl::FlowHorizontal},
+      {"0011", MultiUpControl::CutAndStack},  {"0001", MultiUpControl::StepRepeat},
+      {"0000", std::nullopt},
+  };
+  for (const Case& c : cases) EXPECT_EQ(firstMultiUpToggleOn(multiUpStates(c.states)), c.first) << c.states;
+}
+
+// After any sequence of presses a flow or repeat is on, never both flows,
+// and repeat never with another toggle; the side buttons follow repeat.
+TEST(MultiUpToggles, PressesAlwaysKeepAnOrder) {
+  MultiUpToggles t;
+  bool sidesEnabled = true;
+  const std::string sequence = "0011223300132031221033012";
+  const MultiUpControl controls[] = {MultiUpControl::FlowVertical, MultiUpControl::FlowHorizontal,
+                                     MultiUpControl::CutAndStack, MultiUpControl::StepRepeat};
+  for (char step : sequence) {
+    const MultiUpControl pressed = controls[step - '0'];
+    // A press flips the toggle before the rule runs.
+    bool* flipped[] = {&t.flowVertical, &t.flowHorizontal, &t.cutAndStack, &t.stepRepeat};
+    *flipped[step - '0'] = !*flipped[step - '0'];
+    const MultiUpOutcome outcome = applyMultiUpToggles(t, true, pressed);
+    t = outcome.toggles;
+    if (outcome.sidesEnabled) sidesEnabled = *outcome.sidesEnabled;
+    const std::string s = multiUpText(t);
+    EXPECT_TRUE(t.flowVertical || t.flowHorizontal || t.stepRepeat) << s;
+    EXPECT_FALSE(t.flowVertical && t.flowHorizontal) << s;
+    EXPECT_FALSE(t.stepRepeat && (t.flowVertical || t.flowHorizontal || t.cutAndStack)) << s;
+    EXPECT_EQ(sidesEnabled, !t.stepRepeat) << s;
+  }
+}

@@ -1,0 +1,93 @@
+#pragma once
+// An HTTP or HTTPS server on the loopback interface inside the test process:
+// it records every request and answers with the bytes a test gives it, so a
+// test can play a well-behaved server, a broken one or one that never
+// answers. HTTPS uses a certificate authority and a server certificate for
+// 127.0.0.1 made at test time with the openssl program.
+
+#include <QByteArray>
+#include <QHash>
+#include <QList>
+#include <QObject>
+#include <QString>
+#include <QTemporaryDir>
+#include <memory>
+
+class QTcpServer;
+class QTcpSocket;
+
+namespace plakato::testing {
+
+// A throw-away certificate authority and a server certificate it signed for
+// 127.0.0.1 and localhost, as PEM files in a temporary folder.
+class TestCertificates {
+ public:
+  TestCertificates();
+  bool ok() const { return ok_; }
+  QString error() const { return error_; }
+  QString authorityFile() const;    // the authority's certificate
+  QString certificateFile() const;  // the server's certificate
+  QString keyFile() const;          // the server's private key
+
+ private:
+  QTemporaryDir dir_;
+  bool ok_ = false;
+  QString error_;
+};
+
+class LocalHttpServer : public QObject {
+  Q_OBJECT
+ public:
+  struct Request {
+    QByteArray method;
+    QByteArray target;                    // as sent: path and query
+    QHash<QByteArray, QByteArray> headers;  // names in lower case
+    QByteArray body;
+  };
+
+  // What the server does with a request: writes reply, then closes the
+  // connection or keeps it open without another byte.
+  struct Answer {
+    QByteArray reply;
+    bool keepOpen = false;
+  };
+
+  // Plain HTTP.
+  LocalHttpServer();
+  // HTTPS with these certificates.
+  explicit LocalHttpServer(const TestCertificates& certificates);
+  ~LocalHttpServer() override;
+
+  bool listening() const;
+  // "http://127.0.0.1:<port>" or "https://127.0.0.1:<port>".
+  QString base() const;
+
+  // The answer to requests for target (path and query as sent), or to every
+  // other request.
+  void answer(const QByteArray& target, const Answer& answer) { answers_[target] = answer; }
+  void answerOthers(const Answer& answer) { others_ = answer; }
+
+  // A whole HTTP/1.1 response: status line, Content-Length (unless
+  // withLength is false), the extra header lines, the body.
+  static QByteArray response(int status, const QByteArray& body, bool withLength = true,
+                             const QByteArray& extraHeaders = QByteArray());
+  // Never answering.
+  static Answer silence() { return Answer{QByteArray(), true}; }
+
+  QList<Request> requests;
+
+ private:
+  void accept();
+  void read(QTcpSocket* socket);
+
+  std::unique_ptr<QTcpServer> server_;
+  bool tls_ = false;
+  QHash<QByteArray, Answer> answers_;
+  Answer others_{response(404, "not here"), false};
+  QHash<QTcpSocket*, QByteArray> pending_;
+};
+
+// A loopback port nobody listens on.
+quint16 closedPort();
+
+}  // namespace plakato::testing

@@ -1,0 +1,317 @@
+// The update check: the reply's fields, the request the server gets, the
+// server's addresses and certificates, and what every kind of failure does.
+
+#include <gtest/gtest.h>
+
+#include <QElapsedTimer>
+#include <QSslCertificate>
+
+#include "support/guiapplication.h"
+#include "support/localhttpserver.h"
+#include "support/rownames.h"
+#include "support/scripteddialogs.h"
+#include "update/abouttexts.h"
+#include "update/updatecheck.h"
+#include "update/updateserver.h"
+
+using namespace plakato;
+using namespace plakato::testing;
+
+namespace {
+
+class UpdateCheckTest : public ::testing::Test {
+ protected:
+  void SetUp() override { ensureGuiApplication(); }
+};
+
+// ---------------------------------------------------------------------------
+// The reply
+
+struct ReplyCase {
+  const char* body;
+  bool newer;
+  const char* fileName;
+};
+
+class ReplyFields : public ::testing::TestWithParam<ReplyCase> {};
+
+TEST_P(ReplyFields, AreReadAsSent) {
+  const ReplyCase& c = GetParam();
+  const UpdateReply reply = readUpdateReply(QString::fromUtf8(c.body));
+  EXPECT_EQ(reply.newer, c.newer) << c.body;
+  EXPECT_EQ(reply.fileName, QString::fromUtf8(c.fileName)) << c.body;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Replies, ReplyFields,
+    ::testing::Values(ReplyCase{"true:Plakato230.dmg", true, "Plakato230.dmg"},
+                      ReplyCase{"TRUE:Plakato230.dmg", true, "Plakato230.dmg"},
+                      ReplyCase{"True:Plakato230.dmg", true, "Plakato230.dmg"},
+                      ReplyCase{"false:Plakato221.dmg", false, "Plakato221.dmg"},
+                      ReplyCase{"true", true, ""},
+                      ReplyCase{"true:a.dmg:b.dmg:c", true, "a.dmg"},
+                      ReplyCase{"true:a.dmg:", true, "a.dmg"},
+                      ReplyCase{" true:a.dmg", false, "a.dmg"},
+                      ReplyCase{"true :a.dmg", false, "a.dmg"},
+                      ReplyCase{"true:a.dmg\n", true, "a.dmg\n"},
+                      ReplyCase{"", false, ""},
+                      ReplyCase{"<html><title>Error: not found</title>: x</html>", false, " not found</title>"}));
+
+TEST(UpdateCheckBody, IsTheFormTheServerExpects) {
+  EXPECT_EQ(updateCheckBody(QStringLiteral("3"), QStringLiteral("221")), QByteArray("app_id=3&ver=221"));
+  EXPECT_EQ(updateCheckBody(QStringLiteral("3"), QStringLiteral("1003")), QByteArray("app_id=3&ver=1003"));
+}
+
+// ---------------------------------------------------------------------------
+// The server's addresses
+
+struct AddressCase {
+  const char* address;
+  bool usable;
+  const char* check;  // the check address, when usable
+  const char* site;
+};
+
+class ServerAddresses : public ::testing::TestWithParam<AddressCase> {};
+
+TEST_P(ServerAddresses, FollowTheBaseAddress) {
+  const AddressCase& c = GetParam();
+  const UpdateServer server = UpdateServer::fromAddress(QString::fromUtf8(c.address));
+  EXPECT_TRUE(server.configured()) << c.address;
+  EXPECT_EQ(server.usable(), c.usable) << c.address;
+  EXPECT_EQ(server.problem().isEmpty(), c.usable) << c.address;
+  EXPECT_EQ(server.checkAddress().toString(QUrl::FullyEncoded), QString::fromUtf8(c.check)) << c.address;
+  EXPECT_EQ(server.siteAddress().toString(QUrl::FullyEncoded), QString::fromUtf8(c.site)) << c.address;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Addresses, ServerAddresses,
+    ::testing::Values(
+        AddressCase{"https://updates.example.com", true, "https://updates.example.com/ssl/lastversion.php",
+                    "https://updates.example.com/"},
+        AddressCase{"https://updates.example.com/", true, "https://updates.example.com/ssl/lastversion.php",
+                    "https://updates.example.com/"},
+        AddressCase{" HTTPS://Updates.Example.com:8443/plakato/ ", true,
+                    "https://updates.example.com:8443/plakato/ssl/lastversion.php", "https://updates.example.com:8443/"},
+        AddressCase{"https://updates.example.com/?from=menu#top", true,
+                    "https://updates.example.com/ssl/lastversion.php", "https://updates.example.com/"},
+        AddressCase{"http://127.0.0.1:8080", true, "http://127.0.0.1:8080/ssl/lastversion.php", "http://127.0.0.1:8080/"},
+        AddressCase{"http://127.0.0.2/", true, "http://127.0.0.2/ssl/lastversion.php", "http://127.0.0.2/"},
+        AddressCase{"http://localhost:81/", true, "http://localhost:81/ssl/lastversion.php", "http://localhost:81/"},
+        AddressCase{"http://[::1]:81", true, "http://[::1]:81/ssl/lastversion.php", "http://[::1]:81/"},
+        // Plain HTTP that would leave the machine, other schemes, no address.
+        AddressCase{"http://updates.example.com/", false, "", ""},
+        AddressCase{"http://10.0.0.1/", false, "", ""},
+        AddressCase{"ftp://127.0.0.1/", false, "", ""},
+        AddressCase{"file:///tmp/update", false, "", ""},
+        AddressCase{"updates.example.com", false, "", ""},
+        AddressCase{"https://", false, "", ""}));
+
+TEST(UpdateServer, UnsetIsNotConfiguredAndSendsNothing) {
+  const UpdateServer server = UpdateServer::fromAddress(QString());
+  EXPECT_FALSE(server.configured());
+  EXPECT_FALSE(server.usable());
+  EXPECT_TRUE(server.problem().isEmpty());
+  EXPECT_TRUE(server.checkAddress().isEmpty());
+}
+
+struct DownloadAddressCase {
+  const char* fileName;
+  const char* address;
+};
+
+class DownloadAddresses : public ::testing::TestWithParam<DownloadAddressCase> {};
+
+TEST_P(DownloadAddresses, HoldTheNameAsOneSegment) {
+  const DownloadAddressCase& c = GetParam();
+  const UpdateServer server = UpdateServer::fromAddress(QStringLiteral("https://updates.example.com/base/"));
+  EXPECT_EQ(server.downloadAddress(QString::fromUtf8(c.fileName)).toEncoded(), QByteArray(c.address));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Names, DownloadAddresses,
+    ::testing::Values(
+        DownloadAddressCase{"Plakato230.dmg", "https://updates.example.com/base/download/Plakato230.dmg"},
+        DownloadAddressCase{"Plakato 2.3.0.dmg", "https://updates.example.com/base/download/Plakato%202.3.0.dmg"},
+        DownloadAddressCase{"a#b?c%d;e.zip", "https://updates.example.com/base/download/a%23b%3Fc%25d%3Be.zip"},
+        DownloadAddressCase{"版.zip", "https://updates.example.com/base/download/%E7%89%88.zip"}));
+
+struct NameCase {
+  const char* name;
+  bool plain;
+};
+
+class FileNames : public ::testing::TestWithParam<NameCase> {};
+
+TEST_P(FileNames, OnlyPlainNamesAreTaken) {
+  const NameCase& c = GetParam();
+  EXPECT_EQ(isPlainFileName(QString::fromUtf8(c.name)), c.plain) << c.name;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Names, FileNames,
+    ::testing::Values(NameCase{"Plakato230.dmg", true}, NameCase{"Plakato 2.3.0.dmg", true},
+                      NameCase{".hidden", true}, NameCase{"a..b", true}, NameCase{"版.zip", true},
+                      NameCase{"x-1.dmg", true}, NameCase{"", false}, NameCase{".", false}, NameCase{"..", false},
+                      NameCase{"a/b.dmg", false}, NameCase{"../evil.dmg", false}, NameCase{"/etc/passwd", false},
+                      NameCase{"a\\b.dmg", false}, NameCase{"-rf", false}, NameCase{"x.dmg\n", false},
+                      NameCase{"x\r.dmg", false}, NameCase{"\tx.dmg", false}, NameCase{"x\x7f.dmg", false},
+                      NameCase{"x\x1b[31m.dmg", false}));
+
+TEST(UpdateServer, CertificatesAreCheckedAgainstTheSystemAndTheCaFile) {
+  ensureGuiApplication();
+  const UpdateServer plain = UpdateServer::fromAddress(QStringLiteral("https://updates.example.com"));
+  EXPECT_EQ(plain.tlsConfiguration().peerVerifyMode(), QSslSocket::VerifyPeer);
+
+  TestCertificates certificates;
+  ASSERT_TRUE(certificates.ok()) << certificates.error().toStdString();
+  const UpdateServer withCa =
+      UpdateServer::fromAddress(QStringLiteral("https://updates.example.com"), certificates.authorityFile());
+  const QSslConfiguration tls = withCa.tlsConfiguration();
+  EXPECT_EQ(tls.peerVerifyMode(), QSslSocket::VerifyPeer);
+  const QList<QSslCertificate> authority = QSslCertificate::fromPath(certificates.authorityFile());
+  ASSERT_EQ(authority.size(), 1);
+  EXPECT_TRUE(tls.caCertificates().contains(authority.first()));
+  // The system's authorities are still trusted beside it.
+  EXPECT_EQ(tls.caCertificates().size(), QSslConfiguration::systemCaCertificates().size() + 1);
+}
+
+// ---------------------------------------------------------------------------
+// The about box's and the update window's texts
+
+TEST(AboutTexts, VersionLineFollowsTheNumbers) {
+  EXPECT_EQ(aboutVersionLine(2, 2, 1), QStringLiteral("Ver.2.2.1 for Linux"));
+  EXPECT_EQ(aboutVersionLine(10, 0, 3), QStringLiteral("Ver.10.0.3 for Linux"));
+}
+
+TEST(AboutTexts, SiteCaptions) {
+  const QUrl site(QStringLiteral("https://updates.example.com:8443/"));
+  EXPECT_EQ(siteCaption(site), QStringLiteral("https://updates.example.com:8443"));
+  EXPECT_EQ(siteLinkText(site), QStringLiteral("サイトを見に行く https://updates.example.com:8443/"));
+}
+
+// ---------------------------------------------------------------------------
+// The check against a server
+
+TEST_F(UpdateCheckTest, SendsOneFormPost) {
+  LocalHttpServer server;
+  ASSERT_TRUE(server.listening());
+  server.answerOthers({LocalHttpServer::response(200, "false:Plakato221.dmg:"), false});
+  ScopedDialogs dialogs;
+  checkForNewerVersion(UpdateServer::fromAddress(server.base()), QStringLiteral("3"), QStringLiteral("221"));
+  ASSERT_EQ(server.requests.size(), 1);
+  const LocalHttpServer::Request& request = server.requests.first();
+  EXPECT_EQ(request.method, QByteArray("POST"));
+  EXPECT_EQ(request.target, QByteArray("/ssl/lastversion.php"));
+  EXPECT_EQ(request.headers.value("content-type"), QByteArray("application/x-www-form-urlencoded"));
+  EXPECT_EQ(request.body, QByteArray("app_id=3&ver=221"));
+  EXPECT_TRUE(dialogs->messages.isEmpty());
+}
+
+struct AnswerCase {
+  const char* name;
+  int status;
+  QByteArray body;
+  bool newer;
+  std::optional<QString> fileName;
+};
+
+class CheckAnswers : public UpdateCheckTest, public ::testing::WithParamInterface<AnswerCase> {};
+
+TEST_P(CheckAnswers, DecideTheResultWithoutAMessage) {
+  const AnswerCase& c = GetParam();
+  LocalHttpServer server;
+  server.answerOthers({LocalHttpServer::response(c.status, c.body), false});
+  ScopedDialogs dialogs;
+  const UpdateCheckResult result =
+      checkForNewerVersion(UpdateServer::fromAddress(server.base()), QStringLiteral("3"), QStringLiteral("221"));
+  EXPECT_EQ(result.newer, c.newer) << c.name;
+  EXPECT_EQ(result.fileName, c.fileName) << c.name;
+  EXPECT_TRUE(dialogs->messages.isEmpty()) << c.name;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Answers, CheckAnswers,
+    ::testing::Values(AnswerCase{"newer", 200, "true:Plakato230.dmg:", true, QStringLiteral("Plakato230.dmg")},
+                      AnswerCase{"newer, capitals", 200, "TRUE:Plakato230.dmg", true, QStringLiteral("Plakato230.dmg")},
+                      AnswerCase{"not newer", 200, "false:Plakato221.dmg:", false, QStringLiteral("Plakato221.dmg")},
+                      AnswerCase{"garbage", 200, QByteArray("\x89PNG\r\n\x1a\n\0\0:IHDR", 15), false,
+                                 QStringLiteral("IHDR")},
+                      AnswerCase{"empty", 200, "", false, QStringLiteral("")},
+                      AnswerCase{"missing page", 404, "true:Plakato230.dmg:", false, std::nullopt},
+                      AnswerCase{"server error", 500, "Error: database: down", false, std::nullopt},
+                      AnswerCase{"redirect without a target", 302, "true:x:", false, std::nullopt}),
+    rowName<AnswerCase>);
+
+TEST_F(UpdateCheckTest, NoAnswerInTimeShowsTheMessageOnce) {
+  LocalHttpServer server;
+  server.answerOthers(LocalHttpServer::silence());
+  ScopedDialogs dialogs;
+  QElapsedTimer clock;
+  clock.start();
+  const UpdateCheckResult result = checkForNewerVersion(UpdateServer::fromAddress(server.base()), QStringLiteral("3"),
+                                                        QStringLiteral("221"), 300);
+  EXPECT_LT(clock.elapsed(), 300 + 1000);
+  EXPECT_FALSE(result.newer);
+  EXPECT_FALSE(result.fileName.has_value());
+  EXPECT_EQ(dialogs->messages, QStringList{kNoConnectionMessage});
+  EXPECT_EQ(kNoConnectionMessage,
+            QStringLiteral("インターネットに接続出来ません。\nバージョンアップ等の情報はWebサイトで確認ください"));
+  EXPECT_EQ(server.requests.size(), 1);
+}
+
+TEST_F(UpdateCheckTest, ARefusedConnectionShowsTheMessageOnce) {
+  ScopedDialogs dialogs;
+  const UpdateServer server =
+      UpdateServer::fromAddress(QStringLiteral("http://127.0.0.1:%1").arg(closedPort()));
+  const UpdateCheckResult result = checkForNewerVersion(server, QStringLiteral("3"), QStringLiteral("221"));
+  EXPECT_FALSE(result.newer);
+  EXPECT_FALSE(result.fileName.has_value());
+  EXPECT_EQ(dialogs->messages, QStringList{kNoConnectionMessage});
+}
+
+TEST_F(UpdateCheckTest, AnAddressThatMayNotBeUsedSendsNothing) {
+  LocalHttpServer server;
+  server.answerOthers({LocalHttpServer::response(200, "true:x.dmg:"), false});
+  ScopedDialogs dialogs;
+  // The same loopback server, but named by a scheme the check does not use.
+  const QString ftp = server.base().replace(QStringLiteral("http:"), QStringLiteral("ftp:"));
+  const UpdateCheckResult result =
+      checkForNewerVersion(UpdateServer::fromAddress(ftp), QStringLiteral("3"), QStringLiteral("221"));
+  EXPECT_FALSE(result.newer);
+  EXPECT_FALSE(result.fileName.has_value());
+  EXPECT_TRUE(server.requests.isEmpty());
+  EXPECT_TRUE(dialogs->messages.isEmpty());
+}
+
+TEST_F(UpdateCheckTest, AnUntrustedCertificateIsRefused) {
+  TestCertificates certificates;
+  ASSERT_TRUE(certificates.ok()) << certificates.error().toStdString();
+  LocalHttpServer server(certificates);
+  ASSERT_TRUE(server.listening());
+  server.answerOthers({LocalHttpServer::response(200, "true:Plakato230.dmg:"), false});
+  ScopedDialogs dialogs;
+  const UpdateCheckResult result =
+      checkForNewerVersion(UpdateServer::fromAddress(server.base()), QStringLiteral("3"), QStringLiteral("221"));
+  EXPECT_FALSE(result.newer);
+  EXPECT_FALSE(result.fileName.has_value());
+  EXPECT_EQ(dialogs->messages, QStringList{kNoConnectionMessage});
+  EXPECT_TRUE(server.requests.isEmpty());  // the form never went out
+}
+
+TEST_F(UpdateCheckTest, TheCaFileLetsAPrivateServerBeTrusted) {
+  TestCertificates certificates;
+  ASSERT_TRUE(certificates.ok()) << certificates.error().toStdString();
+  LocalHttpServer server(certificates);
+  server.answerOthers({LocalHttpServer::response(200, "true:Plakato230.dmg:"), false});
+  ScopedDialogs dialogs;
+  const UpdateCheckResult result = checkForNewerVersion(
+      UpdateServer::fromAddress(server.base(), certificates.authorityFile()), QStringLiteral("3"), QStringLiteral("221"));
+  EXPECT_TRUE(result.newer);
+  EXPECT_EQ(result.fileName, QStringLiteral("Plakato230.dmg"));
+  EXPECT_TRUE(dialogs->messages.isEmpty());
+  ASSERT_EQ(server.requests.size(), 1);
+  EXPECT_EQ(server.requests.first().body, QByteArray("app_id=3&ver=221"));
+}
+
+}  // namespace

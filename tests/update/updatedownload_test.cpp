@@ -1,0 +1,262 @@
+// The download of a newer version: what lands in the folder, under which
+// name, and that every failure leaves nothing behind.
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QEventLoop>
+#include <QFile>
+#include <QTimer>
+
+#include "support/fixtures.h"
+#include "support/guiapplication.h"
+#include "support/localhttpserver.h"
+#include "support/rownames.h"
+#include "support/unwritablefolder.h"
+#include "update/updatedownload.h"
+#include "update/updateserver.h"
+
+using namespace plakato;
+using namespace plakato::testing;
+
+namespace {
+
+// A body of n bytes that is not the same all through.
+QByteArray patternBody(int n) {
+  QByteArray body(n, '\0');
+  for (int i = 0; i < n; ++i) body[i] = char((i * 7 + i / 251) & 0xff);
+  return body;
+}
+
+QByteArray readAll(const QString& path) {
+  QFile file(path);
+  return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+// Everything in a folder, hidden files included.
+QStringList contents(const QString& folder) {
+  return QDir(folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot, QDir::Name);
+}
+
+struct Outcome {
+  bool done = false;
+  QString savedPath;
+  QString failure;
+  QList<double> progress;
+};
+
+// Runs one download to its end (at most 20 seconds).
+Outcome runDownload(UpdateDownload& download, const UpdateServer& server, const QString& folder,
+                    const QString& fileName) {
+  Outcome outcome;
+  QEventLoop loop;
+  QObject::connect(&download, &UpdateDownload::progressed, &loop, [&](double p) { outcome.progress << p; });
+  QObject::connect(&download, &UpdateDownload::finished, &loop, [&](const QString& path) {
+    outcome.done = true;
+    outcome.savedPath = path;
+    loop.quit();
+  });
+  QObject::connect(&download, &UpdateDownload::failed, &loop, [&](const QString& reason) {
+    outcome.done = true;
+    outcome.failure = reason;
+    loop.quit();
+  });
+  QTimer::singleShot(20000, &loop, &QEventLoop::quit);
+  download.start(server.downloadAddress(fileName), server.tlsConfiguration(), folder, fileName);
+  if (!outcome.done) loop.exec();
+  QObject::disconnect(&download, nullptr, &loop, nullptr);
+  return outcome;
+}
+
+class UpdateDownloadTest : public ::testing::Test {
+ protected:
+  void SetUp() override { ensureGuiApplication(); }
+  FixtureDir dir;
+};
+
+TEST_F(UpdateDownloadTest, TheWholeFileLandsUnderItsName) {
+  LocalHttpServer server;
+  const QByteArray body = patternBody(600 * 1024);
+  server.answer("/download/Plakato%202.3.0.dmg", {LocalHttpServer::response(200, body), false});
+  UpdateDownload download;
+  const QString folder = dir.path("Desktop");
+  const Outcome outcome = runDownload(download, UpdateServer::fromAddress(server.base()), folder,
+                                      QStringLiteral("Plakato 2.3.0.dmg"));
+  ASSERT_TRUE(outcome.failure.isEmpty()) << outcome.failure.toStdString();
+  EXPECT_EQ(outcome.savedPath, QDir(folder).filePath(QStringLiteral("Plakato 2.3.0.dmg")));
+  EXPECT_EQ(readAll(outcome.savedPath), body);
+  EXPECT_EQ(contents(folder), QStringList{"Plakato 2.3.0.dmg"});
+  ASSERT_EQ(server.requests.size(), 1);
+  EXPECT_EQ(server.requests.first().method, QByteArray("GET"));
+  // Progress: shares of the announced size, rising to the whole.
+  ASSERT_FALSE(outcome.progress.isEmpty());
+  for (int i = 0; i < outcome.progress.size(); ++i) {
+    EXPECT_GE(outcome.progress[i], 0.0);
+    EXPECT_LE(outcome.progress[i], 100.0);
+    if (i > 0) {
+      EXPECT_GE(outcome.progress[i], outcome.progress[i - 1]);
+    }
+  }
+  EXPECT_DOUBLE_EQ(outcome.progress.last(), 100.0);
+}
+
+TEST_F(UpdateDownloadTest, AFileAlreadyThereIsNeverWrittenOver) {
+  LocalHttpServer server;
+  server.answerOthers({LocalHttpServer::response(200, "new version"), false});
+  const QString folder = dir.path("Desktop");
+  QDir().mkpath(folder);
+  for (const char* name : {"Plakato230.dmg", "Plakato230 (2).dmg"}) {
+    QFile old(QDir(folder).filePath(QString::fromUtf8(name)));
+    ASSERT_TRUE(old.open(QIODevice::WriteOnly));
+    old.write("old");
+  }
+  UpdateDownload download;
+  const Outcome outcome =
+      runDownload(download, UpdateServer::fromAddress(server.base()), folder, QStringLiteral("Plakato230.dmg"));
+  ASSERT_TRUE(outcome.failure.isEmpty()) << outcome.failure.toStdString();
+  EXPECT_EQ(outcome.savedPath, QDir(folder).filePath(QStringLiteral("Plakato230 (3).dmg")));
+  EXPECT_EQ(readAll(outcome.savedPath), QByteArray("new version"));
+  EXPECT_EQ(readAll(QDir(folder).filePath(QStringLiteral("Plakato230.dmg"))), QByteArray("old"));
+  EXPECT_EQ(readAll(QDir(folder).filePath(QStringLiteral("Plakato230 (2).dmg"))), QByteArray("old"));
+  EXPECT_EQ(contents(folder).size(), 3);
+}
+
+TEST(NumberedFileName, PutsTheNumberBeforeTheExtension) {
+  EXPECT_EQ(numberedFileName(QStringLiteral("Plakato.dmg"), 1), QStringLiteral("Plakato.dmg"));
+  EXPECT_EQ(numberedFileName(QStringLiteral("Plakato.dmg"), 2), QStringLiteral("Plakato (2).dmg"));
+  EXPECT_EQ(numberedFileName(QStringLiteral("Plakato.tar.gz"), 3), QStringLiteral("Plakato.tar (3).gz"));
+  EXPECT_EQ(numberedFileName(QStringLiteral("Plakato"), 2), QStringLiteral("Plakato (2)"));
+  EXPECT_EQ(numberedFileName(QStringLiteral(".plakato"), 2), QStringLiteral(".plakato (2)"));
+}
+
+struct FailureCase {
+  const char* name;
+  QByteArray reply;
+  bool keepOpen;
+};
+
+class DownloadFailures : public UpdateDownloadTest, public ::testing::WithParamInterface<FailureCase> {};
+
+TEST_P(DownloadFailures, LeaveNothingBehind) {
+  const FailureCase& c = GetParam();
+  LocalHttpServer server;
+  server.answerOthers({c.reply, c.keepOpen});
+  UpdateDownload download;
+  download.setTimeout(500);
+  const QString folder = dir.path("Desktop");
+  const Outcome outcome =
+      runDownload(download, UpdateServer::fromAddress(server.base()), folder, QStringLiteral("Plakato230.dmg"));
+  EXPECT_TRUE(outcome.done) << c.name;
+  EXPECT_TRUE(outcome.savedPath.isEmpty()) << c.name;
+  EXPECT_FALSE(outcome.failure.isEmpty()) << c.name;
+  EXPECT_EQ(contents(folder), QStringList{}) << c.name;
+  EXPECT_FALSE(download.running()) << c.name;
+  // Without a size announced there is nothing to divide by: a share is only
+  // ever told of a known, positive total.
+  for (const double share : outcome.progress) {
+    EXPECT_TRUE(std::isfinite(share)) << c.name;
+    EXPECT_GE(share, 0.0) << c.name;
+    EXPECT_LE(share, 100.0) << c.name;
+  }
+}
+
+const QByteArray kPart = patternBody(4000);
+
+INSTANTIATE_TEST_SUITE_P(
+    Failures, DownloadFailures,
+    ::testing::Values(
+        FailureCase{"missing page", LocalHttpServer::response(404, "<html>not found</html>"), false},
+        FailureCase{"server error", LocalHttpServer::response(503, "busy"), false},
+        FailureCase{"no size", LocalHttpServer::response(200, patternBody(5000), false), false},
+        FailureCase{"empty", LocalHttpServer::response(200, QByteArray()), false},
+        FailureCase{"cut short", LocalHttpServer::response(200, patternBody(10000)).left(3000), false},
+        FailureCase{"stalls", LocalHttpServer::response(200, patternBody(10000)).left(3000), true},
+        FailureCase{"no answer", QByteArray(), true}),
+    rowName<FailureCase>);
+
+TEST_F(UpdateDownloadTest, ARefusedConnectionFails) {
+  UpdateDownload download;
+  const QString folder = dir.path("Desktop");
+  const Outcome outcome = runDownload(
+      download, UpdateServer::fromAddress(QStringLiteral("http://127.0.0.1:%1").arg(closedPort())), folder,
+      QStringLiteral("Plakato230.dmg"));
+  EXPECT_FALSE(outcome.failure.isEmpty());
+  EXPECT_EQ(contents(folder), QStringList{});
+}
+
+TEST_F(UpdateDownloadTest, AMissingFolderIsMade) {
+  LocalHttpServer server;
+  server.answerOthers({LocalHttpServer::response(200, "file"), false});
+  UpdateDownload download;
+  const QString folder = dir.path("home/nobody/Desktop");
+  const Outcome outcome =
+      runDownload(download, UpdateServer::fromAddress(server.base()), folder, QStringLiteral("Plakato230.dmg"));
+  ASSERT_TRUE(outcome.failure.isEmpty()) << outcome.failure.toStdString();
+  EXPECT_EQ(readAll(QDir(folder).filePath(QStringLiteral("Plakato230.dmg"))), QByteArray("file"));
+}
+
+TEST_F(UpdateDownloadTest, AFolderThatTakesNoFileFailsWithoutARequest) {
+  LocalHttpServer server;
+  server.answerOthers({LocalHttpServer::response(200, "file"), false});
+  const QString folder = dir.path("Desktop");
+  QDir().mkpath(folder);
+  UnwritableFolder locked(folder);
+  if (!locked.active()) GTEST_SKIP() << "the folder cannot be made unwritable here";
+  UpdateDownload download;
+  const Outcome outcome =
+      runDownload(download, UpdateServer::fromAddress(server.base()), folder, QStringLiteral("Plakato230.dmg"));
+  EXPECT_FALSE(outcome.failure.isEmpty());
+  EXPECT_TRUE(server.requests.isEmpty());
+  EXPECT_EQ(contents(folder), QStringList{});
+}
+
+TEST_F(UpdateDownloadTest, AStoppedDownloadLeavesNothing) {
+  LocalHttpServer server;
+  server.answerOthers({LocalHttpServer::response(200, patternBody(100000)).left(20000), true});
+  const QString folder = dir.path("Desktop");
+  auto download = std::make_unique<UpdateDownload>();
+  const UpdateServer updates = UpdateServer::fromAddress(server.base());
+  download->start(updates.downloadAddress(QStringLiteral("Plakato230.dmg")), updates.tlsConfiguration(), folder,
+                  QStringLiteral("Plakato230.dmg"));
+  // Part of the file arrives, the rest never does.
+  QElapsedTimer clock;
+  clock.start();
+  while (server.requests.isEmpty() && clock.elapsed() < 10000) {
+    QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
+  }
+  ASSERT_EQ(server.requests.size(), 1);
+  clock.restart();
+  while (clock.elapsed() < 300) QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
+  EXPECT_TRUE(download->running());
+  // Nothing under the file's name while it is incomplete.
+  EXPECT_FALSE(contents(folder).contains(QStringLiteral("Plakato230.dmg")));
+  download.reset();
+  EXPECT_EQ(contents(folder), QStringList{});
+}
+
+TEST_F(UpdateDownloadTest, CertificatesAreCheckedForTheDownloadToo) {
+  TestCertificates certificates;
+  ASSERT_TRUE(certificates.ok()) << certificates.error().toStdString();
+  LocalHttpServer server(certificates);
+  server.answerOthers({LocalHttpServer::response(200, "signed"), false});
+  const QString folder = dir.path("Desktop");
+  {
+    UpdateDownload download;
+    const Outcome refused =
+        runDownload(download, UpdateServer::fromAddress(server.base()), folder, QStringLiteral("Plakato230.dmg"));
+    EXPECT_FALSE(refused.failure.isEmpty());
+    EXPECT_TRUE(server.requests.isEmpty());
+    EXPECT_EQ(contents(folder), QStringList{});
+  }
+  UpdateDownload download;
+  const Outcome trusted = runDownload(download, UpdateServer::fromAddress(server.base(), certificates.authorityFile()),
+                                      folder, QStringLiteral("Plakato230.dmg"));
+  ASSERT_TRUE(trusted.failure.isEmpty()) << trusted.failure.toStdString();
+  EXPECT_EQ(readAll(trusted.savedPath), QByteArray("signed"));
+}
+
+}  // namespace

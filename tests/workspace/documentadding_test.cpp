@@ -1,0 +1,132 @@
+// Adding documents to the file list model: the kind told by the name, the
+// pages counted by kind, the rows and their numbers, and the messages for
+// documents the list does not take.
+
+#include <gtest/gtest.h>
+
+#include <QDir>
+
+#include "support/fixtures.h"
+#include "support/scripteddialogs.h"
+#include "workspace/documentadding.h"
+#include "workspace/filekind.h"
+#include "workspace/filelistmodel.h"
+
+using namespace plakato;
+using plakato::testing::ScopedDialogs;
+
+namespace {
+
+// Answers with fixed counts and remembers what it was asked.
+class FixedPageCounter : public PageCounter {
+ public:
+  int pdf = 0;
+  int layout = 0;
+  QStringList asked;
+  int pdfPages(const QString& path) override {
+    asked << QStringLiteral("pdf ") + QFileInfo(path).fileName();
+    return pdf;
+  }
+  int layoutDocumentPages(const QString& path) override {
+    asked << QStringLiteral("indd ") + QFileInfo(path).fileName();
+    return layout;
+  }
+};
+
+QString unsupported(const QString& name) {
+  return QStringLiteral("[") + name + QStringLiteral("] このタイプのファイルには対応していません。");
+}
+QString notAdded(const QString& name) {
+  return QStringLiteral("[") + name + QStringLiteral("] ページを読み取れなかったため、リストに追加しませんでした。");
+}
+
+}  // namespace
+
+// name -> kind
+TEST(FileKind, ToldByTheLastPartOfTheName) {
+  const std::pair<const char*, FileKind> cases[] = {
+      {"/a/Report.PDF", FileKind::Pdf},        {"art.ai", FileKind::Pdf},
+      {"report.final.pdf", FileKind::Pdf},     {"pdf", FileKind::Pdf},
+      {"Book.INDD", FileKind::LayoutDocument}, {"logo.eps", FileKind::OnePage},
+      {"photo.JPG", FileKind::OnePage},        {"photo.jpeg", FileKind::OnePage},
+      {"scan.tif", FileKind::OnePage},         {"scan.Tiff", FileKind::OnePage},
+      {"shot.png", FileKind::OnePage},         {"png", FileKind::OnePage},
+      {"anim.gif", FileKind::OnePage},         {"old.bmp", FileKind::OnePage},
+      {"layers.psd", FileKind::OnePage},       {"notes.txt", FileKind::Unsupported},
+      {"README", FileKind::Unsupported},       {"x.jfif", FileKind::Unsupported},
+      {"photo.jpg.bak", FileKind::Unsupported}, {"photo.", FileKind::Unsupported},
+      {"/folder.pdf/notes", FileKind::Unsupported},
+  };
+  for (const auto& [path, kind] : cases) EXPECT_EQ(fileKindOf(QString::fromUtf8(path)), kind) << path;
+}
+
+// name, PDF pages, layout pages -> rows added, what was counted, the message
+TEST(DocumentAdding, PagesCountedByKind) {
+  struct Case {
+    const char* name;
+    int pdf;
+    int layout;
+    int rows;
+    const char* asked;
+    bool refused;
+    bool uncounted;
+  };
+  const Case cases[] = {
+      {"three.pdf", 3, 0, 3, "pdf three.pdf", false, false},
+      {"art.ai", 2, 0, 2, "pdf art.ai", false, false},
+      {"broken.pdf", 0, 0, 0, "pdf broken.pdf", false, true},
+      {"locked.pdf", -1, 0, 0, "pdf locked.pdf", false, true},
+      {"book.indd", 0, 4, 4, "indd book.indd", false, false},
+      {"closed.indd", 0, 0, 0, "indd closed.indd", false, true},
+      {"logo.eps", 0, 0, 1, "", false, false},
+      {"photo.JPG", 0, 0, 1, "", false, false},
+      {"notes.txt", 5, 5, 0, "", true, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    ScopedDialogs dialogs;
+    FixedPageCounter counter;
+    counter.pdf = c.pdf;
+    counter.layout = c.layout;
+    FileListModel list;
+    const QString path = QStringLiteral("/docs/") + QString::fromUtf8(c.name);
+    EXPECT_EQ(addDocumentToList(list, path, counter), c.rows);
+    ASSERT_EQ(list.count(), c.rows);
+    for (int i = 0; i < c.rows; ++i) {
+      EXPECT_EQ(list.row(i), (FileListRow{QString::number(i + 1), QString::fromUtf8(c.name), QString::number(i + 1),
+                                          QDir::toNativeSeparators(path)}));
+    }
+    EXPECT_EQ(counter.asked.join(u'|'), QString::fromUtf8(c.asked));
+    QStringList expected;
+    if (c.refused) expected << unsupported(QString::fromUtf8(c.name));
+    if (c.uncounted) expected << notAdded(QString::fromUtf8(c.name));
+    EXPECT_EQ(dialogs->messages, expected);
+  }
+}
+
+// A document added to a longer list carries the numbers it takes there, so
+// renumbering afterwards only touches the rows before it whose padding grows.
+TEST(DocumentAdding, RowsCarryTheirRunningNumbers) {
+  ScopedDialogs dialogs;
+  FixedPageCounter counter;
+  counter.pdf = 4;
+  FileListModel list;
+  for (int i = 0; i < 7; ++i) addDocumentToList(list, QStringLiteral("/d/p.png"), counter);
+  addDocumentToList(list, QStringLiteral("/d/a.pdf"), counter);
+  ASSERT_EQ(list.count(), 11);
+  EXPECT_EQ(list.row(6).number, QStringLiteral("7"));
+  EXPECT_EQ(list.row(7).number, QStringLiteral("08"));
+  EXPECT_EQ(list.row(10).number, QStringLiteral("11"));
+  EXPECT_EQ(list.row(10).page, QStringLiteral("4"));
+}
+
+TEST(DocumentAdding, TheProgramsCounterReadsRealPdfs) {
+  ScopedDialogs dialogs;
+  plakato::testing::FixtureDir dir;
+  plakato::testing::writeNumberedPdf(dir.path("two.pdf"), 2);
+  FileListModel list;
+  EXPECT_EQ(addDocumentToList(list, dir.path("two.pdf")), 2);
+  EXPECT_EQ(addDocumentToList(list, dir.path("missing.pdf")), 0);
+  EXPECT_EQ(list.count(), 2);
+  EXPECT_EQ(dialogs->messages, QStringList{notAdded(QStringLiteral("missing.pdf"))});
+}

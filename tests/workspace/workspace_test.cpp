@@ -1,0 +1,182 @@
+// The workspace: the paper-size and template models with their cells, the
+// lists read from and written to their files, and the sheet state the page
+// buttons step.
+
+#include <gtest/gtest.h>
+
+#include "support/fixtures.h"
+#include "support/scripteddialogs.h"
+#include "templates/papersizelist.h"
+#include "templates/settingsfiles.h"
+#include "templates/templatecolumns.h"
+#include "templates/templatelist.h"
+#include "workspace/workspace.h"
+
+using namespace plakato;
+using namespace plakato::testing;
+
+namespace {
+
+Template templateNamed(const QString& name) {
+  Template t;
+  t.columns[0] = name;
+  t.columns[13] = QStringLiteral("A4");
+  t.columns[56] = QStringLiteral("-imposed");
+  return t;
+}
+
+class WorkspaceFiles : public ::testing::Test {
+ protected:
+  IsolatedSettings settings;
+  ScopedDialogs dialogs;
+  Workspace workspace;
+};
+
+}  // namespace
+
+TEST(PaperSizeModel, StartsWithTheBuiltInSizesWithPlainDefaultCells) {
+  PaperSizeModel model;
+  EXPECT_EQ(model.sizes(), builtInPaperSizes());
+  EXPECT_EQ(model.rowCount(), 13);
+  EXPECT_EQ(model.columnCount(), 4);
+  const char* headings[] = {"Name", "Height", "Wide", "Default"};
+  for (int c = 0; c < 4; ++c) EXPECT_EQ(model.headerData(c, Qt::Horizontal).toString(), QString::fromLatin1(headings[c]));
+  EXPECT_EQ(model.data(model.index(2, 0)).toString(), QStringLiteral("A4"));
+  EXPECT_EQ(model.data(model.index(2, 1)).toString(), QStringLiteral("297"));
+  EXPECT_EQ(model.data(model.index(2, 2)).toString(), QStringLiteral("210"));
+  EXPECT_EQ(model.data(model.index(12, 0)).toString(), QStringLiteral("サイズ編集…"));
+  for (int row = 0; row < 13; ++row) {
+    EXPECT_FALSE(model.data(model.index(row, 3), Qt::CheckStateRole).isValid()) << row;
+    EXPECT_FALSE(model.flags(model.index(row, 3)) & Qt::ItemIsUserCheckable) << row;
+    // A plain cell takes no mark.
+    EXPECT_FALSE(model.setData(model.index(row, 3), int(Qt::Checked), Qt::CheckStateRole)) << row;
+  }
+  EXPECT_EQ(model.sizes(), builtInPaperSizes());
+}
+
+TEST(PaperSizeModel, SizesFromAFileHaveCheckBoxes) {
+  PaperSizeModel model;
+  const QList<PaperSize> stored{{"A4", "297", "210", true}, {"四六", "188", "127", false}, {"サイズ編集…", "", "", false}};
+  int resets = 0;
+  QObject::connect(&model, &QAbstractItemModel::modelReset, [&resets] { ++resets; });
+  model.setSizes(stored);
+  EXPECT_EQ(resets, 1);
+  EXPECT_EQ(model.sizes(), stored);
+  EXPECT_EQ(model.data(model.index(0, 3), Qt::CheckStateRole).toInt(), int(Qt::Checked));
+  EXPECT_EQ(model.data(model.index(1, 3), Qt::CheckStateRole).toInt(), int(Qt::Unchecked));
+  EXPECT_TRUE(model.flags(model.index(1, 3)) & Qt::ItemIsUserCheckable);
+  // A mark set or cleared (the size editor's way) is a mark of the size.
+  EXPECT_TRUE(model.setData(model.index(1, 3), int(Qt::Checked), Qt::CheckStateRole));
+  EXPECT_TRUE(model.setData(model.index(0, 3), int(Qt::Unchecked), Qt::CheckStateRole));
+  EXPECT_TRUE(model.size(1).isDefault);
+  EXPECT_FALSE(model.size(0).isDefault);
+  // Names and sizes are texts, taken as they are.
+  EXPECT_TRUE(model.setData(model.index(1, 0), QStringLiteral("B5")));
+  EXPECT_TRUE(model.setData(model.index(1, 1), QStringLiteral("abc")));
+  EXPECT_EQ(model.size(1), (PaperSize{"B5", "abc", "127", true}));
+}
+
+TEST(PaperSizeModel, PlainCellsDropTheMarks) {
+  PaperSizeModel model;
+  model.setSizes({{"A4", "297", "210", true}}, PaperSizeModel::DefaultCells::Plain);
+  EXPECT_EQ(model.sizes(), (QList<PaperSize>{{"A4", "297", "210", false}}));
+  EXPECT_FALSE(model.data(model.index(0, 3), Qt::CheckStateRole).isValid());
+}
+
+TEST(TemplateListModel, FiftySevenColumnsHeadedByTheItemNames) {
+  TemplateListModel model;
+  EXPECT_EQ(model.columnCount(), 57);
+  EXPECT_EQ(model.rowCount(), 0);
+  EXPECT_EQ(model.headerData(0, Qt::Horizontal).toString(), QStringLiteral("Name"));
+  EXPECT_EQ(model.headerData(41, Qt::Horizontal).toString(), QStringLiteral("Window6. PopupMenu1"));
+  EXPECT_EQ(model.headerData(56, Qt::Horizontal).toString(), QStringLiteral("Window6.ComboBox1(9)"));
+  const QList<Template> stored{templateNamed(QStringLiteral("朝刊")), templateNamed(QStringLiteral("朝刊")),
+                               templateNamed(QString())};
+  model.setTemplates(stored);
+  EXPECT_EQ(model.templates(), stored);
+  EXPECT_EQ(model.names(), (QStringList{"朝刊", "朝刊", ""}));
+  EXPECT_EQ(model.data(model.index(1, 56)).toString(), QStringLiteral("-imposed"));
+  EXPECT_TRUE(model.setData(model.index(2, 0), QStringLiteral("夕刊")));
+  EXPECT_EQ(model.templates()[2].name(), QStringLiteral("夕刊"));
+  EXPECT_EQ(model.templates()[2].columns[13], QStringLiteral("A4"));  // the other columns stay
+}
+
+// spread, total, the button -> spread afterwards
+TEST(SheetState, PageButtonsStepWithinTheCount) {
+  struct Case {
+    qint64 spread, total;
+    bool forward;
+    qint64 after;
+  };
+  const Case cases[] = {
+      {1, 5, false, 1}, {3, 5, false, 2}, {3, 5, true, 4}, {5, 5, true, 5},
+      {5, 3, true, 3},  // beyond a lowered count: to the count at once
+      {5, 3, false, 4},  // back: one lower, whatever the count
+      {0, 3, false, 1},
+  };
+  for (const Case& c : cases) {
+    SheetState sheet{c.spread, c.total, {}};
+    c.forward ? sheet.stepForward() : sheet.stepBack();
+    EXPECT_EQ(sheet.spread, c.after) << c.spread << "/" << c.total << (c.forward ? " forward" : " back");
+  }
+  const Workspace fresh;
+  EXPECT_EQ(fresh.sheet.spread, 1);
+  EXPECT_EQ(fresh.sheet.totalSpread, 2);
+  EXPECT_EQ(fresh.sheet.pageNumberLabels, QStringList{QString()});
+  EXPECT_TRUE(fresh.outputSettings.isEmpty());
+}
+
+TEST_F(WorkspaceFiles, AFirstStartKeepsTheBuiltInSizesAndHasNoTemplates) {
+  EXPECT_EQ(workspace.readPaperSizeList(), 0);
+  workspace.readTemplateList();
+  EXPECT_EQ(fileBytes(paperSizeListPath()), defaultPaperSizeFileBytes());
+  EXPECT_EQ(fileBytes(templateListPath()), defaultTemplateFileBytes());
+  EXPECT_EQ(workspace.paperSizes().sizes(), builtInPaperSizes());
+  EXPECT_FALSE(workspace.paperSizes().data(workspace.paperSizes().index(2, 3), Qt::CheckStateRole).isValid());
+  EXPECT_EQ(workspace.templates().count(), 0);
+  workspace.writePaperSizeList();
+  workspace.writeTemplateList();
+  EXPECT_EQ(parsePaperSizeList(fileBytes(paperSizeListPath())), std::optional<QList<PaperSize>>(builtInPaperSizes()));
+  EXPECT_EQ(parseTemplateList(fileBytes(templateListPath())), std::optional<QList<Template>>(QList<Template>{}));
+  EXPECT_TRUE(dialogs->messages.isEmpty());
+}
+
+TEST_F(WorkspaceFiles, ListsReadFromTheirFilesGoBackToThem) {
+  const QList<PaperSize> sizes{{"A4", "297", "210", true}, {"B5", "257", "182", true}, {"サイズ編集…", "", "", false}};
+  const QList<Template> templates{templateNamed(QStringLiteral("朝刊")), templateNamed(QStringLiteral("A & B"))};
+  putFile(paperSizeListPath(), paperSizeListBytes(sizes));
+  putFile(templateListPath(), templateListBytes(templates));
+  EXPECT_EQ(workspace.readPaperSizeList(), 1);  // the last size marked default
+  workspace.readTemplateList();
+  EXPECT_EQ(workspace.paperSizes().sizes(), sizes);
+  EXPECT_EQ(workspace.templates().templates(), templates);
+
+  workspace.paperSizes().setData(workspace.paperSizes().index(0, 3), int(Qt::Unchecked), Qt::CheckStateRole);
+  workspace.templates().setTemplates({templates[1]});
+  workspace.writePaperSizeList();
+  workspace.writeTemplateList();
+  QList<PaperSize> expected = sizes;
+  expected[0].isDefault = false;
+  EXPECT_EQ(parsePaperSizeList(fileBytes(paperSizeListPath())), std::optional<QList<PaperSize>>(expected));
+  EXPECT_EQ(parseTemplateList(fileBytes(templateListPath())), std::optional<QList<Template>>(QList<Template>{templates[1]}));
+}
+
+TEST_F(WorkspaceFiles, ListsNeverReadAreNeverWritten) {
+  const QByteArray sizes = paperSizeListBytes({{"B5", "257", "182", true}});
+  const QByteArray templates = templateListBytes({templateNamed(QStringLiteral("keep"))});
+  putFile(paperSizeListPath(), sizes);
+  putFile(templateListPath(), templates);
+  workspace.writePaperSizeList();
+  workspace.writeTemplateList();
+  EXPECT_EQ(fileBytes(paperSizeListPath()), sizes);
+  EXPECT_EQ(fileBytes(templateListPath()), templates);
+}
+
+TEST_F(WorkspaceFiles, AnUnreadableSizeListLeavesNoSizes) {
+  putFile(paperSizeListPath(), QByteArray("<pdf-plakato><Coefficient name=\"PaperSize\">"));
+  EXPECT_EQ(workspace.readPaperSizeList(), -1);
+  EXPECT_EQ(workspace.paperSizes().count(), 0);
+  ASSERT_EQ(dialogs->messages.size(), 1);
+  EXPECT_TRUE(dialogs->messages.first().startsWith(QLatin1String("XML error: ")));
+  EXPECT_EQ(workspace.paperSizeListAccess(), ListFileAccess::Replace);
+}
