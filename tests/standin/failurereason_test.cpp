@@ -9,9 +9,12 @@
 
 #include "composedscripts.h"
 #include "fakeexporter.h"
+#include "indesign/layoutapplication.h"
+#include "indesign/layoutsession.h"
 #include "standin/standinrunner.h"
 #include "support/fixtures.h"
 #include "support/qtprinters.h"
+#include "support/scripteddialogs.h"
 
 namespace plakato::standin {
 namespace {
@@ -128,6 +131,27 @@ TEST_F(FailureReason, TheLastErrorCaughtIsTheReason) {
   EXPECT_EQ(runner.run("try\rreturn 1 / 0\ron error\rend try\rtry\rreturn missing\ron error\rreturn \"false\"\rend try"),
             "false");
   EXPECT_EQ(runner.lastFailureReason(), "The variable missing is not defined.");
+}
+
+// The whole road: the program's message for a failed step shows the reply
+// and, on a second line, the reason the stand-in kept.
+TEST_F(FailureReason, TheOperatorSeesTheReasonBelowTheReply) {
+  plakato::testing::ScopedDialogs dialogs;
+  Application app;
+  FakeExporter exporter;
+  LayoutSession session;
+  session.setRunner(std::make_unique<StandInRunner>(app, exporter));
+  session.setApplicationName(Application::kName);
+  LayoutApplication layout(session);
+  EXPECT_FALSE(layout.makeSinglePageDocument(SinglePageDocumentRequest{10000, 210, 297, 3, false, BindingSide::Left}));
+  ASSERT_TRUE(layout.makeSinglePageDocument(SinglePageDocumentRequest{2, 210, 297, 3, false, BindingSide::Left}));
+  PlacementRequest r = placementRequest(source);
+  r.sourcePage = 7;
+  EXPECT_FALSE(layout.placePage(r));
+  EXPECT_EQ(dialogs->messages,
+            QStringList({QStringLiteral("false\nCan’t set pages per document of document preferences of document "
+                                        "“名称未設定-1” to 10000; it takes a whole number from 1 to 9999."),
+                         QStringLiteral("false\nsource.pdf has no page 7; it has 3.")}));
 }
 
 }  // namespace
