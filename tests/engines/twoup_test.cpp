@@ -39,6 +39,19 @@ struct TwoUpEngine {
 };
 const TwoUpEngine kEngines[] = {{"2丁付", imposeTwoUpSamePage, 4}, {"2面付", imposeTwoUpDifferentPages, 2}};
 
+// Every placement as "<sheet><L|R><source page>", and "@<rotation>" with
+// rotations, in call order.
+QStringList placed(const RecordingLayout& layout, bool rotations = false) {
+  QStringList seen;
+  for (const PlacementRequest& p : layout.placements) {
+    const bool left = p.frame.left < 0;  // the left frame starts in the bleed
+    QString text = QString::number(p.target) + (left ? "L" : "R") + QString::number(p.sourcePage);
+    if (rotations) text += "@" + QString::number(p.rotation);
+    seen << text;
+  }
+  return seen;
+}
+
 // ---------------------------------------------------------------------------
 // The sheet
 
@@ -191,19 +204,6 @@ TEST(TwoUpSamePage, EachRowTwiceOnItsSheetABlankRowCountedOnce) {
   EXPECT_EQ(r.sink.values.mid(r.sink.values.size() - 5), values);
 }
 
-TEST(TwoUpSamePage, TwoSidedBacksTurnOverOnEvenSheets) {
-  EngineRun r;
-  r.job.settings = twoUpSettings(/*twoSided=*/true, 0);
-  r.job.rows = numberedRows(3);
-  EXPECT_TRUE(r.run(imposeTwoUpSamePage));
-  QStringList seen;
-  for (const PlacementRequest& p : r.layout.placements) {
-    const QStringList a = RecordingLayout::arguments(p);
-    seen << a[0] + ":" + a[2] + "@" + a[14];
-  }
-  EXPECT_EQ(seen, (QStringList{"1:1@0", "1:1@180", "2:2@180", "2:2@0", "3:3@0", "3:3@180"}));
-}
-
 TEST(TwoUpSamePage, EmptyListAsksForNoPagesAndReturnsThatCallsResult) {
   for (bool documentMade : {true, false}) {
     EngineRun r;
@@ -219,15 +219,6 @@ TEST(TwoUpSamePage, EmptyListAsksForNoPagesAndReturnsThatCallsResult) {
 // ---------------------------------------------------------------------------
 // 2面付
 
-// Every placement as "<sheet><L|R><source page>", in call order.
-QStringList pairing(const RecordingLayout& layout) {
-  QStringList seen;
-  for (const PlacementRequest& p : layout.placements) {
-    const bool left = p.frame.left < 0;  // the left frame starts in the bleed
-    seen << QString::number(p.target) + (left ? "L" : "R") + QString::number(p.sourcePage);
-  }
-  return seen;
-}
 
 TEST(TwoUpDifferentPages, RowsPairWithTheRowsOfTheSecondRun) {
   struct Case {
@@ -254,7 +245,7 @@ TEST(TwoUpDifferentPages, RowsPairWithTheRowsOfTheSecondRun) {
     r.job.rows = numberedRows(c.rows);
     EXPECT_TRUE(r.run(imposeTwoUpDifferentPages));
     EXPECT_EQ(r.arguments("makeSinglePageDocument").value(0), QString::fromUtf8(c.pages));
-    EXPECT_EQ(pairing(r.layout), c.placed);
+    EXPECT_EQ(placed(r.layout), c.placed);
     // Every half counts, filled or empty.
     const int total = 2 * QString::fromUtf8(c.pages).toInt();
     QStringList labels;
@@ -309,18 +300,33 @@ TEST(TwoUpDifferentPages, BlankRowsAndRowsBeyondTheListLeaveTheirHalfEmpty) {
   EXPECT_EQ(r.sink.repaintedLabels.size(), 6);
 }
 
-TEST(TwoUpDifferentPages, RotationsFollowTheSheetNotTheRow) {
-  // Two-sided row 4: fronts turn both pages to 270, backs to 90; on the
-  // fronts the rows are exchanged, the rotations are not.
-  EngineRun r;
-  r.job.settings = twoUpSettings(/*twoSided=*/true, 4);
-  r.job.rows = numberedRows(8);
-  EXPECT_TRUE(r.run(imposeTwoUpDifferentPages));
-  QStringList seen;
-  for (const PlacementRequest& p : r.layout.placements) {
-    seen << QString::number(p.sourcePage) + "@" + QString::number(p.rotation);
+TEST(TwoUpEngines, EachHalfTurnsByItsSheetNotByItsRow) {
+  struct Case {
+    const char* name;
+    EngineFunction engine;
+    int rows;
+    bool twoSided;
+    int headDirection;
+    QStringList placed;
+  };
+  const Case cases[] = {
+      // Two-sided row 0: the backs turn both halves over.
+      {"2丁付 両面 row 0", imposeTwoUpSamePage, 3, true, 0,
+       {"1L1@0", "1R1@180", "2L2@180", "2R2@0", "3L3@0", "3R3@180"}},
+      // One-sided: every sheet alike.
+      {"2面付 片面 row 1", imposeTwoUpDifferentPages, 4, false, 1, {"1L1@180", "1R3@0", "2L2@180", "2R4@0"}},
+      // Two-sided row 4: on the fronts the rows are exchanged, the
+      // rotations are not.
+      {"2面付 両面 row 4", imposeTwoUpDifferentPages, 8, true, 4,
+       {"1L5@270", "1R1@270", "2L2@90", "2R6@90", "3L7@270", "3R3@270", "4L4@90", "4R8@90"}},
+  };
+  for (const Case& c : cases) {
+    EngineRun r;
+    r.job.settings = twoUpSettings(c.twoSided, c.headDirection);
+    r.job.rows = numberedRows(c.rows);
+    EXPECT_TRUE(r.run(c.engine)) << c.name;
+    EXPECT_EQ(placed(r.layout, /*rotations=*/true), c.placed) << c.name;
   }
-  EXPECT_EQ(seen, (QStringList{"5@270", "1@270", "2@90", "6@90", "7@270", "3@270", "4@90", "8@90"}));
 }
 
 TEST(TwoUpDifferentPages, EmptyListMakesItsEmptySheets) {
