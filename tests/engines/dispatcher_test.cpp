@@ -142,8 +142,6 @@ TEST(Dispatcher, EnginesNotAvailableYetFailWithAClearMessage) {
        EngineKind::MultiUpVerticalCutStackTwoSided},
       {2, [](JobSettings& s) { s.flowVertical = false; s.flowHorizontal = true; s.multiUpOneSided = true; }, EngineKind::MultiUpHorizontalOneSided},
       {2, [](JobSettings& s) { s.flowVertical = s.flowHorizontal = false; s.stepRepeat = true; }, EngineKind::MultiUpRepeat},
-      {3, [](JobSettings& s) { s.twoUpKind = 0; }, EngineKind::TwoUpSamePage},
-      {3, [](JobSettings& s) { s.twoUpKind = 1; }, EngineKind::TwoUpDifferentPages},
   };
   for (const Case& c : cases) {
     DispatchRun r;
@@ -164,14 +162,15 @@ TEST(Dispatcher, UnavailableMessageWording) {
             QStringLiteral("「2丁付」の面付けは、このバージョンではまだ使えません。"));
 }
 
-TEST(Dispatcher, StandardTableCarriesThePasteEnginesAndNothingElse) {
+TEST(Dispatcher, StandardTableCarriesEveryBuiltEngineAndNothingElse) {
   const EngineTable& table = standardEngines();
   QList<EngineKind> built;
   for (const EngineRecord& record : table) {
     if (record.function) built << record.kind;
   }
   EXPECT_EQ(built, (QList<EngineKind>{EngineKind::SinglePages, EngineKind::ContactSheet,
-                                      EngineKind::Spreads}));
+                                      EngineKind::Spreads, EngineKind::TwoUpSamePage,
+                                      EngineKind::TwoUpDifferentPages}));
 }
 
 TEST(Dispatcher, AKindWithoutARecordIsNotAvailableEither) {
