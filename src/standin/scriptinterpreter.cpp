@@ -1305,6 +1305,8 @@ Value Interpreter::command(const CommandCall& call) {
 
   switch (call.command) {
     case Cmd::Activate:
+      // `tell current application` (or no target): this program; else the stand-in.
+      application_.bringToFront(tellTargets_.empty() || tellTargets_.back().isObject(Kind::CurrentApplication));
       return Value();
 
     case Cmd::Count: {
