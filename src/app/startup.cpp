@@ -14,7 +14,9 @@
 #include "common/pictures.h"
 #include "common/startuptrace.h"
 #include "common/ui/uifont.h"
+#include "indesign/layoutsession.h"
 #include "mainwindow/mainwindow.h"
+#include "standin/standinrunner.h"
 #include "update/ui/updatewindow.h"
 #include "update/updatecheck.h"
 
@@ -44,6 +46,10 @@ std::unique_ptr<Application> startApplication(const QStringList& documents) {
     UpdateWindow::offer(UpdateServer::fromEnvironment(), application->newVersionFile(), application->mainWindow());
   });
   MainWindow* window = app->createMainWindow();
+  // The stand-in page-layout application has a window of its own.
+  if (auto* standIn = dynamic_cast<standin::StandInRunner*>(&LayoutSession::instance().runner())) {
+    app->createDocumentWindow(standIn->application());
+  }
   window->show();
   app->open();
   app->receiveLaunchDocuments(documents);
@@ -83,11 +89,12 @@ int runApplication(int argc, char** argv) {
     setDialogs(onScreenDialogs.get());
   }
 
-  // SIGTERM and SIGINT close the main window as the operator would.
+  // SIGTERM and SIGINT close the main window in order, with nobody to ask:
+  // the lists, the preferences and the stand-in's unsaved documents are kept.
   TerminationWatcher termination;
   std::unique_ptr<Application> app;
   QObject::connect(&termination, &TerminationWatcher::terminationRequested, [&app] {
-    if (app && app->mainWindow()) app->mainWindow()->close();
+    if (app) app->quitWithoutPerson();
   });
 
   app = startApplication(documents);
