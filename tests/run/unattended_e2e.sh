@@ -35,16 +35,20 @@ fail() { echo "FAIL: $*" >&2; [ -f "$work/log" ] && sed 's/^/  log: /' "$work/lo
 "$probe" numbered "$work/in/b.pdf" 1 3 210 297 2>/dev/null
 
 # The start-up preferences: on, the template (named in another letter case,
-# with an escaped ampersand), quit afterwards. No line end after the last line.
+# with an escaped ampersand), quit afterwards ($1, "作業終了後"). No line end
+# after the last line.
+write_preferences() {
 printf '%s\n%s\n%s\n%s\n%s\n%s\n%s\n%s' \
   '<?xml version="1.0" encoding="UTF-8"?>' \
   '<pdf-plakato>' \
   '<Coefficient name="StartUP">' \
   '<Item name="起動時設定" value="1" />' \
   '<Item name="テンプレート名" value="press &amp; go" />' \
-  '<Item name="作業終了後" value="1" />' \
+  "<Item name=\"作業終了後\" value=\"$1\" />" \
   '</Coefficient>' \
   '</pdf-plakato>' >"$settings/doririvazi.xml"
+}
+write_preferences 1
 
 # The template, 57 items by position; $1 is the export switch (CheckBox5).
 item() { printf '<Item name="%s" value="%s" />\n' "$1" "$2"; }
@@ -146,5 +150,27 @@ kept="$settings/unsaved-documents/名称未設定-1.indd"
 # Opened again, it exports the same pages.
 "$probe" standin-export "$kept" '[プレス品質]' "$work/reopened.pdf" || fail "the kept document did not export"
 check_pages "$work/reopened.pdf"
+
+# Without the quit option the program stays after the run; SIGTERM then ends
+# it in order, and the document is kept all the same.
+rm -rf "$settings/unsaved-documents"
+write_preferences 0
+"$program" "$work/in/a.pdf" "$work/in/b.pdf" >"$work/log" 2>&1 &
+pid=$!
+i=0
+until grep -q '^message: 貼り込み完了しました。$' "$work/log"; do
+  i=$((i + 1))
+  [ $i -le 1200 ] || fail "the run did not end"
+  kill -0 "$pid" 2>/dev/null || fail "the program quit without the quit option"
+  sleep 0.1
+done
+kill -TERM "$pid"
+status=0
+wait "$pid" || status=$?
+pid=
+[ "$status" -eq 0 ] || fail "after SIGTERM the program ended with status $status"
+grep -q '^message: 保存されていない書類（1件）を次のフォルダに保存しました：' "$work/log" ||
+  fail "SIGTERM did not say where it kept the document"
+[ -f "$kept" ] || fail "SIGTERM did not keep the document"
 
 echo "unattended run end to end: every check passed"
