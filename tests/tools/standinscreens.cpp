@@ -24,6 +24,7 @@
 #include "engines/multiupslots.h"
 #include "indesign/layoutapplication.h"
 #include "indesign/layoutsession.h"
+#include "standin/composedscripts.h"
 #include "standin/standinrunner.h"
 #include "standin/ui/documentwindow.h"
 #include "support/fixtures.h"
@@ -75,21 +76,15 @@ QString number(double value) { return QString::number(value, 'g', 12); }
 
 PlacementRequest placement(const QString& file, int target, int sourcePage, double left, double top,
                            double right, double bottom, qint64 pageMode) {
-  PlacementRequest r;
+  PlacementRequest r = standin::testing::placementRequest(file);
   r.page = QString::number(target);
-  r.file = file;
   r.sourcePage = QString::number(sourcePage);
-  r.transparent = QStringLiteral("0");
   r.crop = QStringLiteral("4");  // the trim
   r.fit = QStringLiteral("1");
   r.left = number(left);
   r.top = number(top);
   r.right = number(right);
   r.bottom = number(bottom);
-  r.scaleX = r.scaleY = QStringLiteral("100");
-  r.offsetX = r.offsetY = QStringLiteral("0");
-  r.rotation = QStringLiteral("0");
-  r.stroke = QStringLiteral("0");
   r.pageMode = pageMode;
   return r;
 }

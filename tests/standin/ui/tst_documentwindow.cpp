@@ -14,6 +14,7 @@
 #include "indesign/layoutsession.h"
 #include "indesign/scripttexts.h"
 #include "run/ui/runwindow.h"
+#include "standin/composedscripts.h"
 #include "standin/documentfile.h"
 #include "standin/keptdocuments.h"
 #include "standin/standinrunner.h"
@@ -39,22 +40,14 @@ QString composed(const ComposedScript& script) {
 // frame of the given edges (mm), centred at 100 %.
 PlacementRequest placement(const QString& file, int page, int sourcePage, double left, double top,
                            double right, double bottom) {
-  PlacementRequest r;
+  PlacementRequest r = standin::testing::placementRequest(file);
   r.page = QString::number(page);
-  r.file = file;
   r.sourcePage = QString::number(sourcePage);
-  r.transparent = QStringLiteral("0");
-  r.crop = QStringLiteral("3");
   r.fit = QStringLiteral("1");
   r.left = QString::number(left);
   r.top = QString::number(top);
   r.right = QString::number(right);
   r.bottom = QString::number(bottom);
-  r.scaleX = r.scaleY = QStringLiteral("100");
-  r.offsetX = r.offsetY = QStringLiteral("0");
-  r.rotation = QStringLiteral("0");
-  r.stroke = QStringLiteral("0");
-  r.pageMode = 1;
   return r;
 }
 
