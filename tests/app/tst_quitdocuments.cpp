@@ -71,7 +71,7 @@ struct Program {
   // An untitled document of one page, as a run leaves it.
   void makeDocument() {
     const ComposedScript script =
-        composeSinglePageDocument(standin::Application::kName, "1", "210", "297", "3", "0", "0");
+        composeSinglePageDocument(standin::Application::kName, SinglePageDocumentRequest{1, 210, 297, 3});
     QCOMPARE(LayoutSession::instance().runner().run(script.source), QStringLiteral("true"));
   }
   QStringList kept() const {

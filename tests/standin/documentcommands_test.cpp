@@ -29,8 +29,8 @@ class DocumentCommands : public ::testing::Test {
   }
   void TearDown() override { app.removeListener(listener); }
 
-  Document& makeDocument(const char* pages = "3") {
-    EXPECT_EQ(runner.run(singlePageDocumentScript(pages, "210", "297", "3", "0", "0")), "true");
+  Document& makeDocument(int pages = 3) {
+    EXPECT_EQ(runner.run(singlePageDocumentScript(pages, 210, 297, 3)), "true");
     return *app.activeDocument;
   }
   int count(Event event) const { return int(heard.count(event)); }
@@ -130,7 +130,7 @@ TEST_F(DocumentCommands, AFailedSaveLeavesTheDocumentAsItWas) {
 }
 
 TEST_F(DocumentCommands, AFailedSaveKeepsTheFileThatWasThere) {
-  Document& document = makeDocument("2");
+  Document& document = makeDocument(2);
   const QString path = dir.path("kept/job.indd");
   ASSERT_TRUE(QDir().mkpath(dir.path("kept")));
   QString error;
@@ -153,11 +153,11 @@ TEST_F(DocumentCommands, AFailedSaveKeepsTheFileThatWasThere) {
 }
 
 TEST_F(DocumentCommands, OpeningBringsAnOpenDocumentForwardOrAdoptsTheFile) {
-  Document& first = makeDocument("2");
+  Document& first = makeDocument(2);
   const QString path = dir.path("first.indd");
   QString error;
   ASSERT_TRUE(saveDocumentAs(app, first, path, &error));
-  makeDocument("4");
+  makeDocument(4);
   ASSERT_NE(app.activeDocument, &first);
 
   EXPECT_EQ(openDocumentFile(app, path, &error), &first);

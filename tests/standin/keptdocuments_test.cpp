@@ -63,8 +63,8 @@ TEST(KeptDocuments, FileNamesNeverLeaveTheirFolder) {
 
 class KeepUnsaved : public ::testing::Test {
  protected:
-  Document& makeDocument(const char* pages) {
-    EXPECT_EQ(runner.run(singlePageDocumentScript(pages, "210", "297", "3", "0", "0")), "true");
+  Document& makeDocument(int pages) {
+    EXPECT_EQ(runner.run(singlePageDocumentScript(pages, 210, 297, 3)), "true");
     return *app.activeDocument;
   }
   QString folder() const { return dir.path("unsaved-documents"); }
@@ -82,10 +82,10 @@ class KeepUnsaved : public ::testing::Test {
 };
 
 TEST_F(KeepUnsaved, OnlyUnsavedDocumentsAreKeptEachUnderItsOwnName) {
-  Document& untitled = makeDocument("3");
-  Document& saved = makeDocument("2");
-  Document& changed = makeDocument("4");
-  Document& hostile = makeDocument("1");
+  Document& untitled = makeDocument(3);
+  Document& saved = makeDocument(2);
+  Document& changed = makeDocument(4);
+  Document& hostile = makeDocument(1);
   QString error;
   ASSERT_TRUE(saveDocumentAs(app, saved, dir.path("saved.indd"), &error));
   ASSERT_TRUE(saveDocumentAs(app, changed, dir.path("changed.indd"), &error));
@@ -121,7 +121,7 @@ TEST_F(KeepUnsaved, OnlyUnsavedDocumentsAreKeptEachUnderItsOwnName) {
 }
 
 TEST_F(KeepUnsaved, ADocumentOpenedFromTheFolderGoesBackIntoItsOwnFile) {
-  makeDocument("2");
+  makeDocument(2);
   KeepReport first = keepUnsavedDocuments(app, folder());
   ASSERT_EQ(first.keptFiles, QStringList{"名称未設定-1.indd"});
   app.closeDocument(app.activeDocument);
@@ -147,7 +147,7 @@ TEST_F(KeepUnsaved, NothingToKeepWritesNothingAndSaysNothing) {
 }
 
 TEST_F(KeepUnsaved, WhatCannotBeKeptIsNamedWithTheReason) {
-  makeDocument("2");
+  makeDocument(2);
   ASSERT_TRUE(QDir().mkpath(folder()));
   plakato::testing::UnwritableFolder unwritable(folder());
   if (!unwritable.active()) GTEST_SKIP() << "the folder cannot be made unwritable here";

@@ -21,6 +21,7 @@
 
 #include "app/startup.h"
 #include "engines/dispatcher.h"
+#include "engines/enginetable.h"
 #include "engines/multiupslots.h"
 #include "indesign/layoutapplication.h"
 #include "indesign/layoutsession.h"
@@ -72,20 +73,15 @@ Sample multiUp() {
   return s;
 }
 
-QString number(double value) { return QString::number(value, 'g', 12); }
-
-PlacementRequest placement(const QString& file, int target, int sourcePage, double left, double top,
-                           double right, double bottom, qint64 pageMode) {
+PlacementRequest placement(const QString& file, std::int64_t target, std::int64_t sourcePage, double left,
+                           double top, double right, double bottom, PlaceOn placeOn) {
   PlacementRequest r = standin::testing::placementRequest(file);
-  r.page = QString::number(target);
-  r.sourcePage = QString::number(sourcePage);
-  r.crop = QStringLiteral("4");  // the trim
-  r.fit = QStringLiteral("1");
-  r.left = number(left);
-  r.top = number(top);
-  r.right = number(right);
-  r.bottom = number(bottom);
-  r.pageMode = pageMode;
+  r.target = target;
+  r.placeOn = placeOn;
+  r.sourcePage = sourcePage;
+  r.crop = 4;  // the trim
+  r.fit = FitMode::ScaleAndCentre;
+  r.frame = FrameEdges{left, top, right, bottom};
   return r;
 }
 
@@ -93,12 +89,14 @@ PlacementRequest placement(const QString& file, int target, int sourcePage, doub
 // each spread's left page then its right.
 bool layOutBooklet(LayoutScripts& layout, const Sample& s, const QString& file) {
   const int pairs[4][2] = {{8, 1}, {2, 7}, {6, 3}, {4, 5}};
-  if (!layout.makeSpreadDocument("4", number(s.pageWidthMm), number(s.pageHeightMm), "0", "3")) return false;
+  if (!layout.makeSpreadDocument(SpreadDocumentRequest{4, s.pageWidthMm, s.pageHeightMm, BindingSide::Left, 3})) {
+    return false;
+  }
   for (int spread = 1; spread <= 4; ++spread) {
     const int* pair = pairs[spread - 1];
-    if (!layout.placePage(placement(file, spread, pair[0], 0, 0, s.pageWidthMm, s.pageHeightMm, 0)) ||
-        !layout.placePage(placement(file, spread, pair[1], s.pageWidthMm, 0, 2 * s.pageWidthMm,
-                                    s.pageHeightMm, 0))) {
+    if (!layout.placePage(placement(file, spread, pair[0], 0, 0, s.pageWidthMm, s.pageHeightMm, PlaceOn::Spread)) ||
+        !layout.placePage(placement(file, spread, pair[1], s.pageWidthMm, 0, 2 * s.pageWidthMm, s.pageHeightMm,
+                                    PlaceOn::Spread))) {
       return false;
     }
   }
@@ -108,8 +106,7 @@ bool layOutBooklet(LayoutScripts& layout, const Sample& s, const QString& file) 
 // The cards in the slots the multi-up numbering gives them.
 bool layOutMultiUp(LayoutScripts& layout, const Sample& s, const QString& file) {
   const MultiUpLayout grid{4, 2, MultiUpOrder::Horizontal, false, false};
-  if (!layout.makeSinglePageDocument("2", number(2 * s.pageWidthMm), number(4 * s.pageHeightMm), "0", "0",
-                                     "0")) {
+  if (!layout.makeSinglePageDocument(SinglePageDocumentRequest{2, 2 * s.pageWidthMm, 4 * s.pageHeightMm, 0})) {
     return false;
   }
   for (int sheet = 1; sheet <= 2; ++sheet) {
@@ -117,8 +114,8 @@ bool layOutMultiUp(LayoutScripts& layout, const Sample& s, const QString& file) 
     for (size_t slot = 0; slot < cells.size(); ++slot) {
       const double left = double(slot % 2) * s.pageWidthMm;
       const double top = double(slot / 2) * s.pageHeightMm;
-      if (!layout.placePage(placement(file, sheet, int(cells[slot]), left, top, left + s.pageWidthMm,
-                                      top + s.pageHeightMm, 1))) {
+      if (!layout.placePage(placement(file, sheet, cells[slot], left, top, left + s.pageWidthMm,
+                                      top + s.pageHeightMm, PlaceOn::Page))) {
         return false;
       }
     }
@@ -155,8 +152,8 @@ int main(int argc, char** argv) {
   window.findChild<QCheckBox*>(QStringLiteral("frameOutlineCheck"))->setChecked(sample.outlines);
 
   LayoutApplication layout;
-  const auto engine = standardEngines().find(sample.engine);
-  const bool byEngine = engine != standardEngines().end() && engine->second;
+  const EngineRecord* engine = findEngine(standardEngines(), sample.engine);
+  const bool byEngine = engine && engine->function;
   std::printf("%s\n", byEngine ? "engine" : "scripts");
   std::fflush(stdout);
   bool imposed = false;
@@ -166,7 +163,7 @@ int main(int argc, char** argv) {
       job.rows.append(FileListRow{QString(), QFileInfo(source).fileName(), QString::number(page), source});
     }
     RecordingProgress progress;
-    imposed = impose(job, layout, progress, standardEngines());
+    imposed = impose(job, layout, progress, standardEngines()).imposed;
   } else {
     imposed = args[0] == QLatin1String("booklet") ? layOutBooklet(layout, sample, source)
                                                   : layOutMultiUp(layout, sample, source);

@@ -41,13 +41,10 @@ QString composed(const ComposedScript& script) {
 PlacementRequest placement(const QString& file, int page, int sourcePage, double left, double top,
                            double right, double bottom) {
   PlacementRequest r = standin::testing::placementRequest(file);
-  r.page = QString::number(page);
-  r.sourcePage = QString::number(sourcePage);
-  r.fit = QStringLiteral("1");
-  r.left = QString::number(left);
-  r.top = QString::number(top);
-  r.right = QString::number(right);
-  r.bottom = QString::number(bottom);
+  r.target = page;
+  r.sourcePage = sourcePage;
+  r.fit = FitMode::ScaleAndCentre;
+  r.frame = FrameEdges{left, top, right, bottom};
   return r;
 }
 
@@ -78,8 +75,7 @@ struct Stand {
   // source page n inside a frame inset by 20 mm; the window shows it (as it
   // would a moment later).
   void makeDocument(int pages) {
-    QCOMPARE(run(composeSinglePageDocument(Application::kName, QString::number(pages), "210", "297", "3",
-                                           "0", "0")),
+    QCOMPARE(run(composeSinglePageDocument(Application::kName, SinglePageDocumentRequest{pages, 210, 297, 3})),
              QStringLiteral("true"));
     for (int page = 1; page <= pages; ++page) {
       QCOMPARE(run(composePlacement(Application::kName, placement(source, page, page, 20, 20, 190, 277))),
@@ -172,12 +168,13 @@ class DocumentWindowTest : public QObject {
   void exportFromTheWindowGivesTheScriptsPages() {
     QFETCH(QString, preset);
     Stand stand;
-    QCOMPARE(stand.run(composeSpreadDocument(Application::kName, "2", "148", "210", "0", "3")),
+    QCOMPARE(stand.run(composeSpreadDocument(Application::kName,
+                                             SpreadDocumentRequest{2, 148, 210, BindingSide::Left, 3})),
              QStringLiteral("true"));
     PlacementRequest left = placement(stand.source, 1, 3, -3, -3, 148, 213);
-    left.pageMode = 0;
+    left.placeOn = PlaceOn::Spread;
     PlacementRequest right = placement(stand.source, 2, 1, 148, -3, 299, 213);
-    right.pageMode = 0;
+    right.placeOn = PlaceOn::Spread;
     QCOMPARE(stand.run(composePlacement(Application::kName, left)), QStringLiteral("true"));
     QCOMPARE(stand.run(composePlacement(Application::kName, right)), QStringLiteral("true"));
     const QString byScript = stand.dir.path("script.pdf");
