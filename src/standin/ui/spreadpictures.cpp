@@ -47,13 +47,11 @@ void SpreadPictureModel::setOutlinesShown(bool shown) {
   dropPictures();
 }
 
+// The pictures change size: the view lays the items out anew.
 void SpreadPictureModel::dropPictures() {
+  emit layoutAboutToBeChanged();
   pictures_.clear();
-  if (!spreads_.isEmpty()) {
-    emit dataChanged(index(0), index(int(spreads_.size()) - 1),
-                     {Qt::DecorationRole, Qt::SizeHintRole});
-    emit layoutChanged();
-  }
+  emit layoutChanged();
 }
 
 int SpreadPictureModel::rowCount(const QModelIndex& parent) const {
