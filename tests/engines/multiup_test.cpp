@@ -80,13 +80,6 @@ QStringList placedSheets(const RecordingLayout& layout, int rows, int columns) {
   return sheets;
 }
 
-// "0 / t", "1 / t", … "t / t"
-QStringList countedLabels(int t) {
-  QStringList labels;
-  for (int k = 0; k <= t; ++k) labels << QStringLiteral("%1 / %2").arg(k).arg(t);
-  return labels;
-}
-
 // ---------------------------------------------------------------------------
 // Sheet counts
 

@@ -10,6 +10,7 @@
 
 #include <QString>
 #include <QStringList>
+#include <ostream>
 
 #include "common/jobsettings.h"
 
@@ -37,6 +38,8 @@ struct MultiUpToggleCase {
     s.multiUpTwoSided = twoSided;
   }
 };
+
+inline void PrintTo(const MultiUpToggleCase& c, std::ostream* os) { *os << c.name; }
 
 inline const QList<MultiUpToggleCase>& tenRowMultiUpCases() {
   static const QList<MultiUpToggleCase> cases = {
