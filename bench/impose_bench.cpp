@@ -53,6 +53,13 @@ struct ImposeMode {
 
 const ImposeMode kModes[] = {
     {"single", [](plakato::JobSettings& s) { s.singlePage = true; }, "[プレス品質]"},
+    {"multiup-cutstack",
+     [](plakato::JobSettings& s) {
+       s.modeTab = 2;
+       s.multiUpRows = s.multiUpColumns = QStringLiteral("2");
+       s.flowVertical = s.cutAndStack = true;
+     },
+     "[プレス品質]"},
 };
 
 const ImposeMode* findMode(const QString& name) {
