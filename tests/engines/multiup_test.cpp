@@ -316,6 +316,7 @@ TEST(MultiUp, EveryToggleStateReachesItsOrder) {
     EXPECT_TRUE(impose(job, layout, sink).imposed);
     EXPECT_EQ(placedSheets(layout, 2, 2), c.sheets);
     EXPECT_TRUE(dialogs->messages.isEmpty());
+    EXPECT_EQ(sink.events.last(), QStringLiteral("hide"));
   }
 }
 
