@@ -2,6 +2,7 @@
 
 #include "engines/multiupengines.h"
 #include "engines/pasteengines.h"
+#include "engines/twoupengines.h"
 
 namespace plakato {
 
@@ -46,8 +47,8 @@ const EngineTable& standardEngines() {
              multiUpEngine(K::MultiUpHorizontalTwoSided)),
       record(K::MultiUpRepeat, "MultiUpRepeat", "多丁付・リピート",
              multiUpEngine(K::MultiUpRepeat)),
-      record(K::TwoUpSamePage, "TwoUpSamePage", "2丁付"),
-      record(K::TwoUpDifferentPages, "TwoUpDifferentPages", "2面付"),
+      record(K::TwoUpSamePage, "TwoUpSamePage", "2丁付", imposeTwoUpSamePage),
+      record(K::TwoUpDifferentPages, "TwoUpDifferentPages", "2面付", imposeTwoUpDifferentPages),
   };
   return table;
 }

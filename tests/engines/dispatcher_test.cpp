@@ -138,8 +138,6 @@ TEST(Dispatcher, EnginesNotAvailableYetFailWithAClearMessage) {
       {1, [](JobSettings& s) { s.bookletKind = 1; s.bookletBinding = 1; }, EngineKind::PerfectBindingRight},
       {1, [](JobSettings& s) { s.bookletKind = 2; s.bookletBinding = 1; }, EngineKind::FoldBindingRight},
       {1, [](JobSettings& s) { s.bookletKind = 3; s.bookletBinding = 0; }, EngineKind::PageOrderLeft},
-      {3, [](JobSettings& s) { s.twoUpKind = 0; }, EngineKind::TwoUpSamePage},
-      {3, [](JobSettings& s) { s.twoUpKind = 1; }, EngineKind::TwoUpDifferentPages},
   };
   for (const Case& c : cases) {
     DispatchRun r;
@@ -160,7 +158,7 @@ TEST(Dispatcher, UnavailableMessageWording) {
             QStringLiteral("「2丁付」の面付けは、このバージョンではまだ使えません。"));
 }
 
-TEST(Dispatcher, StandardTableCarriesThePasteAndMultiUpEnginesAndNothingElse) {
+TEST(Dispatcher, StandardTableCarriesEveryBuiltEngineAndNothingElse) {
   const EngineTable& table = standardEngines();
   QList<EngineKind> built;
   for (const EngineRecord& record : table) {
@@ -174,7 +172,7 @@ TEST(Dispatcher, StandardTableCarriesThePasteAndMultiUpEnginesAndNothingElse) {
                                       K::MultiUpHorizontalCutStackOneSided,
                                       K::MultiUpHorizontalCutStackTwoSided,
                                       K::MultiUpHorizontalOneSided, K::MultiUpHorizontalTwoSided,
-                                      K::MultiUpRepeat}));
+                                      K::MultiUpRepeat, K::TwoUpSamePage, K::TwoUpDifferentPages}));
 }
 
 TEST(Dispatcher, AKindWithoutARecordIsNotAvailableEither) {

@@ -2,7 +2,6 @@
 
 #include <QSet>
 #include <cmath>
-#include <functional>
 #include <limits>
 #include <tuple>
 
@@ -384,10 +383,10 @@ TEST(MultiUp, GridCountsThatAreNotWholeNumbersOfAtLeastOneStopTheRunFirst) {
             QStringLiteral("多丁付の縦と横の個数は、1以上の整数で指定してください。"));
 }
 
+// On the default 1 x 1 grid, so that each of the two rows takes a sheet.
 TEST(MultiUp, NumbersNoScriptMayReceiveStopTheRunFirst) {
   const QString tooLarge = QString(400, u'9');
-  struct Case { const char* name; std::function<void(JobSettings&)> set; bool refused; };
-  const Case cases[] = {
+  const NumberCase cases[] = {
       {"width abc", [](JobSettings& s) { s.pageWidthMm = "abc"; }, true},
       {"height with a unit", [](JobSettings& s) { s.pageHeightMm = "297mm"; }, true},
       {"bleed empty while on", [](JobSettings& s) { s.bleedMm = ""; }, true},
@@ -395,24 +394,14 @@ TEST(MultiUp, NumbersNoScriptMayReceiveStopTheRunFirst) {
       {"enabled scale 50%", [](JobSettings& s) { s.scaleWidthPercent = "50%"; }, true},
       {"disabled offset 1+1", [](JobSettings& s) { s.offsetHorizontalMm = "1+1"; }, false},
       {"width too large for a double", [&](JobSettings& s) { s.pageWidthMm = tooLarge; }, true},
-      // each page is a double, the sheet of many is not
+      // each page is a double, the sheet of a hundred is not
       {"sheet width overflows", [](JobSettings& s) {
          s.pageWidthMm = QStringLiteral("1") + QString(307, u'0');
          s.multiUpColumns = "100";
        }, true},
   };
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.name);
-    MultiUpRun r("2", "2", 3);
-    c.set(r.job.settings);
-    EXPECT_EQ(r.run(multiUpEngine(K::MultiUpVerticalCutStackTwoSided)), !c.refused);
-    if (c.refused) {
-      EXPECT_TRUE(r.layout.calls.isEmpty());
-      EXPECT_EQ(r.dialogs->messages, QStringList{unusableNumberMessage()});
-    } else {
-      EXPECT_EQ(r.layout.count("placePage"), 3);
-      EXPECT_TRUE(r.dialogs->messages.isEmpty());
-    }
+  for (const NumberCase& c : cases) {
+    expectRefusedFirst(multiUpEngine(K::MultiUpVerticalCutStackTwoSided), c);
   }
 }
 
