@@ -34,11 +34,7 @@ write_press_template "$settings" 'Press &amp; Go' "$work/pdf" "$work/indd"
 run_unattended() {
   "$program" "$work/in/a.pdf" "$work/in/b.pdf" >"$work/log" 2>&1 &
   pid=$!
-  wait_for_exit "$pid" 1200 || fail "the program did not quit by itself after the run"
-  status=0
-  wait "$pid" || status=$?
-  pid=
-  [ "$status" -eq 0 ] || fail "the program ended with status $status"
+  expect_clean_exit 1200 "the program did not quit by itself after the run"
 }
 
 # Each page of a PDF of the run: A4 plus 3 mm bleed on every side, source
@@ -113,10 +109,7 @@ until grep -q '^message: 貼り込み完了しました。$' "$work/log"; do
   sleep 0.1
 done
 kill -TERM "$pid"
-status=0
-wait "$pid" || status=$?
-pid=
-[ "$status" -eq 0 ] || fail "after SIGTERM the program ended with status $status"
+expect_clean_exit 100 "the program did not end within 10 s of SIGTERM"
 grep -q '^message: 保存されていない書類（1件）を次のフォルダに保存しました：' "$work/log" ||
   fail "SIGTERM did not say where it kept the document"
 [ -f "$kept" ] || fail "SIGTERM did not keep the document"

@@ -83,3 +83,14 @@ wait_for_exit() {
   done
   return 0
 }
+
+# expect_clean_exit <tenths of a second> <failure text>: waits for the program
+# $pid to end (failing with the text when it does not in time) and fails when
+# it ended with another status than 0; $pid is empty afterwards.
+expect_clean_exit() {
+  wait_for_exit "$pid" "$1" || fail "$2"
+  status=0
+  wait "$pid" || status=$?
+  pid=
+  [ "$status" -eq 0 ] || fail "the program ended with status $status"
+}
