@@ -134,10 +134,6 @@ TEST(Dispatcher, NoMatchingEngineFailsQuietlyAndCloses) {
 TEST(Dispatcher, EnginesNotAvailableYetFailWithAClearMessage) {
   struct Case { int tab; std::function<void(JobSettings&)> set; EngineKind kind; };
   const Case cases[] = {
-      {1, [](JobSettings& s) { s.bookletKind = 0; s.bookletBinding = 0; }, EngineKind::SaddleStitchLeft},
-      {1, [](JobSettings& s) { s.bookletKind = 1; s.bookletBinding = 1; }, EngineKind::PerfectBindingRight},
-      {1, [](JobSettings& s) { s.bookletKind = 2; s.bookletBinding = 1; }, EngineKind::FoldBindingRight},
-      {1, [](JobSettings& s) { s.bookletKind = 3; s.bookletBinding = 0; }, EngineKind::PageOrderLeft},
       {2, [](JobSettings& s) { s.flowVertical = true; s.cutAndStack = true; s.multiUpTwoSided = true; s.multiUpOneSided = false; },
        EngineKind::MultiUpVerticalCutStackTwoSided},
       {2, [](JobSettings& s) { s.flowVertical = false; s.flowHorizontal = true; s.multiUpOneSided = true; }, EngineKind::MultiUpHorizontalOneSided},
@@ -164,14 +160,18 @@ TEST(Dispatcher, UnavailableMessageWording) {
             QStringLiteral("「2丁付」の面付けは、このバージョンではまだ使えません。"));
 }
 
-TEST(Dispatcher, StandardTableCarriesThePasteEnginesAndNothingElse) {
+TEST(Dispatcher, StandardTableCarriesTheBuiltEnginesAndNothingElse) {
   const EngineTable& table = standardEngines();
   QList<EngineKind> built;
   for (const EngineRecord& record : table) {
     if (record.function) built << record.kind;
   }
   EXPECT_EQ(built, (QList<EngineKind>{EngineKind::SinglePages, EngineKind::ContactSheet,
-                                      EngineKind::Spreads}));
+                                      EngineKind::Spreads, EngineKind::SaddleStitchLeft,
+                                      EngineKind::SaddleStitchRight, EngineKind::PerfectBindingLeft,
+                                      EngineKind::PerfectBindingRight, EngineKind::FoldBindingLeft,
+                                      EngineKind::FoldBindingRight, EngineKind::PageOrderLeft,
+                                      EngineKind::PageOrderRight}));
 }
 
 TEST(Dispatcher, AKindWithoutARecordIsNotAvailableEither) {
