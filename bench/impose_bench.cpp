@@ -53,6 +53,8 @@ struct ImposeMode {
 
 const ImposeMode kModes[] = {
     {"single", [](plakato::JobSettings& s) { s.singlePage = true; }, "[プレス品質]"},
+    {"saddle", [](plakato::JobSettings& s) { s.modeTab = 1; s.bookletKind = 0; s.bookletBinding = 0; },
+     "[見開き印刷]"},
 };
 
 const ImposeMode* findMode(const QString& name) {
