@@ -87,15 +87,20 @@ PlannedFrame plannedFrame(const BookletSettings& settings, std::int64_t target, 
   return frame;
 }
 
-SpreadDocumentRequest spreadDocument(std::int64_t spreads, BindingSide binding,
-                                     const PageGeometry& page) {
+// A plan over a spread document of n/2 spreads whose progress counts n
+// frames, its frames still to come.
+EnginePlan spreadPlan(std::int64_t n, BindingSide binding, const PageGeometry& page) {
   SpreadDocumentRequest document;
-  document.spreads = spreads;
+  document.spreads = n / 2;
   document.widthMm = page.width;
   document.heightMm = page.height;
   document.binding = binding;
   document.bleedMm = page.bleed;
-  return document;
+  EnginePlan plan;
+  plan.document = document;
+  plan.progressTotal = n;
+  plan.frames.reserve(std::size_t(n));
+  return plan;
 }
 
 }  // namespace
@@ -103,10 +108,7 @@ SpreadDocumentRequest spreadDocument(std::int64_t spreads, BindingSide binding,
 EnginePlan planBooklet(BookletOrder order, BindingSide binding, const BookletSettings& settings,
                        const QList<FileListRow>& rows) {
   const std::int64_t n = rows.size();
-  EnginePlan plan;
-  plan.document = spreadDocument(n / 2, binding, settings.page);
-  plan.progressTotal = n;
-  plan.frames.reserve(std::size_t(n));
+  EnginePlan plan = spreadPlan(n, binding, settings.page);
   for (std::int64_t sheet = 1; sheet <= n / 4; ++sheet) {
     for (int slot = 1; slot <= 4; ++slot) {
       const std::int64_t row = bookletSlotRow(order, binding, n, sheet, slot);
@@ -122,10 +124,7 @@ EnginePlan planBooklet(BookletOrder order, BindingSide binding, const BookletSet
 EnginePlan planFoldBinding(BindingSide binding, const BookletSettings& settings,
                            const QList<FileListRow>& rows) {
   const std::int64_t n = rows.size();
-  EnginePlan plan;
-  plan.document = spreadDocument(n / 2, binding, settings.page);
-  plan.progressTotal = n;
-  plan.frames.reserve(std::size_t(n));
+  EnginePlan plan = spreadPlan(n, binding, settings.page);
   for (std::int64_t i = 0; i < n / 2; ++i) {
     // The earlier row of the pair is the spread's first page: on the left
     // half when the pages run left to right, on the right half otherwise.

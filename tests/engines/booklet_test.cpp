@@ -123,41 +123,52 @@ TEST(BookletOrders, RightBindingExchangesTheHalvesOfEverySpread) {
 }
 
 // The frames and shifts of the layout: W 148, H 210, bleed on with 3 or off,
-// gutter 0 or 2; N = 4, saddle stitch bound on the left.
+// gutter 0 or 2; four rows, imposed as a saddle stitch bound on the left and
+// as fold binding bound on the right: the same frames and shifts, each engine
+// with its own rows and binding.
 TEST(BookletLayout, FramesStopAtTheFoldAndShiftsMoveAwayFromIt) {
   struct Case {
     const char* name;
     bool bleedOn;
     const char* gutter;
-    QStringList document;
+    const char* bleed;            // of the document
     QStringList left, right;      // frame edges
     const char* leftShift;
     const char* rightShift;
   };
   const Case cases[] = {
-      {"bleed 3, gutter 0", true, "0", {"2", "148", "210", "0", "3"},
-       {"-3", "-3", "148", "213"}, {"148", "-3", "299", "213"}, "1.5", "-1.5"},
-      {"bleed 3, gutter 2", true, "2", {"2", "148", "210", "0", "3"},
-       {"-3", "-3", "148", "213"}, {"148", "-3", "299", "213"}, "-0.5", "0.5"},
-      {"bleed off, gutter 2", false, "2", {"2", "148", "210", "0", "0"},
-       {"0", "0", "148", "210"}, {"148", "0", "296", "210"}, "-2", "2"},
+      {"bleed 3, gutter 0", true, "0", "3", {"-3", "-3", "148", "213"}, {"148", "-3", "299", "213"}, "1.5", "-1.5"},
+      {"bleed 3, gutter 2", true, "2", "3", {"-3", "-3", "148", "213"}, {"148", "-3", "299", "213"}, "-0.5", "0.5"},
+      {"bleed off, gutter 2", false, "2", "0", {"0", "0", "148", "210"}, {"148", "0", "296", "210"}, "-2", "2"},
   };
-  for (const Case& c : cases) {
-    EngineRun r;
-    r.job.settings = a5Settings();
-    r.job.settings.bleedOn = c.bleedOn;
-    r.job.settings.bleedOff = !c.bleedOn;
-    r.job.settings.gutterMm = QString::fromUtf8(c.gutter);
-    r.job.rows = numberedRows(4);
-    EXPECT_TRUE(r.run(imposeSaddleStitchLeft)) << c.name;
-    const QList<RecordedCall> expected{
-        {"makeSpreadDocument", c.document},
-        {"placePage", placement("1", 4, c.left, c.leftShift, "0")},
-        {"placePage", placement("1", 1, c.right, c.rightShift, "0")},
-        {"placePage", placement("2", 2, c.left, c.leftShift, "0")},
-        {"placePage", placement("2", 3, c.right, c.rightShift, "0")},
-    };
-    EXPECT_EQ(r.layout.calls, expected) << c.name;
+  struct Engine {
+    const char* name;
+    EngineFunction engine;
+    const char* binding;
+    int pages[4];  // spread 1 left, right; spread 2 left, right
+  };
+  const Engine engines[] = {
+      {"saddle stitch, left", imposeSaddleStitchLeft, "0", {4, 1, 2, 3}},
+      {"fold binding, right", imposeFoldBindingRight, "1", {2, 1, 4, 3}},
+  };
+  for (const Engine& e : engines) {
+    for (const Case& c : cases) {
+      EngineRun r;
+      r.job.settings = a5Settings();
+      r.job.settings.bleedOn = c.bleedOn;
+      r.job.settings.bleedOff = !c.bleedOn;
+      r.job.settings.gutterMm = QString::fromUtf8(c.gutter);
+      r.job.rows = numberedRows(4);
+      EXPECT_TRUE(r.run(e.engine)) << e.name << ", " << c.name;
+      const QList<RecordedCall> expected{
+          {"makeSpreadDocument", {"2", "148", "210", e.binding, c.bleed}},
+          {"placePage", placement("1", e.pages[0], c.left, c.leftShift, "0")},
+          {"placePage", placement("1", e.pages[1], c.right, c.rightShift, "0")},
+          {"placePage", placement("2", e.pages[2], c.left, c.leftShift, "0")},
+          {"placePage", placement("2", e.pages[3], c.right, c.rightShift, "0")},
+      };
+      EXPECT_EQ(r.layout.calls, expected) << e.name << ", " << c.name;
+    }
   }
 }
 
@@ -331,38 +342,6 @@ TEST(FoldBinding, PairsOfRowsOnEachSpreadSwappedForRightBinding) {
   }
   EXPECT_EQ(foldBindingPaddingQuestion(),
             QStringLiteral("折製本は2の倍数のページが必要です。\n白ページを追加しますか？"));
-}
-
-TEST(FoldBinding, FramesAndShiftsAsExactCalls) {
-  struct Case {
-    const char* name;
-    bool bleedOn;
-    QStringList left, right;
-    const char* leftShift;
-    const char* rightShift;
-  };
-  const Case cases[] = {
-      {"bleed 3, gutter 2", true, {"-3", "-3", "148", "213"}, {"148", "-3", "299", "213"}, "-0.5", "0.5"},
-      {"bleed off, gutter 2", false, {"0", "0", "148", "210"}, {"148", "0", "296", "210"}, "-2", "2"},
-  };
-  for (const Case& c : cases) {
-    EngineRun r;
-    r.job.settings = a5Settings();
-    r.job.settings.bleedOn = c.bleedOn;
-    r.job.settings.bleedOff = !c.bleedOn;
-    r.job.settings.gutterMm = QStringLiteral("2");
-    r.job.rows = numberedRows(4);
-    EXPECT_TRUE(r.run(imposeFoldBindingRight)) << c.name;
-    const QString bleed = c.bleedOn ? "3" : "0";
-    const QList<RecordedCall> expected{
-        {"makeSpreadDocument", {"2", "148", "210", "1", bleed}},
-        {"placePage", placement("1", 2, c.left, c.leftShift, "0")},
-        {"placePage", placement("1", 1, c.right, c.rightShift, "0")},
-        {"placePage", placement("2", 4, c.left, c.leftShift, "0")},
-        {"placePage", placement("2", 3, c.right, c.rightShift, "0")},
-    };
-    EXPECT_EQ(r.layout.calls, expected) << c.name;
-  }
 }
 
 TEST(FoldBinding, DecliningTheBlankPageChangesNothing) {
