@@ -2,6 +2,7 @@
 
 #include "engines/bookletengines.h"
 #include "engines/pasteengines.h"
+#include "engines/twoupengines.h"
 
 namespace plakato {
 
@@ -39,8 +40,8 @@ const EngineTable& standardEngines() {
       record(K::MultiUpHorizontalOneSided, "MultiUpHorizontalOneSided", "多丁付・水平展開・片面"),
       record(K::MultiUpHorizontalTwoSided, "MultiUpHorizontalTwoSided", "多丁付・水平展開・両面"),
       record(K::MultiUpRepeat, "MultiUpRepeat", "多丁付・リピート"),
-      record(K::TwoUpSamePage, "TwoUpSamePage", "2丁付"),
-      record(K::TwoUpDifferentPages, "TwoUpDifferentPages", "2面付"),
+      record(K::TwoUpSamePage, "TwoUpSamePage", "2丁付", imposeTwoUpSamePage),
+      record(K::TwoUpDifferentPages, "TwoUpDifferentPages", "2面付", imposeTwoUpDifferentPages),
   };
   return table;
 }

@@ -138,8 +138,6 @@ TEST(Dispatcher, EnginesNotAvailableYetFailWithAClearMessage) {
        EngineKind::MultiUpVerticalCutStackTwoSided},
       {2, [](JobSettings& s) { s.flowVertical = false; s.flowHorizontal = true; s.multiUpOneSided = true; }, EngineKind::MultiUpHorizontalOneSided},
       {2, [](JobSettings& s) { s.flowVertical = s.flowHorizontal = false; s.stepRepeat = true; }, EngineKind::MultiUpRepeat},
-      {3, [](JobSettings& s) { s.twoUpKind = 0; }, EngineKind::TwoUpSamePage},
-      {3, [](JobSettings& s) { s.twoUpKind = 1; }, EngineKind::TwoUpDifferentPages},
   };
   for (const Case& c : cases) {
     DispatchRun r;
@@ -160,7 +158,7 @@ TEST(Dispatcher, UnavailableMessageWording) {
             QStringLiteral("「2丁付」の面付けは、このバージョンではまだ使えません。"));
 }
 
-TEST(Dispatcher, StandardTableCarriesTheBuiltEnginesAndNothingElse) {
+TEST(Dispatcher, StandardTableCarriesEveryBuiltEngineAndNothingElse) {
   const EngineTable& table = standardEngines();
   QList<EngineKind> built;
   for (const EngineRecord& record : table) {
@@ -171,7 +169,8 @@ TEST(Dispatcher, StandardTableCarriesTheBuiltEnginesAndNothingElse) {
                                       EngineKind::SaddleStitchRight, EngineKind::PerfectBindingLeft,
                                       EngineKind::PerfectBindingRight, EngineKind::FoldBindingLeft,
                                       EngineKind::FoldBindingRight, EngineKind::PageOrderLeft,
-                                      EngineKind::PageOrderRight}));
+                                      EngineKind::PageOrderRight, EngineKind::TwoUpSamePage,
+                                      EngineKind::TwoUpDifferentPages}));
 }
 
 TEST(Dispatcher, AKindWithoutARecordIsNotAvailableEither) {
