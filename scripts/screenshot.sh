@@ -13,9 +13,7 @@
 # (build/plakato_updateserver, or $PLAKATO_UPDATESERVER), which reports a
 # newer version; the about box is opened from the menu ファイル. The document
 # window is shown by build/plakato_standinscreens (or $PLAKATO_STANDINSCREENS),
-# which imposes each document with the program's engine for it when the
-# engine table has one, and by the program's placement scripts until then; it
-# says which.
+# which imposes each document with the program's engine for it.
 set -eu
 cd "$(dirname "$0")/.."
 out=${1:-build/screenshots}
@@ -198,6 +196,5 @@ for kind in booklet multiup; do
     wait $pid || true
   ' sh "$standinscreens" "$kind" "$work/$kind"
   convert "xwd:$work/$kind/window.xwd" "png:$out/standinwindow-$kind.png"
-  echo "document window with the $kind: imposed by the $(head -n 1 "$work/$kind/out.txt")"
 done
 echo "screenshots in $out"

@@ -1,5 +1,5 @@
-// Shows the stand-in's document window with an imposed document, for the
-// screenshots (scripts/screenshot.sh):
+// Shows the stand-in's document window with a document imposed by the
+// program's own engine, for the screenshots (scripts/screenshot.sh):
 //
 //   plakato_standinscreens booklet|multiup <work folder>
 //
@@ -7,11 +7,8 @@
 // multiup: sixteen 91 × 55 mm cards, four rows of two on each of two sheets,
 // running along the rows, with the frames outlined.
 //
-// The document is imposed by the program's own engine for that kind when the
-// engine table has one; until then it is laid out by the program's own
-// placement scripts in the engine's page order. The first line written says
-// which ("engine" or "scripts"), the second "ready" once the window shows
-// the document; the program then runs until it is ended.
+// It writes "ready" once the window shows the document and then runs until
+// it is ended.
 
 #include <QApplication>
 #include <QCheckBox>
@@ -21,11 +18,8 @@
 
 #include "app/startup.h"
 #include "engines/dispatcher.h"
-#include "engines/enginetable.h"
-#include "engines/multiupslots.h"
 #include "indesign/layoutapplication.h"
 #include "indesign/layoutsession.h"
-#include "standin/composedscripts.h"
 #include "standin/standinrunner.h"
 #include "standin/ui/documentwindow.h"
 #include "support/fixtures.h"
@@ -37,7 +31,6 @@ using namespace plakato::testing;
 namespace {
 
 struct Sample {
-  EngineKind engine;
   JobSettings settings;
   int pages = 0;              // of the numbered source
   double pageWidthMm = 0;     // its trim
@@ -46,7 +39,7 @@ struct Sample {
 };
 
 Sample booklet() {
-  Sample s{EngineKind::SaddleStitchLeft, {}, 8, 148, 210, false};
+  Sample s{{}, 8, 148, 210, false};
   s.settings.modeTab = 1;
   s.settings.bookletKind = 0;
   s.settings.bookletBinding = 0;
@@ -57,7 +50,7 @@ Sample booklet() {
 }
 
 Sample multiUp() {
-  Sample s{EngineKind::MultiUpHorizontalOneSided, {}, 16, 91, 55, true};
+  Sample s{{}, 16, 91, 55, true};
   s.settings.modeTab = 2;
   s.settings.multiUpRows = QStringLiteral("4");
   s.settings.multiUpColumns = QStringLiteral("2");
@@ -71,56 +64,6 @@ Sample multiUp() {
   s.settings.bleedOff = true;
   s.settings.bleedMm = QStringLiteral("0");
   return s;
-}
-
-PlacementRequest placement(const QString& file, std::int64_t target, std::int64_t sourcePage, double left,
-                           double top, double right, double bottom, PlaceOn placeOn) {
-  PlacementRequest r = standin::testing::placementRequest(file);
-  r.target = target;
-  r.placeOn = placeOn;
-  r.sourcePage = sourcePage;
-  r.crop = 4;  // the trim
-  r.fit = FitMode::ScaleAndCentre;
-  r.frame = FrameEdges{left, top, right, bottom};
-  return r;
-}
-
-// The booklet's sheets as its engine orders them: the outer pages first,
-// each spread's left page then its right.
-bool layOutBooklet(LayoutScripts& layout, const Sample& s, const QString& file) {
-  const int pairs[4][2] = {{8, 1}, {2, 7}, {6, 3}, {4, 5}};
-  if (!layout.makeSpreadDocument(SpreadDocumentRequest{4, s.pageWidthMm, s.pageHeightMm, BindingSide::Left, 3})) {
-    return false;
-  }
-  for (int spread = 1; spread <= 4; ++spread) {
-    const int* pair = pairs[spread - 1];
-    if (!layout.placePage(placement(file, spread, pair[0], 0, 0, s.pageWidthMm, s.pageHeightMm, PlaceOn::Spread)) ||
-        !layout.placePage(placement(file, spread, pair[1], s.pageWidthMm, 0, 2 * s.pageWidthMm, s.pageHeightMm,
-                                    PlaceOn::Spread))) {
-      return false;
-    }
-  }
-  return true;
-}
-
-// The cards in the slots the multi-up numbering gives them.
-bool layOutMultiUp(LayoutScripts& layout, const Sample& s, const QString& file) {
-  const MultiUpLayout grid{4, 2, MultiUpOrder::Horizontal, false, false};
-  if (!layout.makeSinglePageDocument(SinglePageDocumentRequest{2, 2 * s.pageWidthMm, 4 * s.pageHeightMm, 0})) {
-    return false;
-  }
-  for (int sheet = 1; sheet <= 2; ++sheet) {
-    const std::vector<std::int64_t> cells = multiUpSlots(grid, sheet, 2);
-    for (size_t slot = 0; slot < cells.size(); ++slot) {
-      const double left = double(slot % 2) * s.pageWidthMm;
-      const double top = double(slot / 2) * s.pageHeightMm;
-      if (!layout.placePage(placement(file, sheet, cells[slot], left, top, left + s.pageWidthMm,
-                                      top + s.pageHeightMm, PlaceOn::Page))) {
-        return false;
-      }
-    }
-  }
-  return true;
 }
 
 }  // namespace
@@ -152,23 +95,12 @@ int main(int argc, char** argv) {
   window.findChild<QCheckBox*>(QStringLiteral("frameOutlineCheck"))->setChecked(sample.outlines);
 
   LayoutApplication layout;
-  const EngineRecord* engine = findEngine(standardEngines(), sample.engine);
-  const bool byEngine = engine && engine->function;
-  std::printf("%s\n", byEngine ? "engine" : "scripts");
-  std::fflush(stdout);
-  bool imposed = false;
-  if (byEngine) {
-    Job job{sample.settings, {}};
-    for (int page = 1; page <= sample.pages; ++page) {
-      job.rows.append(FileListRow{QString(), QFileInfo(source).fileName(), QString::number(page), source});
-    }
-    RecordingProgress progress;
-    imposed = impose(job, layout, progress, standardEngines()).imposed;
-  } else {
-    imposed = args[0] == QLatin1String("booklet") ? layOutBooklet(layout, sample, source)
-                                                  : layOutMultiUp(layout, sample, source);
+  Job job{sample.settings, {}};
+  for (int page = 1; page <= sample.pages; ++page) {
+    job.rows.append(FileListRow{QString(), QFileInfo(source).fileName(), QString::number(page), source});
   }
-  if (!imposed) {
+  RecordingProgress progress;
+  if (!impose(job, layout, progress, standardEngines()).imposed) {
     std::fprintf(stderr, "the %s could not be imposed\n", qPrintable(args[0]));
     return 1;
   }
