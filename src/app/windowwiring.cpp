@@ -1,5 +1,6 @@
 #include "app/windowwiring.h"
 
+#include "diagrams/ui/previewredraw.h"
 #include "mainwindow/mainwindow.h"
 
 namespace plakato {
@@ -11,6 +12,9 @@ WindowRunControl* wireMainWindow(MainWindow& window, Workspace& workspace,
   // Every change of the switch, by a click or by code.
   QObject::connect(&window, &MainWindow::exportSwitchChanged, run, &WindowRunControl::exportSwitchChanged);
   QObject::connect(&window, &MainWindow::outputSettingsRequested, run, [run] { run->showOutputSettings(); });
+  // Every redraw request draws the preview anew.
+  auto* preview = new PreviewRedraw(window, workspace);
+  QObject::connect(&window, &MainWindow::previewRedrawRequested, preview, &PreviewRedraw::redraw);
   return run;
 }
 

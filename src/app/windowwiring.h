@@ -1,10 +1,10 @@
 #pragma once
 // What works on the main window, made and connected in one place: the run
 // control (the run button, the export switch and "PDF書出し", and the
-// unattended run). The size list editor, the template manager and the
-// diagrams are connected here too once they exist. Application uses this
-// when it makes the main window; tests that need a working window use it the
-// same way.
+// unattended run) and the preview redraw. The size list editor and the
+// template manager are connected here too once they exist. Application uses
+// this when it makes the main window; tests that need a working window use it
+// the same way.
 
 #include "run/ui/windowruncontrol.h"
 
@@ -15,8 +15,10 @@ class Workspace;
 
 // Makes the run control over window and workspace (a child of window) and
 // connects it to the window's requests: "貼込", the export switch and
-// "PDF書出し". preferences gives the start-up preferences to the unattended
-// run, which the caller starts (Application::unattendedRunRequested()).
+// "PDF書出し"; makes the preview redraw (also a child of window) and connects
+// it to the window's redraw requests. preferences gives the start-up
+// preferences to the unattended run, which the caller starts
+// (Application::unattendedRunRequested()).
 WindowRunControl* wireMainWindow(MainWindow& window, Workspace& workspace,
                                  WindowRunControl::PreferencesSource preferences = {});
 

@@ -27,6 +27,17 @@ void logLibraryReport(const QString& report, const QVariant&) { logLine(report);
 
 PdfPageReader* listeningReader = nullptr;
 
+// The resolution at which a page of pageSize points, drawn at dpi, fits into
+// fitInto pixels: dpi itself when it already does.
+double resolutionThatFits(const QSizeF& pageSize, double dpi, const QSize& fitInto) {
+  if (!(dpi > 0) || pageSize.isEmpty() || fitInto.isEmpty()) return dpi;
+  // One pixel to spare on either side: the library rounds the picture's
+  // size up.
+  const double widest = (fitInto.width() - 1) * 72.0 / pageSize.width();
+  const double tallest = (fitInto.height() - 1) * 72.0 / pageSize.height();
+  return std::max(std::min({dpi, widest, tallest}), 1e-3);
+}
+
 }  // namespace
 
 // Routes the PDF library's reports to one reader for as long as it lives.
@@ -205,7 +216,7 @@ int PdfPageReader::pageCount(const QString& path) {
   return std::max(0, document->numPages());
 }
 
-PagePicture PdfPageReader::renderPage(const QString& path, int pageNumber, double dpi) {
+PagePicture PdfPageReader::renderPage(const QString& path, int pageNumber, double dpi, QSize fitInto) {
   beginCall();
   ReportCapture capture(this);
   const std::unique_ptr<Poppler::Document> document = open(path);
@@ -215,6 +226,7 @@ PagePicture PdfPageReader::renderPage(const QString& path, int pageNumber, doubl
   document->setRenderHint(Poppler::Document::Antialiasing);
   document->setRenderHint(Poppler::Document::TextAntialiasing);
   const std::unique_ptr<Poppler::Page> page = document->page(*index);
+  if (page) dpi = resolutionThatFits(page->pageSizeF(), dpi, fitInto);
   QImage image = page ? page->renderToImage(dpi, dpi) : QImage();
   if (cancelled_) return {};
   if (image.isNull()) {

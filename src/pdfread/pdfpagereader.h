@@ -20,6 +20,7 @@
 //   20 a problem the PDF library met and worked around        warning
 
 #include <QImage>
+#include <QSize>
 #include <QSizeF>
 #include <QString>
 #include <QStringList>
@@ -72,9 +73,17 @@ class PdfPageReader {
   // cannot be read or the operator cancelled.
   int pageCount(const QString& path);
 
+  // The largest picture drawn when the caller names no size of its own: 64 MB
+  // at four bytes a pixel.
+  static constexpr QSize kLargestPicture{4096, 4096};
+
   // A picture of page pageNumber (from 1) drawn at dpi dots per inch; a null
-  // picture when there is none.
-  PagePicture renderPage(const QString& path, int pageNumber, double dpi = 72);
+  // picture when there is none. A page that would come out larger than
+  // fitInto on either side is drawn at the lower resolution at which it fits,
+  // so that one huge page never costs a gigabyte; the picture's dpiX and dpiY
+  // say at which resolution it was drawn.
+  PagePicture renderPage(const QString& path, int pageNumber, double dpi = 72,
+                         QSize fitInto = kLargestPicture);
 
   // The size in points (width, height) of page pageNumber as a viewer shows
   // it, read without drawing the page; nothing when there is no such page.

@@ -206,4 +206,50 @@ RasterImage makeRasterImage(QPDF& output, const QByteArray& bytes, ContentKind k
   return decodedImage(output, bytes, kind);
 }
 
+std::optional<RasterFacts> rasterFacts(const QByteArray& bytes, ContentKind kind) {
+  try {
+    if (kind == ContentKind::Jpeg) {
+      const std::optional<JpegHeader> header = readJpegHeader(bytes);
+      if (header && header->dpiX > 0 && header->dpiY > 0) {
+        return RasterFacts{QSize(header->width, header->height), header->dpiX, header->dpiY};
+      }
+    }
+    const Magick::Image info = readImage(bytes, kind, true);
+    const auto [dpiX, dpiY] = storedResolution(info);
+    return RasterFacts{QSize(int(info.columns()), int(info.rows())), dpiX, dpiY};
+  } catch (const std::exception&) {
+    return std::nullopt;
+  }
+}
+
+std::optional<RasterScreenPicture> rasterScreenPicture(const QByteArray& bytes, ContentKind kind,
+                                                       QSize fitInto) {
+  try {
+    Magick::Image image = readImage(bytes, kind, false);
+    const auto [dpiX, dpiY] = storedResolution(image);
+    const QSize pixels(int(image.columns()), int(image.rows()));
+    if (image.colorSpace() != MagickCore::sRGBColorspace && image.colorSpace() != MagickCore::RGBColorspace) {
+      image.colorSpace(MagickCore::sRGBColorspace);  // CMYK, grey, Lab …: shown as RGB
+    }
+    if (!fitInto.isEmpty() && (pixels.width() > fitInto.width() || pixels.height() > fitInto.height())) {
+      const QSize fitted = pixels.scaled(fitInto, Qt::KeepAspectRatio).expandedTo(QSize(1, 1));
+      Magick::Geometry size(size_t(fitted.width()), size_t(fitted.height()));
+      size.aspect(true);  // exactly that size: the proportions are already kept
+      image.resize(size);
+    }
+    const bool alpha = image.matte();
+    QImage picture(int(image.columns()), int(image.rows()),
+                   alpha ? QImage::Format_RGBA8888 : QImage::Format_RGB888);
+    if (picture.isNull()) return std::nullopt;
+    // Row by row: a QImage pads its rows to four bytes.
+    for (int y = 0; y < picture.height(); ++y) {
+      image.write(0, ssize_t(y), size_t(picture.width()), 1, alpha ? "RGBA" : "RGB", MagickCore::CharPixel,
+                  picture.scanLine(y));
+    }
+    return RasterScreenPicture{picture, RasterFacts{pixels, dpiX, dpiY}};
+  } catch (const std::exception&) {
+    return std::nullopt;
+  }
+}
+
 }  // namespace plakato::standin

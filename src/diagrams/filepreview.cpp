@@ -1,0 +1,163 @@
+#include "diagrams/filepreview.h"
+
+#include <QBuffer>
+#include <QFile>
+#include <QFileInfo>
+#include <QImageReader>
+#include <QPainter>
+#include <QTemporaryDir>
+#include <algorithm>
+#include <cmath>
+#include <limits>
+#include <optional>
+
+#include "common/numbers.h"
+#include "common/pictures.h"
+#include "pdfread/pdfpagereader.h"
+#include "standin/postscript.h"
+#include "standin/rasterimages.h"
+#include "standin/sourcefiles.h"
+#include "workspace/filekind.h"
+
+namespace plakato::diagrams {
+
+namespace {
+
+// A page is drawn at the resolution at which it fits the canvas; this only
+// bounds the resolution of pages of a few points.
+constexpr double kLargestPreviewDpi = 2400;
+// How long Ghostscript may take over one EPS of the preview.
+constexpr int kPostScriptPreviewTimeoutMs = 10000;
+
+std::uint32_t wholePoints(double points) {
+  if (!(points > 0)) return 0;
+  if (points >= double(std::numeric_limits<std::uint32_t>::max())) return std::numeric_limits<std::uint32_t>::max();
+  return std::uint32_t(points);  // toward zero
+}
+
+// A page picture and the size of the page in points.
+struct PageShown {
+  QImage picture;
+  QSizeF points;
+};
+
+std::optional<PageShown> pdfPage(const QString& path, std::int64_t page, const QSize& canvas) {
+  PdfPageReader reader;
+  const int pageNumber = int(std::clamp<std::int64_t>(page, 0, std::numeric_limits<int>::max()));
+  // The size first: a file that cannot be read is then reported once.
+  const std::optional<QSizeF> size = reader.pageSize(path, pageNumber);
+  if (!size) return std::nullopt;
+  const PagePicture picture = reader.renderPage(path, pageNumber, kLargestPreviewDpi, canvas);
+  if (picture.isNull()) return std::nullopt;
+  return PageShown{picture.image, *size};
+}
+
+std::optional<PageShown> postScriptPage(const QString& path, const QSize& canvas) {
+  QTemporaryDir folder;
+  if (!folder.isValid()) return std::nullopt;
+  const QString converted = folder.filePath(QStringLiteral("preview.pdf"));
+  if (!standin::convertPostScriptToPdf(path, converted, nullptr, kPostScriptPreviewTimeoutMs)) return std::nullopt;
+  return pdfPage(converted, 1, canvas);
+}
+
+std::optional<PageShown> imagePage(const QString& path, const QSize& canvas) {
+  QFile file(path);
+  if (!file.open(QIODevice::ReadOnly)) return std::nullopt;
+  const QByteArray bytes = file.readAll();
+  file.close();
+  const standin::ContentKind kind = standin::sniffContentKind(bytes.left(1024));
+  const auto points = [](const standin::RasterFacts& facts) {
+    return pageSizeFromPixels(facts.pixels.width(), facts.pixels.height(), facts.dpiX, facts.dpiY);
+  };
+  switch (kind) {
+    case standin::ContentKind::Psd: {
+      const auto decoded = standin::rasterScreenPicture(bytes, kind, canvas);
+      if (!decoded) return std::nullopt;
+      return PageShown{decoded->picture, points(decoded->facts)};
+    }
+    case standin::ContentKind::Jpeg:
+    case standin::ContentKind::Png:
+    case standin::ContentKind::Gif:
+    case standin::ContentKind::Bmp:
+    case standin::ContentKind::Tiff: {
+      // The size the image is placed at, as the stand-in reads it; the
+      // pixels from Qt's reader, reduced to the canvas while decoding where
+      // the format allows.
+      const std::optional<standin::RasterFacts> facts = standin::rasterFacts(bytes, kind);
+      if (!facts) return std::nullopt;
+      QBuffer buffer;
+      buffer.setData(bytes);
+      QImageReader reader(&buffer);
+      const QSize size = reader.size();
+      if (size.isValid() && (size.width() > canvas.width() || size.height() > canvas.height())) {
+        reader.setScaledSize(size.scaled(canvas, Qt::KeepAspectRatio).expandedTo(QSize(1, 1)));
+      }
+      const QImage picture = reader.read();
+      if (picture.isNull()) return std::nullopt;
+      return PageShown{picture, points(*facts)};
+    }
+    default:
+      return std::nullopt;
+  }
+}
+
+QImage fitted(const QImage& page, const QSize& canvas) {
+  QImage result(canvas, QImage::Format_ARGB32_Premultiplied);
+  result.fill(Qt::transparent);
+  if (page.isNull() || canvas.isEmpty()) return result;
+  QPainter painter(&result);
+  painter.setRenderHint(QPainter::SmoothPixmapTransform);
+  painter.drawImage(fittedPageRect(page.size(), canvas), page);
+  return result;
+}
+
+}  // namespace
+
+PreviewReader previewReaderFor(const QString& path) {
+  const QString extension = fileExtensionOf(path);
+  if (extension == QLatin1String("pdf") || extension == QLatin1String("ai")) return PreviewReader::Pdf;
+  if (extension == QLatin1String("eps")) return PreviewReader::PostScript;
+  static const QStringList images{QStringLiteral("jpg"), QStringLiteral("jpeg"), QStringLiteral("tif"),
+                                  QStringLiteral("tiff"), QStringLiteral("png"),  QStringLiteral("gif"),
+                                  QStringLiteral("bmp"),  QStringLiteral("psd")};
+  return images.contains(extension) ? PreviewReader::Image : PreviewReader::None;
+}
+
+QString millimetresOfPoints(std::uint32_t points) {
+  const double mm = double(points) / 72 * 25.4;
+  return formatNumber(std::round(mm * 10) / 10);
+}
+
+QString pageSizeLabel(const QSizeF& points) {
+  return QStringLiteral("サイズ : 幅 : ") + millimetresOfPoints(wholePoints(points.width())) +
+         QStringLiteral("mm 縦 : ") + millimetresOfPoints(wholePoints(points.height())) + QStringLiteral("mm");
+}
+
+QRectF fittedPageRect(const QSize& picture, const QSize& canvas) {
+  if (picture.isEmpty() || canvas.isEmpty()) return QRectF();
+  const double s = std::min(double(canvas.width()) / picture.width(), double(canvas.height()) / picture.height());
+  const double w = std::floor(picture.width() * s);
+  const double h = std::floor(picture.height() * s);
+  return QRectF((canvas.width() - w) / 2, (canvas.height() - h) / 2, w, h);
+}
+
+FilePreview previewFile(const QString& path, std::int64_t page, const QSize& canvas) {
+  const PreviewReader reader = previewReaderFor(path);
+  std::optional<PageShown> shown;
+  // Only a regular file is read: a FIFO or a device in its place would hold
+  // the program for good. A PDF that is missing is the PDF reader's to report.
+  const QFileInfo info(path);
+  const bool readable = info.isFile() || (reader == PreviewReader::Pdf && !info.exists());
+  if (reader != PreviewReader::None && readable) {
+    switch (reader) {
+      case PreviewReader::Pdf: shown = pdfPage(path, page, canvas); break;
+      case PreviewReader::PostScript: shown = postScriptPage(path, canvas); break;
+      case PreviewReader::Image: shown = imagePage(path, canvas); break;
+      case PreviewReader::None: break;
+    }
+  }
+  if (!shown) return FilePreview{fitted(pictures::NoImage(), canvas), QString()};
+  return FilePreview{fitted(shown->picture, canvas), pageSizeLabel(shown->points)};
+}
+
+}  // namespace plakato::diagrams
