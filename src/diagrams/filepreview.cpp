@@ -29,10 +29,14 @@ constexpr double kLargestPreviewDpi = 2400;
 // How long Ghostscript may take over one EPS of the preview.
 constexpr int kPostScriptPreviewTimeoutMs = 10000;
 
+// Points truncated to a whole number. A length a hair below a whole number
+// of points (a resolution stored in fixed point gives 143.99999 for 144) is
+// that number.
 std::uint32_t wholePoints(double points) {
-  if (!(points > 0)) return 0;
-  if (points >= double(std::numeric_limits<std::uint32_t>::max())) return std::numeric_limits<std::uint32_t>::max();
-  return std::uint32_t(points);  // toward zero
+  const double whole = std::floor(points + 1e-4);
+  if (!(whole > 0)) return 0;
+  if (whole >= double(std::numeric_limits<std::uint32_t>::max())) return std::numeric_limits<std::uint32_t>::max();
+  return std::uint32_t(whole);
 }
 
 // A page picture and the size of the page in points.
@@ -81,19 +85,29 @@ std::optional<PageShown> imagePage(const QString& path, const QSize& canvas) {
     case standin::ContentKind::Bmp:
     case standin::ContentKind::Tiff: {
       // The size the image is placed at, as the stand-in reads it; the
-      // pixels from Qt's reader, reduced to the canvas while decoding where
-      // the format allows.
+      // pixels from Qt's reader, reduced to the canvas. A JPEG is reduced
+      // while it is decoded; Qt's reader reduces the other formats no sooner
+      // than after decoding them whole (and a one-bit PNG wrongly), so they
+      // are reduced here.
       const std::optional<standin::RasterFacts> facts = standin::rasterFacts(bytes, kind);
       if (!facts) return std::nullopt;
       QBuffer buffer;
       buffer.setData(bytes);
       QImageReader reader(&buffer);
       const QSize size = reader.size();
-      if (size.isValid() && (size.width() > canvas.width() || size.height() > canvas.height())) {
+      const auto largerThanCanvas = [&](const QSize& pixels) {
+        return pixels.width() > canvas.width() || pixels.height() > canvas.height();
+      };
+      if (kind == standin::ContentKind::Jpeg && size.isValid() && largerThanCanvas(size)) {
         reader.setScaledSize(size.scaled(canvas, Qt::KeepAspectRatio).expandedTo(QSize(1, 1)));
       }
-      const QImage picture = reader.read();
+      QImage picture = reader.read();
       if (picture.isNull()) return std::nullopt;
+      if (largerThanCanvas(picture.size())) {
+        picture = picture.convertToFormat(picture.hasAlphaChannel() ? QImage::Format_ARGB32_Premultiplied
+                                                                    : QImage::Format_RGB32)
+                      .scaled(canvas, Qt::KeepAspectRatio, Qt::SmoothTransformation);
+      }
       return PageShown{picture, points(*facts)};
     }
     default:
