@@ -57,50 +57,80 @@ QFont diagramFont(DiagramFont font, double size) {
 
 namespace {
 
-void paintItem(QPainter& painter, const DiagramItem& item) {
-  switch (item.kind) {
-    case DiagramItem::Kind::Fill:
-      painter.fillRect(item.rect, item.colour);
-      return;
-    case DiagramItem::Kind::Outline: {
-      if (!(item.rect.width() > 0) || !(item.rect.height() > 0)) return;
-      // The pen lies inside the rectangle, so an outline never reaches past
-      // what it outlines.
-      const double half = item.penWidth / 2;
-      if (item.rect.width() <= item.penWidth || item.rect.height() <= item.penWidth) {
-        painter.fillRect(item.rect, item.colour);
+// Draws the items of one diagram; the font is set only when it changes (a
+// multi-up sheet draws hundreds of numbers of one size).
+class ItemPainter {
+ public:
+  explicit ItemPainter(QPainter& painter) : painter_(painter) {}
+
+  void paint(const DiagramItem& item) {
+    switch (item.kind) {
+      case DiagramItem::Kind::Fill:
+        painter_.fillRect(item.rect, item.colour);
+        return;
+      case DiagramItem::Kind::Outline:
+        paintOutline(item);
+        return;
+      case DiagramItem::Kind::Line: {
+        QPen pen(item.colour, item.penWidth);
+        pen.setCapStyle(Qt::FlatCap);
+        painter_.setPen(pen);
+        painter_.drawLine(item.line);
         return;
       }
-      QPen pen(item.colour, item.penWidth);
-      pen.setJoinStyle(Qt::MiterJoin);
-      painter.setPen(pen);
-      painter.setBrush(Qt::NoBrush);
-      painter.drawRect(item.rect.adjusted(half, half, -half, -half));
-      return;
-    }
-    case DiagramItem::Kind::Line: {
-      QPen pen(item.colour, item.penWidth);
-      pen.setCapStyle(Qt::FlatCap);
-      painter.setPen(pen);
-      painter.drawLine(item.line);
-      return;
-    }
-    case DiagramItem::Kind::Text: {
-      if (item.text.isEmpty() || item.size < 1) return;
-      QFont font = diagramFont(item.font, item.size);
-      font.setUnderline(item.underline);
-      painter.setFont(font);
-      painter.setPen(item.colour);
-      painter.save();
-      painter.translate(item.anchor);
-      painter.rotate(item.angle * 180.0 / M_PI);  // y runs down: a positive angle turns clockwise
-      const double left = item.centred ? -painter.fontMetrics().horizontalAdvance(item.text) / 2.0 : 0.0;
-      painter.drawText(QPointF(left, 0), item.text);
-      painter.restore();
-      return;
+      case DiagramItem::Kind::Text:
+        paintText(item);
+        return;
     }
   }
-}
+
+ private:
+  void paintOutline(const DiagramItem& item) {
+    if (!(item.rect.width() > 0) || !(item.rect.height() > 0)) return;
+    // The pen lies inside the rectangle, so an outline never reaches past
+    // what it outlines.
+    if (item.rect.width() <= item.penWidth || item.rect.height() <= item.penWidth) {
+      painter_.fillRect(item.rect, item.colour);
+      return;
+    }
+    const double half = item.penWidth / 2;
+    QPen pen(item.colour, item.penWidth);
+    pen.setJoinStyle(Qt::MiterJoin);
+    painter_.setPen(pen);
+    painter_.setBrush(Qt::NoBrush);
+    painter_.drawRect(item.rect.adjusted(half, half, -half, -half));
+  }
+
+  void paintText(const DiagramItem& item) {
+    if (item.text.isEmpty() || item.size < 1) return;
+    if (!hasFont_ || item.font != font_ || item.size != size_ || item.underline != underline_) {
+      QFont font = diagramFont(item.font, item.size);
+      font.setUnderline(item.underline);
+      painter_.setFont(font);
+      hasFont_ = true;
+      font_ = item.font;
+      size_ = item.size;
+      underline_ = item.underline;
+    }
+    painter_.setPen(item.colour);
+    const double left = item.centred ? -painter_.fontMetrics().horizontalAdvance(item.text) / 2.0 : 0.0;
+    if (item.angle == 0) {
+      painter_.drawText(item.anchor + QPointF(left, 0), item.text);
+      return;
+    }
+    painter_.save();
+    painter_.translate(item.anchor);
+    painter_.rotate(item.angle * 180.0 / M_PI);  // y runs down: a positive angle turns clockwise
+    painter_.drawText(QPointF(left, 0), item.text);
+    painter_.restore();
+  }
+
+  QPainter& painter_;
+  bool hasFont_ = false;
+  DiagramFont font_ = DiagramFont::Helvetica;
+  double size_ = 0;
+  bool underline_ = false;
+};
 
 }  // namespace
 
@@ -114,7 +144,8 @@ QImage paintDiagram(const Diagram& diagram) {
     const QImage base = pictures::named(diagram.base);
     if (!base.isNull()) painter.drawImage(QPointF(0, 0), base);
   }
-  for (const DiagramItem& item : diagram.items) paintItem(painter, item);
+  ItemPainter items(painter);
+  for (const DiagramItem& item : diagram.items) items.paint(item);
   return picture;
 }
 
