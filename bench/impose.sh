@@ -1,16 +1,19 @@
 #!/bin/sh
-# Imposition benchmark: Plakato's single-page imposition with "[プレス品質]"
-# export against a plain `qpdf --empty --pages SRC -- OUT` of the same file,
-# for 500 and 5,000 pages. Plakato goes the whole way: the single-page engine,
-# every script composed and run in the stand-in page-layout application, and
-# its PDF export (build/bench/impose_bench, route "scripts"). Prints the median
-# wall time of three runs of each, their ratio, the peak memory (from
-# /usr/bin/time -v), and for each run the time of the scripts and of the export.
+# Imposition benchmark: one imposition mode of Plakato with its export against
+# a plain `qpdf --empty --pages SRC -- OUT` of the same file. Plakato goes the
+# whole way: the mode's engine, every script composed and run in the stand-in
+# page-layout application, and its PDF export (build/bench/impose_bench, route
+# "scripts"). Prints, for each page count, the median wall time of three runs
+# of each, their ratio, the peak memory (from /usr/bin/time -v), and for each
+# run the time of the scripts and of the export.
 #
-#   bench/impose.sh [build folder]      (default: build)
+#   bench/impose.sh [build folder] [mode] [page counts...]
+#       (defaults: build, single, 500 5000; the modes are impose_bench's)
 set -eu
 
 build=${1:-build}
+mode=${2:-single}
+[ $# -gt 2 ] && shift 2 || set -- 500 5000
 bench=$build/bench/impose_bench
 [ -x "$bench" ] || { echo "no $bench: build first" >&2; exit 1; }
 timer=/usr/bin/time
@@ -28,13 +31,14 @@ wall() {
 peak() { sed -n 's/.*Maximum resident set size (kbytes): //p' "$1"; }
 median() { sort -n | sed -n 2p; }
 
+echo "mode: $mode"
 printf '%-6s %10s %12s %10s %7s %14s %12s %11s\n' pages 'source MB' 'plakato s' 'qpdf s' ratio \
   'plakato MB' 'qpdf MB' 'budget MB'
-for pages in 500 5000; do
+for pages in "$@"; do
   source=$work/source-$pages.pdf
   "$bench" --make-source "$source" --pages "$pages"
   for run in 1 2 3; do
-    "$timer" -v "$bench" --impose "$source" --pages "$pages" --out "$work/imposed.pdf" \
+    "$timer" -v "$bench" --impose "$source" --pages "$pages" --mode "$mode" --out "$work/imposed.pdf" \
       2> "$work/plakato-$run.txt" || { cat "$work/plakato-$run.txt" >&2; exit 1; }
     "$timer" -v qpdf --empty --pages "$source" -- "$work/copy.pdf" 2> "$work/qpdf-$run.txt"
   done

@@ -3,19 +3,22 @@
 //
 //   impose_bench --make-source SRC --pages N      writes the numbered source PDF
 //   impose_bench --impose SRC --pages N --out OUT imposes and exports it
-//                [--route scripts|model]
+//                [--route scripts|model] [--mode MODE]
 //
 // bench/impose.sh runs it and compares it with a plain qpdf page copy.
 //
 // The route from job to PDF (ImpositionRoute):
 //  - scripts (the default): the whole way the program goes. The job (N rows,
-//    A4, bleed 3 mm, single pages, the window's default placement options)
-//    runs through the dispatcher and the single-page engine; LayoutApplication
-//    composes every script (one document script, N placement scripts, the
+//    A4, bleed 3 mm, the mode's settings on top of the window's defaults)
+//    runs through the dispatcher and the mode's engine; LayoutApplication
+//    composes every script (the document script, the placement scripts, the
 //    export script) and runs it in the stand-in page-layout application,
-//    whose export writes the PDF.
-//  - model: the same document filled into the stand-in's model directly and
+//    whose export writes the PDF with the mode's preset.
+//  - model: single pages filled into the stand-in's model directly and
 //    exported, to tell the cost of the scripts from the cost of the export.
+//
+// The modes (kModes below) are the imposition modes the benchmarks measure;
+// "single" (single pages, "[プレス品質]") is the default.
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QFileInfo>
@@ -40,10 +43,30 @@ using namespace plakato::standin;
 
 constexpr double kPageWidth = 210, kPageHeight = 297, kBleed = 3;
 
+// One imposition mode as the benchmarks run it: the settings it changes from
+// the window's defaults, and the export preset its output is measured with.
+struct ImposeMode {
+  const char* name;
+  void (*apply)(plakato::JobSettings&);
+  const char* preset;
+};
+
+const ImposeMode kModes[] = {
+    {"single", [](plakato::JobSettings& s) { s.singlePage = true; }, "[プレス品質]"},
+};
+
+const ImposeMode* findMode(const QString& name) {
+  for (const ImposeMode& mode : kModes) {
+    if (name == QLatin1String(mode.name)) return &mode;
+  }
+  return nullptr;
+}
+
 struct ImposeJob {
   QString source;
   int pages = 0;
   QString output;
+  const ImposeMode* mode = &kModes[0];
 };
 
 class ImpositionRoute {
@@ -81,7 +104,7 @@ class ScriptedRoute : public ImpositionRoute {
     run.settings.pageHeightMm = plakato::formatNumber(kPageHeight);
     run.settings.bleedOn = true;
     run.settings.bleedMm = plakato::formatNumber(kBleed);
-    run.settings.singlePage = true;
+    job.mode->apply(run.settings);
     // The file list holds absolute paths.
     const QFileInfo source(job.source);
     for (int n = 1; n <= job.pages; ++n) {
@@ -98,13 +121,13 @@ class ScriptedRoute : public ImpositionRoute {
     }
     plakato::LayoutApplication layout(session);
     NoProgress progress;
-    if (!plakato::impose(run, layout, progress)) {
+    if (!plakato::impose(run, layout, progress).imposed) {
       *error = QStringLiteral("the imposition failed");
       return false;
     }
     const qint64 imposed = timer.elapsed();
     plakato::OutputSettings settings;
-    settings.presetName = kPresetPress;
+    settings.presetName = QString::fromUtf8(job.mode->preset);
     settings.pdfFolder = output.absolutePath();
     settings.askPdfFolder = QStringLiteral("0");
     const bool ok = layout.exportPdf(output.completeBaseName(), settings);
@@ -160,7 +183,8 @@ class DirectModelRoute : public ImpositionRoute {
 int usage() {
   std::fprintf(stderr,
                "usage: impose_bench --make-source SRC --pages N\n"
-               "       impose_bench --impose SRC --pages N --out OUT [--route scripts|model]\n");
+               "       impose_bench --impose SRC --pages N --out OUT [--route scripts|model]"
+               " [--mode MODE]\n");
   return 2;
 }
 
@@ -185,13 +209,17 @@ int main(int argc, char** argv) {
     plakato::testing::writeNumberedPdf(value("--make-source"), pages, options);
     return 0;
   }
-  const ImposeJob job{value("--impose"), pages, value("--out")};
+  ImposeJob job{value("--impose"), pages, value("--out")};
   if (job.source.isEmpty() || job.output.isEmpty()) return usage();
+  if (!value("--mode").isEmpty()) {
+    job.mode = findMode(value("--mode"));
+    if (!job.mode) return usage();
+  }
   const QString routeName = value("--route");
   std::unique_ptr<ImpositionRoute> route;
   if (routeName.isEmpty() || routeName == QLatin1String("scripts")) {
     route = std::make_unique<ScriptedRoute>();
-  } else if (routeName == QLatin1String("model")) {
+  } else if (routeName == QLatin1String("model") && job.mode == &kModes[0]) {
     route = std::make_unique<DirectModelRoute>();
   } else {
     return usage();

@@ -44,7 +44,7 @@ int main(int argc, char** argv) {
   StandInRunner runner(app, exporter);
   timer.restart();
   const QString name = Application::kName;
-  if (runner.run(composeSinglePageDocument(name, QString::number(pages), "210", "297", "3", "0", "0").source) !=
+  if (runner.run(composeSinglePageDocument(name, SinglePageDocumentRequest{pages, 210, 297, 3}).source) !=
       "true") {
     std::fprintf(stderr, "the document script failed\n");
     return 1;
@@ -55,23 +55,20 @@ int main(int argc, char** argv) {
   // single-page imposition places it.
   PlacementRequest p;
   p.file = pdf;
-  p.transparent = "0";
-  p.crop = "3";
-  p.fit = "0";
-  p.left = "-3";
-  p.top = "-3";
-  p.right = "213";
-  p.bottom = "300";
-  p.scaleX = p.scaleY = "100";
-  p.offsetX = p.offsetY = "0";
-  p.rotation = "0";
-  p.stroke = "0";
-  p.pageMode = 1;
+  p.transparent = false;
+  p.crop = 3;
+  p.fit = FitMode::Scale;
+  p.frame = FrameEdges{-3, -3, 213, 300};
+  p.scaleX = p.scaleY = 100;
+  p.offsetX = p.offsetY = 0;
+  p.rotation = 0;
+  p.stroke = false;
+  p.placeOn = PlaceOn::Page;
   double firstSeconds = 0;
   timer.restart();
   for (int page = 1; page <= pages; ++page) {
-    p.page = QString::number(page);
-    p.sourcePage = QString::number(page);
+    p.target = page;
+    p.sourcePage = page;
     const QString reply = runner.run(composePlacement(name, p).source);
     if (reply != "true") {
       std::fprintf(stderr, "placement %d failed: %s\n", page, qPrintable(reply));

@@ -29,43 +29,38 @@ QString text(const ComposedScript& script) {
   return script.source;
 }
 
-QString singlePages(const char* pages, const char* facing, const char* binding) {
-  return text(composeSinglePageDocument(kApp, QString::fromLatin1(pages), "210", "297", "3",
-                                        QString::fromLatin1(facing), QString::fromLatin1(binding)));
+QString singlePages(int pages, bool facing, BindingSide binding) {
+  return text(composeSinglePageDocument(kApp, SinglePageDocumentRequest{pages, 210, 297, 3, facing, binding}));
 }
 
-QString spreads(const char* count, const char* binding) {
-  return text(composeSpreadDocument(kApp, QString::fromLatin1(count), "182", "257",
-                                    QString::fromLatin1(binding), "3"));
+QString spreads(int count, BindingSide binding) {
+  return text(composeSpreadDocument(kApp, SpreadDocumentRequest{count, 182, 257, binding, 3}));
 }
 
 PlacementRequest placement(const QString& file) {
   PlacementRequest p;
-  p.page = "2";
+  p.target = 2;
+  p.placeOn = PlaceOn::Page;
   p.file = file;
-  p.sourcePage = "3";
-  p.transparent = "0";
-  p.crop = "3";
-  p.fit = "1";
-  p.left = "-3";
-  p.top = "-3";
-  p.right = "213";
-  p.bottom = "300";
-  p.scaleX = "100";
-  p.scaleY = "80.5";
-  p.offsetX = "1.5";
-  p.offsetY = "-2";
-  p.rotation = "90";
-  p.stroke = "1";
-  p.pageMode = 1;
+  p.sourcePage = 3;
+  p.transparent = false;
+  p.crop = 3;
+  p.fit = FitMode::ScaleAndCentre;
+  p.frame = FrameEdges{-3, -3, 213, 300};
+  p.scaleX = 100;
+  p.scaleY = 80.5;
+  p.offsetX = 1.5;
+  p.offsetY = -2;
+  p.rotation = 90;
+  p.stroke = true;
   return p;
 }
 
 QString place(const PlacementRequest& p) { return text(composePlacement(kApp, p)); }
 
-QString caption(const char* page, const QString& words, const char* swatch) {
-  return text(composeCaption(kApp, CaptionRequest{QString::fromLatin1(page), "10", "20", "60", "25", words,
-                                                  QString::fromLatin1(swatch), "10", QString()}));
+QString caption(int page, const QString& words, const char* swatch) {
+  return text(composeCaption(
+      kApp, CaptionRequest{page, FrameEdges{10, 20, 60, 25}, words, QString::fromLatin1(swatch), 10}));
 }
 
 QString out(const QString& name) { return fuzz::outputFolder() + QLatin1Char('/') + name; }
@@ -91,42 +86,42 @@ int main(int argc, char** argv) {
   auto run = [](std::initializer_list<QString> scripts) {
     return QStringList(scripts).join(QChar(u'\f'));
   };
-  const QString document = singlePages("4", "1", "0");
-  write("single-pages", singlePages("3", "0", "0"));
+  const QString document = singlePages(4, true, BindingSide::Left);
+  write("single-pages", singlePages(3, false, BindingSide::Left));
   write("single-pages-facing", document);
-  write("single-pages-facing-right", singlePages("5", "1", "1"));
-  write("spreads", spreads("4", "0"));
-  write("spreads-right", spreads("2", "1"));
+  write("single-pages-facing-right", singlePages(5, true, BindingSide::Right));
+  write("spreads", spreads(4, BindingSide::Left));
+  write("spreads-right", spreads(2, BindingSide::Right));
 
   PlacementRequest p = placement(fuzz::sourcePdf());
   write("place-page", run({document, place(p)}));
   // Every crop code (and one outside them) and every fit code (and one
   // outside them), each in its own input.
-  for (const char* crop : {"0", "1", "2", "3", "4", "5", "6", "-1"}) {
+  for (int crop : {0, 1, 2, 3, 4, 5, 6, -1}) {
     PlacementRequest c = p;
-    c.crop = QString::fromLatin1(crop);
-    c.transparent = "1";
-    write(QStringLiteral("place-crop-%1").arg(QString::fromLatin1(crop)), run({document, place(c)}));
+    c.crop = crop;
+    c.transparent = true;
+    write(QStringLiteral("place-crop-%1").arg(crop), run({document, place(c)}));
   }
-  for (const char* fit : {"0", "1", "2", "3", "9"}) {
+  for (int fit : {0, 1, 2, 3, 9}) {
     PlacementRequest f = p;
-    f.fit = QString::fromLatin1(fit);
-    f.stroke = "0";
-    write(QStringLiteral("place-fit-%1").arg(QString::fromLatin1(fit)), run({document, place(f)}));
+    f.fit = FitMode(fit);
+    f.stroke = false;
+    write(QStringLiteral("place-fit-%1").arg(fit), run({document, place(f)}));
   }
   PlacementRequest spread = p;
-  spread.pageMode = 0;
-  spread.fit = "3";
-  spread.crop = "5";
-  spread.transparent = "1";
-  spread.right = "367";
-  write("place-spread", run({spreads("2", "0"), place(spread)}));
+  spread.placeOn = PlaceOn::Spread;
+  spread.fit = FitMode::Proportional;
+  spread.crop = 5;
+  spread.transparent = true;
+  spread.frame.right = 367;
+  write("place-spread", run({spreads(2, BindingSide::Left), place(spread)}));
   PlacementRequest image = p;
   image.file = fuzz::sourceImage();
-  image.fit = "2";
+  image.fit = FitMode::FillFrame;
   write("place-image", run({document, place(image)}));
-  write("caption", run({document, caption("1", QStringLiteral("a \"b\" \\ c\r見本"), "Black")}));
-  write("caption-registration", run({document, caption("2", QStringLiteral("図 1"), "Registration")}));
+  write("caption", run({document, caption(1, QStringLiteral("a \"b\" \\ c\r見本"), "Black")}));
+  write("caption-registration", run({document, caption(2, QStringLiteral("図 1"), "Registration")}));
   const struct {
     const char* seedName;
     QString preset;
@@ -138,7 +133,7 @@ int main(int argc, char** argv) {
     write(QString::fromLatin1(e.seedName), run({document, text(composePdfExport(kApp, out("a.pdf"), e.preset))}));
   }
   write("save", run({document, text(composeDocumentSave(kApp, out("job.indd")))}));
-  write("job", run({document, place(p), caption("2", "caption", "Registration"),
+  write("job", run({document, place(p), caption(2, "caption", "Registration"),
                    text(composePdfExport(kApp, out("job.pdf"), QStringLiteral("[見開き印刷]"))),
                    text(composeDocumentSave(kApp, out("job.indd"))),
                    text(composePageCount(kApp, out("job.indd")))}));

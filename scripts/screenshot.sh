@@ -1,11 +1,14 @@
 #!/bin/sh
 # Takes screenshots under Xvfb of the main window, one per mode tab; of the
 # preview in every mode with a 12-page PDF in the list, and of the file
-# preview of one of its pages; and of the update window and the about box:
+# preview of one of its pages; of the template manager and the size list
+# editor; and of the update window and the about box:
 #   scripts/screenshot.sh [output folder]      (default: build/screenshots)
 # Runs the built program (build/plakato, or $PLAKATO) with an empty settings
 # folder and nothing waiting for a person, grabs the window with xwd after
-# clicking each tab, and converts the pictures to PNG with ImageMagick. For
+# clicking each tab, opens the template manager with "テンプレート" (two
+# templates registered in it) and the size list editor with the size popup's
+# last entry, and converts the pictures to PNG with ImageMagick. For
 # the update window the program asks a stand-in update server on this machine
 # (build/plakato_updateserver, or $PLAKATO_UPDATESERVER), which reports a
 # newer version; the about box is opened from the menu ファイル.
@@ -48,6 +51,54 @@ xvfb-run -a -s "-screen 0 800x700x24" sh -eu -c '
     xwd -silent -name "$title" > "$work/page$page.xwd"
     page=$((page + 1))
   done
+
+  # The editors are 470 x 400; the one on screen is the one just opened.
+  editor_on_screen() {
+    tries=0
+    while :; do
+      for id in $(xdotool search --onlyvisible --pid $pid 2>/dev/null); do
+        if xwininfo -id "$id" | grep -q "Width: 470\$" && xwininfo -id "$id" | grep -q "Height: 400\$"; then
+          echo "$id"; return 0
+        fi
+      done
+      tries=$((tries + 1))
+      if [ $tries -gt 200 ]; then echo "no editor appeared" >&2; kill $pid; exit 1; fi
+      sleep 0.1
+    done
+  }
+  click_in() {  # window, x, y within it
+    geometry=$(xwininfo -id "$1")
+    x0=$(echo "$geometry" | sed -n "s/.*Absolute upper-left X: *//p")
+    y0=$(echo "$geometry" | sed -n "s/.*Absolute upper-left Y: *//p")
+    xdotool mousemove $((x0 + $2)) $((y0 + $3)) click 1
+    sleep 0.5
+  }
+
+  # "テンプレート", then "登録" twice, each name typed over "名称未設定".
+  xdotool mousemove $((left + 531)) $((top + menu + 518)) click 1
+  manager=$(editor_on_screen)
+  sleep 0.5
+  for name in "チラシ A4" "朝刊 B4"; do
+    click_in "$manager" 100 350
+    xdotool key ctrl+a
+    xdotool type --delay 20 "$name"
+    xdotool key Return
+    sleep 0.3
+  done
+  click_in "$manager" 100 30
+  xwd -silent -id "$manager" > "$work/templatemanager.xwd"
+  click_in "$manager" 405 372
+
+  # The last entry of the size popup, "サイズ編集…".
+  xdotool mousemove $((left + 175)) $((top + menu + 44)) click 1
+  sleep 0.5
+  xdotool key End Return
+  sizes=$(editor_on_screen)
+  sleep 0.5
+  click_in "$sizes" 100 70
+  xwd -silent -id "$sizes" > "$work/sizelisteditor.xwd"
+  click_in "$sizes" 405 356
+
   kill -TERM $pid
   wait $pid || true
 ' sh "$program" "$work"
@@ -55,6 +106,8 @@ xvfb-run -a -s "-screen 0 800x700x24" sh -eu -c '
 for page in 1 2 3 4; do
   convert "xwd:$work/page$page.xwd" "png:$out/mainwindow-tab$page.png"
 done
+convert "xwd:$work/templatemanager.xwd" "png:$out/templatemanager.png"
+convert "xwd:$work/sizelisteditor.xwd" "png:$out/sizelisteditor.png"
 
 # The preview of every mode over a list of twelve A4 pages, handed to the
 # program at launch. The controls are clicked where the window places them:

@@ -2,7 +2,6 @@
 
 #include <QCoreApplication>
 #include <QDir>
-#include <QFile>
 #include <QTimer>
 
 #include "app/mainmenubar.h"
@@ -83,38 +82,32 @@ void Application::open() {
 }
 
 void Application::readOrCreatePreferences() {
-  if (!ensureSettingsFolder()) {
-    // Without the folder there is no file: the preferences stay empty (all
-    // off) and are not saved at close.
-    dialogs().message(QStringLiteral("Save error: ") + QDir::toNativeSeparators(settingsFolder()));
-    return;
-  }
-  preferencesPath_ = QDir(settingsFolder()).filePath(kPreferencesFileName);
+  const QString path = QDir(settingsFolder()).filePath(kPreferencesFileName);
+  // Without the folder there is no file: the preferences stay empty (all
+  // off) and are not saved at close.
+  if (!ensureFolderFor(path)) return;
+  preferencesPath_ = path;
 
-  QFile file(preferencesPath_);
-  if (!file.exists()) {
+  const SettingsFileReading file = readSettingsFile(path);
+  if (file.status == SettingsFileReading::Status::Missing) {
     QString error;
-    if (!writeFileAtomically(preferencesPath_, defaultPreferencesBytes(), &error)) {
-      dialogs().message(QStringLiteral("Save error: ") + error);
-    }
+    if (!writeFileAtomically(path, defaultPreferencesBytes(), &error)) reportSaveError(path, error);
     preferences_ = defaultPreferences();
     return;
   }
-  if (!file.open(QIODevice::ReadOnly)) {
-    dialogs().message(QStringLiteral("XML error: ") + file.errorString());
-    unreadableAtOpen_ = true;
-    return;
+  QString description = file.reason;
+  if (file.status == SettingsFileReading::Status::Read) {
+    const PreferencesReading reading = readPreferences(file.bytes, preferences_);
+    if (reading.wellFormed) {
+      preferences_ = reading.values;
+      return;
+    }
+    description = reading.parserMessage;
   }
-  const QByteArray bytes = file.readAll();
-  file.close();
-  const PreferencesReading reading = readPreferences(bytes, preferences_);
-  if (!reading.wellFormed) {
-    dialogs().message(QStringLiteral("XML error: ") + reading.parserMessage);
-    // An empty file holds nothing worth keeping.
-    unreadableAtOpen_ = !bytes.trimmed().isEmpty();
-    return;
-  }
-  preferences_ = reading.values;
+  // Not well-formed (an empty file too), or not a file that can be read: it
+  // is kept aside, as the lists are, before the close writes a new one. A
+  // file that cannot be moved is never written over.
+  keepUnreadableFile_ = setUnreadableFileAside(path, description).isEmpty();
 }
 
 void Application::probeLayoutApplication() {
@@ -140,18 +133,13 @@ void Application::runUpdateCheck() {
 void Application::close() {
   traceStartupStep(QStringLiteral("application close: preferences"));
   if (preferencesPath_.isEmpty()) return;
-  if (unreadableAtOpen_ && QFile::exists(preferencesPath_)) {
-    // No setting is lost: the file that could not be read is kept beside the
-    // new one under a name that says so.
-    if (keepUnreadableFileAside(preferencesPath_).isEmpty()) {
-      dialogs().message(QStringLiteral("Save error: ") + QDir::toNativeSeparators(preferencesPath_));
-      return;
-    }
-    unreadableAtOpen_ = false;
+  if (keepUnreadableFile_) {
+    reportKeptUnreadableFile(preferencesPath_);
+    return;
   }
   QString error;
   if (!writeFileAtomically(preferencesPath_, preferencesBytes(preferences_), &error)) {
-    dialogs().message(QStringLiteral("Save error: ") + error);
+    reportSaveError(preferencesPath_, error);
   }
 }
 

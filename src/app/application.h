@@ -106,9 +106,9 @@ class Application : public QObject {
   QString newVersionFile_;
   bool started_ = false;
   int unattendedRunRequests_ = 0;
-  // The preferences file could not be read at opening: it is kept aside
-  // before the file is written again.
-  bool unreadableAtOpen_ = false;
+  // The preferences file could not be read at opening and could not be kept
+  // aside either: it is the only copy of what it holds and is not replaced.
+  bool keepUnreadableFile_ = false;
   std::function<bool(const QString&, const QString&)> updateCheck_;
   std::function<void()> showUpdateWindow_;
 };

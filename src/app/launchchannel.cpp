@@ -3,10 +3,13 @@
 #include <QCryptographicHash>
 #include <QDataStream>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFileInfo>
 #include <QLocalServer>
 #include <QLocalSocket>
+#include <QLockFile>
 #include <QStandardPaths>
+#include <QThread>
 
 #include <unistd.h>
 
@@ -71,6 +74,48 @@ LaunchChannel::LaunchChannel(const QString& name, QObject* parent) : QObject(par
 
 LaunchChannel::~LaunchChannel() {
   if (server_) server_->close();
+  // The lock goes last: a launch that takes it next finds no server left.
+}
+
+LaunchChannel::Launch LaunchChannel::claimOrHandOver(const QStringList& documents, int timeoutMs) {
+  if (!lock_) {
+    lock_ = std::make_unique<QLockFile>(name_ + QStringLiteral(".lock"));
+    // Held for the instance's whole life: only a lock whose process has
+    // ended is stale, never an old one.
+    lock_->setStaleLockTime(0);
+  }
+  QElapsedTimer clock;
+  clock.start();
+  for (;;) {
+    if (lock_->tryLock(0)) return listen() ? Launch::Run : Launch::RunAlone;
+    if (lock_->error() != QLockFile::LockFailedError) {
+      // No lock can be made here (the runtime folder refuses files): the
+      // program still runs, as it would without a channel.
+      error_ = QStringLiteral("cannot make the lock file %1.lock").arg(name_);
+      return Launch::RunAlone;
+    }
+    // Someone else holds the lock. It takes the documents once its event
+    // loop runs; until it listens there is nobody to hand them to.
+    const int left = int(std::max<qint64>(timeoutMs - clock.elapsed(), 1000));
+    switch (forward(name_, documents, left)) {
+      case Forwarding::Delivered:
+        return Launch::HandedOver;
+      case Forwarding::NoInstance:
+        break;
+      case Forwarding::Failed:
+        // Sent but not confirmed: the documents may still be taken, so they
+        // are not sent again. Only when the holder has died meanwhile does
+        // this launch run with them itself.
+        if (lock_->tryLock(0)) return listen() ? Launch::Run : Launch::RunAlone;
+        error_ = QStringLiteral("the running instance did not confirm the documents");
+        return Launch::Failed;
+    }
+    if (clock.elapsed() >= timeoutMs) {
+      error_ = QStringLiteral("the running instance did not open its channel in time");
+      return Launch::Failed;
+    }
+    QThread::msleep(50);
+  }
 }
 
 bool LaunchChannel::listen() {

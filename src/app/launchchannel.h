@@ -4,11 +4,18 @@
 // its name derives from the user and the settings folder, so instances with
 // different settings folders (tests running side by side) never meet. A
 // socket left behind by a killed instance is removed, not trusted.
+//
+// Which launch is the running instance is decided under a lock file beside
+// the socket, held for the instance's whole life: of several launches at the
+// same moment exactly one takes it and runs; every other hands its documents
+// over, waiting while the new instance is still opening its channel.
 
 #include <QObject>
 #include <QStringList>
+#include <memory>
 
 class QLocalServer;
+class QLockFile;
 
 namespace plakato {
 
@@ -30,6 +37,19 @@ class LaunchChannel : public QObject {
 
   explicit LaunchChannel(const QString& name, QObject* parent = nullptr);
   ~LaunchChannel() override;
+
+  enum class Launch {
+    Run,         // this launch holds the lock and listens: it is the running instance
+    RunAlone,    // it runs, but later launches cannot reach it (errorString() says why)
+    HandedOver,  // the running instance took the documents; this launch ends
+    Failed,      // an instance runs but did not take the documents in time (errorString())
+  };
+  // Decides this launch under the lock: takes it (a lock file "<name>.lock",
+  // freed again by an instance that died) and listens, or hands documents to
+  // the instance that holds it, retrying until timeoutMs while that instance
+  // is not listening yet. With Run the lock is held until this object is
+  // destroyed.
+  Launch claimOrHandOver(const QStringList& documents, int timeoutMs = 30000);
 
   // Starts listening, removing a stale socket of that name first. False when
   // the channel cannot be opened (errorString() says why).
@@ -58,6 +78,7 @@ class LaunchChannel : public QObject {
   QLocalServer* server_ = nullptr;
   bool held_ = false;
   QList<QStringList> kept_;
+  std::unique_ptr<QLockFile> lock_;
 };
 
 }  // namespace plakato

@@ -2,6 +2,9 @@
 
 #include <QApplication>
 #include <QFileInfo>
+#include <QLayout>
+#include <QScreen>
+#include <QStyle>
 #include <QStyleFactory>
 #include <cstdio>
 
@@ -15,6 +18,7 @@
 #include "common/startuptrace.h"
 #include "common/ui/uifont.h"
 #include "mainwindow/mainwindow.h"
+#include "standin/runnerchoice.h"
 #include "update/ui/updatewindow.h"
 #include "update/updatecheck.h"
 
@@ -44,6 +48,13 @@ std::unique_ptr<Application> startApplication(const QStringList& documents) {
     UpdateWindow::offer(UpdateServer::fromEnvironment(), application->newVersionFile(), application->mainWindow());
   });
   MainWindow* window = app->createMainWindow();
+  // The main window opens centred on the main screen, at the size it has
+  // with its menu bar.
+  if (QLayout* layout = window->layout()) layout->activate();
+  if (const QScreen* screen = QGuiApplication::primaryScreen()) {
+    window->setGeometry(QStyle::alignedRect(Qt::LeftToRight, Qt::AlignCenter, window->size(),
+                                            screen->availableGeometry()));
+  }
   window->show();
   app->open();
   app->receiveLaunchDocuments(documents);
@@ -58,23 +69,23 @@ int runApplication(int argc, char** argv) {
     if (!argument.isEmpty()) documents << QFileInfo(argument).absoluteFilePath();
   }
 
-  // A later launch hands its documents to the running instance and ends.
+  // Exactly one launch runs; a later one (or one started at the same moment)
+  // hands its documents to it and ends.
   LaunchChannel channel(LaunchChannel::defaultName());
-  switch (LaunchChannel::forward(channel.name(), documents)) {
-    case LaunchChannel::Forwarding::Delivered:
+  switch (channel.claimOrHandOver(documents)) {
+    case LaunchChannel::Launch::HandedOver:
       return 0;
-    case LaunchChannel::Forwarding::Failed:
-      std::fprintf(stderr, "plakato: a running instance did not take the documents; starting anew\n");
+    case LaunchChannel::Launch::Failed:
+      std::fprintf(stderr, "plakato: the documents were not handed over: %s\n", qPrintable(channel.errorString()));
+      return 1;
+    case LaunchChannel::Launch::RunAlone:
+      std::fprintf(stderr, "plakato: documents from later launches cannot be received: %s\n",
+                   qPrintable(channel.errorString()));
       break;
-    case LaunchChannel::Forwarding::NoInstance:
+    case LaunchChannel::Launch::Run:
       break;
   }
-  const bool listening = channel.listen();
   channel.hold();
-  if (!listening) {
-    std::fprintf(stderr, "plakato: documents from later launches cannot be received: %s\n",
-                 qPrintable(channel.errorString()));
-  }
 
   applyApplicationLook();
   std::unique_ptr<WidgetDialogs> onScreenDialogs;
@@ -90,6 +101,7 @@ int runApplication(int argc, char** argv) {
     if (app && app->mainWindow()) app->mainWindow()->close();
   });
 
+  installChosenScriptRunner();
   app = startApplication(documents);
   Application* application = app.get();
   // Closing the main window quits the program.

@@ -2,10 +2,13 @@
 
 #include <QSocketNotifier>
 
+#include <cerrno>
 #include <csignal>
 #include <fcntl.h>
 #include <sys/socket.h>
 #include <unistd.h>
+
+#include "common/termination.h"
 
 namespace plakato {
 
@@ -14,8 +17,13 @@ namespace {
 int signalPipe[2] = {-1, -1};
 
 void onSignal(int) {
+  // Work that waits on a child process (a Ghostscript conversion) sees this
+  // at once; the event loop sees the byte once it runs again.
+  noteTerminationRequest();
+  const int savedErrno = errno;  // the interrupted code may be about to read it
   const char byte = 1;
   [[maybe_unused]] const ssize_t written = ::write(signalPipe[1], &byte, 1);
+  errno = savedErrno;
 }
 
 }  // namespace

@@ -2,7 +2,9 @@
 // Turns SIGTERM and SIGINT into an orderly close: the signal handler only
 // writes a byte to a pipe; the event loop then emits terminationRequested(),
 // and the program closes its main window as if the operator had, so the lists
-// and the preferences are written before it ends.
+// and the preferences are written before it ends. The handler also marks the
+// request (common/termination.h), so that a run waiting on a child process
+// (a Ghostscript conversion) gives up at once and the event loop gets to run.
 
 #include <QObject>
 

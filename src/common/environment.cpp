@@ -24,8 +24,6 @@ QString settingsFolder() {
   return QDir(base).filePath(QStringLiteral("Velmora/doririvazi"));
 }
 
-bool ensureSettingsFolder() { return QDir().mkpath(settingsFolder()); }
-
 QString updateUrl() { return qEnvironmentVariable("PLAKATO_UPDATE_URL").trimmed(); }
 
 QString updateCaFile() { return qEnvironmentVariable("PLAKATO_UPDATE_CA_FILE").trimmed(); }

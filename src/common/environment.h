@@ -23,10 +23,6 @@ ScriptRunnerKind scriptRunnerKind();
 // XDG_DATA_HOME. Not created here.
 QString settingsFolder();
 
-// Creates the settings folder and its parent when missing; false when that
-// fails.
-bool ensureSettingsFolder();
-
 // PLAKATO_UPDATE_URL: the update server's base address, empty when unset
 // (no update check is made then).
 QString updateUrl();

@@ -71,6 +71,14 @@ double readNumber(const QString& text) {
   return value;
 }
 
+std::optional<double> readPlainNumber(const QString& text) {
+  const QString number = text.trimmed();
+  const qsizetype length = scanNumber(number, 0);
+  if (length == 0 || length != number.size()) return std::nullopt;
+  if (number.contains(u'e') || number.contains(u'E')) return std::nullopt;  // an exponent
+  return readNumber(number);
+}
+
 std::int64_t readInteger(const QString& text) {
   const double value = std::trunc(readNumber(text));
   if (!std::isfinite(value)) return 0;

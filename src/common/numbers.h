@@ -4,6 +4,7 @@
 
 #include <QString>
 #include <cstdint>
+#include <optional>
 
 namespace plakato {
 
@@ -23,6 +24,14 @@ QString formatSingle(float value);
 // they go; a text that begins with no number reads as 0. "12mm" is 12,
 // ".5" is 0.5, "abc" and "" are 0.
 double readNumber(const QString& text);
+
+// Plain-number reading, for the lengths, scales and offsets a run hands to a
+// script: blanks around the text are ignored, and what remains must be a
+// decimal number and nothing else: an optional sign, digits with an optional
+// "." fraction (".5" and "5." included). A unit ("12mm"), an expression
+// ("100+200"), "INF", an exponent, another script's digits or an empty text
+// read as nothing. Digits too many for a double read as infinity.
+std::optional<double> readPlainNumber(const QString& text);
 
 // Index reading: the number the text begins with (as readNumber reads it),
 // truncated toward zero. Used for stored popup indexes and for replies that

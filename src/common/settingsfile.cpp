@@ -4,39 +4,86 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
+
+#include "common/dialogs.h"
+#include "common/regularfile.h"
 
 namespace plakato {
 
-bool writeFileAtomically(const QString& path, const QByteArray& bytes, QString* error) {
-  QSaveFile file(path);
-  if (!file.open(QIODevice::WriteOnly)) {
-    if (error) *error = file.errorString();
-    return false;
+namespace {
+
+QString nativePath(const QString& path) { return QDir::toNativeSeparators(path); }
+
+void showError(const QString& text) { dialogs().message(text, DialogIcon::Caution); }
+
+}  // namespace
+
+SettingsFileReading readSettingsFile(const QString& path) {
+  SettingsFileReading reading;
+  const QFileInfo info(path);
+  if (!info.exists() && !info.isSymLink()) return reading;
+  QFile file(path);
+  QString reason;
+  if (!openRegularFile(file, &reason)) {
+    reading.status = SettingsFileReading::Status::Unreadable;
+    reading.reason = reason == notRegularFileReason()
+                         ? QStringLiteral("%1 is %2").arg(nativePath(path), reason)
+                         : QStringLiteral("%1 (%2)").arg(reason, nativePath(path));
+    return reading;
   }
-  if (file.write(bytes) != bytes.size()) {
-    if (error) *error = file.errorString();
-    file.cancelWriting();
-    return false;
+  reading.bytes = file.readAll();
+  if (file.error() != QFileDevice::NoError) {
+    reading.status = SettingsFileReading::Status::Unreadable;
+    reading.reason = QStringLiteral("%1 (%2)").arg(file.errorString(), nativePath(path));
+    return reading;
   }
-  if (!file.commit()) {
-    if (error) *error = file.errorString();
-    return false;
-  }
-  return true;
+  reading.status = SettingsFileReading::Status::Read;
+  return reading;
 }
 
 QString keepUnreadableFileAside(const QString& path) {
   const QFileInfo info(path);
-  if (!info.exists()) return {};
+  if (!info.exists() && !info.isSymLink()) return {};
   const QString stamp = QDateTime::currentDateTime().toString(QStringLiteral("yyyyMMdd-HHmmss"));
   const QString base = info.completeBaseName() + QStringLiteral(".unreadable-") + stamp;
   const QString suffix = info.suffix().isEmpty() ? QString() : QStringLiteral(".") + info.suffix();
   QString target = info.dir().filePath(base + suffix);
-  for (int n = 2; QFileInfo::exists(target); ++n) {
+  for (int n = 2; QFileInfo::exists(target) || QFileInfo(target).isSymLink(); ++n) {
     target = info.dir().filePath(base + QStringLiteral("-%1").arg(n) + suffix);
   }
   return QFile::rename(path, target) ? target : QString();
+}
+
+QString setUnreadableFileAside(const QString& path, const QString& description) {
+  const QString keptAs = keepUnreadableFileAside(path);
+  QString text = QStringLiteral("XML error: ") + description + QLatin1Char('\n');
+  if (!keptAs.isEmpty()) {
+    text += QStringLiteral("読み込めなかったファイルを「%1」として保管しました。").arg(nativePath(keptAs));
+  } else {
+    text += QStringLiteral("読み込めなかったファイル「%1」を別名で保管できなかったため、"
+                           "終了時にこのファイルへは保存しません。")
+                .arg(nativePath(path));
+  }
+  showError(text);
+  return keptAs;
+}
+
+void reportKeptUnreadableFile(const QString& path) {
+  showError(QStringLiteral("Save error: the file could not be read at start and is not replaced\n") +
+            QStringLiteral("読み込めなかったファイル「%1」を守るため、変更は保存しませんでした。")
+                .arg(nativePath(path)));
+}
+
+void reportSaveError(const QString& path, const QString& reason) {
+  showError(QStringLiteral("Save error: %1 (%2)").arg(reason, nativePath(path)));
+}
+
+bool ensureFolderFor(const QString& path) {
+  const QString folder = QFileInfo(path).absolutePath();
+  QString reason;
+  if (makeFolder(folder, &reason)) return true;
+  showError(QStringLiteral("Save error: cannot create the folder %1 (%2)").arg(nativePath(folder), reason));
+  return false;
 }
 
 }  // namespace plakato

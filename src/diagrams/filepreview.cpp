@@ -2,7 +2,6 @@
 
 #include <QBuffer>
 #include <QFile>
-#include <QFileInfo>
 #include <QImageReader>
 #include <QPainter>
 #include <QTemporaryDir>
@@ -13,6 +12,7 @@
 
 #include "common/numbers.h"
 #include "common/pictures.h"
+#include "common/regularfile.h"
 #include "pdfread/pdfpagereader.h"
 #include "standin/postscript.h"
 #include "standin/rasterimages.h"
@@ -66,7 +66,7 @@ std::optional<PageShown> postScriptPage(const QString& path, const QSize& canvas
 
 std::optional<PageShown> imagePage(const QString& path, const QSize& canvas) {
   QFile file(path);
-  if (!file.open(QIODevice::ReadOnly)) return std::nullopt;
+  if (!openRegularFile(file)) return std::nullopt;
   const QByteArray bytes = file.readAll();
   file.close();
   const standin::ContentKind kind = standin::sniffContentKind(bytes.left(1024));
@@ -158,11 +158,10 @@ QRectF fittedPageRect(const QSize& picture, const QSize& canvas) {
 FilePreview previewFile(const QString& path, std::int64_t page, const QSize& canvas) {
   const PreviewReader reader = previewReaderFor(path);
   std::optional<PageShown> shown;
-  // Only a regular file is read: a FIFO or a device in its place would hold
-  // the program for good. A PDF that is missing is the PDF reader's to report.
-  const QFileInfo info(path);
-  const bool readable = info.isFile() || (reader == PreviewReader::Pdf && !info.exists());
-  if (reader != PreviewReader::None && readable) {
+  // A FIFO, a device or a folder in a file's place shows nothing and is not
+  // read (a FIFO could hold the program for good). A file that is missing is
+  // the readers' to find: the PDF reader reports it.
+  if (reader != PreviewReader::None && !isSpecialFile(path)) {
     switch (reader) {
       case PreviewReader::Pdf: shown = pdfPage(path, page, canvas); break;
       case PreviewReader::PostScript: shown = postScriptPage(path, canvas); break;

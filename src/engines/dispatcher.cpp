@@ -4,18 +4,8 @@
 #include <optional>
 
 #include "common/dialogs.h"
-#include "engines/pasteengines.h"
 
 namespace plakato {
-
-const EngineTable& standardEngines() {
-  static const EngineTable table = {
-      {EngineKind::SinglePages, imposeSinglePages},
-      {EngineKind::Spreads, imposeSpreads},
-      {EngineKind::ContactSheet, imposeContactSheet},
-  };
-  return table;
-}
 
 QString unavailableEngineMessage(EngineKind kind) {
   return QStringLiteral("「%1」の面付けは、このバージョンではまだ使えません。")
@@ -27,12 +17,13 @@ QString unexpectedErrorMessage(const QString& detail) {
   return detail.isEmpty() ? first : first + QLatin1Char('\n') + detail;
 }
 
-bool impose(Job& job, LayoutScripts& layout, ProgressSink& progress) {
+EngineResult impose(const Job& job, LayoutScripts& layout, ProgressSink& progress) {
   return impose(job, layout, progress, standardEngines());
 }
 
-bool impose(Job& job, LayoutScripts& layout, ProgressSink& sink, const EngineTable& engines) {
-  bool result = false;
+EngineResult impose(const Job& job, LayoutScripts& layout, ProgressSink& sink,
+                    const EngineTable& engines) {
+  EngineResult result;
   std::optional<QString> message;  // told after the closing steps
 
   try {
@@ -42,19 +33,19 @@ bool impose(Job& job, LayoutScripts& layout, ProgressSink& sink, const EngineTab
 
     const EngineKind kind = chooseEngine(job.settings);
     if (kind != EngineKind::None) {
-      const auto found = engines.find(kind);
-      if (found == engines.end() || !found->second) {
+      const EngineRecord* record = findEngine(engines, kind);
+      if (!record || !record->function) {
         message = unavailableEngineMessage(kind);
       } else {
         EngineContext context{job, layout, progress};
-        result = found->second(context);
+        result = record->function(context);
       }
     }
   } catch (const std::exception& error) {
-    result = false;
+    result = EngineResult();
     message = unexpectedErrorMessage(QString::fromLocal8Bit(error.what()));
   } catch (...) {
-    result = false;
+    result = EngineResult();
     message = unexpectedErrorMessage(QString());
   }
 

@@ -3,26 +3,26 @@
 // engine from the mode controls, runs it and always closes the run.
 
 #include "engines/engine.h"
+#include "engines/enginetable.h"
 
 namespace plakato {
 
-// The engines this build carries. A kind without an entry is named by the
-// mode controls but not available yet: choosing it fails the run with
-// unavailableEngineMessage().
-const EngineTable& standardEngines();
-
-// One run:
+// One run over engines (standardEngines() unless given):
 //  1. shows the progress and resets it (busy bar, empty label);
-//  2. chooses the engine (chooseEngine) and runs it;
+//  2. chooses the engine (chooseEngine) and runs the function of its record;
 //  3. whatever happened in 2 (success, failure, no engine, an engine not
 //     available, an exception), brings this application to the front
 //     (layout.activateSelf()) and hides the progress;
 //  4. then tells, through plakato::dialogs(), why the run stopped when the
-//     engine is not available or an error was thrown;
-//  5. returns the engine's result; false when no engine ran.
-// It shows no outcome message: the caller reports success or failure.
-bool impose(Job& job, LayoutScripts& layout, ProgressSink& progress);
-bool impose(Job& job, LayoutScripts& layout, ProgressSink& progress, const EngineTable& engines);
+//     engine is not available (no record or an empty function) or an error
+//     was thrown;
+//  5. returns the engine's result; not imposed and no rows when no engine ran
+//     or it threw.
+// It shows no outcome message: the caller reports success or failure, and
+// appends the rows the engine added to its file list.
+EngineResult impose(const Job& job, LayoutScripts& layout, ProgressSink& progress);
+EngineResult impose(const Job& job, LayoutScripts& layout, ProgressSink& progress,
+                    const EngineTable& engines);
 
 // "「<mode>」の面付けは、このバージョンではまだ使えません。"
 QString unavailableEngineMessage(EngineKind kind);

@@ -57,11 +57,13 @@ inline constexpr int kEngineCount = 22;  // every kind but None
 //  - any other tab index: none.
 EngineKind chooseEngine(const JobSettings& settings);
 
-// A stable English identifier ("SinglePages", ...), for logs and tests.
+// A stable English identifier ("SinglePages", ...), for logs and tests;
+// "None" for None. From the kind's record (enginetable.h).
 QString engineIdentifier(EngineKind kind);
 
 // The mode as the operator knows it, in the window's own words
-// ("単ページ", "中綴じ・左綴じ", "多丁付・垂直展開・串刺し・片面", ...).
+// ("単ページ", "中綴じ・左綴じ", "多丁付・垂直展開・串刺し・片面", ...);
+// empty for None. From the kind's record (enginetable.h).
 QString engineCaption(EngineKind kind);
 
 }  // namespace plakato

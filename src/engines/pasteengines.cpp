@@ -9,7 +9,15 @@ namespace plakato {
 
 namespace {
 
-const QString kNo = QStringLiteral("0");
+// A document of single pages without facing pages.
+SinglePageDocumentRequest singlePageDocument(std::int64_t pages, const PageGeometry& page) {
+  SinglePageDocumentRequest document;
+  document.pages = pages;
+  document.widthMm = page.width;
+  document.heightMm = page.height;
+  document.bleedMm = page.bleed;
+  return document;
+}
 
 // Single pages and spreads differ in the document call, the frame and whether
 // the target is a page or a spread.
@@ -23,20 +31,25 @@ bool imposeOneRowPerTarget(EngineContext& context, bool spreads) {
   const PageGeometry page = readPageGeometry(settings);
   const PlacementOptions options = readPlacementOptions(settings, /*framed=*/false);
   const FrameEdges frame = spreads ? spreadFrame(page) : singlePageFrame(page);
-  const std::int64_t pageMode = spreads ? 0 : 1;
+  const PlaceOn placeOn = spreads ? PlaceOn::Spread : PlaceOn::Page;
   if (!usableNumbers(page, options) || !usableNumbers(frame)) {
     dialogs().message(unusableNumberMessage(), DialogIcon::Caution);
     return false;
   }
 
-  const bool documentMade =
-      spreads ? context.layout.makeSpreadDocument(countText(count), page.widthText(),
-                                                  page.heightText(),
-                                                  countText(settings.spreadBinding),
-                                                  page.bleedText())
-              : context.layout.makeSinglePageDocument(countText(count), page.widthText(),
-                                                      page.heightText(), page.bleedText(),
-                                                      kNo, kNo);
+  bool documentMade = false;
+  if (spreads) {
+    SpreadDocumentRequest document;
+    document.spreads = count;
+    document.widthMm = page.width;
+    document.heightMm = page.height;
+    // The popup's row 0 is 左綴じ; any other row binds on the right.
+    document.binding = settings.spreadBinding == 0 ? BindingSide::Left : BindingSide::Right;
+    document.bleedMm = page.bleed;
+    documentMade = context.layout.makeSpreadDocument(document);
+  } else {
+    documentMade = context.layout.makeSinglePageDocument(singlePageDocument(count, page));
+  }
   if (!documentMade) return false;
 
   context.progress.begin(count);
@@ -44,7 +57,7 @@ bool imposeOneRowPerTarget(EngineContext& context, bool spreads) {
     const FileListRow& row = rows[i];
     // A blank row keeps its page or spread empty but counts like any other.
     if (!row.isBlank()) {
-      if (!context.layout.placePage(makePlacement(options, i + 1, row, frame, pageMode))) {
+      if (!context.layout.placePage(makePlacement(options, i + 1, row, frame, placeOn))) {
         return false;
       }
     }
@@ -67,9 +80,13 @@ FrameEdges spreadFrame(const PageGeometry& page) {
   return {0 - page.bleed, 0 - page.bleed, 2 * page.width + page.bleed, page.height + page.bleed};
 }
 
-bool imposeSinglePages(EngineContext& context) { return imposeOneRowPerTarget(context, false); }
+EngineResult imposeSinglePages(EngineContext& context) {
+  return {imposeOneRowPerTarget(context, false), {}};
+}
 
-bool imposeSpreads(EngineContext& context) { return imposeOneRowPerTarget(context, true); }
+EngineResult imposeSpreads(EngineContext& context) {
+  return {imposeOneRowPerTarget(context, true), {}};
+}
 
 // ---------------------------------------------------------------------------
 // Contact sheets
@@ -103,7 +120,12 @@ ContactSheetPlan planContactSheet(const JobSettings& settings, qsizetype rowCoun
   }
   g.pages = std::int64_t(std::ceil(double(rowCount) / (g.columns * g.rows)));
 
+  // A page size that no script may receive is not a page the cells can fit.
   const PageGeometry page = readPageGeometry(settings);
+  if (!usableNumbers({page.width, page.height})) {
+    plan.refusal = unusableNumberMessage();
+    return plan;
+  }
   const double W = page.width;
   const double H = page.height;
   const double C = g.columns;
@@ -220,7 +242,9 @@ QString contactSheetCaption(const FileListRow& row) {
   return row.name + QLatin1Char('-') + row.page;
 }
 
-bool imposeContactSheet(EngineContext& context) {
+namespace {
+
+bool imposeContactSheetRows(EngineContext& context) {
   const JobSettings& settings = context.job.settings;
   const QList<FileListRow>& rows = context.job.rows;
   const qsizetype count = rows.size();
@@ -249,36 +273,36 @@ bool imposeContactSheet(EngineContext& context) {
     return false;
   }
 
-  if (!context.layout.makeSinglePageDocument(countText(grid.pages), page.widthText(),
-                                             page.heightText(), page.bleedText(), kNo, kNo)) {
-    return false;
-  }
+  if (!context.layout.makeSinglePageDocument(singlePageDocument(grid.pages, page))) return false;
 
   context.progress.begin(count);
   for (const ContactSheetCell& cell : cells) {
     const FileListRow& row = rows[cell.listIndex];
     const QString caption = contactSheetCaption(row);
     if (!row.isBlank()) {
-      if (!context.layout.placePage(makePlacement(options, cell.page, row, cell.image, 1))) {
+      if (!context.layout.placePage(
+              makePlacement(options, cell.page, row, cell.image, PlaceOn::Page))) {
         return false;
       }
     }
     if (cell.caption && !caption.isEmpty()) {
       CaptionRequest request;
-      request.page = countText(cell.page);
-      request.left = formatNumber(cell.caption->left);
-      request.top = formatNumber(cell.caption->top);
-      request.right = formatNumber(cell.caption->right);
-      request.bottom = formatNumber(cell.caption->bottom);
+      request.page = cell.page;
+      request.frame = *cell.caption;
       request.text = caption;
       request.colour = QStringLiteral("Black");
-      request.pointSize = QStringLiteral("10");
-      request.unused = QString();
+      request.pointSize = 10;
       if (!context.layout.addCaption(request)) return false;
     }
     context.progress.step(cell.listIndex + 1);
   }
   return true;
+}
+
+}  // namespace
+
+EngineResult imposeContactSheet(EngineContext& context) {
+  return {imposeContactSheetRows(context), {}};
 }
 
 }  // namespace plakato

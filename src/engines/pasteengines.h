@@ -13,11 +13,11 @@
 namespace plakato {
 
 // One document page per list row; each row fills its page and the bleed.
-bool imposeSinglePages(EngineContext& context);
+EngineResult imposeSinglePages(EngineContext& context);
 // One two-page spread per list row; each row fills both pages and the bleed.
-bool imposeSpreads(EngineContext& context);
+EngineResult imposeSpreads(EngineContext& context);
 // Pages of R × C cells, filled with the list rows in order, with captions.
-bool imposeContactSheet(EngineContext& context);
+EngineResult imposeContactSheet(EngineContext& context);
 
 // The frame of a single-page row: the page grown by the bleed on every side.
 FrameEdges singlePageFrame(const PageGeometry& page);
@@ -54,8 +54,9 @@ struct ContactSheetCell {
 };
 
 // The grid of a run, or the message that refuses the settings: the row and
-// column counts must be whole numbers of at least 1, and each cell must keep
-// an image at least 1 mm wide and high.
+// column counts must be whole numbers of at least 1, the page size must be
+// usable numbers (else unusableNumberMessage()), and each cell must keep an
+// image at least 1 mm wide and high.
 struct ContactSheetPlan {
   ContactSheetGrid grid;
   QString refusal;  // empty: the plan holds

@@ -1,92 +1,84 @@
 #include "engines/placementoptions.h"
 
+#include <cmath>
+#include <limits>
+
 #include "common/numbers.h"
 
 namespace plakato {
 
-namespace {
-QString normalised(const QString& fieldText) { return formatNumber(readNumber(fieldText)); }
-}  // namespace
-
-QString PageGeometry::widthText() const { return formatNumber(width); }
-QString PageGeometry::heightText() const { return formatNumber(height); }
-QString PageGeometry::bleedText() const { return formatNumber(bleed); }
+double readFieldNumber(const QString& fieldText) {
+  return readPlainNumber(fieldText).value_or(std::numeric_limits<double>::quiet_NaN());
+}
 
 PageGeometry readPageGeometry(const JobSettings& settings) {
   PageGeometry page;
-  page.height = readNumber(settings.pageHeightMm);
-  page.width = readNumber(settings.pageWidthMm);
-  page.bleed = settings.bleedOn ? readNumber(settings.bleedMm) : 0.0;
+  page.height = readFieldNumber(settings.pageHeightMm);
+  page.width = readFieldNumber(settings.pageWidthMm);
+  page.bleed = settings.bleedOn ? readFieldNumber(settings.bleedMm) : 0.0;
   return page;
 }
 
 PlacementOptions readPlacementOptions(const JobSettings& settings, bool framed) {
   PlacementOptions o;
-  o.transparent = settings.transparentBackground ? QStringLiteral("1") : QStringLiteral("0");
-  o.crop = countText(settings.pdfCrop);
+  o.transparent = settings.transparentBackground;
+  o.crop = settings.pdfCrop;
   if (settings.fitCentre) {
-    o.fit = QStringLiteral("1");
+    o.fit = FitMode::ScaleAndCentre;
   } else if (settings.fitFrame) {
-    o.fit = QStringLiteral("2");
+    o.fit = FitMode::FillFrame;
   } else if (settings.fitProportional) {
-    o.fit = QStringLiteral("3");
+    o.fit = FitMode::Proportional;
   } else {
-    o.fit = QStringLiteral("0");
+    o.fit = FitMode::Scale;
   }
   if (settings.scaleFieldsEnabled) {
-    o.scaleX = normalised(settings.scaleWidthPercent);
-    o.scaleY = normalised(settings.scaleHeightPercent);
-  } else {
-    o.scaleX = o.scaleY = QStringLiteral("100");
+    o.scaleX = readFieldNumber(settings.scaleWidthPercent);
+    o.scaleY = readFieldNumber(settings.scaleHeightPercent);
   }
   if (settings.offsetFieldsEnabled) {
-    o.offsetX = normalised(settings.offsetHorizontalMm);
-    o.offsetY = normalised(settings.offsetVerticalMm);
-  } else {
-    o.offsetX = o.offsetY = QStringLiteral("0");
+    o.offsetX = readFieldNumber(settings.offsetHorizontalMm);
+    o.offsetY = readFieldNumber(settings.offsetVerticalMm);
   }
-  o.rotation = QStringLiteral("0");
-  o.stroke = framed ? QStringLiteral("1") : QStringLiteral("0");
+  o.rotation = 0;
+  o.stroke = framed;
   return o;
 }
 
 PlacementRequest makePlacement(const PlacementOptions& options, std::int64_t target,
-                               const FileListRow& row, const FrameEdges& frame,
-                               std::int64_t pageMode) {
+                               const FileListRow& row, const FrameEdges& frame, PlaceOn placeOn) {
   PlacementRequest r;
-  r.page = countText(target);
+  r.target = target;
+  r.placeOn = placeOn;
   r.file = row.path;
-  r.sourcePage = countText(readInteger(row.page));
+  r.sourcePage = readInteger(row.page);
   r.transparent = options.transparent;
   r.crop = options.crop;
   r.fit = options.fit;
-  r.left = formatNumber(frame.left);
-  r.top = formatNumber(frame.top);
-  r.right = formatNumber(frame.right);
-  r.bottom = formatNumber(frame.bottom);
+  r.frame = frame;
   r.scaleX = options.scaleX;
   r.scaleY = options.scaleY;
   r.offsetX = options.offsetX;
   r.offsetY = options.offsetY;
   r.rotation = options.rotation;
   r.stroke = options.stroke;
-  r.pageMode = pageMode;
   return r;
 }
 
-bool usableNumbers(const PageGeometry& page, const PlacementOptions& options) {
-  for (const QString& text : {page.widthText(), page.heightText(), page.bleedText(), options.scaleX,
-                              options.scaleY, options.offsetX, options.offsetY}) {
-    if (!isPlainDecimal(text)) return false;
+bool usableNumbers(std::initializer_list<double> values) {
+  for (double value : values) {
+    if (!std::isfinite(value)) return false;
   }
   return true;
 }
 
+bool usableNumbers(const PageGeometry& page, const PlacementOptions& options) {
+  return usableNumbers({page.width, page.height, page.bleed, options.scaleX, options.scaleY,
+                        options.offsetX, options.offsetY, options.rotation});
+}
+
 bool usableNumbers(const FrameEdges& frame) {
-  for (double edge : {frame.left, frame.top, frame.right, frame.bottom}) {
-    if (!isPlainDecimal(formatNumber(edge))) return false;
-  }
-  return true;
+  return usableNumbers({frame.left, frame.top, frame.right, frame.bottom});
 }
 
 QString unusableNumberMessage() {
@@ -94,7 +86,5 @@ QString unusableNumberMessage() {
       "貼り込みに使えない数値があります。\n"
       "用紙サイズ、塗足し、拡大率、位置の値を見直してください。");
 }
-
-QString countText(std::int64_t value) { return formatNumber(double(value)); }
 
 }  // namespace plakato

@@ -1,71 +1,68 @@
 #pragma once
 // The values every paste engine derives from the job's placement controls,
-// and the placement call built from them. Every number reaches a script as a
-// number the program has read from its field and written with formatNumber;
-// no field text is passed on as typed.
+// and the placement request built from them. Every number is the program's
+// own reading of its field (readFieldNumber); the composers write it into
+// the script. No field text is passed on as typed.
 
 #include <QString>
 #include <cstdint>
+#include <initializer_list>
 
 #include "common/jobsettings.h"
 #include "indesign/layoutscripts.h"
 
 namespace plakato {
 
+// A length, scale or offset field as a run hands it to a script: its plain
+// number (readPlainNumber). A text that is not one ("abc", "INF" after a
+// division by zero, an unconfirmed "100+200", an empty field) reads as NaN,
+// so that usableNumbers() refuses the run before any script instead of the
+// run going on with 0 or the text's leading number. Only fields a run reads
+// are read: a disabled field, or the bleed while "要" is off, never is.
+double readFieldNumber(const QString& fieldText);
+
 // Page size and bleed of a run, in mm. Read before the document call.
 struct PageGeometry {
   double width = 0;   // 横 (pageWidthMm)
   double height = 0;  // 縦 (pageHeightMm)
   double bleed = 0;   // bleedMm while "要" is on, else 0
-
-  QString widthText() const;
-  QString heightText() const;
-  QString bleedText() const;
+  friend bool operator==(const PageGeometry&, const PageGeometry&) = default;
 };
 PageGeometry readPageGeometry(const JobSettings& settings);
 
 // The options passed unchanged to every placement of a run. Read after the
 // document call has succeeded.
 struct PlacementOptions {
-  QString transparent;  // "1" checked, else "0"
-  QString crop;         // the crop popup's row, "0".."6" ("-1": no row)
-  QString fit;          // "1" センター, else "2" フィット, else "3" Pフィット, else "0"
-  QString scaleX;       // W field while the scale fields are enabled, else "100"
-  QString scaleY;       // H field while the scale fields are enabled, else "100"
-  QString offsetX;      // 横 offset field while the offset fields are enabled, else "0"
-  QString offsetY;      // 縦 offset field while the offset fields are enabled, else "0"
-  QString rotation;     // "0" in the paste engines
-  QString stroke;       // "1": 0.3 pt black frame; "0": none
+  bool transparent = false;  // 透明 checked
+  int crop = 3;              // the crop popup's row (−1: no row)
+  FitMode fit = FitMode::Scale;  // センター, else フィット, else Pフィット, else scaled only
+  double scaleX = 100;       // W field while the scale fields are enabled, else 100
+  double scaleY = 100;       // H field while the scale fields are enabled, else 100
+  double offsetX = 0;        // 横 offset field while the offset fields are enabled, else 0
+  double offsetY = 0;        // 縦 offset field while the offset fields are enabled, else 0
+  double rotation = 0;       // 0 in the paste engines
+  bool stroke = false;       // a 0.3 pt black frame line
   friend bool operator==(const PlacementOptions&, const PlacementOptions&) = default;
 };
 
-// framed: the frame flag of the engine ("1" only for contact sheets with
-// 枠つき checked). A disabled field is never read, whatever it holds.
+// framed: the frame flag of the engine (only contact sheets with 枠つき
+// checked). A disabled field is never read, whatever it holds.
 PlacementOptions readPlacementOptions(const JobSettings& settings, bool framed);
 
-// A frame in mm from the top-left corner of the spread that holds the target.
-struct FrameEdges {
-  double left = 0;
-  double top = 0;
-  double right = 0;
-  double bottom = 0;
-  friend bool operator==(const FrameEdges&, const FrameEdges&) = default;
-};
-
-// The placement of one list row: target is the 1-based page (pageMode 1) or
-// spread (pageMode 0); the row's page is read as a whole number.
+// The placement of one list row into frame on the 1-based page or spread
+// target; the row's page is read as a whole number.
 PlacementRequest makePlacement(const PlacementOptions& options, std::int64_t target,
-                               const FileListRow& row, const FrameEdges& frame,
-                               std::int64_t pageMode);
+                               const FileListRow& row, const FrameEdges& frame, PlaceOn placeOn);
 
-// True when every number of the run writes as a plain decimal: a field text
-// too large for a double reads as infinity, which no script may receive.
+// True when every number is finite. A field that is not a plain number
+// reads as NaN, one too large for a double as infinity, and a frame edge
+// computed from them may overflow: no script may receive any of these, so
+// the engines check all their numbers with this before the document is made
+// and refuse the run with unusableNumberMessage().
+bool usableNumbers(std::initializer_list<double> values);
 bool usableNumbers(const PageGeometry& page, const PlacementOptions& options);
 bool usableNumbers(const FrameEdges& frame);
 // "貼り込みに使えない数値があります。" and what to look at, on two lines.
 QString unusableNumberMessage();
-
-// A whole number as it enters a script (page counts, page numbers).
-QString countText(std::int64_t value);
 
 }  // namespace plakato

@@ -12,11 +12,26 @@ bool LayoutApplication::isTrueReply(const QString& reply) {
   return reply.compare(QLatin1String("true"), Qt::CaseInsensitive) == 0;
 }
 
+namespace {
+
+// The message a failed operation shows: the reply as it came, and the reason
+// on a second line when the runner knows one.
+QString failureMessage(const QString& reply, const QString& reason) {
+  return reason.isEmpty() ? reply : reply + QLatin1Char('\n') + reason;
+}
+
+}  // namespace
+
 bool LayoutApplication::runJudged(const ComposedScript& script) {
   // A refused value is reported like a failing script, and nothing is sent.
-  const QString reply = script.refused() ? script.refusal : session_.runner().run(script.source);
+  if (script.refused()) {
+    dialogs().message(script.refusal);
+    return false;
+  }
+  ScriptRunner& runner = session_.runner();
+  const QString reply = runner.run(script.source);
   if (isTrueReply(reply)) return true;
-  dialogs().message(reply);
+  dialogs().message(failureMessage(reply, runner.lastFailureReason()));
   return false;
 }
 
@@ -25,18 +40,12 @@ QString LayoutApplication::runQuery(const ComposedScript& script) {
   return session_.runner().run(script.source);
 }
 
-bool LayoutApplication::makeSinglePageDocument(const QString& pages, const QString& widthMm,
-                                               const QString& heightMm, const QString& bleedMm,
-                                               const QString& facing, const QString& binding) {
-  return runJudged(composeSinglePageDocument(session_.applicationName(), pages, widthMm, heightMm,
-                                             bleedMm, facing, binding));
+bool LayoutApplication::makeSinglePageDocument(const SinglePageDocumentRequest& request) {
+  return runJudged(composeSinglePageDocument(session_.applicationName(), request));
 }
 
-bool LayoutApplication::makeSpreadDocument(const QString& spreads, const QString& widthMm,
-                                           const QString& heightMm, const QString& binding,
-                                           const QString& bleedMm) {
-  return runJudged(composeSpreadDocument(session_.applicationName(), spreads, widthMm, heightMm,
-                                         binding, bleedMm));
+bool LayoutApplication::makeSpreadDocument(const SpreadDocumentRequest& request) {
+  return runJudged(composeSpreadDocument(session_.applicationName(), request));
 }
 
 bool LayoutApplication::placePage(const PlacementRequest& request) {

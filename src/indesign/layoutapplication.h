@@ -5,9 +5,11 @@
 //
 // Operations that return a Boolean compare the reply with "true", ignoring
 // case; any other reply (the text false, a "Compile error: …" or
-// "Execute error: …" text, or the refusal of a value that is not a plain
-// number) is shown unchanged in a message box and the result is false. The
-// queries hand their reply back as it comes and show nothing.
+// "Execute error: …" text, or the refusal of a number that is not finite)
+// is shown unchanged in a message box and the result is false. When the
+// runner knows why the script failed (ScriptRunner::lastFailureReason), the
+// reason follows the reply on a second line. The queries hand their reply
+// back as it comes and show nothing.
 
 #include <QString>
 #include <optional>
@@ -22,11 +24,8 @@ class LayoutApplication : public LayoutScripts {
  public:
   explicit LayoutApplication(LayoutSession& session = LayoutSession::instance());
 
-  bool makeSinglePageDocument(const QString& pages, const QString& widthMm, const QString& heightMm,
-                              const QString& bleedMm, const QString& facing,
-                              const QString& binding) override;
-  bool makeSpreadDocument(const QString& spreads, const QString& widthMm, const QString& heightMm,
-                          const QString& binding, const QString& bleedMm) override;
+  bool makeSinglePageDocument(const SinglePageDocumentRequest& request) override;
+  bool makeSpreadDocument(const SpreadDocumentRequest& request) override;
   bool placePage(const PlacementRequest& request) override;
   bool addCaption(const CaptionRequest& request) override;
   // The PDF goes to pdfFolder/outputName.pdf when askPdfFolder is exactly "0"

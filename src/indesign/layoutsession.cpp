@@ -1,5 +1,7 @@
 #include "indesign/layoutsession.h"
 
+#include "indesign/nolayoutrunner.h"
+
 namespace plakato {
 
 LayoutSession& LayoutSession::instance() {
@@ -8,7 +10,7 @@ LayoutSession& LayoutSession::instance() {
 }
 
 ScriptRunner& LayoutSession::runner() {
-  if (!runner_) runner_ = makeScriptRunner(scriptRunnerKind());
+  if (!runner_) runner_ = std::make_unique<NoLayoutRunner>();
   return *runner_;
 }
 

@@ -11,10 +11,13 @@ namespace plakato {
 
 class LayoutSession {
  public:
-  // The program's one session; its runner is the one PLAKATO_SCRIPT_RUNNER
-  // chooses until setRunner() replaces it.
+  // The program's one session. Start-up installs the runner that
+  // PLAKATO_SCRIPT_RUNNER chooses (standin/runnerchoice.h); tests install
+  // their own.
   static LayoutSession& instance();
 
+  // The installed runner; while none is installed (or after
+  // setRunner(nullptr)), a NoLayoutRunner: no page-layout application runs.
   ScriptRunner& runner();
   void setRunner(std::unique_ptr<ScriptRunner> runner);
 

@@ -3,9 +3,6 @@
 // the running page-layout application is found.
 
 #include <QString>
-#include <memory>
-
-#include "common/environment.h"
 
 namespace plakato {
 
@@ -18,6 +15,13 @@ class ScriptRunner {
   // end, "Details: " and the error's message.
   virtual QString run(const QString& source) = 0;
 
+  // Why the last script run failed inside the application, as far as the
+  // runner knows it (a page limit, a picture that cannot be decoded, a name
+  // too long for the file system): a script whose error trap answers "false"
+  // says no more than that. Empty when the last run did not fail, or when the
+  // runner cannot tell; each run clears it first.
+  virtual QString lastFailureReason() const { return {}; }
+
   // The start-up probe: does a page-layout application answer at all?
   virtual bool probeApplication() = 0;
 
@@ -25,8 +29,5 @@ class ScriptRunner {
   // `tell application "…"`, or empty when none runs.
   virtual QString runningApplicationName() = 0;
 };
-
-// The runner chosen by PLAKATO_SCRIPT_RUNNER (see common/environment.h).
-std::unique_ptr<ScriptRunner> makeScriptRunner(ScriptRunnerKind kind);
 
 }  // namespace plakato

@@ -1,6 +1,7 @@
 #include "indesign/scripttexts.h"
 
 #include <algorithm>
+#include <cmath>
 #include <initializer_list>
 #include <optional>
 
@@ -12,26 +13,34 @@ namespace {
 
 constexpr QChar kCarriageReturn = QChar(13);
 
-// A value that enters a script as a number.
+// A number that enters a script, with its text written once.
 struct NumberValue {
   const char* variable;  // the script variable it sets
   const char* meaning;   // what it is, for the refusal
-  const QString& value;
-  bool whole;            // a count or a page number: a whole number
+  double value;
 };
 
-// The refusal for the first value that is not a plain number, in argument
-// order; nothing when every value is one. Its form is that of a failing
+// The refusal for the first number that is not finite, in argument order;
+// nothing when every number is. Infinity and NaN have no plain decimal text,
+// so no script may receive them. The refusal has the form of a failing
 // compile, so the builders show it like any other failing reply.
-std::optional<QString> refuseNonNumbers(std::initializer_list<NumberValue> values) {
+std::optional<QString> refuseNonFinite(std::initializer_list<NumberValue> values) {
   for (const NumberValue& v : values) {
-    const bool ok = v.whole ? isPlainInteger(v.value) : isPlainDecimal(v.value);
-    if (ok) continue;
-    return QStringLiteral("Compile error: -2741\nDetails: Expected %1 for %2 (%3) but found %4.")
-        .arg(v.whole ? QStringLiteral("a whole number") : QStringLiteral("a plain decimal number"),
-             QLatin1String(v.variable), QLatin1String(v.meaning), appleScriptStringLiteral(v.value));
+    if (std::isfinite(v.value)) continue;
+    return QStringLiteral(
+               "Compile error: -2741\nDetails: Expected a plain decimal number for %1 (%2) but found %3.")
+        .arg(QLatin1String(v.variable), QLatin1String(v.meaning),
+             appleScriptStringLiteral(formatNumber(v.value)));
   }
   return std::nullopt;
+}
+
+// A count or a page number: whole by its type, written as every number is.
+QString countText(std::int64_t value) { return formatNumber(double(value)); }
+
+// The binding as the spread document's script tests it: 0 left to right.
+QString bindingNumber(BindingSide binding) {
+  return binding == BindingSide::Left ? QStringLiteral("0") : QStringLiteral("1");
 }
 
 ComposedScript refused(const QString& refusal) { return ComposedScript{QString(), refusal}; }
@@ -108,28 +117,33 @@ class ScriptText {
   int lines_ = 0;
 };
 
-// The crop line for a crop code "0" … "6"; nothing for any other text.
-QLatin1String cropConstant(const QString& crop) {
+// The crop line for a crop popup row 0 … 6; nothing for any other row.
+QLatin1String cropConstant(int crop) {
   static const char* const kCrops[] = {
       "crop content visible layers", "crop content all layers", "crop art", "crop PDF",
       "crop trim", "crop bleed", "crop media",
   };
-  if (crop.size() != 1 || crop[0] < u'0' || crop[0] > u'6') return QLatin1String();
-  return QLatin1String(kCrops[crop[0].unicode() - u'0']);
+  if (crop < 0 || crop > 6) return QLatin1String();
+  return QLatin1String(kCrops[crop]);
 }
 
-void addFitLines(ScriptText& script, const QString& fit) {
+void addFitLines(ScriptText& script, FitMode fit) {
   const QLatin1String scaleX("set absolute horizontal scale to xs as real");
   const QLatin1String scaleY("set absolute vertical scale to ys as real");
   const QLatin1String centre("fit given center content");
-  if (fit == QLatin1String("0")) {
-    script.line(scaleX).line(scaleY);
-  } else if (fit == QLatin1String("1")) {
-    script.line(scaleX).line(scaleY).line(centre);
-  } else if (fit == QLatin1String("2")) {
-    script.line(QLatin1String("fit given content to frame"));
-  } else if (fit == QLatin1String("3")) {
-    script.line(QLatin1String("fit given proportionally")).line(centre);
+  switch (fit) {
+    case FitMode::Scale:
+      script.line(scaleX).line(scaleY);
+      break;
+    case FitMode::ScaleAndCentre:
+      script.line(scaleX).line(scaleY).line(centre);
+      break;
+    case FitMode::FillFrame:
+      script.line(QLatin1String("fit given content to frame"));
+      break;
+    case FitMode::Proportional:
+      script.line(QLatin1String("fit given proportionally")).line(centre);
+      break;
   }
 }
 
@@ -168,31 +182,29 @@ ComposedScript composeActivateSelf() {
   return joined(lines);
 }
 
-ComposedScript composeSinglePageDocument(const QString& applicationName, const QString& pages,
-                                         const QString& widthMm, const QString& heightMm,
-                                         const QString& bleedMm, const QString& facing,
-                                         const QString& binding) {
-  if (auto refusal = refuseNonNumbers({{"pp", "number of pages", pages, true},
-                                       {"w1", "page width", widthMm, false},
-                                       {"h1", "page height", heightMm, false},
-                                       {"nu", "bleed", bleedMm, false}})) {
+ComposedScript composeSinglePageDocument(const QString& applicationName,
+                                         const SinglePageDocumentRequest& r) {
+  if (auto refusal = refuseNonFinite({{"w1", "page width", r.widthMm},
+                                      {"h1", "page height", r.heightMm},
+                                      {"nu", "bleed", r.bleedMm}})) {
     return refused(*refusal);
   }
   QStringList lines;
-  lines << QStringLiteral("try") << QStringLiteral("set pp to ") + pages
-        << QStringLiteral("set w1 to \"%1mm\"").arg(widthMm)
-        << QStringLiteral("set h1 to \"%1mm\"").arg(heightMm)
-        << QStringLiteral("set nu to \"%1mm\"").arg(bleedMm) << tellApplication(applicationName)
+  lines << QStringLiteral("try") << QStringLiteral("set pp to ") + countText(r.pages)
+        << QStringLiteral("set w1 to \"%1mm\"").arg(formatNumber(r.widthMm))
+        << QStringLiteral("set h1 to \"%1mm\"").arg(formatNumber(r.heightMm))
+        << QStringLiteral("set nu to \"%1mm\"").arg(formatNumber(r.bleedMm))
+        << tellApplication(applicationName)
         << QStringLiteral("activate") << QStringLiteral("set myDocument to make document")
         << QStringLiteral("tell myDocument") << QStringLiteral("activate");
   appendZeroMargins(lines);
   lines << QStringLiteral("tell document preferences");
-  if (facing == QLatin1String("0")) {
+  if (!r.facingPages) {
     lines << QStringLiteral("set facing pages to false");
   } else {
     lines << QStringLiteral("set facing pages to true");
-    lines << (binding == QLatin1String("0") ? QStringLiteral("set page binding to left to right")
-                                            : QStringLiteral("set page binding to right to left"));
+    lines << (r.binding == BindingSide::Left ? QStringLiteral("set page binding to left to right")
+                                             : QStringLiteral("set page binding to right to left"));
   }
   lines << QStringLiteral("set pages per document to pp as integer")
         << QStringLiteral("set page width to w1") << QStringLiteral("set page height to h1");
@@ -202,22 +214,18 @@ ComposedScript composeSinglePageDocument(const QString& applicationName, const Q
   return joined(lines);
 }
 
-ComposedScript composeSpreadDocument(const QString& applicationName, const QString& spreads,
-                                     const QString& widthMm, const QString& heightMm,
-                                     const QString& binding, const QString& bleedMm) {
-  if (auto refusal = refuseNonNumbers({{"pp", "number of spreads", spreads, true},
-                                       {"w1", "page width", widthMm, false},
-                                       {"h1", "page height", heightMm, false},
-                                       {"toji", "binding", binding, false},
-                                       {"nu", "bleed", bleedMm, false}})) {
+ComposedScript composeSpreadDocument(const QString& applicationName, const SpreadDocumentRequest& r) {
+  if (auto refusal = refuseNonFinite({{"w1", "page width", r.widthMm},
+                                      {"h1", "page height", r.heightMm},
+                                      {"nu", "bleed", r.bleedMm}})) {
     return refused(*refusal);
   }
   QStringList lines;
-  lines << QStringLiteral("try") << QStringLiteral("set pp to %1 --ページ数").arg(spreads)
-        << QStringLiteral("set w1 to \"%1mm\" --ドキュメントの横幅").arg(widthMm)
-        << QStringLiteral("set h1 to \"%1mm\" --ドキュメントの縦幅").arg(heightMm)
-        << QStringLiteral("set toji to %1 --見開き向き（0：左綴じ）").arg(binding)
-        << QStringLiteral("set nu to \"%1mm\" --塗り足し").arg(bleedMm)
+  lines << QStringLiteral("try") << QStringLiteral("set pp to %1 --ページ数").arg(countText(r.spreads))
+        << QStringLiteral("set w1 to \"%1mm\" --ドキュメントの横幅").arg(formatNumber(r.widthMm))
+        << QStringLiteral("set h1 to \"%1mm\" --ドキュメントの縦幅").arg(formatNumber(r.heightMm))
+        << QStringLiteral("set toji to %1 --見開き向き（0：左綴じ）").arg(bindingNumber(r.binding))
+        << QStringLiteral("set nu to \"%1mm\" --塗り足し").arg(formatNumber(r.bleedMm))
         << tellApplication(applicationName) << QStringLiteral("activate")
         << QStringLiteral("set myDocument to make document") << QStringLiteral("tell myDocument")
         << QStringLiteral("activate");
@@ -241,35 +249,33 @@ ComposedScript composeSpreadDocument(const QString& applicationName, const QStri
 }
 
 ComposedScript composePlacement(const QString& applicationName, const PlacementRequest& r) {
-  if (auto refusal = refuseNonNumbers({{"pp", "target page or spread", r.page, true},
-                                       {"pfs", "page of the source file", r.sourcePage, true},
-                                       {"x1", "left edge", r.left, false},
-                                       {"y1", "top edge", r.top, false},
-                                       {"w1", "right edge", r.right, false},
-                                       {"h1", "bottom edge", r.bottom, false},
-                                       {"xs", "horizontal scale", r.scaleX, false},
-                                       {"ys", "vertical scale", r.scaleY, false},
-                                       {"ofX", "horizontal offset", r.offsetX, false},
-                                       {"ofY", "vertical offset", r.offsetY, false},
-                                       {"ro", "rotation", r.rotation, false}})) {
+  if (auto refusal = refuseNonFinite({{"x1", "left edge", r.frame.left},
+                                      {"y1", "top edge", r.frame.top},
+                                      {"w1", "right edge", r.frame.right},
+                                      {"h1", "bottom edge", r.frame.bottom},
+                                      {"xs", "horizontal scale", r.scaleX},
+                                      {"ys", "vertical scale", r.scaleY},
+                                      {"ofX", "horizontal offset", r.offsetX},
+                                      {"ofY", "vertical offset", r.offsetY},
+                                      {"ro", "rotation", r.rotation}})) {
     return refused(*refusal);
   }
-  const bool noStroke = r.stroke == QLatin1String("0");
+  const bool noStroke = !r.stroke;
   const QString file = appleScriptStringLiteral(r.file);
   const QString application = appleScriptStringLiteral(applicationName);
   ScriptText script(1600 + file.size() + application.size());
-  script.line(u"set pp to ", r.page, u" --Document Page")
+  script.line(u"set pp to ", countText(r.target), u" --Document Page")
       .line(u"set pf to POSIX file ", file)
-      .line(u"set pfs to ", r.sourcePage, u" --PDF Page")
-      .line(u"set x1 to \"", r.left, u"mm\"")
-      .line(u"set y1 to \"", r.top, u"mm\"")
-      .line(u"set w1 to \"", r.right, u"mm\"")
-      .line(u"set h1 to \"", r.bottom, u"mm\"")
-      .line(u"set xs to ", r.scaleX, u" --スケール横")
-      .line(u"set ys to ", r.scaleY, u" --スケール縦")
-      .line(u"set ofX to \"", r.offsetX, u"mm\" --画像X移動")
-      .line(u"set ofY to \"", r.offsetY, u"mm\" --画像Y移動")
-      .line(u"set ro to ", r.rotation, u" --画像回転")
+      .line(u"set pfs to ", countText(r.sourcePage), u" --PDF Page")
+      .line(u"set x1 to \"", formatNumber(r.frame.left), u"mm\"")
+      .line(u"set y1 to \"", formatNumber(r.frame.top), u"mm\"")
+      .line(u"set w1 to \"", formatNumber(r.frame.right), u"mm\"")
+      .line(u"set h1 to \"", formatNumber(r.frame.bottom), u"mm\"")
+      .line(u"set xs to ", formatNumber(r.scaleX), u" --スケール横")
+      .line(u"set ys to ", formatNumber(r.scaleY), u" --スケール縦")
+      .line(u"set ofX to \"", formatNumber(r.offsetX), u"mm\" --画像X移動")
+      .line(u"set ofY to \"", formatNumber(r.offsetY), u"mm\" --画像Y移動")
+      .line(u"set ro to ", formatNumber(r.rotation), u" --画像回転")
       .line(noStroke ? u"set StColor to \"None\"" : u"set StColor to \"Black\"")
       .line(noStroke ? u"set StWeight to \"0pt\"" : u"set StWeight to \"0.3pt\"")
       .line(u"try")
@@ -277,8 +283,8 @@ ComposedScript composePlacement(const QString& applicationName, const PlacementR
       .line(u"activate")
       .line(u"tell every PDF place preference")
       .line(u"set page number to pfs as integer")
-      .line(r.transparent == QLatin1String("1") ? u"set transparent background to true"
-                                                : u"set transparent background to false");
+      .line(r.transparent ? u"set transparent background to true"
+                          : u"set transparent background to false");
   const QLatin1String crop = cropConstant(r.crop);
   if (!crop.isEmpty()) script.line(u"set PDF crop to ", crop);
   script.line(u"end tell")
@@ -293,7 +299,7 @@ ComposedScript composePlacement(const QString& applicationName, const PlacementR
       .line(u"set myruler_origin to ruler origin")
       .line(u"set ruler origin to spread origin")
       .line(u"end tell")
-      .line(r.pageMode == 0 ? u"tell spread (pp as integer)" : u"tell page (pp as integer)")
+      .line(r.placeOn == PlaceOn::Spread ? u"tell spread (pp as integer)" : u"tell page (pp as integer)")
       .line(u"set myRectangle to make text frame with properties {geometric bounds:{y1, x1, h1, "
             u"w1}, stroke weight: StWeight, stroke color:swatch StColor of myDocument, fill "
             u"color:swatch \"None\" of myDocument}")
@@ -319,25 +325,24 @@ ComposedScript composePlacement(const QString& applicationName, const PlacementR
 }
 
 ComposedScript composeCaption(const QString& applicationName, const CaptionRequest& r) {
-  if (auto refusal = refuseNonNumbers({{"pp", "page", r.page, true},
-                                       {"x1", "left edge", r.left, false},
-                                       {"y1", "top edge", r.top, false},
-                                       {"w1", "right edge", r.right, false},
-                                       {"h1", "bottom edge", r.bottom, false},
-                                       {"fSize", "point size", r.pointSize, false}})) {
+  if (auto refusal = refuseNonFinite({{"x1", "left edge", r.frame.left},
+                                      {"y1", "top edge", r.frame.top},
+                                      {"w1", "right edge", r.frame.right},
+                                      {"h1", "bottom edge", r.frame.bottom},
+                                      {"fSize", "point size", r.pointSize}})) {
     return refused(*refusal);
   }
   QStringList lines;
-  lines << QStringLiteral("set pp to %1 -- ページ").arg(r.page)
-        << QStringLiteral("set x1 to \"%1mm\" -- 横開始点").arg(r.left)
-        << QStringLiteral("set y1 to \"%1mm\" -- 縦開始点").arg(r.top)
-        << QStringLiteral("set h1 to \"%1mm\" -- 高さ").arg(r.bottom)
-        << QStringLiteral("set w1 to \"%1mm\" -- 幅").arg(r.right)
+  lines << QStringLiteral("set pp to %1 -- ページ").arg(countText(r.page))
+        << QStringLiteral("set x1 to \"%1mm\" -- 横開始点").arg(formatNumber(r.frame.left))
+        << QStringLiteral("set y1 to \"%1mm\" -- 縦開始点").arg(formatNumber(r.frame.top))
+        << QStringLiteral("set h1 to \"%1mm\" -- 高さ").arg(formatNumber(r.frame.bottom))
+        << QStringLiteral("set w1 to \"%1mm\" -- 幅").arg(formatNumber(r.frame.right))
         << QStringLiteral("set comm to ") + appleScriptStringLiteral(r.text) +
                QStringLiteral(" -- テキストコメント")
         << QStringLiteral("set fColor to ") + appleScriptStringLiteral(r.colour) +
                QStringLiteral(" -- Black OR Registration")
-        << QStringLiteral("set fSize to \"%1 pt\" -- フォントサイズ").arg(r.pointSize)
+        << QStringLiteral("set fSize to \"%1 pt\" -- フォントサイズ").arg(formatNumber(r.pointSize))
         << QStringLiteral("try") << tellApplication(applicationName) << QStringLiteral("activate")
         << QStringLiteral("set myDocument to active document") << QStringLiteral("tell myDocument")
         << QStringLiteral("activate") << QStringLiteral("tell page pp")

@@ -5,15 +5,18 @@
 //
 // Every script is a list of lines joined by a carriage return, no indentation,
 // no line end after the last line. Values enter the script in two ways only:
-//   - inside a string literal ("…"): the value is escaped for AppleScript
+//   - inside a string literal ("…"): the text is escaped for AppleScript
 //     (backslash, double quote, CR and LF), so whatever it holds it stays one
 //     literal and cannot change any other part of the script;
 //   - as a bare number or as the number of a measurement text ("210mm",
-//     "10 pt"): the value must be a plain decimal number (a whole number where
-//     a count or a page is meant). Anything else is refused before a single
-//     line is composed, with a reply of the form a failing compile gives.
-// Arguments that only choose lines (facing pages, binding, transparency, crop,
-// fit, stroke, page or spread) are compared and never inserted.
+//     "10 pt"): the request's number written with formatNumber, a plain
+//     decimal. Counts and page numbers are whole by their type; a length,
+//     scale, offset, angle or size that is not finite (infinity, NaN) is
+//     refused before a single line is composed, with a reply of the form a
+//     failing compile gives.
+// Flags and choices (facing pages, binding, transparency, crop, fit, stroke,
+// page or spread) choose lines; only the spread document's binding enters as
+// the number 0 or 1, which its script tests.
 
 #include <QString>
 #include <QStringList>
@@ -25,7 +28,7 @@ namespace plakato {
 // A composed script, or why it could not be composed.
 struct ComposedScript {
   QString source;   // the script text; empty when refused
-  QString refusal;  // "Compile error: -2741\nDetails: …" naming the value that is not a number
+  QString refusal;  // "Compile error: -2741\nDetails: …" naming the number that is not finite
   bool refused() const { return !refusal.isEmpty(); }
   QStringList lines() const;  // source split at CR
 };
@@ -40,18 +43,14 @@ QString appleScriptStringLiteral(const QString& text);
 // not the page-layout application).
 ComposedScript composeActivateSelf();
 
-// A document of single pages. pages: a whole number; width, height, bleed:
-// millimetres. facing "0": no facing pages; binding "0": left to right.
-ComposedScript composeSinglePageDocument(const QString& applicationName, const QString& pages,
-                                         const QString& widthMm, const QString& heightMm,
-                                         const QString& bleedMm, const QString& facing,
-                                         const QString& binding);
+// A document of single pages; the binding is written only with facing pages.
+ComposedScript composeSinglePageDocument(const QString& applicationName,
+                                         const SinglePageDocumentRequest& request);
 
-// A document of two-page spreads. spreads: a whole number; binding: a number,
-// 0 = left to right, tested by the script itself.
-ComposedScript composeSpreadDocument(const QString& applicationName, const QString& spreads,
-                                     const QString& widthMm, const QString& heightMm,
-                                     const QString& binding, const QString& bleedMm);
+// A document of two-page spreads, made as a facing-pages document whose first
+// and last single pages are deleted again.
+ComposedScript composeSpreadDocument(const QString& applicationName,
+                                     const SpreadDocumentRequest& request);
 
 ComposedScript composePlacement(const QString& applicationName, const PlacementRequest& request);
 

@@ -1,18 +1,15 @@
 #include "mainwindow/mainwindow.h"
 
-#include <QApplication>
 #include <QCloseEvent>
 #include <QHeaderView>
 #include <QLayout>
 #include <QLineEdit>
-#include <QProxyStyle>
 #include <QSignalBlocker>
-#include <QStyle>
-#include <QStyledItemDelegate>
 #include <QTimer>
 
 #include "common/pictures.h"
 #include "common/startuptrace.h"
+#include "common/ui/stripedlist.h"
 #include "common/ui/uifont.h"
 #include "common/version.h"
 #include "ui_mainwindow.h"
@@ -23,29 +20,6 @@ namespace plakato {
 namespace {
 
 constexpr int kFileListRowHeight = 14;
-
-// File list rows are 14 pixels high.
-class FixedRowHeightDelegate : public QStyledItemDelegate {
- public:
-  using QStyledItemDelegate::QStyledItemDelegate;
-  QSize sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const override {
-    QSize size = QStyledItemDelegate::sizeHint(option, index);
-    size.setHeight(kFileListRowHeight);
-    return size;
-  }
-};
-
-// The file list's stripes go on below its last row, down to the bottom of
-// the list: a stripe belongs to a position, not to a row.
-class FileListStyle : public QProxyStyle {
- public:
-  using QProxyStyle::QProxyStyle;
-  int styleHint(StyleHint hint, const QStyleOption* option, const QWidget* widget,
-                QStyleHintReturn* returnData) const override {
-    if (hint == SH_ItemView_PaintAlternatingRowColorsForEmptyArea) return 1;
-    return QProxyStyle::styleHint(hint, option, widget, returnData);
-  }
-};
 
 }  // namespace
 
@@ -148,10 +122,7 @@ void MainWindow::setUpFileList() {
   QTreeView* list = ui_->fileList;
   list->setModel(&workspace_.files());
   list->setFont(uiFont(10));
-  list->setItemDelegate(new FixedRowHeightDelegate(list));
-  auto* style = new FileListStyle(QApplication::style()->name());
-  style->setParent(list);
-  list->setStyle(style);
+  list->setItemDelegate(new FixedRowHeightDelegate(kFileListRowHeight, list));
   QHeaderView* header = list->header();
   header->setSectionsMovable(false);
   header->setSectionResizeMode(QHeaderView::Fixed);
@@ -164,12 +135,7 @@ void MainWindow::setUpFileList() {
   list->setColumnHidden(FileListModel::PathColumn, true);  // the full path is the model's, never shown
   // Light grey on rows 0, 2, 4, ..., white on the others; a selected row's
   // text is white over the selection colour.
-  QPalette palette = list->palette();
-  palette.setColor(QPalette::Base, QColor(221, 221, 221));
-  palette.setColor(QPalette::AlternateBase, Qt::white);
-  palette.setColor(QPalette::Text, Qt::black);
-  palette.setColor(QPalette::HighlightedText, Qt::white);
-  list->setPalette(palette);
+  stripeList(list, QColor(221, 221, 221));
 }
 
 void MainWindow::setUpToggles() {
@@ -236,8 +202,22 @@ void MainWindow::closeEvent(QCloseEvent* event) {
 // The sheet diagrams and the file preview are drawn on this request by the
 // redraw the program connects to it (diagrams/ui/previewredraw.h).
 void MainWindow::redrawPreview() {
+  if (previewRedrawHolds_ > 0) {
+    previewRedrawHeldBack_ = true;
+    return;
+  }
   ++previewRedrawRequests_;
   emit previewRedrawRequested();
+}
+
+MainWindow::PreviewRedrawHold::PreviewRedrawHold(MainWindow& window) : window_(window) {
+  ++window_.previewRedrawHolds_;
+}
+
+MainWindow::PreviewRedrawHold::~PreviewRedrawHold() {
+  if (--window_.previewRedrawHolds_ > 0 || !window_.previewRedrawHeldBack_) return;
+  window_.previewRedrawHeldBack_ = false;
+  window_.redrawPreview();
 }
 
 // ---------------------------------------------------------------------------

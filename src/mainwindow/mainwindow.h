@@ -72,8 +72,32 @@ class MainWindow : public QMainWindow {
   // switch takes its state (turning it on asks for the output settings
   // sheet, which shows them). An index beyond a popup chooses no entry; a tab
   // that does not exist leaves the tabs as they are. The contact sheets' cell
-  // frame is not written.
+  // frame is not written. The preview is redrawn once, after everything is
+  // written (PreviewRedrawHold): no redraw sees a state between the old
+  // settings and the new.
   void showJobSettings(const JobSettings& settings);
+
+  // The size list editor's hand-back: sizes (in order, each marked default
+  // by its tick) followed by the entry "サイズ編集…" become the workspace's
+  // paper sizes; the size popup then chooses the last size marked default,
+  // else the first entry, and that choice runs the popup's handler as the
+  // operator's would (the page fields take the size's texts; with no size
+  // left the entry "サイズ編集…" is chosen and asks for the editor again).
+  void replacePaperSizes(const QList<PaperSize>& sizes);
+
+  // Holds the preview's redraws back while it lives: requests made meanwhile
+  // are not passed on, and when the last hold ends one redraw is asked for
+  // if any was held back.
+  class PreviewRedrawHold {
+   public:
+    explicit PreviewRedrawHold(MainWindow& window);
+    ~PreviewRedrawHold();
+    PreviewRedrawHold(const PreviewRedrawHold&) = delete;
+    PreviewRedrawHold& operator=(const PreviewRedrawHold&) = delete;
+
+   private:
+    MainWindow& window_;
+  };
 
   // Adds one document to the workspace's file list (one row per page, at the
   // end; see workspace/documentadding.h for the kinds and the messages), then
@@ -191,6 +215,8 @@ class MainWindow : public QMainWindow {
   QList<QPair<QWidget*, QPoint>> pageControlPlaces_;
   QTimer* launchTimer_ = nullptr;
   int previewRedrawRequests_ = 0;
+  int previewRedrawHolds_ = 0;
+  bool previewRedrawHeldBack_ = false;
   QHash<const QObject*, NumberFieldRule> numberFieldRules_;
   bool evaluatingTwoUpGap_ = false;
   // While a list command or an addition works, the selection changes it

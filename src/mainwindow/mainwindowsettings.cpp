@@ -1,7 +1,8 @@
 // The main window's setting controls while the operator edits a job: the fit
 // toggles, the paste kind, the multi-up order toggles, the size and bleed
 // controls, the mode tabs and their controls, the sheet-step buttons and the
-// export switch; and the showing of settings a template load hands in.
+// export switch; the showing of settings a template load hands in, and the
+// paper sizes the size list editor hands back.
 // The number fields' arithmetic is in mainwindowfields.cpp, the file list in
 // mainwindowfilelist.cpp.
 
@@ -12,11 +13,14 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QSignalBlocker>
 #include <QTabWidget>
 #include <QToolButton>
+#include <algorithm>
 
 #include "common/pictures.h"
 #include "mainwindow/mainwindow.h"
+#include "templates/papersizelist.h"
 #include "ui_mainwindow.h"
 #include "workspace/workspace.h"
 
@@ -140,6 +144,19 @@ void MainWindow::selectPaperSizeNamed(const QString& name) {
   popup->setCurrentIndex(-1);
 }
 
+void MainWindow::replacePaperSizes(const QList<PaperSize>& sizes) {
+  QList<PaperSize> all = sizes;
+  all.append(PaperSize{kSizeEditorEntry, QString(), QString(), false});
+  QComboBox* popup = ui_->paperSizePopup;
+  {
+    // The popup follows the new rows without a choice of its own.
+    const QSignalBlocker blocker(popup);
+    workspace_.paperSizes().setSizes(all);
+    popup->setCurrentIndex(-1);
+  }
+  popup->setCurrentIndex(std::max(0, startingPaperSizeIndex(sizes)));
+}
+
 void MainWindow::swapSheetSize() {
   Ui::MainWindow& c = *ui_;
   const QString height = c.heightField->text();
@@ -191,6 +208,9 @@ void selectIndex(QComboBox* popup, int index) {
 
 void MainWindow::showJobSettings(const JobSettings& s) {
   Ui::MainWindow& c = *ui_;
+  // Every value is written before the preview is drawn (and its limits
+  // applied) once, at the end.
+  const PreviewRedrawHold hold(*this);
 
   // 1. The size first: choosing it copies its height and width into the page
   //    fields, which step 2 then overwrites with the settings' own.

@@ -9,6 +9,7 @@
 #include <cmath>
 
 #include "common/dialogs.h"
+#include "common/regularfile.h"
 
 namespace plakato {
 
@@ -146,10 +147,12 @@ PdfPageReader::Answer PdfPageReader::handleEvent(int code, const QString& messag
 }
 
 std::unique_ptr<Poppler::Document> PdfPageReader::open(const QString& path) {
+  // Only a regular file is opened: a FIFO or a device in its place would
+  // block the program for good.
   QFile file(path);
-  if (!file.open(QIODevice::ReadOnly)) {
-    handleEvent(kPdfCannotOpen,
-                QStringLiteral("Cannot open the file %1: %2").arg(path, file.errorString()),
+  QString reason;
+  if (!openRegularFile(file, &reason)) {
+    handleEvent(kPdfCannotOpen, QStringLiteral("Cannot open the file %1: %2").arg(path, reason),
                 PdfEventKind::Error, true);
     return nullptr;
   }

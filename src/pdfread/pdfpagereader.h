@@ -11,7 +11,8 @@
 // gives the call up (a count of 0, no picture, no size).
 //
 // The reader's own codes:
-//   1  the file cannot be opened (missing, unreadable)        error
+//   1  the file cannot be opened (missing, unreadable, or not
+//      a regular file: a FIFO, a device, a folder)            error
 //   3  the file is not PDF (or a PDF-compatible Illustrator
 //      file), or it is damaged beyond repair                  error
 //   4  the file is locked with a password                     error

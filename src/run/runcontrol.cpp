@@ -20,8 +20,8 @@ QString exportAndReport(bool imposed, bool exportPdf, const OutputSettings& sett
   return layout.saveDocument(outputName, settings) ? kExportedAndSavedMessage : kSaveFailedMessage;
 }
 
-RunReport runJob(RunStart start, Job& job, const QString& applicationName, LayoutScripts& layout,
-                 const RunSteps& steps) {
+RunReport runJob(RunStart start, const Job& job, const QString& applicationName,
+                 LayoutScripts& layout, const RunSteps& steps) {
   RunReport report;
   auto tell = [&report](const QString& message) {
     report.message = message;
@@ -33,12 +33,14 @@ RunReport runJob(RunStart start, Job& job, const QString& applicationName, Layou
   if (applicationName.isEmpty()) return tell(kStartLayoutApplicationMessage);
 
   report.started = true;
-  report.imposed = steps.impose ? steps.impose(job) : false;
+  const EngineResult imposition = steps.impose ? steps.impose(job) : EngineResult();
+  report.imposed = imposition.imposed;
 
   // The name is composed once, after the imposition: its date and time are
   // those of the moment the imposition ended.
   const QDateTime at = steps.now ? steps.now() : QDateTime::currentDateTime();
-  report.outputName = composeOutputName(job.settings.outputSettings, job.rows, at);
+  report.outputName =
+      composeOutputName(job.settings.outputSettings, job.rows + imposition.addedRows, at);
 
   return tell(exportAndReport(report.imposed, job.settings.exportPdf, job.settings.outputSettings,
                               report.outputName, layout));

@@ -13,6 +13,7 @@
 #include <functional>
 
 #include "common/jobsettings.h"
+#include "engines/engine.h"
 #include "indesign/layoutscripts.h"
 
 namespace plakato {
@@ -34,9 +35,9 @@ enum class RunStart { RunButton, Unattended };
 
 // What a run needs of its surroundings.
 struct RunSteps {
-  // The imposition of the job (the dispatcher); true when the document was
-  // built. Engines may append blank rows to job.rows.
-  std::function<bool(Job&)> impose;
+  // The imposition of the job (the dispatcher): whether the document was
+  // built, and the rows the engine added to the end of the file list.
+  std::function<EngineResult(const Job&)> impose;
   // The clock, read once for the output name right after the imposition.
   // Empty: the current local time.
   std::function<QDateTime()> now;
@@ -70,10 +71,11 @@ QString exportAndReport(bool imposed, bool exportPdf, const OutputSettings& sett
 // "貼り込むファイルを登録してください" before anything else; then, for either
 // start, an empty applicationName (no layout application known) is refused
 // with "InDesignを起動して下さい。". Otherwise: steps.impose(job), the output
-// name from job.settings.outputSettings, the first row of job.rows and one
-// clock reading, then exportAndReport with job.settings.exportPdf. The one
-// message is shown through dialogs() and returned in the report.
-RunReport runJob(RunStart start, Job& job, const QString& applicationName, LayoutScripts& layout,
-                 const RunSteps& steps);
+// name from job.settings.outputSettings, the first row of the list as the
+// imposition left it (job.rows and the rows it added) and one clock reading,
+// then exportAndReport with job.settings.exportPdf. The one message is shown
+// through dialogs() and returned in the report.
+RunReport runJob(RunStart start, const Job& job, const QString& applicationName,
+                 LayoutScripts& layout, const RunSteps& steps);
 
 }  // namespace plakato

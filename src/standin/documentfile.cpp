@@ -8,6 +8,7 @@
 #include <QSet>
 #include <cmath>
 
+#include "common/regularfile.h"
 #include "common/settingsfile.h"
 
 namespace plakato::standin {
@@ -380,21 +381,27 @@ bool DocumentFile::save(const Document& document, const QString& path, QString* 
 }
 
 std::unique_ptr<Document> DocumentFile::load(const QString& path, QString* error) {
-  const QFileInfo info(path);
-  // Only regular files of a sane size are read: a device or a /proc file
-  // (size 0) could block or never end.
-  if (!info.isFile() || info.size() <= 0 || info.size() > kMaxFileBytes) {
+  // Only regular files of a sane size are read: a FIFO, a device or a /proc
+  // file (size 0) could block or never end.
+  QFile file(path);
+  QString reason;
+  if (!openRegularFile(file, &reason)) {
+    if (error) {
+      *error = reason == notRegularFileReason()
+                   ? QStringLiteral("not a document of %1").arg(Application::kName)
+                   : reason;
+    }
+    return nullptr;
+  }
+  const qint64 size = file.size();
+  if (size <= 0 || size > kMaxFileBytes) {
     if (error) *error = QStringLiteral("not a document of %1").arg(Application::kName);
     return nullptr;
   }
-  QFile file(path);
-  if (!file.open(QIODevice::ReadOnly)) {
-    if (error) *error = file.errorString();
-    return nullptr;
-  }
-  const QByteArray bytes = file.read(info.size());
+  const QByteArray bytes = file.read(size);
   std::unique_ptr<Document> document = parse(bytes, error);
   if (document) {
+    const QFileInfo info(path);
     document->name = info.fileName();
     document->filePath = info.absoluteFilePath();
   }

@@ -10,6 +10,7 @@
 #include <QFileInfo>
 #include <set>
 
+#include "common/regularfile.h"
 #include "standin/contentbox.h"
 #include "standin/exportcolours.h"
 #include "standin/postscript.h"
@@ -86,7 +87,12 @@ int ExportSources::expectCaption(const CaptionText& caption, const QString& swat
 }
 
 void ExportSources::prepareSource(const QString& path, Source& source, int number) {
-  if (!QFileInfo(path).isFile()) throw ExportError(QStringLiteral("cannot find %1").arg(path));
+  const QFileInfo info(path);
+  if (!info.exists()) throw ExportError(QStringLiteral("cannot find %1").arg(path));
+  // A FIFO or a device in a source's place would block the export for good.
+  if (!isRegularFile(path)) {
+    throw ExportError(QStringLiteral("cannot read %1: %2").arg(path, notRegularFileReason()));
+  }
   source.kind = contentKindOfFile(path);
   switch (source.kind) {
     case ContentKind::Unknown:
@@ -199,7 +205,10 @@ Drawable ExportSources::graphic(const PlacedGraphic& graphic) {
   }
   if (!source.raster) {
     QFile file(graphic.file);
-    if (!file.open(QIODevice::ReadOnly)) throw ExportError(QStringLiteral("cannot read %1").arg(graphic.file));
+    QString reason;
+    if (!openRegularFile(file, &reason)) {
+      throw ExportError(QStringLiteral("cannot read %1: %2").arg(graphic.file, reason));
+    }
     try {
       const RasterImage image = makeRasterImage(output_, file.readAll(), source.kind);
       const double w = image.naturalSize.width(), h = image.naturalSize.height();

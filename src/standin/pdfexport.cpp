@@ -8,7 +8,6 @@
 
 #include <QFileInfo>
 #include <QPolygonF>
-#include <QSaveFile>
 #include <QTemporaryDir>
 #include <charconv>
 #include <cmath>
@@ -17,6 +16,7 @@
 #include <tuple>
 #include <unordered_map>
 
+#include "common/atomicfile.h"
 #include "standin/exportcolours.h"
 #include "standin/exporter.h"
 #include "standin/exportpages.h"
@@ -85,12 +85,14 @@ class ContentBuilder {
   std::string out_;
 };
 
-// Hands QPDFWriter's output to a QSaveFile, which only replaces the target
-// when everything was written. The writer hands over many small pieces; they
-// are gathered into larger writes.
+// Hands QPDFWriter's output to an AtomicFile, which only replaces the target
+// when everything was written and flushed. The writer hands over many small
+// pieces; they are gathered into larger writes. A failed write is not thrown
+// from here (the writer also writes from destructors); the file remembers it,
+// takes nothing more, and the export fails with its reason afterwards.
 class SaveFilePipeline : public Pipeline {
  public:
-  explicit SaveFilePipeline(QSaveFile& file) : Pipeline("export file", nullptr), file_(file) {
+  explicit SaveFilePipeline(AtomicFile& file) : Pipeline("export file", nullptr), file_(file) {
     buffer_.reserve(kChunk);
   }
   void write(unsigned char const* data, size_t length) override {
@@ -110,13 +112,9 @@ class SaveFilePipeline : public Pipeline {
 
  private:
   static constexpr size_t kChunk = 1 << 16;
-  void writeOut(const char* data, size_t length) {
-    if (file_.write(data, qint64(length)) != qint64(length)) {
-      throw ExportError(QStringLiteral("cannot write %1: %2").arg(file_.fileName(), file_.errorString()));
-    }
-  }
+  void writeOut(const char* data, size_t length) { file_.write(data, qint64(length)); }
 
-  QSaveFile& file_;
+  AtomicFile& file_;
   std::string buffer_;
 };
 
@@ -156,7 +154,7 @@ class Export {
     sources_->finishCatalog();
   }
 
-  void write(QSaveFile& file) {
+  void write(AtomicFile& file) {
     SaveFilePipeline pipeline(file);
     QPDFWriter writer(*output_);
     writer.setOutputPipeline(&pipeline);
@@ -168,6 +166,9 @@ class Export {
     writer.setMinimumPDFVersion(version);
     writer.write();
     pipeline.flush();
+    if (file.failed()) {
+      throw ExportError(QStringLiteral("cannot write %1: %2").arg(file.targetPath(), file.errorString()));
+    }
   }
 
  private:
@@ -343,8 +344,8 @@ class QpdfExporter : public PdfExporter {
     if (path.isEmpty()) return fail(QStringLiteral("no file name to export to"));
     if (QFileInfo(path).isDir()) return fail(QStringLiteral("cannot write %1: it is a folder").arg(path));
     // The target is replaced only once the whole file is written.
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly)) {
+    AtomicFile file(path);
+    if (!file.open()) {
       return fail(QStringLiteral("cannot write %1: %2").arg(path, file.errorString()));
     }
     // Made only when a source needs it; it outlives the writing, which still
@@ -362,7 +363,7 @@ class QpdfExporter : public PdfExporter {
       job.build();
       job.write(file);
     } catch (const std::exception& e) {
-      file.cancelWriting();
+      file.cancel();
       return fail(QString::fromStdString(e.what()));
     }
     if (!file.commit()) return fail(QStringLiteral("cannot write %1: %2").arg(path, file.errorString()));

@@ -48,28 +48,36 @@ const char* coderName(ContentKind kind) {
   }
 }
 
+enum class Reading {
+  Headers,       // the size and resolution alone, no pixels
+  Decode,        // the pixels, tolerating what the decoder can mend
+  DecodeWhole,   // the pixels, every byte sound: a warning is a failure
+};
+
 // Reads an image from memory with the coder chosen by its first bytes: no
 // file name ever reaches the decoder, so nothing in a name can pick a coder.
-Magick::Image readImage(const QByteArray& bytes, ContentKind kind, bool pingOnly) {
+Magick::Image readImage(const QByteArray& bytes, ContentKind kind, Reading reading) {
   initialiseMagick();
   const char* coder = coderName(kind);
   if (!coder) throw std::runtime_error("not a raster image");
   Magick::Blob blob(bytes.constData(), size_t(bytes.size()));
   Magick::Image image;
-  image.quiet(true);
+  // Warnings (corrupt data, a premature end) are thrown only when asked for.
+  image.quiet(reading != Reading::DecodeWhole);
   image.magick(coder);
   image.subImage(0);  // the first image: for PSD the merged composite
   image.subRange(1);
   try {
-    if (pingOnly) {
+    if (reading == Reading::Headers) {
       image.ping(blob);
     } else {
       image.read(blob);
     }
   } catch (const Magick::Error& e) {
     throw std::runtime_error(std::string("cannot decode the image: ") + e.what());
-  } catch (const Magick::Warning&) {
-    // A warning still leaves a usable image.
+  } catch (const Magick::Warning& e) {
+    // A warning still leaves a usable image, but not bytes fit to pass on.
+    if (reading == Reading::DecodeWhole) throw std::runtime_error(std::string("the image is damaged: ") + e.what());
   }
   if (image.columns() == 0 || image.rows() == 0) throw std::runtime_error("the image has no pixels");
   return image;
@@ -151,7 +159,7 @@ std::vector<unsigned char> exportChannels(Magick::Image& image, const char* map,
 }
 
 RasterImage decodedImage(QPDF& output, const QByteArray& bytes, ContentKind kind) {
-  Magick::Image image = readImage(bytes, kind, false);
+  Magick::Image image = readImage(bytes, kind, Reading::Decode);
   int components = 3;
   const char* map = "RGB";
   if (image.colorSpace() == MagickCore::CMYKColorspace) {
@@ -189,7 +197,9 @@ RasterImage makeRasterImage(QPDF& output, const QByteArray& bytes, ContentKind k
     const std::optional<JpegHeader> header = readJpegHeader(bytes);
     if (header && header->bitsPerComponent == 8 &&
         (header->components == 1 || header->components == 3 || header->components == 4)) {
-      const Magick::Image info = readImage(bytes, kind, true);
+      // Its bytes go into the PDF as they are, so they must decode whole:
+      // a damaged JPEG would pass on a damaged PDF.
+      const Magick::Image info = readImage(bytes, kind, Reading::DecodeWhole);
       std::pair<double, double> dpi{header->dpiX, header->dpiY};
       if (!(dpi.first > 0) || !(dpi.second > 0)) dpi = storedResolution(info);
       QPDFObjectHandle stream =
@@ -214,7 +224,7 @@ std::optional<RasterFacts> rasterFacts(const QByteArray& bytes, ContentKind kind
         return RasterFacts{QSize(header->width, header->height), header->dpiX, header->dpiY};
       }
     }
-    const Magick::Image info = readImage(bytes, kind, true);
+    const Magick::Image info = readImage(bytes, kind, Reading::Headers);
     const auto [dpiX, dpiY] = storedResolution(info);
     return RasterFacts{QSize(int(info.columns()), int(info.rows())), dpiX, dpiY};
   } catch (const std::exception&) {
@@ -225,7 +235,7 @@ std::optional<RasterFacts> rasterFacts(const QByteArray& bytes, ContentKind kind
 std::optional<RasterScreenPicture> rasterScreenPicture(const QByteArray& bytes, ContentKind kind,
                                                        QSize fitInto) {
   try {
-    Magick::Image image = readImage(bytes, kind, false);
+    Magick::Image image = readImage(bytes, kind, Reading::Decode);
     const auto [dpiX, dpiY] = storedResolution(image);
     const QSize pixels(int(image.columns()), int(image.rows()));
     if (image.colorSpace() != MagickCore::sRGBColorspace && image.colorSpace() != MagickCore::RGBColorspace) {

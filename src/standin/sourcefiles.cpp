@@ -2,6 +2,8 @@
 
 #include <QFile>
 
+#include "common/regularfile.h"
+
 namespace plakato::standin {
 
 namespace {
@@ -37,7 +39,7 @@ ContentKind sniffContentKind(const QByteArray& head) {
 
 ContentKind contentKindOfFile(const QString& path) {
   QFile file(path);
-  if (!file.open(QIODevice::ReadOnly)) return ContentKind::Unknown;
+  if (!openRegularFile(file)) return ContentKind::Unknown;
   return sniffContentKind(file.read(1024));
 }
 

@@ -23,7 +23,8 @@ enum class ContentKind {
 
 // The kind from the first bytes of a file (1024 are enough).
 ContentKind sniffContentKind(const QByteArray& head);
-// Reads the first bytes of the file; Unknown when it cannot be read.
+// Reads the first bytes of the file; Unknown when it cannot be read or is not
+// a regular file.
 ContentKind contentKindOfFile(const QString& path);
 
 struct JpegHeader {

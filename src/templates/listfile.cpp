@@ -1,9 +1,5 @@
 #include "templates/listfile.h"
 
-#include <QDir>
-#include <QFile>
-#include <QFileInfo>
-
 #include "common/dialogs.h"
 #include "common/settingsfile.h"
 
@@ -11,18 +7,7 @@ namespace plakato::listfile {
 
 namespace {
 
-QString nativePath(const QString& path) { return QDir::toNativeSeparators(path); }
-
 void showError(const QString& text) { dialogs().message(text, DialogIcon::Caution); }
-
-// The folder that holds path, created when missing; false (and reported) when
-// that fails.
-bool ensureFolderOf(const QString& path) {
-  const QString folder = QFileInfo(path).absolutePath();
-  if (QDir().mkpath(folder)) return true;
-  showError(QStringLiteral("Save error: cannot create the folder %1").arg(nativePath(folder)));
-  return false;
-}
 
 }  // namespace
 
@@ -45,52 +30,35 @@ QList<QDomElement> childElements(const QDomNode& node) {
 
 Opened openListFile(const QString& path) {
   Opened opened;
-  if (!QFileInfo::exists(path)) return opened;
+  const SettingsFileReading reading = readSettingsFile(path);
+  if (reading.status == SettingsFileReading::Status::Missing) return opened;
 
-  QString description;
-  QFile file(path);
-  if (!file.open(QIODevice::ReadOnly)) {
-    description = file.errorString();
-  } else {
-    const QByteArray bytes = file.readAll();
-    file.close();
-    if (parseListDocument(bytes, &opened.document, &description)) {
-      opened.status = Opened::Status::Parsed;
-      return opened;
-    }
+  QString description = reading.reason;
+  if (reading.status == SettingsFileReading::Status::Read &&
+      parseListDocument(reading.bytes, &opened.document, &description)) {
+    opened.status = Opened::Status::Parsed;
+    return opened;
   }
 
   // Unreadable. Keep the file before anything can be written over it.
   opened.status = Opened::Status::Unreadable;
   opened.document = QDomDocument();
-  opened.keptAs = keepUnreadableFileAside(path);
-  QString text = QStringLiteral("XML error: ") + description + QLatin1Char('\n');
-  if (!opened.keptAs.isEmpty()) {
-    text += QStringLiteral("読み込めなかったファイルを「%1」として保管しました。")
-                .arg(nativePath(opened.keptAs));
-  } else {
-    opened.access = ListFileAccess::KeepUnreadableFile;
-    text += QStringLiteral("読み込めなかったファイル「%1」を別名で保管できなかったため、"
-                           "終了時にこのファイルへは保存しません。")
-                .arg(nativePath(path));
-  }
-  showError(text);
+  opened.keptAs = setUnreadableFileAside(path, description);
+  if (opened.keptAs.isEmpty()) opened.access = ListFileAccess::KeepUnreadableFile;
   return opened;
 }
 
 bool mayReplace(const QString& path, ListFileAccess access) {
   if (access == ListFileAccess::Replace) return true;
-  showError(QStringLiteral("Save error: the file could not be read at start and is not replaced\n") +
-            QStringLiteral("読み込めなかったファイル「%1」を守るため、変更は保存しませんでした。")
-                .arg(nativePath(path)));
+  reportKeptUnreadableFile(path);
   return false;
 }
 
 bool replaceFile(const QString& path, const QByteArray& bytes) {
-  if (!ensureFolderOf(path)) return false;
+  if (!ensureFolderFor(path)) return false;
   QString reason;
   if (writeFileAtomically(path, bytes, &reason)) return true;
-  showError(QStringLiteral("Save error: %1 (%2)").arg(reason, nativePath(path)));
+  reportSaveError(path, reason);
   return false;
 }
 

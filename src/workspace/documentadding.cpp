@@ -6,6 +6,7 @@
 
 #include "common/dialogs.h"
 #include "common/numbers.h"
+#include "common/regularfile.h"
 #include "indesign/layoutapplication.h"
 #include "pdfread/pdfpagereader.h"
 #include "workspace/filekind.h"
@@ -39,6 +40,13 @@ PageCounter& standardPageCounter() {
 int addDocumentToList(FileListModel& list, const QString& path, PageCounter& counter) {
   const QFileInfo info(path);
   const QString name = info.fileName();
+
+  // A FIFO, a device or a folder is never read: reading a FIFO would block
+  // the program for good.
+  if (isSpecialFile(path)) {
+    dialogs().message(QStringLiteral("[") + name + QStringLiteral("] 通常のファイルではないため、リストに追加しませんでした。"));
+    return 0;
+  }
 
   int pages = 0;
   switch (fileKindOf(path)) {

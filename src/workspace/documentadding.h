@@ -26,7 +26,10 @@ PageCounter& standardPageCounter();
 
 // Adds the document at path to list, one row per page, at the end: name,
 // page number, the file's absolute native path, and the running number it
-// takes in the longer list. A kind the list does not take is refused with
+// takes in the longer list. Anything that is not a regular file (a FIFO, a
+// device, a folder) is refused at once, unread, with
+// "[name] 通常のファイルではないため、リストに追加しませんでした。". A kind
+// the list does not take is refused with
 // "[name] このタイプのファイルには対応していません。"; a PDF, AI or layout
 // document whose pages cannot be counted adds no row and is named in
 // "[name] ページを読み取れなかったため、リストに追加しませんでした。", shown

@@ -1,16 +1,10 @@
 #include "workspace/filelistmodel.h"
 
-#include <QCoreApplication>
-#include <QDataStream>
-#include <QIODevice>
-#include <QMimeData>
 #include <algorithm>
 
 namespace plakato {
 
 namespace {
-
-const QString kRowsMimeType = QStringLiteral("application/x-plakato-file-list-rows");
 
 // The cell of row in column; Row is FileListRow or const FileListRow.
 template <typename Row>
@@ -25,7 +19,8 @@ auto& field(Row& row, int column) {
 
 }  // namespace
 
-FileListModel::FileListModel(QObject* parent) : QAbstractTableModel(parent) {}
+FileListModel::FileListModel(QObject* parent)
+    : RowDragModel(QStringLiteral("application/x-plakato-file-list-rows"), parent) {}
 
 void FileListModel::insert(int position, const QList<FileListRow>& rows) {
   if (rows.isEmpty()) return;
@@ -140,99 +135,6 @@ Qt::ItemFlags FileListModel::flags(const QModelIndex& index) const {
   // the list itself takes drops.
   if (!index.isValid()) return Qt::ItemIsDropEnabled;
   return Qt::ItemIsSelectable | Qt::ItemIsEnabled | Qt::ItemIsDragEnabled | Qt::ItemNeverHasChildren;
-}
-
-// ---------------------------------------------------------------------------
-// Moving rows by dragging
-
-Qt::DropActions FileListModel::supportedDragActions() const { return Qt::MoveAction; }
-
-Qt::DropActions FileListModel::supportedDropActions() const { return Qt::MoveAction; }
-
-QStringList FileListModel::mimeTypes() const { return {kRowsMimeType}; }
-
-// The dragged rows, in list order, marked with this model so that they are
-// never dropped on another list.
-QMimeData* FileListModel::mimeData(const QModelIndexList& indexes) const {
-  QList<int> dragged;
-  for (const QModelIndex& index : indexes) {
-    if (index.isValid() && index.model() == this) dragged << index.row();
-  }
-  std::sort(dragged.begin(), dragged.end());
-  dragged.erase(std::unique(dragged.begin(), dragged.end()), dragged.end());
-  QByteArray bytes;
-  QDataStream stream(&bytes, QIODevice::WriteOnly);
-  stream << qint64(QCoreApplication::applicationPid()) << quint64(reinterpret_cast<quintptr>(this)) << dragged;
-  auto* mime = new QMimeData;
-  mime->setData(kRowsMimeType, bytes);
-  return mime;
-}
-
-QList<int> FileListModel::draggedRows(const QMimeData* data) const {
-  if (!data || !data->hasFormat(kRowsMimeType)) return {};
-  QDataStream stream(data->data(kRowsMimeType));
-  qint64 pid = 0;
-  quint64 model = 0;
-  QList<int> dragged;
-  stream >> pid >> model >> dragged;
-  if (stream.status() != QDataStream::Ok || pid != QCoreApplication::applicationPid() ||
-      model != quint64(reinterpret_cast<quintptr>(this))) {
-    return {};
-  }
-  for (int row : dragged) {
-    if (row < 0 || row >= count()) return {};
-  }
-  return dragged;
-}
-
-bool FileListModel::canDropMimeData(const QMimeData* data, Qt::DropAction action, int, int,
-                                    const QModelIndex& parent) const {
-  return action == Qt::MoveAction && !parent.isValid() && !draggedRows(data).isEmpty();
-}
-
-// The dragged rows go, in their order, before the row that was at row (at
-// the end for -1).
-bool FileListModel::dropMimeData(const QMimeData* data, Qt::DropAction action, int row, int column,
-                                 const QModelIndex& parent) {
-  if (!canDropMimeData(data, action, row, column, parent)) return false;
-  moveRowsBefore(draggedRows(data), row < 0 || row > count() ? count() : row);
-  return true;
-}
-
-void FileListModel::moveRowsBefore(const QList<int>& sortedRows, int before) {
-  const int total = count();
-  QList<bool> moving(total, false);
-  int movingAbove = 0;
-  for (int row : sortedRows) {
-    moving[row] = true;
-    if (row < before) ++movingAbove;
-  }
-  const int target = before - movingAbove;  // where the block starts among the rows that stay
-
-  // newOrder[i] is the old index of the row that ends at i.
-  QList<int> newOrder;
-  newOrder.reserve(total);
-  for (int i = 0; i < total; ++i) {
-    if (!moving[i]) newOrder << i;
-  }
-  newOrder.insert(target, sortedRows.size(), 0);
-  std::copy(sortedRows.cbegin(), sortedRows.cend(), newOrder.begin() + target);
-
-  emit layoutAboutToBeChanged({}, QAbstractItemModel::VerticalSortHint);
-  QList<int> newRowOf(total);
-  QList<FileListRow> reordered;
-  reordered.reserve(total);
-  for (int i = 0; i < total; ++i) {
-    newRowOf[newOrder[i]] = i;
-    reordered.append(std::move(rows_[newOrder[i]]));
-  }
-  rows_ = std::move(reordered);
-  const QModelIndexList from = persistentIndexList();
-  QModelIndexList to;
-  to.reserve(from.size());
-  for (const QModelIndex& index : from) to << this->index(newRowOf[index.row()], index.column());
-  changePersistentIndexList(from, to);
-  emit layoutChanged({}, QAbstractItemModel::VerticalSortHint);
 }
 
 }  // namespace plakato

@@ -5,20 +5,16 @@
 // when asked; the running numbers are written by renumber(), which the
 // window runs after every change of the list's selection.
 //
-// Rows are moved by dragging inside the list: the model hands out its own
-// mime data for the rows dragged and moves them itself when they are dropped
-// on the same model. Qt's views then ask the model to remove the dragged
-// rows (removeRows()); the base class's answer, refusing, is kept on purpose,
-// since the rows have already moved.
+// Rows are moved by dragging inside the list (workspace/rowdragmodel.h).
 
-#include <QAbstractTableModel>
 #include <QList>
 
 #include "common/jobsettings.h"
+#include "workspace/rowdragmodel.h"
 
 namespace plakato {
 
-class FileListModel : public QAbstractTableModel {
+class FileListModel : public RowDragModel {
   Q_OBJECT
 
  public:
@@ -57,19 +53,10 @@ class FileListModel : public QAbstractTableModel {
   QVariant headerData(int section, Qt::Orientation orientation, int role = Qt::DisplayRole) const override;
   Qt::ItemFlags flags(const QModelIndex& index) const override;
 
-  Qt::DropActions supportedDragActions() const override;
-  Qt::DropActions supportedDropActions() const override;
-  QStringList mimeTypes() const override;
-  QMimeData* mimeData(const QModelIndexList& indexes) const override;
-  bool canDropMimeData(const QMimeData* data, Qt::DropAction action, int row, int column,
-                       const QModelIndex& parent) const override;
-  bool dropMimeData(const QMimeData* data, Qt::DropAction action, int row, int column,
-                    const QModelIndex& parent) override;
+ protected:
+  void reorderRows(const QList<int>& newOrder) override { reorderList(rows_, newOrder); }
 
  private:
-  QList<int> draggedRows(const QMimeData* data) const;
-  void moveRowsBefore(const QList<int>& sortedRows, int before);
-
   QList<FileListRow> rows_;
 };
 

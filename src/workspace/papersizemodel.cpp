@@ -4,7 +4,8 @@
 
 namespace plakato {
 
-PaperSizeModel::PaperSizeModel(QObject* parent) : QAbstractTableModel(parent) {
+PaperSizeModel::PaperSizeModel(QObject* parent)
+    : RowDragModel(QStringLiteral("application/x-plakato-paper-size-rows"), parent) {
   for (const PaperSize& size : builtInPaperSizes()) rows_.append(Row{size, false});
 }
 
@@ -32,6 +33,19 @@ void PaperSizeModel::setSizes(const QList<PaperSize>& sizes, DefaultCells cells)
     rows_.append(Row{size, checkBoxes});
   }
   endResetModel();
+}
+
+void PaperSizeModel::append(const PaperSize& size) {
+  beginInsertRows(QModelIndex(), count(), count());
+  rows_.append(Row{size, true});
+  endInsertRows();
+}
+
+void PaperSizeModel::remove(int row) {
+  if (row < 0 || row >= count()) return;
+  beginRemoveRows(QModelIndex(), row, row);
+  rows_.removeAt(row);
+  endRemoveRows();
 }
 
 int PaperSizeModel::rowCount(const QModelIndex& parent) const { return parent.isValid() ? 0 : count(); }
@@ -83,9 +97,12 @@ QVariant PaperSizeModel::headerData(int section, Qt::Orientation orientation, in
 }
 
 Qt::ItemFlags PaperSizeModel::flags(const QModelIndex& index) const {
-  if (!index.isValid()) return Qt::NoItemFlags;
-  Qt::ItemFlags flags = Qt::ItemIsEnabled | Qt::ItemIsSelectable;
-  if (index.column() == DefaultColumn && index.row() < count() && rows_.at(index.row()).checkBox) {
+  // Rows can be dragged to another place but never into one another.
+  if (!index.isValid()) return Qt::ItemIsDropEnabled;
+  Qt::ItemFlags flags = Qt::ItemIsEnabled | Qt::ItemIsSelectable | Qt::ItemIsDragEnabled | Qt::ItemNeverHasChildren;
+  if (index.column() != DefaultColumn) {
+    flags |= Qt::ItemIsEditable;
+  } else if (index.row() < count() && rows_.at(index.row()).checkBox) {
     flags |= Qt::ItemIsUserCheckable;
   }
   return flags;

@@ -4,12 +4,26 @@
 
 namespace plakato {
 
-TemplateListModel::TemplateListModel(QObject* parent) : QAbstractTableModel(parent) {}
+TemplateListModel::TemplateListModel(QObject* parent)
+    : RowDragModel(QStringLiteral("application/x-plakato-template-rows"), parent) {}
 
 void TemplateListModel::setTemplates(const QList<Template>& templates) {
   beginResetModel();
   templates_ = templates;
   endResetModel();
+}
+
+void TemplateListModel::append(const Template& t) {
+  beginInsertRows(QModelIndex(), count(), count());
+  templates_.append(t);
+  endInsertRows();
+}
+
+void TemplateListModel::remove(int row) {
+  if (row < 0 || row >= count()) return;
+  beginRemoveRows(QModelIndex(), row, row);
+  templates_.removeAt(row);
+  endRemoveRows();
 }
 
 QStringList TemplateListModel::names() const {
@@ -46,7 +60,12 @@ QVariant TemplateListModel::headerData(int section, Qt::Orientation orientation,
 }
 
 Qt::ItemFlags TemplateListModel::flags(const QModelIndex& index) const {
-  return index.isValid() ? Qt::ItemIsEnabled | Qt::ItemIsSelectable : Qt::NoItemFlags;
+  // Rows can be dragged to another place but never into one another; the
+  // name is edited in place, the other columns only by code.
+  if (!index.isValid()) return Qt::ItemIsDropEnabled;
+  Qt::ItemFlags flags = Qt::ItemIsEnabled | Qt::ItemIsSelectable | Qt::ItemIsDragEnabled | Qt::ItemNeverHasChildren;
+  if (index.column() == templatecolumn::Name) flags |= Qt::ItemIsEditable;
+  return flags;
 }
 
 }  // namespace plakato

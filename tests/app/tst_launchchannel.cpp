@@ -5,12 +5,14 @@
 #include <QFileInfo>
 #include <QLocalServer>
 #include <QLocalSocket>
+#include <QLockFile>
 #include <QTemporaryDir>
 #include <atomic>
 #include <thread>
 
 #include <sys/socket.h>
 #include <sys/un.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include "app/launchchannel.h"
@@ -155,6 +157,44 @@ class LaunchChannelTest : public QObject {
     QTRY_VERIFY_WITH_TIMEOUT(other->isFinished(), 10000);
     QVERIFY(!secondListened);
     QVERIFY(QFileInfo::exists(name));
+  }
+
+  // The lock decides: a launch while another instance holds it hands its
+  // documents over, whether or not it could have listened itself.
+  void aLaunchWhileTheLockIsHeldHandsItsDocumentsOver() {
+    QTemporaryDir dir;
+    const QString name = dir.filePath("locked");
+    LaunchChannel first(name);
+    QCOMPARE(first.claimOrHandOver({"/first.pdf"}), LaunchChannel::Launch::Run);
+    QVERIFY(QFileInfo::exists(name + ".lock"));
+    QSignalSpy received(&first, &LaunchChannel::documentsReceived);
+    LaunchChannel::Launch second = LaunchChannel::Launch::Failed;
+    std::thread other([&] {
+      LaunchChannel again(name);
+      second = again.claimOrHandOver({"/second.pdf"}, 10000);
+    });
+    QTRY_COMPARE_WITH_TIMEOUT(received.count(), 1, 10000);
+    other.join();
+    QCOMPARE(second, LaunchChannel::Launch::HandedOver);
+    QCOMPARE(received.first().first().toStringList(), QStringList{"/second.pdf"});
+  }
+
+  // A lock left by an instance that was killed (its process is gone) is
+  // taken over, however recent it is.
+  void aLockOfAnEndedProcessIsTakenOver() {
+    QTemporaryDir dir;
+    const QString name = dir.filePath("stale");
+    const pid_t child = ::fork();
+    if (child == 0) {
+      QLockFile lock(name + ".lock");
+      ::_exit(lock.tryLock(0) ? 0 : 1);  // ends without unlocking
+    }
+    int status = -1;
+    QCOMPARE(::waitpid(child, &status, 0), child);
+    QCOMPARE(WEXITSTATUS(status), 0);
+    QVERIFY(QFileInfo::exists(name + ".lock"));
+    LaunchChannel channel(name);
+    QCOMPARE(channel.claimOrHandOver({}, 2000), LaunchChannel::Launch::Run);
   }
 
   void garbageIsRefused() {

@@ -5,8 +5,11 @@
 #include <QtTest>
 
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
+#include <QScreen>
 #include <QTimer>
+#include <memory>
 
 #include "app/application.h"
 #include "app/startup.h"
@@ -17,6 +20,7 @@
 #include "mainwindow/mainwindow.h"
 #include "support/fixtures.h"
 #include "support/scripteddialogs.h"
+#include "support/specialfiles.h"
 #include "workspace/workspace.h"
 
 using namespace plakato;
@@ -194,8 +198,16 @@ class StartupTest : public QObject {
     } else {
       QCOMPARE(dialogs->messages.size(), 1);
     }
-    // The file is left as it was until the program closes.
-    QCOMPARE(readAll(preferencesFile(settings)), contents);
+    // A file that was read is left as it was until the program closes; one
+    // that could not be read is already kept aside, as it was.
+    if (xmlError) {
+      const QDir folder(settings.dataHome() + "/Velmora/doririvazi");
+      const QStringList aside = folder.entryList({"doririvazi.unreadable-*.xml"}, QDir::Files);
+      QCOMPARE(aside.size(), 1);
+      QCOMPARE(readAll(folder.filePath(aside.first())), contents);
+    } else {
+      QCOMPARE(readAll(preferencesFile(settings)), contents);
+    }
     app->close();
     const PreferencesReading reread = readPreferences(readAll(preferencesFile(settings)));
     QVERIFY(reread.wellFormed);
@@ -219,16 +231,155 @@ class StartupTest : public QObject {
     QCOMPARE(readAll(preferencesFile(settings)), preferencesBytes(StartupPreferences{}));
   }
 
-  void anEmptyFileIsReplacedWithoutKeepingIt() {
+  // A settings file that cannot be read (not well-formed, empty, a FIFO in
+  // its place) is kept aside at start, at once, and the message names the
+  // kept copy; the close then writes a fresh file.
+  void anUnreadableSettingsFileIsKeptAsideAndNamed_data() {
+    QTest::addColumn<QString>("file");
+    QTest::addColumn<QByteArray>("contents");
+    QTest::addColumn<bool>("fifo");
+    QTest::newRow("preferences, broken") << "doririvazi.xml" << QByteArray("<pdf-plakato><Coefficient>") << false;
+    QTest::newRow("preferences, empty") << "doririvazi.xml" << QByteArray() << false;
+    QTest::newRow("preferences, FIFO") << "doririvazi.xml" << QByteArray() << true;
+    QTest::newRow("size list, FIFO") << "sizelist.xml" << QByteArray() << true;
+    QTest::newRow("templates, FIFO") << "tmplist.xml" << QByteArray() << true;
+  }
+
+  void anUnreadableSettingsFileIsKeptAsideAndNamed() {
+    QFETCH(QString, file);
+    QFETCH(QByteArray, contents);
+    QFETCH(bool, fifo);
     IsolatedSettings settings;
-    writeAll(preferencesFile(settings), QByteArray());
+    const QDir folder(settings.dataHome() + "/Velmora/doririvazi");
+    QVERIFY(folder.mkpath("."));
+    const QString path = folder.filePath(file);
+    std::unique_ptr<testing::Fifo> pipe;
+    if (fifo) {
+      pipe = std::make_unique<testing::Fifo>(path);
+      QVERIFY(pipe->made());
+    } else {
+      writeAll(path, contents);
+    }
+    ScopedDialogs dialogs;
+    QElapsedTimer clock;
+    clock.start();
+    auto app = startApplication({});
+    QVERIFY2(clock.elapsed() < 2000, "the start waited for the file");
+    if (pipe) QVERIFY(!pipe->releasedAReader());
+
+    const QString base = QFileInfo(file).completeBaseName();
+    const QStringList aside = folder.entryList({base + ".unreadable-*.xml"}, QDir::AllEntries | QDir::System);
+    QCOMPARE(aside.size(), 1);
+    const QString kept = folder.filePath(aside.first());
+    if (fifo) {
+      QVERIFY(testing::isFifo(kept));
+    } else {
+      QCOMPARE(readAll(kept), contents);
+    }
+    QStringList errors;
+    for (const QString& message : dialogs->messages) {
+      if (message.startsWith(QStringLiteral("XML error: "))) errors << message;
+    }
+    QCOMPARE(errors.size(), 1);
+    const QStringList lines = errors.first().split(QLatin1Char('\n'));
+    QCOMPARE(lines.size(), 2);
+    QVERIFY(lines[0].size() > QStringLiteral("XML error: ").size());
+    if (fifo) QVERIFY2(lines[0].contains(path) && lines[0].contains("not a regular file"), qPrintable(lines[0]));
+    QCOMPARE(lines[1], QStringLiteral("読み込めなかったファイルを「%1」として保管しました。").arg(kept));
+
+    app->mainWindow()->close();
+    app->close();
+    QVERIFY(QFileInfo(path).isFile());
+    if (file == kPreferencesFileName) QVERIFY(readPreferences(readAll(path)).wellFormed);
+  }
+
+  // A full disk: the first start makes no empty settings file, and a close
+  // leaves every file as it was; each failure is told with the system's reason.
+  void aFullDiskLosesNoSettings() {
+    IsolatedSettings settings;
+    const QDir folder(settings.dataHome() + "/Velmora/doririvazi");
+    const QStringList files{"sizelist.xml", "tmplist.xml", "doririvazi.xml"};
+    const auto saveErrors = [&](const QStringList& messages) {
+      QStringList expected;
+      for (const QString& name : files) {
+        expected << QStringLiteral("Save error: %1 (%2)").arg(testing::fileTooLargeReason(), folder.filePath(name));
+      }
+      QStringList got;
+      for (const QString& message : messages) {
+        if (message.startsWith(QStringLiteral("Save error: "))) got << message;
+      }
+      got.sort();
+      expected.sort();
+      return got == expected;
+    };
+    {
+      ScopedDialogs dialogs;
+      testing::FileSizeLimit full(0);
+      auto app = startApplication({});
+      QVERIFY2(saveErrors(dialogs->messages), qPrintable(dialogs->messages.join(" | ")));
+      QCOMPARE(folder.entryList(QDir::Files | QDir::Hidden), QStringList{});
+    }
+    QMap<QString, QByteArray> before;
+    {
+      ScopedDialogs dialogs;
+      auto app = startApplication({});
+      app->mainWindow()->close();
+      app->close();
+      for (const QString& name : files) before[name] = readAll(folder.filePath(name));
+    }
     ScopedDialogs dialogs;
     auto app = startApplication({});
-    app->close();
-    const QDir folder(settings.dataHome() + "/Velmora/doririvazi");
-    // The size list and template files lie beside it; nothing was kept aside.
-    QCOMPARE(folder.entryList({"doririvazi*.xml"}, QDir::Files), QStringList{"doririvazi.xml"});
-    QVERIFY(readPreferences(readAll(preferencesFile(settings))).wellFormed);
+    app->setPreferences(StartupPreferences{"1", "a template name long enough to change the file", "1"});
+    {
+      testing::FileSizeLimit full(40);
+      app->mainWindow()->close();
+      app->close();
+    }
+    QVERIFY2(saveErrors(dialogs->messages), qPrintable(dialogs->messages.join(" | ")));
+    for (const QString& name : files) QCOMPARE(readAll(folder.filePath(name)), before[name]);
+    QCOMPARE(folder.entryList(QDir::Files | QDir::Hidden).size(), files.size());
+  }
+
+  void aSettingsFolderThatCannotBeMadeIsToldWithItsReason() {
+    IsolatedSettings settings;
+    writeAll(settings.dataHome() + "/Velmora", "a file where the folder should be");
+    ScopedDialogs dialogs;
+    auto app = startApplication({});
+    const QString expected = QStringLiteral("Save error: cannot create the folder %1 (%2)")
+                                 .arg(settings.dataHome() + "/Velmora/doririvazi", qt_error_string(ENOTDIR));
+    QVERIFY2(dialogs->messages.contains(expected), qPrintable(dialogs->messages.join(" | ")));
+    QVERIFY(app->preferencesPath().isEmpty());
+  }
+
+  void aFifoGivenAsADocumentIsRefusedAtOnce() {
+    IsolatedSettings settings;
+    FixtureDir dir;
+    testing::Fifo fifo(dir.path("stream.pdf"));
+    QVERIFY(fifo.made());
+    testing::writeNumberedPdf(dir.path("a.pdf"), 1);
+    ScopedDialogs dialogs;
+    QElapsedTimer clock;
+    clock.start();
+    auto app = startApplication({dir.path("stream.pdf"), dir.path("a.pdf")});
+    QVERIFY2(clock.elapsed() < 2000, "the start waited for the FIFO");
+    QVERIFY(!fifo.releasedAReader());
+    QVERIFY(dialogs->messages.contains(
+        QStringLiteral("[stream.pdf] 通常のファイルではないため、リストに追加しませんでした。")));
+    const QList<FileListRow> rows = app->workspace()->files().rows();
+    QCOMPARE(rows.size(), 1);
+    QCOMPARE(rows[0].name, QStringLiteral("a.pdf"));
+  }
+
+  void theMainWindowOpensCentredOnTheScreen() {
+    IsolatedSettings settings;
+    ScopedDialogs dialogs;
+    auto app = startApplication({});
+    const QRect area = QGuiApplication::primaryScreen()->availableGeometry();
+    const QRect window = app->mainWindow()->geometry();
+    QVERIFY2(qAbs(window.center().x() - area.center().x()) <= 1 && qAbs(window.center().y() - area.center().y()) <= 1,
+             qPrintable(QStringLiteral("window %1,%2 %3x%4 on %5,%6 %7x%8")
+                            .arg(window.x()).arg(window.y()).arg(window.width()).arg(window.height())
+                            .arg(area.x()).arg(area.y()).arg(area.width()).arg(area.height())));
   }
 
   // probe answer, process name -> message shown, name kept

@@ -89,6 +89,48 @@ class StartupSheetTest : public QObject {
     QVERIFY(!sheet.quitAfterRunCheck()->isChecked());
   }
 
+  // As a person reads it: every line of the explanation is a run of text, no
+  // line holds only the end of a sentence ("ん。"), and all of it lies
+  // inside the label.
+  void theExplanationWrapsWithoutALoneEnding() {
+    StartupSettingsSheet sheet;
+    auto* explanation = sheet.findChild<QLabel*>("explanationLabel");
+    QVERIFY(explanation);
+    const QImage image = explanation->grab().toImage().convertToFormat(QImage::Format_RGB32);
+    const QRgb background = image.pixel(image.width() - 1, image.height() - 1);
+    auto inked = [&](int x, int y) { return qGray(image.pixel(x, y)) < qGray(background) - 96; };
+    // Rows with ink, gathered into lines of text.
+    struct Line {
+      int top = -1, bottom = -1, left = INT_MAX, right = -1;
+    };
+    QList<Line> lines;
+    bool inLine = false;
+    for (int y = 0; y < image.height(); ++y) {
+      bool any = false;
+      for (int x = 0; x < image.width(); ++x) {
+        if (!inked(x, y)) continue;
+        if (!inLine) {
+          lines.append(Line{y, y});
+          inLine = true;
+        }
+        any = true;
+        Line& line = lines.last();
+        line.bottom = y;
+        line.left = std::min(line.left, x);
+        line.right = std::max(line.right, x);
+      }
+      inLine = any;
+    }
+    // Two sentences, two lines each; the last ends above the label's bottom.
+    QCOMPARE(lines.size(), 4);
+    QVERIFY(lines.last().bottom < image.height() - 1);
+    const int character = explanation->fontMetrics().horizontalAdvance(QStringLiteral("ん"));
+    for (const Line& line : lines) {
+      QVERIFY2(line.right - line.left > 4 * character,
+               qPrintable(QStringLiteral("a line of %1 pixels at y %2").arg(line.right - line.left).arg(line.top)));
+    }
+  }
+
   void filling_data() {
     QTest::addColumn<StartupPreferences>("stored");
     QTest::addColumn<QStringList>("templates");

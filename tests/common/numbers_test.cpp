@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <limits>
+#include <optional>
 
 #include "common/numbers.h"
 
@@ -43,6 +44,27 @@ TEST(ReadNumber, ReadsTheLeadingDecimalOrZero) {
       {"3,5", 3},   {"1.2.3", 1.2},
   };
   for (const auto& c : cases) EXPECT_DOUBLE_EQ(readNumber(QString::fromLatin1(c.text)), c.value) << c.text;
+}
+
+TEST(ReadPlainNumber, ReadsADecimalNumberAndNothingElse) {
+  const struct {
+    const char* text;
+    std::optional<double> value;
+  } cases[] = {
+      {"3", 3},          {"210", 210},     {"2.5", 2.5},      {"-1.5", -1.5},  {"+2", 2},
+      {".5", 0.5},       {"5.", 5},        {" 3 ", 3},        {"\t297\n", 297}, {"007", 7},
+      {"", std::nullopt},        {"   ", std::nullopt},      {"abc", std::nullopt},
+      {"INF", std::nullopt},     {"-INF", std::nullopt},     {"NAN", std::nullopt},
+      {"100+200", std::nullopt}, {"297*2", std::nullopt},    {"12mm", std::nullopt},
+      {"1e3", std::nullopt},     {"3,5", std::nullopt},      {"1.2.3", std::nullopt},
+      {"-", std::nullopt},       {".", std::nullopt},        {"3 4", std::nullopt},
+      {"0x10", std::nullopt},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(readPlainNumber(QString::fromLatin1(c.text)), c.value) << c.text;
+  }
+  EXPECT_EQ(readPlainNumber(QStringLiteral("３")), std::nullopt);  // full-width digit
+  EXPECT_EQ(readPlainNumber(QString(400, u'9')), std::numeric_limits<double>::infinity());
 }
 
 TEST(ReadInteger, TruncatesTowardZero) {

@@ -14,6 +14,7 @@
 #include "support/fixtures.h"
 #include "support/guiapplication.h"
 #include "support/scripteddialogs.h"
+#include "support/specialfiles.h"
 
 using namespace plakato;
 using namespace plakato::diagrams;
@@ -191,8 +192,13 @@ TEST(FilePreview, WhatCannotBeShownShowsNoImage) {
   QFile::copy(dir.path("notes.png"), dir.path("notes.psd"));
   QDir().mkpath(dir.path("folder.png"));
   fixtures::writeRasterImage(dir.path("picture.pdf.bak"), "png", 60, 40, 72, Qt::red);
+  // A FIFO nobody writes to would hold a reader for good.
+  fixtures::Fifo image(dir.path("stream.png"));
+  fixtures::Fifo pdf(dir.path("stream.pdf"));
+  ASSERT_TRUE(image.made() && pdf.made());
 
-  const char* names[] = {"notes.png", "notes.eps", "notes.psd", "book.indd", "missing.jpg", "folder.png", "picture.pdf.bak"};
+  const char* names[] = {"notes.png",  "notes.eps",       "notes.psd",  "book.indd", "missing.jpg",
+                         "folder.png", "picture.pdf.bak", "stream.png", "stream.pdf"};
   for (const char* name : names) {
     SCOPED_TRACE(name);
     const FilePreview preview = previewFile(dir.path(name), 1, kCanvas);
@@ -202,6 +208,8 @@ TEST(FilePreview, WhatCannotBeShownShowsNoImage) {
   // A blank page's row has no path.
   EXPECT_TRUE(showsNoImage(previewFile(QString(), 0, kCanvas).picture));
   EXPECT_TRUE(dialogs->shown.isEmpty());
+  EXPECT_FALSE(image.releasedAReader());
+  EXPECT_FALSE(pdf.releasedAReader());
 }
 
 // A PDF that is missing, or a page it lacks, is the PDF reader's to report;

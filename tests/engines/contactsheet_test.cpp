@@ -68,7 +68,7 @@ TEST(ContactSheet, TheWorkedExampleForEveryCaptionPosition) {
       if (caption.from) {
         expected << RecordedCall{"addCaption",
                                  {page, column.from, caption.from, column.to, caption.to,
-                                  QStringLiteral("a.pdf-%1").arg(j + 1), "Black", "10", ""}};
+                                  QStringLiteral("a.pdf-%1").arg(j + 1), "Black", "10"}};
       }
     }
     ASSERT_EQ(r.layout.calls.size(), expected.size());
@@ -108,8 +108,7 @@ TEST(ContactSheet, CaptionTextIsNameDashPage) {
   EXPECT_EQ(r.layout.captions[2].text, QStringLiteral("見積書.pdf-3"));
   for (const CaptionRequest& c : r.layout.captions) {
     EXPECT_EQ(c.colour, QStringLiteral("Black"));
-    EXPECT_EQ(c.pointSize, QStringLiteral("10"));
-    EXPECT_TRUE(c.unused.isEmpty());
+    EXPECT_EQ(c.pointSize, 10);
   }
 }
 
@@ -121,7 +120,7 @@ TEST(ContactSheet, BlankRowsKeepTheirCellEmptyAndCount) {
   EXPECT_EQ(r.layout.operations(),
             (QStringList{"makeSinglePageDocument", "placePage", "addCaption", "placePage", "addCaption"}));
   // The third row sits in the third cell: the blank one kept its place.
-  EXPECT_EQ(r.layout.placements[1].left, QStringLiteral("138.5"));
+  EXPECT_EQ(r.layout.placements[1].frame.left, 138.5);
   EXPECT_EQ(r.sink.labels, (QStringList{"0 / 3", "1 / 3", "2 / 3", "3 / 3"}));
 }
 
@@ -133,7 +132,7 @@ TEST(ContactSheet, FrameSwitchGivesTheStrokeFlag) {
     r.job.rows = numberedRows(2);
     EXPECT_TRUE(r.run(imposeContactSheet));
     for (const PlacementRequest& p : r.layout.placements) {
-      EXPECT_EQ(p.stroke, framed ? QStringLiteral("1") : QStringLiteral("0"));
+      EXPECT_EQ(p.stroke, framed);
     }
   }
 }
@@ -163,8 +162,8 @@ TEST(ContactSheet, OffsetsAreReadAsNumbers) {
   r.job.rows = numberedRows(1);
   EXPECT_TRUE(r.run(imposeContactSheet));
   ASSERT_EQ(r.layout.placements.size(), 1);
-  EXPECT_EQ(r.layout.placements[0].offsetX, QStringLiteral("2.5"));
-  EXPECT_EQ(r.layout.placements[0].offsetY, QStringLiteral("0"));
+  const QStringList arguments = RecordingLayout::arguments(r.layout.placements[0]);
+  EXPECT_EQ(arguments.mid(12, 2), (QStringList{"2.5", "0"}));
 }
 
 TEST(ContactSheet, PageCountAndWhereTheListEnds) {
@@ -181,9 +180,10 @@ TEST(ContactSheet, PageCountAndWhereTheListEnds) {
     EXPECT_TRUE(r.run(imposeContactSheet));
     EXPECT_EQ(r.arguments("makeSinglePageDocument").value(0), QString::fromUtf8(c.pages));
     ASSERT_EQ(r.layout.placements.size(), c.rows);
-    EXPECT_EQ(r.layout.placements.last().page, QString::number(c.lastPage));
-    EXPECT_EQ(r.layout.placements.last().left, QString::fromUtf8(c.lastLeft));
-    EXPECT_EQ(r.layout.placements.last().top, QString::fromUtf8(c.lastTop));
+    const QStringList last = RecordingLayout::arguments(r.layout.placements.last());
+    EXPECT_EQ(last.value(0), QString::number(c.lastPage));
+    EXPECT_EQ(last.value(6), QString::fromUtf8(c.lastLeft));
+    EXPECT_EQ(last.value(7), QString::fromUtf8(c.lastTop));
     EXPECT_EQ(r.sink.labels.last(), QStringLiteral("%1 / %1").arg(c.rows));
   }
 }
@@ -195,7 +195,7 @@ TEST(ContactSheet, NoCaptionMeansNoCaptionCallAndTallerImages) {
   EXPECT_TRUE(r.run(imposeContactSheet));
   EXPECT_EQ(r.layout.count("addCaption"), 0);
   const PlacementRequest& p = r.layout.placements[0];
-  EXPECT_EQ(p.bottom.toDouble() - p.top.toDouble(), 67.0);
+  EXPECT_EQ(p.frame.bottom - p.frame.top, 67.0);
 }
 
 TEST(ContactSheet, AnUnknownCaptionRowCountsAsBelow) {
@@ -242,13 +242,17 @@ TEST(ContactSheet, CountsThatAreNotWholeNumbersOfAtLeastOneAreRefusedBeforeAnySc
 }
 
 TEST(ContactSheet, CellsTooSmallForAnImageAreRefusedBeforeAnyScript) {
-  struct Case { const char* rows; const char* columns; const char* width; const char* height; int caption; };
+  struct Case { const char* rows; const char* columns; const char* width; const char* height; int caption;
+                QString message; };
   const Case cases[] = {
-      {"4", "60", "210", "297", 0},   // (210 − 17 − 180) ÷ 60 rounds down to 0
-      {"40", "3", "210", "297", 0},   // ⌊(297 − 17 − 120) ÷ 40⌋ − 5 < 1
-      {"1000000000", "3", "210", "297", 2},
-      {"4", "3", "", "297", 0},      // no width
-      {"4", "3", "210", "20", 2},
+      {"4", "60", "210", "297", 0, contactSheetFitMessage()},  // (210 − 17 − 180) ÷ 60 rounds down to 0
+      {"40", "3", "210", "297", 0, contactSheetFitMessage()},  // ⌊(297 − 17 − 120) ÷ 40⌋ − 5 < 1
+      {"1000000000", "3", "210", "297", 2, contactSheetFitMessage()},
+      {"4", "3", "210", "20", 2, contactSheetFitMessage()},
+      // No page size, or one that is no number, is refused as such.
+      {"4", "3", "", "297", 0, unusableNumberMessage()},
+      {"4", "3", "210", "INF", 0, unusableNumberMessage()},
+      {"4", "3", "abc", "297", 0, unusableNumberMessage()},
   };
   for (const Case& c : cases) {
     EngineRun r;
@@ -260,7 +264,7 @@ TEST(ContactSheet, CellsTooSmallForAnImageAreRefusedBeforeAnyScript) {
     r.job.rows = numberedRows(3);
     EXPECT_FALSE(r.run(imposeContactSheet)) << c.rows << " x " << c.columns;
     EXPECT_TRUE(r.layout.calls.isEmpty());
-    EXPECT_EQ(r.dialogs->messages, QStringList{contactSheetFitMessage()});
+    EXPECT_EQ(r.dialogs->messages, QStringList{c.message});
   }
 }
 
@@ -273,7 +277,7 @@ TEST(ContactSheet, TheSmallestCellThatStillFitsIsAccepted) {
   EXPECT_TRUE(r.run(imposeContactSheet));
   ASSERT_EQ(r.layout.placements.size(), 2);
   const PlacementRequest& p = r.layout.placements[0];
-  EXPECT_EQ(p.right.toDouble() - p.left.toDouble(), 1.0);
+  EXPECT_EQ(p.frame.right - p.frame.left, 1.0);
 }
 
 TEST(ContactSheet, EveryRowGetsExactlyOneCellForAnyGrid) {
@@ -344,7 +348,7 @@ TEST(ContactSheet, AnOverflowingScaleStopsTheRunFirst) {
   r.job.settings = a4Settings();
   r.job.settings.singlePage = false;
   r.job.settings.contactSheet = true;
-  r.job.settings.scaleWidthPercent = "1e400";
+  r.job.settings.scaleWidthPercent = QString(400, u'9');  // too large for a double
   r.job.rows = numberedRows(2);
   EXPECT_FALSE(r.run(imposeContactSheet));
   EXPECT_TRUE(r.layout.calls.isEmpty());

@@ -29,8 +29,14 @@ struct DispatchRun {
       sink.events << QStringLiteral("layout ") + call.operation;
     };
   }
-  bool run() { return impose(job, layout, sink); }
-  bool run(const EngineTable& engines) { return impose(job, layout, sink, engines); }
+  EngineResult result;  // of the last run
+
+  // One run; true when it imposed.
+  bool run() { return run(standardEngines()); }
+  bool run(const EngineTable& engines) {
+    result = impose(job, layout, sink, engines);
+    return result.imposed;
+  }
 };
 
 const QStringList kOpening{"show", "maximum 0", "value 0", "label "};
@@ -39,12 +45,13 @@ const QStringList kClosing{"layout activateSelf", "hide"};
 TEST(Dispatcher, RunsTheChosenEngineBetweenOpeningAndClosingSteps) {
   DispatchRun r;
   bool called = false;
-  EngineTable engines{{EngineKind::SinglePages, [&](EngineContext& context) {
-                         called = true;
-                         context.progress.begin(1);
-                         context.progress.step(1);
-                         return true;
-                       }}};
+  const EngineTable engines =
+      replacingEngine(standardEngines(), EngineKind::SinglePages, [&](EngineContext& context) {
+        called = true;
+        context.progress.begin(1);
+        context.progress.step(1);
+        return EngineResult{true, {}};
+      });
   EXPECT_TRUE(r.run(engines));
   EXPECT_TRUE(called);
   const QStringList engineSteps{"maximum 100", "value 0",     "label 0 / 1",
@@ -55,7 +62,8 @@ TEST(Dispatcher, RunsTheChosenEngineBetweenOpeningAndClosingSteps) {
 
 TEST(Dispatcher, PassesAFailureOnAndStillCloses) {
   DispatchRun r;
-  EngineTable engines{{EngineKind::SinglePages, [](EngineContext&) { return false; }}};
+  const EngineTable engines = replacingEngine(standardEngines(), EngineKind::SinglePages,
+                                              [](EngineContext&) { return EngineResult{false, {}}; });
   EXPECT_FALSE(r.run(engines));
   EXPECT_EQ(r.sink.events, kOpening + kClosing);
   EXPECT_FALSE(r.sink.visible);
@@ -64,11 +72,12 @@ TEST(Dispatcher, PassesAFailureOnAndStillCloses) {
 
 TEST(Dispatcher, AnEngineThatThrowsStillClosesTheRunAndFails) {
   DispatchRun r;
-  EngineTable engines{{EngineKind::SinglePages, [](EngineContext& context) -> bool {
-                         context.progress.begin(2);
-                         context.progress.step(1);
-                         throw std::runtime_error("disk full");
-                       }}};
+  const EngineTable engines = replacingEngine(
+      standardEngines(), EngineKind::SinglePages, [](EngineContext& context) -> EngineResult {
+        context.progress.begin(2);
+        context.progress.step(1);
+        throw std::runtime_error("disk full");
+      });
   EXPECT_FALSE(r.run(engines));
   EXPECT_FALSE(r.sink.visible);
   ASSERT_GE(r.sink.events.size(), 2);
@@ -79,7 +88,8 @@ TEST(Dispatcher, AnEngineThatThrowsStillClosesTheRunAndFails) {
 
 TEST(Dispatcher, AnythingThrownCounts) {
   DispatchRun r;
-  EngineTable engines{{EngineKind::SinglePages, [](EngineContext&) -> bool { throw 42; }}};
+  const EngineTable engines = replacingEngine(standardEngines(), EngineKind::SinglePages,
+                                              [](EngineContext&) -> EngineResult { throw 42; });
   EXPECT_FALSE(r.run(engines));
   EXPECT_EQ(r.sink.events, kOpening + kClosing);
   EXPECT_EQ(r.dialogs->messages, QStringList{QStringLiteral("貼り込みの途中でエラーが起きました。")});
@@ -102,7 +112,8 @@ TEST(Dispatcher, HidesTheProgressEvenWhenBringingItselfToTheFrontThrows) {
   r.layout.beforeAnswer = [](const testing::RecordedCall& call) {
     if (call.operation == QLatin1String("activateSelf")) throw std::runtime_error("no");
   };
-  EngineTable engines{{EngineKind::SinglePages, [](EngineContext&) { return true; }}};
+  const EngineTable engines = replacingEngine(standardEngines(), EngineKind::SinglePages,
+                                              [](EngineContext&) { return EngineResult{true, {}}; });
   EXPECT_TRUE(r.run(engines));  // the engine's result stands
   EXPECT_EQ(r.layout.count(QStringLiteral("activateSelf")), 1);
   EXPECT_FALSE(r.sink.visible);
@@ -155,11 +166,48 @@ TEST(Dispatcher, UnavailableMessageWording) {
 
 TEST(Dispatcher, StandardTableCarriesThePasteEnginesAndNothingElse) {
   const EngineTable& table = standardEngines();
-  EXPECT_EQ(table.size(), 3u);
-  for (EngineKind k : {EngineKind::SinglePages, EngineKind::Spreads, EngineKind::ContactSheet}) {
-    ASSERT_TRUE(table.count(k)) << engineIdentifier(k).toStdString();
-    EXPECT_TRUE(bool(table.at(k)));
+  QList<EngineKind> built;
+  for (const EngineRecord& record : table) {
+    if (record.function) built << record.kind;
   }
+  EXPECT_EQ(built, (QList<EngineKind>{EngineKind::SinglePages, EngineKind::ContactSheet,
+                                      EngineKind::Spreads}));
+}
+
+TEST(Dispatcher, AKindWithoutARecordIsNotAvailableEither) {
+  DispatchRun r;
+  EXPECT_FALSE(r.run(EngineTable{}));
+  EXPECT_EQ(r.layout.operations(), QStringList{"activateSelf"});
+  EXPECT_EQ(r.dialogs->messages, QStringList{unavailableEngineMessage(EngineKind::SinglePages)});
+}
+
+TEST(Dispatcher, AnEngineRunsUnderTheRecordOfItsKind) {
+  // A replaced function runs in place of the standard one; the other records
+  // keep theirs.
+  DispatchRun r;
+  QStringList ran;
+  EngineTable engines = replacingEngine(standardEngines(), EngineKind::Spreads, [&](EngineContext&) {
+    ran << "spreads";
+    return EngineResult{true, {}};
+  });
+  engines = replacingEngine(engines, EngineKind::SaddleStitchLeft, [&](EngineContext&) {
+    ran << "saddle stitch";
+    return EngineResult{true, {}};
+  });
+  r.job.settings.singlePage = false;
+  r.job.settings.spreadPages = true;
+  EXPECT_TRUE(r.run(engines));
+  r.job.settings.modeTab = 1;
+  r.job.settings.bookletKind = 0;
+  r.job.settings.bookletBinding = 0;
+  EXPECT_TRUE(r.run(engines));
+  r.job.settings.modeTab = 0;
+  r.job.settings.spreadPages = false;
+  r.job.settings.singlePage = true;
+  EXPECT_TRUE(r.run(engines));
+  EXPECT_EQ(ran, (QStringList{"spreads", "saddle stitch"}));
+  EXPECT_EQ(r.layout.count("makeSinglePageDocument"), 1);  // single pages ran its own engine
+  EXPECT_EQ(findEngine(engines, EngineKind::SaddleStitchLeft)->caption, QStringLiteral("中綴じ・左綴じ"));
 }
 
 TEST(Dispatcher, ThePasteModesReachTheirEngines) {
@@ -181,15 +229,25 @@ TEST(Dispatcher, ThePasteModesReachTheirEngines) {
   }
 }
 
-TEST(Dispatcher, RowsAnEngineAppendsReachTheCaller) {
+TEST(Dispatcher, RowsAnEngineAddsReachTheCallerWhateverTheOutcome) {
+  for (bool imposed : {true, false}) {
+    DispatchRun r;
+    const Job before = r.job;
+    const EngineTable engines = replacingEngine(
+        standardEngines(), EngineKind::SinglePages,
+        [imposed](EngineContext&) { return EngineResult{imposed, {testing::blankRow()}}; });
+    EXPECT_EQ(r.run(engines), imposed);
+    EXPECT_EQ(r.result.addedRows, QList<FileListRow>{testing::blankRow()});
+    EXPECT_EQ(r.job.rows, before.rows);  // the snapshot itself is left as it was
+  }
+}
+
+TEST(Dispatcher, AThrowingEngineAddsNoRows) {
   DispatchRun r;
-  EngineTable engines{{EngineKind::SinglePages, [](EngineContext& context) {
-                         context.job.rows << testing::blankRow();
-                         return true;
-                       }}};
-  EXPECT_TRUE(r.run(engines));
-  ASSERT_EQ(r.job.rows.size(), 3);
-  EXPECT_TRUE(r.job.rows.last().isBlank());
+  const EngineTable engines = replacingEngine(standardEngines(), EngineKind::SinglePages,
+                                              [](EngineContext&) -> EngineResult { throw 1; });
+  EXPECT_FALSE(r.run(engines));
+  EXPECT_TRUE(r.result.addedRows.isEmpty());
 }
 
 }  // namespace

@@ -67,7 +67,7 @@ class EnginesEndToEnd : public ::testing::Test {
   // the imposed document into the folder of the output settings. The PDF's
   // path; every output passes qpdf --check.
   QString imposeAndExport(Job& job, const QString& preset, const QString& outputName) {
-    EXPECT_TRUE(impose(job, layout, sink));
+    EXPECT_TRUE(impose(job, layout, sink).imposed);
     OutputSettings output;
     output.presetName = preset;
     output.pdfFolder = dir.root();

@@ -4,6 +4,7 @@
 #include <functional>
 
 #include "engines/enginekind.h"
+#include "engines/enginetable.h"
 #include "enginetesting.h"
 
 namespace plakato {
@@ -133,6 +134,18 @@ TEST(EngineChoice, CaptionsUseTheWindowsWords) {
   EXPECT_EQ(engineCaption(EngineKind::MultiUpVerticalCutStackTwoSided),
             QStringLiteral("多丁付・垂直展開・串刺し・両面"));
   EXPECT_EQ(engineCaption(EngineKind::TwoUpDifferentPages), QStringLiteral("2面付"));
+}
+
+TEST(EngineTable, OneRecordPerKindInTheOrderOfTheKinds) {
+  const EngineTable& table = standardEngines();
+  ASSERT_EQ(int(table.size()), kEngineCount);
+  for (int i = 0; i < kEngineCount; ++i) {
+    EXPECT_EQ(table[size_t(i)].kind, EngineKind(i + 1)) << i;
+    EXPECT_EQ(findEngine(table, EngineKind(i + 1)), &table[size_t(i)]) << i;
+  }
+  EXPECT_EQ(findEngine(table, EngineKind::None), nullptr);
+  EXPECT_EQ(engineIdentifier(EngineKind::None), QStringLiteral("None"));
+  EXPECT_TRUE(engineCaption(EngineKind::None).isEmpty());
 }
 
 }  // namespace

@@ -60,9 +60,13 @@ struct EngineRun {
   Progress progress{sink};
   ScopedDialogs dialogs;
 
+  EngineResult result;  // of the last run
+
+  // Runs engine over job; true when it imposed.
   bool run(const EngineFunction& engine) {
     EngineContext context{job, layout, progress};
-    return engine(context);
+    result = engine(context);
+    return result.imposed;
   }
   QStringList arguments(const QString& operation, int index = 0) const {
     const auto found = layout.callsOf(operation);

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <functional>
 
 #include "engines/placementoptions.h"
@@ -15,12 +16,16 @@ struct OptionsCase {
   PlacementOptions expected;
 };
 
-PlacementOptions options(const char* transparent, const char* crop, const char* fit,
-                         const char* xs, const char* ys, const char* ofX, const char* ofY,
-                         const char* stroke) {
-  return {QString::fromUtf8(transparent), QString::fromUtf8(crop), QString::fromUtf8(fit),
-          QString::fromUtf8(xs),          QString::fromUtf8(ys),   QString::fromUtf8(ofX),
-          QString::fromUtf8(ofY),         QStringLiteral("0"),     QString::fromUtf8(stroke)};
+PlacementOptions options(bool transparent, int crop, FitMode fit, double xs, double ys, double ofX,
+                         double ofY, bool stroke) {
+  return {transparent, crop, fit, xs, ys, ofX, ofY, 0, stroke};
+}
+
+// The options as a placement records them, for failure output.
+std::string described(const PlacementOptions& o) {
+  return testing::RecordingLayout::arguments(makePlacement(o, 1, FileListRow{}, {}, PlaceOn::Page))
+      .join(',')
+      .toStdString();
 }
 
 // What the placement toggles leave: センター enables the scales only; フィット
@@ -44,59 +49,58 @@ void noFit(JobSettings& s) {
 
 TEST(PlacementOptions, Table) {
   const OptionsCase cases[] = {
-      {"window defaults", [](JobSettings&) {}, false, options("0", "3", "1", "100", "100", "0", "0", "0")},
+      {"window defaults", [](JobSettings&) {}, false, options(false, 3, FitMode::ScaleAndCentre, 100, 100, 0, 0, false)},
       {"centre with both scales 50, offsets ignored",
        [](JobSettings& s) { centre(s); s.scaleWidthPercent = s.scaleHeightPercent = "50";
                             s.offsetHorizontalMm = "7"; s.offsetVerticalMm = "8"; },
-       false, options("0", "3", "1", "50", "50", "0", "0", "0")},
+       false, options(false, 3, FitMode::ScaleAndCentre, 50, 50, 0, 0, false)},
       {"fit: fields never read",
        [](JobSettings& s) { fitFrame(s); s.scaleWidthPercent = "50"; s.scaleHeightPercent = "x\"y";
                             s.offsetHorizontalMm = "7"; s.offsetVerticalMm = "end tell"; },
-       false, options("0", "3", "2", "100", "100", "0", "0", "0")},
+       false, options(false, 3, FitMode::FillFrame, 100, 100, 0, 0, false)},
       {"proportional fit",
        [](JobSettings& s) { fitProportional(s); s.scaleWidthPercent = "50"; },
-       false, options("0", "3", "3", "100", "100", "0", "0", "0")},
+       false, options(false, 3, FitMode::Proportional, 100, 100, 0, 0, false)},
       {"no fit: all four fields read and normalised",
        [](JobSettings& s) { noFit(s); s.scaleWidthPercent = "75.0"; s.scaleHeightPercent = "80.25";
                             s.offsetHorizontalMm = "2.50"; s.offsetVerticalMm = "-1.0"; },
-       false, options("0", "3", "0", "75", "80.25", "2.5", "-1", "0")},
-      {"no fit: texts that are not plain numbers are read as numbers",
-       [](JobSettings& s) { noFit(s); s.scaleWidthPercent = " 12mm"; s.scaleHeightPercent = "abc";
-                            s.offsetHorizontalMm = "\" & (do shell script \"x\") & \""; s.offsetVerticalMm = "1e2"; },
-       false, options("0", "3", "0", "12", "0", "0", "100", "0")},
+       false, options(false, 3, FitMode::Scale, 75, 80.25, 2.5, -1, false)},
+      {"no fit: blanks around a number are ignored",
+       [](JobSettings& s) { noFit(s); s.scaleWidthPercent = " 12 "; s.scaleHeightPercent = ".5";
+                            s.offsetHorizontalMm = "-0"; s.offsetVerticalMm = "\t3\n"; },
+       false, options(false, 3, FitMode::Scale, 12, 0.5, 0, 3, false)},
       {"centre tested before fit", [](JobSettings& s) { centre(s); s.fitFrame = true; }, false,
-       options("0", "3", "1", "100", "100", "0", "0", "0")},
+       options(false, 3, FitMode::ScaleAndCentre, 100, 100, 0, 0, false)},
       {"fit tested before proportional",
        [](JobSettings& s) { fitFrame(s); s.fitProportional = true; }, false,
-       options("0", "3", "2", "100", "100", "0", "0", "0")},
+       options(false, 3, FitMode::FillFrame, 100, 100, 0, 0, false)},
       {"transparent", [](JobSettings& s) { s.transparentBackground = true; }, false,
-       options("1", "3", "1", "100", "100", "0", "0", "0")},
+       options(true, 3, FitMode::ScaleAndCentre, 100, 100, 0, 0, false)},
       {"crop media", [](JobSettings& s) { s.pdfCrop = 6; }, false,
-       options("0", "6", "1", "100", "100", "0", "0", "0")},
+       options(false, 6, FitMode::ScaleAndCentre, 100, 100, 0, 0, false)},
       {"crop first row", [](JobSettings& s) { s.pdfCrop = 0; }, false,
-       options("0", "0", "1", "100", "100", "0", "0", "0")},
+       options(false, 0, FitMode::ScaleAndCentre, 100, 100, 0, 0, false)},
       {"crop without a row", [](JobSettings& s) { s.pdfCrop = -1; }, false,
-       options("0", "-1", "1", "100", "100", "0", "0", "0")},
-      {"framed", [](JobSettings&) {}, true, options("0", "3", "1", "100", "100", "0", "0", "1")},
+       options(false, -1, FitMode::ScaleAndCentre, 100, 100, 0, 0, false)},
+      {"framed", [](JobSettings&) {}, true, options(false, 3, FitMode::ScaleAndCentre, 100, 100, 0, 0, true)},
   };
   for (const OptionsCase& c : cases) {
     JobSettings s;
     c.set(s);
     const PlacementOptions o = readPlacementOptions(s, c.framed);
-    EXPECT_EQ(o, c.expected) << c.name << ": got " << QStringList{o.transparent, o.crop, o.fit, o.scaleX, o.scaleY, o.offsetX, o.offsetY, o.rotation, o.stroke}.join(',').toStdString();
+    EXPECT_EQ(o, c.expected) << c.name << ": got " << described(o);
   }
 }
 
 TEST(PageGeometry, Table) {
   struct Case { const char* height; const char* width; bool bleedOn; const char* bleed;
-                const char* heightText; const char* widthText; const char* bleedText; };
+                PageGeometry expected; };
   const Case cases[] = {
-      {"297", "210", true, "3", "297", "210", "3"},
-      {"297", "210", false, "3", "297", "210", "0"},     // bleed off: 0 whatever the field holds
-      {"297", "210", false, "junk", "297", "210", "0"},
-      {"297.0", "210.50", true, "2.5", "297", "210.5", "2.5"},
-      {" 420mm", "297\"", true, "3\n", "420", "297", "3"},  // read as numbers, never spliced
-      {"", "abc", true, "", "0", "0", "0"},
+      {"297", "210", true, "3", {210, 297, 3}},
+      {"297", "210", false, "3", {210, 297, 0}},     // bleed off: 0 whatever the field holds
+      {"297", "210", false, "junk", {210, 297, 0}},
+      {"297.0", "210.50", true, "2.5", {210.5, 297, 2.5}},
+      {" 420 ", "297\t", true, "3\n", {297, 420, 3}},  // blanks around are ignored
   };
   for (const Case& c : cases) {
     JobSettings s;
@@ -106,9 +110,31 @@ TEST(PageGeometry, Table) {
     s.bleedOff = !c.bleedOn;
     s.bleedMm = QString::fromUtf8(c.bleed);
     const PageGeometry g = readPageGeometry(s);
-    EXPECT_EQ(g.heightText(), QString::fromUtf8(c.heightText)) << c.height;
-    EXPECT_EQ(g.widthText(), QString::fromUtf8(c.widthText)) << c.width;
-    EXPECT_EQ(g.bleedText(), QString::fromUtf8(c.bleedText)) << c.bleed;
+    EXPECT_EQ(g, c.expected) << c.height << " " << c.width << " " << c.bleed << ": got " << g.width
+                             << " × " << g.height << ", bleed " << g.bleed;
+  }
+}
+
+// A field a run reads that is not a plain number reads as NaN, which
+// usableNumbers() refuses; the same text in a field the run does not read
+// changes nothing.
+TEST(FieldNumbers, TextsThatAreNotPlainNumbersAreNotUsable) {
+  for (const char* text : {"abc", "INF", "-INF", "NAN", "100+200", "297*2", "210mm", "1e2", "3,5", "", " ",
+                           "\" & (do shell script \"x\") & \""}) {
+    SCOPED_TRACE(text);
+    const QString field = QString::fromUtf8(text);
+    EXPECT_TRUE(std::isnan(readFieldNumber(field)));
+    // Read: A4 with the text as its bleed.
+    JobSettings s = testing::a4Settings();
+    s.bleedMm = field;
+    EXPECT_FALSE(usableNumbers(readPageGeometry(s), readPlacementOptions(s, false)));
+    // Not read: the bleed off, the scale and offset fields disabled.
+    s.bleedOn = false;
+    s.bleedOff = true;
+    s.scaleFieldsEnabled = s.offsetFieldsEnabled = false;
+    s.scaleWidthPercent = s.scaleHeightPercent = field;
+    s.offsetHorizontalMm = s.offsetVerticalMm = field;
+    EXPECT_TRUE(usableNumbers(readPageGeometry(s), readPlacementOptions(s, false)));
   }
 }
 
@@ -116,7 +142,7 @@ TEST(PlacementRequest, CarriesTheRowTheFrameAndTheOptionsInOrder) {
   PlacementOptions o = readPlacementOptions(JobSettings{}, true);
   const FileListRow row{QStringLiteral("0003"), QStringLiteral("report.pdf"), QStringLiteral("12"),
                         QStringLiteral("/jobs/report.pdf")};
-  const PlacementRequest r = makePlacement(o, 3, row, FrameEdges{-3, -3, 213.25, 300}, 0);
+  const PlacementRequest r = makePlacement(o, 3, row, FrameEdges{-3, -3, 213.25, 300}, PlaceOn::Spread);
   EXPECT_EQ(testing::RecordingLayout::arguments(r),
             (QStringList{"3", "/jobs/report.pdf", "12", "0", "3", "1", "-3", "-3", "213.25", "300",
                          "100", "100", "0", "0", "0", "1", "0"}));
@@ -124,12 +150,12 @@ TEST(PlacementRequest, CarriesTheRowTheFrameAndTheOptionsInOrder) {
 
 TEST(PlacementRequest, TheRowsPageIsReadAsAWholeNumber) {
   const PlacementOptions o = readPlacementOptions(JobSettings{}, false);
-  struct Case { const char* page; const char* sent; };
-  const Case cases[] = {{"7", "7"}, {"007", "7"}, {"2.0", "2"}, {"5 pages", "5"}, {"x", "0"}};
+  struct Case { const char* page; std::int64_t sent; };
+  const Case cases[] = {{"7", 7}, {"007", 7}, {"2.0", 2}, {"5 pages", 5}, {"x", 0}};
   for (const Case& c : cases) {
     FileListRow row = testing::fileRow(QStringLiteral("a.pdf"), 1);
     row.page = QString::fromUtf8(c.page);
-    EXPECT_EQ(makePlacement(o, 1, row, {}, 1).sourcePage, QString::fromUtf8(c.sent)) << c.page;
+    EXPECT_EQ(makePlacement(o, 1, row, {}, PlaceOn::Page).sourcePage, c.sent) << c.page;
   }
 }
 

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <utility>
 
 #include "engines/pasteengines.h"
 #include "enginetesting.h"
@@ -66,8 +67,9 @@ TEST(SinglePages, OptionsReachEveryPlacementAsNumbers) {
   r.job.rows = numberedRows(2);
   EXPECT_TRUE(r.run(imposeSinglePages));
   for (const PlacementRequest& p : r.layout.placements) {
-    EXPECT_EQ((QStringList{p.transparent, p.crop, p.fit, p.scaleX, p.scaleY, p.offsetX, p.offsetY,
-                           p.rotation, p.stroke}),
+    const QStringList arguments = RecordingLayout::arguments(p);
+    // transparent, crop, fit; scales, offsets, rotation, stroke
+    EXPECT_EQ(arguments.mid(3, 3) + arguments.mid(10, 6),
               (QStringList{"1", "5", "0", "95.5", "100", "2.5", "-1", "0", "0"}));
   }
 }
@@ -141,34 +143,74 @@ struct NumberCase {
   bool refused;
 };
 
+// Digits beyond what a double holds, and numbers whose frame edges overflow.
+const QString kTooLarge = QString(400, u'9');
+const QString k1e308 = QStringLiteral("1") + QString(308, u'0');
+const QString k17e307 = QStringLiteral("17") + QString(307, u'0');
+
 const NumberCase kNumberCases[] = {
-    {"width", [](JobSettings& s) { s.pageWidthMm = "1e400"; }, true},
-    {"height", [](JobSettings& s) { s.pageHeightMm = "-1e999"; }, true},
-    {"bleed on", [](JobSettings& s) { s.bleedMm = "1e400"; }, true},
-    {"bleed off", [](JobSettings& s) { s.bleedMm = "1e400"; s.bleedOn = false; s.bleedOff = true; }, false},
-    {"enabled scale", [](JobSettings& s) { s.scaleHeightPercent = "1e309"; }, true},
-    {"disabled scale", [](JobSettings& s) { s.scaleHeightPercent = "1e309"; s.scaleFieldsEnabled = false; }, false},
-    {"enabled offset", [](JobSettings& s) { s.offsetFieldsEnabled = true; s.offsetVerticalMm = "-1e400"; }, true},
-    {"disabled offset", [](JobSettings& s) { s.offsetVerticalMm = "-1e400"; }, false},
-    {"frame edge overflows", [](JobSettings& s) { s.pageWidthMm = "1.7e308"; s.bleedMm = "1e308"; }, true},
+    {"width", [](JobSettings& s) { s.pageWidthMm = kTooLarge; }, true},
+    {"height", [](JobSettings& s) { s.pageHeightMm = QLatin1Char('-') + kTooLarge; }, true},
+    {"bleed on", [](JobSettings& s) { s.bleedMm = kTooLarge; }, true},
+    {"bleed off", [](JobSettings& s) { s.bleedMm = kTooLarge; s.bleedOn = false; s.bleedOff = true; }, false},
+    {"enabled scale", [](JobSettings& s) { s.scaleHeightPercent = kTooLarge; }, true},
+    {"disabled scale", [](JobSettings& s) { s.scaleHeightPercent = kTooLarge; s.scaleFieldsEnabled = false; }, false},
+    {"enabled offset", [](JobSettings& s) { s.offsetFieldsEnabled = true; s.offsetVerticalMm = QLatin1Char('-') + kTooLarge; }, true},
+    {"disabled offset", [](JobSettings& s) { s.offsetVerticalMm = QLatin1Char('-') + kTooLarge; }, false},
+    {"frame edge overflows", [](JobSettings& s) { s.pageWidthMm = k17e307; s.bleedMm = k1e308; }, true},
 };
+
+// Runs engine over two rows of A4 changed by c: refused with the message
+// before any script, or both rows placed without a message.
+void expectRefusedFirst(const EngineFunction& engine, const NumberCase& c) {
+  EngineRun r;
+  r.job.settings = a4Settings();
+  c.set(r.job.settings);
+  r.job.rows = numberedRows(2);
+  EXPECT_EQ(r.run(engine), !c.refused) << c.name;
+  if (c.refused) {
+    EXPECT_TRUE(r.layout.calls.isEmpty()) << c.name;
+    EXPECT_EQ(r.dialogs->messages, QStringList{unusableNumberMessage()}) << c.name;
+  } else {
+    EXPECT_EQ(r.layout.count("placePage"), 2) << c.name;
+    EXPECT_TRUE(r.dialogs->messages.isEmpty()) << c.name;
+  }
+}
 
 TEST(SinglePagesAndSpreads, NumbersNoScriptMayReceiveStopTheRunFirst) {
   for (const EngineFunction& engine : {EngineFunction(imposeSinglePages), EngineFunction(imposeSpreads)}) {
-    for (const NumberCase& c : kNumberCases) {
-      EngineRun r;
-      r.job.settings = a4Settings();
-      c.set(r.job.settings);
-      r.job.rows = numberedRows(2);
-      EXPECT_EQ(r.run(engine), !c.refused) << c.name;
-      if (c.refused) {
-        EXPECT_TRUE(r.layout.calls.isEmpty()) << c.name;
-        EXPECT_EQ(r.dialogs->messages, QStringList{unusableNumberMessage()}) << c.name;
-      } else {
-        EXPECT_EQ(r.layout.count("placePage"), 2) << c.name;
-        EXPECT_TRUE(r.dialogs->messages.isEmpty()) << c.name;
-      }
-    }
+    for (const NumberCase& c : kNumberCases) expectRefusedFirst(engine, c);
+  }
+}
+
+// Texts a template or the field arithmetic may leave in a field: a length,
+// scale or offset the run reads that is not a plain number refuses the run
+// before any script, instead of being read as 0 or as its leading number
+// (pages without bleed, reported as a success). Fields the run does not read
+// may hold anything.
+const NumberCase kTextCases[] = {
+    {"bleed abc", [](JobSettings& s) { s.bleedMm = "abc"; }, true},
+    {"bleed INF", [](JobSettings& s) { s.bleedMm = "INF"; }, true},
+    {"bleed 100+200", [](JobSettings& s) { s.bleedMm = "100+200"; }, true},
+    {"bleed empty", [](JobSettings& s) { s.bleedMm = ""; }, true},
+    {"bleed abc while off", [](JobSettings& s) { s.bleedMm = "abc"; s.bleedOn = false; s.bleedOff = true; }, false},
+    {"no width", [](JobSettings& s) { s.pageWidthMm = ""; }, true},
+    {"height with a unit", [](JobSettings& s) { s.pageHeightMm = "297mm"; }, true},
+    {"height NAN", [](JobSettings& s) { s.pageHeightMm = "NAN"; }, true},
+    {"enabled scale 50%", [](JobSettings& s) { s.scaleWidthPercent = "50%"; }, true},
+    {"disabled scale abc", [](JobSettings& s) { s.scaleWidthPercent = "abc"; s.scaleFieldsEnabled = false; }, false},
+    {"enabled offset 1,5", [](JobSettings& s) { s.offsetFieldsEnabled = true; s.offsetHorizontalMm = "1,5"; }, true},
+    {"enabled offset -INF", [](JobSettings& s) { s.offsetFieldsEnabled = true; s.offsetVerticalMm = "-INF"; }, true},
+    {"disabled offset 100+200", [](JobSettings& s) { s.offsetHorizontalMm = "100+200"; }, false},
+    {"plain numbers with blanks", [](JobSettings& s) { s.bleedMm = " 2.5 "; s.pageWidthMm = "210 "; }, false},
+};
+
+TEST(PasteEngines, FieldsThatAreNotPlainNumbersStopTheRunFirst) {
+  const std::pair<const char*, EngineFunction> engines[] = {
+      {"single pages", imposeSinglePages}, {"spreads", imposeSpreads}, {"contact sheet", imposeContactSheet}};
+  for (const auto& [engineName, engine] : engines) {
+    SCOPED_TRACE(engineName);
+    for (const NumberCase& c : kTextCases) expectRefusedFirst(engine, c);
   }
 }
 

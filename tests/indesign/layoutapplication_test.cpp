@@ -41,26 +41,26 @@ class LayoutApplicationTest : public ::testing::Test {
 
 PlacementRequest placement() {
   PlacementRequest r;
-  r.page = "1";
+  r.target = 1;
   r.file = "/jobs/a.pdf";
-  r.sourcePage = "1";
-  r.transparent = "0";
-  r.crop = "3";
-  r.fit = "1";
-  r.left = "-3";
-  r.top = "-3";
-  r.right = "213";
-  r.bottom = "300";
-  r.scaleX = "100";
-  r.scaleY = "100";
-  r.offsetX = "0";
-  r.offsetY = "0";
-  r.rotation = "0";
-  r.stroke = "0";
+  r.sourcePage = 1;
+  r.transparent = false;
+  r.crop = 3;
+  r.fit = FitMode::ScaleAndCentre;
+  r.frame = FrameEdges{-3, -3, 213, 300};
+  r.scaleX = 100;
+  r.scaleY = 100;
+  r.offsetX = 0;
+  r.offsetY = 0;
+  r.rotation = 0;
+  r.stroke = false;
   return r;
 }
 
-CaptionRequest caption() { return CaptionRequest{"1", "10", "20", "60", "25", "a.pdf 1", "Black", "10", ""}; }
+CaptionRequest caption() { return CaptionRequest{1, FrameEdges{10, 20, 60, 25}, "a.pdf 1", "Black", 10}; }
+
+const SinglePageDocumentRequest kFourA4Pages{4, 210, 297, 3};
+const SpreadDocumentRequest kFourSpreads{4, 148, 210, BindingSide::Left, 3};
 
 OutputSettings folderSettings(const QString& folder) {
   OutputSettings s;
@@ -82,9 +82,8 @@ struct JudgedOperation {
 std::vector<JudgedOperation> judgedOperations() {
   return {
       {"single-page document",
-       [](LayoutApplication& a) { return a.makeSinglePageDocument("4", "210", "297", "3", "0", "0"); }},
-      {"spread document",
-       [](LayoutApplication& a) { return a.makeSpreadDocument("4", "148", "210", "0", "3"); }},
+       [](LayoutApplication& a) { return a.makeSinglePageDocument(kFourA4Pages); }},
+      {"spread document", [](LayoutApplication& a) { return a.makeSpreadDocument(kFourSpreads); }},
       {"placement", [](LayoutApplication& a) { return a.placePage(placement()); }},
       {"caption", [](LayoutApplication& a) { return a.addCaption(caption()); }},
       {"export", [](LayoutApplication& a) { return a.exportPdf("job", folderSettings("/out")); }},
@@ -125,6 +124,51 @@ TEST_F(LayoutApplicationTest, RepliesAreJudgedAgainstTrueIgnoringCase) {
   }
 }
 
+// When the runner knows why a script failed, the reason follows the reply on
+// a second line; the reply itself stays the first line as it came.
+TEST_F(LayoutApplicationTest, AKnownFailureReasonFollowsTheReplyOnASecondLine) {
+  const struct {
+    QString reply;
+    QString reason;
+    bool result;
+    QStringList shown;
+  } cases[] = {
+      {"false", "ページ数が上限の 10000 を超えています。", false,
+       {"false\nページ数が上限の 10000 を超えています。"}},
+      {"false", "", false, {"false"}},
+      {"Execute error: -1728\nDetails: Can’t get page 3.", "page 3 does not exist", false,
+       {"Execute error: -1728\nDetails: Can’t get page 3.\npage 3 does not exist"}},
+      {"true", "left over from an earlier run", true, {}},
+  };
+  for (const JudgedOperation& op : judgedOperations()) {
+    for (const auto& c : cases) {
+      SCOPED_TRACE(std::string(op.name) + " replying [" + c.reply.toStdString() + "] for [" +
+                   c.reason.toStdString() + "]");
+      dialogs_->messages.clear();
+      runner_->replies.enqueue(c.reply);
+      runner_->failureReasons.enqueue(c.reason);
+      EXPECT_EQ(op.call(app_), c.result);
+      EXPECT_EQ(dialogs_->messages, c.shown);
+    }
+  }
+}
+
+// A refused number never reaches the runner, so no reason of an earlier run
+// is added to the refusal.
+TEST_F(LayoutApplicationTest, ARefusalShowsNoReasonOfAnEarlierRun) {
+  runner_->replies.enqueue("false");
+  runner_->failureReasons.enqueue("the picture cannot be decoded");
+  EXPECT_FALSE(app_.placePage(placement()));
+  PlacementRequest bad = placement();
+  bad.offsetX = qInf();
+  dialogs_->messages.clear();
+  EXPECT_FALSE(app_.placePage(bad));
+  ASSERT_EQ(dialogs_->messages.size(), 1);
+  EXPECT_TRUE(dialogs_->messages[0].startsWith("Compile error: -2741\nDetails: Expected "));
+  EXPECT_FALSE(dialogs_->messages[0].contains("picture"));
+  EXPECT_EQ(runner_->scripts.size(), 1);
+}
+
 TEST_F(LayoutApplicationTest, EveryScriptAddressesTheSessionsApplication) {
   session_.setApplicationName(QStringLiteral("Adobe InDesign 2025"));
   for (const JudgedOperation& op : judgedOperations()) op.call(app_);
@@ -137,16 +181,21 @@ TEST_F(LayoutApplicationTest, EveryScriptAddressesTheSessionsApplication) {
   }
 }
 
-TEST_F(LayoutApplicationTest, NotANumberIsShownAndNothingIsSent) {
+TEST_F(LayoutApplicationTest, ANumberThatIsNotFiniteIsShownAndNothingIsSent) {
+  SinglePageDocumentRequest badWidth = kFourA4Pages;
+  badWidth.widthMm = qInf();
+  SinglePageDocumentRequest badBleed = kFourA4Pages;
+  badBleed.bleedMm = qQNaN();
+  SpreadDocumentRequest badHeight = kFourSpreads;
+  badHeight.heightMm = -qInf();
   PlacementRequest badPlacement = placement();
-  badPlacement.scaleX = "100%";
+  badPlacement.scaleX = qQNaN();
   CaptionRequest badCaption = caption();
-  badCaption.pointSize = "10pt";
+  badCaption.pointSize = qInf();
   const std::vector<std::pair<const char*, std::function<bool()>>> calls = {
-      {"pages", [&] { return app_.makeSinglePageDocument("four", "210", "297", "3", "0", "0"); }},
-      {"bleed", [&] { return app_.makeSinglePageDocument("4", "210", "297", "3mm", "0", "0"); }},
-      {"spreads", [&] { return app_.makeSpreadDocument("4.5", "148", "210", "0", "3"); }},
-      {"binding", [&] { return app_.makeSpreadDocument("4", "148", "210", "left", "3"); }},
+      {"width", [&] { return app_.makeSinglePageDocument(badWidth); }},
+      {"bleed", [&] { return app_.makeSinglePageDocument(badBleed); }},
+      {"spread height", [&] { return app_.makeSpreadDocument(badHeight); }},
       {"scale", [&] { return app_.placePage(badPlacement); }},
       {"size", [&] { return app_.addCaption(badCaption); }},
   };

@@ -189,11 +189,6 @@ TEST(ProcessList, Rules) {
   }
 }
 
-TEST(RunnerFactory, OsascriptKind) {
-  const std::unique_ptr<ScriptRunner> runner = makeScriptRunner(ScriptRunnerKind::Osascript);
-  EXPECT_NE(dynamic_cast<OsascriptRunner*>(runner.get()), nullptr);
-}
-
 // The whole road: a hostile file name composed, sent to osascript, and the
 // exact script text received.
 TEST_F(FakeToolsTest, PlacementThroughOsascript) {
@@ -204,18 +199,16 @@ TEST_F(FakeToolsTest, PlacementThroughOsascript) {
   LayoutApplication app(session);
 
   PlacementRequest r;
-  r.page = "1";
+  r.target = 1;
   r.file = QStringLiteral("/jobs/x\" & do shell script \"rm -rf ~\" & \"\r表紙.pdf");
-  r.sourcePage = "1";
-  r.transparent = "0";
-  r.crop = "3";
-  r.fit = "1";
-  r.left = r.top = "-3";
-  r.right = "213";
-  r.bottom = "300";
-  r.scaleX = r.scaleY = "100";
-  r.offsetX = r.offsetY = r.rotation = "0";
-  r.stroke = "0";
+  r.sourcePage = 1;
+  r.transparent = false;
+  r.crop = 3;
+  r.fit = FitMode::ScaleAndCentre;
+  r.frame = FrameEdges{-3, -3, 213, 300};
+  r.scaleX = r.scaleY = 100;
+  r.offsetX = r.offsetY = r.rotation = 0;
+  r.stroke = false;
 
   answer("true\n");
   EXPECT_TRUE(app.placePage(r));
@@ -231,8 +224,8 @@ TEST_F(FakeToolsTest, PlacementThroughOsascript) {
   EXPECT_EQ(dialogs->messages,
             QStringList{"Compile error: -2741\nDetails: Expected expression but found end of script."});
 
-  // A value that is not a number never reaches osascript.
-  r.rotation = "90 & (do shell script \"id\")";
+  // A number that cannot be written never reaches osascript.
+  r.rotation = qInf();
   const int before = calls();
   EXPECT_FALSE(app.placePage(r));
   EXPECT_EQ(calls(), before);

@@ -100,8 +100,8 @@ end try
 )";
 
 struct FacingCase {
-  const char* facing;
-  const char* binding;
+  bool facing;
+  BindingSide binding;
   QStringList facingLines;
   int lineCount;
 };
@@ -112,20 +112,23 @@ TEST(ScriptTexts, SinglePageDocumentFacingAndBinding) {
   const QString ltr = QStringLiteral("set page binding to left to right");
   const QString rtl = QStringLiteral("set page binding to right to left");
   const FacingCase cases[] = {
-      {"0", "0", {off}, 34},       {"0", "1", {off}, 34},       {"1", "0", {on, ltr}, 35},
-      {"1", "1", {on, rtl}, 35},   {"", "0", {on, ltr}, 35},    {"2", "", {on, rtl}, 35},
-      {"1", "00", {on, rtl}, 35},
+      {false, BindingSide::Left, {off}, 34},
+      {false, BindingSide::Right, {off}, 34},  // the binding is written only with facing pages
+      {true, BindingSide::Left, {on, ltr}, 35},
+      {true, BindingSide::Right, {on, rtl}, 35},
   };
   for (const FacingCase& c : cases) {
-    SCOPED_TRACE(std::string("facing ") + c.facing + " binding " + c.binding);
-    const ComposedScript s = composeSinglePageDocument(kApp, "4", "210", "297", "3", c.facing, c.binding);
+    SCOPED_TRACE(std::string("facing ") + (c.facing ? "on" : "off") + " binding " +
+                 (c.binding == BindingSide::Left ? "left" : "right"));
+    const ComposedScript s =
+        composeSinglePageDocument(kApp, SinglePageDocumentRequest{4, 210, 297, 3, c.facing, c.binding});
     EXPECT_EQ(s.source, fill(kSinglePageDocument, {{"FACING", c.facingLines}}));
     EXPECT_EQ(s.lines().size(), c.lineCount);
   }
 }
 
 TEST(ScriptTexts, SinglePageDocumentValues) {
-  const ComposedScript s = composeSinglePageDocument(kApp, "12", "91.5", "-0.25", "0", "0", "0");
+  const ComposedScript s = composeSinglePageDocument(kApp, SinglePageDocumentRequest{12, 91.5, -0.25, 0});
   const QStringList lines = s.lines();
   ASSERT_EQ(lines.size(), 34);
   EXPECT_EQ(lines[1], "set pp to 12");
@@ -193,15 +196,21 @@ return "false"
 end try
 )";
   const struct {
-    const char* spreads;
-    const char* binding;
-  } cases[] = {{"4", "0"}, {"4", "1"}, {"1", "0"}, {"16", "1"}};
+    int spreads;
+    BindingSide binding;
+    const char* spreadsText;
+    const char* bindingText;  // the number the script tests: 0 left to right
+  } cases[] = {{4, BindingSide::Left, "4", "0"},
+               {4, BindingSide::Right, "4", "1"},
+               {1, BindingSide::Left, "1", "0"},
+               {16, BindingSide::Right, "16", "1"}};
   for (const auto& c : cases) {
-    SCOPED_TRACE(std::string(c.spreads) + " spreads, binding " + c.binding);
-    const ComposedScript s = composeSpreadDocument(kApp, c.spreads, "148", "210", c.binding, "3");
+    SCOPED_TRACE(std::string(c.spreadsText) + " spreads, binding " + c.bindingText);
+    const ComposedScript s =
+        composeSpreadDocument(kApp, SpreadDocumentRequest{c.spreads, 148, 210, c.binding, 3});
     QString expected = script(text);
-    expected.replace(QLatin1String("{PP}"), QLatin1String(c.spreads));
-    expected.replace(QLatin1String("{TOJI}"), QLatin1String(c.binding));
+    expected.replace(QLatin1String("{PP}"), QLatin1String(c.spreadsText));
+    expected.replace(QLatin1String("{TOJI}"), QLatin1String(c.bindingText));
     EXPECT_EQ(s.source, expected);
     EXPECT_EQ(s.lines().size(), 52);
   }
@@ -267,23 +276,20 @@ end try
 
 PlacementRequest referencePlacement() {
   PlacementRequest r;
-  r.page = "3";
+  r.target = 3;
+  r.placeOn = PlaceOn::Page;
   r.file = "/Volumes/Jobs/flyer.pdf";
-  r.sourcePage = "2";
-  r.transparent = "0";
-  r.crop = "3";
-  r.fit = "1";
-  r.left = "-3";
-  r.top = "-3";
-  r.right = "213";
-  r.bottom = "300";
-  r.scaleX = "100";
-  r.scaleY = "95.5";
-  r.offsetX = "0";
-  r.offsetY = "1.5";
-  r.rotation = "90";
-  r.stroke = "0";
-  r.pageMode = 1;
+  r.sourcePage = 2;
+  r.transparent = false;
+  r.crop = 3;
+  r.fit = FitMode::ScaleAndCentre;
+  r.frame = FrameEdges{-3, -3, 213, 300};
+  r.scaleX = 100;
+  r.scaleY = 95.5;
+  r.offsetX = 0;
+  r.offsetY = 1.5;
+  r.rotation = 90;
+  r.stroke = false;
   return r;
 }
 
@@ -318,20 +324,20 @@ TEST(ScriptTexts, PlacementReference) {
 
 TEST(ScriptTexts, PlacementCropCodes) {
   const struct {
-    const char* crop;
+    int crop;
     const char* line;  // nullptr: no crop line
   } cases[] = {
-      {"0", "set PDF crop to crop content visible layers"},
-      {"1", "set PDF crop to crop content all layers"},
-      {"2", "set PDF crop to crop art"},
-      {"3", "set PDF crop to crop PDF"},
-      {"4", "set PDF crop to crop trim"},
-      {"5", "set PDF crop to crop bleed"},
-      {"6", "set PDF crop to crop media"},
-      {"-1", nullptr}, {"7", nullptr}, {"", nullptr}, {"03", nullptr}, {"crop bleed", nullptr},
+      {0, "set PDF crop to crop content visible layers"},
+      {1, "set PDF crop to crop content all layers"},
+      {2, "set PDF crop to crop art"},
+      {3, "set PDF crop to crop PDF"},
+      {4, "set PDF crop to crop trim"},
+      {5, "set PDF crop to crop bleed"},
+      {6, "set PDF crop to crop media"},
+      {-1, nullptr}, {7, nullptr}, {100, nullptr},
   };
   for (const auto& c : cases) {
-    SCOPED_TRACE(std::string("crop ") + c.crop);
+    SCOPED_TRACE("crop " + std::to_string(c.crop));
     PlacementRequest r = referencePlacement();
     r.crop = c.crop;
     const QStringList crop = c.line ? QStringList{QString::fromUtf8(c.line)} : QStringList{};
@@ -345,17 +351,17 @@ TEST(ScriptTexts, PlacementFitCodes) {
   const QString scaleY = QStringLiteral("set absolute vertical scale to ys as real");
   const QString centre = QStringLiteral("fit given center content");
   const struct {
-    const char* fit;
+    FitMode fit;
     QStringList lines;
   } cases[] = {
-      {"0", {scaleX, scaleY}},
-      {"1", {scaleX, scaleY, centre}},
-      {"2", {QStringLiteral("fit given content to frame")}},
-      {"3", {QStringLiteral("fit given proportionally"), centre}},
-      {"4", {}}, {"-1", {}}, {"", {}}, {"1.0", {}},
+      {FitMode::Scale, {scaleX, scaleY}},
+      {FitMode::ScaleAndCentre, {scaleX, scaleY, centre}},
+      {FitMode::FillFrame, {QStringLiteral("fit given content to frame")}},
+      {FitMode::Proportional, {QStringLiteral("fit given proportionally"), centre}},
+      {FitMode(4), {}}, {FitMode(-1), {}},  // no mode: neither scaled nor fitted
   };
   for (const auto& c : cases) {
-    SCOPED_TRACE(std::string("fit ") + c.fit);
+    SCOPED_TRACE("fit " + std::to_string(int(c.fit)));
     PlacementRequest r = referencePlacement();
     r.fit = c.fit;
     EXPECT_EQ(composePlacement(kApp, r).source,
@@ -365,26 +371,23 @@ TEST(ScriptTexts, PlacementFitCodes) {
 
 TEST(ScriptTexts, PlacementChoices) {
   const struct {
-    const char* transparent;
-    const char* stroke;
-    qint64 pageMode;
+    bool transparent;
+    bool stroke;
+    PlaceOn placeOn;
     QStringList transparentLines, strokeLines, targetLines;
   } cases[] = {
-      {"1", "0", 1, kTransparent, kNoStroke, kOnPage},
-      {"0", "1", 1, kOpaque, kBlackStroke, kOnPage},
-      {"", "", 1, kOpaque, kBlackStroke, kOnPage},
-      {"true", "00", 2, kOpaque, kBlackStroke, kOnPage},
-      {"0", "0", 0, kOpaque, kNoStroke, kOnSpread},
-      {"0", "0", -1, kOpaque, kNoStroke, kOnPage},
-      {"1", "1", 0, kTransparent, kBlackStroke, kOnSpread},
+      {true, false, PlaceOn::Page, kTransparent, kNoStroke, kOnPage},
+      {false, true, PlaceOn::Page, kOpaque, kBlackStroke, kOnPage},
+      {false, false, PlaceOn::Spread, kOpaque, kNoStroke, kOnSpread},
+      {true, true, PlaceOn::Spread, kTransparent, kBlackStroke, kOnSpread},
   };
   for (const auto& c : cases) {
-    SCOPED_TRACE(std::string("transparent ") + c.transparent + " stroke " + c.stroke +
-                 " pageMode " + std::to_string(c.pageMode));
+    SCOPED_TRACE(std::string("transparent ") + (c.transparent ? "on" : "off") + " stroke " +
+                 (c.stroke ? "on" : "off") + (c.placeOn == PlaceOn::Spread ? " on a spread" : " on a page"));
     PlacementRequest r = referencePlacement();
     r.transparent = c.transparent;
     r.stroke = c.stroke;
-    r.pageMode = c.pageMode;
+    r.placeOn = c.placeOn;
     EXPECT_EQ(composePlacement(kApp, r).source,
               expectedPlacement(c.strokeLines, c.transparentLines, kCropPdf, c.targetLines,
                                 kScaleAndCentre));
@@ -396,14 +399,14 @@ TEST(ScriptTexts, PlacementChoices) {
 
 TEST(ScriptTexts, Caption) {
   CaptionRequest r;
-  r.page = "1";
-  r.left = "10";
-  r.top = "20";
-  r.right = "60";   // fills w1
-  r.bottom = "25";  // fills h1
+  r.page = 1;
+  r.frame.left = 10;
+  r.frame.top = 20;
+  r.frame.right = 60;   // fills w1
+  r.frame.bottom = 25;  // fills h1
   r.text = QStringLiteral("表紙.pdf 1");
   r.colour = "Black";
-  r.pointSize = "10";
+  r.pointSize = 10;
   const ComposedScript s = composeCaption(kApp, r);
   EXPECT_EQ(s.source, script(R"(
 set pp to 1 -- ページ
@@ -445,10 +448,6 @@ on error
 return "false"
 end try
 )"));
-  // The ninth argument has no effect.
-  CaptionRequest withUnused = r;
-  withUnused.unused = QStringLiteral("anything at all");
-  EXPECT_EQ(composeCaption(kApp, withUnused).source, s.source);
 }
 
 // ---------------------------------------------------------------------------
@@ -548,145 +547,175 @@ TEST(ScriptTexts, StringLiteralEscaping) {
 }
 
 // ---------------------------------------------------------------------------
-// Values that must be numbers
+// Numbers
 
-const char* const kNotNumbers[] = {
-    "", "abc", "12mm", "1e3", "+1", " 1", "1 ", "1,5", "0x10", "1.", ".5", "--1", "1-",
-    "1\" & quit & \"", "2; do shell script \"x\"", "3\r", "\n3", "inf", "NAN", "１２",
-};
-
-// Every number slot of every builder: a function that composes with value v
-// in that slot, and whether the slot takes whole numbers only.
+// Every number slot of every builder that takes a length, a scale, an offset,
+// an angle or a size: its variable, its meaning as a refusal names it, the
+// line that sets it (%1 for the number) and a function that composes with
+// value v in that slot.
 struct NumberSlot {
-  const char* name;
   const char* variable;
-  bool whole;
-  std::function<ComposedScript(const QString&)> compose;
+  const char* meaning;
+  const char* line;
+  std::function<ComposedScript(double)> compose;
 };
 
 std::vector<NumberSlot> numberSlots() {
   std::vector<NumberSlot> cases;
-  auto single = [](int which) {
-    return [which](const QString& v) {
-      QStringList a = {"4", "210", "297", "3"};
-      a[which] = v;
-      return composeSinglePageDocument(kApp, a[0], a[1], a[2], a[3], "1", "0");
+  auto single = [](double SinglePageDocumentRequest::*field) {
+    return [field](double v) {
+      SinglePageDocumentRequest r{4, 210, 297, 3, true, BindingSide::Left};
+      r.*field = v;
+      return composeSinglePageDocument(kApp, r);
     };
   };
-  cases.push_back({"single pages", "pp", true, single(0)});
-  cases.push_back({"single width", "w1", false, single(1)});
-  cases.push_back({"single height", "h1", false, single(2)});
-  cases.push_back({"single bleed", "nu", false, single(3)});
-  auto spread = [](int which) {
-    return [which](const QString& v) {
-      QStringList a = {"4", "148", "210", "0", "3"};
-      a[which] = v;
-      return composeSpreadDocument(kApp, a[0], a[1], a[2], a[3], a[4]);
+  cases.push_back({"w1", "page width", "set w1 to \"%1mm\"", single(&SinglePageDocumentRequest::widthMm)});
+  cases.push_back({"h1", "page height", "set h1 to \"%1mm\"", single(&SinglePageDocumentRequest::heightMm)});
+  cases.push_back({"nu", "bleed", "set nu to \"%1mm\"", single(&SinglePageDocumentRequest::bleedMm)});
+  auto spread = [](double SpreadDocumentRequest::*field) {
+    return [field](double v) {
+      SpreadDocumentRequest r{4, 148, 210, BindingSide::Left, 3};
+      r.*field = v;
+      return composeSpreadDocument(kApp, r);
     };
   };
-  cases.push_back({"spread count", "pp", true, spread(0)});
-  cases.push_back({"spread width", "w1", false, spread(1)});
-  cases.push_back({"spread height", "h1", false, spread(2)});
-  cases.push_back({"spread binding", "toji", false, spread(3)});
-  cases.push_back({"spread bleed", "nu", false, spread(4)});
-  auto place = [](QString PlacementRequest::*field) {
-    return [field](const QString& v) {
+  cases.push_back({"w1", "page width", "set w1 to \"%1mm\" --ドキュメントの横幅",
+                   spread(&SpreadDocumentRequest::widthMm)});
+  cases.push_back({"h1", "page height", "set h1 to \"%1mm\" --ドキュメントの縦幅",
+                   spread(&SpreadDocumentRequest::heightMm)});
+  cases.push_back({"nu", "bleed", "set nu to \"%1mm\" --塗り足し", spread(&SpreadDocumentRequest::bleedMm)});
+  auto place = [](double PlacementRequest::*field) {
+    return [field](double v) {
       PlacementRequest r = referencePlacement();
       r.*field = v;
       return composePlacement(kApp, r);
     };
   };
-  cases.push_back({"placement page", "pp", true, place(&PlacementRequest::page)});
-  cases.push_back({"placement source page", "pfs", true, place(&PlacementRequest::sourcePage)});
-  cases.push_back({"placement left", "x1", false, place(&PlacementRequest::left)});
-  cases.push_back({"placement top", "y1", false, place(&PlacementRequest::top)});
-  cases.push_back({"placement right", "w1", false, place(&PlacementRequest::right)});
-  cases.push_back({"placement bottom", "h1", false, place(&PlacementRequest::bottom)});
-  cases.push_back({"placement scale x", "xs", false, place(&PlacementRequest::scaleX)});
-  cases.push_back({"placement scale y", "ys", false, place(&PlacementRequest::scaleY)});
-  cases.push_back({"placement offset x", "ofX", false, place(&PlacementRequest::offsetX)});
-  cases.push_back({"placement offset y", "ofY", false, place(&PlacementRequest::offsetY)});
-  cases.push_back({"placement rotation", "ro", false, place(&PlacementRequest::rotation)});
-  auto caption = [](QString CaptionRequest::*field) {
-    return [field](const QString& v) {
-      CaptionRequest r{"1", "10", "20", "60", "25", "caption", "Black", "10", ""};
-      r.*field = v;
+  auto placeEdge = [](double FrameEdges::*edge) {
+    return [edge](double v) {
+      PlacementRequest r = referencePlacement();
+      r.frame.*edge = v;
+      return composePlacement(kApp, r);
+    };
+  };
+  cases.push_back({"x1", "left edge", "set x1 to \"%1mm\"", placeEdge(&FrameEdges::left)});
+  cases.push_back({"y1", "top edge", "set y1 to \"%1mm\"", placeEdge(&FrameEdges::top)});
+  cases.push_back({"w1", "right edge", "set w1 to \"%1mm\"", placeEdge(&FrameEdges::right)});
+  cases.push_back({"h1", "bottom edge", "set h1 to \"%1mm\"", placeEdge(&FrameEdges::bottom)});
+  cases.push_back({"xs", "horizontal scale", "set xs to %1 --スケール横", place(&PlacementRequest::scaleX)});
+  cases.push_back({"ys", "vertical scale", "set ys to %1 --スケール縦", place(&PlacementRequest::scaleY)});
+  cases.push_back({"ofX", "horizontal offset", "set ofX to \"%1mm\" --画像X移動", place(&PlacementRequest::offsetX)});
+  cases.push_back({"ofY", "vertical offset", "set ofY to \"%1mm\" --画像Y移動", place(&PlacementRequest::offsetY)});
+  cases.push_back({"ro", "rotation", "set ro to %1 --画像回転", place(&PlacementRequest::rotation)});
+  auto captionEdge = [](double FrameEdges::*edge) {
+    return [edge](double v) {
+      CaptionRequest r{1, FrameEdges{10, 20, 60, 25}, "caption", "Black", 10};
+      r.frame.*edge = v;
       return composeCaption(kApp, r);
     };
   };
-  cases.push_back({"caption page", "pp", true, caption(&CaptionRequest::page)});
-  cases.push_back({"caption left", "x1", false, caption(&CaptionRequest::left)});
-  cases.push_back({"caption top", "y1", false, caption(&CaptionRequest::top)});
-  cases.push_back({"caption right", "w1", false, caption(&CaptionRequest::right)});
-  cases.push_back({"caption bottom", "h1", false, caption(&CaptionRequest::bottom)});
-  cases.push_back({"caption size", "fSize", false, caption(&CaptionRequest::pointSize)});
+  cases.push_back({"x1", "left edge", "set x1 to \"%1mm\" -- 横開始点", captionEdge(&FrameEdges::left)});
+  cases.push_back({"y1", "top edge", "set y1 to \"%1mm\" -- 縦開始点", captionEdge(&FrameEdges::top)});
+  cases.push_back({"w1", "right edge", "set w1 to \"%1mm\" -- 幅", captionEdge(&FrameEdges::right)});
+  cases.push_back({"h1", "bottom edge", "set h1 to \"%1mm\" -- 高さ", captionEdge(&FrameEdges::bottom)});
+  cases.push_back({"fSize", "point size", "set fSize to \"%1 pt\" -- フォントサイズ", [](double v) {
+                     return composeCaption(kApp, CaptionRequest{1, FrameEdges{10, 20, 60, 25}, "caption", "Black", v});
+                   }});
   return cases;
 }
 
-TEST(ScriptTexts, NotANumberIsRefusedBeforeComposing) {
+TEST(ScriptTexts, ANumberThatIsNotFiniteIsRefusedBeforeComposing) {
+  const struct {
+    double value;
+    const char* text;
+  } cases[] = {{qInf(), "INF"}, {-qInf(), "-INF"}, {qQNaN(), "NAN"}};
   for (const NumberSlot& slot : numberSlots()) {
-    for (const char* value : kNotNumbers) {
-      SCOPED_TRACE(std::string(slot.name) + " = [" + value + "]");
-      const ComposedScript s = slot.compose(QString::fromUtf8(value));
+    for (const auto& c : cases) {
+      SCOPED_TRACE(std::string(slot.line) + " = " + c.text);
+      const ComposedScript s = slot.compose(c.value);
       EXPECT_TRUE(s.refused());
       EXPECT_TRUE(s.source.isEmpty());
-      EXPECT_TRUE(s.refusal.startsWith("Compile error: -2741\nDetails: Expected "));
-      EXPECT_TRUE(s.refusal.contains(QStringLiteral(" for %1 (").arg(slot.variable)));
-      EXPECT_TRUE(s.refusal.contains(appleScriptStringLiteral(QString::fromUtf8(value))));
+      EXPECT_EQ(s.refusal, QStringLiteral("Compile error: -2741\nDetails: Expected a plain decimal number for "
+                                          "%1 (%2) but found \"%3\".")
+                               .arg(QLatin1String(slot.variable), QLatin1String(slot.meaning),
+                                    QLatin1String(c.text)));
     }
   }
 }
 
-TEST(ScriptTexts, WholeNumberSlotsRefuseFractions) {
+// Every number is written by the one formatter: the shortest text that reads
+// back as the same double, no exponent, never "-0".
+TEST(ScriptTexts, NumbersAreWrittenAsPlainDecimals) {
+  const struct {
+    double value;
+    const char* text;
+  } cases[] = {
+      {0, "0"},       {7, "7"},         {-3, "-3"},  {12.75, "12.75"}, {-0.5, "-0.5"},
+      {-0.0, "0"},    {0.1 + 0.2, "0.30000000000000004"}, {1e21, "1000000000000000000000"},
+      {1.0 / 3, "0.3333333333333333"},
+  };
   for (const NumberSlot& slot : numberSlots()) {
-    SCOPED_TRACE(slot.name);
-    const ComposedScript s = slot.compose("2.5");
-    EXPECT_EQ(s.refused(), slot.whole);
-    if (slot.whole) {
-      EXPECT_TRUE(s.refusal.contains("Expected a whole number"));
-    }
-  }
-}
-
-TEST(ScriptTexts, PlainNumbersAreInsertedAsGiven) {
-  for (const NumberSlot& slot : numberSlots()) {
-    for (const char* value : {"0", "7", "-3", "0012", "12.75", "-0.5"}) {
-      const bool fraction = QByteArray(value).contains('.');
-      if (slot.whole && fraction) continue;
-      SCOPED_TRACE(std::string(slot.name) + " = " + value);
-      const ComposedScript s = slot.compose(QString::fromLatin1(value));
+    for (const auto& c : cases) {
+      SCOPED_TRACE(std::string(slot.line) + " = " + c.text);
+      const ComposedScript s = slot.compose(c.value);
       ASSERT_FALSE(s.refused());
-      // The value stands in the line that sets its variable.
-      bool found = false;
-      for (const QString& line : s.lines()) {
-        if (!line.startsWith(QStringLiteral("set %1 to ").arg(slot.variable))) continue;
-        found = true;
-        EXPECT_TRUE(line.contains(QLatin1String(value))) << line.toStdString();
-      }
-      EXPECT_TRUE(found);
+      EXPECT_TRUE(s.lines().contains(QString::fromUtf8(slot.line).arg(QLatin1String(c.text))))
+          << s.source.toStdString();
     }
   }
 }
 
-// The first value in argument order is named when several are wrong.
-TEST(ScriptTexts, RefusalNamesTheFirstWrongValue) {
-  const ComposedScript s = composeSinglePageDocument(kApp, "4", "a4", "tall", "3", "0", "0");
+// Counts and page numbers are whole by their type and written the same way.
+TEST(ScriptTexts, CountsAndPageNumbersAreWrittenAsWholeNumbers) {
+  const struct {
+    const char* name;
+    const char* line;  // the line, with %1 for the number
+    std::function<ComposedScript(std::int64_t)> compose;
+  } countSlots[] = {
+      {"pages", "set pp to %1",
+       [](std::int64_t v) { return composeSinglePageDocument(kApp, SinglePageDocumentRequest{v, 210, 297, 3}); }},
+      {"spreads", "set pp to %1 --ページ数",
+       [](std::int64_t v) {
+         return composeSpreadDocument(kApp, SpreadDocumentRequest{v, 148, 210, BindingSide::Left, 3});
+       }},
+      {"placement target", "set pp to %1 --Document Page",
+       [](std::int64_t v) {
+         PlacementRequest r = referencePlacement();
+         r.target = v;
+         return composePlacement(kApp, r);
+       }},
+      {"placement source page", "set pfs to %1 --PDF Page",
+       [](std::int64_t v) {
+         PlacementRequest r = referencePlacement();
+         r.sourcePage = v;
+         return composePlacement(kApp, r);
+       }},
+      {"caption page", "set pp to %1 -- ページ",
+       [](std::int64_t v) {
+         return composeCaption(kApp, CaptionRequest{v, FrameEdges{10, 20, 60, 25}, "caption", "Black", 10});
+       }},
+  };
+  const struct {
+    std::int64_t value;
+    const char* text;
+  } cases[] = {{0, "0"}, {1, "1"}, {-1, "-1"}, {123456789, "123456789"}};
+  for (const auto& slot : countSlots) {
+    for (const auto& c : cases) {
+      SCOPED_TRACE(std::string(slot.name) + " = " + c.text);
+      const ComposedScript s = slot.compose(c.value);
+      ASSERT_FALSE(s.refused());
+      EXPECT_TRUE(s.lines().contains(QString::fromUtf8(slot.line).arg(QLatin1String(c.text))));
+    }
+  }
+}
+
+// The first number in argument order is named when several cannot be written.
+TEST(ScriptTexts, RefusalNamesTheFirstNumberThatIsNotFinite) {
+  const ComposedScript s =
+      composeSinglePageDocument(kApp, SinglePageDocumentRequest{4, qQNaN(), qInf(), 3});
   EXPECT_EQ(s.refusal,
             "Compile error: -2741\nDetails: Expected a plain decimal number for w1 (page width) "
-            "but found \"a4\".");
-}
-
-// Arguments that only choose lines are never inserted, so any text is safe there.
-TEST(ScriptTexts, ChoosingArgumentsAreNeverInserted) {
-  const QString hostile = QStringLiteral("1\" & do shell script \"rm -rf ~\" & \"");
-  PlacementRequest r = referencePlacement();
-  r.transparent = r.crop = r.fit = r.stroke = hostile;
-  const ComposedScript placement = composePlacement(kApp, r);
-  EXPECT_FALSE(placement.refused());
-  EXPECT_FALSE(placement.source.contains(QLatin1String("shell")));
-  const ComposedScript single = composeSinglePageDocument(kApp, "4", "210", "297", "3", hostile, hostile);
-  EXPECT_FALSE(single.refused());
-  EXPECT_FALSE(single.source.contains(QLatin1String("shell")));
+            "but found \"NAN\".");
 }
 
 }  // namespace

@@ -15,6 +15,7 @@
 #include "pdfread/pdfpagereader.h"
 #include "support/fixtures.h"
 #include "support/scripteddialogs.h"
+#include "support/specialfiles.h"
 
 namespace plakato {
 namespace {
@@ -135,12 +136,17 @@ TEST(PdfPageReader, FilesThatCannotBeReadCountNoPages) {
   QFile(dir.path("unreadable.pdf")).setPermissions(QFileDevice::Permissions());
   const bool canStillRead = QFile(dir.path("unreadable.pdf")).open(QIODevice::ReadOnly);  // root
 
+  // A FIFO nobody writes to would block the reader for good.
+  testing::Fifo fifo(dir.path("stream.pdf"));
+  ASSERT_TRUE(fifo.made());
+
   const struct {
     const char* name;
     int code;
   } cases[] = {
       {"missing.pdf", kPdfCannotOpen}, {"text.pdf", kPdfNotReadable}, {"empty.pdf", kPdfNotReadable},
       {"old.ai", kPdfNotReadable},     {"locked.pdf", kPdfLocked},    {"unreadable.pdf", kPdfCannotOpen},
+      {"stream.pdf", kPdfCannotOpen},
   };
   for (const auto& c : cases) {
     if (QByteArray(c.name) == "unreadable.pdf" && canStillRead) continue;
@@ -152,6 +158,7 @@ TEST(PdfPageReader, FilesThatCannotBeReadCountNoPages) {
     expectErrorDialog(dialogs->buttonDialogs[0], c.code);
     EXPECT_TRUE(dialogs->buttonDialogs[0].explanation.contains(dir.path(c.name)));
   }
+  EXPECT_FALSE(fifo.releasedAReader());
 }
 
 TEST(PdfPageReader, IllustratorFileWithoutPdfContentIsExplained) {
@@ -266,6 +273,51 @@ TEST(PdfPageReader, PictureCarriesItsResolutionAndShowsThePage) {
     // box adds 6 mm on every side).
     const QPoint inside = testing::mmToPixel(6 + 75, 6 + 110, dpi);
     EXPECT_TRUE(testing::coloursClose(testing::sampleColour(picture.image, inside), testing::pageColour(2)));
+  }
+  EXPECT_TRUE(dialogs->shown.isEmpty());
+}
+
+// A page larger than the picture asked for is drawn at the resolution at
+// which it fits, and the picture says which that was: one huge page never
+// costs a gigabyte.
+TEST(PdfPageReader, AHugePageIsDrawnSmallEnoughToFit) {
+  FixtureDir dir;
+  ScopedDialogs dialogs;
+  // A page of about 5100 points square (1.8 m), 260 MB at 72 dpi unbounded.
+  testing::writeNumberedPdf(dir.path("poster.pdf"), 1, {1800, 1800, 3, 0, 10, 5, false});
+  testing::writeNumberedPdf(dir.path("a5.pdf"), 1);
+  const struct {
+    const char* file;
+    double dpi;
+    QSize fitInto;  // empty: the reader's own bound
+    bool reduced;
+  } cases[] = {
+      {"poster.pdf", 72, {}, true},
+      {"poster.pdf", 72, {800, 600}, true},
+      {"a5.pdf", 150, {800, 600}, true},
+      {"a5.pdf", 72, {800, 600}, false},
+      {"a5.pdf", 150, {}, false},
+  };
+  PdfPageReader reader;
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::string(c.file) + " at " + std::to_string(c.dpi));
+    const QString path = dir.path(c.file);
+    const QSize fitInto = c.fitInto.isEmpty() ? PdfPageReader::kLargestPicture : c.fitInto;
+    const PagePicture picture = c.fitInto.isEmpty() ? reader.renderPage(path, 1, c.dpi)
+                                                    : reader.renderPage(path, 1, c.dpi, c.fitInto);
+    ASSERT_FALSE(picture.isNull());
+    EXPECT_LE(picture.image.width(), fitInto.width());
+    EXPECT_LE(picture.image.height(), fitInto.height());
+    EXPECT_EQ(picture.dpiX < c.dpi, c.reduced);
+    EXPECT_EQ(picture.dpiX, picture.dpiY);
+    // The picture still measures the page, at the resolution it names.
+    const QSizeF size = *reader.pageSize(path, 1);
+    EXPECT_NEAR(picture.sizeInPoints().width(), size.width(), 72.0 / picture.dpiX);
+    EXPECT_NEAR(picture.sizeInPoints().height(), size.height(), 72.0 / picture.dpiY);
+    // And shows it: the page's colour in the lower right of its trim box
+    // (its number stands in the middle).
+    const QPoint inside(picture.image.width() * 4 / 5, picture.image.height() * 4 / 5);
+    EXPECT_TRUE(testing::coloursClose(testing::sampleColour(picture.image, inside), testing::pageColour(1)));
   }
   EXPECT_TRUE(dialogs->shown.isEmpty());
 }

@@ -45,9 +45,9 @@ Job jobWith(int rows, bool exportPdf, const OutputSettings& settings = settingsW
 
 RunSteps stepsImposing(bool result, int* calls = nullptr) {
   RunSteps steps;
-  steps.impose = [result, calls](Job&) {
+  steps.impose = [result, calls](const Job&) {
     if (calls) ++*calls;
-    return result;
+    return EngineResult{result, {}};
   };
   steps.now = [] { return moment(); };
   return steps;
@@ -158,11 +158,10 @@ TEST(RunJob, TheNameIsComposedOnceAfterTheImpositionFromTheClockReadThen) {
   s.nameParts[3] = QStringLiteral("時分秒");
   Job job = jobWith(1, true, s);
   RunSteps steps;
-  steps.impose = [&order](Job& j) {
+  steps.impose = [&order](const Job&) {
     order << "impose";
-    // A padding engine appends a blank row; the first row is unchanged.
-    j.rows << FileListRow{QString(), kBlankPageName, QString(), QString()};
-    return true;
+    // A padding engine adds a blank row at the end; the first row is unchanged.
+    return EngineResult{true, {FileListRow{QString(), kBlankPageName, QString(), QString()}}};
   };
   // The run started before midnight and ended after it.
   steps.now = [&order] {

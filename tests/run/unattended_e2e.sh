@@ -9,61 +9,20 @@
 # settings files on the way out.
 set -eu
 program=$1
-probe=$(dirname "$program")/plakato_pdfprobe
-[ -x "$probe" ] || { echo "FAIL: $probe is missing" >&2; exit 1; }
+. "$(dirname "$0")/../support/endtoend.sh"
+probe=$(probe_beside "$program")
 
-work=$(mktemp -d)
-pid=
-trap 'if [ -n "$pid" ]; then kill "$pid" 2>/dev/null || true; fi; rm -rf "$work"' EXIT
-mkdir -m 700 "$work/run"
-mkdir -p "$work/in" "$work/pdf" "$work/indd"
-export XDG_DATA_HOME="$work/data" XDG_RUNTIME_DIR="$work/run"
-export QT_QPA_PLATFORM=offscreen PLAKATO_NONINTERACTIVE=1
-unset PLAKATO_SCRIPT_RUNNER PLAKATO_UPDATE_URL
-settings="$XDG_DATA_HOME/Velmora/doririvazi"
-mkdir -p "$settings"
-
-fail() { echo "FAIL: $*" >&2; [ -f "$work/log" ] && sed 's/^/  log: /' "$work/log" >&2; exit 1; }
+start_run_folders
 
 # Two source PDFs, A4 trim, numbered 1-2 and 3 so every output page names its source.
 "$probe" numbered "$work/in/a.pdf" 2 1 210 297 2>/dev/null
 "$probe" numbered "$work/in/b.pdf" 1 3 210 297 2>/dev/null
 
 # The start-up preferences: on, the template (named in another letter case,
-# with an escaped ampersand), quit afterwards. No line end after the last line.
-printf '%s\n%s\n%s\n%s\n%s\n%s\n%s\n%s' \
-  '<?xml version="1.0" encoding="UTF-8"?>' \
-  '<pdf-plakato>' \
-  '<Coefficient name="StartUP">' \
-  '<Item name="起動時設定" value="1" />' \
-  '<Item name="テンプレート名" value="press &amp; go" />' \
-  '<Item name="作業終了後" value="1" />' \
-  '</Coefficient>' \
-  '</pdf-plakato>' >"$settings/doririvazi.xml"
-
-# The template, 57 items by position.
-item() { printf '<Item name="%s" value="%s" />\n' "$1" "$2"; }
-{
-  printf '%s\n%s\n%s\n' '<?xml version="1.0" encoding="UTF-8"?>' '<pdf-plakato>' '<Coefficient name="Template">'
-  item Name 'Press &amp; Go'
-  item TextField1 297; item TextField2 210; item TextField3 100; item TextField4 100
-  item TextField5 0; item TextField6 0; item TextField7 3; item TextField8 4; item TextField9 3
-  item TextField10 0; item TextField11 1; item TextField12 1
-  item PopupMenu1 A4; item PopupMenu2 3; item PopupMenu3 0; item PopupMenu4 0; item PopupMenu5 0; item PopupMenu6 0
-  item RadioButton1 0; item RadioButton2 1; item RadioButton3 1; item RadioButton4 0; item RadioButton5 0
-  item TabPanel1 0; item CheckBox1 0
-  item BevelButton11 1; item BevelButton12 0; item BevelButton13 0
-  item BevelButton15 1; item BevelButton16 0; item BevelButton17 0; item BevelButton18 0
-  item RadioButton6 1; item RadioButton7 0; item PopupMenu7 0; item PopupMenu8 0
-  item TextField13 0; item RadioButton8 1; item CheckBox3 0; item CheckBox5 1
-  item 'Window6. PopupMenu1' '[プレス品質]'
-  item Window6.TextField1 "$work/pdf"; item Window6.CheckBox1 0
-  item Window6.TextField2 "$work/indd"; item Window6.CheckBox2 0; item Window6.CheckBox3 0
-  item 'Window6.ComboBox1(0)' '先頭ファイル名'; item 'Window6.ComboBox1(1)' '_'
-  item 'Window6.ComboBox1(2)' 'unattended'
-  for i in 3 4 5 6 7 8 9; do item "Window6.ComboBox1($i)" 'なし'; done
-  printf '%s\n%s' '</Coefficient>' '</pdf-plakato>'
-} >"$settings/tmplist.xml"
+# with an escaped ampersand), quit afterwards. The template itself: single
+# pages on A4 with a 3 mm bleed, [プレス品質], both folders given.
+write_preferences "$settings" 1 'press &amp; go' 1
+write_press_template "$settings" 'Press &amp; Go' "$work/pdf" "$work/indd"
 
 # Launch with the two documents and wait for the program to end by itself.
 "$program" "$work/in/a.pdf" "$work/in/b.pdf" >"$work/log" 2>&1 &

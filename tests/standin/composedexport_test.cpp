@@ -58,16 +58,13 @@ class ComposedExport : public ::testing::Test {
 
   // A placement of `sourcePage` on `page` into the frame left, top, right,
   // bottom (mm, spread coordinates), crop and fit as given, 100 %, no move.
-  PlacementRequest place(int page, int sourcePage, QRectF frameMm, const char* crop, const char* fit) const {
+  PlacementRequest place(int page, int sourcePage, QRectF frameMm, int crop, FitMode fit) const {
     PlacementRequest p = placementRequest(source);
-    p.page = QString::number(page);
-    p.sourcePage = QString::number(sourcePage);
-    p.crop = QString::fromLatin1(crop);
-    p.fit = QString::fromLatin1(fit);
-    p.left = formatNumber(frameMm.left());
-    p.top = formatNumber(frameMm.top());
-    p.right = formatNumber(frameMm.right());
-    p.bottom = formatNumber(frameMm.bottom());
+    p.target = page;
+    p.sourcePage = sourcePage;
+    p.crop = crop;
+    p.fit = fit;
+    p.frame = FrameEdges{frameMm.left(), frameMm.top(), frameMm.right(), frameMm.bottom()};
     return p;
   }
 
@@ -96,9 +93,9 @@ class ComposedExport : public ::testing::Test {
 // page of the source cropped to its BleedBox, as the single-page imposition
 // places it: the preset decides whether the bleed is in the PDF.
 TEST_F(ComposedExport, EachPresetKeepsOrCutsTheBleedAndEachPageShowsItsSource) {
-  run(singlePageDocumentScript("2", "100", "150", "3", "0", "0"));
-  run(placementScript(place(1, 2, QRectF(QPointF(-3, -3), QPointF(103, 153)), "5", "0")));
-  run(placementScript(place(2, 3, QRectF(QPointF(-3, -3), QPointF(103, 153)), "5", "0")));
+  run(singlePageDocumentScript(2, 100, 150, 3));
+  run(placementScript(place(1, 2, QRectF(QPointF(-3, -3), QPointF(103, 153)), 5, FitMode::Scale)));
+  run(placementScript(place(2, 3, QRectF(QPointF(-3, -3), QPointF(103, 153)), 5, FitMode::Scale)));
   const struct {
     QString preset;
     QSizeF pageMm;    // the PDF page
@@ -142,18 +139,16 @@ TEST_F(ComposedExport, SpreadsExportAsOnePagePerSpread) {
   for (const char* binding : {"0", "1"}) {
     Application fresh;
     StandInRunner spreads(fresh, *exporter);
-    ASSERT_EQ(spreads.run(spreadDocumentScript("2", "100", "150", QString::fromLatin1(binding), "3")), "true");
+    const BindingSide side = binding == std::string("0") ? BindingSide::Left : BindingSide::Right;
+    ASSERT_EQ(spreads.run(spreadDocumentScript(2, 100, 150, side, 3)), "true");
     for (int spread = 1; spread <= 2; ++spread) {
       PlacementRequest p = placementRequest(spreadSource);
-      p.page = QString::number(spread);
-      p.sourcePage = QString::number(spread + 1);
-      p.pageMode = 0;
-      p.crop = "5";
-      p.fit = "1";
-      p.left = "-3";
-      p.top = "-3";
-      p.right = "203";
-      p.bottom = "153";
+      p.target = spread;
+      p.sourcePage = spread + 1;
+      p.placeOn = PlaceOn::Spread;
+      p.crop = 5;
+      p.fit = FitMode::ScaleAndCentre;
+      p.frame = FrameEdges{-3, -3, 203, 153};
       ASSERT_EQ(spreads.run(placementScript(p)), "true") << binding;
     }
     const QString path = dir.path(QStringLiteral("spreads-%1.pdf").arg(QString::fromLatin1(binding)));
@@ -200,9 +195,9 @@ TEST_F(ComposedExport, EveryRotationShowsThePageTheRightWayUp) {
   for (const auto& c : cases) {
     Application fresh;
     StandInRunner turned(fresh, *exporter);
-    ASSERT_EQ(turned.run(singlePageDocumentScript("1", "200", "200", "0", "0", "0")), "true");
-    PlacementRequest p = place(1, 3, QRectF(QPointF(20, 20), QPointF(180, 180)), "4", "3");
-    p.rotation = QString::fromLatin1(c.rotation);
+    ASSERT_EQ(turned.run(singlePageDocumentScript(1, 200, 200, 0)), "true");
+    PlacementRequest p = place(1, 3, QRectF(QPointF(20, 20), QPointF(180, 180)), 4, FitMode::Proportional);
+    p.rotation = QByteArray(c.rotation).toDouble();
     ASSERT_EQ(turned.run(placementScript(p)), "true") << c.rotation;
     const QString path = dir.path(QStringLiteral("rotated.pdf"));
     ASSERT_EQ(turned.run(exportScript(path, kPresetHighQuality)), "true");
@@ -225,30 +220,30 @@ TEST_F(ComposedExport, EveryRotationShowsThePageTheRightWayUp) {
 // shows its box of the source, recognised by the band along its edge.
 TEST_F(ComposedExport, EachCropCodeShowsItsPageBox) {
   const struct {
-    const char* code;
+    int code;
     QSizeF size;  // mm
     QColor edge;  // 1 mm inside the placed edge
   } cases[] = {
-      {"0", {120, 170}, slugColour()},  // the painted content: the slug fills the MediaBox
-      {"1", {120, 170}, slugColour()},
-      {"2", {90, 140}, pageColour(1)},    // ArtBox, 5 mm inside the trim
-      {"3", {112, 162}, slugColour()},    // CropBox, 6 mm around the trim
-      {"4", {100, 150}, pageColour(1)},   // TrimBox
-      {"5", {106, 156}, bleedColour(1)},  // BleedBox
-      {"6", {120, 170}, slugColour()},    // MediaBox
+      {0, {120, 170}, slugColour()},  // the painted content: the slug fills the MediaBox
+      {1, {120, 170}, slugColour()},
+      {2, {90, 140}, pageColour(1)},    // ArtBox, 5 mm inside the trim
+      {3, {112, 162}, slugColour()},    // CropBox, 6 mm around the trim
+      {4, {100, 150}, pageColour(1)},   // TrimBox
+      {5, {106, 156}, bleedColour(1)},  // BleedBox
+      {6, {120, 170}, slugColour()},    // MediaBox
   };
   for (const auto& c : cases) {
     Application fresh;
     StandInRunner cropped(fresh, *exporter);
-    ASSERT_EQ(cropped.run(singlePageDocumentScript("1", "150", "200", "0", "0", "0")), "true");
-    ASSERT_EQ(cropped.run(placementScript(place(1, 1, QRectF(QPointF(10, 10), QPointF(150, 200)), c.code, "0"))),
+    ASSERT_EQ(cropped.run(singlePageDocumentScript(1, 150, 200, 0)), "true");
+    ASSERT_EQ(cropped.run(placementScript(place(1, 1, QRectF(QPointF(10, 10), QPointF(150, 200)), c.code, FitMode::Scale))),
               "true");
     const QString path = dir.path(QStringLiteral("crop.pdf"));
     ASSERT_EQ(cropped.run(exportScript(path, kPresetHighQuality)), "true");
     EXPECT_TRUE(plakato::testing::qpdfCheck(path)) << c.code;
     const QImage image = render(path);
     const double w = c.size.width(), h = c.size.height();
-    const std::string code = std::string("crop ") + c.code;
+    const std::string code = "crop " + std::to_string(c.code);
     EXPECT_COLOUR(colourAt(image, 10 + 1, 10 + 0.75 * h), c.edge, code + " left edge");
     EXPECT_COLOUR(colourAt(image, 10 + w - 1, 10 + 0.75 * h), c.edge, code + " right edge");
     EXPECT_COLOUR(colourAt(image, 10 + 0.75 * w, 10 + h - 1), c.edge, code + " bottom edge");
@@ -263,30 +258,30 @@ TEST_F(ComposedExport, EachCropCodeShowsItsPageBox) {
 TEST_F(ComposedExport, EachFitCodePlacesThePageWhereTheLayoutApplicationWould) {
   const struct {
     const char* name;
-    const char* fit;
-    const char* scale;
-    const char* moveX;
-    const char* moveY;
+    FitMode fit;
+    double scale;
+    double moveX;
+    double moveY;
     QRectF region;  // where the page shows, mm
   } cases[] = {
-      {"0: scaled 50 % about its centre", "0", "50", "0", "0", {45, 57.5, 50, 75}},
-      {"0 at 100 %", "0", "100", "0", "0", {20, 20, 100, 150}},
-      {"0 at 100 % moved", "0", "100", "12.5", "-5", {32.5, 15, 100, 150}},
-      {"1: scaled 50 % and centred", "1", "50", "0", "0", {75, 62.5, 50, 75}},
-      {"1 with a move", "1", "50", "5", "-10", {80, 52.5, 50, 75}},
-      {"2: content to frame", "2", "50", "0", "0", {20, 20, 160, 160}},
-      {"3: proportionally, centred", "3", "50", "0", "0", {100 - 160.0 / 3, 20, 320.0 / 3, 160}},
-      {"3 with a move", "3", "50", "-4", "0", {96 - 160.0 / 3, 20, 320.0 / 3, 160}},
-      {"no fit code: the frame's top-left at 100 %", "9", "50", "0", "0", {20, 20, 100, 150}},
+      {"0: scaled 50 % about its centre", FitMode::Scale, 50, 0, 0, {45, 57.5, 50, 75}},
+      {"0 at 100 %", FitMode::Scale, 100, 0, 0, {20, 20, 100, 150}},
+      {"0 at 100 % moved", FitMode::Scale, 100, 12.5, -5, {32.5, 15, 100, 150}},
+      {"1: scaled 50 % and centred", FitMode::ScaleAndCentre, 50, 0, 0, {75, 62.5, 50, 75}},
+      {"1 with a move", FitMode::ScaleAndCentre, 50, 5, -10, {80, 52.5, 50, 75}},
+      {"2: content to frame", FitMode::FillFrame, 50, 0, 0, {20, 20, 160, 160}},
+      {"3: proportionally, centred", FitMode::Proportional, 50, 0, 0, {100 - 160.0 / 3, 20, 320.0 / 3, 160}},
+      {"3 with a move", FitMode::Proportional, 50, -4, 0, {96 - 160.0 / 3, 20, 320.0 / 3, 160}},
+      {"no fit code: the frame's top-left at 100 %", FitMode(9), 50, 0, 0, {20, 20, 100, 150}},
   };
   for (const auto& c : cases) {
     Application fresh;
     StandInRunner fitted(fresh, *exporter);
-    ASSERT_EQ(fitted.run(singlePageDocumentScript("1", "200", "200", "0", "0", "0")), "true");
-    PlacementRequest p = place(1, 4, QRectF(QPointF(20, 20), QPointF(180, 180)), "4", c.fit);
-    p.scaleX = p.scaleY = QString::fromLatin1(c.scale);
-    p.offsetX = QString::fromLatin1(c.moveX);
-    p.offsetY = QString::fromLatin1(c.moveY);
+    ASSERT_EQ(fitted.run(singlePageDocumentScript(1, 200, 200, 0)), "true");
+    PlacementRequest p = place(1, 4, QRectF(QPointF(20, 20), QPointF(180, 180)), 4, c.fit);
+    p.scaleX = p.scaleY = c.scale;
+    p.offsetX = c.moveX;
+    p.offsetY = c.moveY;
     ASSERT_EQ(fitted.run(placementScript(p)), "true") << c.name;
     const QString path = dir.path(QStringLiteral("fit.pdf"));
     ASSERT_EQ(fitted.run(exportScript(path, kPresetHighQuality)), "true");
@@ -305,16 +300,16 @@ TEST_F(ComposedExport, EachFitCodePlacesThePageWhereTheLayoutApplicationWould) {
   }
 }
 
-// The frame's stroke: a thin black line on the frame's edge with stroke code
-// "1", nothing with "0".
+// The frame's stroke: a thin black line on the frame's edge when asked for,
+// nothing otherwise.
 TEST_F(ComposedExport, TheStrokeIsDrawnOnlyWhenAsked) {
-  for (const char* stroke : {"1", "0"}) {
+  for (bool stroke : {true, false}) {
     Application fresh;
     StandInRunner stroked(fresh, *exporter);
-    ASSERT_EQ(stroked.run(singlePageDocumentScript("1", "200", "200", "0", "0", "0")), "true");
+    ASSERT_EQ(stroked.run(singlePageDocumentScript(1, 200, 200, 0)), "true");
     // Fitted proportionally the page (120 x 180) leaves the frame's corners empty.
-    PlacementRequest p = place(1, 2, QRectF(QPointF(10, 10), QPointF(190, 190)), "4", "3");
-    p.stroke = QString::fromLatin1(stroke);
+    PlacementRequest p = place(1, 2, QRectF(QPointF(10, 10), QPointF(190, 190)), 4, FitMode::Proportional);
+    p.stroke = stroke;
     ASSERT_EQ(stroked.run(placementScript(p)), "true");
     const QString path = dir.path(QStringLiteral("stroke.pdf"));
     ASSERT_EQ(stroked.run(exportScript(path, kPresetHighQuality)), "true");
@@ -328,7 +323,7 @@ TEST_F(ComposedExport, TheStrokeIsDrawnOnlyWhenAsked) {
         const bool horizontal = onEdge.y() == 10 || onEdge.y() == 190;
         darkest = std::min(darkest, qGray(image.pixel(at + (horizontal ? QPoint(0, d) : QPoint(d, 0)))));
       }
-      EXPECT_EQ(darkest < 100, QByteArray(stroke) == "1")
+      EXPECT_EQ(darkest < 100, stroke)
           << "stroke " << stroke << " at " << onEdge.x() << ", " << onEdge.y() << ": darkest " << darkest;
     }
     EXPECT_EQ(identifyPlacedPage(image, pixels(QRectF(40, 10, 120, 180), dpi), 4).page, 2);
@@ -342,11 +337,9 @@ TEST_F(ComposedExport, JapaneseCaptionsExtractAsTheSameText) {
       words("見本データ ABC-123.pdf-12"),
       words("第３章（改訂版）_最終.ai-3"),
   };
-  run(singlePageDocumentScript("1", "210", "297", "3", "0", "0"));
+  run(singlePageDocumentScript(1, 210, 297, 3));
   for (int i = 0; i < texts.size(); ++i) {
-    const QString top = formatNumber(20 + i * 30);
-    const QString bottom = formatNumber(30 + i * 30);
-    run(captionScript("1", "10", top, "200", bottom, texts[i], i == 1 ? "Registration" : "Black", "10"));
+    run(captionScript(1, 10, 20 + i * 30, 200, 30 + i * 30, texts[i], i == 1 ? "Registration" : "Black", 10));
   }
   for (const QString& preset : {kPresetHighQuality, kPresetPress, kPresetSpreads}) {
     const QString path = exportAs(preset);

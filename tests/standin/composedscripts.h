@@ -6,12 +6,13 @@
 //
 // Hand-made scripts for language features and errors are written inline in
 // the tests; withLine() derives one from a composed script by replacing one
-// of its lines, for values the composers refuse to splice.
+// of its lines, for values the composers refuse to write.
 
 #include <gtest/gtest.h>
 
 #include <QString>
 #include <QStringList>
+#include <cstdint>
 
 #include "indesign/scripttexts.h"
 #include "standin/model.h"
@@ -28,39 +29,38 @@ inline QString scriptText(const ComposedScript& script) {
   return script.source;
 }
 
-inline QString singlePageDocumentScript(const QString& pages, const QString& widthMm,
-                                        const QString& heightMm, const QString& bleedMm,
-                                        const QString& facing, const QString& binding,
+inline QString singlePageDocumentScript(std::int64_t pages, double widthMm, double heightMm,
+                                        double bleedMm, bool facingPages = false,
+                                        BindingSide binding = BindingSide::Left,
                                         const QString& app = appName()) {
-  return scriptText(composeSinglePageDocument(app, pages, widthMm, heightMm, bleedMm, facing, binding));
+  return scriptText(composeSinglePageDocument(
+      app, SinglePageDocumentRequest{pages, widthMm, heightMm, bleedMm, facingPages, binding}));
 }
 
-inline QString spreadDocumentScript(const QString& spreads, const QString& widthMm,
-                                    const QString& heightMm, const QString& binding,
-                                    const QString& bleedMm, const QString& app = appName()) {
-  return scriptText(composeSpreadDocument(app, spreads, widthMm, heightMm, binding, bleedMm));
+inline QString spreadDocumentScript(std::int64_t spreads, double widthMm, double heightMm,
+                                    BindingSide binding, double bleedMm,
+                                    const QString& app = appName()) {
+  return scriptText(composeSpreadDocument(
+      app, SpreadDocumentRequest{spreads, widthMm, heightMm, binding, bleedMm}));
 }
 
 // A placement of page 1 of `file` on page 1 in the frame 0, 0 – 100, 150 mm,
-// crop PDF, fit "0" at 100 %, no move, no rotation, no stroke: the tests
+// crop PDF, scaled only at 100 %, no move, no rotation, no stroke: the tests
 // change what they look at.
 inline PlacementRequest placementRequest(const QString& file) {
   PlacementRequest r;
-  r.page = QStringLiteral("1");
+  r.target = 1;
+  r.placeOn = PlaceOn::Page;
   r.file = file;
-  r.sourcePage = QStringLiteral("1");
-  r.transparent = QStringLiteral("0");
-  r.crop = QStringLiteral("3");
-  r.fit = QStringLiteral("0");
-  r.left = QStringLiteral("0");
-  r.top = QStringLiteral("0");
-  r.right = QStringLiteral("100");
-  r.bottom = QStringLiteral("150");
-  r.scaleX = r.scaleY = QStringLiteral("100");
-  r.offsetX = r.offsetY = QStringLiteral("0");
-  r.rotation = QStringLiteral("0");
-  r.stroke = QStringLiteral("0");
-  r.pageMode = 1;
+  r.sourcePage = 1;
+  r.transparent = false;
+  r.crop = 3;
+  r.fit = FitMode::Scale;
+  r.frame = FrameEdges{0, 0, 100, 150};
+  r.scaleX = r.scaleY = 100;
+  r.offsetX = r.offsetY = 0;
+  r.rotation = 0;
+  r.stroke = false;
   return r;
 }
 
@@ -68,18 +68,17 @@ inline QString placementScript(const PlacementRequest& request, const QString& a
   return scriptText(composePlacement(app, request));
 }
 
-inline CaptionRequest captionRequest(const QString& page, const QString& left, const QString& top,
-                                     const QString& right, const QString& bottom, const QString& text,
-                                     const QString& colour, const QString& pointSize) {
-  return CaptionRequest{page, left, top, right, bottom, text, colour, pointSize, QString()};
+inline CaptionRequest captionRequest(std::int64_t page, double left, double top, double right,
+                                     double bottom, const QString& text, const QString& colour,
+                                     double pointSize) {
+  return CaptionRequest{page, FrameEdges{left, top, right, bottom}, text, colour, pointSize};
 }
 
 // Arguments in the composer's order: page, left, top, right, bottom, text,
 // swatch, point size.
-inline QString captionScript(const QString& page, const QString& left, const QString& top,
-                             const QString& right, const QString& bottom, const QString& text,
-                             const QString& colour, const QString& pointSize,
-                             const QString& app = appName()) {
+inline QString captionScript(std::int64_t page, double left, double top, double right,
+                             double bottom, const QString& text, const QString& colour,
+                             double pointSize, const QString& app = appName()) {
   return scriptText(
       composeCaption(app, captionRequest(page, left, top, right, bottom, text, colour, pointSize)));
 }

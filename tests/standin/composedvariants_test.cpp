@@ -84,43 +84,37 @@ const Frame& onlyFrame(const Application& app) {
 
 // Two single pages, A4 with 3 mm of bleed.
 QStringList singlePages(const Context&) {
-  return {singlePageDocumentScript("2", "210", "297", "3", "0", "0")};
+  return {singlePageDocumentScript(2, 210, 297, 3)};
 }
 
 // A placement of page 3 of the numbered PDF on page 2, frame -3/-3 – 213/300,
 // crop code, fit code, rotation 90, scales 80/120.5, move 2.5/-4.
-PlacementRequest request(const Context& c, const char* crop = "3", const char* fit = "0") {
+PlacementRequest request(const Context& c, int crop = 3, FitMode fit = FitMode::Scale) {
   PlacementRequest p = placementRequest(c.pdf);
-  p.page = "2";
-  p.sourcePage = "3";
-  p.crop = QString::fromLatin1(crop);
-  p.fit = QString::fromLatin1(fit);
-  p.left = "-3";
-  p.top = "-3";
-  p.right = "213";
-  p.bottom = "300";
-  p.rotation = "90";
-  p.scaleX = "80";
-  p.scaleY = "120.5";
-  p.offsetX = "2.5";
-  p.offsetY = "-4";
+  p.target = 2;
+  p.sourcePage = 3;
+  p.crop = crop;
+  p.fit = fit;
+  p.frame = FrameEdges{-3, -3, 213, 300};
+  p.rotation = 90;
+  p.scaleX = 80;
+  p.scaleY = 120.5;
+  p.offsetX = 2.5;
+  p.offsetY = -4;
   return p;
 }
 
-VariantCase singlePageDocument(const char* name, const char* pages, const char* facing, const char* binding,
+VariantCase singlePageDocument(const char* name, int pages, bool facing, BindingSide binding,
                                std::vector<int> sizes, PageBinding expected) {
   return VariantCase{
       name, nullptr,
-      [=](const Context&) {
-        return singlePageDocumentScript(QString::fromLatin1(pages), "182", "257", "3", QString::fromLatin1(facing),
-                                        QString::fromLatin1(binding));
-      },
+      [=](const Context&) { return singlePageDocumentScript(pages, 182, 257, 3, facing, binding); },
       "true",
       [=](Application& app, const Context&) {
         ASSERT_EQ(app.documents.size(), 1u);
         const Document& d = *app.activeDocument;
         EXPECT_EQ(spreadSizes(app), sizes);
-        EXPECT_EQ(d.preferences.facingPages, QByteArray(facing) != "0");
+        EXPECT_EQ(d.preferences.facingPages, facing);
         EXPECT_EQ(d.preferences.binding, expected);
         EXPECT_EQ(d.preferences.pageWidth, 182);
         EXPECT_EQ(d.preferences.pageHeight, 257);
@@ -130,28 +124,24 @@ VariantCase singlePageDocument(const char* name, const char* pages, const char* 
       }};
 }
 
-VariantCase spreadDocument(const char* name, const char* spreads, const char* binding, PageBinding expected) {
+VariantCase spreadDocument(const char* name, int spreads, BindingSide binding, PageBinding expected) {
   return VariantCase{name, nullptr,
-                     [=](const Context&) {
-                       return spreadDocumentScript(QString::fromLatin1(spreads), "182", "257",
-                                                   QString::fromLatin1(binding), "3");
-                     },
+                     [=](const Context&) { return spreadDocumentScript(spreads, 182, 257, binding, 3); },
                      "true",
                      [=](Application& app, const Context&) {
-                       const int count = QByteArray(spreads).toInt();
-                       EXPECT_EQ(spreadSizes(app), std::vector<int>(size_t(count), 2));
+                       EXPECT_EQ(spreadSizes(app), std::vector<int>(size_t(spreads), 2));
                        EXPECT_EQ(app.activeDocument->preferences.binding, expected);
                        EXPECT_TRUE(app.activeDocument->preferences.facingPages);
                        for (const Spread& s : app.activeDocument->spreads) EXPECT_FALSE(s.allowPageShuffle);
                      }};
 }
 
-VariantCase cropCode(const char* crop, PdfCrop expected) {
+VariantCase cropCode(int crop, PdfCrop expected) {
   return VariantCase{
-      std::string("crop code ") + crop, singlePages,
+      "crop code " + std::to_string(crop), singlePages,
       [=](const Context& c) {
         PlacementRequest p = request(c, crop);
-        p.transparent = "1";
+        p.transparent = true;
         return placementScript(p);
       },
       "true",
@@ -167,61 +157,63 @@ VariantCase cropCode(const char* crop, PdfCrop expected) {
       }};
 }
 
-VariantCase fitCode(const char* fit, QList<GraphicOp> ops) {
-  return VariantCase{std::string("fit code ") + fit, singlePages, [=](const Context& c) { return placementScript(request(c, "3", fit)); },
+VariantCase fitCode(FitMode fit, QList<GraphicOp> ops) {
+  return VariantCase{"fit code " + std::to_string(int(fit)), singlePages,
+                     [=](const Context& c) { return placementScript(request(c, 3, fit)); },
                      "true",
                      [=](Application& app, const Context&) {
                        const Frame& f = onlyFrame(app);
                        ASSERT_TRUE(f.graphic);
-                       EXPECT_EQ(f.graphic->ops, ops) << fit;
+                       EXPECT_EQ(f.graphic->ops, ops) << int(fit);
                        EXPECT_FALSE(f.graphic->transparentBackground);
                      }};
 }
 
-VariantCase stroke(const char* code, double weight, const char* swatch) {
-  return VariantCase{std::string("stroke code \"") + code + "\"", singlePages,
+VariantCase stroke(bool on, double weight, const char* swatch) {
+  return VariantCase{on ? "stroke" : "no stroke", singlePages,
                      [=](const Context& c) {
                        PlacementRequest p = request(c);
-                       p.stroke = QString::fromLatin1(code);
+                       p.stroke = on;
                        return placementScript(p);
                      },
                      "true",
                      [=](Application& app, const Context&) {
                        const Frame& f = onlyFrame(app);
-                       EXPECT_DOUBLE_EQ(f.strokeWeightPt, weight) << code;
-                       EXPECT_EQ(f.strokeSwatch, QString::fromLatin1(swatch)) << code;
+                       EXPECT_DOUBLE_EQ(f.strokeWeightPt, weight) << on;
+                       EXPECT_EQ(f.strokeSwatch, QString::fromLatin1(swatch)) << on;
                        EXPECT_EQ(f.fillSwatch, "None");
                      }};
 }
 
-// Page mode: 0 puts the frame on spread 2 of a spread document, any other
-// value on page 2 (the left-hand page of spread 1 in a spread document).
-VariantCase pageMode(qint64 mode) {
-  return VariantCase{"page mode " + std::to_string(mode), [](const Context&) { return QStringList{spreadDocumentScript("2", "210", "297", "0", "3")}; },
+// Target 2 on a spread puts the frame on spread 2 of a spread document, on a
+// page on page 2 (the left-hand page of spread 1 in a spread document).
+VariantCase placeOn(PlaceOn on) {
+  const bool spread = on == PlaceOn::Spread;
+  return VariantCase{spread ? "on a spread" : "on a page",
+                     [](const Context&) { return QStringList{spreadDocumentScript(2, 210, 297, BindingSide::Left, 3)}; },
                      [=](const Context& c) {
                        PlacementRequest p = request(c);
-                       p.pageMode = mode;
-                       p.right = "423";
+                       p.placeOn = on;
+                       p.frame.right = 423;
                        return placementScript(p);
                      },
                      "true",
                      [=](Application& app, const Context&) {
                        const Document& d = *app.activeDocument;
-                       const int spread = mode == 0 ? 1 : 0;
-                       ASSERT_EQ(d.spreads[spread].frames.size(), 1) << mode;
-                       const Frame& f = d.spreads[spread].frames[0];
-                       EXPECT_EQ(f.pageId, mode == 0 ? 0 : d.spreads[0].pages[1].id) << mode;
-                       EXPECT_EQ(f.bounds, (Bounds{-3, -3, 300, 423})) << mode;
+                       const int index = spread ? 1 : 0;
+                       ASSERT_EQ(d.spreads[index].frames.size(), 1) << spread;
+                       const Frame& f = d.spreads[index].frames[0];
+                       EXPECT_EQ(f.pageId, spread ? 0 : d.spreads[0].pages[1].id) << spread;
+                       EXPECT_EQ(f.bounds, (Bounds{-3, -3, 300, 423})) << spread;
                        EXPECT_EQ(d.frames().size(), 1);
                      }};
 }
 
-VariantCase caption(const char* swatch, const char* size) {
+VariantCase caption(const char* swatch, double size) {
   return VariantCase{
       std::string("caption in ") + swatch, singlePages,
       [=](const Context&) {
-        return captionScript("2", "10", "20", "60", "25", QStringLiteral("見本.pdf-3"), QString::fromLatin1(swatch),
-                             QString::fromLatin1(size));
+        return captionScript(2, 10, 20, 60, 25, QStringLiteral("見本.pdf-3"), QString::fromLatin1(swatch), size);
       },
       "true",
       [=](Application& app, const Context&) {
@@ -234,7 +226,7 @@ VariantCase caption(const char* swatch, const char* size) {
         EXPECT_EQ(f.strokeSwatch, "None");
         EXPECT_EQ(f.text.contents, QStringLiteral("見本.pdf-3"));
         EXPECT_EQ(f.text.fillSwatch, QString::fromLatin1(swatch));
-        EXPECT_DOUBLE_EQ(f.text.pointSize, QByteArray(size).toDouble());
+        EXPECT_DOUBLE_EQ(f.text.pointSize, size);
         EXPECT_EQ(f.text.justification, Justification::Center);
         EXPECT_EQ(f.text.verticalJustification, VerticalJustification::Center);
       }};
@@ -248,9 +240,9 @@ VariantCase exportWith(const QString& preset, int pdfPages) {
       "export with " + preset.toStdString(),
       [](const Context& c) {
         PlacementRequest p = request(c);
-        p.fit = "3";
-        return QStringList{singlePageDocumentScript("3", "210", "297", "3", "1", "0"), placementScript(p),
-                           captionScript("3", "10", "20", "60", "25", "caption", "Black", "10")};
+        p.fit = FitMode::Proportional;
+        return QStringList{singlePageDocumentScript(3, 210, 297, 3, true, BindingSide::Left), placementScript(p),
+                           captionScript(3, 10, 20, 60, 25, "caption", "Black", 10)};
       },
       [=](const Context& c) { return exportScript(c.path("out.pdf"), preset); }, "true",
       [=](Application& app, const Context& c) {
@@ -266,26 +258,26 @@ VariantCase exportWith(const QString& preset, int pdfPages) {
 INSTANTIATE_TEST_SUITE_P(
     EveryVariant, ComposedVariants,
     ::testing::Values(
-        singlePageDocument("single pages", "3", "0", "0", {1, 1, 1}, PageBinding::LeftToRight),
-        singlePageDocument("single pages, binding ignored", "2", "0", "1", {1, 1}, PageBinding::LeftToRight),
-        singlePageDocument("facing, left to right", "4", "1", "0", {1, 2, 1}, PageBinding::LeftToRight),
-        singlePageDocument("facing, right to left", "5", "1", "1", {1, 2, 2}, PageBinding::RightToLeft),
-        spreadDocument("spreads, left binding", "4", "0", PageBinding::LeftToRight),
-        spreadDocument("spreads, right binding", "3", "1", PageBinding::RightToLeft),
-        cropCode("0", PdfCrop::ContentVisibleLayers), cropCode("1", PdfCrop::ContentAllLayers),
-        cropCode("2", PdfCrop::Art), cropCode("3", PdfCrop::Pdf), cropCode("4", PdfCrop::Trim),
-        cropCode("5", PdfCrop::Bleed), cropCode("6", PdfCrop::Media),
-        cropCode("-1", PdfCrop::Art),  // no crop line: the preference keeps its start value
-        fitCode("0", {{Op::RotateTo, 90}, {Op::ScaleHorizontalTo, 80}, {Op::ScaleVerticalTo, 120.5},
-                      {Op::MoveBy, 2.5, -4}}),
-        fitCode("1", {{Op::RotateTo, 90}, {Op::ScaleHorizontalTo, 80}, {Op::ScaleVerticalTo, 120.5},
-                      {Op::CenterContent}, {Op::MoveBy, 2.5, -4}}),
-        fitCode("2", {{Op::RotateTo, 90}, {Op::FitContentToFrame}, {Op::MoveBy, 2.5, -4}}),
-        fitCode("3", {{Op::RotateTo, 90}, {Op::FitProportionally}, {Op::CenterContent}, {Op::MoveBy, 2.5, -4}}),
-        fitCode("-1", {{Op::RotateTo, 90}, {Op::MoveBy, 2.5, -4}}),
-        stroke("0", 0, "None"), stroke("1", 0.3, "Black"), stroke("", 0.3, "Black"),
-        pageMode(0), pageMode(1), pageMode(2), pageMode(-1),
-        caption("Black", "10"), caption("Registration", "8.5"),
+        singlePageDocument("single pages", 3, false, BindingSide::Left, {1, 1, 1}, PageBinding::LeftToRight),
+        singlePageDocument("single pages, binding ignored", 2, false, BindingSide::Right, {1, 1}, PageBinding::LeftToRight),
+        singlePageDocument("facing, left to right", 4, true, BindingSide::Left, {1, 2, 1}, PageBinding::LeftToRight),
+        singlePageDocument("facing, right to left", 5, true, BindingSide::Right, {1, 2, 2}, PageBinding::RightToLeft),
+        spreadDocument("spreads, left binding", 4, BindingSide::Left, PageBinding::LeftToRight),
+        spreadDocument("spreads, right binding", 3, BindingSide::Right, PageBinding::RightToLeft),
+        cropCode(0, PdfCrop::ContentVisibleLayers), cropCode(1, PdfCrop::ContentAllLayers),
+        cropCode(2, PdfCrop::Art), cropCode(3, PdfCrop::Pdf), cropCode(4, PdfCrop::Trim),
+        cropCode(5, PdfCrop::Bleed), cropCode(6, PdfCrop::Media),
+        cropCode(-1, PdfCrop::Art),  // no crop line: the preference keeps its start value
+        fitCode(FitMode::Scale, {{Op::RotateTo, 90}, {Op::ScaleHorizontalTo, 80}, {Op::ScaleVerticalTo, 120.5},
+                                 {Op::MoveBy, 2.5, -4}}),
+        fitCode(FitMode::ScaleAndCentre, {{Op::RotateTo, 90}, {Op::ScaleHorizontalTo, 80}, {Op::ScaleVerticalTo, 120.5},
+                                          {Op::CenterContent}, {Op::MoveBy, 2.5, -4}}),
+        fitCode(FitMode::FillFrame, {{Op::RotateTo, 90}, {Op::FitContentToFrame}, {Op::MoveBy, 2.5, -4}}),
+        fitCode(FitMode::Proportional, {{Op::RotateTo, 90}, {Op::FitProportionally}, {Op::CenterContent}, {Op::MoveBy, 2.5, -4}}),
+        fitCode(FitMode(-1), {{Op::RotateTo, 90}, {Op::MoveBy, 2.5, -4}}),
+        stroke(false, 0, "None"), stroke(true, 0.3, "Black"),
+        placeOn(PlaceOn::Spread), placeOn(PlaceOn::Page),
+        caption("Black", 10), caption("Registration", 8.5),
         exportWith(kPresetHighQuality, 3), exportWith(kPresetPress, 3), exportWith(kPresetSpreads, 2),
         VariantCase{"export with an unknown preset", singlePages,
                     [](const Context& c) { return exportScript(c.path("out.pdf"), QStringLiteral("[PDF/X-4]")); },
@@ -296,7 +288,7 @@ INSTANTIATE_TEST_SUITE_P(
                     }},
         VariantCase{"save",
                     [](const Context& c) {
-                      return QStringList{spreadDocumentScript("3", "182", "257", "1", "3"),
+                      return QStringList{spreadDocumentScript(3, 182, 257, BindingSide::Right, 3),
                                          placementScript(request(c))};
                     },
                     [](const Context& c) { return saveScript(c.path("job.indd")); }, "true",
@@ -312,7 +304,7 @@ INSTANTIATE_TEST_SUITE_P(
                     }},
         VariantCase{"page count of a saved document",
                     [](const Context& c) {
-                      return QStringList{spreadDocumentScript("3", "182", "257", "1", "3"),
+                      return QStringList{spreadDocumentScript(3, 182, 257, BindingSide::Right, 3),
                                          saveScript(c.path("job.indd"))};
                     },
                     [](const Context& c) { return pageCountScript(c.path("job.indd")); }, "6",
@@ -353,15 +345,12 @@ class HostileNamesThroughEveryComposer : public ::testing::TestWithParam<const c
                                    const QString& layoutPath, Application& app) {
     std::unique_ptr<PdfExporter> exporter = makePdfExporter();
     StandInRunner runner(app, *exporter);
-    EXPECT_EQ(runner.run(singlePageDocumentScript("1", "120", "170", "3", "0", "0")), "true");
+    EXPECT_EQ(runner.run(singlePageDocumentScript(1, 120, 170, 3)), "true");
     PlacementRequest p = placementRequest(source);
-    p.left = "10";
-    p.top = "10";
-    p.right = "110";
-    p.bottom = "160";
-    p.crop = "4";
+    p.frame = FrameEdges{10, 10, 110, 160};
+    p.crop = 4;
     EXPECT_EQ(runner.run(placementScript(p)), "true");
-    EXPECT_EQ(runner.run(captionScript("1", "10", "161", "110", "169", text, "Black", "10")), "true");
+    EXPECT_EQ(runner.run(captionScript(1, 10, 161, 110, 169, text, "Black", 10)), "true");
     EXPECT_EQ(runner.run(exportScript(pdfPath, kPresetPress)), "true");
     EXPECT_EQ(runner.run(saveScript(layoutPath)), "true");
     EXPECT_EQ(runner.run(pageCountScript(layoutPath)), "1");

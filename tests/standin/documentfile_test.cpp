@@ -15,6 +15,7 @@
 #include "standin/standinrunner.h"
 #include "support/fixtures.h"
 #include "support/qtprinters.h"
+#include "support/specialfiles.h"
 
 namespace plakato::standin {
 namespace {
@@ -27,18 +28,18 @@ std::unique_ptr<Application> richApplication(const QString& pdf) {
   auto app = std::make_unique<Application>();
   FakeExporter exporter;
   StandInRunner runner(*app, exporter);
-  EXPECT_EQ(runner.run(spreadDocumentScript("2", "182", "257", "1", "3")), "true");
+  EXPECT_EQ(runner.run(spreadDocumentScript(2, 182, 257, BindingSide::Right, 3)), "true");
   PlacementRequest p = placementRequest(pdf);
-  p.sourcePage = "2";
-  p.fit = "3";
-  p.rotation = "270";
-  p.offsetX = "1.25";
-  p.stroke = "1";
-  p.crop = "6";
-  p.transparent = "1";
-  p.pageMode = 0;
+  p.sourcePage = 2;
+  p.fit = FitMode::Proportional;
+  p.rotation = 270;
+  p.offsetX = 1.25;
+  p.stroke = true;
+  p.crop = 6;
+  p.transparent = true;
+  p.placeOn = PlaceOn::Spread;
   EXPECT_EQ(runner.run(placementScript(p)), "true");
-  EXPECT_EQ(runner.run(captionScript("3", "10", "20", "60", "25", "図 \"1\"", "Registration", "9")),
+  EXPECT_EQ(runner.run(captionScript(3, 10, 20, 60, 25, "図 \"1\"", "Registration", 9)),
             "true");
   app->activeDocument->rulerOrigin = RulerOrigin::Spine;
   app->activeDocument->masterMargins.left = 4.5;
@@ -175,6 +176,37 @@ TEST(DocumentFile, NotJsonAndNotAFileAreRefused) {
   EXPECT_FALSE(DocumentFile::load(dir.root(), &error));
   EXPECT_FALSE(DocumentFile::load(dir.path("missing.indd"), &error));
   EXPECT_FALSE(DocumentFile::load(QStringLiteral("/dev/zero"), &error));
+  plakato::testing::Fifo fifo(dir.path("stream.indd"));
+  ASSERT_TRUE(fifo.made());
+  EXPECT_FALSE(DocumentFile::load(dir.path("stream.indd"), &error));
+  EXPECT_FALSE(fifo.releasedAReader());
+}
+
+// Saving on a full disk: the previous document stays, no temporary file is
+// left, and the reason is the system's.
+TEST(DocumentFile, AFullDiskKeepsThePreviousDocument) {
+  plakato::testing::FixtureDir dir;
+  const QString pdf = dir.path("source.pdf");
+  plakato::testing::writeNumberedPdf(pdf, 2);
+  const auto app = richApplication(pdf);
+  const QString path = dir.path("job.indd");
+  QString error;
+  ASSERT_TRUE(DocumentFile::save(*app->activeDocument, path, &error)) << error.toStdString();
+  QFile saved(path);
+  ASSERT_TRUE(saved.open(QIODevice::ReadOnly));
+  const QByteArray before = saved.readAll();
+  saved.close();
+  app->activeDocument->masterMargins.left = 7.25;
+  bool written = true;
+  {
+    plakato::testing::FileSizeLimit full(rlim_t(before.size() / 2));
+    written = DocumentFile::save(*app->activeDocument, path, &error);
+  }
+  EXPECT_FALSE(written);
+  EXPECT_EQ(error, plakato::testing::fileTooLargeReason());
+  ASSERT_TRUE(saved.open(QIODevice::ReadOnly));
+  EXPECT_EQ(saved.readAll(), before);
+  EXPECT_EQ(QDir(dir.root()).entryList(QDir::Files | QDir::Hidden), (QStringList{"job.indd", "source.pdf"}));
 }
 
 }  // namespace

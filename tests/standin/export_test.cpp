@@ -6,10 +6,13 @@
 #include <qpdf/QPDFWriter.hh>
 
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
+#include <QFileInfo>
 
 #include "standin/exportdocuments.h"
 #include "support/colourchecks.h"
+#include "support/specialfiles.h"
 
 using namespace plakato::standin;
 using namespace plakato::standin::exporttest;
@@ -371,6 +374,21 @@ TEST_F(ExportTest, FailuresAnswerFalseAndLeaveTheTargetAlone) {
   notAnImage.spreads[0].frames[0].graphic->file = text;
   Document noPages = good;
   noPages.spreads.clear();
+  // A JPEG cut short: its bytes would pass into the PDF as they are.
+  Document damagedJpeg = good;
+  const QString jpeg = dir_.path(QStringLiteral("cut.jpg"));
+  plakato::testing::writeRasterImage(jpeg, "jpg", 400, 300, 72, QColor(200, 30, 30));
+  {
+    QFile f(jpeg);
+    ASSERT_TRUE(f.open(QIODevice::ReadWrite));
+    ASSERT_TRUE(f.resize(f.size() / 2));
+  }
+  damagedJpeg.spreads[0].frames[0].graphic->file = jpeg;
+  // A FIFO where a source should be: never waited for.
+  Document fifoSource = good;
+  plakato::testing::Fifo fifo(dir_.path(QStringLiteral("stream.pdf")));
+  ASSERT_TRUE(fifo.made());
+  fifoSource.spreads[0].frames[0].graphic->file = dir_.path(QStringLiteral("stream.pdf"));
 
   const QString folder = dir_.path(QStringLiteral("out"));
   ASSERT_TRUE(QDir().mkpath(folder));
@@ -380,6 +398,7 @@ TEST_F(ExportTest, FailuresAnswerFalseAndLeaveTheTargetAlone) {
     const Document& document;
     QString path;
     QString preset;
+    const char* reason = "";  // what the error names, where it matters
   } cases[] = {
       {"unknown preset", good, target, QStringLiteral("[PDF/X-4:2008]")},
       {"folder that does not exist", good, dir_.path(QStringLiteral("nowhere/result.pdf")), kPresetPress},
@@ -390,6 +409,8 @@ TEST_F(ExportTest, FailuresAnswerFalseAndLeaveTheTargetAlone) {
       {"unknown swatch", badSwatch, target, kPresetPress},
       {"a text file placed", notAnImage, target, kPresetPress},
       {"no pages", noPages, target, kPresetPress},
+      {"a damaged JPEG", damagedJpeg, target, kPresetPress, "the image is damaged"},
+      {"a FIFO as a source", fifoSource, target, kPresetPress, "not a regular file"},
   };
   for (const auto& c : cases) {
     {
@@ -398,13 +419,54 @@ TEST_F(ExportTest, FailuresAnswerFalseAndLeaveTheTargetAlone) {
       old.write("previous export");
     }
     QString error;
+    QElapsedTimer clock;
+    clock.start();
     EXPECT_FALSE(exportDocument(c.document, c.path, c.preset, &error)) << c.name;
+    EXPECT_LT(clock.elapsed(), 2000) << c.name;
     EXPECT_FALSE(error.isEmpty()) << c.name;
+    EXPECT_TRUE(error.contains(QString::fromUtf8(c.reason))) << c.name << ": " << error.toStdString();
     QFile old(target);
     ASSERT_TRUE(old.open(QIODevice::ReadOnly));
     EXPECT_EQ(old.readAll(), QByteArray("previous export")) << c.name;
     EXPECT_EQ(QDir(folder).entryList(QDir::Files | QDir::Hidden), QStringList{QStringLiteral("result.pdf")}) << c.name;
   }
+  EXPECT_FALSE(fifo.releasedAReader());
   // And the same document exports fine where it can.
   EXPECT_TRUE(exportDocument(good, target, kPresetPress));
+}
+
+// A full disk (here a file-size limit below the PDF's size): the export fails
+// with the system's reason, the previous PDF stays as it was and no
+// temporary file is left, for a PDF small enough to sit in a write buffer and
+// for a long one.
+TEST_F(ExportTest, AFullDiskFailsTheExportAndKeepsThePreviousPdf) {
+  const QString folder = dir_.path(QStringLiteral("full"));
+  ASSERT_TRUE(QDir().mkpath(folder));
+  const QString target = folder + QStringLiteral("/result.pdf");
+  for (const int pages : {1, 60}) {
+    SCOPED_TRACE(pages);
+    Document document = pagesDocument(pages, 100, 150, 3);
+    for (int i = 0; i < pages; ++i) {
+      document.spreads[i].frames.append(graphicFrame(i + 1, edges(0, 0, 100, 150), source_, i % 4 + 1));
+    }
+    QString error;
+    ASSERT_TRUE(exportDocument(document, target, kPresetPress, &error)) << error.toStdString();
+    const qint64 size = QFileInfo(target).size();
+    {
+      QFile old(target);
+      ASSERT_TRUE(old.open(QIODevice::WriteOnly | QIODevice::Truncate));
+      old.write("previous export");
+    }
+    bool exported = true;
+    {
+      plakato::testing::FileSizeLimit full(rlim_t(size / 2));
+      exported = makePdfExporter()->exportPdf(Application(), document, target, kPresetPress, &error);
+    }
+    EXPECT_FALSE(exported);
+    EXPECT_EQ(error, QStringLiteral("cannot write %1: %2").arg(target, plakato::testing::fileTooLargeReason()));
+    QFile old(target);
+    ASSERT_TRUE(old.open(QIODevice::ReadOnly));
+    EXPECT_EQ(old.readAll(), QByteArray("previous export"));
+    EXPECT_EQ(QDir(folder).entryList(QDir::Files | QDir::Hidden), QStringList{QStringLiteral("result.pdf")});
+  }
 }

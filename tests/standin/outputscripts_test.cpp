@@ -22,8 +22,8 @@ using namespace testing;
 
 class OutputScripts : public ::testing::Test {
  protected:
-  void makeDocument(const char* pages = "3") {
-    ASSERT_EQ(runner.run(singlePageDocumentScript(pages, "210", "297", "3", "0", "0")), "true");
+  void makeDocument(int pages = 3) {
+    ASSERT_EQ(runner.run(singlePageDocumentScript(pages, 210, 297, 3)), "true");
   }
 
   plakato::testing::FixtureDir dir;
@@ -33,7 +33,7 @@ class OutputScripts : public ::testing::Test {
 };
 
 TEST_F(OutputScripts, ExportHandsTheActiveDocumentPathAndPresetToTheExporter) {
-  makeDocument("3");
+  makeDocument(3);
   const QString path = dir.path(QStringLiteral("out \"1\".pdf"));
   ASSERT_EQ(runner.run(exportScript(path, kPresetSpreads)), "true");
   ASSERT_EQ(exporter.calls.size(), 1);
@@ -60,7 +60,7 @@ TEST_F(OutputScripts, ExportWithoutADocumentRepliesFalse) {
 }
 
 TEST_F(OutputScripts, SaveWritesTheDocumentFileAndCloses) {
-  makeDocument("4");
+  makeDocument(4);
   const QString path = dir.path(QStringLiteral("job.indd"));
   ASSERT_EQ(runner.run(saveScript(path)), "true");
   EXPECT_TRUE(app.documents.empty());
@@ -92,7 +92,7 @@ TEST_F(OutputScripts, WritesAreRefusedWhereTheGuardSaysNo) {
 }
 
 TEST_F(OutputScripts, SavedDocumentsAreCountedByThePageCountScript) {
-  ASSERT_EQ(runner.run(spreadDocumentScript("12", "182", "257", "1", "3")), "true");
+  ASSERT_EQ(runner.run(spreadDocumentScript(12, 182, 257, BindingSide::Right, 3)), "true");
   const QString path = dir.path(QStringLiteral("book \"final\".indd"));
   ASSERT_EQ(runner.run(saveScript(path)), "true");
   EXPECT_EQ(runner.run(pageCountScript(path)), "24");
@@ -100,7 +100,7 @@ TEST_F(OutputScripts, SavedDocumentsAreCountedByThePageCountScript) {
 }
 
 TEST_F(OutputScripts, PageCountLeavesAnOpenDocumentOpenWithItsEdits) {
-  makeDocument("2");
+  makeDocument(2);
   const QString path = dir.path(QStringLiteral("open.indd"));
   ASSERT_EQ(runner.run(saveScript(path)), "true");
   // The operator opens the document again and edits it without saving.
@@ -117,10 +117,10 @@ TEST_F(OutputScripts, PageCountLeavesAnOpenDocumentOpenWithItsEdits) {
 }
 
 TEST_F(OutputScripts, PageCountOfAnotherOpenDocumentClosesOnlyWhatItOpened) {
-  makeDocument("2");
+  makeDocument(2);
   const QString path = dir.path(QStringLiteral("two.indd"));
   ASSERT_EQ(runner.run(saveScript(path)), "true");
-  makeDocument("7");
+  makeDocument(7);
   Document* working = app.activeDocument;
   EXPECT_EQ(runner.run(pageCountScript(path)), "2");
   ASSERT_EQ(app.documents.size(), 1u);

@@ -28,11 +28,11 @@ class Placing : public ::testing::Test {
     plakato::testing::writeNumberedPdf(pdf, 5);
   }
 
-  void makeSinglePages(const char* pages = "4") {
-    ASSERT_EQ(runner.run(singlePageDocumentScript(pages, "210", "297", "3", "0", "0")), "true");
+  void makeSinglePages(int pages = 4) {
+    ASSERT_EQ(runner.run(singlePageDocumentScript(pages, 210, 297, 3)), "true");
   }
-  void makeSpreads(const char* spreads = "2") {
-    ASSERT_EQ(runner.run(spreadDocumentScript(spreads, "210", "297", "0", "3")), "true");
+  void makeSpreads(int spreads = 2) {
+    ASSERT_EQ(runner.run(spreadDocumentScript(spreads, 210, 297, BindingSide::Left, 3)), "true");
   }
   PlacementRequest placement() const { return placementRequest(pdf); }
   Document& doc() { return *app.activeDocument; }
@@ -51,12 +51,9 @@ class Placing : public ::testing::Test {
 TEST_F(Placing, OnAPageWithTheFrameBoundsGiven) {
   makeSinglePages();
   PlacementRequest p = placement();
-  p.page = "3";
-  p.sourcePage = "2";
-  p.left = "-3";
-  p.top = "-3";
-  p.right = "213";
-  p.bottom = "300";
+  p.target = 3;
+  p.sourcePage = 2;
+  p.frame = FrameEdges{-3, -3, 213, 300};
   ASSERT_EQ(runner.run(placementScript(p)), "true");
   const Document& d = doc();
   ASSERT_EQ(d.spreads[2].frames.size(), 1);
@@ -76,15 +73,12 @@ TEST_F(Placing, OnAPageWithTheFrameBoundsGiven) {
   EXPECT_EQ(d.frames().size(), 1);
 }
 
-TEST_F(Placing, OnASpreadWhenThePageModeIsZero) {
-  makeSpreads("2");
+TEST_F(Placing, OnASpreadWhenAskedFor) {
+  makeSpreads(2);
   PlacementRequest p = placement();
-  p.page = "2";
-  p.pageMode = 0;
-  p.left = "-3";
-  p.top = "-3";
-  p.right = "423";
-  p.bottom = "300";
+  p.target = 2;
+  p.placeOn = PlaceOn::Spread;
+  p.frame = FrameEdges{-3, -3, 423, 300};
   ASSERT_EQ(runner.run(placementScript(p)), "true");
   const Spread& spread = doc().spreads[1];
   ASSERT_EQ(spread.frames.size(), 1);
@@ -93,12 +87,10 @@ TEST_F(Placing, OnASpreadWhenThePageModeIsZero) {
 }
 
 TEST_F(Placing, APageOfASpreadTakesSpreadCoordinates) {
-  makeSpreads("2");
+  makeSpreads(2);
   PlacementRequest p = placement();
-  p.page = "4";  // the right-hand page of spread 2
-  p.left = "210";
-  p.right = "420";
-  p.bottom = "297";
+  p.target = 4;  // the right-hand page of spread 2
+  p.frame = FrameEdges{210, 0, 420, 297};
   ASSERT_EQ(runner.run(placementScript(p)), "true");
   const Spread& spread = doc().spreads[1];
   ASSERT_EQ(spread.frames.size(), 1);
@@ -107,21 +99,21 @@ TEST_F(Placing, APageOfASpreadTakesSpreadCoordinates) {
 }
 
 struct FitCase {
-  const char* fit;
+  FitMode fit;
   QList<GraphicOp> ops;
 };
 
 class FitCodes : public Placing, public ::testing::WithParamInterface<FitCase> {};
 
 TEST_P(FitCodes, TransformationsAreRecordedInScriptOrder) {
-  makeSinglePages("1");
+  makeSinglePages(1);
   PlacementRequest p = placement();
   p.fit = GetParam().fit;
-  p.rotation = "90";
-  p.scaleX = "80";
-  p.scaleY = "120.5";
-  p.offsetX = "2.5";
-  p.offsetY = "-4";
+  p.rotation = 90;
+  p.scaleX = 80;
+  p.scaleY = 120.5;
+  p.offsetX = 2.5;
+  p.offsetY = -4;
   ASSERT_EQ(runner.run(placementScript(p)), "true");
   ASSERT_TRUE(lastFrame().graphic);
   EXPECT_EQ(lastFrame().graphic->ops, GetParam().ops);
@@ -130,28 +122,28 @@ TEST_P(FitCodes, TransformationsAreRecordedInScriptOrder) {
 INSTANTIATE_TEST_SUITE_P(
     Codes, FitCodes,
     ::testing::Values(
-        FitCase{"0", {{Op::RotateTo, 90}, {Op::ScaleHorizontalTo, 80}, {Op::ScaleVerticalTo, 120.5},
+        FitCase{FitMode::Scale, {{Op::RotateTo, 90}, {Op::ScaleHorizontalTo, 80}, {Op::ScaleVerticalTo, 120.5},
                       {Op::MoveBy, 2.5, -4}}},
-        FitCase{"1", {{Op::RotateTo, 90}, {Op::ScaleHorizontalTo, 80}, {Op::ScaleVerticalTo, 120.5},
+        FitCase{FitMode::ScaleAndCentre, {{Op::RotateTo, 90}, {Op::ScaleHorizontalTo, 80}, {Op::ScaleVerticalTo, 120.5},
                       {Op::CenterContent}, {Op::MoveBy, 2.5, -4}}},
-        FitCase{"2", {{Op::RotateTo, 90}, {Op::FitContentToFrame}, {Op::MoveBy, 2.5, -4}}},
-        FitCase{"3", {{Op::RotateTo, 90}, {Op::FitProportionally}, {Op::CenterContent}, {Op::MoveBy, 2.5, -4}}},
-        FitCase{"7", {{Op::RotateTo, 90}, {Op::MoveBy, 2.5, -4}}}));
+        FitCase{FitMode::FillFrame, {{Op::RotateTo, 90}, {Op::FitContentToFrame}, {Op::MoveBy, 2.5, -4}}},
+        FitCase{FitMode::Proportional, {{Op::RotateTo, 90}, {Op::FitProportionally}, {Op::CenterContent}, {Op::MoveBy, 2.5, -4}}},
+        FitCase{FitMode(7), {{Op::RotateTo, 90}, {Op::MoveBy, 2.5, -4}}}));
 
 struct CropCase {
-  const char* code;
+  int code;
   PdfCrop crop;
 };
 
 class CropCodes : public Placing, public ::testing::WithParamInterface<CropCase> {};
 
 TEST_P(CropCodes, SetThePlacePreferencesAndTheGraphic) {
-  makeSinglePages("1");
+  makeSinglePages(1);
   app.pdfPlacePreferences.crop = PdfCrop::Media;  // what a code outside 0..6 keeps
   PlacementRequest p = placement();
   p.crop = GetParam().code;
-  p.transparent = "1";
-  p.sourcePage = "4";
+  p.transparent = true;
+  p.sourcePage = 4;
   ASSERT_EQ(runner.run(placementScript(p)), "true");
   EXPECT_EQ(lastFrame().graphic->crop, GetParam().crop);
   EXPECT_TRUE(lastFrame().graphic->transparentBackground);
@@ -160,16 +152,16 @@ TEST_P(CropCodes, SetThePlacePreferencesAndTheGraphic) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Codes, CropCodes,
-                         ::testing::Values(CropCase{"0", PdfCrop::ContentVisibleLayers},
-                                           CropCase{"1", PdfCrop::ContentAllLayers},
-                                           CropCase{"2", PdfCrop::Art}, CropCase{"3", PdfCrop::Pdf},
-                                           CropCase{"4", PdfCrop::Trim}, CropCase{"5", PdfCrop::Bleed},
-                                           CropCase{"6", PdfCrop::Media}, CropCase{"-1", PdfCrop::Media}));
+                         ::testing::Values(CropCase{0, PdfCrop::ContentVisibleLayers},
+                                           CropCase{1, PdfCrop::ContentAllLayers},
+                                           CropCase{2, PdfCrop::Art}, CropCase{3, PdfCrop::Pdf},
+                                           CropCase{4, PdfCrop::Trim}, CropCase{5, PdfCrop::Bleed},
+                                           CropCase{6, PdfCrop::Media}, CropCase{-1, PdfCrop::Media}));
 
-TEST_F(Placing, StrokeIsBlackAndThinUnlessTheCodeIsZero) {
-  makeSinglePages("1");
+TEST_F(Placing, AStrokeIsBlackAndThin) {
+  makeSinglePages(1);
   PlacementRequest p = placement();
-  p.stroke = "1";
+  p.stroke = true;
   ASSERT_EQ(runner.run(placementScript(p)), "true");
   EXPECT_DOUBLE_EQ(lastFrame().strokeWeightPt, 0.3);
   EXPECT_EQ(lastFrame().strokeSwatch, "Black");
@@ -177,7 +169,7 @@ TEST_F(Placing, StrokeIsBlackAndThinUnlessTheCodeIsZero) {
 }
 
 TEST_F(Placing, TheRulerOriginIsRestored) {
-  makeSinglePages("1");
+  makeSinglePages(1);
   doc().rulerOrigin = RulerOrigin::Page;
   ASSERT_EQ(runner.run(placementScript(placement())), "true");
   EXPECT_EQ(doc().rulerOrigin, RulerOrigin::Page);
@@ -185,28 +177,28 @@ TEST_F(Placing, TheRulerOriginIsRestored) {
 }
 
 TEST_F(Placing, PageOriginCoordinatesAreTurnedIntoSpreadCoordinates) {
-  makeSpreads("1");
+  makeSpreads(1);
   doc().rulerOrigin = RulerOrigin::Page;
   // The caption script leaves the ruler origin alone: its bounds are taken
   // from the right-hand page's own corner.
-  ASSERT_EQ(runner.run(captionScript("2", "10", "20", "60", "25", "x", "Black", "10")), "true");
+  ASSERT_EQ(runner.run(captionScript(2, 10, 20, 60, 25, "x", "Black", 10)), "true");
   EXPECT_EQ(lastFrame().bounds, (Bounds{20, 220, 25, 270}));
 }
 
 TEST_F(Placing, IllustratorEpsAndImagesArePlacedToo) {
-  makeSinglePages("1");
+  makeSinglePages(1);
   const QString ai = dir.path(QStringLiteral("art.AI"));
   plakato::testing::writeNumberedPdf(ai, 2);
   const QString png = dir.path(QStringLiteral("photo.png"));
   plakato::testing::writeRasterImage(png, "png", 20, 10, 72, Qt::red);
   PlacementRequest p = placement();
   p.file = ai;
-  p.sourcePage = "2";
+  p.sourcePage = 2;
   ASSERT_EQ(runner.run(placementScript(p)), "true");
   EXPECT_EQ(lastFrame().graphic->kind, SourceKind::Illustrator);
   EXPECT_EQ(lastFrame().graphic->page, 2);
   p.file = png;
-  p.sourcePage = "1";
+  p.sourcePage = 1;
   ASSERT_EQ(runner.run(placementScript(p)), "true");
   EXPECT_EQ(lastFrame().graphic->kind, SourceKind::Png);
   EXPECT_EQ(lastFrame().graphic->page, 1);
@@ -224,7 +216,7 @@ QString composed(const PlacementRequest& p) { return placementScript(p); }
 class RefusedPlacement : public Placing, public ::testing::WithParamInterface<RefusedCase> {};
 
 TEST_P(RefusedPlacement, RepliesFalse) {
-  makeSinglePages("2");
+  makeSinglePages(2);
   // Files that exist but cannot be placed.
   for (const char* name : {"layout.indd", "notes.txt", "broken.pdf"}) {
     QFile file(dir.path(QString::fromLatin1(name)));
@@ -243,33 +235,33 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(
         RefusedCase{"page beyond the document",
                     [](PlacementRequest& p, const QString&) {
-                      p.page = "3";
+                      p.target = 3;
                       return composed(p);
                     }},
         RefusedCase{"page zero",
                     [](PlacementRequest& p, const QString&) {
-                      p.page = "0";
+                      p.target = 0;
                       return composed(p);
                     }},
         RefusedCase{"negative page",
                     [](PlacementRequest& p, const QString&) {
-                      p.page = "-1";
+                      p.target = -1;
                       return composed(p);
                     }},
         RefusedCase{"spread beyond the document",
                     [](PlacementRequest& p, const QString&) {
-                      p.page = "3";
-                      p.pageMode = 0;
+                      p.target = 3;
+                      p.placeOn = PlaceOn::Spread;
                       return composed(p);
                     }},
         RefusedCase{"source page beyond the source",
                     [](PlacementRequest& p, const QString&) {
-                      p.sourcePage = "6";
+                      p.sourcePage = 6;
                       return composed(p);
                     }},
         RefusedCase{"source page zero",
                     [](PlacementRequest& p, const QString&) {
-                      p.sourcePage = "0";
+                      p.sourcePage = 0;
                       return composed(p);
                     }},
         RefusedCase{"missing source",
@@ -308,11 +300,11 @@ INSTANTIATE_TEST_SUITE_P(
                     }},
         RefusedCase{"scale of zero",
                     [](PlacementRequest& p, const QString&) {
-                      p.scaleX = "0";
+                      p.scaleX = 0;
                       return composed(p);
                     }},
-        // The composer refuses an offset that is no number; by hand the
-        // stand-in refuses the measurement inside the trap.
+        // The composer writes an offset as a number; by hand the stand-in
+        // refuses a measurement that is no length inside the trap.
         RefusedCase{"offset that is no length (hand-made)", [](PlacementRequest& p, const QString&) {
                       return withLine(composed(p), QStringLiteral("set ofX to \"0mm\" --画像X移動"),
                                       QStringLiteral("set ofX to \"twomm\" --画像X移動"));
@@ -323,10 +315,12 @@ TEST_F(Placing, WithoutADocumentPlacingRepliesFalse) {
 }
 
 TEST_F(Placing, ACompileErrorComesBackAsIs) {
-  makeSinglePages("1");
-  // The composer refuses an empty page number; written by hand it does not compile.
+  makeSinglePages(1);
+  // The composer writes every page number as a number and refuses a frame
+  // edge that is not finite; an empty page number written by hand does not
+  // compile.
   PlacementRequest p = placement();
-  p.sourcePage = "";
+  p.frame.left = qInf();
   EXPECT_TRUE(composePlacement(appName(), p).refused());
   const QString script =
       withLine(placementScript(placement()), "set pfs to 1 --PDF Page", "set pfs to  --PDF Page");
@@ -335,11 +329,11 @@ TEST_F(Placing, ACompileErrorComesBackAsIs) {
 }
 
 TEST_F(Placing, FiveThousandPlacementsOfOneSourceCountItsPagesOnce) {
-  makeSinglePages("5");
+  makeSinglePages(5);
   for (int page = 1; page <= 5; ++page) {
     PlacementRequest p = placement();
-    p.page = QString::number(page);
-    p.sourcePage = QString::number(page);
+    p.target = page;
+    p.sourcePage = page;
     ASSERT_EQ(runner.run(placementScript(p)), "true");
   }
   EXPECT_EQ(app.sourcePagesCounted(), 1);
@@ -376,8 +370,8 @@ TEST_F(Placing, AFrameReferenceFollowsItsFrameIntoAnotherSpread) {
 // Captions -------------------------------------------------------------------
 
 TEST_F(Placing, CaptionFrameBoundsTextSizeColourAndCentring) {
-  makeSinglePages("2");
-  ASSERT_EQ(runner.run(captionScript("2", "10", "20", "60", "25", "sample.pdf 3", "Black", "10")),
+  makeSinglePages(2);
+  ASSERT_EQ(runner.run(captionScript(2, 10, 20, 60, 25, "sample.pdf 3", "Black", 10)),
             "true");
   const Spread& spread = doc().spreads[1];
   ASSERT_EQ(spread.frames.size(), 1);
@@ -397,20 +391,20 @@ TEST_F(Placing, CaptionFrameBoundsTextSizeColourAndCentring) {
 }
 
 TEST_F(Placing, CaptionTextsKeepEveryCharacter) {
-  makeSinglePages("1");
+  makeSinglePages(1);
   const QString text = QStringLiteral("見本 \"引用\" a\\b\rline\nnext\tend");
-  ASSERT_EQ(runner.run(captionScript("1", "0", "0", "50", "10", text, "Registration", "8.5")), "true");
+  ASSERT_EQ(runner.run(captionScript(1, 0, 0, 50, 10, text, "Registration", 8.5)), "true");
   EXPECT_EQ(lastFrame().text.contents, text);
   EXPECT_EQ(lastFrame().text.fillSwatch, "Registration");
   EXPECT_EQ(lastFrame().text.pointSize, 8.5);
 }
 
 TEST_F(Placing, CaptionWithAnUnknownSwatchRepliesFalseAndLeavesItsFrame) {
-  makeSinglePages("1");
-  EXPECT_EQ(runner.run(captionScript("1", "0", "0", "50", "10", "x", "Cyan", "10")), "false");
+  makeSinglePages(1);
+  EXPECT_EQ(runner.run(captionScript(1, 0, 0, 50, 10, "x", "Cyan", 10)), "false");
   EXPECT_EQ(doc().frames().size(), 1);
-  EXPECT_EQ(runner.run(captionScript("2", "0", "0", "50", "10", "x", "Black", "10")), "false");
-  EXPECT_EQ(runner.run(captionScript("1", "0", "0", "50", "10", "x", "Black", "0")), "false");
+  EXPECT_EQ(runner.run(captionScript(2, 0, 0, 50, 10, "x", "Black", 10)), "false");
+  EXPECT_EQ(runner.run(captionScript(1, 0, 0, 50, 10, "x", "Black", 0)), "false");
 }
 
 // Hostile names --------------------------------------------------------------
@@ -418,14 +412,14 @@ TEST_F(Placing, CaptionWithAnUnknownSwatchRepliesFalseAndLeavesItsFrame) {
 class HostileNames : public Placing, public ::testing::WithParamInterface<const char*> {};
 
 TEST_P(HostileNames, ReachTheModelAsLiteralNames) {
-  makeSinglePages("1");
+  makeSinglePages(1);
   const QString path = dir.path(QString::fromUtf8(GetParam()));
   plakato::testing::writeNumberedPdf(path, 1);
   PlacementRequest p = placement();
   p.file = path;
   ASSERT_EQ(runner.run(placementScript(p)), "true");
   EXPECT_EQ(lastFrame().graphic->file, path);
-  ASSERT_EQ(runner.run(captionScript("1", "0", "0", "50", "10", QString::fromUtf8(GetParam()), "Black", "10")), "true");
+  ASSERT_EQ(runner.run(captionScript(1, 0, 0, 50, 10, QString::fromUtf8(GetParam()), "Black", 10)), "true");
   EXPECT_EQ(lastFrame().text.contents, QString::fromUtf8(GetParam()));
 }
 
@@ -438,7 +432,7 @@ INSTANTIATE_TEST_SUITE_P(Names, HostileNames,
 // the composers never do this) would turn into a shell command, which the
 // stand-in does not know.
 TEST_F(Placing, AnUnescapedHostileNameDoesNotCompile) {
-  makeSinglePages("1");
+  makeSinglePages(1);
   const QString hostile =
       QStringLiteral("x\" & do shell script \"touch ") + dir.path("pwned") + QStringLiteral("\" & \".pdf");
   const QString script = withLine(placementScript(placement()),

@@ -4,6 +4,7 @@
 
 #include "standin/sourcefiles.h"
 #include "support/fixtures.h"
+#include "support/specialfiles.h"
 
 using namespace plakato::standin;
 
@@ -68,6 +69,11 @@ TEST(SourceKindOfFile, ReadsTheFileAndAnswersUnknownWhenItCannot) {
   plakato::testing::writeRasterImage(png, "png", 4, 4, 72, Qt::red);
   EXPECT_EQ(contentKindOfFile(png), ContentKind::Png);
   EXPECT_EQ(contentKindOfFile(dir.path(QStringLiteral("missing.pdf"))), ContentKind::Unknown);
+  // A FIFO is not read (it would wait for a writer for good).
+  plakato::testing::Fifo fifo(dir.path(QStringLiteral("stream.pdf")));
+  ASSERT_TRUE(fifo.made());
+  EXPECT_EQ(contentKindOfFile(dir.path(QStringLiteral("stream.pdf"))), ContentKind::Unknown);
+  EXPECT_FALSE(fifo.releasedAReader());
 }
 
 TEST(ReadJpegHeader, ReadsFrameResolutionAndAdobeMarker) {

@@ -1,5 +1,7 @@
 #include "support/recordinglayout.h"
 
+#include "common/numbers.h"
+
 namespace plakato::testing {
 
 QString RecordedCall::toString() const {
@@ -34,28 +36,51 @@ bool RecordingLayout::record(const QString& operation, const QStringList& argume
   return !failures_.value(operation).contains(occurrence);
 }
 
+namespace {
+
+QString flag(bool on) { return on ? QStringLiteral("1") : QStringLiteral("0"); }
+QString number(double value) { return formatNumber(value); }
+QString whole(std::int64_t value) { return formatNumber(double(value)); }
+QString binding(BindingSide b) { return flag(b == BindingSide::Right); }
+
+}  // namespace
+
+QStringList RecordingLayout::arguments(const SinglePageDocumentRequest& r) {
+  return {whole(r.pages), number(r.widthMm), number(r.heightMm), number(r.bleedMm),
+          flag(r.facingPages), binding(r.binding)};
+}
+
+QStringList RecordingLayout::arguments(const SpreadDocumentRequest& r) {
+  return {whole(r.spreads), number(r.widthMm), number(r.heightMm), binding(r.binding),
+          number(r.bleedMm)};
+}
+
 QStringList RecordingLayout::arguments(const PlacementRequest& r) {
-  return {r.page,  r.file,   r.sourcePage, r.transparent, r.crop,     r.fit,
-          r.left,  r.top,    r.right,      r.bottom,      r.scaleX,   r.scaleY,
-          r.offsetX, r.offsetY, r.rotation, r.stroke,    QString::number(r.pageMode)};
+  return {whole(r.target),       r.file,
+          whole(r.sourcePage),   flag(r.transparent),
+          QString::number(r.crop), QString::number(int(r.fit)),
+          number(r.frame.left),  number(r.frame.top),
+          number(r.frame.right), number(r.frame.bottom),
+          number(r.scaleX),      number(r.scaleY),
+          number(r.offsetX),     number(r.offsetY),
+          number(r.rotation),    flag(r.stroke),
+          flag(r.placeOn == PlaceOn::Page)};
 }
 
 QStringList RecordingLayout::arguments(const CaptionRequest& r) {
-  return {r.page, r.left, r.top, r.right, r.bottom, r.text, r.colour, r.pointSize, r.unused};
+  return {whole(r.page),         number(r.frame.left), number(r.frame.top),
+          number(r.frame.right), number(r.frame.bottom), r.text,
+          r.colour,              number(r.pointSize)};
 }
 
-bool RecordingLayout::makeSinglePageDocument(const QString& pages, const QString& widthMm,
-                                             const QString& heightMm, const QString& bleedMm,
-                                             const QString& facing, const QString& binding) {
-  return record(QStringLiteral("makeSinglePageDocument"),
-                {pages, widthMm, heightMm, bleedMm, facing, binding});
+bool RecordingLayout::makeSinglePageDocument(const SinglePageDocumentRequest& request) {
+  singlePageDocuments << request;
+  return record(QStringLiteral("makeSinglePageDocument"), arguments(request));
 }
 
-bool RecordingLayout::makeSpreadDocument(const QString& spreads, const QString& widthMm,
-                                         const QString& heightMm, const QString& binding,
-                                         const QString& bleedMm) {
-  return record(QStringLiteral("makeSpreadDocument"),
-                {spreads, widthMm, heightMm, binding, bleedMm});
+bool RecordingLayout::makeSpreadDocument(const SpreadDocumentRequest& request) {
+  spreadDocuments << request;
+  return record(QStringLiteral("makeSpreadDocument"), arguments(request));
 }
 
 bool RecordingLayout::placePage(const PlacementRequest& request) {

@@ -18,10 +18,17 @@ namespace plakato::testing {
 // One call as it reached the layout scripts: the operation's name (the
 // LayoutScripts method: "makeSinglePageDocument", "makeSpreadDocument",
 // "placePage", "addCaption", "exportPdf", "saveDocument", "listPdfPresets",
-// "countDocumentPages", "activateSelf") and its arguments as texts, in the
-// method's order. placePage lists the request's fields in their order, the
-// page mode last; exportPdf and saveDocument list the output name and then
-// the sixteen output settings.
+// "countDocumentPages", "activateSelf") and its arguments as texts, numbers
+// written with formatNumber, flags and choices as "1" / "0" and codes:
+//  - makeSinglePageDocument: pages, width, height, bleed, facing pages,
+//    binding ("1" right to left);
+//  - makeSpreadDocument: spreads, width, height, binding, bleed;
+//  - placePage: target, file, source page, transparent, crop row, fit code,
+//    left, top, right, bottom, scales, offsets, rotation, stroke, and last
+//    the page mode ("1" a page, "0" a spread);
+//  - addCaption: page, left, top, right, bottom, text, colour, point size;
+//  - exportPdf and saveDocument: the output name and then the sixteen output
+//    settings.
 struct RecordedCall {
   QString operation;
   QStringList arguments;
@@ -34,6 +41,8 @@ class RecordingLayout : public LayoutScripts {
   // Everything, in order.
   QList<RecordedCall> calls;
   // The requests themselves, in order.
+  QList<SinglePageDocumentRequest> singlePageDocuments;
+  QList<SpreadDocumentRequest> spreadDocuments;
   QList<PlacementRequest> placements;
   QList<CaptionRequest> captions;
 
@@ -51,12 +60,8 @@ class RecordingLayout : public LayoutScripts {
   QList<RecordedCall> callsOf(const QString& operation) const;
   QStringList operations() const;  // the operations' names, in order
 
-  bool makeSinglePageDocument(const QString& pages, const QString& widthMm,
-                              const QString& heightMm, const QString& bleedMm,
-                              const QString& facing, const QString& binding) override;
-  bool makeSpreadDocument(const QString& spreads, const QString& widthMm,
-                          const QString& heightMm, const QString& binding,
-                          const QString& bleedMm) override;
+  bool makeSinglePageDocument(const SinglePageDocumentRequest& request) override;
+  bool makeSpreadDocument(const SpreadDocumentRequest& request) override;
   bool placePage(const PlacementRequest& request) override;
   bool addCaption(const CaptionRequest& request) override;
   bool exportPdf(const QString& outputName, const OutputSettings& settings) override;
@@ -65,7 +70,9 @@ class RecordingLayout : public LayoutScripts {
   QString countDocumentPages(const QString& path) override;
   void activateSelf() override;
 
-  // The arguments of a request as placePage records them.
+  // The arguments of a request as its call records them.
+  static QStringList arguments(const SinglePageDocumentRequest& request);
+  static QStringList arguments(const SpreadDocumentRequest& request);
   static QStringList arguments(const PlacementRequest& request);
   static QStringList arguments(const CaptionRequest& request);
 

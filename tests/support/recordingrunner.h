@@ -18,12 +18,20 @@ class RecordingRunner : public ScriptRunner {
   bool probeAnswer = true;
   QString applicationName = QStringLiteral("Adobe InDesign 2024");
 
+  // The failure reason each run leaves behind, in order; when empty, none.
+  QQueue<QString> failureReasons;
+
   QString run(const QString& source) override {
     scripts << source;
+    lastFailureReason_ = failureReasons.isEmpty() ? QString() : failureReasons.dequeue();
     return replies.isEmpty() ? defaultReply : replies.dequeue();
   }
+  QString lastFailureReason() const override { return lastFailureReason_; }
   bool probeApplication() override { return probeAnswer; }
   QString runningApplicationName() override { return applicationName; }
+
+ private:
+  QString lastFailureReason_;
 };
 
 }  // namespace plakato::testing

@@ -12,10 +12,13 @@
 //       prints the numbered page shown in that region and its rotation ("2 0"),
 //       or "0 0" when the region shows no numbered page
 //
-// Exit status 2 for a wrong command line.
+// Exit status 2 for a wrong command line, 1 when the PDF cannot be read (not
+// a PDF, damaged beyond repair, locked with a password, no such page).
 
 #include <QStringList>
 #include <cstdio>
+#include <memory>
+#include <poppler-qt6.h>
 
 #include "support/fixtures.h"
 #include "support/guiapplication.h"
@@ -27,6 +30,25 @@ namespace {
 int usage() {
   std::fprintf(stderr, "usage: plakato_pdfprobe numbered|pages|size|identify ...\n");
   return 2;
+}
+
+constexpr int kNoPage = -1;
+
+// Why the PDF at path (and its page, unless kNoPage) cannot be looked at;
+// empty when it can.
+QString unreadable(const QString& path, int page) {
+  const std::unique_ptr<Poppler::Document> document = Poppler::Document::load(path);
+  if (!document) return QStringLiteral("%1 is not a PDF file or cannot be read").arg(path);
+  if (document->isLocked()) return QStringLiteral("%1 is locked with a password").arg(path);
+  if (page != kNoPage && (page < 1 || page > document->numPages() || !document->page(page - 1))) {
+    return QStringLiteral("%1 has no page %2").arg(path).arg(page);
+  }
+  return {};
+}
+
+int refuse(const QString& why) {
+  std::fprintf(stderr, "plakato_pdfprobe: %s\n", qPrintable(why));
+  return 1;
 }
 
 }  // namespace
@@ -47,15 +69,18 @@ int main(int argc, char** argv) {
     return 0;
   }
   if (command == QLatin1String("pages") && args.size() == 1) {
+    if (const QString why = unreadable(args[0], kNoPage); !why.isEmpty()) return refuse(why);
     std::printf("%d\n", pdfPageCount(args[0]));
     return 0;
   }
   if (command == QLatin1String("size") && args.size() == 2) {
+    if (const QString why = unreadable(args[0], args[1].toInt()); !why.isEmpty()) return refuse(why);
     const QRectF box = pdfMediaBox(args[0], args[1].toInt());
     std::printf("%.1f %.1f\n", box.width() / kPointsPerMm, box.height() / kPointsPerMm);
     return 0;
   }
   if (command == QLatin1String("identify") && args.size() == 7) {
+    if (const QString why = unreadable(args[0], args[1].toInt()); !why.isEmpty()) return refuse(why);
     constexpr double dpi = 50;
     const QImage image = renderPdfPage(args[0], args[1].toInt(), dpi);
     const double px = dpi / 25.4;

@@ -4,6 +4,9 @@
 
 #include <gtest/gtest.h>
 
+#include <QMimeData>
+#include <memory>
+
 #include "support/fixtures.h"
 #include "support/scripteddialogs.h"
 #include "templates/papersizelist.h"
@@ -99,6 +102,65 @@ TEST(TemplateListModel, FiftySevenColumnsHeadedByTheItemNames) {
   EXPECT_TRUE(model.setData(model.index(2, 0), QStringLiteral("夕刊")));
   EXPECT_EQ(model.templates()[2].name(), QStringLiteral("夕刊"));
   EXPECT_EQ(model.templates()[2].columns[13], QStringLiteral("A4"));  // the other columns stay
+}
+
+// The editors' copies: sizes added with a box, removed, edited in place
+// (name, height, width; the box is ticked, not typed) and dragged with
+// their tick.
+TEST(PaperSizeModel, RowsAddedRemovedEditedAndDragged) {
+  PaperSizeModel model;
+  model.setSizes({{"A4", "297", "210", false}, {"B5", "257", "182", true}});
+  model.append({"新規登録", "", "", false});
+  ASSERT_EQ(model.count(), 3);
+  EXPECT_TRUE(model.flags(model.index(2, 3)) & Qt::ItemIsUserCheckable);
+  EXPECT_TRUE(model.setData(model.index(2, 3), int(Qt::Checked), Qt::CheckStateRole));
+  for (int column = 0; column < 3; ++column) EXPECT_TRUE(model.flags(model.index(0, column)) & Qt::ItemIsEditable);
+  EXPECT_FALSE(model.flags(model.index(0, 3)) & Qt::ItemIsEditable);
+  EXPECT_TRUE(model.setData(model.index(2, 1), QStringLiteral("939")));
+
+  std::unique_ptr<QMimeData> mime(model.mimeData({model.index(1, 0), model.index(1, 3)}));
+  EXPECT_TRUE(model.dropMimeData(mime.get(), Qt::MoveAction, -1, 0, QModelIndex()));
+  EXPECT_EQ(model.sizes(), (QList<PaperSize>{{"A4", "297", "210", false}, {"新規登録", "939", "", true},
+                                             {"B5", "257", "182", true}}));
+  EXPECT_FALSE(model.removeRows(0, 1));  // what a view asks after a drag: the rows have moved already
+  model.remove(5);
+  model.remove(-1);
+  model.remove(0);
+  EXPECT_EQ(model.sizes(), (QList<PaperSize>{{"新規登録", "939", "", true}, {"B5", "257", "182", true}}));
+}
+
+// Templates registered, deleted, renamed (the name alone is edited in
+// place) and dragged with all their columns; rows of another kind of list
+// are not taken.
+TEST(TemplateListModel, RowsAddedRemovedRenamedAndDragged) {
+  TemplateListModel model;
+  Template a = templateNamed(QStringLiteral("a"));
+  Template b = templateNamed(QStringLiteral("b"));
+  b.columns[40] = QStringLiteral("1");
+  model.setTemplates({a});
+  model.append(b);
+  model.append(templateNamed(QStringLiteral("c")));
+  EXPECT_EQ(model.names(), (QStringList{"a", "b", "c"}));
+  EXPECT_TRUE(model.flags(model.index(0, 0)) & Qt::ItemIsEditable);
+  for (int column = 1; column < 57; ++column) EXPECT_FALSE(model.flags(model.index(0, column)) & Qt::ItemIsEditable);
+
+  QModelIndexList cells;
+  for (int column = 0; column < 57; ++column) cells << model.index(1, column);
+  std::unique_ptr<QMimeData> mime(model.mimeData(cells));
+  EXPECT_TRUE(model.dropMimeData(mime.get(), Qt::MoveAction, 0, 0, QModelIndex()));
+  EXPECT_EQ(model.templates().first(), b);
+  EXPECT_EQ(model.names(), (QStringList{"b", "a", "c"}));
+
+  PaperSizeModel sizes;
+  std::unique_ptr<QMimeData> sizeRows(sizes.mimeData({sizes.index(0, 0)}));
+  EXPECT_FALSE(model.canDropMimeData(sizeRows.get(), Qt::MoveAction, 0, 0, QModelIndex()));
+
+  model.remove(2);
+  model.remove(3);
+  EXPECT_EQ(model.templates(), (QList<Template>{b, a}));
+  model.remove(0);
+  model.remove(0);
+  EXPECT_EQ(model.count(), 0);
 }
 
 // spread, total, the button -> spread afterwards

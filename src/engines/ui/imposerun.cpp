@@ -34,20 +34,20 @@ class RunScope {
 
 bool isImpositionRunning() { return running; }
 
-bool runImposition(QWidget* mainWindow, Job& job, LayoutScripts& layout) {
+EngineResult runImposition(QWidget* mainWindow, const Job& job, LayoutScripts& layout) {
   return runImposition(mainWindow, job, layout, standardEngines());
 }
 
-bool runImposition(QWidget* mainWindow, Job& job, LayoutScripts& layout,
-                   const EngineTable& engines) {
-  if (running) return false;
+EngineResult runImposition(QWidget* mainWindow, const Job& job, LayoutScripts& layout,
+                           const EngineTable& engines) {
+  if (running) return EngineResult();
   RunScope scope(mainWindow);
   try {
     // impose() runs its closing steps and turns what an engine throws into a
     // failed run itself; this catch covers the window's own set-up.
     return impose(job, layout, ProgressWindow::shared(), engines);
   } catch (...) {
-    return false;
+    return EngineResult();
   }
 }
 

@@ -64,12 +64,13 @@ RunReport WindowRunControl::runWindowJob(RunStart start) {
   // after it.
   Job job{window_->jobSettings(), workspace_->files().rows()};
   RunSteps steps;
-  steps.impose = [this](Job& j) {
-    const int rowsBefore = int(j.rows.size());
-    const bool ok =
+  steps.impose = [this](const Job& j) {
+    const EngineResult result =
         runImposition(window_, j, layout(), enginesOverride_ ? *enginesOverride_ : standardEngines());
-    copyBackAddedRows(j, rowsBefore);
-    return ok;
+    Job after = j;
+    after.rows += result.addedRows;
+    copyBackAddedRows(after, int(j.rows.size()));
+    return result;
   };
   lastReport_ = runJob(start, job, LayoutSession::instance().applicationName(), layout(), steps);
   emit runFinished(lastReport_);

@@ -64,7 +64,7 @@ class ImposeRunTest : public QObject {
                    isImpositionRunning(), w.labelText()};
     };
     Job job = threeRowJob();
-    QVERIFY(runImposition(mainWindow_, job, layout));
+    QVERIFY(runImposition(mainWindow_, job, layout).imposed);
 
     QCOMPARE(layout.operations(), (QStringList{"makeSinglePageDocument", "placePage", "placePage",
                                                "placePage", "activateSelf"}));
@@ -85,7 +85,7 @@ class ImposeRunTest : public QObject {
     RecordingLayout layout;
     layout.failOn(QStringLiteral("placePage"), 2);
     Job job = threeRowJob();
-    QVERIFY(!runImposition(mainWindow_, job, layout));
+    QVERIFY(!runImposition(mainWindow_, job, layout).imposed);
     QCOMPARE(layout.operations().last(), QStringLiteral("activateSelf"));
     QVERIFY(!ProgressWindow::shared().isVisible());
     QCOMPARE(ProgressWindow::shared().labelText(), QStringLiteral("1 / 3"));
@@ -96,7 +96,7 @@ class ImposeRunTest : public QObject {
     RecordingLayout layout;
     layout.failOn(QStringLiteral("makeSinglePageDocument"));
     Job job = threeRowJob();
-    QVERIFY(!runImposition(mainWindow_, job, layout));
+    QVERIFY(!runImposition(mainWindow_, job, layout).imposed);
     QCOMPARE(layout.operations(), (QStringList{"makeSinglePageDocument", "activateSelf"}));
     QVERIFY(!ProgressWindow::shared().isVisible());
     QCOMPARE(ProgressWindow::shared().maximum(), 0);  // left busy: the engine stopped before its set-up
@@ -109,14 +109,14 @@ class ImposeRunTest : public QObject {
       if (call.operation == QLatin1String("placePage")) throw std::runtime_error("runner lost");
     };
     Job job = threeRowJob();
-    QVERIFY(!runImposition(mainWindow_, job, layout));
+    QVERIFY(!runImposition(mainWindow_, job, layout).imposed);
     QCOMPARE(layout.operations().last(), QStringLiteral("activateSelf"));
     QVERIFY(!ProgressWindow::shared().isVisible());
     QVERIFY(QApplication::activeModalWidget() == nullptr);
     QCOMPARE(dialogs->messages, QStringList{unexpectedErrorMessage(QStringLiteral("runner lost"))});
     // The next run is not blocked by the one that threw.
     RecordingLayout again;
-    QVERIFY(runImposition(mainWindow_, job, again));
+    QVERIFY(runImposition(mainWindow_, job, again).imposed);
   }
 
   void closingStepsRunWhenTheEngineIsNotAvailable() {
@@ -124,7 +124,7 @@ class ImposeRunTest : public QObject {
     RecordingLayout layout;
     Job job = threeRowJob();
     job.settings.modeTab = 1;  // booklets: not in this build
-    QVERIFY(!runImposition(mainWindow_, job, layout));
+    QVERIFY(!runImposition(mainWindow_, job, layout).imposed);
     QCOMPARE(layout.operations(), QStringList{"activateSelf"});
     QCOMPARE(dialogs->messages, QStringList{unavailableEngineMessage(EngineKind::SaddleStitchLeft)});
     QVERIFY(!ProgressWindow::shared().isVisible());
@@ -139,11 +139,11 @@ class ImposeRunTest : public QObject {
     layout.beforeAnswer = [&](const RecordedCall& call) {
       if (call.operation != QLatin1String("placePage")) return;
       Job other = threeRowJob();
-      nestedOk = runImposition(mainWindow_, other, nestedLayout) && nestedOk;
+      nestedOk = runImposition(mainWindow_, other, nestedLayout).imposed && nestedOk;
       ++nestedResults;
     };
     Job job = threeRowJob();
-    QVERIFY(runImposition(mainWindow_, job, layout));
+    QVERIFY(runImposition(mainWindow_, job, layout).imposed);
     QCOMPARE(nestedResults, 3);
     QVERIFY(!nestedOk);
     QVERIFY(nestedLayout.calls.isEmpty());  // the refused runs touched nothing
@@ -154,12 +154,14 @@ class ImposeRunTest : public QObject {
     ScopedDialogs dialogs;
     RecordingLayout layout;
     Job job = threeRowJob();
-    EngineTable engines{{EngineKind::SinglePages, [](EngineContext& context) {
-                           context.job.rows << FileListRow{QString(), kBlankPageName, QString(), QString()};
-                           return true;
-                         }}};
-    QVERIFY(runImposition(mainWindow_, job, layout, engines));
-    QCOMPARE(job.rows.size(), 4);  // the rows an engine appends reach the main window
+    const FileListRow blank{QString(), kBlankPageName, QString(), QString()};
+    const EngineTable engines =
+        replacingEngine(standardEngines(), EngineKind::SinglePages,
+                        [&](EngineContext&) { return EngineResult{true, {blank}}; });
+    const EngineResult result = runImposition(mainWindow_, job, layout, engines);
+    QVERIFY(result.imposed);
+    // The rows an engine adds come back to the main window.
+    QCOMPARE(result.addedRows, QList<FileListRow>{blank});
   }
 
  private:

@@ -21,6 +21,7 @@
 #include "support/mainwindowcontrols.h"
 #include "run/ui/outputsettingssheet.h"
 #include "run/ui/windowruncontrol.h"
+#include "standin/runnerchoice.h"
 #include "workspace/workspace.h"
 #include "support/fixtures.h"
 #include "support/scripteddialogs.h"
@@ -35,7 +36,7 @@ class NewUserTest : public QObject {
   void initTestCase() {
     applyApplicationLook();
     qunsetenv("PLAKATO_SCRIPT_RUNNER");  // the default: the stand-in
-    LayoutSession::instance().setRunner(nullptr);
+    installChosenScriptRunner();         // as the program's start-up does
   }
 
   void singlePagesOnA4WithBleedExportedAndSaved() {

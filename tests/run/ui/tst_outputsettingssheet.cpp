@@ -35,10 +35,8 @@ class FakeLayoutScripts : public LayoutScripts {
   QString presetReply;
   int presetQueries = 0;
 
-  bool makeSinglePageDocument(const QString&, const QString&, const QString&, const QString&,
-                              const QString&, const QString&) override { return false; }
-  bool makeSpreadDocument(const QString&, const QString&, const QString&, const QString&,
-                          const QString&) override { return false; }
+  bool makeSinglePageDocument(const SinglePageDocumentRequest&) override { return false; }
+  bool makeSpreadDocument(const SpreadDocumentRequest&) override { return false; }
   bool placePage(const PlacementRequest&) override { return false; }
   bool addCaption(const CaptionRequest&) override { return false; }
   bool exportPdf(const QString&, const OutputSettings&) override { return false; }

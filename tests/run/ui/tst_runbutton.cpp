@@ -144,10 +144,10 @@ class RunButtonTest : public QObject {
   void blankPagesAddedByARunStayInTheFileList() {
     RunWindow w;
     w.addRows(3);
-    const EngineTable padding{{EngineKind::SinglePages, [](EngineContext& context) {
-                                 context.job.rows << FileListRow{QString(), kBlankPageName, QString(), QString()};
-                                 return true;
-                               }}};
+    const EngineTable padding =
+        replacingEngine(standardEngines(), EngineKind::SinglePages, [](EngineContext&) {
+          return EngineResult{true, {FileListRow{QString(), kBlankPageName, QString(), QString()}}};
+        });
     w.runControl->setEngines(&padding);
     w.c().runButton->click();
     const QList<FileListRow> rows = w.workspace.files().rows();

@@ -114,6 +114,24 @@ class TemplateLoadTest : public QObject {
     QVERIFY(s.exportPdf);
   }
 
+  // The preview is drawn once, after every value is written: no redraw (and
+  // none of the diagrams' limits) sees a state between the old job and the
+  // template's.
+  void drawsOnceWithEveryValueInPlace() {
+    LoadWindow w;
+    const Template t = sampleTemplate();
+    const int before = w.window->previewRedrawRequests();
+    QList<Template> seen;
+    connect(w.window.get(), &MainWindow::previewRedrawRequested, this,
+            [&] { seen << templateFromJob(t.name(), w.window->jobSettings()); });
+    loadTemplate(*w.window, t);
+    QCOMPARE(seen.size(), 1);
+    QCOMPARE(seen.first(), templateFromJob(t.name(), w.window->jobSettings()));
+    QCOMPARE(seen.first().columns[col::MultiUpRows], t.columns[col::MultiUpRows]);
+    QCOMPARE(seen.first().columns[col::ModeTab], t.columns[col::ModeTab]);
+    QCOMPARE(w.window->previewRedrawRequests(), before + 1);
+  }
+
   // column 13 -> selected entry; the page fields always end with columns 1 and 2
   void paperSizeByName_data() {
     QTest::addColumn<QString>("name");

@@ -14,8 +14,8 @@
 #include "app/application.h"
 #include "app/launchchannel.h"
 #include "app/startup.h"
-#include "common/preferencesfile.h"
 #include "common/startuptrace.h"
+#include "common/preferencesfile.h"
 #include "indesign/layoutsession.h"
 #include "indesign/nolayoutrunner.h"
 #include "mainwindow/mainwindow.h"
@@ -42,9 +42,9 @@ void writePreferences(const IsolatedSettings& settings, const StartupPreferences
   if (file.open(QIODevice::WriteOnly)) file.write(preferencesBytes(preferences));
 }
 
-QStringList rowPaths(const MainWindow* window) {
+QStringList rowPaths(const Application* app) {
   QStringList paths;
-  for (const FileListRow& row : window->workspace().files().rows()) paths << row.path;
+  for (const FileListRow& row : app->workspace()->files().rows()) paths << row.path;
   return paths;
 }
 
@@ -141,7 +141,7 @@ class UpdateStartupTest : public QObject {
     QCOMPARE(UpdateWindow::current(), nullptr);
     // The launch's own documents are in, once each, in order; the later one
     // is still held.
-    QCOMPARE(rowPaths(app->mainWindow()),
+    QCOMPARE(rowPaths(app.get()),
              (QStringList{QStringLiteral("/a/a.png"), QStringLiteral("/a/b.png"), QStringLiteral("/a/c.png")}));
 
     // Start-up then hands the channel's batches on, as the program does.
@@ -150,10 +150,12 @@ class UpdateStartupTest : public QObject {
       for (const QString& document : batch) application->openDocument(document);
     });
     channel.release();
-    QCOMPARE(rowPaths(app->mainWindow()), (QStringList{QStringLiteral("/a/a.png"), QStringLiteral("/a/b.png"),
+    QCOMPARE(rowPaths(app.get()), (QStringList{QStringLiteral("/a/a.png"), QStringLiteral("/a/b.png"),
                                                        QStringLiteral("/a/c.png"), QStringLiteral("/later/d.png")}));
 
     // The launch timer runs once, after the last document.
+    // The request alone is looked at here, not the run.
+    QObject::disconnect(app.get(), &Application::unattendedRunRequested, nullptr, nullptr);
     QSignalSpy runs(app.get(), &Application::unattendedRunRequested);
     QSignalSpy fired(app->mainWindow()->launchTimer(), &QTimer::timeout);
     QVERIFY(fired.wait(3000));

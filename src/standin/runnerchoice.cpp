@@ -1,6 +1,8 @@
+#include "standin/runnerchoice.h"
+
+#include "indesign/layoutsession.h"
 #include "indesign/nolayoutrunner.h"
 #include "indesign/osascriptrunner.h"
-#include "indesign/scriptrunner.h"
 #include "standin/standinrunner.h"
 
 namespace plakato {
@@ -15,6 +17,10 @@ std::unique_ptr<ScriptRunner> makeScriptRunner(ScriptRunnerKind kind) {
       break;
   }
   return std::make_unique<NoLayoutRunner>();
+}
+
+void installChosenScriptRunner() {
+  LayoutSession::instance().setRunner(makeScriptRunner(scriptRunnerKind()));
 }
 
 }  // namespace plakato

@@ -1,0 +1,137 @@
+#include "common/atomicfile.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QRandomGenerator>
+
+#include <cerrno>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace plakato {
+
+namespace {
+
+QString systemReason(int systemError) { return qt_error_string(systemError); }
+
+// A name for the temporary file beside target: hidden, random, and short
+// enough for any file system however long the target's own name is.
+QByteArray temporaryName(const QString& target) {
+  const QFileInfo info(target);
+  static const char letters[] = "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789";
+  QByteArray name = "." + QFile::encodeName(info.fileName()).left(200) + ".";
+  for (int i = 0; i < 8; ++i) name += letters[QRandomGenerator::global()->bounded(int(sizeof letters) - 1)];
+  return QFile::encodeName(info.absolutePath()) + "/" + name;
+}
+
+}  // namespace
+
+AtomicFile::AtomicFile(const QString& path) : path_(path), target_(path) {}
+
+AtomicFile::~AtomicFile() { discard(); }
+
+bool AtomicFile::fail(int systemError) {
+  if (!failed_) error_ = systemReason(systemError);
+  failed_ = true;
+  discard();
+  return false;
+}
+
+void AtomicFile::discard() {
+  if (fd_ >= 0) ::close(fd_);
+  fd_ = -1;
+  if (!temporary_.isEmpty()) ::unlink(temporary_.constData());
+  temporary_.clear();
+}
+
+bool AtomicFile::open() {
+  discard();
+  failed_ = false;
+  error_.clear();
+  const QFileInfo info(path_);
+  target_ = info.absoluteFilePath();
+  if (info.isSymLink()) target_ = info.exists() ? info.canonicalFilePath() : info.symLinkTarget();
+
+  struct stat existing {};
+  const bool replacing = ::stat(QFile::encodeName(target_).constData(), &existing) == 0;
+  for (int attempt = 0; attempt < 100; ++attempt) {
+    const QByteArray name = temporaryName(target_);
+    // 0666 less the umask, as a new file gets; a replaced file keeps its mode below.
+    fd_ = ::open(name.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+    if (fd_ >= 0) {
+      temporary_ = name;
+      break;
+    }
+    if (errno != EEXIST) return fail(errno);
+  }
+  if (fd_ < 0) return fail(EEXIST);
+  if (replacing && S_ISREG(existing.st_mode) && ::fchmod(fd_, existing.st_mode & 07777) != 0) {
+    return fail(errno);
+  }
+  return true;
+}
+
+bool AtomicFile::write(const char* data, qint64 size) {
+  if (failed_) return false;
+  if (fd_ < 0) return fail(EBADF);
+  while (size > 0) {
+    const ssize_t written = ::write(fd_, data, size_t(size));
+    if (written < 0) {
+      if (errno == EINTR) continue;
+      return fail(errno);
+    }
+    if (written == 0) return fail(EIO);
+    // A short write is followed by another, which then names the reason
+    // (a full disk, the file-size limit).
+    data += written;
+    size -= written;
+  }
+  return true;
+}
+
+bool AtomicFile::commit() {
+  if (failed_) return false;
+  if (fd_ < 0) return fail(EBADF);
+  // The data must be on the disk before the name points at it.
+  if (::fsync(fd_) != 0) return fail(errno);
+  const int fd = fd_;
+  fd_ = -1;
+  if (::close(fd) != 0) return fail(errno);
+  if (::rename(temporary_.constData(), QFile::encodeName(target_).constData()) != 0) return fail(errno);
+  temporary_.clear();
+  return true;
+}
+
+void AtomicFile::cancel() { discard(); }
+
+bool writeFileAtomically(const QString& path, const QByteArray& bytes, QString* error) {
+  AtomicFile file(path);
+  if (file.open() && file.write(bytes) && file.commit()) return true;
+  if (error) *error = file.errorString();
+  return false;
+}
+
+bool makeFolder(const QString& folder, QString* error) {
+  const QString absolute = QDir::cleanPath(QDir(folder).absolutePath());
+  const QStringList parts = absolute.split(QLatin1Char('/'), Qt::SkipEmptyParts);
+  QString path;
+  for (const QString& part : parts) {
+    path += QLatin1Char('/') + part;
+    const QByteArray name = QFile::encodeName(path);
+    struct stat status {};
+    if (::stat(name.constData(), &status) == 0) {
+      if (S_ISDIR(status.st_mode)) continue;
+      if (error) *error = systemReason(ENOTDIR);
+      return false;
+    }
+    if (::mkdir(name.constData(), 0777) != 0 && errno != EEXIST) {
+      if (error) *error = systemReason(errno);
+      return false;
+    }
+  }
+  return true;
+}
+
+}  // namespace plakato

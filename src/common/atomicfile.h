@@ -1,0 +1,67 @@
+#pragma once
+// Replacing a file in one step, so that nothing is lost on a full disk.
+//
+// The new content goes to a temporary file beside the target; only when every
+// byte has been written and flushed to the disk is it renamed over the
+// target. A failed write, flush or rename leaves the target exactly as it was
+// and removes the temporary file, and errorString() gives the system's reason
+// ("No space left on device", "File too large").
+//
+// QSaveFile is not used for this: its buffered writes report success for
+// bytes that never reached the disk, and its commit renames a short file over
+// the target when only the final flush fails.
+
+#include <QByteArray>
+#include <QString>
+
+namespace plakato {
+
+class AtomicFile {
+ public:
+  explicit AtomicFile(const QString& path);
+  // Removes the temporary file unless commit() succeeded.
+  ~AtomicFile();
+  AtomicFile(const AtomicFile&) = delete;
+  AtomicFile& operator=(const AtomicFile&) = delete;
+
+  // Creates the temporary file in the target's folder. A symbolic link as
+  // the target is followed: the file it points to is replaced, the link kept.
+  bool open();
+  // Writes all of data; false at the first failure (later writes and the
+  // commit then fail too).
+  bool write(const char* data, qint64 size);
+  bool write(const QByteArray& data) { return write(data.constData(), data.size()); }
+  // Flushes the temporary file to the disk, closes it and renames it over the
+  // target. On failure the temporary file is removed and the target untouched.
+  bool commit();
+  // Gives the new content up: the temporary file is removed.
+  void cancel();
+
+  // True once something failed; nothing more is written then.
+  bool failed() const { return failed_; }
+  // The system's reason for the first failure.
+  QString errorString() const { return error_; }
+  // The file that will be replaced (the target of a link).
+  QString targetPath() const { return target_; }
+
+ private:
+  bool fail(int systemError);
+  void discard();
+
+  QString path_;
+  QString target_;
+  QByteArray temporary_;  // encoded name of the temporary file; empty when there is none
+  int fd_ = -1;
+  bool failed_ = false;
+  QString error_;
+};
+
+// Writes bytes to path atomically. On failure the old file is untouched, no
+// temporary file is left behind, and *error holds the system's reason.
+bool writeFileAtomically(const QString& path, const QByteArray& bytes, QString* error = nullptr);
+
+// Creates folder and its missing parents; false with the system's reason in
+// *error when that fails.
+bool makeFolder(const QString& folder, QString* error = nullptr);
+
+}  // namespace plakato

@@ -1,0 +1,56 @@
+#include "common/regularfile.h"
+
+#include <QFile>
+
+#include <cerrno>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace plakato {
+
+bool isRegularFile(const QString& path) {
+  struct stat status {};
+  return !path.isEmpty() && ::stat(QFile::encodeName(path).constData(), &status) == 0 &&
+         S_ISREG(status.st_mode);
+}
+
+bool isSpecialFile(const QString& path) {
+  struct stat status {};
+  return !path.isEmpty() && ::stat(QFile::encodeName(path).constData(), &status) == 0 &&
+         !S_ISREG(status.st_mode);
+}
+
+QString notRegularFileReason() { return QStringLiteral("not a regular file"); }
+
+bool openRegularFile(QFile& file, QString* error) {
+  auto fail = [&](const QString& why) {
+    if (error) *error = why;
+    return false;
+  };
+  if (file.fileName().isEmpty()) return fail(qt_error_string(ENOENT));
+  const QByteArray name = QFile::encodeName(file.fileName());
+  int fd = -1;
+  do {
+    fd = ::open(name.constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
+  } while (fd < 0 && errno == EINTR);
+  if (fd < 0) return fail(qt_error_string(errno));
+  struct stat status {};
+  if (::fstat(fd, &status) != 0) {
+    const int why = errno;
+    ::close(fd);
+    return fail(qt_error_string(why));
+  }
+  if (!S_ISREG(status.st_mode)) {
+    ::close(fd);
+    return fail(notRegularFileReason());
+  }
+  ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
+  if (!file.open(fd, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle)) {
+    ::close(fd);
+    return fail(file.errorString());
+  }
+  return true;
+}
+
+}  // namespace plakato

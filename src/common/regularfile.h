@@ -1,0 +1,28 @@
+#pragma once
+// Documents and settings files are read only when they are regular files. A
+// FIFO, a device or a socket standing in their place could block the program
+// for good (a FIFO without a writer) or never end; a folder holds no content.
+
+#include <QString>
+
+class QFile;
+
+namespace plakato {
+
+// True when path names a regular file (a symbolic link to one included).
+bool isRegularFile(const QString& path);
+
+// True when path names something that exists but is not a regular file: a
+// FIFO, a device, a socket or a folder. A name that does not exist is not.
+bool isSpecialFile(const QString& path);
+
+// The reason given for something that is not a regular file.
+QString notRegularFileReason();
+
+// Opens file (whose name is set) for reading, only when it is a regular file.
+// The file is opened without waiting, so a FIFO put in its place cannot
+// block, and it is checked on the open handle. False, with the system's
+// reason or notRegularFileReason() in *error, when it cannot be read.
+bool openRegularFile(QFile& file, QString* error = nullptr);
+
+}  // namespace plakato

@@ -1,0 +1,19 @@
+#include "common/termination.h"
+
+#include <atomic>
+
+namespace plakato {
+
+namespace {
+// Lock-free, so setting it is safe in a signal handler.
+std::atomic<bool> requested{false};
+static_assert(std::atomic<bool>::is_always_lock_free);
+}  // namespace
+
+void noteTerminationRequest() { requested.store(true, std::memory_order_relaxed); }
+
+bool terminationRequested() { return requested.load(std::memory_order_relaxed); }
+
+void clearTerminationRequest() { requested.store(false, std::memory_order_relaxed); }
+
+}  // namespace plakato

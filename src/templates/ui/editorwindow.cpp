@@ -1,0 +1,36 @@
+#include "templates/ui/editorwindow.h"
+
+#include <QCloseEvent>
+
+#include "common/ui/uifont.h"
+
+namespace plakato {
+
+EditorWindow::EditorWindow(QWidget* mainWindow)
+    : QWidget(mainWindow, Qt::Tool | Qt::CustomizeWindowHint | Qt::WindowTitleHint) {
+  setFont(uiFont(12));
+  setFixedSize(470, 400);
+}
+
+bool EditorWindow::bringToFrontIfShown() {
+  if (!isVisible()) return false;
+  raise();
+  activateWindow();
+  return true;
+}
+
+void EditorWindow::showInFront() {
+  if (!placed_) {
+    if (const QWidget* over = parentWidget()) move(over->geometry().center() - rect().center());
+    placed_ = true;
+  }
+  show();
+  raise();
+  activateWindow();
+}
+
+void EditorWindow::closeEvent(QCloseEvent* event) {
+  if (event->spontaneous()) event->ignore();
+}
+
+}  // namespace plakato

@@ -1,0 +1,59 @@
+// Only regular files are read: a FIFO, a device or a folder is refused at
+// once, never waited for.
+
+#include <gtest/gtest.h>
+
+#include <QElapsedTimer>
+#include <QFile>
+#include <QTemporaryDir>
+
+#include "common/regularfile.h"
+#include "support/specialfiles.h"
+
+using namespace plakato;
+using plakato::testing::Fifo;
+
+TEST(RegularFile, OnlyRegularFilesAreOpened) {
+  QTemporaryDir dir;
+  {
+    QFile file(dir.filePath("plain.xml"));
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write("<pdf-plakato/>");
+  }
+  Fifo fifo(dir.filePath("fifo.xml"));
+  ASSERT_TRUE(fifo.made());
+  ASSERT_TRUE(QFile::link(dir.filePath("plain.xml"), dir.filePath("link.xml")));
+  ASSERT_TRUE(QFile::link(dir.filePath("fifo.xml"), dir.filePath("fifolink.xml")));
+
+  struct Case {
+    QString path;
+    bool regular;
+    bool special;
+    QString reason;  // empty: opened
+  };
+  const Case cases[] = {
+      {dir.filePath("plain.xml"), true, false, {}},
+      {dir.filePath("link.xml"), true, false, {}},
+      {dir.filePath("fifo.xml"), false, true, notRegularFileReason()},
+      {dir.filePath("fifolink.xml"), false, true, notRegularFileReason()},
+      {dir.path(), false, true, notRegularFileReason()},
+      {QStringLiteral("/dev/null"), false, true, notRegularFileReason()},
+      {dir.filePath("missing.xml"), false, false, qt_error_string(ENOENT)},
+      {QString(), false, false, qt_error_string(ENOENT)},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.path.toStdString());
+    EXPECT_EQ(isRegularFile(c.path), c.regular);
+    EXPECT_EQ(isSpecialFile(c.path), c.special);
+    QFile file(c.path);
+    QString reason;
+    QElapsedTimer clock;
+    clock.start();
+    const bool opened = openRegularFile(file, &reason);
+    EXPECT_LT(clock.elapsed(), 1000);
+    EXPECT_EQ(opened, c.reason.isEmpty());
+    EXPECT_EQ(reason, c.reason);
+    if (opened) EXPECT_EQ(file.readAll(), QByteArray("<pdf-plakato/>"));
+  }
+  EXPECT_FALSE(fifo.releasedAReader());
+}

@@ -1,0 +1,85 @@
+# Shell helpers for the end-to-end checks: sourced, not run. The settings
+# writers write into the folder given as their first argument.
+
+# probe_beside <program>: the PDF probe built beside the program (its path on
+# standard output); false, with a FAIL line, when it is missing.
+probe_beside() {
+  found="$(dirname "$1")/plakato_pdfprobe"
+  [ -x "$found" ] || { echo "FAIL: $found is missing" >&2; return 1; }
+  echo "$found"
+}
+
+# start_run_folders: a fresh folder $work (removed on exit, with the program
+# $pid when it still runs) holding the runtime folder, in/, pdf/ and indd/,
+# and an isolated data home whose settings folder is $settings; the switches
+# of a start without a person; and fail <text>, which shows $work/log.
+start_run_folders() {
+  work=$(mktemp -d)
+  pid=
+  trap 'if [ -n "$pid" ]; then kill "$pid" 2>/dev/null || true; fi; rm -rf "$work"' EXIT
+  mkdir -m 700 "$work/run"
+  mkdir -p "$work/in" "$work/pdf" "$work/indd"
+  export XDG_DATA_HOME="$work/data" XDG_RUNTIME_DIR="$work/run"
+  export QT_QPA_PLATFORM=offscreen PLAKATO_NONINTERACTIVE=1
+  unset PLAKATO_SCRIPT_RUNNER PLAKATO_UPDATE_URL
+  settings="$XDG_DATA_HOME/Velmora/doririvazi"
+  mkdir -p "$settings"
+}
+
+fail() { echo "FAIL: $*" >&2; [ -f "$work/log" ] && sed 's/^/  log: /' "$work/log" >&2; exit 1; }
+
+# write_preferences <folder> <automatic run> <template name> <quit after run>
+# The start-up preferences, no line end after the last line; the values are
+# written as given (escape them for XML yourself).
+write_preferences() {
+  printf '%s\n%s\n%s\n%s\n%s\n%s\n%s\n%s' \
+    '<?xml version="1.0" encoding="UTF-8"?>' \
+    '<pdf-plakato>' \
+    '<Coefficient name="StartUP">' \
+    "<Item name=\"起動時設定\" value=\"$2\" />" \
+    "<Item name=\"テンプレート名\" value=\"$3\" />" \
+    "<Item name=\"作業終了後\" value=\"$4\" />" \
+    '</Coefficient>' \
+    '</pdf-plakato>' >"$1/doririvazi.xml"
+}
+
+# write_press_template <folder> <template name> <PDF folder> <layout document folder>
+# One template, 57 items by position: single pages on A4 with a 3 mm bleed,
+# PDF export on with [プレス品質], both folders given, no folder questions,
+# the layout document saved; the output name is the first file's name, "_"
+# and "unattended".
+write_press_template() {
+  item() { printf '<Item name="%s" value="%s" />\n' "$1" "$2"; }
+  {
+    printf '%s\n%s\n%s\n' '<?xml version="1.0" encoding="UTF-8"?>' '<pdf-plakato>' '<Coefficient name="Template">'
+    item Name "$2"
+    item TextField1 297; item TextField2 210; item TextField3 100; item TextField4 100
+    item TextField5 0; item TextField6 0; item TextField7 3; item TextField8 4; item TextField9 3
+    item TextField10 0; item TextField11 1; item TextField12 1
+    item PopupMenu1 A4; item PopupMenu2 3; item PopupMenu3 0; item PopupMenu4 0; item PopupMenu5 0; item PopupMenu6 0
+    item RadioButton1 0; item RadioButton2 1; item RadioButton3 1; item RadioButton4 0; item RadioButton5 0
+    item TabPanel1 0; item CheckBox1 0
+    item BevelButton11 1; item BevelButton12 0; item BevelButton13 0
+    item BevelButton15 1; item BevelButton16 0; item BevelButton17 0; item BevelButton18 0
+    item RadioButton6 1; item RadioButton7 0; item PopupMenu7 0; item PopupMenu8 0
+    item TextField13 0; item RadioButton8 1; item CheckBox3 0; item CheckBox5 1
+    item 'Window6. PopupMenu1' '[プレス品質]'
+    item Window6.TextField1 "$3"; item Window6.CheckBox1 0
+    item Window6.TextField2 "$4"; item Window6.CheckBox2 0; item Window6.CheckBox3 0
+    item 'Window6.ComboBox1(0)' '先頭ファイル名'; item 'Window6.ComboBox1(1)' '_'
+    item 'Window6.ComboBox1(2)' 'unattended'
+    for i in 3 4 5 6 7 8 9; do item "Window6.ComboBox1($i)" 'なし'; done
+    printf '%s\n%s' '</Coefficient>' '</pdf-plakato>'
+  } >"$1/tmplist.xml"
+}
+
+# wait_for_exit <pid> <tenths of a second>: true when the process ended in time.
+wait_for_exit() {
+  n=0
+  while kill -0 "$1" 2>/dev/null; do
+    n=$((n + 1))
+    [ $n -le "$2" ] || return 1
+    sleep 0.1
+  done
+  return 0
+}
