@@ -8,6 +8,7 @@
 #
 #   bench/diagrams.sh [BUILD_DIR] [RUNS]
 set -eu
+. "$(dirname "$0")/pdfinfo-times.sh"
 build=${1:-build}
 runs=${2:-15}
 dir=$(mktemp -d)
@@ -21,20 +22,9 @@ if ! command -v pdftoppm >/dev/null 2>&1; then
   echo "pdftoppm not found (poppler-utils); no comparison"
   exit 0
 fi
-i=0
-: > "$dir/times"
-while [ "$i" -lt "$runs" ]; do
-  start=$(date +%s%N)
+time_runs "pdftoppm -r 72 of the middle page:" "$runs" "$dir" \
   pdftoppm -r 72 -f 2500 -l 2500 -png "$pdf" "$dir/page"
-  end=$(date +%s%N)
-  echo $(( end - start )) >> "$dir/times"
-  i=$(( i + 1 ))
-done
-sort -n "$dir/times" | awk -v runs="$runs" '
-  { t[NR] = $1 }
-  END { printf "pdftoppm -r 72 of the middle page:  median %8.2f ms, fastest %8.2f ms, slowest %8.2f ms (%d runs)\n",
-        t[int((NR + 1) / 2)] / 1e6, t[1] / 1e6, t[NR] / 1e6, runs }'
-pdftoppm_ms=$(sort -n "$dir/times" | awk '{ t[NR] = $1 } END { printf "%.2f", t[int((NR + 1) / 2)] / 1e6 }')
+pdftoppm_ms=$median_ms
 preview_ms=$(sed -n "s/^file preview of the middle page.*median *\([0-9.]*\) ms.*/\1/p" "$dir/window")
 awk -v a="$preview_ms" -v p="$pdftoppm_ms" 'BEGIN {
   printf "file preview / pdftoppm: %.2f (target: at most 1)\n", a / p }'

@@ -9,39 +9,19 @@
 namespace plakato::diagrams {
 
 DiagramItem DiagramItem::fill(const QRectF& rect, const QColor& colour) {
-  DiagramItem item;
-  item.kind = Kind::Fill;
-  item.rect = rect;
-  item.colour = colour;
-  return item;
+  return {.kind = Kind::Fill, .colour = colour, .rect = rect};
 }
 
 DiagramItem DiagramItem::outline(const QRectF& rect, double penWidth, const QColor& colour) {
-  DiagramItem item;
-  item.kind = Kind::Outline;
-  item.rect = rect;
-  item.penWidth = penWidth;
-  item.colour = colour;
-  return item;
+  return {.kind = Kind::Outline, .colour = colour, .rect = rect, .penWidth = penWidth};
 }
 
 DiagramItem DiagramItem::stroke(const QLineF& line, double penWidth, const QColor& colour) {
-  DiagramItem item;
-  item.kind = Kind::Line;
-  item.line = line;
-  item.penWidth = penWidth;
-  item.colour = colour;
-  return item;
+  return {.kind = Kind::Line, .colour = colour, .line = line, .penWidth = penWidth};
 }
 
 DiagramItem DiagramItem::textAt(const QString& text, const QPointF& anchor, double size) {
-  DiagramItem item;
-  item.kind = Kind::Text;
-  item.text = text;
-  item.anchor = anchor;
-  item.size = size;
-  item.colour = kInk;
-  return item;
+  return {.kind = Kind::Text, .colour = kInk, .text = text, .anchor = anchor, .size = size};
 }
 
 QFont diagramFont(DiagramFont font, double size) {

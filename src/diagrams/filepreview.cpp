@@ -128,13 +128,18 @@ QImage fitted(const QImage& page, const QSize& canvas) {
 }  // namespace
 
 PreviewReader previewReaderFor(const QString& path) {
-  const QString extension = fileExtensionOf(path);
-  if (extension == QLatin1String("pdf") || extension == QLatin1String("ai")) return PreviewReader::Pdf;
-  if (extension == QLatin1String("eps")) return PreviewReader::PostScript;
-  static const QStringList images{QStringLiteral("jpg"), QStringLiteral("jpeg"), QStringLiteral("tif"),
-                                  QStringLiteral("tiff"), QStringLiteral("png"),  QStringLiteral("gif"),
-                                  QStringLiteral("bmp"),  QStringLiteral("psd")};
-  return images.contains(extension) ? PreviewReader::Image : PreviewReader::None;
+  // The kinds the file list takes, as it tells them: the one-page kinds are
+  // EPS and the images.
+  switch (fileKindOf(path)) {
+    case FileKind::Pdf:
+      return PreviewReader::Pdf;
+    case FileKind::OnePage:
+      return fileExtensionOf(path) == QLatin1String("eps") ? PreviewReader::PostScript : PreviewReader::Image;
+    case FileKind::LayoutDocument:
+    case FileKind::Unsupported:
+      break;
+  }
+  return PreviewReader::None;
 }
 
 QString millimetresOfPoints(std::uint32_t points) {

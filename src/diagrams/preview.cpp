@@ -31,6 +31,16 @@ void filePreview(const PreviewInput& input, PreviewOutcome& outcome) {
   area.totalLabel = QString();
 }
 
+// A diagram that pages: its picture, what it corrects, the sheet on show in
+// the sheet label and the page buttons shown.
+void showSheet(const Diagram& diagram, std::vector<Correction> corrections, const SheetState& sheet,
+               PreviewOutcome& outcome) {
+  outcome.area.picture = paintDiagram(diagram);
+  outcome.corrections = std::move(corrections);
+  outcome.area.sheetButtonsVisible = true;
+  outcome.area.sheetLabel = sheetText(sheet);
+}
+
 void pasteDiagram(const PreviewInput& input, SheetState& sheet, PreviewOutcome& outcome) {
   const JobSettings& settings = input.settings;
   PreviewArea& area = outcome.area;
@@ -66,30 +76,26 @@ PreviewOutcome drawPreview(const PreviewInput& input, SheetState& sheet) {
     case kPasteTab:
       pasteDiagram(input, sheet, outcome);
       break;
-    case kBookletTab:
+    case kBookletTab: {
       sheet.recount(bookletSpreadCount(input.listRows));
-      area.picture = paintDiagram(bookletDiagram(settings, input.listRows, sheet.spread));
-      if (settings.bookletKind != kPageOrder) {
-        area.sheetButtonsVisible = true;
-        area.sheetLabel = sheetText(sheet);
+      const Diagram booklet = bookletDiagram(settings, input.listRows, sheet.spread);
+      if (settings.bookletKind == kPageOrder) {
+        area.picture = paintDiagram(booklet);
+      } else {
+        showSheet(booklet, {}, sheet, outcome);
       }
       break;
+    }
     case kMultiUpTab: {
       MultiUpDiagram multiUp = multiUpDiagram(settings, input.listRows, sheet);
-      area.picture = paintDiagram(multiUp.diagram);
       area.multiUpSizeLabel = multiUp.sizeLabel;
-      outcome.corrections = std::move(multiUp.corrections);
-      area.sheetButtonsVisible = true;
-      area.sheetLabel = sheetText(sheet);
+      showSheet(multiUp.diagram, std::move(multiUp.corrections), sheet, outcome);
       break;
     }
     case kTwoUpTab: {
       TwoUpDiagram twoUp = twoUpDiagram(settings, input.listRows, sheet);
-      area.picture = paintDiagram(twoUp.diagram);
       area.twoUpSizeLabel = twoUp.sizeLabel;
-      outcome.corrections = std::move(twoUp.corrections);
-      area.sheetButtonsVisible = true;
-      area.sheetLabel = sheetText(sheet);
+      showSheet(twoUp.diagram, std::move(twoUp.corrections), sheet, outcome);
       break;
     }
     default:

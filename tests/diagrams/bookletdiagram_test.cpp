@@ -8,9 +8,6 @@
 
 using namespace plakato;
 using namespace plakato::diagrams;
-using plakato::testing::itemsOfKind;
-using plakato::testing::textsOf;
-using Kind = plakato::diagrams::DiagramItem::Kind;
 
 namespace {
 
@@ -99,7 +96,7 @@ TEST(BookletDiagram, NumbersMoveWithTheGutterAndTheirDigits) {
     EXPECT_EQ(texts[1].text, QString::fromLatin1(c.right));
     EXPECT_POINT_NEAR(texts[1].anchor, c.rightX, 120);
     EXPECT_EQ(texts[0].size, 48);
-    const auto bands = itemsOfKind(d, Kind::Fill);
+    const auto bands = itemsOfKind(d, ItemKind::Fill);
     if (c.bandLeft < 0) {
       EXPECT_TRUE(bands.empty());
     } else {
@@ -108,7 +105,7 @@ TEST(BookletDiagram, NumbersMoveWithTheGutterAndTheirDigits) {
       EXPECT_EQ(bands[0].colour.rgb(), kInk.rgb());
       EXPECT_NEAR(bands[0].colour.alphaF(), 0.5, 0.01);
       // The band is drawn over the numbers.
-      EXPECT_EQ(d.items.back().kind, Kind::Fill);
+      EXPECT_EQ(d.items.back().kind, ItemKind::Fill);
     }
   }
 }
@@ -141,7 +138,7 @@ TEST(BookletDiagram, PageOrderShowsTheFirstThreePages) {
         EXPECT_POINT_NEAR(texts[i].anchor, places[i].x(), places[i].y());
         EXPECT_EQ(texts[i].size, 42);
       }
-      const auto bands = itemsOfKind(d, Kind::Fill);
+      const auto bands = itemsOfKind(d, ItemKind::Fill);
       if (c.upperBand.isEmpty()) {
         EXPECT_TRUE(bands.empty());
       } else {

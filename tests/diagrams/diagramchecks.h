@@ -8,22 +8,21 @@
 
 #include "diagrams/diagram.h"
 
-namespace plakato::testing {
+namespace plakato::diagrams {
 
-inline std::vector<diagrams::DiagramItem> itemsOfKind(const diagrams::Diagram& diagram,
-                                                      diagrams::DiagramItem::Kind kind) {
-  std::vector<diagrams::DiagramItem> found;
+using ItemKind = DiagramItem::Kind;
+
+inline std::vector<DiagramItem> itemsOfKind(const Diagram& diagram, ItemKind kind) {
+  std::vector<DiagramItem> found;
   for (const auto& item : diagram.items) {
     if (item.kind == kind) found.push_back(item);
   }
   return found;
 }
 
-inline std::vector<diagrams::DiagramItem> textsOf(const diagrams::Diagram& diagram) {
-  return itemsOfKind(diagram, diagrams::DiagramItem::Kind::Text);
-}
+inline std::vector<DiagramItem> textsOf(const Diagram& diagram) { return itemsOfKind(diagram, ItemKind::Text); }
 
-}  // namespace plakato::testing
+}  // namespace plakato::diagrams
 
 // Rectangles and points within 0.01 pixel of the figures worked out by hand.
 #define EXPECT_RECT_NEAR(actual, left_, top_, width_, height_)  \

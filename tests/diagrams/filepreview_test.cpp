@@ -32,6 +32,16 @@ QColor colourInPage(const QImage& picture, const QRectF& page, double fx, double
   return fixtures::sampleColour(picture, QPoint(int(page.left() + fx * page.width()), int(page.top() + fy * page.height())));
 }
 
+// A numbered PDF whose pages are their trim box alone, of that size in mm.
+void writeTrimOnlyPdf(const QString& path, int pages, double widthMm, double heightMm) {
+  fixtures::NumberedPdfOptions options;
+  options.trimWidthMm = widthMm;
+  options.trimHeightMm = heightMm;
+  options.bleedMm = 0;
+  options.writeBoxes = false;
+  fixtures::writeNumberedPdf(path, pages, options);
+}
+
 bool showsNoImage(const QImage& picture) {
   return picture.convertToFormat(QImage::Format_ARGB32) == pictures::NoImage().convertToFormat(QImage::Format_ARGB32);
 }
@@ -81,13 +91,8 @@ TEST(FilePreview, PdfPageOfTheRow) {
   fixtures::ensureGuiApplication();
   FixtureDir dir;
   ScopedDialogs dialogs;
-  fixtures::NumberedPdfOptions options;
-  options.trimWidthMm = 595.5 / fixtures::kPointsPerMm;
-  options.trimHeightMm = 421.5 / fixtures::kPointsPerMm;
-  options.bleedMm = 0;
-  options.writeBoxes = false;
   const QString path = dir.path(QStringLiteral("report.PDF"));
-  fixtures::writeNumberedPdf(path, 3, options);
+  writeTrimOnlyPdf(path, 3, 595.5 / fixtures::kPointsPerMm, 421.5 / fixtures::kPointsPerMm);
 
   const FilePreview preview = previewFile(path, 2, kCanvas);
   EXPECT_EQ(preview.sizeLabel, QStringLiteral("サイズ : 幅 : 209.9mm 縦 : 148.5mm"));
@@ -108,13 +113,8 @@ TEST(FilePreview, AHugePageIsDrawnSmall) {
   fixtures::ensureGuiApplication();
   FixtureDir dir;
   ScopedDialogs dialogs;
-  fixtures::NumberedPdfOptions options;
-  options.trimWidthMm = 5000;
-  options.trimHeightMm = 5000;
-  options.bleedMm = 0;
-  options.writeBoxes = false;
   const QString path = dir.path(QStringLiteral("poster.pdf"));
-  fixtures::writeNumberedPdf(path, 1, options);
+  writeTrimOnlyPdf(path, 1, 5000, 5000);
   const FilePreview preview = previewFile(path, 1, kCanvas);
   // 5000 mm are 14173.2 points, 14173 whole points.
   EXPECT_EQ(preview.sizeLabel, QStringLiteral("サイズ : 幅 : 4999.9mm 縦 : 4999.9mm"));

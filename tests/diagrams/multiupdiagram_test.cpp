@@ -8,9 +8,6 @@
 
 using namespace plakato;
 using namespace plakato::diagrams;
-using plakato::testing::itemsOfKind;
-using plakato::testing::textsOf;
-using Kind = plakato::diagrams::DiagramItem::Kind;
 
 namespace {
 
@@ -48,9 +45,9 @@ TEST(MultiUpDiagram, SizeAndCellsOfTheWorkedExample) {
   EXPECT_EQ(d.sizeLabel, QStringLiteral("縦：600mm 横：642mm"));
   EXPECT_EQ(d.diagram.size, kLargePicture);
   ASSERT_GE(d.diagram.items.size(), 2u);
-  EXPECT_EQ(d.diagram.items[0].kind, Kind::Fill);
+  EXPECT_EQ(d.diagram.items[0].kind, ItemKind::Fill);
   EXPECT_RECT_NEAR(d.diagram.items[0].rect, 193.4, 20, 813.2, 760);
-  const auto outlines = itemsOfKind(d.diagram, Kind::Outline);
+  const auto outlines = itemsOfKind(d.diagram, ItemKind::Outline);
   ASSERT_EQ(outlines.size(), 1u + 6u);
   EXPECT_EQ(outlines[0].penWidth, 8);
   const double lefts[3] = {193.4, 467.0, 740.6};
@@ -149,7 +146,7 @@ TEST(MultiUpDiagram, WholeCountsEverywhere) {
     const MultiUpDiagram d = multiUpDiagram(multiUp(c.rows, c.columns, c.width), 13, sheet);
     EXPECT_TRUE(d.corrections.empty());
     EXPECT_EQ(d.sizeLabel, QString::fromUtf8(c.size));
-    EXPECT_EQ(itemsOfKind(d.diagram, Kind::Outline).size(), c.cells ? 1 + c.cells : 0);
+    EXPECT_EQ(itemsOfKind(d.diagram, ItemKind::Outline).size(), c.cells ? 1 + c.cells : 0);
     EXPECT_EQ(std::size_t(sheet.pageNumberLabels.size()), c.cells);
     EXPECT_EQ(sheet.totalSpread, c.sides);
   }

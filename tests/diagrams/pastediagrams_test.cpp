@@ -9,9 +9,6 @@
 
 using namespace plakato;
 using namespace plakato::diagrams;
-using plakato::testing::itemsOfKind;
-using plakato::testing::textsOf;
-using Kind = plakato::diagrams::DiagramItem::Kind;
 
 namespace {
 
@@ -85,17 +82,17 @@ TEST(ContactSheetDiagram, GridOfTheWorkedExample) {
   EXPECT_EQ(c.diagram.size, kLargePicture);
   EXPECT_TRUE(c.diagram.base.isEmpty());
   ASSERT_GE(c.diagram.items.size(), 2u);
-  EXPECT_EQ(c.diagram.items[0].kind, Kind::Fill);
+  EXPECT_EQ(c.diagram.items[0].kind, ItemKind::Fill);
   EXPECT_EQ(c.diagram.items[0].colour, kSheet);
   EXPECT_RECT_NEAR(c.diagram.items[0].rect, 331.31, 20, 537.37, 760);
-  EXPECT_EQ(c.diagram.items[1].kind, Kind::Outline);
+  EXPECT_EQ(c.diagram.items[1].kind, ItemKind::Outline);
   EXPECT_EQ(c.diagram.items[1].penWidth, 8);
 
-  const auto boxes = itemsOfKind(c.diagram, Kind::Outline);
+  const auto boxes = itemsOfKind(c.diagram, ItemKind::Outline);
   ASSERT_EQ(boxes.size(), 1u + 12u);  // the page and the cells
   EXPECT_RECT_NEAR(boxes[1].rect, 356.90, 45.59, 156.95, 158.65);
   EXPECT_EQ(boxes[1].penWidth, 4);
-  const auto captions = itemsOfKind(c.diagram, Kind::Line);
+  const auto captions = itemsOfKind(c.diagram, ItemKind::Line);
   ASSERT_EQ(captions.size(), 12u);
   EXPECT_NEAR(captions[0].line.y1(), 209.36, 0.01);
   EXPECT_NEAR(captions[0].line.y2(), 209.36, 0.01);
@@ -158,7 +155,7 @@ TEST(ContactSheetDiagram, CountsLoweredToWhatFits) {
     EXPECT_EQ(d.columns, c.gridColumns);
     EXPECT_EQ(d.rows, c.gridRows);
     if (c.drawn) {
-      EXPECT_EQ(itemsOfKind(d.diagram, Kind::Outline).size(), 1u + std::size_t(c.gridRows * c.gridColumns));
+      EXPECT_EQ(itemsOfKind(d.diagram, ItemKind::Outline).size(), 1u + std::size_t(c.gridRows * c.gridColumns));
     } else {
       EXPECT_TRUE(d.diagram.items.empty());
     }
@@ -169,10 +166,10 @@ TEST(ContactSheetDiagram, FramesOffFillTheCellsWithTheGround) {
   JobSettings s = contactSheet("297", "210", "4", "3");
   s.cellFrame = false;
   const ContactSheetDiagram d = contactSheetDiagram(s);
-  const auto fills = itemsOfKind(d.diagram, Kind::Fill);
+  const auto fills = itemsOfKind(d.diagram, ItemKind::Fill);
   ASSERT_EQ(fills.size(), 1u + 12u);
   for (std::size_t i = 1; i < fills.size(); ++i) EXPECT_EQ(fills[i].colour, kGround);
-  EXPECT_EQ(itemsOfKind(d.diagram, Kind::Outline).size(), 1u);  // the page alone
+  EXPECT_EQ(itemsOfKind(d.diagram, ItemKind::Outline).size(), 1u);  // the page alone
 }
 
 // Where the first row lies, in mm below the page's top edge.
@@ -187,9 +184,9 @@ TEST(ContactSheetDiagram, CaptionsAboveMoveTheCellsDown) {
     const ContactSheetDiagram d = contactSheetDiagram(contactSheet("297", "210", "4", "3", c.caption));
     const double pageTop = d.diagram.items[0].rect.top();
     const double pixelsPerMm = d.diagram.items[0].rect.height() / 297;
-    const auto boxes = itemsOfKind(d.diagram, Kind::Outline);
+    const auto boxes = itemsOfKind(d.diagram, ItemKind::Outline);
     EXPECT_NEAR((boxes[1].rect.top() - pageTop) / pixelsPerMm, c.boxTopMm, 1e-9);
-    const auto lines = itemsOfKind(d.diagram, Kind::Line);
+    const auto lines = itemsOfKind(d.diagram, ItemKind::Line);
     if (c.lineMm < 0) {
       EXPECT_TRUE(lines.empty());
     } else {

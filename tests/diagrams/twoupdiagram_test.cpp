@@ -11,9 +11,6 @@
 
 using namespace plakato;
 using namespace plakato::diagrams;
-using plakato::testing::itemsOfKind;
-using plakato::testing::textsOf;
-using Kind = plakato::diagrams::DiagramItem::Kind;
 
 namespace {
 
@@ -126,9 +123,9 @@ TEST(TwoUpDiagram, DrawingOfTheWorkedExample) {
   EXPECT_EQ(d.sizeLabel, QStringLiteral("縦：297mm 横：431mm"));
   EXPECT_EQ(d.diagram.size, kSmallPicture);
   ASSERT_EQ(d.diagram.items.size(), 5u);
-  EXPECT_EQ(d.diagram.items[0].kind, Kind::Fill);
+  EXPECT_EQ(d.diagram.items[0].kind, ItemKind::Fill);
   EXPECT_RECT_NEAR(d.diagram.items[0].rect, 19.39, 10, 261.21, 180);
-  const auto outlines = itemsOfKind(d.diagram, Kind::Outline);
+  const auto outlines = itemsOfKind(d.diagram, ItemKind::Outline);
   ASSERT_EQ(outlines.size(), 2u);
   EXPECT_RECT_NEAR(outlines[0].rect, 19.39, 10, 127.27, 180);
   EXPECT_RECT_NEAR(outlines[1].rect, 153.30, 10, 127.27, 180);
@@ -232,7 +229,7 @@ TEST(TwoUpDiagram, DrawnAtTheLoweredWidth) {
   s.pageWidthMm = QStringLiteral("2800");
   SheetState sheet;
   const TwoUpDiagram d = twoUpDiagram(s, 4, sheet);
-  const auto outlines = itemsOfKind(d.diagram, Kind::Outline);
+  const auto outlines = itemsOfKind(d.diagram, ItemKind::Outline);
   ASSERT_EQ(outlines.size(), 2u);
   const double scale = 280 / 5486.4;
   EXPECT_NEAR(outlines[0].rect.width(), 2740.2 * scale, 1e-6);
