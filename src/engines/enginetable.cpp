@@ -1,6 +1,8 @@
 #include "engines/enginetable.h"
 
+#include "engines/multiupengines.h"
 #include "engines/pasteengines.h"
+#include "engines/twoupengines.h"
 
 namespace plakato {
 
@@ -24,20 +26,29 @@ const EngineTable& standardEngines() {
       record(K::PageOrderLeft, "PageOrderLeft", "ページ順・左綴じ"),
       record(K::PageOrderRight, "PageOrderRight", "ページ順・右綴じ"),
       record(K::MultiUpVerticalCutStackOneSided, "MultiUpVerticalCutStackOneSided",
-             "多丁付・垂直展開・串刺し・片面"),
+             "多丁付・垂直展開・串刺し・片面",
+             multiUpEngine(K::MultiUpVerticalCutStackOneSided)),
       record(K::MultiUpVerticalCutStackTwoSided, "MultiUpVerticalCutStackTwoSided",
-             "多丁付・垂直展開・串刺し・両面"),
-      record(K::MultiUpVerticalOneSided, "MultiUpVerticalOneSided", "多丁付・垂直展開・片面"),
-      record(K::MultiUpVerticalTwoSided, "MultiUpVerticalTwoSided", "多丁付・垂直展開・両面"),
+             "多丁付・垂直展開・串刺し・両面",
+             multiUpEngine(K::MultiUpVerticalCutStackTwoSided)),
+      record(K::MultiUpVerticalOneSided, "MultiUpVerticalOneSided", "多丁付・垂直展開・片面",
+             multiUpEngine(K::MultiUpVerticalOneSided)),
+      record(K::MultiUpVerticalTwoSided, "MultiUpVerticalTwoSided", "多丁付・垂直展開・両面",
+             multiUpEngine(K::MultiUpVerticalTwoSided)),
       record(K::MultiUpHorizontalCutStackOneSided, "MultiUpHorizontalCutStackOneSided",
-             "多丁付・水平展開・串刺し・片面"),
+             "多丁付・水平展開・串刺し・片面",
+             multiUpEngine(K::MultiUpHorizontalCutStackOneSided)),
       record(K::MultiUpHorizontalCutStackTwoSided, "MultiUpHorizontalCutStackTwoSided",
-             "多丁付・水平展開・串刺し・両面"),
-      record(K::MultiUpHorizontalOneSided, "MultiUpHorizontalOneSided", "多丁付・水平展開・片面"),
-      record(K::MultiUpHorizontalTwoSided, "MultiUpHorizontalTwoSided", "多丁付・水平展開・両面"),
-      record(K::MultiUpRepeat, "MultiUpRepeat", "多丁付・リピート"),
-      record(K::TwoUpSamePage, "TwoUpSamePage", "2丁付"),
-      record(K::TwoUpDifferentPages, "TwoUpDifferentPages", "2面付"),
+             "多丁付・水平展開・串刺し・両面",
+             multiUpEngine(K::MultiUpHorizontalCutStackTwoSided)),
+      record(K::MultiUpHorizontalOneSided, "MultiUpHorizontalOneSided", "多丁付・水平展開・片面",
+             multiUpEngine(K::MultiUpHorizontalOneSided)),
+      record(K::MultiUpHorizontalTwoSided, "MultiUpHorizontalTwoSided", "多丁付・水平展開・両面",
+             multiUpEngine(K::MultiUpHorizontalTwoSided)),
+      record(K::MultiUpRepeat, "MultiUpRepeat", "多丁付・リピート",
+             multiUpEngine(K::MultiUpRepeat)),
+      record(K::TwoUpSamePage, "TwoUpSamePage", "2丁付", imposeTwoUpSamePage),
+      record(K::TwoUpDifferentPages, "TwoUpDifferentPages", "2面付", imposeTwoUpDifferentPages),
   };
   return table;
 }

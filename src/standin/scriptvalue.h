@@ -1,9 +1,12 @@
 #pragma once
-// Values of the stand-in's AppleScript.
+// Values of the stand-in's AppleScript, and the numbers and measurements
+// read from them.
 
 #include <QString>
 #include <QStringList>
+#include <QStringView>
 #include <memory>
+#include <optional>
 #include <vector>
 
 namespace plakato::standin::script {
@@ -107,5 +110,20 @@ struct Value {
     return items ? *items : empty;
   }
 };
+
+// A plain number text: blanks around, an optional sign, digits with an
+// optional fraction and exponent. An integer when it is whole and fits.
+std::optional<Value> parseNumberText(QStringView text);
+
+// A whole number: an integer, or a real without a fraction.
+std::optional<qint64> integralNumber(const Value& value);
+
+enum class Unit { Millimetre, Point };
+constexpr double kMmPerPoint = 25.4 / 72.0;
+
+// A measurement: a number in the default unit, or a text "12mm", "0.3pt",
+// "10 pt", "12" (default unit), in the wanted unit; nothing for anything
+// else.
+std::optional<double> measurement(const Value& value, Unit defaultUnit, Unit wanted);
 
 }  // namespace plakato::standin::script

@@ -18,6 +18,7 @@ StandInRunner::StandInRunner(Application& application, PdfExporter& exporter, sc
     : application_(application), exporter_(exporter), limits_(limits), reader_(limits) {}
 
 QString StandInRunner::run(const QString& source) {
+  lastFailureReason_.clear();
   script::Program program;
   try {
     program = reader_.read(source);
@@ -31,6 +32,7 @@ QString StandInRunner::run(const QString& source) {
     const script::Value result = interpreter.run(program);
     QString reply = script::Interpreter::resultText(result);
     reply.remove(u'"');
+    lastFailureReason_ = interpreter.caughtError();
     return reply;
   } catch (const script::ExecutionError& error) {
     return errorReply("Execute error: ", error.number, error.message);

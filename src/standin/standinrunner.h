@@ -19,6 +19,12 @@ class StandInRunner : public ScriptRunner {
   // "Compile error: N\nDetails: msg", "Execute error: N\nDetails: msg", or the
   // result text with every double quote removed.
   QString run(const QString& source) override;
+  // The message of the error that the last script's `try … on error` trap
+  // caught (the last one, when several did), for the reply "false" to be
+  // shown with its reason. Empty after a script whose traps caught nothing,
+  // and after a compile or execute error, whose reply carries its own
+  // details.
+  QString lastFailureReason() const override { return lastFailureReason_; }
   bool probeApplication() override { return true; }
   QString runningApplicationName() override { return Application::kName; }
 
@@ -30,6 +36,7 @@ class StandInRunner : public ScriptRunner {
   PdfExporter& exporter_;
   script::ScriptLimits limits_;
   script::ScriptReader reader_;  // what is kept from one script to the next
+  QString lastFailureReason_;
 };
 
 // The process's one stand-in application.

@@ -138,12 +138,6 @@ TEST(Dispatcher, EnginesNotAvailableYetFailWithAClearMessage) {
       {1, [](JobSettings& s) { s.bookletKind = 1; s.bookletBinding = 1; }, EngineKind::PerfectBindingRight},
       {1, [](JobSettings& s) { s.bookletKind = 2; s.bookletBinding = 1; }, EngineKind::FoldBindingRight},
       {1, [](JobSettings& s) { s.bookletKind = 3; s.bookletBinding = 0; }, EngineKind::PageOrderLeft},
-      {2, [](JobSettings& s) { s.flowVertical = true; s.cutAndStack = true; s.multiUpTwoSided = true; s.multiUpOneSided = false; },
-       EngineKind::MultiUpVerticalCutStackTwoSided},
-      {2, [](JobSettings& s) { s.flowVertical = false; s.flowHorizontal = true; s.multiUpOneSided = true; }, EngineKind::MultiUpHorizontalOneSided},
-      {2, [](JobSettings& s) { s.flowVertical = s.flowHorizontal = false; s.stepRepeat = true; }, EngineKind::MultiUpRepeat},
-      {3, [](JobSettings& s) { s.twoUpKind = 0; }, EngineKind::TwoUpSamePage},
-      {3, [](JobSettings& s) { s.twoUpKind = 1; }, EngineKind::TwoUpDifferentPages},
   };
   for (const Case& c : cases) {
     DispatchRun r;
@@ -164,14 +158,21 @@ TEST(Dispatcher, UnavailableMessageWording) {
             QStringLiteral("「2丁付」の面付けは、このバージョンではまだ使えません。"));
 }
 
-TEST(Dispatcher, StandardTableCarriesThePasteEnginesAndNothingElse) {
+TEST(Dispatcher, StandardTableCarriesEveryBuiltEngineAndNothingElse) {
   const EngineTable& table = standardEngines();
   QList<EngineKind> built;
   for (const EngineRecord& record : table) {
     if (record.function) built << record.kind;
   }
-  EXPECT_EQ(built, (QList<EngineKind>{EngineKind::SinglePages, EngineKind::ContactSheet,
-                                      EngineKind::Spreads}));
+  using K = EngineKind;
+  EXPECT_EQ(built, (QList<EngineKind>{K::SinglePages, K::ContactSheet, K::Spreads,
+                                      K::MultiUpVerticalCutStackOneSided,
+                                      K::MultiUpVerticalCutStackTwoSided,
+                                      K::MultiUpVerticalOneSided, K::MultiUpVerticalTwoSided,
+                                      K::MultiUpHorizontalCutStackOneSided,
+                                      K::MultiUpHorizontalCutStackTwoSided,
+                                      K::MultiUpHorizontalOneSided, K::MultiUpHorizontalTwoSided,
+                                      K::MultiUpRepeat, K::TwoUpSamePage, K::TwoUpDifferentPages}));
 }
 
 TEST(Dispatcher, AKindWithoutARecordIsNotAvailableEither) {

@@ -1,9 +1,9 @@
-// The paste engines end to end: a job imposed through the dispatcher, with
-// the program's LayoutApplication driving the stand-in page-layout
-// application (its runner, its model and its real PDF export), exported as
-// the run control exports it, then rendered with poppler and probed: the
-// right page in each frame, blank rows left empty, captions that read as the
-// right text, and the progress labels in order.
+// The engines end to end: a job imposed through the dispatcher, with the
+// program's LayoutApplication driving the stand-in page-layout application
+// (its runner, its model and its real PDF export), exported as the run
+// control exports it, then rendered with poppler and probed: the right page
+// in each frame and which way up, blank rows left empty, captions that read
+// as the right text, and the progress labels in order.
 
 #include <gtest/gtest.h>
 
@@ -12,95 +12,14 @@
 #include <memory>
 
 #include "common/numbers.h"
-#include "engines/dispatcher.h"
-#include "enginetesting.h"
-#include "indesign/layoutapplication.h"
-#include "indesign/layoutsession.h"
-#include "standin/exporter.h"
-#include "standin/standinrunner.h"
-#include "support/colourchecks.h"
-#include "support/fixtures.h"
-#include "support/guiapplication.h"
+#include "enginesendtoend.h"
 
 namespace plakato {
 namespace {
 
 using namespace plakato::testing;
 
-constexpr double kDpi = 100;
-const QColor kWhite(255, 255, 255);
-
-QRectF pixels(const QRectF& mm) {
-  const double f = kDpi / 25.4;
-  return QRectF(mm.left() * f, mm.top() * f, mm.width() * f, mm.height() * f);
-}
-
-QColor colourAt(const QImage& image, double xMm, double yMm) {
-  return sampleColour(image, mmToPixel(xMm, yMm, kDpi), 3);
-}
-
 QString withoutBlanks(QString text) { return text.remove(QRegularExpression(QStringLiteral("\\s"))); }
-
-// "0 / n", "1 / n", … "n / n"
-QStringList countedLabels(int n) {
-  QStringList labels;
-  for (int k = 0; k <= n; ++k) labels << QStringLiteral("%1 / %2").arg(k).arg(n);
-  return labels;
-}
-
-class EnginesEndToEnd : public ::testing::Test {
- protected:
-  static void SetUpTestSuite() { ensureGuiApplication(); }
-
-  void SetUp() override {
-    session.setRunner(std::make_unique<standin::StandInRunner>(application, *exporter));
-    ASSERT_TRUE(session.findApplication());
-    ASSERT_EQ(session.applicationName(), standin::Application::kName);
-  }
-
-  // A list row of a source file, as the file list holds it.
-  static FileListRow row(const QString& path, int page) {
-    return FileListRow{QString(), QFileInfo(path).fileName(), QString::number(page), path};
-  }
-
-  // One run as the run button makes it: the dispatcher, then the export of
-  // the imposed document into the folder of the output settings. The PDF's
-  // path; every output passes qpdf --check.
-  QString imposeAndExport(Job& job, const QString& preset, const QString& outputName) {
-    EXPECT_TRUE(impose(job, layout, sink).imposed);
-    OutputSettings output;
-    output.presetName = preset;
-    output.pdfFolder = dir.root();
-    output.askPdfFolder = QStringLiteral("0");
-    EXPECT_TRUE(layout.exportPdf(outputName, output));
-    const QString path = dir.path(outputName + QStringLiteral(".pdf"));
-    QString check;
-    EXPECT_TRUE(qpdfCheck(path, &check)) << check.toStdString();
-    EXPECT_TRUE(dialogs->messages.isEmpty()) << dialogs->messages.join('\n').toStdString();
-    return path;
-  }
-
-  // The run began with the busy bar and an empty label, counted every row in
-  // order (blank rows too), repainted after each, and ended hidden.
-  void expectProgressCounted(int rows) {
-    QStringList labels{QString()};
-    labels << countedLabels(rows);
-    EXPECT_EQ(sink.labels, labels);
-    EXPECT_EQ(sink.repaintedLabels, countedLabels(rows).mid(1));
-    ASSERT_FALSE(sink.events.isEmpty());
-    EXPECT_EQ(sink.events.first(), "show");
-    EXPECT_EQ(sink.events.last(), "hide");
-    EXPECT_FALSE(sink.visible);
-  }
-
-  FixtureDir dir;
-  standin::Application application;
-  std::unique_ptr<standin::PdfExporter> exporter = standin::makePdfExporter();
-  LayoutSession session;
-  LayoutApplication layout{session};
-  RecordingProgress sink;
-  ScopedDialogs dialogs;
-};
 
 // Single pages, 100 x 150 mm with 3 mm of bleed; the numbered source has the
 // same trim. Rows: page 2, a blank row, page 4, page 1.
@@ -270,6 +189,170 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(CaptionCase{0, "below", {10, 80, 150, 220}, 62, {72, 142, 212, 282}},
                       CaptionCase{1, "above", {15, 85, 155, 225}, 62, {10, 80, 150, 220}},
                       CaptionCase{2, "none", {10, 80, 150, 220}, 67, {0, 0, 0, 0}}));
+
+// ---------------------------------------------------------------------------
+// Two-up sheets of two 100 x 100 mm pages with 3 mm of bleed, from a numbered
+// source of the same square trim, so that a page turned a quarter still fills
+// its half. The press preset exports each sheet with its bleed. A page's
+// white quarter lies at its head (top left as it stands): where it lies on
+// the sheet tells which way the head points.
+
+struct TwoUpHalf {
+  int page = 0;      // the source page shown, 0: the half stays empty
+  int rotation = 0;  // counter-clockwise
+};
+
+struct TwoUpCase {
+  const char* name;
+  int kind;  // the kind popup's row: 0 2丁付, 1 2面付
+  bool twoSided;
+  int headDirection;
+  bool centreCut;
+  double gap;
+  QList<int> rows;    // source pages in list order, 0 a blank row
+  QList<int> counts;  // the progress counts after "0 / T", the last one T
+  QList<std::pair<TwoUpHalf, TwoUpHalf>> sheets;  // left and right half of each sheet
+};
+
+void PrintTo(const TwoUpCase& c, std::ostream* os) { *os << c.name; }
+
+// The colour at (u, v) of a page's trim (0…1 from its top-left corner as it
+// lies on the sheet) when the page is turned counter-clockwise by rotation.
+QColor turnedPageColour(const TwoUpHalf& half, double u, double v) {
+  if (half.page == 0) return kWhite;
+  double x = u, y = v;  // the same point on the upright page
+  switch (half.rotation) {
+    case 90: x = 1 - v; y = u; break;
+    case 180: x = 1 - u; y = 1 - v; break;
+    case 270: x = v; y = 1 - u; break;
+    default: break;
+  }
+  return x < 0.5 && y < 0.5 ? kWhite : pageColour(half.page);
+}
+
+class TwoUpEndToEnd : public EnginesEndToEnd, public ::testing::WithParamInterface<TwoUpCase> {};
+
+TEST_P(TwoUpEndToEnd, EachHalfHoldsItsPageTurnedItsWay) {
+  const TwoUpCase& c = GetParam();
+  const QString source = dir.path(QStringLiteral("二面付.pdf"));
+  NumberedPdfOptions square;
+  square.trimWidthMm = square.trimHeightMm = 100;
+  writeNumberedPdf(source, 6, square);
+  Job job;
+  job.settings.pageWidthMm = job.settings.pageHeightMm = QStringLiteral("100");
+  job.settings.bleedOn = true;
+  job.settings.bleedMm = QStringLiteral("3");
+  job.settings.modeTab = 3;
+  job.settings.twoUpKind = c.kind;
+  job.settings.twoUpOneSided = !c.twoSided;
+  job.settings.twoUpTwoSided = c.twoSided;
+  job.settings.headDirection = c.headDirection;
+  job.settings.centreCut = c.centreCut;
+  job.settings.twoUpGapMm = formatNumber(c.gap);
+  for (int page : c.rows) job.rows << (page == 0 ? blankRow() : row(source, page));
+
+  const QString path = imposeAndExport(job, standin::kPresetPress, QStringLiteral("two-up"));
+  QStringList labels{QString(), QStringLiteral("0 / %1").arg(c.counts.last())};
+  for (int k : c.counts) labels << QStringLiteral("%1 / %2").arg(k).arg(c.counts.last());
+  EXPECT_EQ(sink.labels, labels);
+  EXPECT_EQ(sink.repaintedLabels, labels.mid(2));
+
+  // Trim of the left half from x = 0, of the right half from x = 100, or
+  // with a gap beyond both halves' bleed.
+  const double rightTrim = c.centreCut ? 100 : 106 + c.gap;
+  const double sheetWidth = rightTrim + 100;
+  ASSERT_EQ(pdfPageCount(path), c.sheets.size());
+  for (int s = 0; s < c.sheets.size(); ++s) {
+    EXPECT_NEAR(pdfMediaBox(path, s + 1).width(), (sheetWidth + 6) * kPointsPerMm, 0.05);
+    const QImage image = renderPdfPage(path, s + 1, kDpi);
+    const TwoUpHalf halves[2] = {c.sheets[s].first, c.sheets[s].second};
+    const double trimLefts[2] = {0, rightTrim};
+    for (int h = 0; h < 2; ++h) {
+      const TwoUpHalf& half = halves[h];
+      const std::string where = std::string(c.name) + " sheet " + std::to_string(s + 1) + (h ? " right" : " left");
+      // The press export adds 3 mm of bleed round the sheet.
+      const double x0 = 3 + trimLefts[h];
+      if (half.page == 0) {
+        for (const QPointF& at : {QPointF(5, 5), QPointF(50, 30), QPointF(95, 95), QPointF(5, 95)}) {
+          EXPECT_COLOUR(colourAt(image, x0 + at.x(), 3 + at.y()), kWhite, where + " (empty)");
+        }
+      } else {
+        const auto placed = identifyPlacedPage(image, pixels(QRectF(x0, 3, 100, 100)), 6);
+        EXPECT_EQ(placed.page, half.page) << where;
+        EXPECT_EQ(placed.rotation, half.rotation) << where;
+      }
+      // Each page's trim reaches the edge of its half: at the centre cut the
+      // pages meet with no bleed between them.
+      for (double v : {0.25, 0.75}) {
+        const double edgeU = h == 0 ? 0.99 : 0.01;
+        EXPECT_COLOUR(colourAt(image, x0 + 100 * edgeU, 3 + 100 * v), turnedPageColour(half, edgeU, v),
+                      where + " inner edge");
+      }
+      // The outer bleed, and with a gap the inner bleed, of the page.
+      const QColor bleed = half.page == 0 ? kWhite : bleedColour(half.page);
+      EXPECT_COLOUR(colourAt(image, h == 0 ? 1.5 : x0 + 101.5, 53), bleed, where + " outer bleed");
+      if (!c.centreCut) {
+        EXPECT_COLOUR(colourAt(image, h == 0 ? x0 + 101.5 : x0 - 1.5, 53), bleed, where + " inner bleed");
+      }
+    }
+    if (!c.centreCut && c.gap > 0) {
+      EXPECT_COLOUR(colourAt(image, 3 + 103 + c.gap / 2, 53), kWhite, std::string(c.name) + " gap");
+    }
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Sheets, TwoUpEndToEnd,
+    ::testing::Values(
+        // 2丁付, two-sided, row 0 (左頁：上天／右頁：下天), centre cut; a blank
+        // third row keeps its sheet and counts for the parity after it.
+        TwoUpCase{"2丁付 両面", 0, true, 0, true, 0, {2, 3, 0, 1}, {1, 2, 3, 4, 6, 7, 8},
+                  {{{2, 0}, {2, 180}}, {{3, 180}, {3, 0}}, {{0, 0}, {0, 0}}, {{1, 180}, {1, 0}}}},
+        // 2丁付, one-sided, row 3 (左頁：左天／右頁：右天), a gap of 5.
+        TwoUpCase{"2丁付 片面", 0, false, 3, false, 5, {6}, {1, 2}, {{{6, 270}, {6, 90}}}},
+        // 2面付, two-sided, row 4 (both heads left on the fronts), a gap of
+        // 5: six rows on four sheets, the first run on the right of the fronts.
+        TwoUpCase{"2面付 両面", 1, true, 4, false, 5, {1, 2, 3, 4, 5, 6}, {1, 2, 3, 4, 5, 6, 7, 8},
+                  {{{5, 270}, {1, 270}}, {{2, 90}, {6, 90}}, {{0, 0}, {3, 270}}, {{4, 90}, {0, 0}}}},
+        // 2面付, one-sided, row 2, centre cut, the second row blank.
+        TwoUpCase{"2面付 片面", 1, false, 2, true, 0, {1, 0, 3, 4, 5}, {1, 2, 3, 4, 5, 6},
+                  {{{1, 90}, {4, 270}}, {{0, 0}, {5, 270}}, {{3, 90}, {0, 0}}}}),
+    [](const ::testing::TestParamInfo<TwoUpCase>& info) { return "Case" + std::to_string(info.index); });
+
+// A two-up sheet wider than the largest document (5486.4 mm) is refused by
+// the page-layout application, and the run reports the failure. The gap is
+// taken whole: 0.5 mm more is over the limit.
+TEST_F(EnginesEndToEnd, TwoUpSheetWiderThanTheLargestDocumentFails) {
+  const QString source = dir.path(QStringLiteral("wide.pdf"));
+  writeNumberedPdf(source, 1);
+  for (const char* gap : {"0", "0.5"}) {
+    const bool fits = QByteArray(gap) == "0";
+    standin::Application fresh;
+    session.setRunner(std::make_unique<standin::StandInRunner>(fresh, *exporter));
+    dialogs->messages.clear();
+    Job job;
+    job.settings.pageWidthMm = QStringLiteral("2740.2");
+    job.settings.pageHeightMm = QStringLiteral("150");
+    job.settings.bleedOn = true;
+    job.settings.bleedMm = QStringLiteral("3");
+    job.settings.modeTab = 3;
+    job.settings.twoUpKind = 0;
+    job.settings.twoUpGapMm = QString::fromLatin1(gap);
+    job.rows = {row(source, 1)};
+    EXPECT_EQ(impose(job, layout, sink).imposed, fits) << gap;
+    if (fits) {
+      ASSERT_NE(fresh.activeDocument, nullptr);
+      EXPECT_NEAR(fresh.activeDocument->preferences.pageWidth, 5486.4, 1e-9);
+      EXPECT_EQ(fresh.activeDocument->frames().size(), 2);
+      EXPECT_TRUE(dialogs->messages.isEmpty());
+    } else {
+      for (const auto& document : fresh.documents) EXPECT_TRUE(document->frames().isEmpty());
+      ASSERT_EQ(dialogs->messages.size(), 1);
+      EXPECT_TRUE(dialogs->messages[0].startsWith(QStringLiteral("false"))) << dialogs->messages[0].toStdString();
+    }
+    session.setRunner(nullptr);
+  }
+}
 
 }  // namespace
 }  // namespace plakato

@@ -4,9 +4,11 @@
 
 #include <QString>
 #include <QStringList>
+#include <functional>
 
 #include "common/jobsettings.h"
 #include "engines/engine.h"
+#include "engines/placementoptions.h"
 #include "support/recordinglayout.h"
 #include "support/recordingprogress.h"
 #include "support/scripteddialogs.h"
@@ -52,6 +54,13 @@ inline QStringList defaultPlacement(const QString& target, const QString& file,
                      QStringLiteral("0"), QStringLiteral("0"), stroke, pageMode};
 }
 
+// "0 / n", "1 / n", … "n / n"
+inline QStringList countedLabels(int n) {
+  QStringList labels;
+  for (int k = 0; k <= n; ++k) labels << QStringLiteral("%1 / %2").arg(k).arg(n);
+  return labels;
+}
+
 // One engine run with everything recorded.
 struct EngineRun {
   Job job;
@@ -73,6 +82,31 @@ struct EngineRun {
     return index < found.size() ? found[index].arguments : QStringList();
   }
 };
+
+// A change to the job's settings, and whether the run must refuse it.
+struct NumberCase {
+  const char* name;
+  std::function<void(JobSettings&)> set;
+  bool refused;
+};
+
+// Runs engine over two rows of A4 changed by c: refused with
+// unusableNumberMessage() before any script, or run through with `placements`
+// pages placed and no message.
+inline void expectRefusedFirst(const EngineFunction& engine, const NumberCase& c, int placements = 2) {
+  EngineRun r;
+  r.job.settings = a4Settings();
+  c.set(r.job.settings);
+  r.job.rows = numberedRows(2);
+  EXPECT_EQ(r.run(engine), !c.refused) << c.name;
+  if (c.refused) {
+    EXPECT_TRUE(r.layout.calls.isEmpty()) << c.name;
+    EXPECT_EQ(r.dialogs->messages, QStringList{unusableNumberMessage()}) << c.name;
+  } else {
+    EXPECT_EQ(r.layout.count("placePage"), placements) << c.name;
+    EXPECT_TRUE(r.dialogs->messages.isEmpty()) << c.name;
+  }
+}
 
 }  // namespace plakato::testing
 

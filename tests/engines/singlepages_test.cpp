@@ -137,11 +137,6 @@ using namespace plakato::testing;
 
 // A field text too large for a double would reach a script as "INF": the run
 // stops before the document is made. A disabled field is not read at all.
-struct NumberCase {
-  const char* name;
-  std::function<void(JobSettings&)> set;
-  bool refused;
-};
 
 // Digits beyond what a double holds, and numbers whose frame edges overflow.
 const QString kTooLarge = QString(400, u'9');
@@ -159,23 +154,6 @@ const NumberCase kNumberCases[] = {
     {"disabled offset", [](JobSettings& s) { s.offsetVerticalMm = QLatin1Char('-') + kTooLarge; }, false},
     {"frame edge overflows", [](JobSettings& s) { s.pageWidthMm = k17e307; s.bleedMm = k1e308; }, true},
 };
-
-// Runs engine over two rows of A4 changed by c: refused with the message
-// before any script, or both rows placed without a message.
-void expectRefusedFirst(const EngineFunction& engine, const NumberCase& c) {
-  EngineRun r;
-  r.job.settings = a4Settings();
-  c.set(r.job.settings);
-  r.job.rows = numberedRows(2);
-  EXPECT_EQ(r.run(engine), !c.refused) << c.name;
-  if (c.refused) {
-    EXPECT_TRUE(r.layout.calls.isEmpty()) << c.name;
-    EXPECT_EQ(r.dialogs->messages, QStringList{unusableNumberMessage()}) << c.name;
-  } else {
-    EXPECT_EQ(r.layout.count("placePage"), 2) << c.name;
-    EXPECT_TRUE(r.dialogs->messages.isEmpty()) << c.name;
-  }
-}
 
 TEST(SinglePagesAndSpreads, NumbersNoScriptMayReceiveStopTheRunFirst) {
   for (const EngineFunction& engine : {EngineFunction(imposeSinglePages), EngineFunction(imposeSpreads)}) {

@@ -1,0 +1,158 @@
+// Why a script's error trap answered false: the runner keeps the message of
+// the error the trap caught, for the reply to be shown with its reason.
+
+#include <gtest/gtest.h>
+
+#include <cerrno>
+#include <cstring>
+#include <functional>
+
+#include "composedscripts.h"
+#include "fakeexporter.h"
+#include "indesign/layoutapplication.h"
+#include "indesign/layoutsession.h"
+#include "standin/standinrunner.h"
+#include "support/fixtures.h"
+#include "support/qtprinters.h"
+#include "support/scripteddialogs.h"
+
+namespace plakato::standin {
+namespace {
+
+using namespace testing;
+
+class FailureReason : public ::testing::Test {
+ protected:
+  void SetUp() override { plakato::testing::writeNumberedPdf(source, 3); }
+
+  plakato::testing::FixtureDir dir;
+  const QString source = dir.path(QStringLiteral("source.pdf"));
+};
+
+// The program's own scripts failing inside their trap, each against a fresh
+// application: the reply is "false" and the reason says why in a sentence.
+TEST_F(FailureReason, ComposedScriptsThatFailInTheirTrapKeepTheReason) {
+  const QString tooLong = dir.path(QString(300, u'n') + QStringLiteral(".indd"));
+  const struct {
+    const char* name;
+    bool withDocument;  // a document of 2 pages made first
+    std::function<QString()> script;
+    QString reason;
+  } cases[] = {
+      {"page limit", false, [] { return singlePageDocumentScript(10000, 210, 297, 3); },
+       QStringLiteral("Can’t set pages per document of document preferences of document “名称未設定-1” to 10000; "
+                      "it takes a whole number from 1 to 9999.")},
+      {"page size", false, [] { return singlePageDocumentScript(2, 6000, 297, 3); },
+       QStringLiteral("Can’t set page width of document preferences of document “名称未設定-1” to \"6000mm\"; "
+                      "it takes a length from 0.353 mm to 5486.4 mm.")},
+      {"bleed", false, [] { return singlePageDocumentScript(2, 210, 297, 200); },
+       QStringLiteral("Can’t set document bleed top offset of document preferences of document “名称未設定-1” to "
+                      "\"200mm\"; it takes a length from 0 mm to 152.4 mm.")},
+      {"source page beyond its end", true,
+       [&] {
+         PlacementRequest r = placementRequest(source);
+         r.sourcePage = 7;
+         return placementScript(r);
+       },
+       QStringLiteral("source.pdf has no page 7; it has 3.")},
+      {"missing source", true, [&] { return placementScript(placementRequest(dir.path("missing.pdf"))); },
+       QStringLiteral("File %1 wasn’t found.").arg(dir.path("missing.pdf"))},
+      {"page beyond the document", true,
+       [&] {
+         PlacementRequest r = placementRequest(source);
+         r.target = 9;
+         return placementScript(r);
+       },
+       QStringLiteral("Can’t get page 9 of document “名称未設定-1”.")},
+      {"caption size", true, [] { return captionScript(1, 0, 0, 50, 10, "一", "Black", 2000); },
+       QStringLiteral("Can’t set point size of parent story of text frame id 1 of document “名称未設定-1” to "
+                      "\"2000 pt\"; it takes a length from 0.1 pt to 1296 pt.")},
+      {"unknown preset", true, [&] { return exportScript(dir.path("a.pdf"), "[なし]"); },
+       QStringLiteral("There is no PDF export preset named “[なし]”.")},
+      {"no document to export", false, [&] { return exportScript(dir.path("a.pdf"), kPresetPress); },
+       QStringLiteral("Can’t get active document of application “Plakato Layout Stand-in”.")},
+      {"name too long for the file system", true, [&] { return saveScript(tooLong); },
+       QStringLiteral("Cannot save %1: %2.").arg(tooLong, QString::fromLocal8Bit(std::strerror(ENAMETOOLONG)))},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    Application app;
+    FakeExporter exporter;
+    StandInRunner runner(app, exporter);
+    if (c.withDocument) {
+      ASSERT_EQ(runner.run(singlePageDocumentScript(2, 210, 297, 3)), "true");
+    }
+    EXPECT_EQ(runner.run(c.script()), "false");
+    EXPECT_EQ(runner.lastFailureReason(), c.reason);
+  }
+}
+
+TEST_F(FailureReason, TheExportersReasonEndsTheSentence) {
+  Application app;
+  FakeExporter exporter;
+  StandInRunner runner(app, exporter);
+  ASSERT_EQ(runner.run(singlePageDocumentScript(2, 210, 297, 3)), "true");
+  exporter.succeed = false;
+  EXPECT_EQ(runner.run(exportScript(dir.path("a.pdf"), kPresetPress)), "false");
+  EXPECT_EQ(runner.lastFailureReason(), "The PDF could not be exported: the disk is full.");
+}
+
+// The reason belongs to the last run alone: a succeeding script, or one whose
+// error no trap caught (its reply carries the details), leaves none.
+TEST_F(FailureReason, EachRunStartsWithoutAReason) {
+  Application app;
+  FakeExporter exporter;
+  StandInRunner runner(app, exporter);
+  const QString failing = exportScript(dir.path("a.pdf"), "[なし]");
+  const struct {
+    const char* name;
+    QString script;
+    QString reply;
+  } cases[] = {
+      {"a document made", singlePageDocumentScript(2, 210, 297, 3), "true"},
+      {"a page placed", placementScript(placementRequest(source)), "true"},
+      {"an error no trap caught", "return 1 / 0", "Execute error: -2701\nDetails: Can’t divide 1 by zero."},
+      {"a trap without a handler", "try\rreturn 1 / 0\rend try\rreturn \"false\"", "false"},
+      {"a compile error", "return (", "Compile error: -2741\nDetails: Expected expression but found end of script."},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    ASSERT_EQ(runner.run(failing), "false");
+    ASSERT_FALSE(runner.lastFailureReason().isEmpty());
+    EXPECT_EQ(runner.run(c.script), c.reply);
+    EXPECT_EQ(runner.lastFailureReason(), "");
+  }
+}
+
+TEST_F(FailureReason, TheLastErrorCaughtIsTheReason) {
+  Application app;
+  FakeExporter exporter;
+  StandInRunner runner(app, exporter);
+  EXPECT_EQ(runner.run("try\rreturn 1 / 0\ron error\rend try\rtry\rreturn missing\ron error\rreturn \"false\"\rend try"),
+            "false");
+  EXPECT_EQ(runner.lastFailureReason(), "The variable missing is not defined.");
+}
+
+// The whole road: the program's message for a failed step shows the reply
+// and, on a second line, the reason the stand-in kept.
+TEST_F(FailureReason, TheOperatorSeesTheReasonBelowTheReply) {
+  plakato::testing::ScopedDialogs dialogs;
+  Application app;
+  FakeExporter exporter;
+  LayoutSession session;
+  session.setRunner(std::make_unique<StandInRunner>(app, exporter));
+  session.setApplicationName(Application::kName);
+  LayoutApplication layout(session);
+  EXPECT_FALSE(layout.makeSinglePageDocument(SinglePageDocumentRequest{10000, 210, 297, 3, false, BindingSide::Left}));
+  ASSERT_TRUE(layout.makeSinglePageDocument(SinglePageDocumentRequest{2, 210, 297, 3, false, BindingSide::Left}));
+  PlacementRequest r = placementRequest(source);
+  r.sourcePage = 7;
+  EXPECT_FALSE(layout.placePage(r));
+  EXPECT_EQ(dialogs->messages,
+            QStringList({QStringLiteral("false\nCan’t set pages per document of document preferences of document "
+                                        "“名称未設定-1” to 10000; it takes a whole number from 1 to 9999."),
+                         QStringLiteral("false\nsource.pdf has no page 7; it has 3.")}));
+}
+
+}  // namespace
+}  // namespace plakato::standin
