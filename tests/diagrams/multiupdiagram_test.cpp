@@ -5,6 +5,7 @@
 
 #include "diagramchecks.h"
 #include "diagrams/multiupdiagram.h"
+#include "engines/multiupsheets.h"
 
 using namespace plakato;
 using namespace plakato::diagrams;
@@ -167,6 +168,23 @@ TEST(MultiUpDiagram, SheetSides) {
     // Repeat counts whatever the flow toggles and the sides show.
     s.stepRepeat = true;
     EXPECT_EQ(multiUpSideCount(s, 3, 2, c.rows), c.repeat);
+  }
+}
+
+// The sides the diagram shows are the sheets the engines make, but for an
+// empty list and a single row two-sided.
+TEST(MultiUpDiagram, SidesAreTheEnginesSheets) {
+  for (const bool oneSided : {true, false}) {
+    JobSettings s = multiUp("2", "3");
+    s.multiUpOneSided = oneSided;
+    s.multiUpTwoSided = !oneSided;
+    for (std::int64_t rows = 0; rows <= 40; ++rows) {
+      const std::int64_t engines = multiUpSheetCount(multiUpLayoutOf(s, 3, 2), rows);
+      // The diagram keeps one sheet (one side or both) on show.
+      const bool keptSheet = rows == 0 || (rows == 1 && !oneSided);
+      EXPECT_EQ(multiUpSideCount(s, 3, 2, rows), keptSheet ? (oneSided ? 1 : 2) : engines)
+          << rows << " rows, one-sided " << oneSided;
+    }
   }
 }
 
