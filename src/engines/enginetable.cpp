@@ -1,5 +1,6 @@
 #include "engines/enginetable.h"
 
+#include "engines/bookletengines.h"
 #include "engines/multiupengines.h"
 #include "engines/pasteengines.h"
 #include "engines/twoupengines.h"
@@ -17,14 +18,16 @@ const EngineTable& standardEngines() {
       record(K::SinglePages, "SinglePages", "単ページ", imposeSinglePages),
       record(K::ContactSheet, "ContactSheet", "コンタクトシート", imposeContactSheet),
       record(K::Spreads, "Spreads", "見開きページ", imposeSpreads),
-      record(K::SaddleStitchLeft, "SaddleStitchLeft", "中綴じ・左綴じ"),
-      record(K::SaddleStitchRight, "SaddleStitchRight", "中綴じ・右綴じ"),
-      record(K::PerfectBindingLeft, "PerfectBindingLeft", "無線綴じ・左綴じ"),
-      record(K::PerfectBindingRight, "PerfectBindingRight", "無線綴じ・右綴じ"),
-      record(K::FoldBindingLeft, "FoldBindingLeft", "袋綴じ・左綴じ"),
-      record(K::FoldBindingRight, "FoldBindingRight", "袋綴じ・右綴じ"),
-      record(K::PageOrderLeft, "PageOrderLeft", "ページ順・左綴じ"),
-      record(K::PageOrderRight, "PageOrderRight", "ページ順・右綴じ"),
+      record(K::SaddleStitchLeft, "SaddleStitchLeft", "中綴じ・左綴じ", imposeSaddleStitchLeft),
+      record(K::SaddleStitchRight, "SaddleStitchRight", "中綴じ・右綴じ", imposeSaddleStitchRight),
+      record(K::PerfectBindingLeft, "PerfectBindingLeft", "無線綴じ・左綴じ",
+             imposePerfectBindingLeft),
+      record(K::PerfectBindingRight, "PerfectBindingRight", "無線綴じ・右綴じ",
+             imposePerfectBindingRight),
+      record(K::FoldBindingLeft, "FoldBindingLeft", "袋綴じ・左綴じ", imposeFoldBindingLeft),
+      record(K::FoldBindingRight, "FoldBindingRight", "袋綴じ・右綴じ", imposeFoldBindingRight),
+      record(K::PageOrderLeft, "PageOrderLeft", "ページ順・左綴じ", imposePageOrderLeft),
+      record(K::PageOrderRight, "PageOrderRight", "ページ順・右綴じ", imposePageOrderRight),
       record(K::MultiUpVerticalCutStackOneSided, "MultiUpVerticalCutStackOneSided",
              "多丁付・垂直展開・串刺し・片面",
              multiUpEngine(K::MultiUpVerticalCutStackOneSided)),

@@ -7,12 +7,10 @@
 
 #include <gtest/gtest.h>
 
-#include <QFileInfo>
 #include <QRegularExpression>
-#include <memory>
 
 #include "common/numbers.h"
-#include "enginesendtoend.h"
+#include "endtoendtesting.h"
 
 namespace plakato {
 namespace {

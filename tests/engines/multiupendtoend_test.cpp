@@ -7,7 +7,7 @@
 
 #include <gtest/gtest.h>
 
-#include "enginesendtoend.h"
+#include "endtoendtesting.h"
 #include "multiupcases.h"
 
 namespace plakato {

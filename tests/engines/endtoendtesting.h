@@ -1,8 +1,8 @@
 #pragma once
-// A fixture for imposing a job end to end: the dispatcher, the program's
-// LayoutApplication driving the stand-in page-layout application (its runner,
-// its model and its real PDF export), the export as the run control makes it,
-// and helpers to probe the rendered pages.
+// The engines end to end: a job imposed through the dispatcher, with the
+// program's LayoutApplication driving the stand-in page-layout application
+// (its runner, its model and its real PDF export), exported as the run
+// control exports it, then rendered with poppler and probed.
 
 #include <gtest/gtest.h>
 
@@ -24,11 +24,13 @@ namespace plakato::testing {
 inline constexpr double kDpi = 100;
 inline const QColor kWhite(255, 255, 255);
 
+// A region given in mm as pixels of a page rendered at kDpi.
 inline QRectF pixels(const QRectF& mm) {
   const double f = kDpi / 25.4;
   return QRectF(mm.left() * f, mm.top() * f, mm.width() * f, mm.height() * f);
 }
 
+// The colour around a point given in mm.
 inline QColor colourAt(const QImage& image, double xMm, double yMm) {
   return sampleColour(image, mmToPixel(xMm, yMm, kDpi), 3);
 }
@@ -52,7 +54,8 @@ class EnginesEndToEnd : public ::testing::Test {
   // the imposed document into the folder of the output settings. The PDF's
   // path; every output passes qpdf --check.
   QString imposeAndExport(Job& job, const QString& preset, const QString& outputName) {
-    EXPECT_TRUE(impose(job, layout, sink).imposed);
+    result = impose(job, layout, sink);
+    EXPECT_TRUE(result.imposed);
     OutputSettings output;
     output.presetName = preset;
     output.pdfFolder = dir.root();
@@ -85,6 +88,7 @@ class EnginesEndToEnd : public ::testing::Test {
   LayoutApplication layout{session};
   RecordingProgress sink;
   ScopedDialogs dialogs;
+  EngineResult result;  // of the last imposeAndExport
 };
 
 }  // namespace plakato::testing
