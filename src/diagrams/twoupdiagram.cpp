@@ -5,6 +5,7 @@
 
 #include "common/numbers.h"
 #include "diagrams/diagramnumbers.h"
+#include "engines/twoupengines.h"
 #include "engines/twoupsheets.h"
 
 namespace plakato::diagrams {
@@ -20,14 +21,9 @@ constexpr double kRadiansPerDegree = 0.01745330555;
 constexpr double kNumberSize = 60;
 constexpr double kNumberOffset = kNumberSize / 3;
 
-// The head-direction rows: left and right angle on the fronts, then on the
-// backs (the even sheets of 両面).
-struct HeadAngles {
-  int left, right, backLeft, backRight;
-};
-constexpr HeadAngles kHeadAngles[] = {
-    {0, 180, 180, 0}, {180, 0, 0, 180}, {270, 90, 270, 90}, {90, 270, 90, 270}, {90, 90, 270, 270}, {270, 270, 90, 90},
-};
+// A page turned counter-clockwise by `rotation` (as the engines place it)
+// shows its number turned clockwise by the rest of the full turn.
+int clockwise(double rotation) { return int(std::lround(std::fmod(360 - rotation, 360.0))); }
 
 // The page width, at most two decimals, that makes a document of `others`
 // (bleed and gap) and two pages within the limit; nothing when no width
@@ -64,22 +60,19 @@ DiagramItem pageNumber(const QString& text, int angle, double pageCentre) {
 }  // namespace
 
 TwoUpNumbers twoUpNumbers(const JobSettings& settings, std::int64_t sheets, std::int64_t sheet) {
-  const bool samePage = settings.twoUpKind == 0;
-  const bool back = !settings.twoUpOneSided && sheet % 2 == 0;
+  const bool twoSided = !settings.twoUpOneSided;
   TwoUpNumbers numbers;
-  if (samePage) {
+  if (settings.twoUpKind == 0) {
     numbers.left = numbers.right = QString::number(sheet);
   } else {
-    const QString first = QString::number(sheet), second = QString::number(sheets + sheet);
-    numbers.left = back ? second : first;
-    numbers.right = back ? first : second;
+    // The rows the 2面付 engine places on this sheet, counted from 1.
+    const TwoUpPair pair = twoUpPairRows(sheet - 1, sheets, twoSided);
+    numbers.left = QString::number(pair.left + 1);
+    numbers.right = QString::number(pair.right + 1);
   }
-  const int row = settings.headDirection;
-  if (row >= 0 && row < int(std::size(kHeadAngles))) {
-    const HeadAngles& angles = kHeadAngles[row];
-    numbers.leftAngle = back ? angles.backLeft : angles.left;
-    numbers.rightAngle = back ? angles.backRight : angles.right;
-  }
+  const HeadRotations turns = headRotations(settings.headDirection, twoSided, sheet);
+  numbers.leftAngle = clockwise(turns.left);
+  numbers.rightAngle = clockwise(turns.right);
   return numbers;
 }
 

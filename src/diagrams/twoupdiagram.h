@@ -19,10 +19,11 @@ namespace plakato::diagrams {
 // sheet `sheet` of `sheets`, and the angles they are turned by, clockwise in
 // degrees:
 //  - 2丁付: the sheet's number on both pages;
-//  - 2面付: sheet S pairs S and sheets + S; on the even sheets of 両面 the
-//    pair is the other way round;
-//  - the angles by the head-direction row (none: both upright); on the even
-//    sheets of 両面 rows 0, 1, 4 and 5 turn both numbers half round.
+//  - 2面付: the rows the engine pairs on that sheet (twoUpPairRows): sheet S
+//    pairs S and sheets + S, on the odd sheets of 両面 the other way round;
+//  - the angles of the engine's head rotations (headRotations) seen on the
+//    screen (none: both upright); on the even sheets of 両面 rows 0, 1, 4
+//    and 5 turn both numbers half round.
 struct TwoUpNumbers {
   QString left;
   QString right;

@@ -67,9 +67,10 @@ TEST(TwoUpDiagram, NumbersOfTheSheet) {
     const char* numbers;
   } cases[] = {
       // An empty list.
-      {0, true, 1, 1, "1|1"},  {0, false, 2, 1, "1|1"},  {1, true, 1, 1, "1|2"},  {1, false, 2, 1, "1|3"},
-      // 2面付 両面, eight rows.
-      {1, false, 4, 1, "1|5"}, {1, false, 4, 2, "6|2"},  {1, false, 4, 3, "3|7"}, {1, false, 4, 4, "8|4"},
+      {0, true, 1, 1, "1|1"},  {0, false, 2, 1, "1|1"},  {1, true, 1, 1, "1|2"},  {1, false, 2, 1, "3|1"},
+      // 2面付 両面, eight rows: the rows the engine places there (the fronts
+      // carry the second run on the left).
+      {1, false, 4, 1, "5|1"}, {1, false, 4, 2, "2|6"},  {1, false, 4, 3, "7|3"}, {1, false, 4, 4, "4|8"},
       // 2丁付 shows the sheet on both pages.
       {0, false, 6, 4, "4|4"}, {0, true, 5, 3, "3|3"},
       // A second page beyond the list; a sheet beyond the count.
