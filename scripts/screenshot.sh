@@ -2,7 +2,8 @@
 # Takes screenshots under Xvfb of the main window, one per mode tab; of the
 # preview in every mode with a 12-page PDF in the list, and of the file
 # preview of one of its pages; of the template manager and the size list
-# editor; and of the update window and the about box:
+# editor; of the update window and the about box; and of the stand-in's
+# document window with a booklet and with a multi-up document:
 #   scripts/screenshot.sh [output folder]      (default: build/screenshots)
 # Runs the built program (build/plakato, or $PLAKATO) with an empty settings
 # folder and nothing waiting for a person and a 12-page PDF in its list,
@@ -12,13 +13,16 @@
 # last entry, and converts the pictures to PNG with ImageMagick. For
 # the update window the program asks a stand-in update server on this machine
 # (build/plakato_updateserver, or $PLAKATO_UPDATESERVER), which reports a
-# newer version; the about box is opened from the menu ファイル.
+# newer version; the about box is opened from the menu ファイル. The document
+# window is shown by build/plakato_standinscreens (or $PLAKATO_STANDINSCREENS),
+# which imposes each document with the program's engine for it.
 set -eu
 cd "$(dirname "$0")/.."
 out=${1:-build/screenshots}
 program=$(realpath "${PLAKATO:-build/plakato}")
 updateserver=$(realpath "${PLAKATO_UPDATESERVER:-build/plakato_updateserver}")
 pdfprobe=$(realpath "${PLAKATO_PDFPROBE:-build/plakato_pdfprobe}")
+standinscreens=$(realpath "${PLAKATO_STANDINSCREENS:-build/plakato_standinscreens}")
 mkdir -p "$out"
 out=$(realpath "$out")
 work=$(mktemp -d)
@@ -198,4 +202,28 @@ xvfb-run -a -s "-screen 0 800x700x24" sh -eu -c '
 
 convert "xwd:$work/update.xwd" "png:$out/updatewindow.png"
 convert "xwd:$work/about.xwd" "png:$out/aboutbox.png"
+
+for kind in booklet multiup; do
+  mkdir -p "$work/$kind"
+  XDG_DATA_HOME="$work/data" XDG_RUNTIME_DIR="$work/run" PLAKATO_NONINTERACTIVE=1 \
+  xvfb-run -a -s "-screen 0 900x700x24" sh -eu -c '
+    helper=$1; kind=$2; folder=$3
+    "$helper" "$kind" "$folder" >"$folder/out.txt" 2>"$folder/err.txt" &
+    pid=$!
+    tries=0
+    until grep -q "^ready\$" "$folder/out.txt" 2>/dev/null; do
+      tries=$((tries + 1))
+      if [ $tries -gt 600 ] || ! kill -0 $pid 2>/dev/null; then
+        echo "the document window with the $kind did not appear" >&2; cat "$folder/err.txt" >&2
+        kill $pid 2>/dev/null || true; exit 1
+      fi
+      sleep 0.1
+    done
+    sleep 1
+    xwd -silent -name "Plakato Layout Stand-in" > "$folder/window.xwd"
+    kill -TERM $pid
+    wait $pid || true
+  ' sh "$standinscreens" "$kind" "$work/$kind"
+  convert "xwd:$work/$kind/window.xwd" "png:$out/standinwindow-$kind.png"
+done
 echo "screenshots in $out"
