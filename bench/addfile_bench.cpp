@@ -12,44 +12,22 @@
 // time of each.
 
 #include <QApplication>
-#include <QElapsedTimer>
 #include <QFileInfo>
 #include <QPushButton>
 #include <QScrollBar>
 #include <QTreeView>
-#include <algorithm>
 #include <cstdio>
-#include <functional>
-#include <vector>
 
 #include "app/startup.h"
 #include "mainwindow/mainwindow.h"
 #include "sourcepdf.h"
 #include "support/fixtures.h"
 #include "support/mainwindowcontrols.h"
+#include "windowtimes.h"
 #include "workspace/workspace.h"
 
-namespace {
-
-struct Figures {
-  std::vector<double> times;
-  void add(double ms) { times.push_back(ms); }
-  void print(const char* what) {
-    std::sort(times.begin(), times.end());
-    std::printf("%-34s median %8.2f ms, fastest %8.2f ms, slowest %8.2f ms (%zu runs)\n", what,
-                times[times.size() / 2], times.front(), times.back(), times.size());
-  }
-};
-
-double timed(const std::function<void()>& step) {
-  QElapsedTimer timer;
-  timer.start();
-  step();
-  QCoreApplication::processEvents();  // layout and paint: what the operator waits for
-  return double(timer.nsecsElapsed()) / 1e6;
-}
-
-}  // namespace
+using plakato::bench::Figures;
+using plakato::bench::timed;
 
 int main(int argc, char** argv) {
   QApplication app(argc, argv);

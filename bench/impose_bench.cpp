@@ -53,8 +53,17 @@ struct ImposeMode {
 
 const ImposeMode kModes[] = {
     {"single", [](plakato::JobSettings& s) { s.singlePage = true; }, "[プレス品質]"},
+    {"saddle", [](plakato::JobSettings& s) { s.modeTab = 1; s.bookletKind = 0; s.bookletBinding = 0; },
+     "[見開き印刷]"},
     // 2面付, one-sided, no gap: rows i and N/2 + i side by side on N/2 sheets.
     {"twoup", [](plakato::JobSettings& s) { s.modeTab = 3; s.twoUpKind = 1; }, "[プレス品質]"},
+    {"multiup-cutstack",
+     [](plakato::JobSettings& s) {
+       s.modeTab = 2;
+       s.multiUpRows = s.multiUpColumns = QStringLiteral("2");
+       s.flowVertical = s.cutAndStack = true;
+     },
+     "[プレス品質]"},
 };
 
 const ImposeMode* findMode(const QString& name) {

@@ -1,31 +1,40 @@
 #!/bin/sh
-# Takes screenshots under Xvfb of the main window, one per mode tab, of the
-# template manager and the size list editor, and of the update window and the
-# about box:
+# Takes screenshots under Xvfb of the main window, one per mode tab; of the
+# preview in every mode with a 12-page PDF in the list, and of the file
+# preview of one of its pages; of the template manager and the size list
+# editor; of the update window and the about box; and of the stand-in's
+# document window with a booklet and with a multi-up document:
 #   scripts/screenshot.sh [output folder]      (default: build/screenshots)
 # Runs the built program (build/plakato, or $PLAKATO) with an empty settings
-# folder and nothing waiting for a person, grabs the window with xwd after
-# clicking each tab, opens the template manager with "テンプレート" (two
+# folder and nothing waiting for a person and a 12-page PDF in its list,
+# grabs the window with xwd after clicking each tab and the controls of each
+# mode, opens the template manager with "テンプレート" (two
 # templates registered in it) and the size list editor with the size popup's
 # last entry, and converts the pictures to PNG with ImageMagick. For
 # the update window the program asks a stand-in update server on this machine
 # (build/plakato_updateserver, or $PLAKATO_UPDATESERVER), which reports a
-# newer version; the about box is opened from the menu ファイル.
+# newer version; the about box is opened from the menu ファイル. The document
+# window is shown by build/plakato_standinscreens (or $PLAKATO_STANDINSCREENS),
+# which imposes each document with the program's engine for it.
 set -eu
 cd "$(dirname "$0")/.."
 out=${1:-build/screenshots}
 program=$(realpath "${PLAKATO:-build/plakato}")
 updateserver=$(realpath "${PLAKATO_UPDATESERVER:-build/plakato_updateserver}")
+pdfprobe=$(realpath "${PLAKATO_PDFPROBE:-build/plakato_pdfprobe}")
+standinscreens=$(realpath "${PLAKATO_STANDINSCREENS:-build/plakato_standinscreens}")
 mkdir -p "$out"
 out=$(realpath "$out")
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 mkdir -m 700 "$work/run"
 
+# Twelve A4 pages, handed to the program at launch, fill the file list.
+"$pdfprobe" numbered "$work/book.pdf" 12 1 210 297
 XDG_DATA_HOME="$work/data" XDG_RUNTIME_DIR="$work/run" PLAKATO_NONINTERACTIVE=1 \
 xvfb-run -a -s "-screen 0 800x700x24" sh -eu -c '
   program=$1; work=$2
-  "$program" 2>"$work/program.log" &
+  "$program" "$work/book.pdf" 2>"$work/program.log" &
   pid=$!
   title="Plakato Ver.2.2.1"
   tries=0
@@ -34,7 +43,7 @@ xvfb-run -a -s "-screen 0 800x700x24" sh -eu -c '
     if [ $tries -gt 200 ]; then echo "the main window did not appear" >&2; kill $pid; exit 1; fi
     sleep 0.1
   done
-  sleep 1
+  sleep 3
   # The window lies where it opened; the tab captions sit at fixed points in it.
   geometry=$(xwininfo -name "$title")
   left=$(echo "$geometry" | sed -n "s/.*Absolute upper-left X: *//p")
@@ -49,6 +58,26 @@ xvfb-run -a -s "-screen 0 800x700x24" sh -eu -c '
     xwd -silent -name "$title" > "$work/page$page.xwd"
     page=$((page + 1))
   done
+
+  # The preview of every mode. The controls are clicked where the window
+  # places them: the controls of a tab page lie at their design place plus
+  # (282, 264).
+  click() { xdotool mousemove $((left + $1)) $((top + menu + $2)) click 1; sleep 0.5; }
+  shot() { xwd -silent -name "$title" > "$work/$1.xwd"; }
+  # Types text into the number field at (x, y) and confirms it with Tab.
+  enter() { click $1 $2; xdotool key ctrl+a; xdotool type "$3"; xdotool key Tab; sleep 0.5; }
+  click 310 250; shot preview-single            # 貼り込み, 単ページ
+  click 310 313; shot preview-contact           # コンタクトシート
+  click 401 288; shot preview-spread            # 見開きページ
+  click 400 250; shot preview-booklet           # ブックレット機能
+  click 461 232; shot preview-booklet-next      # 次頁
+  click 488 250                                 # 多丁付
+  enter 333 294 2; enter 424 294 3; shot preview-multiup
+  click 542 250                                 # 2面付
+  click 335 285; xdotool key Down Return; sleep 0.5   # 2面付 of the kind popup
+  enter 365 341 5; shot preview-twoup
+  click 345 10                                  # ファイルプレビュー
+  click 100 165; shot preview-file              # a row of the list
 
   # The editors are 470 x 400; the one on screen is the one just opened.
   editor_on_screen() {
@@ -106,6 +135,10 @@ for page in 1 2 3 4; do
 done
 convert "xwd:$work/templatemanager.xwd" "png:$out/templatemanager.png"
 convert "xwd:$work/sizelisteditor.xwd" "png:$out/sizelisteditor.png"
+for name in single contact spread booklet booklet-next multiup twoup file; do
+  convert "xwd:$work/preview-$name.xwd" "png:$out/preview-$name.png"
+done
+
 
 "$updateserver" "true:Plakato230.dmg:" >"$work/server.txt" &
 server=$!
@@ -169,4 +202,28 @@ xvfb-run -a -s "-screen 0 800x700x24" sh -eu -c '
 
 convert "xwd:$work/update.xwd" "png:$out/updatewindow.png"
 convert "xwd:$work/about.xwd" "png:$out/aboutbox.png"
+
+for kind in booklet multiup; do
+  mkdir -p "$work/$kind"
+  XDG_DATA_HOME="$work/data" XDG_RUNTIME_DIR="$work/run" PLAKATO_NONINTERACTIVE=1 \
+  xvfb-run -a -s "-screen 0 900x700x24" sh -eu -c '
+    helper=$1; kind=$2; folder=$3
+    "$helper" "$kind" "$folder" >"$folder/out.txt" 2>"$folder/err.txt" &
+    pid=$!
+    tries=0
+    until grep -q "^ready\$" "$folder/out.txt" 2>/dev/null; do
+      tries=$((tries + 1))
+      if [ $tries -gt 600 ] || ! kill -0 $pid 2>/dev/null; then
+        echo "the document window with the $kind did not appear" >&2; cat "$folder/err.txt" >&2
+        kill $pid 2>/dev/null || true; exit 1
+      fi
+      sleep 0.1
+    done
+    sleep 1
+    xwd -silent -name "Plakato Layout Stand-in" > "$folder/window.xwd"
+    kill -TERM $pid
+    wait $pid || true
+  ' sh "$standinscreens" "$kind" "$work/$kind"
+  convert "xwd:$work/$kind/window.xwd" "png:$out/standinwindow-$kind.png"
+done
 echo "screenshots in $out"

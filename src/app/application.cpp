@@ -1,5 +1,6 @@
 #include "app/application.h"
 
+#include <QCloseEvent>
 #include <QCoreApplication>
 #include <QDir>
 #include <QTimer>
@@ -15,6 +16,10 @@
 #include "common/settingsfile.h"
 #include "indesign/layoutsession.h"
 #include "mainwindow/mainwindow.h"
+#include "standin/exporter.h"
+#include "standin/keptdocuments.h"
+#include "standin/model.h"
+#include "standin/ui/documentwindow.h"
 #include "update/ui/aboutbox.h"
 #include "workspace/workspace.h"
 
@@ -43,6 +48,7 @@ Application::Application(QObject* parent) : QObject(parent) {
 }
 
 Application::~Application() {
+  delete documentWindow_.data();
   if (mainWindow_) {
     delete mainWindow_.data();  // takes the menu bar with it
   } else {
@@ -66,8 +72,36 @@ MainWindow* Application::createMainWindow() {
   runControl_ = wireMainWindow(*mainWindow_, *workspace_, [this] { return preferences_; });
   connect(mainWindow_, &MainWindow::launchTimerFired, this, &Application::launchTimerFired);
   connect(this, &Application::unattendedRunRequested, runControl_, &WindowRunControl::startUnattendedRun);
+  // Every way of closing the window (its close box, 終了, the unattended
+  // run's quit, SIGTERM) passes confirmQuit() first.
+  mainWindow_->installEventFilter(this);
   mainWindow_->open();
   return mainWindow_;
+}
+
+DocumentWindow* Application::createDocumentWindow(standin::Application& documents) {
+  if (documentWindow_) return documentWindow_;
+  layoutDocuments_ = &documents;
+  layoutExporter_ = standin::makePdfExporter();
+  // A window of the stand-in, not of the main window: no parent.
+  documentWindow_ = new DocumentWindow(documents, *layoutExporter_, standin::keptDocumentsFolder());
+  connect(documentWindow_, &DocumentWindow::programBroughtToFront, this, [this] {
+    if (!mainWindow_) return;
+    mainWindow_->raise();
+    mainWindow_->activateWindow();
+  });
+  if (!standin::keptDocumentFiles(standin::keptDocumentsFolder()).isEmpty()) documentWindow_->show();
+  return documentWindow_;
+}
+
+DocumentWindow* Application::documentWindow() const { return documentWindow_.data(); }
+
+bool Application::eventFilter(QObject* watched, QEvent* event) {
+  if (watched == mainWindow_.data() && event->type() == QEvent::Close && !confirmQuit()) {
+    event->ignore();
+    return true;  // the window stays, its lists unwritten
+  }
+  return QObject::eventFilter(watched, event);
 }
 
 // ---------------------------------------------------------------------------
@@ -131,6 +165,11 @@ void Application::runUpdateCheck() {
 }
 
 void Application::close() {
+  writePreferences();
+  keepLayoutDocuments();
+}
+
+void Application::writePreferences() {
   traceStartupStep(QStringLiteral("application close: preferences"));
   if (preferencesPath_.isEmpty()) return;
   if (keepUnreadableFile_) {
@@ -140,6 +179,53 @@ void Application::close() {
   QString error;
   if (!writeFileAtomically(preferencesPath_, preferencesBytes(preferences_), &error)) {
     reportSaveError(preferencesPath_, error);
+  }
+}
+
+// ---------------------------------------------------------------------------
+// The stand-in's documents at quit
+
+bool Application::confirmQuit() {
+  if (!layoutDocuments_) return true;
+  const QList<const standin::Document*> unsaved = standin::unsavedDocuments(*layoutDocuments_);
+  if (unsaved.isEmpty()) return true;
+  if (quitsWithoutPerson_ > 0 || nonInteractive()) {
+    keepDocumentsAtQuit_ = true;
+    return true;
+  }
+  QStringList names;
+  for (const standin::Document* document : unsaved) names << QStringLiteral("「%1」").arg(document->name);
+  ButtonDialog question;
+  question.message = QStringLiteral("保存されていない書類があります。終了する前に保存しますか？");
+  question.explanation =
+      names.join(QStringLiteral("、")) +
+      QStringLiteral("\n保存した書類は設定フォルダの unsaved-documents に入り、次回の起動時に書類ウインドウに表示されます。");
+  question.icon = DialogIcon::Caution;
+  question.buttons = {QStringLiteral("保存"), QStringLiteral("保存しない"), QStringLiteral("キャンセル")};
+  question.defaultButton = 0;
+  question.cancelButton = 2;
+  switch (dialogs().choose(question)) {
+    case 0: keepDocumentsAtQuit_ = true; return true;
+    case 1: keepDocumentsAtQuit_ = false; return true;
+    default: return false;
+  }
+}
+
+void Application::quitWithoutPerson() {
+  if (!mainWindow_) return;
+  ++quitsWithoutPerson_;
+  mainWindow_->close();
+  --quitsWithoutPerson_;
+}
+
+void Application::keepLayoutDocuments() {
+  if (!layoutDocuments_ || !keepDocumentsAtQuit_) return;
+  traceStartupStep(QStringLiteral("application close: unsaved documents"));
+  const standin::KeepReport report =
+      standin::keepUnsavedDocuments(*layoutDocuments_, standin::keptDocumentsFolder());
+  const QString message = standin::keptDocumentsMessage(report);
+  if (!message.isEmpty()) {
+    dialogs().message(message, report.failures.isEmpty() ? DialogIcon::Note : DialogIcon::Caution);
   }
 }
 
@@ -162,7 +248,10 @@ void Application::launchedWithoutDocuments() { started_ = true; }
 void Application::launchTimerFired() {
   if (!preferenceFlagOn(preferences_.autoRun) || started_) return;
   ++unattendedRunRequests_;
+  // The run (connected directly) quits, when it does, before this returns.
+  ++quitsWithoutPerson_;
   emit unattendedRunRequested();
+  --quitsWithoutPerson_;
 }
 
 void Application::receiveLaunchDocuments(const QStringList& documents) {

@@ -13,6 +13,12 @@
 
 namespace plakato {
 
+namespace standin {
+class Application;
+class PdfExporter;
+}  // namespace standin
+
+class DocumentWindow;
 class MainMenuBar;
 class MainWindow;
 class StartupSettingsSheet;
@@ -39,12 +45,34 @@ class Application : public QObject {
   WindowRunControl* runControl() const;
   MainMenuBar* menuBar() const { return menuBar_; }
 
+  // The stand-in page-layout application's document window over documents
+  // (the application the stand-in runner works on), made once. It lists the
+  // documents kept at an earlier quit and is shown at once when there are
+  // any; when a script brings this program back to the front, the main
+  // window is raised. From now on a quit does not lose the stand-in's
+  // unsaved documents (confirmQuit(), close()).
+  DocumentWindow* createDocumentWindow(standin::Application& documents);
+  DocumentWindow* documentWindow() const;
+
   // Opening: locates (and creates) the settings folder, reads the preferences
   // file or creates it with the default text, probes the layout application
   // and, when an update server is configured, runs the update check.
   void open();
-  // Closing: writes the preferences back to their file.
+  // Closing: writes the preferences back to their file, then keeps the
+  // stand-in's unsaved documents in the settings folder's "unsaved-documents"
+  // (unless the operator chose not to at the quit's question) and says so
+  // in one message.
   void close();
+
+  // Asked when the main window is about to close: true when the program may
+  // quit. With unsaved documents in the stand-in, a person is asked whether
+  // to save them (save, the default, keeps them as close() says; don't save;
+  // cancel, which keeps the program running); without a person (the
+  // unattended run's quit, SIGTERM, PLAKATO_NONINTERACTIVE=1) they are kept
+  // without a question.
+  bool confirmQuit();
+  // Closes the main window for a quit that no person asked for (SIGTERM).
+  void quitWithoutPerson();
 
   // One document handed to the program (at launch or later): the launch
   // timer is stopped, the document is added to the file list, and the timer
@@ -54,7 +82,7 @@ class Application : public QObject {
   void launchedWithoutDocuments();
   // The main window's launch timer ran out: the unattended run is asked for
   // when the start-up preference is on and the program was launched with
-  // documents.
+  // documents. A quit that run asks for has no person to ask.
   void launchTimerFired();
   // How often the unattended run was asked for.
   int unattendedRunRequests() const { return unattendedRunRequests_; }
@@ -91,7 +119,10 @@ class Application : public QObject {
   void unattendedRunRequested();
 
  private:
+  bool eventFilter(QObject* watched, QEvent* event) override;
   void readOrCreatePreferences();
+  void writePreferences();
+  void keepLayoutDocuments();
   void probeLayoutApplication();
   void runUpdateCheck();
   QStringList templateNames() const;
@@ -111,6 +142,12 @@ class Application : public QObject {
   bool keepUnreadableFile_ = false;
   std::function<bool(const QString&, const QString&)> updateCheck_;
   std::function<void()> showUpdateWindow_;
+  // The stand-in's documents, their window and the export it draws with.
+  standin::Application* layoutDocuments_ = nullptr;
+  std::unique_ptr<standin::PdfExporter> layoutExporter_;
+  QPointer<DocumentWindow> documentWindow_;
+  bool keepDocumentsAtQuit_ = true;  // false once the operator said "don't save"
+  int quitsWithoutPerson_ = 0;       // > 0 while a quit would find nobody to ask
 };
 
 }  // namespace plakato

@@ -17,8 +17,10 @@
 #include "common/pictures.h"
 #include "common/startuptrace.h"
 #include "common/ui/uifont.h"
+#include "indesign/layoutsession.h"
 #include "mainwindow/mainwindow.h"
 #include "standin/runnerchoice.h"
+#include "standin/standinrunner.h"
 #include "update/ui/updatewindow.h"
 #include "update/updatecheck.h"
 
@@ -54,6 +56,10 @@ std::unique_ptr<Application> startApplication(const QStringList& documents) {
   if (const QScreen* screen = QGuiApplication::primaryScreen()) {
     window->setGeometry(QStyle::alignedRect(Qt::LeftToRight, Qt::AlignCenter, window->size(),
                                             screen->availableGeometry()));
+  }
+  // The stand-in page-layout application has a window of its own.
+  if (auto* standIn = dynamic_cast<standin::StandInRunner*>(&LayoutSession::instance().runner())) {
+    app->createDocumentWindow(standIn->application());
   }
   window->show();
   app->open();
@@ -94,11 +100,12 @@ int runApplication(int argc, char** argv) {
     setDialogs(onScreenDialogs.get());
   }
 
-  // SIGTERM and SIGINT close the main window as the operator would.
+  // SIGTERM and SIGINT close the main window in order, with nobody to ask:
+  // the lists, the preferences and the stand-in's unsaved documents are kept.
   TerminationWatcher termination;
   std::unique_ptr<Application> app;
   QObject::connect(&termination, &TerminationWatcher::terminationRequested, [&app] {
-    if (app && app->mainWindow()) app->mainWindow()->close();
+    if (app) app->quitWithoutPerson();
   });
 
   installChosenScriptRunner();

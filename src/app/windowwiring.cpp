@@ -1,5 +1,6 @@
 #include "app/windowwiring.h"
 
+#include "diagrams/ui/previewredraw.h"
 #include "mainwindow/mainwindow.h"
 #include "run/ui/templateload.h"
 #include "templates/ui/sizelisteditor.h"
@@ -47,6 +48,10 @@ WindowRunControl* wireMainWindow(MainWindow& window, Workspace& workspace,
   QObject::connect(&window, &MainWindow::templateManagerRequested, &window, [&window, &workspace] {
     templateManager(window, workspace).open(workspace.templates().templates());
   });
+
+  // Every redraw request draws the preview anew.
+  auto* preview = new PreviewRedraw(window, workspace);
+  QObject::connect(&window, &MainWindow::previewRedrawRequested, preview, &PreviewRedraw::redraw);
   return run;
 }
 

@@ -1,10 +1,9 @@
 #pragma once
 // What works on the main window, made and connected in one place: the run
 // control (the run button, the export switch and "PDF書出し", and the
-// unattended run), the size list editor and the template manager. The
-// diagrams are connected here too once they exist. Application uses this
-// when it makes the main window; tests that need a working window use it the
-// same way.
+// unattended run), the size list editor, the template manager and the
+// preview redraw. Application uses this when it makes the main window; tests
+// that need a working window use it the same way.
 
 #include "run/ui/windowruncontrol.h"
 
@@ -26,6 +25,9 @@ class Workspace;
 // and whose "設定" then loads the chosen template into the window
 // (loadTemplate(), the output settings sheet left open). Each editor is a
 // child of window, made on first use and kept.
+//
+// Makes the preview redraw (PreviewRedraw, also a child of window) and
+// connects it to the window's redraw requests.
 WindowRunControl* wireMainWindow(MainWindow& window, Workspace& workspace,
                                  WindowRunControl::PreferencesSource preferences = {});
 

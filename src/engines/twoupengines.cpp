@@ -104,20 +104,13 @@ bool startPlan(const JobSettings& settings, TwoUpPlan* plan, TwoUpSettings* s) {
   return false;
 }
 
-// Builds the document, then places and counts step by step; stops at the
-// first script that fails.
+// Shows the refusal, or runs the plan in the engine frame.
 bool runTwoUpPlan(EngineContext& context, const TwoUpPlan& plan) {
   if (!plan.refusal.isEmpty()) {
     dialogs().message(plan.refusal, DialogIcon::Caution);
     return false;
   }
-  if (!context.layout.makeSinglePageDocument(plan.document)) return false;
-  context.progress.begin(plan.progressTotal);
-  for (const TwoUpStep& step : plan.steps) {
-    if (step.placement && !context.layout.placePage(*step.placement)) return false;
-    context.progress.step(step.count);
-  }
-  return true;
+  return runPlan(plan.run, context.layout, context.progress);
 }
 
 }  // namespace
@@ -127,21 +120,21 @@ TwoUpPlan planTwoUpSamePage(const Job& job) {
   TwoUpSettings s;
   if (!startPlan(job.settings, &plan, &s)) return plan;
   const qsizetype count = job.rows.size();
-  plan.document = twoUpDocument(count, s);
-  plan.progressTotal = 2 * std::int64_t(count);
-  plan.steps.reserve(2 * count);
+  plan.run.document = twoUpDocument(count, s);
+  plan.run.progressTotal = 2 * std::int64_t(count);
+  plan.run.frames.reserve(std::size_t(2 * count));
   for (qsizetype i = 0; i < count; ++i) {
     const std::int64_t sheet = i + 1;
     const FileListRow& row = job.rows[i];
     // A blank row keeps its sheet empty, and still counts for the parity of
     // the sheets after it.
     if (row.isBlank()) {
-      plan.steps.append({std::nullopt, 2 * std::int64_t(i) + 2});
+      plan.run.frames.push_back({std::nullopt, 2 * std::int64_t(i) + 2});
       continue;
     }
     const HeadRotations rotations = headRotations(s.headDirection, s.twoSided, sheet);
-    plan.steps.append({halfPlacement(s, sheet, row, true, rotations), 2 * std::int64_t(i) + 1});
-    plan.steps.append({halfPlacement(s, sheet, row, false, rotations), 2 * std::int64_t(i) + 2});
+    plan.run.frames.push_back({halfPlacement(s, sheet, row, true, rotations), 2 * std::int64_t(i) + 1});
+    plan.run.frames.push_back({halfPlacement(s, sheet, row, false, rotations), 2 * std::int64_t(i) + 2});
   }
   return plan;
 }
@@ -154,9 +147,9 @@ TwoUpPlan planTwoUpDifferentPages(const Job& job) {
   // The sheet count of the list as the run finds it, never a count a
   // diagram drew earlier: rows i and P + i must pair up for this list.
   const std::int64_t sheets = twoUpSheetCount(count, TwoUpKind::DifferentPages, s.twoSided);
-  plan.document = twoUpDocument(sheets, s);
-  plan.progressTotal = 2 * sheets;
-  plan.steps.reserve(2 * sheets);
+  plan.run.document = twoUpDocument(sheets, s);
+  plan.run.progressTotal = 2 * sheets;
+  plan.run.frames.reserve(std::size_t(2 * sheets));
   auto half = [&](std::int64_t sheet, std::int64_t rowIndex, bool leftHalf,
                   const HeadRotations& rotations) -> std::optional<PlacementRequest> {
     if (rowIndex >= count || job.rows[rowIndex].isBlank()) return std::nullopt;
@@ -166,8 +159,8 @@ TwoUpPlan planTwoUpDifferentPages(const Job& job) {
     const std::int64_t sheet = i + 1;
     const TwoUpPair rows = twoUpPairRows(i, sheets, s.twoSided);
     const HeadRotations rotations = headRotations(s.headDirection, s.twoSided, sheet);
-    plan.steps.append({half(sheet, rows.left, true, rotations), 2 * i + 1});
-    plan.steps.append({half(sheet, rows.right, false, rotations), 2 * i + 2});
+    plan.run.frames.push_back({half(sheet, rows.left, true, rotations), 2 * i + 1});
+    plan.run.frames.push_back({half(sheet, rows.right, false, rotations), 2 * i + 2});
   }
   return plan;
 }

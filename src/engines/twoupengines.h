@@ -16,6 +16,7 @@
 #include <optional>
 
 #include "engines/engine.h"
+#include "engines/engineframe.h"
 #include "engines/placementoptions.h"
 
 namespace plakato {
@@ -80,20 +81,12 @@ struct TwoUpPair {
 };
 TwoUpPair twoUpPairRows(std::int64_t index, std::int64_t sheetCount, bool twoSided);
 
-// One step of a two-up run: a half filled with a placement, or left empty,
-// then the progress count shown after it.
-struct TwoUpStep {
-  std::optional<PlacementRequest> placement;  // none: nothing is placed
-  std::int64_t count = 0;
-  friend bool operator==(const TwoUpStep&, const TwoUpStep&) = default;
-};
-
-// A whole run, planned before any script: the document, the progress total
-// and the steps in order, or the message that refuses the settings.
+// A whole run, planned before any script (engines/engineframe.h): the
+// document, the progress total and the halves in order, each filled with a
+// placement or left empty, with the count shown after it; or the message
+// that refuses the settings.
 struct TwoUpPlan {
-  SinglePageDocumentRequest document;
-  std::int64_t progressTotal = 0;
-  QList<TwoUpStep> steps;
+  EnginePlan run;
   QString refusal;  // empty: the plan holds
 };
 

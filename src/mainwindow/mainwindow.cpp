@@ -3,6 +3,7 @@
 #include <QCloseEvent>
 #include <QHeaderView>
 #include <QLayout>
+#include <QLineEdit>
 #include <QSignalBlocker>
 #include <QTimer>
 
@@ -198,9 +199,8 @@ void MainWindow::closeEvent(QCloseEvent* event) {
   emit closed();
 }
 
-// The sheet diagrams and the file preview are drawn by the diagrams
-// subsystem on this request; until it is connected the preview keeps its
-// backdrop.
+// The sheet diagrams and the file preview are drawn on this request by the
+// redraw the program connects to it (diagrams/ui/previewredraw.h).
 void MainWindow::redrawPreview() {
   if (previewRedrawHolds_ > 0) {
     previewRedrawHeldBack_ = true;
@@ -218,6 +218,45 @@ MainWindow::PreviewRedrawHold::~PreviewRedrawHold() {
   if (--window_.previewRedrawHolds_ > 0 || !window_.previewRedrawHeldBack_) return;
   window_.previewRedrawHeldBack_ = false;
   window_.redrawPreview();
+}
+
+// ---------------------------------------------------------------------------
+// The preview area
+
+bool MainWindow::filePreviewOn() const { return ui_->filePreviewCheck->isChecked(); }
+
+int MainWindow::firstSelectedFileListRow() const {
+  const QList<int> rows = selectedFileListRows();
+  return rows.isEmpty() ? -1 : rows.first();
+}
+
+QSize MainWindow::previewCanvasSize() const { return ui_->previewCanvas->size(); }
+
+void MainWindow::writeSettingField(diagrams::SettingField field, const QString& text) {
+  Ui::MainWindow& c = *ui_;
+  QLineEdit* target = nullptr;
+  switch (field) {
+    case diagrams::SettingField::PageWidth: target = c.widthField; break;
+    case diagrams::SettingField::ContactColumns: target = c.contactColumnsField; break;
+    case diagrams::SettingField::ContactRows: target = c.contactRowsField; break;
+    case diagrams::SettingField::MultiUpColumns: target = c.multiUpColumnsField; break;
+    case diagrams::SettingField::MultiUpRows: target = c.multiUpRowsField; break;
+    case diagrams::SettingField::TwoUpGap: target = c.twoUpGapField; break;
+  }
+  if (target && target->text() != text) target->setText(text);
+}
+
+void MainWindow::showPreviewArea(const diagrams::PreviewArea& area) {
+  Ui::MainWindow& c = *ui_;
+  if (area.multiUpSizeLabel) c.multiUpSizeLabel->setText(*area.multiUpSizeLabel);
+  if (area.twoUpSizeLabel) c.twoUpSizeLabel->setText(*area.twoUpSizeLabel);
+  if (area.sheetButtonsVisible) {
+    c.previousSheetButton->setVisible(*area.sheetButtonsVisible);
+    c.nextSheetButton->setVisible(*area.sheetButtonsVisible);
+  }
+  if (area.sheetLabel) c.sheetLabel->setText(*area.sheetLabel);
+  if (area.totalLabel) c.sheetTotalLabel->setText(*area.totalLabel);
+  c.previewCanvas->setBackdrop(area.picture);
 }
 
 // ---------------------------------------------------------------------------

@@ -19,6 +19,7 @@
 
 #include "common/jobsettings.h"
 #include "common/settingrules.h"
+#include "diagrams/preview.h"
 
 class QLineEdit;
 class QMenuBar;
@@ -123,6 +124,21 @@ class MainWindow : public QMainWindow {
   // How often a redraw of the preview has been asked for since the window
   // was built (every settings handler ends with one).
   int previewRedrawRequests() const { return previewRedrawRequests_; }
+
+  // The preview area, as the redraw reads and writes it
+  // (diagrams/ui/previewredraw.h).
+  // ファイルプレビュー is on.
+  bool filePreviewOn() const;
+  // The lowest-numbered selected row of the file list; -1 when none is.
+  int firstSelectedFileListRow() const;
+  // The canvas's size as it stands (it fits itself to every picture).
+  QSize previewCanvasSize() const;
+  // Writes a field the diagrams lower, as a change by code: the gap field's
+  // change handler runs, the other fields run nothing.
+  void writeSettingField(diagrams::SettingField field, const QString& text);
+  // Shows the picture on the canvas and writes the labels and the page
+  // buttons the redraw sets, leaving the others as they are.
+  void showPreviewArea(const diagrams::PreviewArea& area);
 
  signals:
   // The window has closed, after the lists were written; the program quits on it.

@@ -11,8 +11,6 @@ const std::array<QString, kNamePartCount>& namePartItems() {
   return items;
 }
 
-bool isRefusedNameCharacter(QChar c) { return kRefusedNameCharacters.contains(c); }
-
 QString refusedNameCharacterMessage(const QString& character) {
   return QStringLiteral("ファイル名に ") + character + QStringLiteral(" は使えません。");
 }
@@ -58,14 +56,6 @@ QString composeOutputName(const OutputSettings& settings, const QList<FileListRo
   std::optional<QString> first;
   if (!rows.isEmpty()) first = rows.first().name;
   return composeOutputName(settings.nameParts, first, at);
-}
-
-QString makeNameSafe(const QString& name) {
-  QString safe = name;
-  for (QChar& c : safe) {
-    if (isRefusedNameCharacter(c) || c.category() == QChar::Other_Control) c = QLatin1Char('_');
-  }
-  return safe;
 }
 
 bool isUsableOutputName(const QString& name) {

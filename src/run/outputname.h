@@ -14,6 +14,7 @@
 #include <array>
 #include <optional>
 
+#include "common/filenames.h"
 #include "common/jobsettings.h"
 
 namespace plakato {
@@ -28,11 +29,8 @@ const std::array<QString, kNamePartCount>& namePartItems();
 inline const QString kFirstFileNamePart = QStringLiteral("先頭ファイル名");
 inline const QString kNoNamePart = QStringLiteral("なし");
 
-// The characters a name part refuses as it is typed, in the order they are
-// tested: \ / : * ? " < > |. They are also never left in a composed name.
-inline const QString kRefusedNameCharacters = QStringLiteral("\\/:*?\"<>|");
-
-bool isRefusedNameCharacter(QChar c);
+// The characters a name part refuses as it is typed (kRefusedNameCharacters,
+// common/filenames.h) are also never left in a composed name.
 
 // The message shown when a refused character is typed or pasted into a name
 // part: "ファイル名に " + the character + " は使えません。".
@@ -58,10 +56,6 @@ QString composeOutputName(const std::array<QString, kNamePartCount>& parts,
 // `rows` (if any) and the clock reading `at`.
 QString composeOutputName(const OutputSettings& settings, const QList<FileListRow>& rows,
                           const QDateTime& at);
-
-// Replaces by "_" every path separator ("/", "\"), every character of
-// kRefusedNameCharacters and every control character.
-QString makeNameSafe(const QString& name);
 
 // True when the name can be written as a file in its folder: not empty and
 // neither "." nor "..". A run refuses any other name with

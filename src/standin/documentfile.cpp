@@ -1,5 +1,6 @@
 #include "standin/documentfile.h"
 
+#include <QCryptographicHash>
 #include <QFile>
 #include <QFileInfo>
 #include <QJsonArray>
@@ -376,8 +377,19 @@ std::unique_ptr<Document> DocumentFile::parse(const QByteArray& bytes, QString* 
   }
 }
 
-bool DocumentFile::save(const Document& document, const QString& path, QString* error) {
-  return writeFileAtomically(path, serialize(document), error);
+bool DocumentFile::save(Document& document, const QString& path, QString* error) {
+  const QByteArray bytes = serialize(document);
+  if (!writeFileAtomically(path, bytes, error)) return false;
+  document.savedDigest = QCryptographicHash::hash(bytes, QCryptographicHash::Sha256);
+  return true;
+}
+
+QByteArray DocumentFile::digest(const Document& document) {
+  return QCryptographicHash::hash(serialize(document), QCryptographicHash::Sha256);
+}
+
+bool DocumentFile::hasUnsavedChanges(const Document& document) {
+  return document.savedDigest.isEmpty() || digest(document) != document.savedDigest;
 }
 
 std::unique_ptr<Document> DocumentFile::load(const QString& path, QString* error) {
@@ -404,6 +416,7 @@ std::unique_ptr<Document> DocumentFile::load(const QString& path, QString* error
     const QFileInfo info(path);
     document->name = info.fileName();
     document->filePath = info.absoluteFilePath();
+    document->savedDigest = digest(*document);
   }
   return document;
 }

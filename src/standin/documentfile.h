@@ -30,10 +30,18 @@ class DocumentFile {
   // format and version.
   static std::unique_ptr<Document> parse(const QByteArray& bytes, QString* error);
 
-  // Writes the document atomically. On failure *error says why.
-  static bool save(const Document& document, const QString& path, QString* error);
-  // Reads a document; its name is the file's name, its filePath the path.
+  // Writes the document atomically and notes it as saved (its savedDigest).
+  // On failure the document stays as it was and *error says why.
+  static bool save(Document& document, const QString& path, QString* error);
+  // Reads a document; its name is the file's name, its filePath the path,
+  // and it counts as saved.
   static std::unique_ptr<Document> load(const QString& path, QString* error);
+
+  // A digest of everything the file keeps of the document.
+  static QByteArray digest(const Document& document);
+  // True while the document differs from what was last saved or opened, or
+  // was never saved.
+  static bool hasUnsavedChanges(const Document& document);
 };
 
 }  // namespace plakato::standin

@@ -418,6 +418,7 @@ void Application::activate(Document* document) {
   std::erase(activationOrder_, document->serial);
   activationOrder_.push_back(document->serial);
   activeDocument = document;
+  notify(Event::DocumentsChanged);
 }
 
 void Application::closeDocument(Document* document) {
@@ -433,6 +434,7 @@ void Application::closeDocument(Document* document) {
     }
     if (!activeDocument && !documents.empty()) activeDocument = documents.back().get();
   }
+  notify(Event::DocumentsChanged);
 }
 
 Document* Application::findDocument(int serial) const {
@@ -491,6 +493,22 @@ int Application::sourcePageCount(const QString& path) {
   ++sourcePagesCounted_;
   pageCounts_.insert(key, CachedPageCount{size, modified, changed, pages});
   return pages;
+}
+
+int Application::addListener(Listener listener) {
+  const int id = nextListener_++;
+  listeners_.emplace_back(id, std::move(listener));
+  return id;
+}
+
+void Application::removeListener(int id) {
+  std::erase_if(listeners_, [id](const auto& entry) { return entry.first == id; });
+}
+
+void Application::notify(Event event) const {
+  for (const auto& [id, listener] : listeners_) {
+    if (listener) listener(event);
+  }
 }
 
 }  // namespace plakato::standin

@@ -3,6 +3,7 @@
 // generated scripts build, what the PDF export draws and what tests inspect.
 // All lengths are millimetres, all angles degrees counter-clockwise positive.
 
+#include <QByteArray>
 #include <QDateTime>
 #include <QHash>
 #include <QList>
@@ -144,6 +145,9 @@ class Document {
   int serial = 0;                // unique within its application, 0 before it joins one
   QString name;                  // "名称未設定-1", or the saved file's name
   QString filePath;              // where it was saved or opened from, empty when new
+  // A digest of the document as it was last saved or opened (documentfile.h);
+  // empty while it has never been. Tells whether it has unsaved changes.
+  QByteArray savedDigest;
   DocumentPreferences preferences;
   MarginPreferences masterMargins;        // margins of the pages of master spread 1
   RulerOrigin rulerOrigin = RulerOrigin::Spread;
@@ -270,6 +274,14 @@ class Application {
   static const QString kName;    // the name the stand-in answers to
   static constexpr int kMaxDocuments = 1000;
 
+  // What a listener (the document window) hears of the application.
+  enum class Event {
+    DocumentsChanged,    // a document was opened, closed, brought forward or worked on
+    BroughtToFront,      // a script brought the stand-in to the front
+    ProgramToFront,      // a script brought this program (its current application) to the front
+  };
+  using Listener = std::function<void(Event)>;
+
   std::vector<std::unique_ptr<Document>> documents;  // in opening order
   Document* activeDocument = nullptr;                // the frontmost, or null
   PdfPlacePreferences pdfPlacePreferences;
@@ -306,6 +318,17 @@ class Application {
 
   bool mayWrite(const QString& path) const { return !writeGuard || writeGuard(path); }
 
+  // Listeners are told of every event, at once and in order; the returned id
+  // removes the listener again. A listener must not add or remove listeners.
+  int addListener(Listener listener);
+  void removeListener(int id);
+  void notify(Event event) const;
+  // The `activate` command: the stand-in (programToFront false) or this
+  // program comes to the front.
+  void bringToFront(bool programToFront) const {
+    notify(programToFront ? Event::ProgramToFront : Event::BroughtToFront);
+  }
+
  private:
   struct CachedPageCount {
     qint64 size = -1;
@@ -318,6 +341,8 @@ class Application {
   std::vector<int> activationOrder_;  // serials, the frontmost last
   QHash<QString, CachedPageCount> pageCounts_;
   int sourcePagesCounted_ = 0;
+  std::vector<std::pair<int, Listener>> listeners_;
+  int nextListener_ = 1;
 };
 
 }  // namespace plakato::standin

@@ -49,6 +49,7 @@ const char* coderName(ContentKind kind) {
 }
 
 enum class Reading {
+  Headers,       // the size and resolution alone, no pixels
   Decode,        // the pixels, tolerating what the decoder can mend
   DecodeWhole,   // the pixels, every byte sound: a warning is a failure
 };
@@ -67,7 +68,11 @@ Magick::Image readImage(const QByteArray& bytes, ContentKind kind, Reading readi
   image.subImage(0);  // the first image: for PSD the merged composite
   image.subRange(1);
   try {
-    image.read(blob);
+    if (reading == Reading::Headers) {
+      image.ping(blob);
+    } else {
+      image.read(blob);
+    }
   } catch (const Magick::Error& e) {
     throw std::runtime_error(std::string("cannot decode the image: ") + e.what());
   } catch (const Magick::Warning& e) {
@@ -209,6 +214,52 @@ RasterImage makeRasterImage(QPDF& output, const QByteArray& bytes, ContentKind k
     // 12-bit or unusual JPEGs cannot pass into a PDF as they are: decoded.
   }
   return decodedImage(output, bytes, kind);
+}
+
+std::optional<RasterFacts> rasterFacts(const QByteArray& bytes, ContentKind kind) {
+  try {
+    if (kind == ContentKind::Jpeg) {
+      const std::optional<JpegHeader> header = readJpegHeader(bytes);
+      if (header && header->dpiX > 0 && header->dpiY > 0) {
+        return RasterFacts{QSize(header->width, header->height), header->dpiX, header->dpiY};
+      }
+    }
+    const Magick::Image info = readImage(bytes, kind, Reading::Headers);
+    const auto [dpiX, dpiY] = storedResolution(info);
+    return RasterFacts{QSize(int(info.columns()), int(info.rows())), dpiX, dpiY};
+  } catch (const std::exception&) {
+    return std::nullopt;
+  }
+}
+
+std::optional<RasterScreenPicture> rasterScreenPicture(const QByteArray& bytes, ContentKind kind,
+                                                       QSize fitInto) {
+  try {
+    Magick::Image image = readImage(bytes, kind, Reading::Decode);
+    const auto [dpiX, dpiY] = storedResolution(image);
+    const QSize pixels(int(image.columns()), int(image.rows()));
+    if (image.colorSpace() != MagickCore::sRGBColorspace && image.colorSpace() != MagickCore::RGBColorspace) {
+      image.colorSpace(MagickCore::sRGBColorspace);  // CMYK, grey, Lab …: shown as RGB
+    }
+    if (!fitInto.isEmpty() && (pixels.width() > fitInto.width() || pixels.height() > fitInto.height())) {
+      const QSize fitted = pixels.scaled(fitInto, Qt::KeepAspectRatio).expandedTo(QSize(1, 1));
+      Magick::Geometry size(size_t(fitted.width()), size_t(fitted.height()));
+      size.aspect(true);  // exactly that size: the proportions are already kept
+      image.resize(size);
+    }
+    const bool alpha = image.matte();
+    QImage picture(int(image.columns()), int(image.rows()),
+                   alpha ? QImage::Format_RGBA8888 : QImage::Format_RGB888);
+    if (picture.isNull()) return std::nullopt;
+    // Row by row: a QImage pads its rows to four bytes.
+    for (int y = 0; y < picture.height(); ++y) {
+      image.write(0, ssize_t(y), size_t(picture.width()), 1, alpha ? "RGBA" : "RGB", MagickCore::CharPixel,
+                  picture.scanLine(y));
+    }
+    return RasterScreenPicture{picture, RasterFacts{pixels, dpiX, dpiY}};
+  } catch (const std::exception&) {
+    return std::nullopt;
+  }
 }
 
 }  // namespace plakato::standin

@@ -212,7 +212,13 @@ const MakeRow kMakes[] = {
 };
 
 const CommandRow kCommands[] = {
-    {Cmd::Activate, [](Interpreter&, const CommandCall&) { return Value(); }},
+    // The application told to comes to the front: the stand-in, or this
+    // program inside `tell current application` (and outside every `tell`).
+    {Cmd::Activate,
+     [](Interpreter& in, const CommandCall&) {
+       in.application().bringToFront(!in.telling() || in.it().isObject(Kind::CurrentApplication));
+       return Value();
+     }},
     // The one JavaScript the program sends: the active document's page count.
     {Cmd::DoScript,
      [](Interpreter& in, const CommandCall& call) {

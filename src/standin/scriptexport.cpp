@@ -6,6 +6,7 @@
 #include <QDir>
 #include <QFileInfo>
 
+#include "standin/documentcommands.h"
 #include "standin/documentfile.h"
 #include "standin/scriptobjects.h"
 
@@ -120,8 +121,8 @@ const CommandRow kCommands[] = {
 
 }  // namespace
 
-// The document takes the file's name and path; they are restored when the
-// file cannot be written.
+// The document takes the file's name and path (saveDocumentAs); they stay as
+// they were when the file cannot be written.
 void saveDocument(Interpreter& in, Document& document, const Value& pathValue) {
   if (!isPath(pathValue)) {
     fail(errors::kCantMakeType, QStringLiteral("Can’t make %1 into type file.").arg(in.describe(pathValue)),
@@ -132,14 +133,8 @@ void saveDocument(Interpreter& in, Document& document, const Value& pathValue) {
     fail(errors::kCommandFailed, QStringLiteral("Cannot write %1.").arg(path), pathValue);
   }
   in.charge(100'000);
-  const QString oldName = document.name;
-  const QString oldPath = document.filePath;
-  document.name = QFileInfo(path).fileName();
-  document.filePath = path;
   QString error;
-  if (!DocumentFile::save(document, path, &error)) {
-    document.name = oldName;
-    document.filePath = oldPath;
+  if (!saveDocumentAs(in.application(), document, path, &error)) {
     fail(errors::kCommandFailed, sentence(QStringLiteral("Cannot save %1: %2").arg(path, error)), pathValue);
   }
 }

@@ -64,6 +64,8 @@ class Interpreter {
   Value evaluate(const Expr& expression);
   // The target of the innermost `tell`.
   Value it() const;
+  // Whether a `tell` is in force, so that it() has a target.
+  bool telling() const { return !tellTargets_.empty(); }
   // Counts steps against the script's budget.
   void charge(qint64 steps);
 

@@ -27,6 +27,12 @@ QString StandInRunner::run(const QString& source) {
   } catch (const std::bad_alloc&) {
     return errorReply("Compile error: ", script::errors::kOutOfMemory, QStringLiteral("Out of memory."));
   }
+  // Whatever the script did to the documents, also when it failed half-way,
+  // is told once it has ended.
+  struct ToldAfterwards {
+    const Application& application;
+    ~ToldAfterwards() { application.notify(Application::Event::DocumentsChanged); }
+  } told{application_};
   try {
     script::Interpreter interpreter(application_, exporter_, limits_);
     const script::Value result = interpreter.run(program);

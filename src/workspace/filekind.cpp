@@ -5,17 +5,14 @@
 
 namespace plakato {
 
-namespace {
-
-QString kindExtension(const QString& name) {
+QString fileExtensionOf(const QString& path) {
+  const QString name = QFileInfo(path).fileName();
   const qsizetype dot = name.lastIndexOf(QLatin1Char('.'));
   return (dot < 0 ? name : name.mid(dot + 1)).toLower();
 }
 
-}  // namespace
-
 FileKind fileKindOf(const QString& path) {
-  const QString extension = kindExtension(QFileInfo(path).fileName());
+  const QString extension = fileExtensionOf(path);
   if (extension == QLatin1String("pdf") || extension == QLatin1String("ai")) return FileKind::Pdf;
   if (extension == QLatin1String("indd")) return FileKind::LayoutDocument;
   static const QStringList onePageKinds{QStringLiteral("eps"), QStringLiteral("jpg"), QStringLiteral("jpeg"),

@@ -20,4 +20,8 @@ enum class FileKind {
 // has none.
 FileKind fileKindOf(const QString& path);
 
+// That extension, in lower case: "pdf" for "report.PDF", "png" for "png",
+// "gz" for "archive.tar.gz", empty for "name." and for an empty path.
+QString fileExtensionOf(const QString& path);
+
 }  // namespace plakato

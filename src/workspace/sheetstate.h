@@ -3,9 +3,11 @@
 // shows, how many sheets the last diagram counted, and the page-number
 // labels of the multi-up cells on show. The page buttons step the sheet; a
 // change of the mode tab goes back to the first; the diagrams write the count
-// and the labels; the two-up engine takes the count when a run starts.
+// and the labels and keep the sheet within the count. It is the preview's
+// alone: no engine reads it.
 
 #include <QStringList>
+#include <algorithm>
 
 namespace plakato {
 
@@ -15,6 +17,14 @@ struct SheetState {
   // The multi-up cells' labels, row by row: entry (r − 1) × columns + (c − 1)
   // is the cell in row r and column c.
   QStringList pageNumberLabels{QString()};
+
+  // A diagram has counted the sheets of the layout on show: the count is
+  // kept, and the sheet on show brought within 1 … count (to 1 when the
+  // count is below 1), so that it never names a sheet the layout lacks.
+  void recount(qint64 count) {
+    totalSpread = count;
+    spread = std::clamp(spread, qint64(1), std::max(qint64(1), count));
+  }
 
   // "前頁": the previous sheet, never below the first (a sheet below 1 goes
   // to 1).

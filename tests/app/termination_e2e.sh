@@ -47,11 +47,7 @@ for signal in TERM INT; do
   done
 
   kill -"$signal" "$pid"
-  wait_for_exit "$pid" 100 || fail "the program did not end within 10 s of SIG$signal"
-  status=0
-  wait "$pid" || status=$?
-  pid=
-  [ "$status" -eq 0 ] || fail "the program ended with status $status"
+  expect_clean_exit 100 "the program did not end within 10 s of SIG$signal"
   [ -z "$(ghostscripts)" ] || fail "Ghostscript was left running"
 
   grep -q '^message: PDFの書出しに失敗しました。$' "$work/log" || fail "the run did not report its failure"

@@ -131,24 +131,21 @@ TEST(Dispatcher, NoMatchingEngineFailsQuietlyAndCloses) {
   EXPECT_TRUE(r.dialogs->messages.isEmpty());
 }
 
-TEST(Dispatcher, EnginesNotAvailableYetFailWithAClearMessage) {
+TEST(Dispatcher, ARecordWithoutAFunctionFailsWithAClearMessage) {
   struct Case { int tab; std::function<void(JobSettings&)> set; EngineKind kind; };
   const Case cases[] = {
       {1, [](JobSettings& s) { s.bookletKind = 0; s.bookletBinding = 0; }, EngineKind::SaddleStitchLeft},
-      {1, [](JobSettings& s) { s.bookletKind = 1; s.bookletBinding = 1; }, EngineKind::PerfectBindingRight},
-      {1, [](JobSettings& s) { s.bookletKind = 2; s.bookletBinding = 1; }, EngineKind::FoldBindingRight},
-      {1, [](JobSettings& s) { s.bookletKind = 3; s.bookletBinding = 0; }, EngineKind::PageOrderLeft},
-      {2, [](JobSettings& s) { s.flowVertical = true; s.cutAndStack = true; s.multiUpTwoSided = true; s.multiUpOneSided = false; },
-       EngineKind::MultiUpVerticalCutStackTwoSided},
-      {2, [](JobSettings& s) { s.flowVertical = false; s.flowHorizontal = true; s.multiUpOneSided = true; }, EngineKind::MultiUpHorizontalOneSided},
+      {1, [](JobSettings& s) { s.bookletKind = 3; s.bookletBinding = 1; }, EngineKind::PageOrderRight},
       {2, [](JobSettings& s) { s.flowVertical = s.flowHorizontal = false; s.stepRepeat = true; }, EngineKind::MultiUpRepeat},
+      {3, [](JobSettings& s) { s.twoUpKind = 1; }, EngineKind::TwoUpDifferentPages},
   };
   for (const Case& c : cases) {
     DispatchRun r;
     r.job.settings.modeTab = c.tab;
     c.set(r.job.settings);
     ASSERT_EQ(chooseEngine(r.job.settings), c.kind) << engineIdentifier(c.kind).toStdString();
-    EXPECT_FALSE(r.run()) << engineIdentifier(c.kind).toStdString();
+    const EngineTable withoutIt = replacingEngine(standardEngines(), c.kind, EngineFunction());
+    EXPECT_FALSE(r.run(withoutIt)) << engineIdentifier(c.kind).toStdString();
     EXPECT_EQ(r.layout.operations(), QStringList{"activateSelf"});
     EXPECT_EQ(r.sink.events, kOpening + kClosing);
     EXPECT_EQ(r.dialogs->messages, QStringList{unavailableEngineMessage(c.kind)});
@@ -162,15 +159,13 @@ TEST(Dispatcher, UnavailableMessageWording) {
             QStringLiteral("「2丁付」の面付けは、このバージョンではまだ使えません。"));
 }
 
-TEST(Dispatcher, StandardTableCarriesEveryBuiltEngineAndNothingElse) {
+TEST(Dispatcher, StandardTableCarriesAnEngineForEveryKind) {
   const EngineTable& table = standardEngines();
-  QList<EngineKind> built;
+  ASSERT_EQ(table.size(), size_t(kEngineCount));
   for (const EngineRecord& record : table) {
-    if (record.function) built << record.kind;
+    EXPECT_NE(record.kind, EngineKind::None);
+    EXPECT_TRUE(bool(record.function)) << record.identifier.toStdString();
   }
-  EXPECT_EQ(built, (QList<EngineKind>{EngineKind::SinglePages, EngineKind::ContactSheet,
-                                      EngineKind::Spreads, EngineKind::TwoUpSamePage,
-                                      EngineKind::TwoUpDifferentPages}));
 }
 
 TEST(Dispatcher, AKindWithoutARecordIsNotAvailableEither) {

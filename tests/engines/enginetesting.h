@@ -54,6 +54,13 @@ inline QStringList defaultPlacement(const QString& target, const QString& file,
                      QStringLiteral("0"), QStringLiteral("0"), stroke, pageMode};
 }
 
+// "0 / n", "1 / n", … "n / n"
+inline QStringList countedLabels(int n) {
+  QStringList labels;
+  for (int k = 0; k <= n; ++k) labels << QStringLiteral("%1 / %2").arg(k).arg(n);
+  return labels;
+}
+
 // One engine run with everything recorded.
 struct EngineRun {
   Job job;

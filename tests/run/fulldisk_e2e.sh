@@ -22,11 +22,7 @@ printf 'an earlier layout' >"$work/indd/a_unattended.indd"
 # layout document and the template list do not.
 (trap '' XFSZ; ulimit -f 2; exec "$program" "$work/in/a.pdf") >"$work/log" 2>&1 &
 pid=$!
-wait_for_exit "$pid" 1200 || fail "the program did not quit by itself after the run"
-status=0
-wait "$pid" || status=$?
-pid=
-[ "$status" -eq 0 ] || fail "the program ended with status $status"
+expect_clean_exit 1200 "the program did not quit by itself after the run"
 
 grep -q '^message: PDFの書出しに失敗しました。$' "$work/log" || fail "the run did not report the failed export"
 ! grep -q '完了しました' "$work/log" || fail "the run reported success"

@@ -7,6 +7,12 @@
 # them, export the PDF and save the document under the template's name, tell
 # the outcome on standard error, quit by itself with status 0, and write its
 # settings files on the way out.
+#
+# Then the same with the export switch off: the imposed document exists only
+# in the stand-in when the program quits, so the quit keeps it in the settings
+# folder's unsaved-documents and says so; opened again and exported with
+# [プレス品質] it gives the same pages. And without the quit option, SIGTERM
+# ends the program after the run and keeps the document all the same.
 set -eu
 program=$1
 . "$(dirname "$0")/../support/endtoend.sh"
@@ -24,19 +30,27 @@ start_run_folders
 write_preferences "$settings" 1 'press &amp; go' 1
 write_press_template "$settings" 'Press &amp; Go' "$work/pdf" "$work/indd"
 
-# Launch with the two documents and wait for the program to end by itself.
-"$program" "$work/in/a.pdf" "$work/in/b.pdf" >"$work/log" 2>&1 &
-pid=$!
-i=0
-while kill -0 "$pid" 2>/dev/null; do
-  i=$((i + 1))
-  [ $i -le 1200 ] || fail "the program did not quit by itself after the run"
-  sleep 0.1
-done
-status=0
-wait "$pid" || status=$?
-pid=
-[ "$status" -eq 0 ] || fail "the program ended with status $status"
+# Launches with the two documents and waits for the program to end by itself.
+run_unattended() {
+  "$program" "$work/in/a.pdf" "$work/in/b.pdf" >"$work/log" 2>&1 &
+  pid=$!
+  expect_clean_exit 1200 "the program did not quit by itself after the run"
+}
+
+# Each page of a PDF of the run: A4 plus 3 mm bleed on every side, source
+# pages 1, 2, 3 upright in the trim area.
+check_pages() {
+  [ "$("$probe" pages "$1" 2>/dev/null)" = 3 ] || fail "$1 does not have 3 pages"
+  for page in 1 2 3; do
+    size=$("$probe" size "$1" "$page" 2>/dev/null)
+    [ "$size" = "216.0 303.0" ] || fail "page $page of $1 measures $size mm, not 216.0 303.0"
+    shown=$("$probe" identify "$1" "$page" 3 3 3 210 297 2>/dev/null)
+    [ "$shown" = "$page 0" ] || fail "page $page of $1 shows '$shown', not source page $page upright"
+  done
+  qpdf --check "$1" >/dev/null 2>&1 || fail "qpdf --check reports errors in $1"
+}
+
+run_unattended
 
 # The one outcome message, on standard error.
 grep -q '^message: PDFの書出し、およびIndd書類の保存を完了しました。$' "$work/log" ||
@@ -47,15 +61,10 @@ grep -q '^message: PDFの書出し、およびIndd書類の保存を完了しま
 # side, source pages 1, 2, 3 upright in the trim area.
 out="$work/pdf/a_unattended.pdf"
 [ -f "$out" ] || fail "no PDF at $out (found: $(ls "$work/pdf"))"
-[ "$("$probe" pages "$out" 2>/dev/null)" = 3 ] || fail "the PDF does not have 3 pages"
-for page in 1 2 3; do
-  size=$("$probe" size "$out" "$page" 2>/dev/null)
-  [ "$size" = "216.0 303.0" ] || fail "page $page measures $size mm, not 216.0 303.0"
-  shown=$("$probe" identify "$out" "$page" 3 3 3 210 297 2>/dev/null)
-  [ "$shown" = "$page 0" ] || fail "page $page shows '$shown', not source page $page upright"
-done
-qpdf --check "$out" >/dev/null 2>&1 || fail "qpdf --check reports errors in the PDF"
+check_pages "$out"
 [ -f "$work/indd/a_unattended.indd" ] || fail "the layout document was not saved"
+# Saved and closed: nothing was left to keep.
+[ ! -e "$settings/unsaved-documents" ] || fail "a saved document was kept as unsaved"
 
 # Closing wrote the lists and then the preferences (now a line end after every line).
 printf '%s\n%s\n%s\n%s\n%s\n%s\n%s\n%s\n' \
@@ -71,5 +80,38 @@ cmp -s "$settings/doririvazi.xml" "$work/expected" || fail "the preferences file
 grep -q '^<Item name="Window6. PopupMenu1" value="\[プレス品質\]" />$' "$settings/tmplist.xml" ||
   fail "the template list was not written back"
 [ -f "$settings/sizelist.xml" ] || fail "the size list was not written"
+
+# The export switch off: the run ends with the document open in the stand-in,
+# and the quit keeps it.
+write_press_template "$settings" 'Press &amp; Go' "$work/pdf" "$work/indd" 0
+run_unattended
+grep -q '^message: 貼り込み完了しました。$' "$work/log" || fail "the outcome message is missing (export off)"
+grep -q '^message: 保存されていない書類（1件）を次のフォルダに保存しました：\\n.*/unsaved-documents\\n名称未設定-1.indd$' "$work/log" ||
+  fail "the quit did not say where it kept the document"
+[ "$(grep -c '^message: ' "$work/log")" -eq 2 ] || fail "more messages than the outcome and the kept document"
+kept="$settings/unsaved-documents/名称未設定-1.indd"
+[ -f "$kept" ] || fail "the document was not kept (found: $(ls "$settings/unsaved-documents" 2>&1))"
+# Opened again, it exports the same pages.
+"$probe" standin-export "$kept" '[プレス品質]' "$work/reopened.pdf" || fail "the kept document did not export"
+check_pages "$work/reopened.pdf"
+
+# Without the quit option the program stays after the run; SIGTERM then ends
+# it in order, and the document is kept all the same.
+rm -rf "$settings/unsaved-documents"
+write_preferences "$settings" 1 'press &amp; go' 0
+"$program" "$work/in/a.pdf" "$work/in/b.pdf" >"$work/log" 2>&1 &
+pid=$!
+i=0
+until grep -q '^message: 貼り込み完了しました。$' "$work/log"; do
+  i=$((i + 1))
+  [ $i -le 1200 ] || fail "the run did not end"
+  kill -0 "$pid" 2>/dev/null || fail "the program quit without the quit option"
+  sleep 0.1
+done
+kill -TERM "$pid"
+expect_clean_exit 100 "the program did not end within 10 s of SIGTERM"
+grep -q '^message: 保存されていない書類（1件）を次のフォルダに保存しました：' "$work/log" ||
+  fail "SIGTERM did not say where it kept the document"
+[ -f "$kept" ] || fail "SIGTERM did not keep the document"
 
 echo "unattended run end to end: every check passed"

@@ -51,7 +51,7 @@ TEST(DocumentFile, WhatIsSavedComesBackWhole) {
   const QString pdf = dir.path("source.pdf");
   plakato::testing::writeNumberedPdf(pdf, 2);
   const auto app = richApplication(pdf);
-  const Document& original = *app->activeDocument;
+  Document& original = *app->activeDocument;
   const QString path = dir.path("whole.indd");
   QString error;
   ASSERT_TRUE(DocumentFile::save(original, path, &error)) << error.toStdString();

@@ -43,11 +43,11 @@ write_preferences() {
     '</pdf-plakato>' >"$1/doririvazi.xml"
 }
 
-# write_press_template <folder> <template name> <PDF folder> <layout document folder>
+# write_press_template <folder> <template name> <PDF folder> <layout document folder> [<export switch>]
 # One template, 57 items by position: single pages on A4 with a 3 mm bleed,
-# PDF export on with [プレス品質], both folders given, no folder questions,
-# the layout document saved; the output name is the first file's name, "_"
-# and "unattended".
+# PDF export on (unless the export switch is given as 0) with [プレス品質],
+# both folders given, no folder questions, the layout document saved; the
+# output name is the first file's name, "_" and "unattended".
 write_press_template() {
   item() { printf '<Item name="%s" value="%s" />\n' "$1" "$2"; }
   {
@@ -62,7 +62,7 @@ write_press_template() {
     item BevelButton11 1; item BevelButton12 0; item BevelButton13 0
     item BevelButton15 1; item BevelButton16 0; item BevelButton17 0; item BevelButton18 0
     item RadioButton6 1; item RadioButton7 0; item PopupMenu7 0; item PopupMenu8 0
-    item TextField13 0; item RadioButton8 1; item CheckBox3 0; item CheckBox5 1
+    item TextField13 0; item RadioButton8 1; item CheckBox3 0; item CheckBox5 "${5:-1}"
     item 'Window6. PopupMenu1' '[プレス品質]'
     item Window6.TextField1 "$3"; item Window6.CheckBox1 0
     item Window6.TextField2 "$4"; item Window6.CheckBox2 0; item Window6.CheckBox3 0
@@ -82,4 +82,15 @@ wait_for_exit() {
     sleep 0.1
   done
   return 0
+}
+
+# expect_clean_exit <tenths of a second> <failure text>: waits for the program
+# $pid to end (failing with the text when it does not in time) and fails when
+# it ended with another status than 0; $pid is empty afterwards.
+expect_clean_exit() {
+  wait_for_exit "$pid" "$1" || fail "$2"
+  status=0
+  wait "$pid" || status=$?
+  pid=
+  [ "$status" -eq 0 ] || fail "the program ended with status $status"
 }

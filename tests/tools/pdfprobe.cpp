@@ -11,6 +11,9 @@
 //   plakato_pdfprobe identify <pdf> <page> <page count> <left mm> <top mm> <width mm> <height mm>
 //       prints the numbered page shown in that region and its rotation ("2 0"),
 //       or "0 0" when the region shows no numbered page
+//   plakato_pdfprobe standin-export <document> <preset> <pdf>
+//       opens a saved stand-in document and exports it with the preset, as
+//       the stand-in's document window does; prints the reason on failure
 //
 // Exit status 2 for a wrong command line, 1 when the PDF cannot be read (not
 // a PDF, damaged beyond repair, locked with a password, no such page).
@@ -20,15 +23,17 @@
 #include <memory>
 #include <poppler-qt6.h>
 
+#include "standin/documentcommands.h"
 #include "support/fixtures.h"
 #include "support/guiapplication.h"
 
+using namespace plakato;
 using namespace plakato::testing;
 
 namespace {
 
 int usage() {
-  std::fprintf(stderr, "usage: plakato_pdfprobe numbered|pages|size|identify ...\n");
+  std::fprintf(stderr, "usage: plakato_pdfprobe numbered|pages|size|identify|standin-export ...\n");
   return 2;
 }
 
@@ -77,6 +82,18 @@ int main(int argc, char** argv) {
     if (const QString why = unreadable(args[0], args[1].toInt()); !why.isEmpty()) return refuse(why);
     const QRectF box = pdfMediaBox(args[0], args[1].toInt());
     std::printf("%.1f %.1f\n", box.width() / kPointsPerMm, box.height() / kPointsPerMm);
+    return 0;
+  }
+  if (command == QLatin1String("standin-export") && args.size() == 3) {
+    standin::Application application;
+    const std::unique_ptr<standin::PdfExporter> exporter = standin::makePdfExporter();
+    QString error;
+    const standin::Document* document = standin::openDocumentFile(application, args[0], &error);
+    if (!document ||
+        !standin::exportDocumentPdf(application, *exporter, *document, args[2], args[1], &error)) {
+      std::fprintf(stderr, "%s\n", qPrintable(error));
+      return 1;
+    }
     return 0;
   }
   if (command == QLatin1String("identify") && args.size() == 7) {

@@ -60,6 +60,17 @@ TEST(FileKind, ToldByTheLastPartOfTheName) {
   for (const auto& [path, kind] : cases) EXPECT_EQ(fileKindOf(QString::fromUtf8(path)), kind) << path;
 }
 
+// path -> extension
+TEST(FileKind, ExtensionIsTheLastPartOfTheNameInLowerCase) {
+  const std::pair<const char*, const char*> cases[] = {
+      {"/a/Report.PDF", "pdf"}, {"scan.Tiff", "tiff"}, {"archive.tar.gz", "gz"}, {"png", "png"},
+      {"photo.", ""},           {"", ""},              {"/folder.pdf/notes", "notes"},
+  };
+  for (const auto& [path, extension] : cases) {
+    EXPECT_EQ(fileExtensionOf(QString::fromUtf8(path)), QString::fromUtf8(extension)) << path;
+  }
+}
+
 // name, PDF pages, layout pages -> rows added, what was counted, the message
 TEST(DocumentAdding, PagesCountedByKind) {
   struct Case {

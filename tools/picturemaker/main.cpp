@@ -14,10 +14,13 @@
 
 namespace {
 
-const QColor kBackdrop(0xee, 0xee, 0xee);
+// The diagrams' palette: grey ground, white paper, dark outlines; the
+// diagrams draw their page numbers in the outlines' colour.
+const QColor kBackdrop(0x80, 0x80, 0x80);
 const QColor kPaper(Qt::white);
-const QColor kOutline(0x55, 0x55, 0x55);
+const QColor kOutline(0x33, 0x33, 0x33);
 const QColor kFaint(0xb8, 0xb8, 0xb8);
+const QColor kPale(0xd8, 0xd8, 0xd8);
 const QColor kAccent(0x2a, 0x6f, 0xb0);
 const QColor kIconInk(0x40, 0x40, 0x40);
 
@@ -38,7 +41,7 @@ QFont uiFont(int pixelSize, bool bold = false) {
 // A page outline: white paper with a soft shadow and a dark edge.
 void page(QPainter& p, const QRectF& r) {
   p.setPen(Qt::NoPen);
-  p.setBrush(QColor(0, 0, 0, 40));
+  p.setBrush(QColor(0, 0, 0, 60));
   p.drawRect(r.translated(3, 3));
   p.setBrush(kPaper);
   p.setPen(QPen(kOutline, 1.5));
@@ -110,12 +113,12 @@ QImage pageOrderBase(bool leftBinding) {
     page(p, QRectF(150, 105, 65, 80));
     spine(p, 150, 8, 192);
     // An arrow from the first page to the spread shows the reading direction.
-    p.setPen(QPen(kFaint, 2));
+    p.setPen(QPen(kPale, 2));
     const double x = leftBinding ? 240 : 60;
     p.drawLine(QPointF(x, 40), QPointF(x, 150));
     QPolygonF head;
     head << QPointF(x - 6, 142) << QPointF(x + 6, 142) << QPointF(x, 154);
-    p.setBrush(kFaint);
+    p.setBrush(kPale);
     p.setPen(Qt::NoPen);
     p.drawPolygon(head);
   });

@@ -123,8 +123,9 @@ class ImposeRunTest : public QObject {
     ScopedDialogs dialogs;
     RecordingLayout layout;
     Job job = threeRowJob();
-    job.settings.modeTab = 1;  // booklets: not in this build
-    QVERIFY(!runImposition(mainWindow_, job, layout).imposed);
+    job.settings.modeTab = 1;  // saddle stitch, here without an engine
+    const EngineTable engines = replacingEngine(standardEngines(), EngineKind::SaddleStitchLeft, {});
+    QVERIFY(!runImposition(mainWindow_, job, layout, engines).imposed);
     QCOMPARE(layout.operations(), QStringList{"activateSelf"});
     QCOMPARE(dialogs->messages, QStringList{unavailableEngineMessage(EngineKind::SaddleStitchLeft)});
     QVERIFY(!ProgressWindow::shared().isVisible());

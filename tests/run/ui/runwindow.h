@@ -18,6 +18,7 @@
 #include "support/outputsettingsfixture.h"
 #include "support/recordinglayout.h"
 #include "support/scripteddialogs.h"
+#include "templates/templatecolumns.h"
 #include "workspace/workspace.h"
 
 namespace plakato::testing {
@@ -32,6 +33,30 @@ inline const QString kRunWindowPresetReply =
 inline OutputSettings completeOutputSettings(const QString& noInddSave = QStringLiteral("0")) {
   return testing::outputSettingsForFolders(QStringLiteral("/out/pdf"), QStringLiteral("/out/indd"),
                                           {kFirstFileNamePart, QStringLiteral("-imposed")}, noInddSave);
+}
+
+// A start-up template: single pages on A4 with a 2 mm bleed, the export
+// switch as given, complete output settings without the layout document's
+// save.
+inline Template startupTemplate(const QString& name, bool exportPdf) {
+  namespace col = plakato::templatecolumn;
+  Template t;
+  t.columns[col::Name] = name;
+  t.columns[col::PageHeight] = QStringLiteral("297");
+  t.columns[col::PageWidth] = QStringLiteral("210");
+  t.columns[col::ScaleWidth] = QStringLiteral("100");
+  t.columns[col::ScaleHeight] = QStringLiteral("100");
+  t.columns[col::Bleed] = QStringLiteral("2");
+  t.columns[col::PaperSizeName] = QStringLiteral("A4");
+  t.columns[col::PdfCrop] = QStringLiteral("3");
+  t.columns[col::BleedOn] = QStringLiteral("1");
+  t.columns[col::SinglePage] = QStringLiteral("1");
+  t.columns[col::ModeTab] = QStringLiteral("0");
+  t.columns[col::FitCentre] = QStringLiteral("1");
+  t.columns[col::ExportPdf] = exportPdf ? QStringLiteral("1") : QStringLiteral("0");
+  const QStringList fields = completeOutputSettings(QStringLiteral("1")).toList();
+  for (int k = 0; k < 16; ++k) t.columns[size_t(col::OutputSettingsFirst + k)] = fields[k];
+  return t;
 }
 
 // Processes the deferred deletion of closed windows.

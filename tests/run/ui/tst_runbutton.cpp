@@ -161,6 +161,47 @@ class RunButtonTest : public QObject {
     QCOMPARE(w.dialogs->messages, QStringList{"貼り込み完了しました。"});
   }
 
+  // A saddle stitch of five rows: the question pads the list to eight on
+  // Yes (the last blank row selected alone, the list renumbered); on No the
+  // list, its selection and the layout application are left as they were and
+  // the run is reported as failed.
+  void aBookletRunPadsTheListOnlyWhenTheOperatorAgrees() {
+    for (bool yes : {true, false}) {
+      RunWindow w;
+      w.addRows(5);
+      w.c().modeTabs->setCurrentIndex(1);
+      w.c().bookletKindPopup->setCurrentIndex(0);
+      w.c().bookletBindingPopup->setCurrentIndex(0);
+      QItemSelectionModel* selection = w.c().fileList->selectionModel();
+      selection->select(w.c().fileList->model()->index(1, 0),
+                        QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+      w.dialogs->yesNoAnswers.enqueue(yes);
+      w.c().runButton->click();
+      QCOMPARE(w.dialogs->shown.value(0),
+               QStringLiteral("question: ブックレットは4の倍数のページが必要です。\n白ページを追加しますか？"));
+      const QList<FileListRow> rows = w.workspace.files().rows();
+      const QModelIndexList selected = selection->selectedRows();
+      QCOMPARE(selected.size(), 1);
+      if (yes) {
+        QCOMPARE(rows.size(), 8);
+        for (int i = 5; i < 8; ++i) {
+          QCOMPARE(rows[i].name, QStringLiteral("白ページ"));
+          QVERIFY(rows[i].isBlank());
+          QCOMPARE(rows[i].number, QString::number(i + 1));
+        }
+        QCOMPARE(selected.first().row(), 7);
+        QCOMPARE(w.layout.operations().first(), QStringLiteral("makeSpreadDocument"));
+        QCOMPARE(w.layout.count("placePage"), 5);
+        QCOMPARE(w.dialogs->messages, QStringList{"貼り込み完了しました。"});
+      } else {
+        QCOMPARE(rows.size(), 5);
+        QCOMPARE(selected.first().row(), 1);
+        QCOMPARE(w.layout.operations(), QStringList{"activateSelf"});
+        QCOMPARE(w.dialogs->messages, QStringList{"貼り込みは失敗しました。"});
+      }
+    }
+  }
+
   void aPressWhileARunLastsIsIgnored() {
     RunWindow w;
     w.addRows(2);

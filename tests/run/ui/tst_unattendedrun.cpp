@@ -17,34 +17,12 @@
 #include "run/ui/runwindow.h"
 #include "support/recordingrunner.h"
 #include "templates/settingsfiles.h"
-#include "templates/templatecolumns.h"
 #include "templates/templatelist.h"
 
 using namespace plakato;
 using namespace plakato::testing;
-namespace col = plakato::templatecolumn;
 
 namespace {
-
-Template startupTemplate(const QString& name, bool exportPdf) {
-  Template t;
-  t.columns[col::Name] = name;
-  t.columns[col::PageHeight] = QStringLiteral("297");
-  t.columns[col::PageWidth] = QStringLiteral("210");
-  t.columns[col::ScaleWidth] = QStringLiteral("100");
-  t.columns[col::ScaleHeight] = QStringLiteral("100");
-  t.columns[col::Bleed] = QStringLiteral("2");
-  t.columns[col::PaperSizeName] = QStringLiteral("A4");
-  t.columns[col::PdfCrop] = QStringLiteral("3");
-  t.columns[col::BleedOn] = QStringLiteral("1");
-  t.columns[col::SinglePage] = QStringLiteral("1");
-  t.columns[col::ModeTab] = QStringLiteral("0");
-  t.columns[col::FitCentre] = QStringLiteral("1");
-  t.columns[col::ExportPdf] = exportPdf ? QStringLiteral("1") : QStringLiteral("0");
-  const QStringList fields = completeOutputSettings(QStringLiteral("1")).toList();
-  for (int k = 0; k < 16; ++k) t.columns[size_t(col::OutputSettingsFirst + k)] = fields[k];
-  return t;
-}
 
 // The started program with two documents handed over and the recording
 // layout application in place.

@@ -68,7 +68,9 @@ void changeEveryControl(EditorsWindow& w) {
   for (QLineEdit* field : {c.heightField, c.widthField, c.scaleWidthField, c.scaleHeightField, c.offsetVerticalField,
                            c.offsetHorizontalField, c.bleedField, c.contactRowsField, c.contactColumnsField,
                            c.gutterField, c.multiUpRowsField, c.multiUpColumnsField, c.twoUpGapField}) {
-    field->setText(field->text() + QStringLiteral("1"));
+    // A fraction added: every text changes, while no count or size grows so
+    // far that a diagram would lower it again (a document beyond 5486.4 mm).
+    field->setText(field->text() + QStringLiteral(".5"));
   }
   for (QComboBox* popup : {c.pdfCropPopup, c.captionPositionPopup, c.spreadBindingPopup, c.bookletKindPopup,
                            c.bookletBindingPopup, c.twoUpKindPopup, c.headDirectionPopup}) {

@@ -1,0 +1,37 @@
+#pragma once
+// Whole-number arithmetic the diagrams share: counts that never overflow and
+// never come from an undefined conversion.
+
+#include <cmath>
+#include <cstdint>
+#include <limits>
+
+namespace plakato::diagrams {
+
+// value rounded down to a whole number, held within the 64-bit range; 0 for
+// NaN.
+inline std::int64_t floorToWhole(double value) {
+  if (std::isnan(value)) return 0;
+  const double floored = std::floor(value);
+  if (floored >= 9.2e18) return std::numeric_limits<std::int64_t>::max();
+  if (floored <= -9.2e18) return std::numeric_limits<std::int64_t>::min();
+  return static_cast<std::int64_t>(floored);
+}
+
+// a × b for counts of 0 or more, held at the largest 64-bit value.
+inline std::int64_t saturatingProduct(std::int64_t a, std::int64_t b) {
+  std::int64_t product = 0;
+  if (__builtin_mul_overflow(a, b, &product)) return std::numeric_limits<std::int64_t>::max();
+  return product;
+}
+
+// a length in mm that a diagram can be drawn to: finite and above 0.
+inline bool isDrawableLength(double mm) { return std::isfinite(mm) && mm > 0; }
+
+// The number of things of `size` needed for `count` of them: count ÷ size
+// rounded up, for count ≥ 0 and size ≥ 1.
+inline std::int64_t ceilDivide(std::int64_t count, std::int64_t size) {
+  return count / size + (count % size > 0 ? 1 : 0);
+}
+
+}  // namespace plakato::diagrams

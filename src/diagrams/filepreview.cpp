@@ -1,0 +1,181 @@
+#include "diagrams/filepreview.h"
+
+#include <QBuffer>
+#include <QFile>
+#include <QImageReader>
+#include <QPainter>
+#include <QTemporaryDir>
+#include <algorithm>
+#include <cmath>
+#include <limits>
+#include <optional>
+
+#include "common/numbers.h"
+#include "common/pictures.h"
+#include "common/regularfile.h"
+#include "pdfread/pdfpagereader.h"
+#include "standin/postscript.h"
+#include "standin/rasterimages.h"
+#include "standin/sourcefiles.h"
+#include "workspace/filekind.h"
+
+namespace plakato::diagrams {
+
+namespace {
+
+// A page is drawn at the resolution at which it fits the canvas; this only
+// bounds the resolution of pages of a few points.
+constexpr double kLargestPreviewDpi = 2400;
+// How long Ghostscript may take over one EPS of the preview.
+constexpr int kPostScriptPreviewTimeoutMs = 10000;
+
+// Points truncated to a whole number. A length a hair below a whole number
+// of points (a resolution stored in fixed point gives 143.99999 for 144) is
+// that number.
+std::uint32_t wholePoints(double points) {
+  const double whole = std::floor(points + 1e-4);
+  if (!(whole > 0)) return 0;
+  if (whole >= double(std::numeric_limits<std::uint32_t>::max())) return std::numeric_limits<std::uint32_t>::max();
+  return std::uint32_t(whole);
+}
+
+// A page picture and the size of the page in points.
+struct PageShown {
+  QImage picture;
+  QSizeF points;
+};
+
+std::optional<PageShown> pdfPage(const QString& path, std::int64_t page, const QSize& canvas) {
+  PdfPageReader reader;
+  const int pageNumber = int(std::clamp<std::int64_t>(page, 0, std::numeric_limits<int>::max()));
+  // The size first: a file that cannot be read is then reported once.
+  const std::optional<QSizeF> size = reader.pageSize(path, pageNumber);
+  if (!size) return std::nullopt;
+  const PagePicture picture = reader.renderPage(path, pageNumber, kLargestPreviewDpi, canvas);
+  if (picture.isNull()) return std::nullopt;
+  return PageShown{picture.image, *size};
+}
+
+std::optional<PageShown> postScriptPage(const QString& path, const QSize& canvas) {
+  QTemporaryDir folder;
+  if (!folder.isValid()) return std::nullopt;
+  const QString converted = folder.filePath(QStringLiteral("preview.pdf"));
+  if (!standin::convertPostScriptToPdf(path, converted, nullptr, kPostScriptPreviewTimeoutMs)) return std::nullopt;
+  return pdfPage(converted, 1, canvas);
+}
+
+std::optional<PageShown> imagePage(const QString& path, const QSize& canvas) {
+  QFile file(path);
+  if (!openRegularFile(file)) return std::nullopt;
+  const QByteArray bytes = file.readAll();
+  file.close();
+  const standin::ContentKind kind = standin::sniffContentKind(bytes.left(1024));
+  const auto points = [](const standin::RasterFacts& facts) {
+    return pageSizeFromPixels(facts.pixels.width(), facts.pixels.height(), facts.dpiX, facts.dpiY);
+  };
+  switch (kind) {
+    case standin::ContentKind::Psd: {
+      const auto decoded = standin::rasterScreenPicture(bytes, kind, canvas);
+      if (!decoded) return std::nullopt;
+      return PageShown{decoded->picture, points(decoded->facts)};
+    }
+    case standin::ContentKind::Jpeg:
+    case standin::ContentKind::Png:
+    case standin::ContentKind::Gif:
+    case standin::ContentKind::Bmp:
+    case standin::ContentKind::Tiff: {
+      // The size the image is placed at, as the stand-in reads it; the
+      // pixels from Qt's reader, reduced to the canvas. A JPEG is reduced
+      // while it is decoded; Qt's reader reduces the other formats no sooner
+      // than after decoding them whole (and a one-bit PNG wrongly), so they
+      // are reduced here.
+      const std::optional<standin::RasterFacts> facts = standin::rasterFacts(bytes, kind);
+      if (!facts) return std::nullopt;
+      QBuffer buffer;
+      buffer.setData(bytes);
+      QImageReader reader(&buffer);
+      const QSize size = reader.size();
+      const auto largerThanCanvas = [&](const QSize& pixels) {
+        return pixels.width() > canvas.width() || pixels.height() > canvas.height();
+      };
+      if (kind == standin::ContentKind::Jpeg && size.isValid() && largerThanCanvas(size)) {
+        reader.setScaledSize(size.scaled(canvas, Qt::KeepAspectRatio).expandedTo(QSize(1, 1)));
+      }
+      QImage picture = reader.read();
+      if (picture.isNull()) return std::nullopt;
+      if (largerThanCanvas(picture.size())) {
+        picture = picture.convertToFormat(picture.hasAlphaChannel() ? QImage::Format_ARGB32_Premultiplied
+                                                                    : QImage::Format_RGB32)
+                      .scaled(canvas, Qt::KeepAspectRatio, Qt::SmoothTransformation);
+      }
+      return PageShown{picture, points(*facts)};
+    }
+    default:
+      return std::nullopt;
+  }
+}
+
+QImage fitted(const QImage& page, const QSize& canvas) {
+  QImage result(canvas, QImage::Format_ARGB32_Premultiplied);
+  result.fill(Qt::transparent);
+  if (page.isNull() || canvas.isEmpty()) return result;
+  QPainter painter(&result);
+  painter.setRenderHint(QPainter::SmoothPixmapTransform);
+  painter.drawImage(fittedPageRect(page.size(), canvas), page);
+  return result;
+}
+
+}  // namespace
+
+PreviewReader previewReaderFor(const QString& path) {
+  // The kinds the file list takes, as it tells them: the one-page kinds are
+  // EPS and the images.
+  switch (fileKindOf(path)) {
+    case FileKind::Pdf:
+      return PreviewReader::Pdf;
+    case FileKind::OnePage:
+      return fileExtensionOf(path) == QLatin1String("eps") ? PreviewReader::PostScript : PreviewReader::Image;
+    case FileKind::LayoutDocument:
+    case FileKind::Unsupported:
+      break;
+  }
+  return PreviewReader::None;
+}
+
+QString millimetresOfPoints(std::uint32_t points) {
+  const double mm = double(points) / 72 * 25.4;
+  return formatNumber(std::round(mm * 10) / 10);
+}
+
+QString pageSizeLabel(const QSizeF& points) {
+  return QStringLiteral("サイズ : 幅 : ") + millimetresOfPoints(wholePoints(points.width())) +
+         QStringLiteral("mm 縦 : ") + millimetresOfPoints(wholePoints(points.height())) + QStringLiteral("mm");
+}
+
+QRectF fittedPageRect(const QSize& picture, const QSize& canvas) {
+  if (picture.isEmpty() || canvas.isEmpty()) return QRectF();
+  const double s = std::min(double(canvas.width()) / picture.width(), double(canvas.height()) / picture.height());
+  const double w = std::floor(picture.width() * s);
+  const double h = std::floor(picture.height() * s);
+  return QRectF((canvas.width() - w) / 2, (canvas.height() - h) / 2, w, h);
+}
+
+FilePreview previewFile(const QString& path, std::int64_t page, const QSize& canvas) {
+  const PreviewReader reader = previewReaderFor(path);
+  std::optional<PageShown> shown;
+  // A FIFO, a device or a folder in a file's place shows nothing and is not
+  // read (a FIFO could hold the program for good). A file that is missing is
+  // the readers' to find: the PDF reader reports it.
+  if (reader != PreviewReader::None && !isSpecialFile(path)) {
+    switch (reader) {
+      case PreviewReader::Pdf: shown = pdfPage(path, page, canvas); break;
+      case PreviewReader::PostScript: shown = postScriptPage(path, canvas); break;
+      case PreviewReader::Image: shown = imagePage(path, canvas); break;
+      case PreviewReader::None: break;
+    }
+  }
+  if (!shown) return FilePreview{fitted(pictures::NoImage(), canvas), QString()};
+  return FilePreview{fitted(shown->picture, canvas), pageSizeLabel(shown->points)};
+}
+
+}  // namespace plakato::diagrams

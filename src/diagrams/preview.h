@@ -1,0 +1,64 @@
+#pragma once
+// The preview's redraw: the picture the main window's canvas shows, and the
+// labels and page buttons around it, from the job as it stands.
+//
+// With ファイルプレビュー on it is the page of the first selected row of the
+// file list (filepreview.h) and the page's size in the sheet label, or the
+// neutral diagram defaultZu and an empty sheet label when no row is
+// selected; the total label is empty, the page buttons are hidden, and the
+// sheet state is left alone.
+//
+// Otherwise it is the diagram of the mode tab on show, which counts the
+// sheets of the layout into the sheet state (and keeps the sheet on show
+// within them); the total label reads "Total : " and the count:
+//  - 貼り込み: single pages, the contact sheet or spreads, the first of the
+//    three that is on (none: defaultZu); the count is the list's rows (for the
+//    contact sheet the sheets its grid makes of them); the sheet label is
+//    empty and the page buttons hidden;
+//  - ブックレット機能, 多丁付, 2面付: their diagrams; the sheet label reads
+//    "Spread : " and the sheet on show, and the page buttons are shown; for
+//    the booklet kind ページ順, whose one picture does not page, both are left
+//    as they are (the kind's own handler hides them).
+
+#include <QImage>
+#include <QSize>
+#include <QString>
+#include <cstdint>
+#include <optional>
+#include <vector>
+
+#include "common/jobsettings.h"
+#include "diagrams/diagram.h"
+#include "workspace/sheetstate.h"
+
+namespace plakato::diagrams {
+
+struct PreviewInput {
+  JobSettings settings;
+  std::int64_t listRows = 0;
+  bool filePreview = false;
+  std::optional<FileListRow> selectedRow;  // the first selected row of the file list
+  QSize canvasSize = kSmallPicture;        // the canvas as it is now
+};
+
+// What the preview area shows after a redraw; a label or the page buttons
+// that the redraw leaves as they are hold nothing.
+struct PreviewArea {
+  QImage picture;
+  std::optional<QString> sheetLabel;        // "Spread : 2", the page's size, or empty
+  std::optional<QString> totalLabel;        // "Total : 4", or empty
+  std::optional<bool> sheetButtonsVisible;  // 前頁 and 次頁
+  std::optional<QString> multiUpSizeLabel;  // written by the 多丁付 diagram
+  std::optional<QString> twoUpSizeLabel;    // written by the 2面付 diagram
+};
+
+struct PreviewOutcome {
+  PreviewArea area;
+  // Fields lowered and messages for the operator, to be taken in order
+  // before the area is shown.
+  std::vector<Correction> corrections;
+};
+
+PreviewOutcome drawPreview(const PreviewInput& input, SheetState& sheet);
+
+}  // namespace plakato::diagrams

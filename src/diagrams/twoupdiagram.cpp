@@ -1,0 +1,139 @@
+#include "diagrams/twoupdiagram.h"
+
+#include <cmath>
+#include <optional>
+
+#include "common/numbers.h"
+#include "diagrams/diagramnumbers.h"
+#include "engines/twoupengines.h"
+#include "engines/twoupsheets.h"
+
+namespace plakato::diagrams {
+
+namespace {
+
+const QString kTooWide = QStringLiteral("最大ドキュメントサイズを超え超えています");
+// The message's own text holds the control character U+001C between を and 変.
+const QString kWidthChanged = QStringLiteral("ドキュメント横サイズを") + QChar(0x1C) + QStringLiteral("変更します。");
+const QString kGapChanged = QStringLiteral("ドブ幅を変更します。");
+
+constexpr double kRadiansPerDegree = 0.01745330555;
+constexpr double kNumberSize = 60;
+constexpr double kNumberOffset = kNumberSize / 3;
+
+// A page turned counter-clockwise by `rotation` (as the engines place it)
+// shows its number turned clockwise by the rest of the full turn.
+int clockwise(double rotation) { return int(std::lround(std::fmod(360 - rotation, 360.0))); }
+
+// The page width, at most two decimals, that makes a document of `others`
+// (bleed and gap) and two pages within the limit; nothing when no width
+// above 0 does.
+std::optional<QString> widthThatFits(double others) {
+  double width = std::round((kLargestDocumentMm - others) / 2 * 100) / 100;
+  // Rounding to the nearest hundredth may overshoot by one hundredth; a
+  // hundredth less then fits.
+  for (int tries = 0; tries < 2 && 2 * width + others > kLargestDocumentMm; ++tries) {
+    width = (std::round(width * 100) - 1) / 100;
+  }
+  if (!(width > 0) || 2 * width + others > kLargestDocumentMm) return std::nullopt;
+  return formatNumber(width);
+}
+
+DiagramItem pageNumber(const QString& text, int angle, double pageCentre) {
+  QPointF anchor(pageCentre, 100);
+  switch (angle) {
+    case 0: anchor.ry() += kNumberOffset; break;
+    case 90: anchor.rx() -= kNumberOffset; break;
+    case 180: anchor.ry() -= kNumberOffset; break;
+    case 270: anchor.rx() += kNumberOffset; break;
+    default: break;
+  }
+  DiagramItem item = DiagramItem::textAt(text, anchor, kNumberSize);
+  item.font = DiagramFont::Default;
+  item.centred = true;
+  item.angle = angle * kRadiansPerDegree;
+  // A lone 6 or 9 is underlined so that it reads the right way up.
+  item.underline = text == QLatin1String("6") || text == QLatin1String("9");
+  return item;
+}
+
+}  // namespace
+
+TwoUpNumbers twoUpNumbers(const JobSettings& settings, std::int64_t sheets, std::int64_t sheet) {
+  const bool twoSided = !settings.twoUpOneSided;
+  TwoUpNumbers numbers;
+  if (settings.twoUpKind == 0) {
+    numbers.left = numbers.right = QString::number(sheet);
+  } else {
+    // The rows the 2面付 engine places on this sheet, counted from 1.
+    const TwoUpPair pair = twoUpPairRows(sheet - 1, sheets, twoSided);
+    numbers.left = QString::number(pair.left + 1);
+    numbers.right = QString::number(pair.right + 1);
+  }
+  const HeadRotations turns = headRotations(settings.headDirection, twoSided, sheet);
+  numbers.leftAngle = clockwise(turns.left);
+  numbers.rightAngle = clockwise(turns.right);
+  return numbers;
+}
+
+TwoUpDiagram twoUpDiagram(const JobSettings& settings, std::int64_t listRows, SheetState& sheet) {
+  TwoUpDiagram result;
+  const bool centreCut = settings.centreCut;
+  const double bleed = settings.bleedOn && !centreCut ? readNumber(settings.bleedMm) : 0;
+  double gap = centreCut ? 0 : std::trunc(readNumber(settings.twoUpGapMm));
+
+  const TwoUpKind kind = settings.twoUpKind == 0 ? TwoUpKind::SamePage : TwoUpKind::DifferentPages;
+  sheet.recount(twoUpSheetCount(listRows, kind, !settings.twoUpOneSided));
+  const TwoUpNumbers numbers = twoUpNumbers(settings, sheet.totalSpread, sheet.spread);
+
+  // The width check.
+  double width = readNumber(settings.pageWidthMm);
+  const double height = readNumber(settings.pageHeightMm);
+  const auto dropGap = [&] {
+    result.corrections.push_back(Correction::message(kTooWide + QLatin1Char('\n') + kGapChanged));
+    result.corrections.push_back(Correction::write(SettingField::TwoUpGap, QStringLiteral("0")));
+    gap = 0;
+  };
+  const auto lowerWidth = [&](const QString& text) {
+    result.corrections.push_back(Correction::message(kTooWide + QLatin1Char('\n') + kWidthChanged));
+    result.corrections.push_back(Correction::write(SettingField::PageWidth, text));
+    width = readNumber(text);
+  };
+  if (2 * width + 2 * bleed + gap > kLargestDocumentMm) {
+    if (2 * width + 2 * bleed > kLargestDocumentMm) {
+      if (const auto text = widthThatFits(2 * bleed + gap)) {
+        lowerWidth(*text);
+      } else {
+        // Beside this gap no width would do: the gap goes first.
+        if (gap != 0) dropGap();
+        if (const auto narrower = widthThatFits(2 * bleed)) lowerWidth(*narrower);
+      }
+    } else {
+      dropGap();
+    }
+  }
+  const double document = 2 * width + 2 * bleed + gap;
+  result.sizeLabel = QStringLiteral("縦：") + formatNumber(height) + QStringLiteral("mm 横：") +
+                     formatNumber(document) + QStringLiteral("mm");
+
+  if (!isDrawableLength(width) || !isDrawableLength(height) || !isDrawableLength(document)) return result;
+  const double s = std::min(280 / document, 180 / height);
+  const double documentWidth = document * s;
+  const double documentHeight = height * s;
+  const double x0 = (kSmallPicture.width() - documentWidth) / 2;
+  const double y0 = (kSmallPicture.height() - documentHeight) / 2;
+  const double pageWidth = width * s;
+  const double pageHeight = height * s;
+  const double bleedWidth = bleed * s;
+  const double gapWidth = std::trunc(gap * s);  // whole pixels
+  std::vector<DiagramItem>& items = result.diagram.items;
+  items.push_back(DiagramItem::fill({x0, y0, documentWidth, documentHeight}, kSheet));
+  items.push_back(DiagramItem::outline({x0, y0, pageWidth, pageHeight}, 2));
+  items.push_back(pageNumber(numbers.left, numbers.leftAngle, x0 + pageWidth / 2));
+  const double x1 = x0 + pageWidth + 2 * bleedWidth + gapWidth;
+  items.push_back(DiagramItem::outline({x1, y0, pageWidth, pageHeight}, 2));
+  items.push_back(pageNumber(numbers.right, numbers.rightAngle, x1 + pageWidth / 2));
+  return result;
+}
+
+}  // namespace plakato::diagrams

@@ -1,0 +1,104 @@
+#pragma once
+// The stand-in's document window: the window of the stand-in page-layout
+// application itself, not of the main window. It lists the open documents
+// (name, page count, whether saved) and the documents kept at an earlier
+// quit, shows the active document's spreads as the stand-in's own export
+// draws them (one picture per spread, with the bleed; the frames outlined on
+// request), and offers on the active document: export as PDF with a preset,
+// save in the stand-in's format, close (asking about unsaved changes); and
+// opening a saved or kept document again.
+//
+// It hears the application's events: changes are gathered and shown a moment
+// after the last (so a run of thousands of scripts is drawn once, at its
+// end); when a script brings the stand-in to the front the window comes to
+// the front, and when a script brings this program back the window says so
+// with programBroughtToFront(), on which start-up raises the main window.
+// Closing the window while documents are open minimises it; the documents
+// stay open in the stand-in.
+
+#include <QByteArray>
+#include <QHash>
+#include <QString>
+#include <QTemporaryDir>
+#include <QTimer>
+#include <QWidget>
+#include <memory>
+
+#include "standin/exporter.h"
+#include "standin/model.h"
+
+namespace Ui {
+class DocumentWindow;
+}
+
+class QTreeWidget;
+
+namespace plakato {
+
+class SpreadPictureModel;
+
+class DocumentWindow : public QWidget {
+  Q_OBJECT
+ public:
+  // A window over application, exporting with exporter (neither owned), that
+  // lists the documents kept in keptFolder.
+  DocumentWindow(standin::Application& application, standin::PdfExporter& exporter,
+                 const QString& keptFolder, QWidget* parent = nullptr);
+  ~DocumentWindow() override;
+
+  // Brings the lists and the pictures up to date now.
+  void refresh();
+
+  // The commands, as the buttons run them, on the active document; dialogs
+  // go through dialogs(). Each returns false when nothing was done (no
+  // document, the dialog cancelled, or a failure, which is told).
+  bool exportActiveDocument();
+  bool saveActiveDocument();
+  bool closeActiveDocument();
+  bool openDocument();
+  bool openKeptDocument();  // the one chosen in the kept list
+  bool openDocumentAt(const QString& path);
+
+  QTreeWidget* documentList() const;
+  QTreeWidget* keptList() const;
+  SpreadPictureModel* pictures() const { return pictures_; }
+  QString keptFolder() const { return keptFolder_; }
+
+  // Captions of the state column.
+  static const QString kSavedCaption;
+  static const QString kUnsavedCaption;
+
+ signals:
+  // A script brought this program (the current application) to the front.
+  void programBroughtToFront();
+
+ protected:
+  void closeEvent(QCloseEvent* event) override;
+  bool eventFilter(QObject* watched, QEvent* event) override;
+
+ private:
+  void applicationEvent(standin::Application::Event event);
+  void comeToFront();
+  void showDocuments(QHash<int, QByteArray>& digests);
+  void showKeptDocuments();
+  void showActiveDocument(const QHash<int, QByteArray>& digests);
+  void updateButtons();
+  void fitPicturesToView();
+  void documentChosen();
+  standin::Document* activeDocument() const;
+
+  std::unique_ptr<Ui::DocumentWindow> ui_;
+  standin::Application& application_;
+  standin::PdfExporter& exporter_;
+  QString keptFolder_;
+  int listener_ = 0;
+  SpreadPictureModel* pictures_ = nullptr;
+  QTimer refreshTimer_;
+  bool raisePending_ = false;
+  // The document whose pictures are shown, and its digest then.
+  int shownSerial_ = 0;
+  QByteArray shownDigest_;
+  QTemporaryDir viewFolder_;  // the export the pictures are drawn from
+};
+
+}  // namespace plakato

@@ -1,0 +1,110 @@
+#include "standin/ui/spreadpictures.h"
+
+#include <QPainter>
+#include <QPen>
+#include <cmath>
+
+#include "pdfread/pdfpages.h"
+
+namespace plakato {
+
+namespace {
+
+constexpr int kCaptionRoom = 22;              // pixels under a picture for its caption
+constexpr int kPictureMemoryKiB = 96 * 1024;  // pictures kept at most
+
+}  // namespace
+
+const QColor SpreadPictureModel::kOutlineColour(0x33, 0x66, 0xFF);
+
+SpreadPictureModel::SpreadPictureModel(QObject* parent) : QAbstractListModel(parent) {
+  pictures_.setMaxCost(kPictureMemoryKiB);
+}
+
+SpreadPictureModel::~SpreadPictureModel() = default;
+
+void SpreadPictureModel::setSpreads(std::shared_ptr<const PdfPages> pages, QList<Spread> spreads) {
+  beginResetModel();
+  pages_ = std::move(pages);
+  spreads_ = std::move(spreads);
+  pictures_.clear();
+  picturesDrawn_ = 0;
+  endResetModel();
+}
+
+void SpreadPictureModel::clear() { setSpreads(nullptr, {}); }
+
+void SpreadPictureModel::setBound(const QSize& bound) {
+  const QSize usable = bound.expandedTo(QSize(16, 16));
+  if (usable == bound_) return;
+  bound_ = usable;
+  dropPictures();
+}
+
+void SpreadPictureModel::setOutlinesShown(bool shown) {
+  if (shown == outlinesShown_) return;
+  outlinesShown_ = shown;
+  dropPictures();
+}
+
+// The pictures change size: the view lays the items out anew.
+void SpreadPictureModel::dropPictures() {
+  emit layoutAboutToBeChanged();
+  pictures_.clear();
+  emit layoutChanged();
+}
+
+int SpreadPictureModel::rowCount(const QModelIndex& parent) const {
+  return parent.isValid() ? 0 : int(spreads_.size());
+}
+
+QSize SpreadPictureModel::pictureSize(int row) const {
+  const QSizeF points = pages_ ? pages_->pageSize(row) : QSizeF();
+  if (points.isEmpty()) return bound_;
+  const double scale = std::min(bound_.width() / points.width(), bound_.height() / points.height());
+  return QSize(std::max(1, int(std::ceil(points.width() * scale))),
+               std::max(1, int(std::ceil(points.height() * scale))))
+      .boundedTo(bound_);
+}
+
+QVariant SpreadPictureModel::data(const QModelIndex& index, int role) const {
+  if (!index.isValid() || index.row() >= spreads_.size()) return {};
+  switch (role) {
+    case Qt::DisplayRole: return spreads_[index.row()].caption;
+    case Qt::DecorationRole: return picture(index.row());
+    case Qt::SizeHintRole: {
+      const QSize size = pictureSize(index.row());
+      return QSize(std::max(size.width(), 60) + 8, size.height() + kCaptionRoom + 8);
+    }
+    case Qt::ToolTipRole: return spreads_[index.row()].caption;
+    default: return {};
+  }
+}
+
+QImage SpreadPictureModel::picture(int row) const {
+  if (row < 0 || row >= spreads_.size() || !pages_) return {};
+  if (const QImage* kept = pictures_.object(row)) return *kept;
+  QImage image = pages_->render(row, bound_);
+  if (image.isNull()) return {};
+  ++picturesDrawn_;
+  if (outlinesShown_) {
+    image = image.convertToFormat(QImage::Format_ARGB32_Premultiplied);
+    QPainter painter(&image);
+    QPen pen(kOutlineColour);
+    pen.setWidth(1);
+    pen.setCosmetic(true);
+    painter.setPen(pen);
+    painter.setBrush(Qt::NoBrush);
+    for (const QRectF& frame : spreads_[row].frames) {
+      const QRectF drawn(frame.left() * image.width(), frame.top() * image.height(),
+                         frame.width() * image.width(), frame.height() * image.height());
+      // Inside the pixels the frame covers, so an edge on the picture's own
+      // edge stays visible.
+      painter.drawRect(drawn.adjusted(0.5, 0.5, -0.5, -0.5));
+    }
+  }
+  pictures_.insert(row, new QImage(image), std::max<qsizetype>(1, image.sizeInBytes() / 1024));
+  return image;
+}
+
+}  // namespace plakato

@@ -1,0 +1,241 @@
+// A quit never throws the stand-in's unsaved documents away: the operator is
+// asked (saving, the default, keeps them in the settings folder's
+// unsaved-documents); a quit without a person (SIGTERM, the unattended run's
+// quit, PLAKATO_NONINTERACTIVE=1) keeps them without asking; either way one
+// message says where they went, and the next start lists them in the
+// stand-in's document window.
+
+#include <QSignalSpy>
+#include <QTreeWidget>
+#include <QtTest>
+
+#include "app/application.h"
+#include "app/startup.h"
+#include "engines/ui/imposerun.h"
+#include "indesign/layoutsession.h"
+#include "indesign/scripttexts.h"
+#include "run/ui/runwindow.h"
+#include "standin/keptdocuments.h"
+#include "standin/standinrunner.h"
+#include "standin/ui/documentwindow.h"
+#include "support/recordingrunner.h"
+#include "templates/settingsfiles.h"
+#include "templates/templatelist.h"
+
+using namespace plakato;
+using namespace plakato::testing;
+
+namespace {
+
+const QString kKeptMessageStart = QStringLiteral("保存されていない書類（1件）を次のフォルダに保存しました：\n");
+const QString kQuestion = QStringLiteral("保存されていない書類があります。終了する前に保存しますか？");
+
+// Sets PLAKATO_NONINTERACTIVE for the lifetime of the object (the tests run
+// with it set to 1).
+class NonInteractive {
+ public:
+  explicit NonInteractive(bool on) : previous_(qgetenv("PLAKATO_NONINTERACTIVE")) {
+    if (on) {
+      qputenv("PLAKATO_NONINTERACTIVE", "1");
+    } else {
+      qunsetenv("PLAKATO_NONINTERACTIVE");
+    }
+  }
+  ~NonInteractive() { qputenv("PLAKATO_NONINTERACTIVE", previous_); }
+
+ private:
+  QByteArray previous_;
+};
+
+// The started program with the stand-in as its layout application, over a
+// stand-in application of its own. The test isolates the settings folder.
+struct Program {
+  ScopedDialogs dialogs;
+  FixtureDir fixtures;
+  standin::Application documents;
+  std::unique_ptr<standin::PdfExporter> exporter = standin::makePdfExporter();
+  std::unique_ptr<Application> app;
+
+  explicit Program(const QStringList& launchDocuments = {}, const QList<Template>& templates = {}) {
+    if (!templates.isEmpty()) putFile(templateListPath(), templateListBytes(templates));
+    LayoutSession::instance().setRunner(std::make_unique<standin::StandInRunner>(documents, *exporter));
+    app = startApplication(launchDocuments);
+  }
+  ~Program() {
+    app.reset();
+    flushDeletes();
+    LayoutSession::instance().setRunner(nullptr);
+    LayoutSession::instance().setApplicationName(QString());
+  }
+
+  // An untitled document of one page, as a run leaves it.
+  void makeDocument() {
+    const ComposedScript script =
+        composeSinglePageDocument(standin::Application::kName, SinglePageDocumentRequest{1, 210, 297, 3});
+    QCOMPARE(LayoutSession::instance().runner().run(script.source), QStringLiteral("true"));
+  }
+  QStringList kept() const {
+    QStringList names;
+    for (const QFileInfo& file : standin::keptDocumentFiles(standin::keptDocumentsFolder())) {
+      names << file.fileName();
+    }
+    return names;
+  }
+  QStringList questions() const {
+    QStringList asked;
+    for (const ButtonDialog& dialog : dialogs.dialogs.buttonDialogs) asked << dialog.message;
+    return asked;
+  }
+};
+
+}  // namespace
+
+class QuitDocumentsTest : public QObject {
+  Q_OBJECT
+
+ private slots:
+  void cleanup() { QVERIFY(!isImpositionRunning()); }
+
+  void theStandInHasItsWindowOnlyWhenItIsTheLayoutApplication() {
+    IsolatedSettings settings;
+    {
+      Program program;
+      QVERIFY(program.app->documentWindow());
+      QVERIFY(!program.app->documentWindow()->isVisible());  // nothing kept, nothing run yet
+    }
+    LayoutSession::instance().setRunner(std::make_unique<RecordingRunner>());
+    std::unique_ptr<Application> app = startApplication({});
+    QVERIFY(!app->documentWindow());
+    app.reset();
+    flushDeletes();
+    LayoutSession::instance().setRunner(nullptr);
+  }
+
+  // the operator's answer -> quit, kept
+  void anInteractiveQuitAsks_data() {
+    QTest::addColumn<int>("answer");
+    QTest::addColumn<bool>("quits");
+    QTest::addColumn<bool>("kept");
+    QTest::newRow("save (the default)") << 0 << true << true;
+    QTest::newRow("don't save") << 1 << true << false;
+    QTest::newRow("cancel") << 2 << false << false;
+  }
+  void anInteractiveQuitAsks() {
+    QFETCH(int, answer);
+    QFETCH(bool, quits);
+    QFETCH(bool, kept);
+    IsolatedSettings settings;
+    NonInteractive person(false);
+    Program program;
+    program.makeDocument();
+    program.dialogs->messages.clear();
+    program.dialogs->buttonAnswers.enqueue(answer);
+    QSignalSpy closed(program.app->mainWindow(), &MainWindow::closed);
+
+    QCOMPARE(program.app->mainWindow()->close(), quits);
+    QCOMPARE(program.questions(), QStringList{kQuestion});
+    const ButtonDialog& asked = program.dialogs->buttonDialogs[0];
+    QCOMPARE(asked.buttons, (QStringList{"保存", "保存しない", "キャンセル"}));
+    QCOMPARE(asked.defaultButton, 0);
+    QCOMPARE(asked.cancelButton, 2);
+    QVERIFY(asked.explanation.startsWith(QStringLiteral("「名称未設定-1」\n")));
+    QCOMPARE(closed.count(), quits ? 1 : 0);
+    QCOMPARE(program.app->mainWindow()->isVisible(), !quits);
+    if (!quits) return;  // the program goes on
+
+    program.app->close();  // the orderly shut-down after the event loop
+    QCOMPARE(program.kept(), kept ? QStringList{"名称未設定-1.indd"} : QStringList());
+    QCOMPARE(program.dialogs->messages.size(), kept ? 1 : 0);
+    if (kept) {
+      QCOMPARE(program.dialogs->messages[0],
+               kKeptMessageStart + standin::keptDocumentsFolder() + QStringLiteral("\n名称未設定-1.indd"));
+    }
+  }
+
+  void nothingUnsavedNothingAsked() {
+    IsolatedSettings settings;
+    NonInteractive person(false);
+    Program program;
+    program.makeDocument();
+    program.documents.closeDocument(program.documents.activeDocument);
+    program.dialogs->messages.clear();
+    QVERIFY(program.app->mainWindow()->close());
+    program.app->close();
+    QVERIFY(program.dialogs->buttonDialogs.isEmpty());
+    QVERIFY(program.dialogs->messages.isEmpty());
+    QVERIFY(!QFileInfo::exists(standin::keptDocumentsFolder()));
+  }
+
+  // How nobody is there: SIGTERM's way, or the non-interactive switch.
+  void aQuitWithoutAPersonKeepsWithoutAsking_data() {
+    QTest::addColumn<bool>("terminated");
+    QTest::addColumn<bool>("nonInteractive");
+    QTest::newRow("SIGTERM") << true << false;
+    QTest::newRow("PLAKATO_NONINTERACTIVE=1") << false << true;
+  }
+  void aQuitWithoutAPersonKeepsWithoutAsking() {
+    QFETCH(bool, terminated);
+    QFETCH(bool, nonInteractive);
+    IsolatedSettings settings;
+    NonInteractive person(nonInteractive);
+    Program program;
+    program.makeDocument();
+    program.dialogs->messages.clear();
+    QSignalSpy closed(program.app->mainWindow(), &MainWindow::closed);
+    if (terminated) {
+      program.app->quitWithoutPerson();
+    } else {
+      program.app->mainWindow()->close();
+    }
+    QCOMPARE(closed.count(), 1);
+    program.app->close();
+    QVERIFY(program.dialogs->buttonDialogs.isEmpty());
+    QCOMPARE(program.kept(), QStringList{"名称未設定-1.indd"});
+    QCOMPARE(program.dialogs->messages.size(), 1);
+    QVERIFY(program.dialogs->messages[0].startsWith(kKeptMessageStart));
+  }
+
+  void theUnattendedRunsQuitKeepsWithoutAsking() {
+    IsolatedSettings settings;
+    NonInteractive person(false);
+    FixtureDir dir;
+    writeNumberedPdf(dir.path("a.pdf"), 2);
+    // Launched with a document; the start-up template has the export switch
+    // off, and the preferences ask for the quit after the run.
+    Program program({dir.path("a.pdf")}, {startupTemplate(QStringLiteral("朝刊"), false)});
+    program.app->setPreferences(StartupPreferences{"1", QStringLiteral("朝刊"), "1"});
+    program.dialogs->messages.clear();
+    QSignalSpy closed(program.app->mainWindow(), &MainWindow::closed);
+    program.app->mainWindow()->launchTimer()->stop();
+    emit program.app->mainWindow()->launchTimerFired();
+
+    QCOMPARE(closed.count(), 1);
+    QVERIFY(program.dialogs->buttonDialogs.isEmpty());
+    QCOMPARE(program.dialogs->messages, QStringList{QStringLiteral("貼り込み完了しました。")});
+    program.app->close();
+    QCOMPARE(program.kept(), QStringList{"名称未設定-1.indd"});
+    QCOMPARE(program.dialogs->messages.size(), 2);
+    QVERIFY(program.dialogs->messages[1].startsWith(kKeptMessageStart));
+    // Kept, the document is still open in the stand-in.
+    QCOMPARE(program.documents.documents.size(), size_t(1));
+  }
+
+  void theNextStartListsTheKeptDocuments() {
+    IsolatedSettings settings;
+    {
+      NonInteractive nobody(true);
+      Program program;
+      program.makeDocument();
+      program.app->mainWindow()->close();
+      program.app->close();
+    }
+    Program next;
+    DocumentWindow* window = next.app->documentWindow();
+    QVERIFY(window->isVisible());
+    QCOMPARE(window->keptList()->topLevelItemCount(), 1);
+    QCOMPARE(window->keptList()->topLevelItem(0)->text(0), QStringLiteral("名称未設定-1.indd"));
+  }
+};
+
+QTEST_MAIN(QuitDocumentsTest)
+#include "tst_quitdocuments.moc"

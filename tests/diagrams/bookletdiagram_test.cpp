@@ -1,0 +1,155 @@
+// The booklet diagram: the booklet's spreads, the two page numbers of a
+// spread for every kind and binding, where they are drawn and the gutter band.
+
+#include <gtest/gtest.h>
+
+#include "diagramchecks.h"
+#include "diagrams/bookletdiagram.h"
+
+using namespace plakato;
+using namespace plakato::diagrams;
+
+namespace {
+
+JobSettings booklet(int kind, int binding, const char* gutter = "0") {
+  JobSettings s;
+  s.bookletKind = kind;
+  s.bookletBinding = binding;
+  s.gutterMm = QString::fromUtf8(gutter);
+  return s;
+}
+
+}  // namespace
+
+// list rows -> spreads
+TEST(BookletDiagram, SpreadsOfTheBooklet) {
+  const std::pair<std::int64_t, std::int64_t> cases[] = {{0, 2}, {1, 2}, {3, 2}, {4, 2}, {5, 4},
+                                                          {6, 4}, {7, 4}, {8, 4}, {9, 6}, {5000, 2500}};
+  for (const auto& [rows, spreads] : cases) EXPECT_EQ(bookletSpreadCount(rows), spreads) << rows;
+}
+
+// The booklet of 8 pages, spreads 1 to 4 as left|right, every kind and binding.
+TEST(BookletDiagram, NumbersOfEightPages) {
+  const struct {
+    int kind;
+    int binding;
+    const char* spreads[4];
+  } cases[] = {
+      {kSaddleStitch, 0, {"8|1", "2|7", "6|3", "4|5"}},   {kSaddleStitch, 1, {"1|8", "7|2", "3|6", "5|4"}},
+      {kPerfectBinding, 0, {"4|1", "2|3", "8|5", "6|7"}}, {kPerfectBinding, 1, {"1|4", "3|2", "5|8", "7|6"}},
+      {kFoldBinding, 0, {"1|2", "3|4", "5|6", "7|8"}},    {kFoldBinding, 1, {"2|1", "4|3", "6|5", "8|7"}},
+      {kPageOrder, 0, {"|", "|", "|", "|"}},              {kSaddleStitch, -1, {"1|8", "7|2", "3|6", "5|4"}},
+  };
+  for (const auto& c : cases) {
+    for (int spread = 1; spread <= 4; ++spread) {
+      const SpreadNumbers n = bookletSpreadNumbers(c.kind, c.binding, 8, spread);
+      EXPECT_EQ(n.left + QLatin1Char('|') + n.right, QString::fromLatin1(c.spreads[spread - 1]))
+          << "kind " << c.kind << ", binding " << c.binding << ", spread " << spread;
+    }
+  }
+}
+
+// An empty list is a booklet of 4 pages; a spread beyond the booklet still
+// follows the formulas (the preview keeps the spread within the count).
+TEST(BookletDiagram, NumbersOfShortAndPassedBooklets) {
+  const struct {
+    std::int64_t listRows;
+    std::int64_t spread;
+    const char* numbers;
+  } cases[] = {{0, 1, "4|1"}, {0, 2, "2|3"}, {4, 3, "2|3"}, {4, 5, "0|5"}};
+  for (const auto& c : cases) {
+    const SpreadNumbers n = bookletSpreadNumbers(kSaddleStitch, 0, 2 * bookletSpreadCount(c.listRows), c.spread);
+    EXPECT_EQ(n.left + QLatin1Char('|') + n.right, QString::fromLatin1(c.numbers)) << c.listRows << " " << c.spread;
+  }
+}
+
+// gutter text, list rows, spread -> where the numbers start, the band
+TEST(BookletDiagram, NumbersMoveWithTheGutterAndTheirDigits) {
+  const struct {
+    const char* gutter;
+    std::int64_t listRows;
+    std::int64_t spread;
+    const char* left;
+    double leftX;
+    const char* right;
+    double rightX;
+    double bandLeft;  // < 0: no band
+    double bandWidth;
+  } cases[] = {
+      {"0", 8, 1, "8", 70, "1", 200, -1, 0},
+      {"2.9", 8, 1, "8", 68, "1", 202, 147, 6},
+      {"-3", 8, 1, "8", 73, "1", 197, -1, 0},
+      {"abc", 8, 1, "8", 70, "1", 200, -1, 0},
+      {"1", 8, 1, "8", 69, "1", 201, 147.5, 5},
+      {"0", 12, 1, "12", 58, "1", 200, -1, 0},
+      {"0", 24, 12, "12", 58, "13", 188, -1, 0},
+      {"0", 200, 1, "200", 46, "1", 200, -1, 0},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::string("gutter ") + c.gutter + ", spread " + std::to_string(c.spread));
+    const Diagram d = bookletDiagram(booklet(kSaddleStitch, 0, c.gutter), c.listRows, c.spread);
+    EXPECT_EQ(d.base, QStringLiteral("bookletZu"));
+    const auto texts = textsOf(d);
+    ASSERT_EQ(texts.size(), 2u);
+    EXPECT_EQ(texts[0].text, QString::fromLatin1(c.left));
+    EXPECT_POINT_NEAR(texts[0].anchor, c.leftX, 120);
+    EXPECT_EQ(texts[1].text, QString::fromLatin1(c.right));
+    EXPECT_POINT_NEAR(texts[1].anchor, c.rightX, 120);
+    EXPECT_EQ(texts[0].size, 48);
+    const auto bands = itemsOfKind(d, ItemKind::Fill);
+    if (c.bandLeft < 0) {
+      EXPECT_TRUE(bands.empty());
+    } else {
+      ASSERT_EQ(bands.size(), 1u);
+      EXPECT_RECT_NEAR(bands[0].rect, c.bandLeft, 25, c.bandWidth, 150);
+      EXPECT_EQ(bands[0].colour.rgb(), kInk.rgb());
+      EXPECT_NEAR(bands[0].colour.alphaF(), 0.5, 0.01);
+      // The band is drawn over the numbers.
+      EXPECT_EQ(d.items.back().kind, ItemKind::Fill);
+    }
+  }
+}
+
+// binding, gutter -> the sketch, where 1, 2 and 3 stand, the two bands
+TEST(BookletDiagram, PageOrderShowsTheFirstThreePages) {
+  const struct {
+    int binding;
+    const char* gutter;
+    const char* base;
+    QPointF one, two, three;
+    QRectF upperBand, lowerBand;  // empty: none
+  } cases[] = {
+      {0, "0", "pagejunLZu", {170, 72}, {105, 165}, {170, 165}, {}, {}},
+      {1, "0", "pagejunRZu", {105, 72}, {170, 165}, {105, 165}, {}, {}},
+      {0, "4", "pagejunLZu", {174, 72}, {101, 165}, {174, 165}, {150, 15, 4, 80}, {146, 105, 8, 80}},
+      {1, "4", "pagejunRZu", {101, 72}, {174, 165}, {101, 165}, {146, 15, 4, 80}, {146, 105, 8, 80}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::to_string(c.binding) + " " + c.gutter);
+    // Neither the list nor the spread changes it.
+    for (const std::int64_t rows : {0, 40}) {
+      const Diagram d = bookletDiagram(booklet(kPageOrder, c.binding, c.gutter), rows, rows / 4 + 1);
+      EXPECT_EQ(d.base, QString::fromLatin1(c.base));
+      const auto texts = textsOf(d);
+      ASSERT_EQ(texts.size(), 3u);
+      const QPointF places[3] = {c.one, c.two, c.three};
+      for (int i = 0; i < 3; ++i) {
+        EXPECT_EQ(texts[i].text, QString::number(i + 1));
+        EXPECT_POINT_NEAR(texts[i].anchor, places[i].x(), places[i].y());
+        EXPECT_EQ(texts[i].size, 42);
+      }
+      const auto bands = itemsOfKind(d, ItemKind::Fill);
+      if (c.upperBand.isEmpty()) {
+        EXPECT_TRUE(bands.empty());
+      } else {
+        ASSERT_EQ(bands.size(), 2u);
+        EXPECT_RECT_NEAR(bands[0].rect, c.upperBand.x(), c.upperBand.y(), c.upperBand.width(), c.upperBand.height());
+        EXPECT_RECT_NEAR(bands[1].rect, c.lowerBand.x(), c.lowerBand.y(), c.lowerBand.width(), c.lowerBand.height());
+      }
+    }
+  }
+  // A binding the popup does not have: nothing on the ground.
+  const Diagram none = bookletDiagram(booklet(kPageOrder, -1), 8, 1);
+  EXPECT_TRUE(none.base.isEmpty());
+  EXPECT_TRUE(none.items.empty());
+}

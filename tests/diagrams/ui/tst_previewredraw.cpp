@@ -1,0 +1,266 @@
+// The main window's preview as the operator sees it: the diagram of every
+// mode on the canvas, the labels and page buttons around it, the paging, the
+// fields a diagram lowers and what the operator is told, and the file
+// preview.
+
+#include <QtTest>
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTabWidget>
+#include <QTreeView>
+#include <memory>
+
+#include "app/startup.h"
+#include "app/windowwiring.h"
+#include "common/pictures.h"
+#include "diagrams/diagram.h"
+#include "support/fixtures.h"
+#include "support/mainwindowcontrols.h"
+#include "support/scripteddialogs.h"
+
+using namespace plakato;
+using plakato::testing::MainWindowControls;
+
+namespace {
+
+const QColor kGround(0x80, 0x80, 0x80);
+const QColor kPaper(Qt::white);
+
+// How many pixels of a region are close to the diagrams' ink.
+int inkPixels(const QImage& image, const QRect& region) {
+  int count = 0;
+  for (int y = region.top(); y <= region.bottom(); ++y) {
+    for (int x = region.left(); x <= region.right(); ++x) {
+      const QColor c = image.pixelColor(x, y);
+      if (c.red() < 0x50 && c.green() < 0x50 && c.blue() < 0x50) ++count;
+    }
+  }
+  return count;
+}
+
+bool near(const QColor& a, const QColor& b) { return plakato::testing::coloursClose(a, b, 12); }
+
+}  // namespace
+
+class PreviewRedrawTest : public QObject {
+  Q_OBJECT
+
+  std::unique_ptr<plakato::testing::IsolatedSettings> settings;
+  std::unique_ptr<plakato::testing::ScopedDialogs> dialogs;
+  std::unique_ptr<plakato::testing::WorkspaceWindow> made;
+  Workspace* workspace = nullptr;
+  MainWindow* window = nullptr;
+  MainWindowControls& c() { return made->controls; }
+  QImage canvas() { return c().previewCanvas->backdrop(); }
+  QStringList messages() { return (*dialogs)->messages; }
+
+  // n rows of one PDF (no file behind them: the diagrams count rows only).
+  void addRows(int n) {
+    QList<FileListRow> rows;
+    for (int i = 1; i <= n; ++i) {
+      rows << FileListRow{QString(), QStringLiteral("book.pdf"), QString::number(i), QStringLiteral("/src/book.pdf")};
+    }
+    workspace->files().append(rows);
+    window->renumberFileList();
+  }
+  void confirm(QLineEdit* field, const QString& text) {
+    field->setText(text);
+    QTest::keyClick(field, Qt::Key_Return);
+  }
+
+ private slots:
+  void initTestCase() { applyApplicationLook(); }
+  void init() {
+    settings = std::make_unique<plakato::testing::IsolatedSettings>();
+    dialogs = std::make_unique<plakato::testing::ScopedDialogs>();
+    made = std::make_unique<plakato::testing::WorkspaceWindow>();
+    workspace = &made->workspace;
+    window = &made->window;
+    wireMainWindow(*window, *workspace);
+    window->show();
+    c().heightField->setText(QStringLiteral("297"));
+    c().widthField->setText(QStringLiteral("210"));
+  }
+  void cleanup() {
+    made.reset();
+    dialogs.reset();
+    settings.reset();
+  }
+
+  void atStartTheNeutralDiagram() {
+    QCOMPARE(workspace->sheet.spread, 1);
+    QCOMPARE(workspace->sheet.totalSpread, 2);
+    QCOMPARE(canvas().cacheKey(), pictures::defaultZu().cacheKey());
+    QCOMPARE(c().sheetLabel->text(), QStringLiteral("Spread : "));
+    QCOMPARE(c().sheetTotalLabel->text(), QStringLiteral("Total : "));
+    QVERIFY(!c().previousSheetButton->isVisible());
+    QVERIFY(!c().nextSheetButton->isVisible());
+  }
+
+  void singlePagesAndSpreadsShowTheRows() {
+    addRows(5);
+    QCOMPARE(c().sheetTotalLabel->text(), QStringLiteral("Total : 5"));
+    QCOMPARE(c().sheetLabel->text(), QString());
+    QVERIFY(!c().nextSheetButton->isVisible());
+    // The sketch's pages, with a number on each.
+    QImage picture = canvas();
+    QCOMPARE(picture.size(), QSize(300, 200));
+    QVERIFY(near(picture.pixelColor(5, 5), kGround));
+    QVERIFY(inkPixels(picture, QRect(135, 30, 30, 40)) > 40);   // "1"
+    QVERIFY(inkPixels(picture, QRect(135, 120, 30, 40)) > 40);  // "2"
+    QVERIFY(near(picture.pixelColor(175, 50), kPaper));
+    c().spreadPagesButton->click();
+    QCOMPARE(c().sheetTotalLabel->text(), QStringLiteral("Total : 5"));
+    picture = canvas();
+    for (const QRect number : {QRect(102, 33, 30, 40), QRect(170, 33, 30, 40), QRect(102, 123, 30, 40),
+                               QRect(170, 123, 30, 40)}) {
+      QVERIFY(inkPixels(picture, number) > 30);
+    }
+  }
+
+  void contactSheetLowersItsCountsSilently() {
+    addRows(13);
+    c().contactSheetButton->click();
+    QCOMPARE(c().sheetTotalLabel->text(), QStringLiteral("Total : 2"));  // 4 × 3 cells
+    confirm(c().contactColumnsField, QStringLiteral("20"));
+    QCOMPARE(c().contactColumnsField->text(), QStringLiteral("8"));
+    QCOMPARE(c().sheetTotalLabel->text(), QStringLiteral("Total : 1"));
+    QVERIFY(messages().isEmpty());
+    // The page on the ground with its grid of outlined cells.
+    const QImage picture = canvas();
+    QCOMPARE(picture.size(), QSize(1200, 800));
+    QVERIFY(near(picture.pixelColor(10, 400), kGround));
+    QVERIFY(near(picture.pixelColor(600, 30), kPaper));
+    QVERIFY(inkPixels(picture, QRect(357, 100, 3, 40)) > 100);  // the first cell's left edge
+  }
+
+  void bookletShowsTheSpreadAndPages() {
+    addRows(8);
+    c().modeTabs->setCurrentIndex(1);
+    QCOMPARE(c().sheetLabel->text(), QStringLiteral("Spread : 1"));
+    QCOMPARE(c().sheetTotalLabel->text(), QStringLiteral("Total : 4"));
+    QVERIFY(c().previousSheetButton->isVisible());
+    QVERIFY(c().nextSheetButton->isVisible());
+    // 中綴じ 左綴じ: 8 | 1 on the first spread, 2 | 7 on the second.
+    QVERIFY(inkPixels(canvas(), QRect(70, 80, 30, 40)) > 40);
+    c().nextSheetButton->click();
+    QCOMPARE(c().sheetLabel->text(), QStringLiteral("Spread : 2"));
+    // ページ順 does not page: the buttons and the sheet label go.
+    c().bookletKindPopup->setCurrentIndex(3);
+    QVERIFY(!c().nextSheetButton->isVisible());
+    QVERIFY(!c().sheetLabel->isVisible());
+    QCOMPARE(c().sheetTotalLabel->text(), QStringLiteral("Total : 4"));
+  }
+
+  void pagingStaysWithinTheSheets() {
+    addRows(24);
+    c().modeTabs->setCurrentIndex(2);
+    confirm(c().multiUpRowsField, QStringLiteral("2"));
+    confirm(c().multiUpColumnsField, QStringLiteral("3"));
+    QCOMPARE(c().sheetTotalLabel->text(), QStringLiteral("Total : 4"));
+    for (int i = 0; i < 5; ++i) c().nextSheetButton->click();
+    QCOMPARE(c().sheetLabel->text(), QStringLiteral("Spread : 4"));
+    QCOMPARE(workspace->sheet.pageNumberLabels,
+             QStringList({QStringLiteral("19"), QStringLiteral("21"), QStringLiteral("23"), QStringLiteral("20"),
+                          QStringLiteral("22"), QStringLiteral("24")}));
+    // Fewer rows: the sheet on show follows the count down.
+    c().fileList->selectionModel()->clearSelection();
+    workspace->files().remove({0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11});
+    QCOMPARE(c().sheetTotalLabel->text(), QStringLiteral("Total : 2"));
+    QCOMPARE(c().sheetLabel->text(), QStringLiteral("Spread : 2"));
+    c().previousSheetButton->click();
+    c().previousSheetButton->click();
+    QCOMPARE(c().sheetLabel->text(), QStringLiteral("Spread : 1"));
+    // Another tab starts at its first sheet.
+    c().nextSheetButton->click();
+    c().modeTabs->setCurrentIndex(3);
+    QCOMPARE(c().sheetLabel->text(), QStringLiteral("Spread : 1"));
+  }
+
+  void multiUpTooWideIsLoweredAndSaid() {
+    c().modeTabs->setCurrentIndex(2);
+    confirm(c().multiUpRowsField, QStringLiteral("2"));
+    QCOMPARE(c().multiUpSizeLabel->text(), QStringLiteral("縦：600mm 横：210mm"));
+    confirm(c().multiUpColumnsField, QStringLiteral("30"));
+    QCOMPARE(c().multiUpColumnsField->text(), QStringLiteral("25"));
+    QCOMPARE(c().multiUpSizeLabel->text(), QStringLiteral("縦：600mm 横：5394mm"));
+    QCOMPARE(messages(),
+             QStringList{QStringLiteral("最大ドキュメントサイズを超えています。\n横個数を変更します。")});
+    // The cells on the sheet, outlined and numbered.
+    const QImage picture = canvas();
+    QCOMPARE(picture.size(), QSize(1200, 800));
+    QVERIFY(near(picture.pixelColor(600, 5), kGround));
+  }
+
+  void twoUpGapDroppedOnceWithOneMessage() {
+    addRows(5);
+    c().modeTabs->setCurrentIndex(3);
+    c().widthField->setText(QStringLiteral("2700"));
+    c().twoUpGapField->setText(QStringLiteral("100"));
+    QCOMPARE(c().twoUpGapField->text(), QStringLiteral("0"));
+    QCOMPARE(c().twoUpSizeLabel->text(), QStringLiteral("縦：297mm 横：5406mm"));
+    QCOMPARE(messages(),
+             QStringList{QStringLiteral("最大ドキュメントサイズを超え超えています\nドブ幅を変更します。")});
+    QCOMPARE(c().sheetTotalLabel->text(), QStringLiteral("Total : 5"));
+    // The two pages side by side on the ground.
+    confirm(c().widthField, QStringLiteral("210"));
+    const QImage picture = canvas();
+    QVERIFY(near(picture.pixelColor(3, 100), kGround));
+    QVERIFY(near(picture.pixelColor(50, 30), kPaper));
+    QVERIFY(inkPixels(picture, QRect(60, 60, 50, 70)) > 40);  // the left page's number
+  }
+
+  void filePreviewShowsTheSelectedPage() {
+    plakato::testing::FixtureDir dir;
+    const QString path = dir.path(QStringLiteral("three.pdf"));
+    plakato::testing::writeNumberedPdf(path, 3);
+    window->addDocument(path);
+    c().modeTabs->setCurrentIndex(2);
+    QVERIFY(c().nextSheetButton->isVisible());
+    const QString total = c().sheetTotalLabel->text();
+    c().filePreviewCheck->setChecked(true);
+    // No row selected: the neutral diagram, both labels empty.
+    QCOMPARE(canvas().cacheKey(), pictures::defaultZu().cacheKey());
+    QCOMPARE(c().sheetLabel->text(), QString());
+    QCOMPARE(c().sheetTotalLabel->text(), QString());
+    QVERIFY(!c().nextSheetButton->isVisible());
+    window->selectOnlyFileListRow(1);
+    QCOMPARE(c().sheetLabel->text(), QStringLiteral("サイズ : 幅 : 111.8mm 縦 : 161.9mm"));
+    // Page 2 fills the canvas's height, centred, its top-left quarter white.
+    const QImage picture = canvas();
+    QCOMPARE(picture.size(), c().previewCanvas->size());
+    QVERIFY(plakato::testing::coloursClose(plakato::testing::sampleColour(picture, QPoint(180, 160)),
+                                           plakato::testing::pageColour(2)));
+    QCOMPARE(qAlpha(picture.pixel(2, 100)), 0);
+    QVERIFY(messages().isEmpty());
+    // Off again: the diagram of the tab, counted anew.
+    c().filePreviewCheck->setChecked(false);
+    QCOMPARE(c().sheetTotalLabel->text(), total);
+    QVERIFY(c().nextSheetButton->isVisible());
+  }
+
+  void blankPageAndUnreadableFileShowNoImage() {
+    plakato::testing::FixtureDir dir;
+    QFile text(dir.path(QStringLiteral("notes.png")));
+    QVERIFY(text.open(QIODevice::WriteOnly));
+    text.write("not a picture");
+    text.close();
+    window->addDocument(dir.path(QStringLiteral("notes.png")));
+    c().filePreviewCheck->setChecked(true);
+    window->selectOnlyFileListRow(0);
+    const QImage noImage = pictures::NoImage().convertToFormat(QImage::Format_ARGB32);
+    QCOMPARE(canvas().convertToFormat(QImage::Format_ARGB32), noImage);
+    QCOMPARE(c().sheetLabel->text(), QString());
+    window->addBlankPage();
+    QCOMPARE(canvas().convertToFormat(QImage::Format_ARGB32), noImage);
+    QCOMPARE(c().sheetLabel->text(), QString());
+  }
+};
+
+QTEST_MAIN(PreviewRedrawTest)
+#include "tst_previewredraw.moc"

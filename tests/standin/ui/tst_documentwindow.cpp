@@ -1,0 +1,382 @@
+// The stand-in's document window, the real window over a stand-in of its
+// own: a run with the export switch off leaves its document listed with its
+// pages; export from the window gives the pages an export by script gives;
+// save, close and reopen go round; closing an unsaved document asks; the
+// window follows the scripts that bring the stand-in or the program forward.
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QPushButton>
+#include <QSignalSpy>
+#include <QTreeWidget>
+#include <QtTest>
+
+#include "indesign/layoutsession.h"
+#include "indesign/scripttexts.h"
+#include "run/ui/runwindow.h"
+#include "standin/composedscripts.h"
+#include "standin/documentfile.h"
+#include "standin/keptdocuments.h"
+#include "standin/standinrunner.h"
+#include "standin/ui/documentwindow.h"
+#include "standin/ui/spreadpictures.h"
+#include "support/fixtures.h"
+#include "support/scripteddialogs.h"
+
+using namespace plakato;
+using namespace plakato::testing;
+using standin::Application;
+
+namespace {
+
+constexpr int kWaitMs = 20000;
+
+QString composed(const ComposedScript& script) {
+  if (script.refused()) qWarning("refused: %s", qPrintable(script.refusal));
+  return script.source;
+}
+
+// A placement of page `sourcePage` of file on document page `page`, in a
+// frame of the given edges (mm), centred at 100 %.
+PlacementRequest placement(const QString& file, int page, int sourcePage, double left, double top,
+                           double right, double bottom) {
+  PlacementRequest r = standin::testing::placementRequest(file);
+  r.target = page;
+  r.sourcePage = sourcePage;
+  r.fit = FitMode::ScaleAndCentre;
+  r.frame = FrameEdges{left, top, right, bottom};
+  return r;
+}
+
+// The window over an application of its own, with the program's exporter,
+// scripted dialogs and a numbered A4 source of three pages.
+struct Stand {
+  IsolatedSettings settings;
+  ScopedDialogs dialogs;
+  FixtureDir dir;
+  Application app;
+  std::unique_ptr<standin::PdfExporter> exporter = standin::makePdfExporter();
+  standin::StandInRunner runner{app, *exporter};
+  std::unique_ptr<DocumentWindow> window;
+  QString source = dir.path(QStringLiteral("source.pdf"));
+
+  Stand() {
+    NumberedPdfOptions options;
+    options.trimWidthMm = 210;
+    options.trimHeightMm = 297;
+    writeNumberedPdf(source, 3, options);
+    window = std::make_unique<DocumentWindow>(app, *exporter, standin::keptDocumentsFolder());
+    window->resize(820, 560);
+  }
+
+  QString run(const ComposedScript& script) { return runner.run(composed(script)); }
+
+  // An A4 document of `pages` single pages with a 3 mm bleed, page n showing
+  // source page n inside a frame inset by 20 mm; the window shows it (as it
+  // would a moment later).
+  void makeDocument(int pages) {
+    QCOMPARE(run(composeSinglePageDocument(Application::kName, SinglePageDocumentRequest{pages, 210, 297, 3})),
+             QStringLiteral("true"));
+    for (int page = 1; page <= pages; ++page) {
+      QCOMPARE(run(composePlacement(Application::kName, placement(source, page, page, 20, 20, 190, 277))),
+               QStringLiteral("true"));
+    }
+    window->refresh();
+  }
+
+  QTreeWidget* list() const { return window->documentList(); }
+  QComboBox* presetPopup() const { return window->findChild<QComboBox*>(QStringLiteral("presetPopup")); }
+  QCheckBox* outlineCheck() const { return window->findChild<QCheckBox*>(QStringLiteral("frameOutlineCheck")); }
+  // The rows of the document list: name, page count, state.
+  QStringList row(int i) const {
+    const QTreeWidgetItem* item = list()->topLevelItem(i);
+    return item ? QStringList{item->text(0), item->text(1), item->text(2)} : QStringList();
+  }
+};
+
+// Pages of two PDFs drawn alike, page by page.
+void compareRenderedPages(const QString& expected, const QString& actual) {
+  const int pages = pdfPageCount(expected);
+  QVERIFY(pages > 0);
+  QCOMPARE(pdfPageCount(actual), pages);
+  for (int page = 1; page <= pages; ++page) {
+    QCOMPARE(pdfMediaBox(actual, page), pdfMediaBox(expected, page));
+    const QImage a = renderPdfPage(expected, page, 36);
+    const QImage b = renderPdfPage(actual, page, 36);
+    QVERIFY(!a.isNull());
+    QCOMPARE(b, a);
+  }
+}
+
+// The colour in the picture at a point given as fractions of its size.
+QColor colourAt(const QImage& picture, double x, double y) {
+  return sampleColour(picture, QPoint(int(x * picture.width()), int(y * picture.height())));
+}
+
+}  // namespace
+
+class DocumentWindowTest : public QObject {
+  Q_OBJECT
+
+ private slots:
+  void init() { QVERIFY(!standin::keptDocumentFiles(standin::keptDocumentsFolder()).size()); }
+
+  void aRunWithTheSwitchOffLeavesTheDocumentListedWithItsPages() {
+    Stand stand;
+    RunWindow runWindow;  // a main window wired as the program wires it
+    runWindow.runControl->setLayoutScripts(nullptr);  // the real layout application: the stand-in
+    LayoutSession::instance().setRunner(std::make_unique<standin::StandInRunner>(stand.app, *stand.exporter));
+    LayoutSession::instance().setApplicationName(Application::kName);
+    QSignalSpy programForward(stand.window.get(), &DocumentWindow::programBroughtToFront);
+    for (int page = 1; page <= 3; ++page) {
+      runWindow.workspace.files().append(
+          FileListRow{QString(), QStringLiteral("source.pdf"), QString::number(page), stand.source});
+    }
+    runWindow.window->renumberFileList();
+    runWindow.c().heightField->setText(QStringLiteral("297"));
+    runWindow.c().widthField->setText(QStringLiteral("210"));
+    QVERIFY(!runWindow.c().exportPdfCheck->isChecked());
+    QVERIFY(!stand.window->isVisible());
+
+    runWindow.c().runButton->click();
+    QCOMPARE(runWindow.dialogs->messages, QStringList{QStringLiteral("貼り込み完了しました。")});
+    // The scripts brought the stand-in forward, and the run's end the program.
+    QVERIFY(stand.window->isVisible());
+    QVERIFY(programForward.count() >= 1);
+
+    QTRY_COMPARE_WITH_TIMEOUT(stand.list()->topLevelItemCount(), 1, kWaitMs);
+    QCOMPARE(stand.row(0), (QStringList{"名称未設定-1", "3", DocumentWindow::kUnsavedCaption}));
+    QTRY_COMPARE_WITH_TIMEOUT(stand.window->pictures()->rowCount(), 3, kWaitMs);
+    for (int page = 1; page <= 3; ++page) {
+      const QImage picture = stand.window->pictures()->picture(page - 1);
+      QVERIFY(!picture.isNull());
+      QVERIFY(picture.width() <= stand.window->pictures()->bound().width());
+      QVERIFY(picture.height() <= stand.window->pictures()->bound().height());
+      // Beside the page number, below the white quarter: the page's own colour.
+      QVERIFY2(coloursClose(colourAt(picture, 0.75, 0.75), pageColour(page)), qPrintable(QString::number(page)));
+    }
+    QCOMPARE(stand.window->pictures()->data(stand.window->pictures()->index(1)).toString(), QStringLiteral("2"));
+    LayoutSession::instance().setRunner(nullptr);
+  }
+
+  void exportFromTheWindowGivesTheScriptsPages_data() {
+    QTest::addColumn<QString>("preset");
+    for (const QString& preset : {standin::kPresetHighQuality, standin::kPresetPress, standin::kPresetSpreads}) {
+      QTest::newRow(qPrintable(preset)) << preset;
+    }
+  }
+  void exportFromTheWindowGivesTheScriptsPages() {
+    QFETCH(QString, preset);
+    Stand stand;
+    QCOMPARE(stand.run(composeSpreadDocument(Application::kName,
+                                             SpreadDocumentRequest{2, 148, 210, BindingSide::Left, 3})),
+             QStringLiteral("true"));
+    PlacementRequest left = placement(stand.source, 1, 3, -3, -3, 148, 213);
+    left.placeOn = PlaceOn::Spread;
+    PlacementRequest right = placement(stand.source, 2, 1, 148, -3, 299, 213);
+    right.placeOn = PlaceOn::Spread;
+    QCOMPARE(stand.run(composePlacement(Application::kName, left)), QStringLiteral("true"));
+    QCOMPARE(stand.run(composePlacement(Application::kName, right)), QStringLiteral("true"));
+    const QString byScript = stand.dir.path("script.pdf");
+    QCOMPARE(stand.run(composePdfExport(Application::kName, byScript, preset)), QStringLiteral("true"));
+
+    stand.window->refresh();
+    stand.presetPopup()->setCurrentText(preset);
+    const QString byWindow = stand.dir.path("window.pdf");
+    stand.dialogs->fileAnswers.enqueue(byWindow);
+    QVERIFY(stand.window->exportActiveDocument());
+    QCOMPARE(stand.dialogs->saveRequests.size(), 1);
+    QCOMPARE(stand.dialogs->saveRequests[0].suggestedName, QStringLiteral("名称未設定-1.pdf"));
+    QCOMPARE(stand.dialogs->saveRequests[0].filter, QStringLiteral(".pdf"));
+    QVERIFY(stand.dialogs->messages.isEmpty());
+    compareRenderedPages(byScript, byWindow);
+    QVERIFY(qpdfCheck(byWindow));
+  }
+
+  void saveCloseAndReopenGoRound() {
+    Stand stand;
+    stand.makeDocument(2);
+    const QList<standin::Spread> spreads = stand.app.activeDocument->spreads;
+    stand.window->refresh();
+    QCOMPARE(stand.row(0), (QStringList{"名称未設定-1", "2", DocumentWindow::kUnsavedCaption}));
+
+    const QString path = stand.dir.path("job.indd");
+    stand.dialogs->fileAnswers.enqueue(path);
+    QVERIFY(stand.window->saveActiveDocument());
+    QCOMPARE(stand.dialogs->saveRequests.last().suggestedName, QStringLiteral("名称未設定-1.indd"));
+    QCOMPARE(stand.row(0), (QStringList{"job.indd", "2", DocumentWindow::kSavedCaption}));
+
+    QVERIFY(stand.window->closeActiveDocument());  // saved: nothing asked
+    QVERIFY(stand.dialogs->buttonDialogs.isEmpty());
+    QCOMPARE(stand.list()->topLevelItemCount(), 0);
+    QVERIFY(stand.app.documents.empty());
+    QCOMPARE(stand.window->pictures()->rowCount(), 0);
+
+    stand.dialogs->fileAnswers.enqueue(path);
+    QVERIFY(stand.window->openDocument());
+    QCOMPARE(stand.dialogs->openRequests.last().filter, QStringLiteral(".indd"));
+    QCOMPARE(stand.row(0), (QStringList{"job.indd", "2", DocumentWindow::kSavedCaption}));
+    QCOMPARE(stand.app.activeDocument->spreads, spreads);
+    QCOMPARE(stand.window->pictures()->rowCount(), 2);
+    QVERIFY(coloursClose(colourAt(stand.window->pictures()->picture(1), 0.7, 0.7), pageColour(2)));
+  }
+
+  // answer to the question (0 save, 1 don't save, 2 cancel), the save
+  // dialog's answer -> closed, saved
+  void closingAnUnsavedDocumentAsks_data() {
+    QTest::addColumn<int>("answer");
+    QTest::addColumn<bool>("saveDialogAnswers");
+    QTest::addColumn<bool>("closed");
+    QTest::addColumn<bool>("saved");
+    QTest::newRow("save") << 0 << true << true << true;
+    QTest::newRow("save, dialog cancelled") << 0 << false << false << false;
+    QTest::newRow("don't save") << 1 << false << true << false;
+    QTest::newRow("cancel") << 2 << false << false << false;
+  }
+  void closingAnUnsavedDocumentAsks() {
+    QFETCH(int, answer);
+    QFETCH(bool, saveDialogAnswers);
+    QFETCH(bool, closed);
+    QFETCH(bool, saved);
+    Stand stand;
+    stand.makeDocument(1);
+    const QString path = stand.dir.path("kept.indd");
+    stand.dialogs->buttonAnswers.enqueue(answer);
+    if (saveDialogAnswers) stand.dialogs->fileAnswers.enqueue(path);
+
+    QCOMPARE(stand.window->closeActiveDocument(), closed);
+    QCOMPARE(stand.dialogs->buttonDialogs.size(), 1);
+    const ButtonDialog& asked = stand.dialogs->buttonDialogs[0];
+    QCOMPARE(asked.message, QStringLiteral("書類「名称未設定-1」は保存されていません。閉じる前に保存しますか？"));
+    QCOMPARE(asked.buttons, (QStringList{"保存…", "保存しない", "キャンセル"}));
+    QCOMPARE(asked.defaultButton, 0);
+    QCOMPARE(asked.cancelButton, 2);
+    QCOMPARE(stand.app.documents.empty(), closed);
+    QCOMPARE(stand.list()->topLevelItemCount(), closed ? 0 : 1);
+    QCOMPARE(QFileInfo::exists(path), saved);
+  }
+
+  // Failures are told with the reason, and change nothing.
+  void failuresAreToldWithTheirReason() {
+    Stand stand;
+    stand.makeDocument(1);
+    QFile notADocument(stand.dir.path("other.indd"));
+    QVERIFY(notADocument.open(QIODevice::WriteOnly));
+    notADocument.write("{}");
+    notADocument.close();
+
+    stand.dialogs->fileAnswers.enqueue(stand.dir.path("no folder/job.indd"));
+    QVERIFY(!stand.window->saveActiveDocument());
+    stand.dialogs->fileAnswers.enqueue(stand.dir.path("no folder/job.pdf"));
+    QVERIFY(!stand.window->exportActiveDocument());
+    stand.dialogs->fileAnswers.enqueue(stand.dir.path("other.indd"));
+    QVERIFY(!stand.window->openDocument());
+    const QStringList starts{"書類を保存できませんでした。\n", "PDFの書出しに失敗しました。\n", "書類を開けませんでした。\n"};
+    QCOMPARE(stand.dialogs->messages.size(), starts.size());
+    for (int i = 0; i < starts.size(); ++i) {
+      QVERIFY2(stand.dialogs->messages[i].startsWith(starts[i]), qPrintable(stand.dialogs->messages[i]));
+      QVERIFY2(stand.dialogs->messages[i].size() > starts[i].size(), "a reason follows");
+    }
+    QCOMPARE(stand.app.documents.size(), size_t(1));
+    QCOMPARE(stand.row(0).value(2), DocumentWindow::kUnsavedCaption);
+    // Cancelled dialogs do nothing and say nothing.
+    QVERIFY(!stand.window->saveActiveDocument());
+    QVERIFY(!stand.window->exportActiveDocument());
+    QVERIFY(!stand.window->openDocument());
+    QCOMPARE(stand.dialogs->messages.size(), starts.size());
+  }
+
+  void aSourceThatIsGoneIsToldInsteadOfPages() {
+    Stand stand;
+    stand.makeDocument(1);
+    QVERIFY(QFile::remove(stand.source));
+    // A window that has not drawn the document yet.
+    DocumentWindow window(stand.app, *stand.exporter, standin::keptDocumentsFolder());
+    QCOMPARE(window.pictures()->rowCount(), 0);
+    const QLabel* status = window.findChild<QLabel*>(QStringLiteral("statusLabel"));
+    QVERIFY2(status->text().startsWith(QStringLiteral("ページを表示できません：")), qPrintable(status->text()));
+    QCOMPARE(window.documentList()->topLevelItemCount(), 1);
+  }
+
+  void framesAreOutlinedOnRequest() {
+    Stand stand;
+    stand.makeDocument(1);
+    stand.window->refresh();
+    SpreadPictureModel* pictures = stand.window->pictures();
+    QCOMPARE(pictures->rowCount(), 1);
+    // The frame's left edge, 20 mm into the 210 mm page, whose picture shows
+    // the 3 mm bleed on each side.
+    auto outlinePixels = [&] {
+      const QImage picture = pictures->picture(0);
+      const int x = int(std::round((3.0 + 20.0) / 216.0 * picture.width()));
+      int found = 0;
+      for (int y = picture.height() / 4; y < picture.height() * 3 / 4; ++y) {
+        for (int dx = -2; dx <= 2; ++dx) {
+          if (coloursClose(picture.pixelColor(x + dx, y), SpreadPictureModel::kOutlineColour, 30)) {
+            ++found;
+            break;
+          }
+        }
+      }
+      return std::pair{found, picture.height() / 2};
+    };
+    QCOMPARE(outlinePixels().first, 0);
+    stand.outlineCheck()->setChecked(true);
+    const auto [found, rows] = outlinePixels();
+    QVERIFY2(found > rows * 9 / 10, qPrintable(QStringLiteral("%1 of %2").arg(found).arg(rows)));
+    stand.outlineCheck()->setChecked(false);
+    QCOMPARE(outlinePixels().first, 0);
+  }
+
+  void theWindowFollowsTheScriptsThatBringApplicationsForward() {
+    Stand stand;
+    QSignalSpy programForward(stand.window.get(), &DocumentWindow::programBroughtToFront);
+    QVERIFY(!stand.window->isVisible());
+    stand.runner.run(QStringLiteral("tell application \"%1\"\ractivate\rend tell").arg(Application::kName));
+    QVERIFY(stand.window->isVisible());
+    QCOMPARE(programForward.count(), 0);
+    stand.run(composeActivateSelf());
+    QCOMPARE(programForward.count(), 1);
+    // A script that only asks something shows nothing of its own.
+    stand.window->hide();
+    stand.run(composePresetList(Application::kName));
+    QVERIFY(!stand.window->isVisible());
+  }
+
+  void closingTheWindowKeepsItsDocumentsOpen() {
+    Stand stand;
+    stand.window->show();
+    stand.makeDocument(1);
+    stand.window->close();
+    QCOMPARE(stand.app.documents.size(), size_t(1));
+    QVERIFY(stand.window->isMinimized() || stand.window->isVisible());
+    stand.app.closeDocument(stand.app.activeDocument);
+    stand.window->showNormal();
+    QVERIFY(stand.window->close());
+    QVERIFY(!stand.window->isVisible());
+  }
+
+  void keptDocumentsAreListedAndOpen() {
+    Stand stand;
+    stand.makeDocument(2);
+    standin::keepUnsavedDocuments(stand.app, standin::keptDocumentsFolder());
+    stand.app.closeDocument(stand.app.activeDocument);
+    // The next start: a window over an application without documents.
+    Application next;
+    DocumentWindow window(next, *stand.exporter, standin::keptDocumentsFolder());
+    QTreeWidget* kept = window.keptList();
+    QVERIFY(kept->isVisibleTo(&window));
+    QCOMPARE(kept->topLevelItemCount(), 1);
+    QCOMPARE(kept->topLevelItem(0)->text(0), QStringLiteral("名称未設定-1.indd"));
+    QVERIFY(!window.openKeptDocument());  // none chosen yet
+    kept->setCurrentItem(kept->topLevelItem(0));
+    QVERIFY(window.openKeptDocument());
+    QCOMPARE(window.documentList()->topLevelItemCount(), 1);
+    QCOMPARE(window.documentList()->topLevelItem(0)->text(0), QStringLiteral("名称未設定-1.indd"));
+    QCOMPARE(window.pictures()->rowCount(), 2);
+    QDir(standin::keptDocumentsFolder()).removeRecursively();
+  }
+};
+
+QTEST_MAIN(DocumentWindowTest)
+#include "tst_documentwindow.moc"

@@ -1,0 +1,114 @@
+// Shows the stand-in's document window with a document imposed by the
+// program's own engine, for the screenshots (scripts/screenshot.sh):
+//
+//   plakato_standinscreens booklet|multiup <work folder>
+//
+// booklet: an eight-page saddle-stitched booklet of A5 pages (four spreads);
+// multiup: sixteen 91 × 55 mm cards, four rows of two on each of two sheets,
+// running along the rows, with the frames outlined.
+//
+// It writes "ready" once the window shows the document and then runs until
+// it is ended.
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QDir>
+#include <QTimer>
+#include <cstdio>
+
+#include "app/startup.h"
+#include "engines/dispatcher.h"
+#include "indesign/layoutapplication.h"
+#include "indesign/layoutsession.h"
+#include "standin/standinrunner.h"
+#include "standin/ui/documentwindow.h"
+#include "support/fixtures.h"
+#include "support/recordingprogress.h"
+
+using namespace plakato;
+using namespace plakato::testing;
+
+namespace {
+
+struct Sample {
+  JobSettings settings;
+  int pages = 0;              // of the numbered source
+  double pageWidthMm = 0;     // its trim
+  double pageHeightMm = 0;
+  bool outlines = false;
+};
+
+Sample booklet() {
+  Sample s{{}, 8, 148, 210, false};
+  s.settings.modeTab = 1;
+  s.settings.bookletKind = 0;
+  s.settings.bookletBinding = 0;
+  s.settings.pageWidthMm = QStringLiteral("148");
+  s.settings.pageHeightMm = QStringLiteral("210");
+  s.settings.bleedMm = QStringLiteral("3");
+  return s;
+}
+
+Sample multiUp() {
+  Sample s{{}, 16, 91, 55, true};
+  s.settings.modeTab = 2;
+  s.settings.multiUpRows = QStringLiteral("4");
+  s.settings.multiUpColumns = QStringLiteral("2");
+  s.settings.flowVertical = false;
+  s.settings.flowHorizontal = true;
+  s.settings.multiUpOneSided = true;
+  s.settings.multiUpTwoSided = false;
+  s.settings.pageWidthMm = QStringLiteral("91");
+  s.settings.pageHeightMm = QStringLiteral("55");
+  s.settings.bleedOn = false;
+  s.settings.bleedOff = true;
+  s.settings.bleedMm = QStringLiteral("0");
+  return s;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  QApplication application(argc, argv);
+  const QStringList args = QApplication::arguments().mid(1);
+  if (args.size() != 2 || (args[0] != QLatin1String("booklet") && args[0] != QLatin1String("multiup"))) {
+    std::fprintf(stderr, "usage: plakato_standinscreens booklet|multiup <work folder>\n");
+    return 2;
+  }
+  applyApplicationLook();
+  const Sample sample = args[0] == QLatin1String("booklet") ? booklet() : multiUp();
+  const QDir work(args[1]);
+  const QString source = work.filePath(args[0] + QStringLiteral(".pdf"));
+  NumberedPdfOptions options;
+  options.trimWidthMm = sample.pageWidthMm;
+  options.trimHeightMm = sample.pageHeightMm;
+  options.mediaMm = options.cropMm = options.bleedMm = 3;
+  options.artInsetMm = 2;
+  writeNumberedPdf(source, sample.pages, options);
+
+  standin::Application documents;
+  const std::unique_ptr<standin::PdfExporter> exporter = standin::makePdfExporter();
+  LayoutSession::instance().setRunner(std::make_unique<standin::StandInRunner>(documents, *exporter));
+  LayoutSession::instance().setApplicationName(standin::Application::kName);
+  DocumentWindow window(documents, *exporter, work.filePath(QStringLiteral("kept")));
+  window.resize(820, 560);
+  window.findChild<QCheckBox*>(QStringLiteral("frameOutlineCheck"))->setChecked(sample.outlines);
+
+  LayoutApplication layout;
+  Job job{sample.settings, {}};
+  for (int page = 1; page <= sample.pages; ++page) {
+    job.rows.append(FileListRow{QString(), QFileInfo(source).fileName(), QString::number(page), source});
+  }
+  RecordingProgress progress;
+  if (!impose(job, layout, progress, standardEngines()).imposed) {
+    std::fprintf(stderr, "the %s could not be imposed\n", qPrintable(args[0]));
+    return 1;
+  }
+  window.show();
+  window.refresh();
+  QTimer::singleShot(0, [] {
+    std::printf("ready\n");
+    std::fflush(stdout);
+  });
+  return QApplication::exec();
+}
