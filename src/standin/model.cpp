@@ -79,8 +79,9 @@ std::optional<std::pair<int, int>> Document::indexedPage(const PageIndex& index,
   // The last spread whose first page is at or before the number.
   const auto after = std::upper_bound(index.firstPage.begin(), index.firstPage.end(), pageNumber);
   const int s = int(after - index.firstPage.begin()) - 1;
+  if (s < 0 || s >= spreads.size()) return std::nullopt;
   const int i = pageNumber - index.firstPage[size_t(s)];
-  if (s < 0 || s >= spreads.size() || i >= spreads[s].pages.size() ||
+  if (i >= spreads[s].pages.size() ||
       spreads[s].pages[i].id != index.pageIds[size_t(pageNumber - 1)]) {
     return std::nullopt;
   }
