@@ -174,6 +174,18 @@ class JsonWriter {
     keyed_ = true;
   }
 
+  // A member that holds one value.
+  template <typename T>
+  void member(const char* name, const T& v) {
+    key(name);
+    value(v);
+  }
+  template <typename E, size_t N>
+  void member(const char* name, const Names<E> (&table)[N], E e) {
+    key(name);
+    value(nameOf(table, e));
+  }
+
   void value(bool b) {
     item();
     out_ += b ? "true" : "false";
@@ -210,11 +222,6 @@ class JsonWriter {
     }
     const QByteArray quoted = QJsonDocument(QJsonArray{text}).toJson(QJsonDocument::Compact);
     out_.append(quoted.constData() + 1, quoted.size() - 2);  // without the brackets
-  }
-  void value(const char* text) { value(QString::fromLatin1(text)); }
-  template <typename E, size_t N>
-  void name(const Names<E> (&table)[N], E e) {
-    value(nameOf(table, e));
   }
 
   // The text, ended by a line end as QJsonDocument ends it.
@@ -261,64 +268,43 @@ void writeFrame(JsonWriter& w, const Frame& frame) {
   w.beginArray();
   for (double v : {frame.bounds.top, frame.bounds.left, frame.bounds.bottom, frame.bounds.right}) w.value(v);
   w.endArray();
-  w.key("fillSwatch");
-  w.value(frame.fillSwatch);
+  w.member("fillSwatch", frame.fillSwatch);
   if (frame.graphic) {
     const PlacedGraphic& g = *frame.graphic;
     w.key("graphic");
     w.beginObject();
-    w.key("crop");
-    w.name(kCrops, g.crop);
-    w.key("file");
-    w.value(g.file);
-    w.key("kind");
-    w.name(kKinds, g.kind);
+    w.member("crop", kCrops, g.crop);
+    w.member("file", g.file);
+    w.member("kind", kKinds, g.kind);
     w.key("ops");
     w.beginArray();
     for (const GraphicOp& op : g.ops) {
       w.beginObject();
-      w.key("a");
-      w.value(op.a);
-      w.key("b");
-      w.value(op.b);
-      w.key("op");
-      w.name(kOps, op.kind);
+      w.member("a", op.a);
+      w.member("b", op.b);
+      w.member("op", kOps, op.kind);
       w.endObject();
     }
     w.endArray();
-    w.key("page");
-    w.value(g.page);
-    w.key("referencePoint");
-    w.name(kAnchors, g.referencePoint);
-    w.key("transparentBackground");
-    w.value(g.transparentBackground);
+    w.member("page", g.page);
+    w.member("referencePoint", kAnchors, g.referencePoint);
+    w.member("transparentBackground", g.transparentBackground);
     w.endObject();
   }
-  w.key("id");
-  w.value(frame.id);
-  w.key("locked");
-  w.value(frame.locked);
-  w.key("pageId");
-  w.value(frame.pageId);
-  w.key("strokeSwatch");
-  w.value(frame.strokeSwatch);
-  w.key("strokeWeightPt");
-  w.value(frame.strokeWeightPt);
+  w.member("id", frame.id);
+  w.member("locked", frame.locked);
+  w.member("pageId", frame.pageId);
+  w.member("strokeSwatch", frame.strokeSwatch);
+  w.member("strokeWeightPt", frame.strokeWeightPt);
   const TextContent& t = frame.text;
   w.key("text");
   w.beginObject();
-  w.key("contents");
-  w.value(t.contents);
-  w.key("fillSwatch");
-  w.value(t.fillSwatch);
-  w.key("ignoreWrap");
-  w.value(t.ignoreWrap);
-  w.key("justification");
-  w.name(kJustifications, t.justification);
-  w.key("pointSize");
-  w.value(t.pointSize);
-  w.key("verticalJustification");
-  w.name(kVerticals, t.verticalJustification);
+  w.member("contents", t.contents);
+  w.member("fillSwatch", t.fillSwatch);
+  w.member("ignoreWrap", t.ignoreWrap);
+  w.member("justification", kJustifications, t.justification);
+  w.member("pointSize", t.pointSize);
+  w.member("verticalJustification", kVerticals, t.verticalJustification);
   w.endObject();
   w.endObject();
 }
@@ -377,62 +363,44 @@ Frame readFrame(const QJsonObject& o) {
 QByteArray DocumentFile::serialize(const Document& document) {
   JsonWriter w;
   w.beginObject();
-  w.key("format");
-  w.value(kFormatName);
+  w.member("format", kFormatName);
   const MarginPreferences& m = document.masterMargins;
   w.key("masterMarginsMm");
   w.beginObject();
-  w.key("bottom");
-  w.value(m.bottom);
-  w.key("left");
-  w.value(m.left);
-  w.key("right");
-  w.value(m.right);
-  w.key("top");
-  w.value(m.top);
+  w.member("bottom", m.bottom);
+  w.member("left", m.left);
+  w.member("right", m.right);
+  w.member("top", m.top);
   w.endObject();
-  w.key("name");
-  w.value(document.name);
+  w.member("name", document.name);
   const DocumentPreferences& p = document.preferences;
   w.key("preferences");
   w.beginObject();
-  w.key("bleedBottomMm");
-  w.value(p.bleedBottom);
-  w.key("bleedInsideMm");
-  w.value(p.bleedInside);
-  w.key("bleedOutsideMm");
-  w.value(p.bleedOutside);
-  w.key("bleedTopMm");
-  w.value(p.bleedTop);
-  w.key("facingPages");
-  w.value(p.facingPages);
-  w.key("pageBinding");
-  w.name(kBindings, p.binding);
-  w.key("pageHeightMm");
-  w.value(p.pageHeight);
-  w.key("pageWidthMm");
-  w.value(p.pageWidth);
+  w.member("bleedBottomMm", p.bleedBottom);
+  w.member("bleedInsideMm", p.bleedInside);
+  w.member("bleedOutsideMm", p.bleedOutside);
+  w.member("bleedTopMm", p.bleedTop);
+  w.member("facingPages", p.facingPages);
+  w.member("pageBinding", kBindings, p.binding);
+  w.member("pageHeightMm", p.pageHeight);
+  w.member("pageWidthMm", p.pageWidth);
   w.endObject();
-  w.key("rulerOrigin");
-  w.name(kOrigins, document.rulerOrigin);
+  w.member("rulerOrigin", kOrigins, document.rulerOrigin);
   w.key("spreads");
   w.beginArray();
   for (const Spread& spread : document.spreads) {
     w.beginObject();
-    w.key("allowPageShuffle");
-    w.value(spread.allowPageShuffle);
+    w.member("allowPageShuffle", spread.allowPageShuffle);
     w.key("frames");
     w.beginArray();
     for (const Frame& frame : spread.frames) writeFrame(w, frame);
     w.endArray();
-    w.key("id");
-    w.value(spread.id);
+    w.member("id", spread.id);
     w.key("pages");
     w.beginArray();
     for (const Page& page : spread.pages) {
       w.beginObject();
-      w.key("id");
-      w.value(page.id);
+      w.member("id", page.id);
       w.endObject();
     }
     w.endArray();
@@ -443,10 +411,8 @@ QByteArray DocumentFile::serialize(const Document& document) {
   w.beginArray();
   for (const QString& swatch : document.swatches) w.value(swatch);
   w.endArray();
-  w.key("transformReferencePoint");
-  w.name(kAnchors, document.transformReferencePoint);
-  w.key("version");
-  w.value(kVersion);
+  w.member("transformReferencePoint", kAnchors, document.transformReferencePoint);
+  w.member("version", kVersion);
   w.endObject();
   return w.take();
 }
