@@ -3,17 +3,26 @@
 # a plain `qpdf --empty --pages SRC -- OUT` of the same file. Plakato goes the
 # whole way: the mode's engine, every script composed and run in the stand-in
 # page-layout application, and its PDF export (build/bench/impose_bench, route
-# "scripts"). Prints, for each page count, the median wall time of three runs
-# of each, their ratio, the peak memory (from /usr/bin/time -v), and for each
-# run the time of the scripts and of the export.
+# "scripts").
 #
 #   bench/impose.sh [build folder] [mode] [page counts...]
-#       (defaults: build, single, 500 5000; the modes are impose_bench's)
+#       (defaults: build, single, 5000 20000 50000; the modes are impose_bench's)
+#   RUNS=1 bench/impose.sh ...   one run per size instead of three
+#
+# For each page count it prints the median wall time of RUNS runs (three by
+# default) of each program, the time per page of each, their ratio, the
+# median CPU time (user + system: steadier than the wall time on a shared
+# machine) and the peak memory of each (from /usr/bin/time -v) with their
+# ratio; then, for each run, the time of Plakato's scripts and of its export.
+# At the end it compares the time per page at the largest size with that at
+# the smallest, and prints the targets. Three runs at 50,000 pages take a few
+# minutes (qpdf alone takes tens of seconds a run).
 set -eu
 
 build=${1:-build}
 mode=${2:-single}
-[ $# -gt 2 ] && shift 2 || set -- 500 5000
+[ $# -gt 2 ] && shift 2 || set -- 5000 20000 50000
+runs=${RUNS:-3}
 bench=$build/bench/impose_bench
 [ -x "$bench" ] || { echo "no $bench: build first" >&2; exit 1; }
 timer=/usr/bin/time
@@ -28,30 +37,48 @@ wall() {
   sed -n 's/.*Elapsed (wall clock) time (h:mm:ss or m:ss): //p' "$1" |
     awk -F: '{ s = 0; for (i = 1; i <= NF; i++) s = s * 60 + $i; printf "%.3f\n", s }'
 }
+cpu() {
+  awk -F': ' '/User time \(seconds\)|System time \(seconds\)/ { s += $2 } END { printf "%.3f\n", s }' "$1"
+}
 peak() { sed -n 's/.*Maximum resident set size (kbytes): //p' "$1"; }
-median() { sort -n | sed -n 2p; }
+median() { sort -n | awk '{ v[NR] = $1 } END { print NR % 2 ? v[(NR + 1) / 2] : (v[NR / 2] + v[NR / 2 + 1]) / 2 }'; }
+of_runs() { # of_runs FUNCTION PROGRAM: the median of FUNCTION over the runs' reports
+  r=1
+  while [ "$r" -le "$runs" ]; do "$1" "$work/$2-$r.txt"; r=$((r + 1)); done | median
+}
 
-echo "mode: $mode"
-printf '%-6s %10s %12s %10s %7s %14s %12s %11s\n' pages 'source MB' 'plakato s' 'qpdf s' ratio \
-  'plakato MB' 'qpdf MB' 'budget MB'
+echo "mode: $mode, $runs run(s) per size, medians"
+printf '%-6s %9s | %9s %9s %6s | %10s %10s | %8s %8s | %10s %8s %6s\n' pages 'source MB' \
+  'plakato s' 'qpdf s' ratio 'plakato ms/p' 'qpdf ms/p' 'plak cpu' 'qpdf cpu' 'plakato MB' 'qpdf MB' 'MB x'
+details=$work/details.txt
+: > "$details"
+summary=$work/summary.txt
+: > "$summary"
 for pages in "$@"; do
   source=$work/source-$pages.pdf
   "$bench" --make-source "$source" --pages "$pages"
-  for run in 1 2 3; do
+  r=1
+  while [ "$r" -le "$runs" ]; do
     "$timer" -v "$bench" --impose "$source" --pages "$pages" --mode "$mode" --out "$work/imposed.pdf" \
-      2> "$work/plakato-$run.txt" || { cat "$work/plakato-$run.txt" >&2; exit 1; }
-    "$timer" -v qpdf --empty --pages "$source" -- "$work/copy.pdf" 2> "$work/qpdf-$run.txt"
+      2> "$work/plakato-$r.txt" || { cat "$work/plakato-$r.txt" >&2; exit 1; }
+    "$timer" -v qpdf --empty --pages "$source" -- "$work/copy.pdf" 2> "$work/qpdf-$r.txt"
+    sed -n 's/^document/  '"$pages"' pages, run '"$r"': document/p' "$work/plakato-$r.txt" >> "$details"
+    rm -f "$work/imposed.pdf" "$work/copy.pdf"
+    r=$((r + 1))
   done
-  plakato=$(for r in 1 2 3; do wall "$work/plakato-$r.txt"; done | median)
-  copy=$(for r in 1 2 3; do wall "$work/qpdf-$r.txt"; done | median)
-  plakato_kb=$(for r in 1 2 3; do peak "$work/plakato-$r.txt"; done | median)
-  copy_kb=$(for r in 1 2 3; do peak "$work/qpdf-$r.txt"; done | median)
   source_bytes=$(wc -c < "$source")
-  awk -v n="$pages" -v sb="$source_bytes" -v p="$plakato" -v q="$copy" -v pk="$plakato_kb" -v qk="$copy_kb" 'BEGIN {
-    ratio = q > 0 ? p / q : 0
-    printf "%-6d %10.1f %12.3f %10.3f %7.2f %14.1f %12.1f %11.1f\n", n, sb / 1048576, p, q, ratio,
-      pk / 1024, qk / 1024, sb / 1048576 + 150
+  rm -f "$source"
+  awk -v n="$pages" -v sb="$source_bytes" -v p="$(of_runs wall plakato)" -v q="$(of_runs wall qpdf)" \
+    -v pc="$(of_runs cpu plakato)" -v qc="$(of_runs cpu qpdf)" \
+    -v pk="$(of_runs peak plakato)" -v qk="$(of_runs peak qpdf)" -v summary="$summary" 'BEGIN {
+    printf "%-6d %9.1f | %9.3f %9.3f %6.2f | %10.4f %10.4f | %8.3f %8.3f | %10.1f %8.1f %6.2f\n", n, sb / 1048576,
+      p, q, (q > 0 ? p / q : 0), 1000 * p / n, 1000 * q / n, pc, qc, pk / 1024, qk / 1024, (qk > 0 ? pk / qk : 0)
+    printf "%d %.6f %.6f\n", n, p / n, pc / n >> summary
   }'
-  for r in 1 2 3; do sed -n 's/^document/  run '"$r"': document/p' "$work/plakato-$r.txt"; done
 done
-echo "targets: ratio <= 1.5 at 5000 pages; plakato MB <= budget MB (source + 150 MB)"
+cat "$details"
+# The time per page at the largest size against that at the smallest.
+sort -n "$summary" | awk 'NR == 1 { n0 = $1; w0 = $2; c0 = $3 } { n = $1; w = $2; c = $3 }
+  END { if (NR > 1) printf "per page at %d against %d pages: wall %.2f, cpu %.2f\n", n, n0, w / w0, c / c0 }'
+echo "targets: ratio <= 1.2 at every size; per page at 50000 against 5000 pages <= 1.10;" \
+  "plakato MB <= 2 x qpdf MB (MB x <= 2)"

@@ -6,8 +6,10 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QLocale>
 #include <QSet>
 #include <cmath>
+#include <vector>
 
 #include "common/regularfile.h"
 #include "common/settingsfile.h"
@@ -18,7 +20,9 @@ const QString DocumentFile::kFormatName = QStringLiteral("Plakato Layout Stand-i
 
 namespace {
 
-constexpr int kMaxFrames = 1'000'000;
+// As many frames as ten a page on the most pages a document takes: more
+// than the largest file holds, so every document saved can be read back.
+constexpr int kMaxFrames = 10 * Document::kMaxPages;
 constexpr int kMaxOps = 10'000;
 constexpr int kMaxPagesPerSpread = 10;
 
@@ -147,44 +151,162 @@ QJsonObject asObject(const QJsonValue& value, const char* what) {
 
 constexpr double kCoordinateLimit = 1e7;  // mm; far beyond any pasteboard
 
-QJsonObject writeFrame(const Frame& frame) {
-  QJsonObject o;
-  o.insert(QStringLiteral("id"), frame.id);
-  o.insert(QStringLiteral("pageId"), frame.pageId);
-  o.insert(QStringLiteral("boundsMm"), QJsonArray{frame.bounds.top, frame.bounds.left,
-                                                  frame.bounds.bottom, frame.bounds.right});
-  o.insert(QStringLiteral("strokeWeightPt"), frame.strokeWeightPt);
-  o.insert(QStringLiteral("strokeSwatch"), frame.strokeSwatch);
-  o.insert(QStringLiteral("fillSwatch"), frame.fillSwatch);
-  o.insert(QStringLiteral("locked"), frame.locked);
+// Writes the document's JSON text straight into one buffer, byte for byte
+// as QJsonDocument writes it indented (keys in sorted order, four spaces a
+// level), without building the JSON objects first: a document of tens of
+// thousands of pages is written, and its digest taken, in a fraction of the
+// time. Keys are given in sorted order by the caller.
+class JsonWriter {
+ public:
+  JsonWriter() { out_.reserve(4096); }
+
+  void beginObject() { open('{'); }
+  void endObject() { close('}'); }
+  void beginArray() { open('['); }
+  void endArray() { close(']'); }
+
+  // The next member of an object: its key, then one value or container.
+  void key(const char* name) {
+    item();
+    out_ += '"';
+    out_ += name;
+    out_ += "\": ";
+    keyed_ = true;
+  }
+
+  // A member that holds one value.
+  template <typename T>
+  void member(const char* name, const T& v) {
+    key(name);
+    value(v);
+  }
+  template <typename E, size_t N>
+  void member(const char* name, const Names<E> (&table)[N], E e) {
+    key(name);
+    value(nameOf(table, e));
+  }
+
+  void value(bool b) {
+    item();
+    out_ += b ? "true" : "false";
+  }
+  void value(int i) {
+    item();
+    out_ += QByteArray::number(i);
+  }
+  void value(double d) {
+    item();
+    if (std::isfinite(d)) {
+      out_ += QByteArray::number(d, 'g', QLocale::FloatingPointShortest);
+    } else {
+      out_ += "null";
+    }
+  }
+  void value(const QString& text) {
+    item();
+    // Plain ASCII needs no escapes; anything else is escaped as
+    // QJsonDocument escapes it.
+    bool plain = true;
+    for (const QChar c : text) {
+      const char16_t u = c.unicode();
+      if (u < 0x20 || u >= 0x7f || u == '"' || u == '\\') {
+        plain = false;
+        break;
+      }
+    }
+    if (plain) {
+      out_ += '"';
+      out_ += text.toLatin1();
+      out_ += '"';
+      return;
+    }
+    const QByteArray quoted = QJsonDocument(QJsonArray{text}).toJson(QJsonDocument::Compact);
+    out_.append(quoted.constData() + 1, quoted.size() - 2);  // without the brackets
+  }
+
+  // The text, ended by a line end as QJsonDocument ends it.
+  QByteArray take() {
+    out_ += '\n';
+    return std::move(out_);
+  }
+
+ private:
+  // Before a value: the separator from the previous item and the indent,
+  // unless the value follows its key.
+  void item() {
+    if (keyed_) {
+      keyed_ = false;
+      return;
+    }
+    if (!empty_.empty()) {
+      if (!empty_.back()) out_ += ",\n";
+      empty_.back() = false;
+      out_.append(4 * qsizetype(empty_.size()), ' ');
+    }
+  }
+  void open(char bracket) {
+    item();
+    out_ += bracket;
+    out_ += '\n';
+    empty_.push_back(true);
+  }
+  void close(char bracket) {
+    if (!empty_.back()) out_ += '\n';
+    empty_.pop_back();
+    out_.append(4 * qsizetype(empty_.size()), ' ');
+    out_ += bracket;
+  }
+
+  QByteArray out_;
+  std::vector<bool> empty_;  // per open container: nothing written in it yet
+  bool keyed_ = false;
+};
+
+void writeFrame(JsonWriter& w, const Frame& frame) {
+  w.beginObject();
+  w.key("boundsMm");
+  w.beginArray();
+  for (double v : {frame.bounds.top, frame.bounds.left, frame.bounds.bottom, frame.bounds.right}) w.value(v);
+  w.endArray();
+  w.member("fillSwatch", frame.fillSwatch);
   if (frame.graphic) {
     const PlacedGraphic& g = *frame.graphic;
-    QJsonObject graphic;
-    graphic.insert(QStringLiteral("file"), g.file);
-    graphic.insert(QStringLiteral("page"), g.page);
-    graphic.insert(QStringLiteral("kind"), nameOf(kKinds, g.kind));
-    graphic.insert(QStringLiteral("crop"), nameOf(kCrops, g.crop));
-    graphic.insert(QStringLiteral("transparentBackground"), g.transparentBackground);
-    graphic.insert(QStringLiteral("referencePoint"), nameOf(kAnchors, g.referencePoint));
-    QJsonArray ops;
+    w.key("graphic");
+    w.beginObject();
+    w.member("crop", kCrops, g.crop);
+    w.member("file", g.file);
+    w.member("kind", kKinds, g.kind);
+    w.key("ops");
+    w.beginArray();
     for (const GraphicOp& op : g.ops) {
-      ops.append(QJsonObject{{QStringLiteral("op"), nameOf(kOps, op.kind)},
-                             {QStringLiteral("a"), op.a},
-                             {QStringLiteral("b"), op.b}});
+      w.beginObject();
+      w.member("a", op.a);
+      w.member("b", op.b);
+      w.member("op", kOps, op.kind);
+      w.endObject();
     }
-    graphic.insert(QStringLiteral("ops"), ops);
-    o.insert(QStringLiteral("graphic"), graphic);
+    w.endArray();
+    w.member("page", g.page);
+    w.member("referencePoint", kAnchors, g.referencePoint);
+    w.member("transparentBackground", g.transparentBackground);
+    w.endObject();
   }
+  w.member("id", frame.id);
+  w.member("locked", frame.locked);
+  w.member("pageId", frame.pageId);
+  w.member("strokeSwatch", frame.strokeSwatch);
+  w.member("strokeWeightPt", frame.strokeWeightPt);
   const TextContent& t = frame.text;
-  o.insert(QStringLiteral("text"),
-           QJsonObject{{QStringLiteral("contents"), t.contents},
-                       {QStringLiteral("pointSize"), t.pointSize},
-                       {QStringLiteral("fillSwatch"), t.fillSwatch},
-                       {QStringLiteral("justification"), nameOf(kJustifications, t.justification)},
-                       {QStringLiteral("verticalJustification"),
-                        nameOf(kVerticals, t.verticalJustification)},
-                       {QStringLiteral("ignoreWrap"), t.ignoreWrap}});
-  return o;
+  w.key("text");
+  w.beginObject();
+  w.member("contents", t.contents);
+  w.member("fillSwatch", t.fillSwatch);
+  w.member("ignoreWrap", t.ignoreWrap);
+  w.member("justification", kJustifications, t.justification);
+  w.member("pointSize", t.pointSize);
+  w.member("verticalJustification", kVerticals, t.verticalJustification);
+  w.endObject();
+  w.endObject();
 }
 
 Frame readFrame(const QJsonObject& o) {
@@ -239,43 +361,60 @@ Frame readFrame(const QJsonObject& o) {
 }  // namespace
 
 QByteArray DocumentFile::serialize(const Document& document) {
-  QJsonObject root;
-  root.insert(QStringLiteral("format"), kFormatName);
-  root.insert(QStringLiteral("version"), kVersion);
-  root.insert(QStringLiteral("name"), document.name);
-  const DocumentPreferences& p = document.preferences;
-  root.insert(QStringLiteral("preferences"),
-              QJsonObject{{QStringLiteral("facingPages"), p.facingPages},
-                          {QStringLiteral("pageBinding"), nameOf(kBindings, p.binding)},
-                          {QStringLiteral("pageWidthMm"), p.pageWidth},
-                          {QStringLiteral("pageHeightMm"), p.pageHeight},
-                          {QStringLiteral("bleedTopMm"), p.bleedTop},
-                          {QStringLiteral("bleedBottomMm"), p.bleedBottom},
-                          {QStringLiteral("bleedInsideMm"), p.bleedInside},
-                          {QStringLiteral("bleedOutsideMm"), p.bleedOutside}});
+  JsonWriter w;
+  w.beginObject();
+  w.member("format", kFormatName);
   const MarginPreferences& m = document.masterMargins;
-  root.insert(QStringLiteral("masterMarginsMm"),
-              QJsonObject{{QStringLiteral("top"), m.top},
-                          {QStringLiteral("left"), m.left},
-                          {QStringLiteral("bottom"), m.bottom},
-                          {QStringLiteral("right"), m.right}});
-  root.insert(QStringLiteral("rulerOrigin"), nameOf(kOrigins, document.rulerOrigin));
-  root.insert(QStringLiteral("transformReferencePoint"),
-              nameOf(kAnchors, document.transformReferencePoint));
-  root.insert(QStringLiteral("swatches"), QJsonArray::fromStringList(document.swatches));
-  QJsonArray spreads;
+  w.key("masterMarginsMm");
+  w.beginObject();
+  w.member("bottom", m.bottom);
+  w.member("left", m.left);
+  w.member("right", m.right);
+  w.member("top", m.top);
+  w.endObject();
+  w.member("name", document.name);
+  const DocumentPreferences& p = document.preferences;
+  w.key("preferences");
+  w.beginObject();
+  w.member("bleedBottomMm", p.bleedBottom);
+  w.member("bleedInsideMm", p.bleedInside);
+  w.member("bleedOutsideMm", p.bleedOutside);
+  w.member("bleedTopMm", p.bleedTop);
+  w.member("facingPages", p.facingPages);
+  w.member("pageBinding", kBindings, p.binding);
+  w.member("pageHeightMm", p.pageHeight);
+  w.member("pageWidthMm", p.pageWidth);
+  w.endObject();
+  w.member("rulerOrigin", kOrigins, document.rulerOrigin);
+  w.key("spreads");
+  w.beginArray();
   for (const Spread& spread : document.spreads) {
-    QJsonArray pages;
-    for (const Page& page : spread.pages) pages.append(QJsonObject{{QStringLiteral("id"), page.id}});
-    QJsonArray frames;
-    for (const Frame& frame : spread.frames) frames.append(writeFrame(frame));
-    spreads.append(QJsonObject{{QStringLiteral("id"), spread.id},
-                               {QStringLiteral("allowPageShuffle"), spread.allowPageShuffle},
-                               {QStringLiteral("pages"), pages},
-                               {QStringLiteral("frames"), frames}});
+    w.beginObject();
+    w.member("allowPageShuffle", spread.allowPageShuffle);
+    w.key("frames");
+    w.beginArray();
+    for (const Frame& frame : spread.frames) writeFrame(w, frame);
+    w.endArray();
+    w.member("id", spread.id);
+    w.key("pages");
+    w.beginArray();
+    for (const Page& page : spread.pages) {
+      w.beginObject();
+      w.member("id", page.id);
+      w.endObject();
+    }
+    w.endArray();
+    w.endObject();
   }
-  root.insert(QStringLiteral("spreads"), spreads);
-  return QJsonDocument(root).toJson(QJsonDocument::Indented);
+  w.endArray();
+  w.key("swatches");
+  w.beginArray();
+  for (const QString& swatch : document.swatches) w.value(swatch);
+  w.endArray();
+  w.member("transformReferencePoint", kAnchors, document.transformReferencePoint);
+  w.member("version", kVersion);
+  w.endObject();
+  return w.take();
 }
 
 std::unique_ptr<Document> DocumentFile::parse(const QByteArray& bytes, QString* error) {
@@ -406,8 +545,12 @@ std::unique_ptr<Document> DocumentFile::load(const QString& path, QString* error
     return nullptr;
   }
   const qint64 size = file.size();
-  if (size <= 0 || size > kMaxFileBytes) {
+  if (size <= 0) {
     if (error) *error = QStringLiteral("not a document of %1").arg(Application::kName);
+    return nullptr;
+  }
+  if (size > kMaxFileBytes) {
+    if (error) *error = QStringLiteral("the file is larger than %1 GB, the most a document file may be").arg(kMaxFileBytes >> 30);
     return nullptr;
   }
   const QByteArray bytes = file.read(size);

@@ -23,7 +23,9 @@ class DocumentFile {
  public:
   static const QString kFormatName;
   static constexpr int kVersion = 1;
-  static constexpr qint64 kMaxFileBytes = 256LL * 1024 * 1024;
+  // The largest file read: a document of the most pages a document takes,
+  // one placed page each, is about 2.3 GB of text.
+  static constexpr qint64 kMaxFileBytes = 4LL * 1024 * 1024 * 1024;
 
   static QByteArray serialize(const Document& document);
   // Null with *error set when the bytes are not a valid document of this

@@ -26,9 +26,7 @@ SideBleeds pageBleeds(const Document& document, int spreadIndex, int indexInSpre
   } else {
     // A page alone: counted through the document, odd pages are right-hand
     // pages when binding left to right and left-hand pages otherwise.
-    int number = 1;
-    for (int s = 0; s < spreadIndex; ++s) number += int(document.spreads.at(s).pages.size());
-    number += indexInSpread;
+    const int number = document.firstPageNumberOf(spreadIndex) + indexInSpread;
     const bool rightHand = (number % 2 == 1) == (p.binding == PageBinding::LeftToRight);
     spineOnLeft = rightHand;
   }

@@ -4,6 +4,8 @@
 #include <qpdf/QPDFPageDocumentHelper.hh>
 #include <qpdf/QPDFPageObjectHelper.hh>
 #include <qpdf/PDFVersion.hh>
+#include <qpdf/Buffer.hh>
+#include <qpdf/BufferInputSource.hh>
 
 #include <QDir>
 #include <QFile>
@@ -35,11 +37,50 @@ namespace {
 
 QString fileName(const QString& path) { return QFileInfo(path).fileName(); }
 
+// Placed files up to this size are read whole into memory with one read;
+// larger ones (of big images, say) are read from the file as needed.
+constexpr qint64 kWholeReadBytes = 512LL * 1024 * 1024;
+
+// The file's bytes in one buffer, or null when the file is larger than
+// kWholeReadBytes.
+std::unique_ptr<Buffer> readWhole(const QString& path) {
+  QFile file(path);
+  QString reason;
+  if (!openRegularFile(file, &reason)) {
+    throw ExportError(QStringLiteral("cannot read %1: %2").arg(path, reason));
+  }
+  const qint64 size = file.size();
+  if (size > kWholeReadBytes) return nullptr;
+  auto buffer = std::make_unique<Buffer>(size_t(size));
+  qint64 done = 0;
+  while (done < size) {
+    const qint64 got = file.read(reinterpret_cast<char*>(buffer->getBuffer()) + done, size - done);
+    if (got <= 0) break;
+    done += got;
+  }
+  if (done != size || !file.atEnd()) {
+    throw ExportError(QStringLiteral("cannot read %1: %2")
+                          .arg(path, file.error() != QFileDevice::NoError ? file.errorString()
+                                                                          : QStringLiteral("the file changed while read")));
+  }
+  return buffer;
+}
+
 std::unique_ptr<QPDF> openPdf(const QString& path) {
   auto pdf = std::make_unique<QPDF>();
   pdf->setSuppressWarnings(true);
+  const QByteArray name = QFile::encodeName(path);
   try {
-    pdf->processFile(QFile::encodeName(path).constData());
+    // Read once, whole: qpdf then finds each object in memory instead of a
+    // seek and a read on the file per object.
+    std::unique_ptr<Buffer> bytes = readWhole(path);
+    if (bytes) {
+      pdf->processInputSource(std::make_shared<BufferInputSource>(name.toStdString(), bytes.release(), true));
+    } else {
+      pdf->processFile(name.constData());
+    }
+  } catch (const ExportError&) {
+    throw;
   } catch (const std::exception& e) {
     throw ExportError(QStringLiteral("cannot read %1: %2").arg(path, QString::fromStdString(e.what())));
   }

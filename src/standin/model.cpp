@@ -51,22 +51,58 @@ int Document::pageCount() const {
   return count;
 }
 
+const Document::PageIndex& Document::pageIndex() const {
+  if (index_.built && index_.spreadData == spreads.constData() && index_.spreadCount == spreads.size()) {
+    return index_;
+  }
+  PageIndex index;
+  index.built = true;
+  index.spreadData = spreads.constData();
+  index.spreadCount = spreads.size();
+  index.firstPage.reserve(size_t(spreads.size()));
+  index.spreadIndexes.reserve(spreads.size());
+  int number = 1;
+  for (int s = 0; s < spreads.size(); ++s) {
+    index.firstPage.push_back(number);
+    index.spreadIndexes.insert(spreads[s].id, s);
+    for (const Page& page : spreads[s].pages) {
+      index.pageIds.push_back(page.id);
+      index.pageNumbers.insert(page.id, number++);
+    }
+  }
+  index_ = std::move(index);
+  return index_;
+}
+
+std::optional<std::pair<int, int>> Document::indexedPage(const PageIndex& index, int pageNumber) const {
+  if (pageNumber < 1 || size_t(pageNumber) > index.pageIds.size()) return std::nullopt;
+  // The last spread whose first page is at or before the number.
+  const auto after = std::upper_bound(index.firstPage.begin(), index.firstPage.end(), pageNumber);
+  const int s = int(after - index.firstPage.begin()) - 1;
+  if (s < 0 || s >= spreads.size()) return std::nullopt;
+  const int i = pageNumber - index.firstPage[size_t(s)];
+  if (i >= spreads[s].pages.size() ||
+      spreads[s].pages[i].id != index.pageIds[size_t(pageNumber - 1)]) {
+    return std::nullopt;
+  }
+  return std::make_pair(s, i);
+}
+
+int Document::firstPageNumberOf(int spreadIndex) const {
+  if (spreadIndex < 0 || spreadIndex >= spreads.size()) return 0;
+  const PageIndex& index = pageIndex();
+  return index.firstPage[size_t(spreadIndex)];
+}
+
 std::optional<std::pair<int, int>> Document::locatePage(int pageNumber) const {
   if (pageNumber < 1) return std::nullopt;
-  // A plain walk over the spreads' page counts: thousands of spreads take
-  // microseconds.
-  const Spread* const all = spreads.constData();
-  const qsizetype count = spreads.size();
-  qsizetype before = pageNumber - 1;  // pages before the one asked for
-  for (qsizetype s = 0; s < count; ++s) {
-    const qsizetype n = all[s].pages.size();
-    if (before < n) {
-      pageHint_ = {int(s), int(before)};
-      return pageHint_;
-    }
-    before -= n;
+  auto where = indexedPage(pageIndex(), pageNumber);
+  if (!where && size_t(pageNumber) <= index_.pageIds.size()) {
+    index_.built = false;  // the pages changed in place
+    where = indexedPage(pageIndex(), pageNumber);
   }
-  return std::nullopt;
+  if (where) pageHint_ = *where;
+  return where;
 }
 
 std::optional<std::pair<int, int>> Document::locatePageId(int pageId) const {
@@ -78,33 +114,23 @@ std::optional<std::pair<int, int>> Document::locatePageId(int pageId) const {
       spreads[hintSpread].pages[hintIndex].id == pageId) {
     return pageHint_;
   }
-  for (int s = 0; s < spreads.size(); ++s) {
-    for (int i = 0; i < spreads[s].pages.size(); ++i) {
-      if (spreads[s].pages[i].id == pageId) {
-        pageHint_ = {s, i};
-        return pageHint_;
-      }
-    }
-  }
-  return std::nullopt;
+  const int number = pageNumberOfId(pageId);
+  if (number == 0) return std::nullopt;
+  return locatePage(number);
 }
 
 int Document::pageNumberOfId(int pageId) const {
-  int number = 1;
-  for (const Spread& spread : spreads) {
-    for (const Page& page : spread.pages) {
-      if (page.id == pageId) return number;
-      ++number;
-    }
-  }
-  return 0;
+  const int number = pageIndex().pageNumbers.value(pageId, 0);
+  if (number == 0 || indexedPage(index_, number)) return number;
+  index_.built = false;  // the pages changed in place
+  return pageIndex().pageNumbers.value(pageId, 0);
 }
 
 int Document::spreadIndexOfId(int spreadId) const {
-  for (int s = 0; s < spreads.size(); ++s) {
-    if (spreads[s].id == spreadId) return s;
-  }
-  return -1;
+  const int s = pageIndex().spreadIndexes.value(spreadId, -1);
+  if (s < 0 || spreads[s].id == spreadId) return s;
+  index_.built = false;  // the spreads changed in place
+  return pageIndex().spreadIndexes.value(spreadId, -1);
 }
 
 double Document::pageLeft(const QList<Spread>& layout, int spreadIndex, int indexInSpread) const {
@@ -147,9 +173,7 @@ PageBleed Document::pageBleed(int spreadIndex, int indexInSpread) const {
   } else {
     // A page alone: an odd page is a right-hand page in left-to-right
     // binding (spine on its left) and a left-hand page in right-to-left.
-    int number = 1;
-    for (int s = 0; s < spreadIndex; ++s) number += int(spreads[s].pages.size());
-    const bool odd = number % 2 == 1;
+    const bool odd = firstPageNumberOf(spreadIndex) % 2 == 1;
     spineOnRight = preferences.binding == PageBinding::LeftToRight ? !odd : odd;
   }
   bleed.left = spineOnRight ? preferences.bleedOutside : preferences.bleedInside;
@@ -253,6 +277,7 @@ void Document::reflow(const PageOrigins& before) {
     }
   }
   spreads = layout;
+  index_.built = false;
 }
 
 bool Document::setPagesPerDocument(int count) {

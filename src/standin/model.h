@@ -134,8 +134,10 @@ class Document {
  public:
   Document();
 
-  // Limits of the page-layout application.
-  static constexpr int kMaxPages = 9999;
+  // Limits of the page-layout application. The page count has no limit
+  // below what memory allows: a million pages, which take gigabytes to
+  // export, keep page and frame ids far inside an int.
+  static constexpr int kMaxPages = 1'000'000;
   static constexpr double kMinPageSizeMm = 25.4 / 72;  // one point
   static constexpr double kMaxPageSizeMm = 5486.4;     // 216 inches
   static constexpr double kMaxBleedMm = 152.4;         // 6 inches
@@ -152,10 +154,16 @@ class Document {
   AnchorPoint transformReferencePoint = AnchorPoint::TopLeft;
   QStringList swatches{QStringLiteral("None"), QStringLiteral("Registration"),
                        QStringLiteral("Paper"), QStringLiteral("Black")};
+  // The pages are found through an index that the methods below keep; code
+  // that changes the pages of `spreads` in place (rather than through them)
+  // does so before it asks for a page, as tests that build a document do.
   QList<Spread> spreads;
 
   // Page count over all spreads.
   int pageCount() const;
+  // 1-based document page number of the first page of a spread, 0 when
+  // there is no such spread.
+  int firstPageNumberOf(int spreadIndex) const;
   // 1-based document page number -> (spread index, index in spread), or nothing.
   std::optional<std::pair<int, int>> locatePage(int pageNumber) const;
   // The same for a page id.
@@ -213,11 +221,31 @@ class Document {
   void reflow(const PageOrigins& before);
   double pageLeft(const QList<Spread>& layout, int spreadIndex, int indexInSpread) const;
 
+  // Where every page and spread stands, so that a page is found by its
+  // number or id, and a spread by its id, without walking the document: a
+  // script of an imposition names one page of thousands. Built on first need
+  // and again once the pages have changed (a relayout, or another list of
+  // spreads); each answer is checked against the spreads before it is given.
+  struct PageIndex {
+    bool built = false;
+    const Spread* spreadData = nullptr;  // spreads.constData() when built
+    qsizetype spreadCount = 0;
+    std::vector<int> firstPage;          // per spread, the number of its first page
+    std::vector<int> pageIds;            // by page number - 1
+    QHash<int, int> pageNumbers;         // page id -> page number
+    QHash<int, int> spreadIndexes;       // spread id -> spread index
+  };
+  const PageIndex& pageIndex() const;
+  // (spread index, index in spread) of a page number by the index, or
+  // nothing when the index does not hold it or no longer matches.
+  std::optional<std::pair<int, int>> indexedPage(const PageIndex& index, int pageNumber) const;
+
   int nextPageId_ = 1;
   int nextSpreadId_ = 1;
   int nextFrameId_ = 1;
   // (spread index, index in spread) of the page found last; checked before use.
   mutable std::pair<int, int> pageHint_{-1, -1};
+  mutable PageIndex index_;
   friend class DocumentFile;
 };
 

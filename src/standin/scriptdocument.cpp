@@ -96,7 +96,7 @@ const PropertyRow kProperties[] = {
      [](PropertyAccess& a) { return Value::makeInteger(a.document->pageCount()); },
      [](PropertyAccess& a) {
        const int count = a.whole(1, Document::kMaxPages);
-       a.interpreter.charge(qint64(std::max(count, a.document->pageCount())) * 10);
+       a.interpreter.charge(std::max(count, a.document->pageCount()));  // a relayout
        if (!a.document->setPagesPerDocument(count)) a.refuse();
      }},
     {Kind::DocumentPreferences, Prop::PageWidth,

@@ -44,9 +44,7 @@ QPointF rulerOffset(const Document& d, int spreadIndex, int pageIndex) {
       const double w = d.preferences.pageWidth;
       if (n >= 2) return {w * double(n / 2), 0};
       if (!d.preferences.facingPages) return {};
-      int number = 1;
-      for (int s = 0; s < spreadIndex; ++s) number += int(d.spreads[s].pages.size());
-      const bool odd = number % 2 == 1;
+      const bool odd = d.firstPageNumberOf(spreadIndex) % 2 == 1;
       const bool ltr = d.preferences.binding == PageBinding::LeftToRight;
       return {(odd == ltr) ? 0.0 : w, 0};
     }

@@ -88,7 +88,10 @@ Value Interpreter::run(const Program& script) {
 void Interpreter::charge(qint64 steps) {
   work_ += std::max<qint64>(steps, 1);
   if (work_ > limits_.workBudget) {
-    throw LimitError{errors::kTimedOut, QStringLiteral("The script ran too long and was stopped.")};
+    // Named with its limit: a document of hundreds of thousands of spreads
+    // reaches it before the page limit.
+    throw LimitError{errors::kTimedOut, QStringLiteral("The script ran past its limit of %1 steps and was stopped.")
+                                            .arg(limits_.workBudget)};
   }
 }
 

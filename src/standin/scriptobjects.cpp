@@ -69,7 +69,7 @@ QString PropertyAccess::swatch(const Document& d) const {
   return name;
 }
 
-void PropertyAccess::chargeLayout(const Document& d) const { interpreter.charge(qint64(d.pageCount()) * 10); }
+void PropertyAccess::chargeLayout(const Document& d) const { interpreter.charge(d.pageCount()); }
 
 // --- elements --------------------------------------------------------------
 

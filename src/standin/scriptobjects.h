@@ -119,7 +119,10 @@ struct PropertyAccess {
   }
   // The name of a swatch of the document: the name itself or a swatch of it.
   QString swatch(const Document& document) const;
-  // What laying the document's pages out again costs.
+  // What laying the document's pages out again costs: a step a page (a
+  // relayout takes about as long a page as a step of a script), so that
+  // documents of as many pages as a document takes are made within the
+  // budget of one script.
   void chargeLayout(const Document& document) const;
 
  private:

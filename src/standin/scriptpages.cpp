@@ -109,7 +109,7 @@ const DeleteRow kDeletes[] = {
        Document& d = in.documentOf(ref);
        const int number = d.pageNumberOfId(ref.id);
        if (number == 0) fail(errors::kCantGet, QStringLiteral("Can’t get %1.").arg(in.describeRef(ref)));
-       in.charge(qint64(d.pageCount()) * 10);
+       in.charge(d.pageCount());  // a relayout
        if (!d.deletePage(number)) {
          fail(errors::kCommandFailed, QStringLiteral("A document must keep at least one page."), target);
        }

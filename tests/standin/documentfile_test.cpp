@@ -80,6 +80,42 @@ TEST(DocumentFile, NamesItsFormatAndVersion) {
   EXPECT_EQ(root.value("version").toInt(), 1);
 }
 
+// The text is written straight, not through QJsonDocument; it must still be
+// exactly what QJsonDocument writes indented for it (so files saved before
+// stay byte for byte what the program writes now), and read back whole,
+// whatever the texts and numbers hold.
+TEST(DocumentFile, IsWrittenAsQtWritesIndentedJson) {
+  plakato::testing::FixtureDir dir;
+  const QString pdf = dir.path("source.pdf");
+  plakato::testing::writeNumberedPdf(pdf, 2);
+  const auto app = richApplication(pdf);
+  Document& document = *app->activeDocument;
+  document.name = QStringLiteral("案内 \\ \"tab\"\t\x01 ") + QChar(0xd800);  // a lone surrogate too
+  document.swatches.append(QStringLiteral("Spot/Ünïcode\n"));
+  document.preferences.bleedTop = 0.1;
+  document.masterMargins.top = 1e-7;
+  document.masterMargins.bottom = 5432.125;
+  for (Spread& spread : document.spreads) {
+    for (Frame& frame : spread.frames) {
+      frame.bounds.left = -2.5e-3;
+      if (frame.graphic) frame.graphic->ops.append({GraphicOp::Kind::MoveBy, -0.0, 9999999.5});
+    }
+  }
+  const Document empty;
+  for (const Document* d : {static_cast<const Document*>(&document), &empty}) {
+    const QByteArray bytes = DocumentFile::serialize(*d);
+    EXPECT_EQ(bytes.toStdString(), QJsonDocument::fromJson(bytes).toJson(QJsonDocument::Indented).toStdString());
+  }
+  QString error;
+  const auto back = DocumentFile::parse(DocumentFile::serialize(document), &error);
+  ASSERT_TRUE(back) << error.toStdString();
+  EXPECT_EQ(back->name, document.name);
+  EXPECT_EQ(back->swatches, document.swatches);
+  EXPECT_EQ(back->spreads, document.spreads);
+  EXPECT_EQ(back->masterMargins, document.masterMargins);
+  EXPECT_EQ(back->preferences, document.preferences);
+}
+
 struct BadFile {
   const char* name;
   std::function<void(QJsonObject&)> change;
@@ -180,6 +216,19 @@ TEST(DocumentFile, NotJsonAndNotAFileAreRefused) {
   ASSERT_TRUE(fifo.made());
   EXPECT_FALSE(DocumentFile::load(dir.path("stream.indd"), &error));
   EXPECT_FALSE(fifo.releasedAReader());
+}
+
+// A file beyond the largest a document takes is refused with that limit as
+// the reason, before anything is read (the file here holds no data blocks).
+TEST(DocumentFile, AFileBeyondTheLargestDocumentNamesTheLimit) {
+  plakato::testing::FixtureDir dir;
+  QFile huge(dir.path("huge.indd"));
+  ASSERT_TRUE(huge.open(QIODevice::WriteOnly));
+  ASSERT_TRUE(huge.resize(DocumentFile::kMaxFileBytes + 1));
+  huge.close();
+  QString error;
+  EXPECT_FALSE(DocumentFile::load(huge.fileName(), &error));
+  EXPECT_EQ(error, "the file is larger than 4 GB, the most a document file may be");
 }
 
 // Saving on a full disk: the previous document stays, no temporary file is

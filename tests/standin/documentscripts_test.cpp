@@ -138,7 +138,7 @@ INSTANTIATE_TEST_SUITE_P(
         FailingCase{"a page count that is a word (hand-made)",
                     [] { return withLine(onePageA4(), "set pp to 1", "set pp to abc"); }, "false", 0},
         FailingCase{"too many pages",
-                    [] { return singlePageDocumentScript(10000, 210, 297, 3); }, "false",
+                    [] { return singlePageDocumentScript(Document::kMaxPages + 1, 210, 297, 3); }, "false",
                     1}));
 
 TEST_F(DocumentScripts, AnEmptyNumberIsACompileError) {

@@ -39,9 +39,9 @@ TEST_F(FailureReason, ComposedScriptsThatFailInTheirTrapKeepTheReason) {
     std::function<QString()> script;
     QString reason;
   } cases[] = {
-      {"page limit", false, [] { return singlePageDocumentScript(10000, 210, 297, 3); },
-       QStringLiteral("Can’t set pages per document of document preferences of document “名称未設定-1” to 10000; "
-                      "it takes a whole number from 1 to 9999.")},
+      {"page limit", false, [] { return singlePageDocumentScript(1000001, 210, 297, 3); },
+       QStringLiteral("Can’t set pages per document of document preferences of document “名称未設定-1” to 1000001; "
+                      "it takes a whole number from 1 to 1000000.")},
       {"page size", false, [] { return singlePageDocumentScript(2, 6000, 297, 3); },
        QStringLiteral("Can’t set page width of document preferences of document “名称未設定-1” to \"6000mm\"; "
                       "it takes a length from 0.353 mm to 5486.4 mm.")},
@@ -143,14 +143,14 @@ TEST_F(FailureReason, TheOperatorSeesTheReasonBelowTheReply) {
   session.setRunner(std::make_unique<StandInRunner>(app, exporter));
   session.setApplicationName(Application::kName);
   LayoutApplication layout(session);
-  EXPECT_FALSE(layout.makeSinglePageDocument(SinglePageDocumentRequest{10000, 210, 297, 3, false, BindingSide::Left}));
+  EXPECT_FALSE(layout.makeSinglePageDocument(SinglePageDocumentRequest{1000001, 210, 297, 3, false, BindingSide::Left}));
   ASSERT_TRUE(layout.makeSinglePageDocument(SinglePageDocumentRequest{2, 210, 297, 3, false, BindingSide::Left}));
   PlacementRequest r = placementRequest(source);
   r.sourcePage = 7;
   EXPECT_FALSE(layout.placePage(r));
   EXPECT_EQ(dialogs->messages,
             QStringList({QStringLiteral("false\nCan’t set pages per document of document preferences of document "
-                                        "“名称未設定-1” to 10000; it takes a whole number from 1 to 9999."),
+                                        "“名称未設定-1” to 1000001; it takes a whole number from 1 to 1000000."),
                          QStringLiteral("false\nsource.pdf has no page 7; it has 3.")}));
 }
 

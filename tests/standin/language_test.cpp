@@ -208,7 +208,7 @@ TEST(Language, ALoopPastTheBudgetEndsEvenInsideTry) {
       "try\rrepeat with i from 1 to 9000000000000000000\rset x to i\rend repeat\ron error\r"
       "return \"caught\"\rend try");
   EXPECT_EQ(run(endless, limits),
-            QStringLiteral("Execute error: -1712\nDetails: The script ran too long and was stopped."));
+            QStringLiteral("Execute error: -1712\nDetails: The script ran past its limit of 10000 steps and was stopped."));
 }
 
 TEST(Language, GrowingValuesStopAtTheirLimits) {

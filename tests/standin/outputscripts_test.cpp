@@ -99,6 +99,39 @@ TEST_F(OutputScripts, SavedDocumentsAreCountedByThePageCountScript) {
   EXPECT_TRUE(app.documents.empty());  // the query closes what it opened
 }
 
+// Variable-data jobs bring tens of thousands of pages: such a document is
+// made, placed on to its last page, saved and counted like any other.
+TEST_F(OutputScripts, JobsOfTensOfThousandsOfPagesAreMadeSavedAndCounted) {
+  const QString source = dir.path(QStringLiteral("source.pdf"));
+  plakato::testing::writeNumberedPdf(source, 2);
+  const struct {
+    const char* name;
+    QString document;
+    PlaceOn placeOn;
+    int lastTarget;
+    int pages;
+  } cases[] = {
+      {"single pages", singlePageDocumentScript(30000, 210, 297, 3), PlaceOn::Page, 30000, 30000},
+      {"spreads", spreadDocumentScript(15000, 210, 297, BindingSide::Right, 3), PlaceOn::Spread, 15000, 30000},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    ASSERT_EQ(runner.run(c.document), "true");
+    ASSERT_EQ(app.activeDocument->pageCount(), c.pages);
+    PlacementRequest r = placementRequest(source);
+    r.placeOn = c.placeOn;
+    r.target = c.lastTarget;
+    r.sourcePage = 2;
+    ASSERT_EQ(runner.run(placementScript(r)), "true") << runner.lastFailureReason().toStdString();
+    const Document& d = *app.activeDocument;
+    ASSERT_EQ(d.spreads.last().frames.size(), 1);
+    EXPECT_EQ(d.spreads.last().frames[0].graphic->page, 2);
+    const QString path = dir.path(QStringLiteral("%1.indd").arg(QLatin1String(c.name)));
+    ASSERT_EQ(runner.run(saveScript(path)), "true");
+    EXPECT_EQ(runner.run(pageCountScript(path)), QString::number(c.pages));
+  }
+}
+
 TEST_F(OutputScripts, PageCountLeavesAnOpenDocumentOpenWithItsEdits) {
   makeDocument(2);
   const QString path = dir.path(QStringLiteral("open.indd"));
