@@ -87,9 +87,9 @@ void FileListModel::clear() {
 
 namespace {
 
-// The running number of the row at index among count rows, written into the
-// end of a buffer: returns its first character. Nothing is allocated, so a
-// renumbering of many thousands of rows costs only the numbers that change.
+// The running number of the row at index, zero-padded to digits, written
+// into the end of buffer and returned as a view of it. Nothing is allocated,
+// so renumbering many thousands of rows costs only the numbers that change.
 constexpr int kMaxDigits = 10;  // an int has at most ten digits
 
 int digitsOf(int value) {
