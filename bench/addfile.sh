@@ -1,27 +1,42 @@
 #!/bin/sh
-# Adds a generated 5,000-page PDF to the main window's file list and times it
-# beside pdfinfo (poppler-utils) on the same file, then prints the ratio.
-# pdfinfo's time is that of the whole process, start-up included; the
-# window's time covers the page count, the rows, the renumbering and the
-# paint that follows.
+# Adds a generated PDF (default 50,000 pages) to the main window's file list
+# and times it beside pdfinfo (poppler-utils) on the same file. Adding is
+# shown whole and in its two parts: the list's own work (rows, numbers,
+# paint) and the counting of the pages by the PDF library. Every step of the
+# list at that many rows is set against one frame (16 ms); the counting is
+# set beside pdfinfo's time, which is that of the whole process, start-up
+# included.
 #
-#   bench/addfile.sh [BUILD_DIR] [RUNS]
+#   bench/addfile.sh [BUILD_DIR] [RUNS] [PAGES]
 set -eu
 . "$(dirname "$0")/pdfinfo-times.sh"
 build=${1:-build}
 runs=${2:-15}
+pages=${3:-50000}
 dir=$(mktemp -d)
 trap 'rm -rf "$dir"' EXIT INT TERM
-pdf="$dir/pages5000.pdf"
+pdf="$dir/pages$pages.pdf"
 
 QT_QPA_PLATFORM=${QT_QPA_PLATFORM:-offscreen} PLAKATO_NONINTERACTIVE=1 \
-  "$build/bench/addfile_bench" --pages 5000 --runs "$runs" "$pdf" | tee "$dir/window"
+  "$build/bench/addfile_bench" --pages "$pages" --runs "$runs" "$pdf" | tee "$dir/window"
+
+echo
+echo "the list at $pages rows, medians against one frame (target: at most 16 ms each):"
+awk '
+  /^ *list the pages|^select a row|^move the row|^add a blank page|^delete the selected|^scroll to the end/ {
+    label = $0; sub(/ +median.*/, "", label); sub(/^ +/, "", label)
+    for (i = 1; i <= NF; ++i) if ($i == "median") ms = $(i + 1)
+    printf "  %-34s %8.2f ms  %s\n", label, ms, (ms <= 16 ? "within a frame" : "OVER a frame")
+  }' "$dir/window"
 
 if ! command -v pdfinfo >/dev/null 2>&1; then
   echo "pdfinfo not found (poppler-utils); no comparison"
   exit 0
 fi
+echo
 time_pdfinfo "$pdf" "$runs" "$dir"
 add_ms=$(sed -n "s/^add the PDF.*median *\([0-9.]*\) ms.*/\1/p" "$dir/window")
-awk -v a="$add_ms" -v p="$pdfinfo_ms" 'BEGIN {
+count_ms=$(sed -n "s/^ *count the pages.*median *\([0-9.]*\) ms.*/\1/p" "$dir/window")
+awk -v a="$add_ms" -v c="$count_ms" -v p="$pdfinfo_ms" 'BEGIN {
+  printf "counting / pdfinfo: %.2f\n", c / p
   printf "adding / pdfinfo: %.2f (target: at most 2)\n", a / p }'

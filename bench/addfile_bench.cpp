@@ -6,10 +6,12 @@
 // Writes a numbered PDF of N pages (default 5000) to PATH unless it is there
 // already. Then, R times (default 15) on a shown main window: empties the
 // list, adds the PDF (page count, rows, renumbering) and lets the window lay
-// out and paint the result. With the rows listed it also times the operator's
-// everyday steps: selecting a row, moving it to the end, adding a blank page,
-// deleting a row, scrolling to the end. Prints the median, fastest and slowest
-// time of each.
+// out and paint the result. Adding is also timed in its two parts: the list's
+// own work (the rows going in, the numbers, the paint) with the page count
+// known, and the counting of the pages by the PDF page reader alone. With the
+// rows listed it also times the operator's everyday steps: selecting a row,
+// moving it to the end, adding a blank page, deleting a row, scrolling to the
+// end. Prints the median, fastest and slowest time of each.
 
 #include <QApplication>
 #include <QFileInfo>
@@ -19,15 +21,33 @@
 #include <cstdio>
 
 #include "app/startup.h"
+#include "diagrams/ui/previewredraw.h"
 #include "mainwindow/mainwindow.h"
 #include "sourcepdf.h"
 #include "support/fixtures.h"
 #include "support/mainwindowcontrols.h"
+#include "pdfread/pdfpagereader.h"
 #include "windowtimes.h"
+#include "workspace/documentadding.h"
 #include "workspace/workspace.h"
 
 using plakato::bench::Figures;
 using plakato::bench::timed;
+
+namespace {
+
+// The page count the benchmark already knows: the list's own work alone.
+class KnownPageCount : public plakato::PageCounter {
+ public:
+  explicit KnownPageCount(int pages) : pages_(pages) {}
+  int pdfPages(const QString&) override { return pages_; }
+  int layoutDocumentPages(const QString&) override { return pages_; }
+
+ private:
+  int pages_;
+};
+
+}  // namespace
 
 int main(int argc, char** argv) {
   QApplication app(argc, argv);
@@ -40,14 +60,27 @@ int main(int argc, char** argv) {
 
   plakato::Workspace workspace;
   plakato::MainWindow window(workspace);
+  // Every change of the list redraws the preview, as in the program.
+  auto* preview = new plakato::PreviewRedraw(window, workspace);
+  QObject::connect(&window, &plakato::MainWindow::previewRedrawRequested, preview, &plakato::PreviewRedraw::redraw);
   window.show();
   QCoreApplication::processEvents();
   const plakato::testing::MainWindowControls c(&window);
   QTreeView* list = c.fileList;
   plakato::FileListModel& files = workspace.files();
 
-  Figures adding, selecting, moving, blank, deleting, scrolling;
+  KnownPageCount known(pages);
+  Figures adding, listing, counting, selecting, moving, blank, deleting, scrolling;
   for (int run = 0; run < runs; ++run) {
+    c.clearListButton->click();
+    QCoreApplication::processEvents();
+    listing.add(timed([&] {
+      plakato::addDocumentToList(files, path, known);
+      window.renumberFileList();
+    }));
+    counting.add(timed([&] {
+      if (plakato::PdfPageReader().pageCount(path) != pages) std::fprintf(stderr, "the reader miscounted\n");
+    }));
     c.clearListButton->click();
     QCoreApplication::processEvents();
     adding.add(timed([&] { window.addDocument(path); }));
@@ -66,6 +99,8 @@ int main(int argc, char** argv) {
   }
   std::printf("file list of %d rows (window shown, offscreen)\n", pages);
   adding.print("add the PDF (count, rows, paint)");
+  listing.print("  list the pages (rows, paint)");
+  counting.print("  count the pages (poppler)");
   selecting.print("select a row (renumber, paint)");
   moving.print("move the row to the end");
   blank.print("add a blank page");

@@ -22,6 +22,14 @@ struct FileListRow {
   friend bool operator==(const FileListRow&, const FileListRow&) = default;
 };
 
+}  // namespace plakato
+
+// Four texts, each movable in memory as it stands: a list of many thousands
+// of rows inserts, removes and grows by moving memory, not row by row.
+Q_DECLARE_TYPEINFO(plakato::FileListRow, Q_RELOCATABLE_TYPE);
+
+namespace plakato {
+
 inline const QString kBlankPageName = QStringLiteral("白ページ");
 
 // The output settings: where and how the PDF is exported and the document saved.

@@ -83,7 +83,7 @@ int addDocumentToList(FileListModel& list, const QString& path, PageCounter& cou
     rows.append(
         FileListRow{FileListModel::runningNumber(before + page - 1, total), name, QString::number(page), nativePath});
   }
-  list.append(rows);
+  list.append(std::move(rows));
   return pages;
 }
 

@@ -22,12 +22,20 @@ auto& field(Row& row, int column) {
 FileListModel::FileListModel(QObject* parent)
     : RowDragModel(QStringLiteral("application/x-plakato-file-list-rows"), parent) {}
 
-void FileListModel::insert(int position, const QList<FileListRow>& rows) {
+void FileListModel::insert(int position, QList<FileListRow> rows) {
   if (rows.isEmpty()) return;
   position = std::clamp(position, 0, count());
   beginInsertRows(QModelIndex(), position, position + int(rows.size()) - 1);
-  rows_.insert(position, rows.size(), FileListRow{});
-  std::copy(rows.cbegin(), rows.cend(), rows_.begin() + position);
+  if (rows_.isEmpty()) {
+    rows_ = std::move(rows);
+  } else {
+    rows_.insert(position, rows.size(), FileListRow{});
+    if (rows.isDetached()) {
+      std::move(rows.begin(), rows.end(), rows_.begin() + position);
+    } else {
+      std::copy(rows.cbegin(), rows.cend(), rows_.begin() + position);
+    }
+  }
   endInsertRows();
 }
 
@@ -77,19 +85,54 @@ void FileListModel::clear() {
   endResetModel();
 }
 
+namespace {
+
+// The running number of the row at index, zero-padded to digits, written
+// into the end of buffer and returned as a view of it. Nothing is allocated,
+// so renumbering many thousands of rows costs only the numbers that change.
+constexpr int kMaxDigits = 10;  // an int has at most ten digits
+
+int digitsOf(int value) {
+  int digits = 1;
+  while (value >= 10) {
+    value /= 10;
+    ++digits;
+  }
+  return digits;
+}
+
+QStringView writeRunningNumber(int index, int digits, char16_t (&buffer)[kMaxDigits]) {
+  char16_t* const end = buffer + kMaxDigits;
+  char16_t* first = end;
+  for (unsigned value = unsigned(index) + 1; value > 0; value /= 10) *--first = char16_t(u'0' + value % 10);
+  while (end - first < digits) *--first = u'0';
+  return QStringView(first, end);
+}
+
+}  // namespace
+
 QString FileListModel::runningNumber(int index, int count) {
-  const int digits = int(QString::number(count).size());
-  return QString::number(index + 1).rightJustified(digits, QLatin1Char('0'));
+  char16_t buffer[kMaxDigits];
+  return writeRunningNumber(index, digitsOf(count), buffer).toString();
 }
 
 void FileListModel::renumber() {
   const int total = count();
+  const int digits = digitsOf(total);
+  char16_t buffer[kMaxDigits];
   int firstChanged = -1;
   int lastChanged = -1;
   for (int i = 0; i < total; ++i) {
-    QString number = runningNumber(i, total);
-    if (rows_[i].number == number) continue;
-    rows_[i].number = std::move(number);
+    const QStringView number = writeRunningNumber(i, digits, buffer);
+    QString& cell = rows_[i].number;
+    if (cell == number) continue;
+    // A number of the same length is written over the old one in its own
+    // buffer (shared text is copied first by data()).
+    if (cell.size() == number.size()) {
+      std::copy(number.begin(), number.end(), cell.data());
+    } else {
+      cell = number.toString();
+    }
     if (firstChanged < 0) firstChanged = i;
     lastChanged = i;
   }
@@ -100,6 +143,13 @@ void FileListModel::renumber() {
 
 // ---------------------------------------------------------------------------
 // QAbstractItemModel
+
+// The same indexes as the table model's own, without asking the row and
+// column counts through virtual calls: a view lays out every row with one.
+QModelIndex FileListModel::index(int row, int column, const QModelIndex& parent) const {
+  if (parent.isValid() || row < 0 || row >= count() || column < 0 || column >= ColumnCount) return QModelIndex();
+  return createIndex(row, column);
+}
 
 int FileListModel::rowCount(const QModelIndex& parent) const { return parent.isValid() ? 0 : count(); }
 

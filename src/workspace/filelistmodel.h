@@ -8,6 +8,7 @@
 // Rows are moved by dragging inside the list (workspace/rowdragmodel.h).
 
 #include <QList>
+#include <utility>
 
 #include "common/jobsettings.h"
 #include "workspace/rowdragmodel.h"
@@ -27,9 +28,10 @@ class FileListModel : public RowDragModel {
   int count() const { return int(rows_.size()); }
 
   // Inserts rows before position (0 … count()), as they stand; append()
-  // puts them after the last row. Nothing is renumbered.
-  void insert(int position, const QList<FileListRow>& rows);
-  void append(const QList<FileListRow>& rows) { insert(count(), rows); }
+  // puts them after the last row. Nothing is renumbered. Rows handed over
+  // with std::move are moved in, not copied.
+  void insert(int position, QList<FileListRow> rows);
+  void append(QList<FileListRow> rows) { insert(count(), std::move(rows)); }
   void append(const FileListRow& row) { insert(count(), {row}); }
   // Moves the row at from so that it ends at index to; the selection of a
   // view goes with it.
@@ -46,6 +48,7 @@ class FileListModel : public RowDragModel {
   static QString runningNumber(int index, int count);
 
   // QAbstractItemModel
+  QModelIndex index(int row, int column, const QModelIndex& parent = QModelIndex()) const override;
   int rowCount(const QModelIndex& parent = QModelIndex()) const override;
   int columnCount(const QModelIndex& parent = QModelIndex()) const override;
   QVariant data(const QModelIndex& index, int role = Qt::DisplayRole) const override;

@@ -6,6 +6,7 @@
 
 #include <QMimeData>
 #include <QPersistentModelIndex>
+#include <functional>
 #include <memory>
 
 #include "workspace/filelistmodel.h"
@@ -89,6 +90,43 @@ TEST(FileListModel, RenumberingTellsOnlyTheNumbersThatChange) {
   EXPECT_EQ(changed[0].first, model->index(3, 0));
   EXPECT_EQ(changed[0].second, model->index(3, 0));
   EXPECT_EQ(numbers(*model), (QStringList{"1", "2", "3", "4", "5"}));
+}
+
+// A change of the list, then renumbering: the numbers follow the new order,
+// written over the old ones, while a copy of the rows taken before (a job's
+// rows) keeps the numbers it had.
+TEST(FileListModel, RenumberingLeavesCopiesOfTheRowsAsTheyWere) {
+  struct Case {
+    const char* what;
+    std::function<void(FileListModel&)> change;
+  };
+  const Case cases[] = {
+      {"move to the end", [](FileListModel& m) { m.move(0, 8); }},
+      {"remove the first", [](FileListModel& m) { m.remove({0}); }},
+      {"one more row: a digit more", [](FileListModel& m) { m.append(row("r10")); }},
+  };
+  for (const Case& c : cases) {
+    auto model = rowsNamed(9);
+    c.change(*model);
+    const QList<FileListRow> copy = model->rows();
+    const QStringList before = numbers(*model);
+    model->renumber();
+    QStringList expected;
+    for (int i = 0; i < model->count(); ++i) expected << FileListModel::runningNumber(i, model->count());
+    EXPECT_EQ(numbers(*model), expected) << c.what;
+    QStringList kept;
+    for (const FileListRow& r : copy) kept << r.number;
+    EXPECT_EQ(kept, before) << c.what;
+  }
+}
+
+TEST(FileListModel, RowsHandedInStayWithTheCaller) {
+  auto model = rowsNamed(2);
+  const QList<FileListRow> added{row("a"), row("b")};
+  model->insert(1, added);
+  EXPECT_EQ(names(*model), QStringLiteral("r1 a b r2"));
+  EXPECT_EQ(added.size(), 2);
+  EXPECT_EQ(added.first().name, QStringLiteral("a"));
 }
 
 TEST(FileListModel, InsertAppendAndClear) {
