@@ -11,7 +11,8 @@
 # 2 s launch timer) and the quit are not counted. The engine's time is
 # impose_bench's own (its document and placement scripts plus its export), the
 # same job through the same engine with a progress nobody shows. Prints the
-# median of three runs of each and their ratio.
+# median of five runs of each, taken in turns, their ratio, the ratio of the
+# fastest runs (the least disturbed by other work on the machine) and each run.
 #
 #   bench/unattended.sh [build folder] [page counts...]   (defaults: build, 5000)
 set -eu
@@ -37,7 +38,7 @@ sed -i 's|<Item name="Window6.CheckBox3" value="0" />|<Item name="Window6.CheckB
   "$settings/tmplist.xml"
 grep -q 'Window6.CheckBox3" value="1"' "$settings/tmplist.xml" || fail "the template still saves the document"
 
-median() { sort -n | sed -n 2p; }
+median() { sort -n | sed -n 3p; }
 
 # program_ms <source>: one unattended run; its own time in ms on standard output.
 program_ms() {
@@ -58,15 +59,24 @@ engine_ms() {
     "$work/engine.txt" | awk '{ print $1 + $2 }'
 }
 
-printf '%-6s %16s %14s %7s\n' pages 'plakato run s' 'engine s' ratio
+printf '%-6s %16s %14s %7s %11s\n' pages 'plakato run s' 'engine s' ratio 'best ratio'
 for pages in "$@"; do
   source=$work/in/source.pdf
   "$bench" --make-source "$source" --pages "$pages"
-  real=$(for run in 1 2 3; do program_ms "$source"; done | median)
-  engine=$(for run in 1 2 3; do engine_ms "$source" "$pages"; done | median)
+  # Taken in turns, so that a change in the machine's load falls on both.
+  : >"$work/runs"
+  for run in 1 2 3 4 5; do
+    echo "$(program_ms "$source") $(engine_ms "$source" "$pages")" >>"$work/runs"
+  done
+  real=$(cut -d' ' -f1 "$work/runs" | median)
+  engine=$(cut -d' ' -f2 "$work/runs" | median)
+  best_real=$(cut -d' ' -f1 "$work/runs" | sort -n | head -1)
+  best_engine=$(cut -d' ' -f2 "$work/runs" | sort -n | head -1)
   [ -n "$real" ] && [ -n "$engine" ] || fail "a run did not report its time"
-  awk -v n="$pages" -v p="$real" -v e="$engine" 'BEGIN {
-    printf "%-6d %16.3f %14.3f %7.2f\n", n, p / 1000, e / 1000, (e > 0 ? p / e : 0)
+  awk -v n="$pages" -v p="$real" -v e="$engine" -v bp="$best_real" -v be="$best_engine" 'BEGIN {
+    printf "%-6d %16.3f %14.3f %7.2f %11.2f\n", n, p / 1000, e / 1000, (e > 0 ? p / e : 0), (be > 0 ? bp / be : 0)
   }'
+  awk '{ printf "  run %d: plakato %d ms, engine %d ms\n", NR, $1, $2 }' "$work/runs"
 done
-echo "target: ratio <= 1.1 at 5000 pages (the program's run against the engine benchmark)"
+echo "target: ratio <= 1.1 at 5000 pages (the program's run against the engine benchmark;"
+echo "medians of five runs, best ratio from the fastest run of each)"
