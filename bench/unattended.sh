@@ -42,7 +42,7 @@ median() { sort -n | sed -n 3p; }
 
 # program_ms <source>: one unattended run; its own time in ms on standard output.
 program_ms() {
-  rm -f "$work/pdf/"*
+  rm -rf "$work/pdf/"* "$settings/unsaved-documents"
   "$program" "$1" >"$work/log" 2>&1 &
   pid=$!
   expect_clean_exit 6000 "the program did not quit by itself after the run"
