@@ -24,6 +24,7 @@ program=$build/plakato
 bench=$build/bench/impose_bench
 [ -x "$program" ] || { echo "no $program: build first" >&2; exit 1; }
 [ -x "$bench" ] || { echo "no $bench: build first" >&2; exit 1; }
+command -v qpdf >/dev/null || { echo "no qpdf" >&2; exit 1; }
 program=$(cd "$(dirname "$program")" && pwd)/plakato
 
 . "$here/../tests/support/endtoend.sh"
@@ -40,14 +41,15 @@ grep -q 'Window6.CheckBox3" value="1"' "$settings/tmplist.xml" || fail "the temp
 
 median() { sort -n | sed -n 3p; }
 
-# program_ms <source>: one unattended run; its own time in ms on standard output.
+# program_ms <source> <pages>: one unattended run; its own time in ms on standard output.
 program_ms() {
   rm -rf "$work/pdf/"* "$settings/unsaved-documents"
   "$program" "$1" >"$work/log" 2>&1 &
   pid=$!
   expect_clean_exit 6000 "the program did not quit by itself after the run"
   grep -q '^message: PDFの書出しを完了しました。$' "$work/log" || fail "the run did not export"
-  [ -f "$work/pdf/source_unattended.pdf" ] || fail "no PDF was written"
+  [ "$(qpdf --show-npages "$work/pdf/source_unattended.pdf" 2>/dev/null)" = "$2" ] ||
+    fail "the program's PDF does not have $2 pages"
   sed -n 's/^unattended run: \([0-9]*\) ms$/\1/p' "$work/log"
 }
 
@@ -66,7 +68,7 @@ for pages in "$@"; do
   # Taken in turns, so that a change in the machine's load falls on both.
   : >"$work/runs"
   for run in 1 2 3 4 5; do
-    echo "$(program_ms "$source") $(engine_ms "$source" "$pages")" >>"$work/runs"
+    echo "$(program_ms "$source" "$pages") $(engine_ms "$source" "$pages")" >>"$work/runs"
   done
   real=$(cut -d' ' -f1 "$work/runs" | median)
   engine=$(cut -d' ' -f2 "$work/runs" | median)
