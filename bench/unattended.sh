@@ -11,8 +11,9 @@
 # 2 s launch timer) and the quit are not counted. The engine's time is
 # impose_bench's own (its document and placement scripts plus its export), the
 # same job through the same engine with a progress nobody shows. Prints the
-# median of five runs of each, taken in turns, their ratio, the ratio of the
-# fastest runs (the least disturbed by other work on the machine) and each run.
+# median of five runs of each, taken in turns, their ratio, the median of each
+# turn's own ratio (the two runs of a turn meet about the same load from other
+# work on the machine) and each run.
 #
 #   bench/unattended.sh [build folder] [page counts...]   (defaults: build, 5000)
 set -eu
@@ -61,7 +62,7 @@ engine_ms() {
     "$work/engine.txt" | awk '{ print $1 + $2 }'
 }
 
-printf '%-6s %16s %14s %7s %11s\n' pages 'plakato run s' 'engine s' ratio 'best ratio'
+printf '%-6s %16s %14s %7s %13s\n' pages 'plakato run s' 'engine s' ratio 'paired ratio'
 for pages in "$@"; do
   source=$work/in/source.pdf
   "$bench" --make-source "$source" --pages "$pages"
@@ -72,13 +73,13 @@ for pages in "$@"; do
   done
   real=$(cut -d' ' -f1 "$work/runs" | median)
   engine=$(cut -d' ' -f2 "$work/runs" | median)
-  best_real=$(cut -d' ' -f1 "$work/runs" | sort -n | head -1)
-  best_engine=$(cut -d' ' -f2 "$work/runs" | sort -n | head -1)
+  # The median of the five runs' own ratios: each pair ran under about the same load.
+  paired=$(awk '{ printf "%.4f\n", ($2 > 0 ? $1 / $2 : 0) }' "$work/runs" | median)
   [ -n "$real" ] && [ -n "$engine" ] || fail "a run did not report its time"
-  awk -v n="$pages" -v p="$real" -v e="$engine" -v bp="$best_real" -v be="$best_engine" 'BEGIN {
-    printf "%-6d %16.3f %14.3f %7.2f %11.2f\n", n, p / 1000, e / 1000, (e > 0 ? p / e : 0), (be > 0 ? bp / be : 0)
+  awk -v n="$pages" -v p="$real" -v e="$engine" -v r="$paired" 'BEGIN {
+    printf "%-6d %16.3f %14.3f %7.2f %13.2f\n", n, p / 1000, e / 1000, (e > 0 ? p / e : 0), r
   }'
   awk '{ printf "  run %d: plakato %d ms, engine %d ms\n", NR, $1, $2 }' "$work/runs"
 done
 echo "target: ratio <= 1.1 at 5000 pages (the program's run against the engine benchmark;"
-echo "medians of five runs, best ratio from the fastest run of each)"
+echo "medians of five runs taken in turns; the paired ratio is the median of each turn's ratio)"
