@@ -7,6 +7,8 @@ namespace plakato {
 
 bool nonInteractive() { return qEnvironmentVariable("PLAKATO_NONINTERACTIVE") == QLatin1String("1"); }
 
+bool runTiming() { return qEnvironmentVariable("PLAKATO_RUN_TIMING") == QLatin1String("1"); }
+
 ScriptRunnerKind scriptRunnerKind() {
   const QString value = qEnvironmentVariable("PLAKATO_SCRIPT_RUNNER").trimmed().toLower();
   if (value == QLatin1String("standin")) return ScriptRunnerKind::StandIn;

@@ -23,6 +23,11 @@ ScriptRunnerKind scriptRunnerKind();
 // XDG_DATA_HOME. Not created here.
 QString settingsFolder();
 
+// PLAKATO_RUN_TIMING=1: the unattended run writes its own time (from the
+// launch timer's firing to the end of its job) on standard error, for the
+// benchmarks.
+bool runTiming();
+
 // PLAKATO_UPDATE_URL: the update server's base address, empty when unset
 // (no update check is made then).
 QString updateUrl();

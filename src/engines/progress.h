@@ -18,7 +18,9 @@ class ProgressSink {
   virtual void setMaximum(int maximum) = 0;
   virtual void setValue(double value) = 0;
   virtual void setLabel(const QString& text) = 0;
-  // Paints the window now, without waiting for the event loop.
+  // Asks for the window to be painted without waiting for the event loop.
+  // The progress window paints inside the call at most once per frame and
+  // paints a request it held back by the run's end (hideProgress()).
   virtual void repaintNow() = 0;
 };
 
@@ -27,7 +29,7 @@ class ProgressSink {
 //  - begin(T) once the engine's document exists and its options are read:
 //    maximum 100, value 0, label "0 / T" (no repaint);
 //  - step(k) after each counted step k = 1 … T, a blank row included:
-//    value (100 ÷ T) × k, unrounded, label "k / T", then an immediate repaint.
+//    value (100 ÷ T) × k, unrounded, label "k / T", then repaintNow().
 class Progress {
  public:
   explicit Progress(ProgressSink& sink) : sink_(sink) {}

@@ -5,6 +5,7 @@
 #include <QPointer>
 #include <QScreen>
 #include <QWindow>
+#include <algorithm>
 #include <cmath>
 
 #include "ui_progresswindow.h"
@@ -40,7 +41,10 @@ ProgressWindow::ProgressWindow(QWidget* parent)
   }
   maximum_ = ui_->progressBar->maximum();
   value_ = ui_->progressBar->value();
+  label_ = ui_->countLabel->text();
   showValueOnBar();
+  nextFrame_.setSingleShot(true);
+  connect(&nextFrame_, &QTimer::timeout, this, &ProgressWindow::frameDue);
 }
 
 ProgressWindow::~ProgressWindow() = default;
@@ -57,31 +61,96 @@ ProgressWindow& ProgressWindow::shared() {
 }
 
 void ProgressWindow::showProgress() {
+  showState();
   show();
   raise();
   letTheWindowAppear();
+  sincePaint_.restart();
 }
 
-void ProgressWindow::hideProgress() { hide(); }
+// The run's end: a step still waiting for its frame is painted now, so the
+// window shows the last count before it goes.
+void ProgressWindow::hideProgress() {
+  if (paintOwed_) {
+    paintFrame();
+  } else {
+    showState();
+  }
+  nextFrame_.stop();
+  hide();
+}
 
 void ProgressWindow::setMaximum(int maximum) {
   maximum_ = maximum;
-  showValueOnBar();
+  stateWritten();
 }
 
 void ProgressWindow::setValue(double value) {
   value_ = value;
-  showValueOnBar();
+  stateWritten();
 }
 
-void ProgressWindow::setLabel(const QString& text) { ui_->countLabel->setText(text); }
+void ProgressWindow::setLabel(const QString& text) {
+  label_ = text;
+  stateWritten();
+}
 
 void ProgressWindow::repaintNow() {
-  if (isVisible() && windowHandle() && !windowHandle()->isExposed()) letTheWindowAppear();
-  repaint();
+  paintOwed_ = true;
+  if (msToNextFrame() == 0) {
+    paintFrame();
+  } else {
+    waitForNextFrame();
+  }
 }
 
-QString ProgressWindow::labelText() const { return ui_->countLabel->text(); }
+QString ProgressWindow::labelText() const { return label_; }
+
+// A new state waits for the next frame; when the run gives the event loop a
+// turn (a question, a message) the timer shows it.
+void ProgressWindow::stateWritten() {
+  stateShown_ = false;
+  waitForNextFrame();
+}
+
+void ProgressWindow::waitForNextFrame() {
+  if (!nextFrame_.isActive()) nextFrame_.start(msToNextFrame());
+}
+
+int ProgressWindow::msToNextFrame() const {
+  if (!sincePaint_.isValid()) return 0;
+  return int(std::max<qint64>(0, kFrameMs - sincePaint_.elapsed()));
+}
+
+void ProgressWindow::frameDue() {
+  if (paintOwed_) {
+    paintFrame();
+  } else {
+    showState();  // the widgets' own updates paint it
+  }
+}
+
+void ProgressWindow::paintFrame() {
+  nextFrame_.stop();
+  paintOwed_ = false;
+  showState();
+  if (isVisible()) {
+    if (windowHandle() && !windowHandle()->isExposed()) letTheWindowAppear();
+    repaint();
+  }
+  sincePaint_.restart();
+}
+
+void ProgressWindow::showState() {
+  if (stateShown_) return;
+  stateShown_ = true;
+  ui_->countLabel->setText(label_);
+  // The bar repaints itself inside setValue() when its fill moves; held back
+  // here, it is painted with the rest of the window.
+  ui_->progressBar->setUpdatesEnabled(false);
+  showValueOnBar();
+  ui_->progressBar->setUpdatesEnabled(true);
+}
 
 QProgressBar* ProgressWindow::progressBar() const { return ui_->progressBar; }
 QLabel* ProgressWindow::countLabel() const { return ui_->countLabel; }

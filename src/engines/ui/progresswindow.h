@@ -5,7 +5,14 @@
 // shown it is application-modal, so the job cannot be changed and no second
 // run started; message boxes and questions opened during the run still work,
 // as they are newer modal windows.
+//
+// The window takes every step as it is written but shows it at most once per
+// frame (about 60 times a second): a step that comes within a frame of the
+// last paint waits for the next frame, or for the run's end, when the window
+// shows the last state before it goes. The run does not wait for the screen.
 
+#include <QElapsedTimer>
+#include <QTimer>
 #include <QWidget>
 #include <memory>
 
@@ -37,9 +44,15 @@ class ProgressWindow : public QWidget, public ProgressSink {
   void setMaximum(int maximum) override;
   void setValue(double value) override;
   void setLabel(const QString& text) override;
-  void repaintNow() override;  // repaint(), not update()
+  // Paints the window inside the call when a frame has passed since its last
+  // paint; otherwise the paint waits for the next frame (or the run's end).
+  void repaintNow() override;
 
-  // The state as written, the value unrounded.
+  // The shortest time between two paints: a frame at about 60 a second.
+  static constexpr int kFrameMs = 16;
+
+  // The state as written, the value unrounded; the window shows it within a
+  // frame.
   int maximum() const { return maximum_; }
   double value() const { return value_; }
   QString labelText() const;
@@ -49,11 +62,22 @@ class ProgressWindow : public QWidget, public ProgressSink {
   QLabel* statusLabel() const;
 
  private:
+  void stateWritten();
+  void waitForNextFrame();
+  int msToNextFrame() const;
+  void frameDue();
+  void paintFrame();
+  void showState();
   void showValueOnBar();
 
   std::unique_ptr<Ui::ProgressWindow> ui_;
   int maximum_ = 100;
   double value_ = 0;
+  QString label_;
+  bool stateShown_ = true;   // the bar and the count show the state as written
+  bool paintOwed_ = false;   // a repaint was asked for and is waiting for its frame
+  QElapsedTimer sincePaint_;  // since the last paint; invalid before the first
+  QTimer nextFrame_;          // shows a waiting state when the event loop runs
 };
 
 }  // namespace plakato

@@ -1,7 +1,10 @@
 #include "run/ui/windowruncontrol.h"
 
+#include <QElapsedTimer>
 #include <QTimer>
+#include <cstdio>
 
+#include "common/environment.h"
 #include "engines/dispatcher.h"
 #include "engines/ui/imposerun.h"
 #include "indesign/layoutapplication.h"
@@ -98,11 +101,16 @@ void WindowRunControl::startUnattendedRun() {
     window_->launchTimer()->start();
     return;
   }
+  QElapsedTimer clock;
+  clock.start();
   UnattendedRunSteps steps;
   steps.preferences = [this] { return preferences_ ? preferences_() : StartupPreferences{}; };
   steps.loadTemplate = [this](const Template& t) { loadTemplate(*window_, t, OutputSheetAfterLoad::Close); };
   steps.findApplication = [] { return LayoutSession::instance().findApplication(); };
-  steps.runJob = [this] { runWindowJob(RunStart::Unattended); };
+  steps.runJob = [this, &clock] {
+    runWindowJob(RunStart::Unattended);
+    if (runTiming()) std::fprintf(stderr, "unattended run: %lld ms\n", static_cast<long long>(clock.elapsed()));
+  };
   // Closing the main window writes the lists; the program then quits with
   // status 0 and writes the preferences.
   steps.quit = [this] { window_->close(); };

@@ -1,9 +1,13 @@
 // The progress window: its design, the protocol as it shows in the window,
-// and the immediate repaint after every step.
+// and its paints: a step paints at once when a frame has passed since the
+// last paint, steps in a tight loop paint at most once per frame, and the
+// last step always shows at the end.
 
 #include <QApplication>
 #include <QLabel>
+#include <QElapsedTimer>
 #include <QProgressBar>
+#include <QThread>
 #include <QtTest>
 
 #include "engines/progress.h"
@@ -14,14 +18,39 @@ using plakato::ProgressWindow;
 
 namespace {
 
+// Counts the paints of the count and the bar, and what the count showed at each.
 class PaintCounter : public QObject {
  public:
-  int paints = 0;
-  bool eventFilter(QObject*, QEvent* event) override {
-    if (event->type() == QEvent::Paint) ++paints;
+  explicit PaintCounter(ProgressWindow& window) : window_(window) {
+    window_.countLabel()->installEventFilter(this);
+    window_.progressBar()->installEventFilter(this);
+  }
+  ~PaintCounter() override {
+    window_.countLabel()->removeEventFilter(this);
+    window_.progressBar()->removeEventFilter(this);
+  }
+  QStringList countPaints;  // the count's text at each of its paints
+  int barPaints = 0;
+  bool eventFilter(QObject* watched, QEvent* event) override {
+    if (event->type() != QEvent::Paint) return false;
+    if (watched == window_.countLabel()) countPaints << window_.countLabel()->text();
+    if (watched == window_.progressBar()) ++barPaints;
     return false;
   }
+
+ private:
+  ProgressWindow& window_;
 };
+
+// Shows the window and lets it settle, so nothing is left waiting.
+void showSettled(ProgressWindow& w) {
+  w.showProgress();
+  QVERIFY(QTest::qWaitForWindowExposed(&w));
+  QTest::qWait(2 * ProgressWindow::kFrameMs);
+}
+
+// Waits a frame without giving the event loop a turn, as a slow step does.
+void spendAFrame() { QThread::msleep(ProgressWindow::kFrameMs + 4); }
 
 }  // namespace
 
@@ -72,11 +101,12 @@ class ProgressWindowTest : public QObject {
     progress.step(2);
     progress.reset();
     QCOMPARE(w.maximum(), 0);
-    QCOMPARE(w.progressBar()->minimum(), 0);
-    QCOMPARE(w.progressBar()->maximum(), 0);  // an empty range: the busy state
     QVERIFY(w.labelText().isEmpty());
     w.hideProgress();
     QVERIFY(!w.isVisible());
+    QCOMPARE(w.progressBar()->minimum(), 0);
+    QCOMPARE(w.progressBar()->maximum(), 0);  // an empty range: the busy state
+    QVERIFY(w.countLabel()->text().isEmpty());
   }
 
   void stepsShowTheCountAndKeepTheValueUnrounded() {
@@ -96,32 +126,68 @@ class ProgressWindowTest : public QObject {
     // The bar itself shows the fraction: two thirds is two thirds of the range.
     progress.step(2);
     const QProgressBar* bar = w.progressBar();
-    QCOMPARE(bar->value() * 3 / 2, bar->maximum());
+    QTRY_COMPARE(bar->value() * 3 / 2, bar->maximum());
     progress.step(3);
-    QCOMPARE(bar->value(), bar->maximum());
+    QTRY_COMPARE(bar->value(), bar->maximum());
   }
 
-  void everyStepRepaintsAtOnce() {
+  void aStepAFrameAfterThePaintBeforePaintsAtOnce() {
     ProgressWindow& w = ProgressWindow::shared();
-    w.showProgress();
-    QVERIFY(QTest::qWaitForWindowExposed(&w));
-    QCoreApplication::processEvents();  // nothing left waiting
-    PaintCounter counter;
-    w.countLabel()->installEventFilter(&counter);
-    // A new label alone waits for the event loop ...
+    showSettled(w);
+    PaintCounter counter(w);
+    // A new label alone waits for a paint ...
     w.setLabel(QStringLiteral("1 / 2"));
-    QCOMPARE(counter.paints, 0);
-    // ... the repaint paints it inside the call, before any event is processed.
-    w.repaintNow();
-    QVERIFY(counter.paints > 0);
-    // And every step ends with that repaint.
+    QVERIFY(counter.countPaints.isEmpty());
+    // ... and steps as slow as a frame each are painted inside their call,
+    // before any event is processed.
     Progress progress(w);
-    progress.begin(2);
-    const int beforeStep = counter.paints;
-    progress.step(2);
-    QVERIFY(counter.paints > beforeStep);
-    QCOMPARE(w.countLabel()->text(), QStringLiteral("2 / 2"));
-    w.countLabel()->removeEventFilter(&counter);
+    progress.begin(3);
+    for (int k = 1; k <= 3; ++k) {
+      spendAFrame();
+      progress.step(k);
+    }
+    QCOMPARE(counter.countPaints, (QStringList{"1 / 3", "2 / 3", "3 / 3"}));
+    QCOMPARE(counter.barPaints, 3);
+  }
+
+  void stepsInATightLoopPaintAtMostOncePerFrame_data() {
+    QTest::addColumn<bool>("runEnds");
+    QTest::newRow("the run ends: the window goes") << true;
+    QTest::newRow("the event loop gets a turn") << false;
+  }
+
+  void stepsInATightLoopPaintAtMostOncePerFrame() {
+    QFETCH(bool, runEnds);
+    ProgressWindow& w = ProgressWindow::shared();
+    showSettled(w);
+    PaintCounter counter(w);
+    constexpr int kTotal = 5000;
+    Progress progress(w);
+    progress.begin(kTotal);
+    QElapsedTimer clock;
+    clock.start();
+    for (int k = 1; k <= kTotal; ++k) progress.step(k);
+    const qint64 frames = clock.elapsed() / ProgressWindow::kFrameMs + 1;
+    // Every step is written as it comes ...
+    QCOMPARE(w.labelText(), QStringLiteral("5000 / 5000"));
+    QCOMPARE(w.value(), Progress::value(kTotal, kTotal));
+    // ... but painted at most once per frame, far fewer times than the steps.
+    QVERIFY2(counter.countPaints.size() <= frames,
+             qPrintable(QStringLiteral("%1 paints in %2 frames").arg(counter.countPaints.size()).arg(frames)));
+    QVERIFY(counter.barPaints <= frames);
+    QVERIFY(counter.countPaints.size() * 10 < kTotal);
+
+    // The last step shows at the end.
+    if (runEnds) {
+      w.hideProgress();
+      QVERIFY(!counter.countPaints.isEmpty());
+      QCOMPARE(counter.countPaints.last(), QStringLiteral("5000 / 5000"));
+    } else {
+      QTRY_VERIFY(!counter.countPaints.isEmpty() &&
+                  counter.countPaints.last() == QLatin1String("5000 / 5000"));
+    }
+    QCOMPARE(w.countLabel()->text(), QStringLiteral("5000 / 5000"));
+    QCOMPARE(w.progressBar()->value(), w.progressBar()->maximum());
   }
 };
 
