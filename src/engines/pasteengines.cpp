@@ -66,10 +66,6 @@ bool imposeOneRowPerTarget(EngineContext& context, bool spreads) {
   return true;
 }
 
-bool isWholeAtLeastOne(double value) {
-  return std::isfinite(value) && value >= 1 && std::floor(value) == value;
-}
-
 }  // namespace
 
 FrameEdges singlePageFrame(const PageGeometry& page) {

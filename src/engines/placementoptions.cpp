@@ -81,6 +81,10 @@ bool usableNumbers(const FrameEdges& frame) {
   return usableNumbers({frame.left, frame.top, frame.right, frame.bottom});
 }
 
+bool isWholeAtLeastOne(double value) {
+  return std::isfinite(value) && value >= 1 && std::floor(value) == value;
+}
+
 QString unusableNumberMessage() {
   return QStringLiteral(
       "貼り込みに使えない数値があります。\n"

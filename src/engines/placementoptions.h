@@ -62,6 +62,10 @@ PlacementRequest makePlacement(const PlacementOptions& options, std::int64_t tar
 bool usableNumbers(std::initializer_list<double> values);
 bool usableNumbers(const PageGeometry& page, const PlacementOptions& options);
 bool usableNumbers(const FrameEdges& frame);
+// True for a grid count a run can lay out: a finite whole number of at
+// least 1 (a contact sheet's or a multi-up sheet's rows and columns).
+bool isWholeAtLeastOne(double value);
+
 // "貼り込みに使えない数値があります。" and what to look at, on two lines.
 QString unusableNumberMessage();
 
