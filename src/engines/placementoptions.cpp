@@ -19,6 +19,26 @@ PageGeometry readPageGeometry(const JobSettings& settings) {
   return page;
 }
 
+SinglePageDocumentRequest singlePageDocument(std::int64_t pages, const PageGeometry& page) {
+  SinglePageDocumentRequest document;
+  document.pages = pages;
+  document.widthMm = page.width;
+  document.heightMm = page.height;
+  document.bleedMm = page.bleed;
+  return document;
+}
+
+SpreadDocumentRequest spreadDocument(std::int64_t spreads, BindingSide binding,
+                                     const PageGeometry& page) {
+  SpreadDocumentRequest document;
+  document.spreads = spreads;
+  document.widthMm = page.width;
+  document.heightMm = page.height;
+  document.binding = binding;
+  document.bleedMm = page.bleed;
+  return document;
+}
+
 PlacementOptions readPlacementOptions(const JobSettings& settings, bool framed) {
   PlacementOptions o;
   o.transparent = settings.transparentBackground;

@@ -30,6 +30,13 @@ struct PageGeometry {
 };
 PageGeometry readPageGeometry(const JobSettings& settings);
 
+// A document of `pages` single pages of the page's size and bleed, without
+// facing pages.
+SinglePageDocumentRequest singlePageDocument(std::int64_t pages, const PageGeometry& page);
+// A document of `spreads` spreads of two pages of the page's size and bleed.
+SpreadDocumentRequest spreadDocument(std::int64_t spreads, BindingSide binding,
+                                     const PageGeometry& page);
+
 // The options passed unchanged to every placement of a run. Read after the
 // document call has succeeded.
 struct PlacementOptions {
