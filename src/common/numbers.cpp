@@ -87,6 +87,12 @@ std::int64_t readInteger(const QString& text) {
   return static_cast<std::int64_t>(value);
 }
 
+std::int64_t saturatingProduct(std::int64_t a, std::int64_t b) {
+  std::int64_t product = 0;
+  if (__builtin_mul_overflow(a, b, &product)) return std::numeric_limits<std::int64_t>::max();
+  return product;
+}
+
 bool isPlainDecimal(const QString& text) {
   qsizetype i = 0;
   const qsizetype n = text.size();

@@ -38,6 +38,10 @@ std::optional<double> readPlainNumber(const QString& text);
 // begin with a count ("16", "16 pages").
 std::int64_t readInteger(const QString& text);
 
+// a × b for counts of 0 or more, held at the largest 64-bit value when the
+// product does not fit.
+std::int64_t saturatingProduct(std::int64_t a, std::int64_t b);
+
 // True when the text is a plain decimal number: an optional "-", digits, and
 // optionally "." followed by digits. No blanks, no exponent, no "+", nothing
 // else. This is the only form a bare number may take inside a generated script.

@@ -6,6 +6,8 @@
 #include <cstdint>
 #include <limits>
 
+#include "common/numbers.h"  // saturatingProduct
+
 namespace plakato::diagrams {
 
 // value rounded down to a whole number, held within the 64-bit range; 0 for
@@ -16,13 +18,6 @@ inline std::int64_t floorToWhole(double value) {
   if (floored >= 9.2e18) return std::numeric_limits<std::int64_t>::max();
   if (floored <= -9.2e18) return std::numeric_limits<std::int64_t>::min();
   return static_cast<std::int64_t>(floored);
-}
-
-// a × b for counts of 0 or more, held at the largest 64-bit value.
-inline std::int64_t saturatingProduct(std::int64_t a, std::int64_t b) {
-  std::int64_t product = 0;
-  if (__builtin_mul_overflow(a, b, &product)) return std::numeric_limits<std::int64_t>::max();
-  return product;
 }
 
 // a length in mm that a diagram can be drawn to: finite and above 0.

@@ -90,14 +90,8 @@ PlannedFrame plannedFrame(const BookletSettings& settings, std::int64_t target, 
 // A plan over a spread document of n/2 spreads whose progress counts n
 // frames, its frames still to come.
 EnginePlan spreadPlan(std::int64_t n, BindingSide binding, const PageGeometry& page) {
-  SpreadDocumentRequest document;
-  document.spreads = n / 2;
-  document.widthMm = page.width;
-  document.heightMm = page.height;
-  document.binding = binding;
-  document.bleedMm = page.bleed;
   EnginePlan plan;
-  plan.document = document;
+  plan.document = spreadDocument(n / 2, binding, page);
   plan.progressTotal = n;
   plan.frames.reserve(std::size_t(n));
   return plan;
@@ -159,11 +153,7 @@ PagePosition pageOrderPosition(BindingSide binding, std::int64_t i, std::int64_t
 EnginePlan planPageOrder(BindingSide binding, const BookletSettings& settings,
                          const QList<FileListRow>& rows) {
   const std::int64_t n = rows.size();
-  SinglePageDocumentRequest document;
-  document.pages = n;
-  document.widthMm = settings.page.width;
-  document.heightMm = settings.page.height;
-  document.bleedMm = settings.page.bleed;
+  SinglePageDocumentRequest document = singlePageDocument(n, settings.page);
   document.facingPages = true;
   document.binding = binding;
   EnginePlan plan;

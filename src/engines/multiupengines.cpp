@@ -1,8 +1,5 @@
 #include "engines/multiupengines.h"
 
-#include <cmath>
-#include <limits>
-
 #include "common/dialogs.h"
 #include "common/numbers.h"
 #include "engines/multiupsheets.h"
@@ -10,21 +7,6 @@
 namespace plakato {
 
 namespace {
-
-bool isWholeAtLeastOne(double value) {
-  return std::isfinite(value) && value >= 1 && std::floor(value) == value;
-}
-
-// a × b × c, or the largest count when it does not fit (no document holds
-// such a job; its sheet is refused before any slot is walked).
-std::int64_t saturatingProduct(std::int64_t a, std::int64_t b, std::int64_t c) {
-  std::int64_t ab = 0;
-  std::int64_t abc = 0;
-  if (__builtin_mul_overflow(a, b, &ab) || __builtin_mul_overflow(ab, c, &abc)) {
-    return std::numeric_limits<std::int64_t>::max();
-  }
-  return abc;
-}
 
 bool imposeMultiUpRows(EngineContext& context, const MultiUpLayout& variant) {
   const QList<FileListRow>& rows = context.job.rows;
@@ -98,8 +80,11 @@ MultiUpPlan planMultiUp(const JobSettings& settings, const MultiUpLayout& varian
   plan.layout.columns = readInteger(settings.multiUpColumns);
   plan.listCount = listCount;
   plan.sheetCount = multiUpSheetCount(plan.layout, listCount);
+  // Held at the largest count when N × R × C does not fit: no document holds
+  // such a job, and its sheet is refused before any slot is walked.
   plan.progressTotal = variant.order == MultiUpOrder::Repeat
-                           ? saturatingProduct(listCount, plan.layout.rows, plan.layout.columns)
+                           ? saturatingProduct(saturatingProduct(listCount, plan.layout.rows),
+                                               plan.layout.columns)
                            : listCount;
 
   plan.page = readPageGeometry(settings);

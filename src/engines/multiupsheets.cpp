@@ -1,20 +1,8 @@
 #include "engines/multiupsheets.h"
 
-#include <limits>
+#include "common/numbers.h"
 
 namespace plakato {
-
-namespace {
-
-// a × b, or the largest count when the product does not fit: a grid that
-// large holds any list.
-std::int64_t saturatingProduct(std::int64_t a, std::int64_t b) {
-  std::int64_t product = 0;
-  if (__builtin_mul_overflow(a, b, &product)) return std::numeric_limits<std::int64_t>::max();
-  return product;
-}
-
-}  // namespace
 
 std::int64_t multiUpSheetCount(const MultiUpLayout& layout, std::int64_t listCount) {
   if (layout.rows < 1 || layout.columns < 1 || listCount < 1) return 0;
@@ -24,9 +12,9 @@ std::int64_t multiUpSheetCount(const MultiUpLayout& layout, std::int64_t listCou
     case MultiUpOrder::Vertical:
     case MultiUpOrder::Horizontal: break;
   }
-  const std::int64_t slots = saturatingProduct(layout.rows, layout.columns);
-  if (!layout.twoSided) return (listCount - 1) / slots + 1;
-  const std::int64_t pair = saturatingProduct(slots, 2);
+  const std::int64_t slotCount = saturatingProduct(layout.rows, layout.columns);
+  if (!layout.twoSided) return (listCount - 1) / slotCount + 1;
+  const std::int64_t pair = saturatingProduct(slotCount, 2);
   const std::int64_t left = listCount % pair;
   return 2 * (listCount / pair) + (left == 0 ? 0 : left == 1 ? 1 : 2);
 }

@@ -9,16 +9,6 @@ namespace plakato {
 
 namespace {
 
-// A document of single pages without facing pages.
-SinglePageDocumentRequest singlePageDocument(std::int64_t pages, const PageGeometry& page) {
-  SinglePageDocumentRequest document;
-  document.pages = pages;
-  document.widthMm = page.width;
-  document.heightMm = page.height;
-  document.bleedMm = page.bleed;
-  return document;
-}
-
 // Single pages and spreads differ in the document call, the frame and whether
 // the target is a page or a spread.
 bool imposeOneRowPerTarget(EngineContext& context, bool spreads) {
@@ -39,14 +29,10 @@ bool imposeOneRowPerTarget(EngineContext& context, bool spreads) {
 
   bool documentMade = false;
   if (spreads) {
-    SpreadDocumentRequest document;
-    document.spreads = count;
-    document.widthMm = page.width;
-    document.heightMm = page.height;
     // The popup's row 0 is 左綴じ; any other row binds on the right.
-    document.binding = settings.spreadBinding == 0 ? BindingSide::Left : BindingSide::Right;
-    document.bleedMm = page.bleed;
-    documentMade = context.layout.makeSpreadDocument(document);
+    const BindingSide binding =
+        settings.spreadBinding == 0 ? BindingSide::Left : BindingSide::Right;
+    documentMade = context.layout.makeSpreadDocument(spreadDocument(count, binding, page));
   } else {
     documentMade = context.layout.makeSinglePageDocument(singlePageDocument(count, page));
   }
@@ -64,10 +50,6 @@ bool imposeOneRowPerTarget(EngineContext& context, bool spreads) {
     context.progress.step(i + 1);
   }
   return true;
-}
-
-bool isWholeAtLeastOne(double value) {
-  return std::isfinite(value) && value >= 1 && std::floor(value) == value;
 }
 
 }  // namespace

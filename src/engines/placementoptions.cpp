@@ -19,6 +19,26 @@ PageGeometry readPageGeometry(const JobSettings& settings) {
   return page;
 }
 
+SinglePageDocumentRequest singlePageDocument(std::int64_t pages, const PageGeometry& page) {
+  SinglePageDocumentRequest document;
+  document.pages = pages;
+  document.widthMm = page.width;
+  document.heightMm = page.height;
+  document.bleedMm = page.bleed;
+  return document;
+}
+
+SpreadDocumentRequest spreadDocument(std::int64_t spreads, BindingSide binding,
+                                     const PageGeometry& page) {
+  SpreadDocumentRequest document;
+  document.spreads = spreads;
+  document.widthMm = page.width;
+  document.heightMm = page.height;
+  document.binding = binding;
+  document.bleedMm = page.bleed;
+  return document;
+}
+
 PlacementOptions readPlacementOptions(const JobSettings& settings, bool framed) {
   PlacementOptions o;
   o.transparent = settings.transparentBackground;
@@ -79,6 +99,10 @@ bool usableNumbers(const PageGeometry& page, const PlacementOptions& options) {
 
 bool usableNumbers(const FrameEdges& frame) {
   return usableNumbers({frame.left, frame.top, frame.right, frame.bottom});
+}
+
+bool isWholeAtLeastOne(double value) {
+  return std::isfinite(value) && value >= 1 && std::floor(value) == value;
 }
 
 QString unusableNumberMessage() {

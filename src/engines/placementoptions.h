@@ -30,6 +30,13 @@ struct PageGeometry {
 };
 PageGeometry readPageGeometry(const JobSettings& settings);
 
+// A document of `pages` single pages of the page's size and bleed, without
+// facing pages.
+SinglePageDocumentRequest singlePageDocument(std::int64_t pages, const PageGeometry& page);
+// A document of `spreads` spreads of two pages of the page's size and bleed.
+SpreadDocumentRequest spreadDocument(std::int64_t spreads, BindingSide binding,
+                                     const PageGeometry& page);
+
 // The options passed unchanged to every placement of a run. Read after the
 // document call has succeeded.
 struct PlacementOptions {
@@ -62,6 +69,10 @@ PlacementRequest makePlacement(const PlacementOptions& options, std::int64_t tar
 bool usableNumbers(std::initializer_list<double> values);
 bool usableNumbers(const PageGeometry& page, const PlacementOptions& options);
 bool usableNumbers(const FrameEdges& frame);
+// True for a grid count a run can lay out: a finite whole number of at
+// least 1 (a contact sheet's or a multi-up sheet's rows and columns).
+bool isWholeAtLeastOne(double value);
+
 // "貼り込みに使えない数値があります。" and what to look at, on two lines.
 QString unusableNumberMessage();
 

@@ -76,13 +76,8 @@ bool readTwoUpSettings(const JobSettings& settings, TwoUpSettings* out) {
 }
 
 SinglePageDocumentRequest twoUpDocument(std::int64_t sheets, const TwoUpSettings& s) {
-  SinglePageDocumentRequest document;
-  document.pages = sheets;
+  SinglePageDocumentRequest document = singlePageDocument(sheets, s.page);
   document.widthMm = s.sheet.documentWidth;
-  document.heightMm = s.page.height;
-  document.bleedMm = s.page.bleed;
-  document.facingPages = false;
-  document.binding = BindingSide::Left;
   return document;
 }
 

@@ -247,10 +247,7 @@ TEST(TwoUpDifferentPages, RowsPairWithTheRowsOfTheSecondRun) {
     EXPECT_EQ(r.arguments("makeSinglePageDocument").value(0), QString::fromUtf8(c.pages));
     EXPECT_EQ(placed(r.layout), c.placed);
     // Every half counts, filled or empty.
-    const int total = 2 * QString::fromUtf8(c.pages).toInt();
-    QStringList labels;
-    for (int k = 0; k <= total; ++k) labels << QStringLiteral("%1 / %2").arg(k).arg(total);
-    EXPECT_EQ(r.sink.labels, labels);
+    EXPECT_EQ(r.sink.labels, countedLabels(2 * QString::fromUtf8(c.pages).toInt()));
     EXPECT_DOUBLE_EQ(r.sink.values.last(), 100);
   }
 }

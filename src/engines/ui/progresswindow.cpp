@@ -71,11 +71,7 @@ void ProgressWindow::showProgress() {
 // The run's end: a step still waiting for its frame is painted now, so the
 // window shows the last count before it goes.
 void ProgressWindow::hideProgress() {
-  if (paintOwed_) {
-    paintFrame();
-  } else {
-    showState();
-  }
+  frameDue();
   nextFrame_.stop();
   hide();
 }
