@@ -2,6 +2,7 @@
 
 #include <QCloseEvent>
 #include <QHeaderView>
+#include <QItemSelectionModel>
 #include <QLayout>
 #include <QLineEdit>
 #include <QSignalBlocker>
@@ -225,9 +226,14 @@ MainWindow::PreviewRedrawHold::~PreviewRedrawHold() {
 
 bool MainWindow::filePreviewOn() const { return ui_->filePreviewCheck->isChecked(); }
 
+// The top of the highest range: every redraw asks, so a long selection is
+// not listed row by row.
 int MainWindow::firstSelectedFileListRow() const {
-  const QList<int> rows = selectedFileListRows();
-  return rows.isEmpty() ? -1 : rows.first();
+  int first = -1;
+  for (const QItemSelectionRange& range : ui_->fileList->selectionModel()->selection()) {
+    if (first < 0 || range.top() < first) first = range.top();
+  }
+  return first;
 }
 
 QSize MainWindow::previewCanvasSize() const { return ui_->previewCanvas->size(); }

@@ -37,10 +37,11 @@ RunReport runJob(RunStart start, const Job& job, const QString& applicationName,
   report.imposed = imposition.imposed;
 
   // The name is composed once, after the imposition: its date and time are
-  // those of the moment the imposition ended.
+  // those of the moment the imposition ended. Its first file is the list's
+  // first row, one the engine added when the list was empty.
   const QDateTime at = steps.now ? steps.now() : QDateTime::currentDateTime();
-  report.outputName =
-      composeOutputName(job.settings.outputSettings, job.rows + imposition.addedRows, at);
+  const QList<FileListRow>& rows = job.rows.isEmpty() ? imposition.addedRows : job.rows;
+  report.outputName = composeOutputName(job.settings.outputSettings, rows, at);
 
   return tell(exportAndReport(report.imposed, job.settings.exportPdf, job.settings.outputSettings,
                               report.outputName, layout));

@@ -70,9 +70,7 @@ RunReport WindowRunControl::runWindowJob(RunStart start) {
   steps.impose = [this](const Job& j) {
     const EngineResult result =
         runImposition(window_, j, layout(), enginesOverride_ ? *enginesOverride_ : standardEngines());
-    Job after = j;
-    after.rows += result.addedRows;
-    copyBackAddedRows(after, int(j.rows.size()));
+    appendAddedRows(result.addedRows);
     return result;
   };
   lastReport_ = runJob(start, job, LayoutSession::instance().applicationName(), layout(), steps);
@@ -80,15 +78,14 @@ RunReport WindowRunControl::runWindowJob(RunStart start) {
   return lastReport_;
 }
 
-// Engines that pad the list with blank pages append them to the job's rows;
-// they belong to the file list for good, as if added by the blank-page command:
-// the selection moves to the last new row, which renumbers the list.
-void WindowRunControl::copyBackAddedRows(const Job& job, int rowsBefore) {
-  if (job.rows.size() <= rowsBefore) return;
+// The rows an engine added (blank pages that pad the list) belong to the file
+// list for good, as if added by the blank-page command: the selection moves
+// to the last new row, which renumbers the list.
+void WindowRunControl::appendAddedRows(const QList<FileListRow>& added) {
+  if (added.isEmpty()) return;
   FileListModel& files = workspace_->files();
-  files.append(job.rows.mid(rowsBefore));
+  files.append(added);
   window_->selectOnlyFileListRow(files.count() - 1);
-  window_->renumberFileList();
 }
 
 // ---------------------------------------------------------------------------

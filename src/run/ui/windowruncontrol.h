@@ -68,7 +68,7 @@ class WindowRunControl : public QObject {
 
  private:
   RunReport runWindowJob(RunStart start);
-  void copyBackAddedRows(const Job& job, int rowsBefore);
+  void appendAddedRows(const QList<FileListRow>& added);
 
   MainWindow* window_;
   Workspace* workspace_;
