@@ -26,6 +26,7 @@
 using namespace plakato;
 
 Q_DECLARE_METATYPE(plakato::StartupPreferences)
+using plakato::testing::fileContents;
 using plakato::testing::FixtureDir;
 using plakato::testing::IsolatedSettings;
 using plakato::testing::ScopedDialogs;
@@ -47,11 +48,6 @@ class FakeRunner : public ScriptRunner {
 
 QString preferencesFile(const IsolatedSettings& settings) {
   return settings.dataHome() + QStringLiteral("/Velmora/doririvazi/doririvazi.xml");
-}
-
-QByteArray readAll(const QString& path) {
-  QFile file(path);
-  return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
 }
 
 void writeAll(const QString& path, const QByteArray& bytes) {
@@ -134,7 +130,7 @@ class StartupTest : public QObject {
     ScopedDialogs dialogs;
     QVERIFY(!QFileInfo::exists(settings.dataHome() + "/Velmora"));
     auto app = startApplication({});
-    QCOMPARE(readAll(preferencesFile(settings)), defaultPreferencesBytes());
+    QCOMPARE(fileContents(preferencesFile(settings)), defaultPreferencesBytes());
     QCOMPARE(app->preferences(), (StartupPreferences{"0", "", "0"}));
     QCOMPARE(app->preferencesPath(), preferencesFile(settings));
   }
@@ -149,7 +145,7 @@ class StartupTest : public QObject {
       app->mainWindow()->close();
       app->close();
     }
-    const QByteArray written = readAll(preferencesFile(settings));
+    const QByteArray written = fileContents(preferencesFile(settings));
     QVERIFY(written.endsWith("</pdf-plakato>\n"));
     QVERIFY(written.contains("value=\"A&amp;B &lt;&quot;"));
     auto again = startApplication({});
@@ -204,12 +200,12 @@ class StartupTest : public QObject {
       const QDir folder(settings.dataHome() + "/Velmora/doririvazi");
       const QStringList aside = folder.entryList({"doririvazi.unreadable-*.xml"}, QDir::Files);
       QCOMPARE(aside.size(), 1);
-      QCOMPARE(readAll(folder.filePath(aside.first())), contents);
+      QCOMPARE(fileContents(folder.filePath(aside.first())), contents);
     } else {
-      QCOMPARE(readAll(preferencesFile(settings)), contents);
+      QCOMPARE(fileContents(preferencesFile(settings)), contents);
     }
     app->close();
-    const PreferencesReading reread = readPreferences(readAll(preferencesFile(settings)));
+    const PreferencesReading reread = readPreferences(fileContents(preferencesFile(settings)));
     QVERIFY(reread.wellFormed);
     QCOMPARE(reread.values, expected);
   }
@@ -227,8 +223,8 @@ class StartupTest : public QObject {
     const QDir folder(settings.dataHome() + "/Velmora/doririvazi");
     const QStringList aside = folder.entryList({"doririvazi.unreadable-*.xml"}, QDir::Files);
     QCOMPARE(aside.size(), 1);
-    QCOMPARE(readAll(folder.filePath(aside.first())), broken);
-    QCOMPARE(readAll(preferencesFile(settings)), preferencesBytes(StartupPreferences{}));
+    QCOMPARE(fileContents(folder.filePath(aside.first())), broken);
+    QCOMPARE(fileContents(preferencesFile(settings)), preferencesBytes(StartupPreferences{}));
   }
 
   // A settings file that cannot be read (not well-formed, empty, a FIFO in
@@ -274,7 +270,7 @@ class StartupTest : public QObject {
     if (fifo) {
       QVERIFY(testing::isFifo(kept));
     } else {
-      QCOMPARE(readAll(kept), contents);
+      QCOMPARE(fileContents(kept), contents);
     }
     QStringList errors;
     for (const QString& message : dialogs->messages) {
@@ -290,7 +286,7 @@ class StartupTest : public QObject {
     app->mainWindow()->close();
     app->close();
     QVERIFY(QFileInfo(path).isFile());
-    if (file == kPreferencesFileName) QVERIFY(readPreferences(readAll(path)).wellFormed);
+    if (file == kPreferencesFileName) QVERIFY(readPreferences(fileContents(path)).wellFormed);
   }
 
   // A full disk: the first start makes no empty settings file, and a close
@@ -325,7 +321,7 @@ class StartupTest : public QObject {
       auto app = startApplication({});
       app->mainWindow()->close();
       app->close();
-      for (const QString& name : files) before[name] = readAll(folder.filePath(name));
+      for (const QString& name : files) before[name] = fileContents(folder.filePath(name));
     }
     ScopedDialogs dialogs;
     auto app = startApplication({});
@@ -336,7 +332,7 @@ class StartupTest : public QObject {
       app->close();
     }
     QVERIFY2(saveErrors(dialogs->messages), qPrintable(dialogs->messages.join(" | ")));
-    for (const QString& name : files) QCOMPARE(readAll(folder.filePath(name)), before[name]);
+    for (const QString& name : files) QCOMPARE(fileContents(folder.filePath(name)), before[name]);
     QCOMPARE(folder.entryList(QDir::Files | QDir::Hidden).size(), files.size());
   }
 

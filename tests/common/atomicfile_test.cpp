@@ -9,10 +9,12 @@
 #include <QTemporaryDir>
 
 #include "common/atomicfile.h"
+#include "support/fixtures.h"
 #include "support/specialfiles.h"
 
 using namespace plakato;
 using plakato::testing::FileSizeLimit;
+using plakato::testing::folderEntries;
 using plakato::testing::fileTooLargeReason;
 
 namespace {
@@ -26,10 +28,6 @@ void put(const QString& path, const QByteArray& bytes) {
   QFile file(path);
   ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
   file.write(bytes);
-}
-
-QStringList entries(const QString& folder) {
-  return QDir(folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot, QDir::Name);
 }
 
 }  // namespace
@@ -52,7 +50,7 @@ TEST(AtomicFile, AFullDiskLeavesThePreviousFileAndNoTemporaryFile) {
     EXPECT_FALSE(written);
     EXPECT_EQ(error, fileTooLargeReason());
     EXPECT_EQ(contents(path), previous);
-    EXPECT_EQ(entries(dir.path()), QStringList{"sizelist.xml"});
+    EXPECT_EQ(folderEntries(dir.path()), QStringList{"sizelist.xml"});
   }
 }
 
@@ -65,7 +63,7 @@ TEST(AtomicFile, AFirstWriteOnAFullDiskMakesNoFile) {
     EXPECT_FALSE(writeFileAtomically(path, "<pdf-plakato/>", &error));
   }
   EXPECT_EQ(error, fileTooLargeReason());
-  EXPECT_TRUE(entries(dir.path()).isEmpty());
+  EXPECT_TRUE(folderEntries(dir.path()).isEmpty());
 }
 
 TEST(AtomicFile, WritesInPiecesAndReplacesOnlyAtCommit) {
@@ -85,7 +83,7 @@ TEST(AtomicFile, WritesInPiecesAndReplacesOnlyAtCommit) {
                                       QFile::WriteGroup | QFile::ExeGroup | QFile::ReadOther | QFile::WriteOther |
                                       QFile::ExeOther;
   EXPECT_EQ(QFile::permissions(path) & modeBits, QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup);
-  EXPECT_EQ(entries(dir.path()), QStringList{"out.pdf"});
+  EXPECT_EQ(folderEntries(dir.path()), QStringList{"out.pdf"});
 }
 
 TEST(AtomicFile, CancellingOrDroppingKeepsThePreviousFile) {
@@ -105,7 +103,7 @@ TEST(AtomicFile, CancellingOrDroppingKeepsThePreviousFile) {
     dropped.write(QByteArray("half"));
   }
   EXPECT_EQ(contents(path), "old");
-  EXPECT_EQ(entries(dir.path()), QStringList{"doc.indd"});
+  EXPECT_EQ(folderEntries(dir.path()), QStringList{"doc.indd"});
 }
 
 TEST(AtomicFile, ALinkKeepsPointingAtTheReplacedFile) {

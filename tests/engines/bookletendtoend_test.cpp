@@ -7,11 +7,11 @@
 #include <gtest/gtest.h>
 
 #include <array>
-#include <cctype>
 #include <vector>
 
 #include "common/numbers.h"
 #include "endtoendtesting.h"
+#include "support/rownames.h"
 
 namespace plakato {
 namespace {
@@ -116,13 +116,7 @@ INSTANTIATE_TEST_SUITE_P(
         SpreadCase{"fold binding, right", 2, 1, 5, "0", 1, {{2, 1}, {4, 3}, {0, 5}}},
         // A whole number of sheets: nothing asked, nothing added.
         SpreadCase{"saddle stitch, left, eight rows", 0, 0, 8, "0", 0, {{8, 1}, {2, 7}, {6, 3}, {4, 5}}}),
-    [](const ::testing::TestParamInfo<SpreadCase>& info) {
-      std::string name = info.param.name;
-      for (char& ch : name) {
-        if (!std::isalnum(static_cast<unsigned char>(ch))) ch = '_';
-      }
-      return name;
-    });
+    rowName<SpreadCase>);
 
 // Page order, exported with "[プレス品質]": one PDF page per document page,
 // with its bleed. Rows: pages 1 and 2, a blank row, pages 4 and 5; gutter 2.

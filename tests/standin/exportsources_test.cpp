@@ -15,6 +15,7 @@
 using namespace plakato::standin;
 using namespace plakato::standin::exporttest;
 using plakato::testing::coloursClose;
+using plakato::testing::fileContents;
 using plakato::testing::FixtureDir;
 using plakato::testing::pageColour;
 
@@ -26,11 +27,6 @@ const QColor kWhite(255, 255, 255);
 
 QColor colourAt(const QImage& image, double xMm, double yMm) {
   return plakato::testing::sampleColour(image, plakato::testing::mmToPixel(xMm, yMm, kDpi), 3);
-}
-
-QByteArray fileBytes(const QString& path) {
-  QFile file(path);
-  return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
 }
 
 QByteArray bytesOf(std::shared_ptr<Buffer> buffer) {
@@ -95,7 +91,7 @@ TEST_F(ExportSourcesTest, ACmykJpegPassesThroughByteForByteWithItsDecodeArray) {
   EXPECT_TRUE(dict.getKey("/Filter").isNameAndEquals("/DCTDecode"));
   EXPECT_TRUE(dict.getKey("/ColorSpace").isNameAndEquals("/DeviceCMYK"));
   EXPECT_EQ(dict.getKey("/Decode").unparse(), "[ 1 0 1 0 1 0 1 0 ]");
-  EXPECT_EQ(bytesOf(images[0].getRawStreamData()), fileBytes(jpeg));
+  EXPECT_EQ(bytesOf(images[0].getRawStreamData()), fileContents(jpeg));
 
   // 300 x 200 px at 150 dpi: 50.8 x 33.87 mm, red below its white quarter.
   const QImage image = render(path);
@@ -118,7 +114,7 @@ TEST_F(ExportSourcesTest, AnRgbJpegPassesThroughWithoutADecodeArray) {
   ASSERT_EQ(images.size(), 1u);
   EXPECT_TRUE(images[0].getDict().getKey("/ColorSpace").isNameAndEquals("/DeviceRGB"));
   EXPECT_FALSE(images[0].getDict().hasKey("/Decode"));
-  EXPECT_EQ(bytesOf(images[0].getRawStreamData()), fileBytes(jpeg));
+  EXPECT_EQ(bytesOf(images[0].getRawStreamData()), fileContents(jpeg));
   // 200 x 100 px at 100 dpi: 50.8 x 25.4 mm.
   const QImage image = render(path);
   EXPECT_COLOUR(colourAt(image, 10 + 49.8, 10 + 24.4), QColor(0, 0, 255), "inside its corner");
@@ -198,7 +194,7 @@ TEST_F(ExportSourcesTest, AnRgbImagesIccProfileIsKept) {
     if (QFile::exists(candidate)) profilePath = candidate;
   }
   if (profilePath.isEmpty()) GTEST_SKIP() << "no ICC profile to embed";
-  const QByteArray profile = fileBytes(profilePath);
+  const QByteArray profile = fileContents(profilePath);
   for (const char* format : {"PNG", "JPEG"}) {
     const QString file = out(QByteArray(format) == "PNG" ? "tagged.png" : "tagged.jpg");
     plakato::testing::MagickImageOptions options;
@@ -215,7 +211,7 @@ TEST_F(ExportSourcesTest, AnRgbImagesIccProfileIsKept) {
     EXPECT_EQ(space.getArrayItem(1).getDict().getKey("/N").getIntValueAsInt(), 3) << format;
     EXPECT_EQ(bytesOf(space.getArrayItem(1).getStreamData()), profile) << format;
     if (QByteArray(format) == "JPEG") {
-      EXPECT_EQ(bytesOf(images[0].getRawStreamData()), fileBytes(file));
+      EXPECT_EQ(bytesOf(images[0].getRawStreamData()), fileContents(file));
     }
   }
 }

@@ -10,6 +10,7 @@
 #include <Magick++.h>
 
 #include <QDir>
+#include <QFile>
 #include <QImageWriter>
 #include <QPainter>
 #include <QProcess>
@@ -356,6 +357,15 @@ PlacedPage identifyPlacedPage(const QImage& image, const QRectF& r, int pageCoun
   // with the page: top-left -> bottom-left (90) -> bottom-right (180) -> top-right (270).
   static const int rotationOfWhite[4] = {0, 270, 180, 90};
   return PlacedPage{page, rotationOfWhite[white]};
+}
+
+QByteArray fileContents(const QString& path) {
+  QFile file(path);
+  return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+QStringList folderEntries(const QString& folder) {
+  return QDir(folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot, QDir::Name);
 }
 
 FixtureDir::FixtureDir() {

@@ -8,6 +8,7 @@
 #include <QImage>
 #include <QRectF>
 #include <QString>
+#include <QStringList>
 #include <QTemporaryDir>
 
 namespace plakato::testing {
@@ -98,6 +99,12 @@ struct PlacedPage {
   int rotation = 0;
 };
 PlacedPage identifyPlacedPage(const QImage& image, const QRectF& regionPx, int pageCount);
+
+// The bytes of a file; empty when it cannot be read.
+QByteArray fileContents(const QString& path);
+
+// The names in a folder, hidden files included, sorted.
+QStringList folderEntries(const QString& folder);
 
 // Folder of the test's own fixtures, removed afterwards.
 class FixtureDir {

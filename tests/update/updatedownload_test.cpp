@@ -32,16 +32,6 @@ QByteArray patternBody(int n) {
   return body;
 }
 
-QByteArray readAll(const QString& path) {
-  QFile file(path);
-  return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
-
-// Everything in a folder, hidden files included.
-QStringList contents(const QString& folder) {
-  return QDir(folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot, QDir::Name);
-}
-
 struct Outcome {
   bool done = false;
   QString savedPath;
@@ -88,8 +78,8 @@ TEST_F(UpdateDownloadTest, TheWholeFileLandsUnderItsName) {
                                       QStringLiteral("Plakato 2.3.0.dmg"));
   ASSERT_TRUE(outcome.failure.isEmpty()) << outcome.failure.toStdString();
   EXPECT_EQ(outcome.savedPath, QDir(folder).filePath(QStringLiteral("Plakato 2.3.0.dmg")));
-  EXPECT_EQ(readAll(outcome.savedPath), body);
-  EXPECT_EQ(contents(folder), QStringList{"Plakato 2.3.0.dmg"});
+  EXPECT_EQ(fileContents(outcome.savedPath), body);
+  EXPECT_EQ(folderEntries(folder), QStringList{"Plakato 2.3.0.dmg"});
   ASSERT_EQ(server.requests.size(), 1);
   EXPECT_EQ(server.requests.first().method, QByteArray("GET"));
   // Progress: shares of the announced size, rising to the whole.
@@ -119,10 +109,10 @@ TEST_F(UpdateDownloadTest, AFileAlreadyThereIsNeverWrittenOver) {
       runDownload(download, UpdateServer::fromAddress(server.base()), folder, QStringLiteral("Plakato230.dmg"));
   ASSERT_TRUE(outcome.failure.isEmpty()) << outcome.failure.toStdString();
   EXPECT_EQ(outcome.savedPath, QDir(folder).filePath(QStringLiteral("Plakato230 (3).dmg")));
-  EXPECT_EQ(readAll(outcome.savedPath), QByteArray("new version"));
-  EXPECT_EQ(readAll(QDir(folder).filePath(QStringLiteral("Plakato230.dmg"))), QByteArray("old"));
-  EXPECT_EQ(readAll(QDir(folder).filePath(QStringLiteral("Plakato230 (2).dmg"))), QByteArray("old"));
-  EXPECT_EQ(contents(folder).size(), 3);
+  EXPECT_EQ(fileContents(outcome.savedPath), QByteArray("new version"));
+  EXPECT_EQ(fileContents(QDir(folder).filePath(QStringLiteral("Plakato230.dmg"))), QByteArray("old"));
+  EXPECT_EQ(fileContents(QDir(folder).filePath(QStringLiteral("Plakato230 (2).dmg"))), QByteArray("old"));
+  EXPECT_EQ(folderEntries(folder).size(), 3);
 }
 
 TEST(NumberedFileName, PutsTheNumberBeforeTheExtension) {
@@ -153,7 +143,7 @@ TEST_P(DownloadFailures, LeaveNothingBehind) {
   EXPECT_TRUE(outcome.done) << c.name;
   EXPECT_TRUE(outcome.savedPath.isEmpty()) << c.name;
   EXPECT_FALSE(outcome.failure.isEmpty()) << c.name;
-  EXPECT_EQ(contents(folder), QStringList{}) << c.name;
+  EXPECT_EQ(folderEntries(folder), QStringList{}) << c.name;
   EXPECT_FALSE(download.running()) << c.name;
   // Without a size announced there is nothing to divide by: a share is only
   // ever told of a known, positive total.
@@ -185,7 +175,7 @@ TEST_F(UpdateDownloadTest, ARefusedConnectionFails) {
       download, UpdateServer::fromAddress(QStringLiteral("http://127.0.0.1:%1").arg(closedPort())), folder,
       QStringLiteral("Plakato230.dmg"));
   EXPECT_FALSE(outcome.failure.isEmpty());
-  EXPECT_EQ(contents(folder), QStringList{});
+  EXPECT_EQ(folderEntries(folder), QStringList{});
 }
 
 TEST_F(UpdateDownloadTest, AMissingFolderIsMade) {
@@ -196,7 +186,7 @@ TEST_F(UpdateDownloadTest, AMissingFolderIsMade) {
   const Outcome outcome =
       runDownload(download, UpdateServer::fromAddress(server.base()), folder, QStringLiteral("Plakato230.dmg"));
   ASSERT_TRUE(outcome.failure.isEmpty()) << outcome.failure.toStdString();
-  EXPECT_EQ(readAll(QDir(folder).filePath(QStringLiteral("Plakato230.dmg"))), QByteArray("file"));
+  EXPECT_EQ(fileContents(QDir(folder).filePath(QStringLiteral("Plakato230.dmg"))), QByteArray("file"));
 }
 
 TEST_F(UpdateDownloadTest, AFolderThatTakesNoFileFailsWithoutARequest) {
@@ -211,7 +201,7 @@ TEST_F(UpdateDownloadTest, AFolderThatTakesNoFileFailsWithoutARequest) {
       runDownload(download, UpdateServer::fromAddress(server.base()), folder, QStringLiteral("Plakato230.dmg"));
   EXPECT_FALSE(outcome.failure.isEmpty());
   EXPECT_TRUE(server.requests.isEmpty());
-  EXPECT_EQ(contents(folder), QStringList{});
+  EXPECT_EQ(folderEntries(folder), QStringList{});
 }
 
 TEST_F(UpdateDownloadTest, AStoppedDownloadLeavesNothing) {
@@ -233,9 +223,9 @@ TEST_F(UpdateDownloadTest, AStoppedDownloadLeavesNothing) {
   while (clock.elapsed() < 300) QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
   EXPECT_TRUE(download->running());
   // Nothing under the file's name while it is incomplete.
-  EXPECT_FALSE(contents(folder).contains(QStringLiteral("Plakato230.dmg")));
+  EXPECT_FALSE(folderEntries(folder).contains(QStringLiteral("Plakato230.dmg")));
   download.reset();
-  EXPECT_EQ(contents(folder), QStringList{});
+  EXPECT_EQ(folderEntries(folder), QStringList{});
 }
 
 TEST_F(UpdateDownloadTest, CertificatesAreCheckedForTheDownloadToo) {
@@ -250,13 +240,13 @@ TEST_F(UpdateDownloadTest, CertificatesAreCheckedForTheDownloadToo) {
         runDownload(download, UpdateServer::fromAddress(server.base()), folder, QStringLiteral("Plakato230.dmg"));
     EXPECT_FALSE(refused.failure.isEmpty());
     EXPECT_TRUE(server.requests.isEmpty());
-    EXPECT_EQ(contents(folder), QStringList{});
+    EXPECT_EQ(folderEntries(folder), QStringList{});
   }
   UpdateDownload download;
   const Outcome trusted = runDownload(download, UpdateServer::fromAddress(server.base(), certificates.authorityFile()),
                                       folder, QStringLiteral("Plakato230.dmg"));
   ASSERT_TRUE(trusted.failure.isEmpty()) << trusted.failure.toStdString();
-  EXPECT_EQ(readAll(trusted.savedPath), QByteArray("signed"));
+  EXPECT_EQ(fileContents(trusted.savedPath), QByteArray("signed"));
 }
 
 }  // namespace

@@ -12,6 +12,7 @@
 #include "app/startup.h"
 #include "common/ui/uifont.h"
 #include "linkchecks.h"
+#include "support/fixtures.h"
 #include "support/localhttpserver.h"
 #include "support/openedaddresses.h"
 #include "support/scripteddialogs.h"
@@ -22,23 +23,12 @@
 
 using namespace plakato;
 using plakato::testing::coloursWhenPointedAt;
+using plakato::testing::fileContents;
+using plakato::testing::folderEntries;
 using plakato::testing::LocalHttpServer;
 using plakato::testing::OpenedAddresses;
 using plakato::testing::pressAndRelease;
 using plakato::testing::ScopedDialogs;
-
-namespace {
-
-QStringList contents(const QString& folder) {
-  return QDir(folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot, QDir::Name);
-}
-
-QByteArray readAll(const QString& path) {
-  QFile file(path);
-  return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
-
-}  // namespace
 
 class UpdateWindowTest : public QObject {
   Q_OBJECT
@@ -167,8 +157,8 @@ class UpdateWindowTest : public QObject {
     QTRY_COMPARE_WITH_TIMEOUT(dialogs->messages.size(), 1, 20000);
     QCOMPARE(dialogs->messages.first(), QStringLiteral("デスクトップにPlakato230.dmgをダウンロードしました。"));
     QCOMPARE(window->downloadProgress()->value(), 100);
-    QCOMPARE(contents(desktop()), QStringList{"Plakato230.dmg"});
-    QCOMPARE(readAll(QDir(desktop()).filePath("Plakato230.dmg")), body);
+    QCOMPARE(folderEntries(desktop()), QStringList{"Plakato230.dmg"});
+    QCOMPARE(fileContents(QDir(desktop()).filePath("Plakato230.dmg")), body);
     QVERIFY(window->isVisible());  // the operator closes it
   }
 
@@ -184,7 +174,7 @@ class UpdateWindowTest : public QObject {
     offerAndPressDownload(server, QStringLiteral("Plakato230.dmg"));
     QTRY_COMPARE_WITH_TIMEOUT(dialogs->messages.size(), 1, 20000);
     QCOMPARE(dialogs->messages.first(), QStringLiteral("デスクトップにPlakato230 (2).dmgをダウンロードしました。"));
-    QCOMPARE(readAll(old.fileName()), QByteArray("old"));
+    QCOMPARE(fileContents(old.fileName()), QByteArray("old"));
   }
 
   void hostileNamesAreRefused_data() {
@@ -212,8 +202,8 @@ class UpdateWindowTest : public QObject {
                                             QStringLiteral("」が正しくないため、ダウンロードできません。")});
     QVERIFY(server.requests.isEmpty());
     QVERIFY(window->downloadProgress()->isHidden());
-    QVERIFY(!QFileInfo::exists(desktop()) || contents(desktop()).isEmpty());
-    QVERIFY(contents(home_->path()).size() <= 1);  // at most the empty Desktop folder
+    QVERIFY(!QFileInfo::exists(desktop()) || folderEntries(desktop()).isEmpty());
+    QVERIFY(folderEntries(home_->path()).size() <= 1);  // at most the empty Desktop folder
   }
 
   void aFailedDownloadSaysSoAndKeepsNothing() {
@@ -223,7 +213,7 @@ class UpdateWindowTest : public QObject {
     offerAndPressDownload(server, QStringLiteral("Plakato230.dmg"));
     QTRY_COMPARE_WITH_TIMEOUT(dialogs->messages.size(), 1, 20000);
     QCOMPARE(dialogs->messages.first(), QStringLiteral("最新版をダウンロードできませんでした。\nサーバーの応答：HTTP 404"));
-    QCOMPARE(contents(desktop()), QStringList{});
+    QCOMPARE(folderEntries(desktop()), QStringList{});
   }
 
   void closingDuringADownloadKeepsNothing() {
@@ -234,7 +224,7 @@ class UpdateWindowTest : public QObject {
     QTRY_COMPARE_WITH_TIMEOUT(server.requests.size(), 1, 20000);
     QTest::qWait(300);
     QVERIFY(window->download()->running());
-    QVERIFY(!contents(desktop()).contains(QStringLiteral("Plakato230.dmg")));
+    QVERIFY(!folderEntries(desktop()).contains(QStringLiteral("Plakato230.dmg")));
     // A second press while it runs starts nothing more.
     QTest::mouseClick(window->downloadButton(), Qt::LeftButton);
     QTest::qWait(200);
@@ -242,7 +232,7 @@ class UpdateWindowTest : public QObject {
     window->close();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     QCOMPARE(UpdateWindow::current(), nullptr);
-    QCOMPARE(contents(desktop()), QStringList{});
+    QCOMPARE(folderEntries(desktop()), QStringList{});
     QCOMPARE(dialogs->messages, QStringList{});
   }
 };
