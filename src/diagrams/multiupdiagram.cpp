@@ -80,8 +80,7 @@ MultiUpDiagram multiUpDiagram(const JobSettings& settings, std::int64_t listRows
   const double docWidth = double(columns) * (width + between) - between;
   const double docHeight = double(rows) * (height + between) - between;
   if (!drawable || columns < 1 || rows < 1 || !(docWidth > 0) || !(docHeight > 0)) return result;
-  result.sizeLabel = QStringLiteral("縦：") + formatNumber(docHeight) + QStringLiteral("mm 横：") +
-                     formatNumber(docWidth) + QStringLiteral("mm");
+  result.sizeLabel = documentSizeLabel(docHeight, docWidth);
 
   const double s = std::min(290 / docWidth, 190 / docHeight);
   const double sheetWidth = docWidth * 4 * s;
