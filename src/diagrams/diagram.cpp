@@ -4,6 +4,7 @@
 #include <QPen>
 #include <cmath>
 
+#include "common/numbers.h"
 #include "common/pictures.h"
 
 namespace plakato::diagrams {
@@ -22,6 +23,11 @@ DiagramItem DiagramItem::stroke(const QLineF& line, double penWidth, const QColo
 
 DiagramItem DiagramItem::textAt(const QString& text, const QPointF& anchor, double size) {
   return {.kind = Kind::Text, .colour = kInk, .text = text, .anchor = anchor, .size = size};
+}
+
+QString documentSizeLabel(double heightMm, double widthMm) {
+  return QStringLiteral("縦：") + formatNumber(heightMm) + QStringLiteral("mm 横：") + formatNumber(widthMm) +
+         QStringLiteral("mm");
 }
 
 QFont diagramFont(DiagramFont font, double size) {

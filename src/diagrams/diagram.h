@@ -91,6 +91,9 @@ struct Correction {
   friend bool operator==(const Correction&, const Correction&) = default;
 };
 
+// The label of a document's size beside its diagram: "縦：600mm 横：642mm".
+QString documentSizeLabel(double heightMm, double widthMm);
+
 // The picture of a diagram: opaque, 32 bits a pixel.
 QImage paintDiagram(const Diagram& diagram);
 

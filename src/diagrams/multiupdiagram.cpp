@@ -4,6 +4,7 @@
 
 #include "common/numbers.h"
 #include "diagrams/diagramnumbers.h"
+#include "engines/multiupsheets.h"
 
 namespace plakato::diagrams {
 
@@ -39,12 +40,12 @@ std::int64_t multiUpSideCount(const JobSettings& settings, std::int64_t columns,
   if (settings.stepRepeat) return std::max<std::int64_t>(1, listRows);
   const bool oneSided = settings.multiUpOneSided;
   if (columns < 1 || rows < 1) return oneSided ? 1 : 2;
-  const std::int64_t cells = saturatingProduct(columns, rows);
-  if (oneSided) return ceilDivide(std::max(listRows, cells), cells);
-  const std::int64_t sheetCells = saturatingProduct(cells, 2);
-  const std::int64_t pages = std::max(listRows, sheetCells);
-  const std::int64_t left = pages % sheetCells;
-  return 2 * (pages / sheetCells) + (left == 1 ? 1 : left > 1 ? 2 : 0);
+  // The engines' count for at least a side's worth of rows (two-sided, a
+  // sheet's); without a flow pressed the cells count as a flow fills them.
+  MultiUpLayout layout = multiUpLayoutOf(settings, columns, rows);
+  layout.order = MultiUpOrder::Vertical;
+  const std::int64_t sheetCells = saturatingProduct(saturatingProduct(columns, rows), oneSided ? 1 : 2);
+  return multiUpSheetCount(layout, std::max(listRows, sheetCells));
 }
 
 MultiUpDiagram multiUpDiagram(const JobSettings& settings, std::int64_t listRows, SheetState& sheet) {
@@ -79,8 +80,7 @@ MultiUpDiagram multiUpDiagram(const JobSettings& settings, std::int64_t listRows
   const double docWidth = double(columns) * (width + between) - between;
   const double docHeight = double(rows) * (height + between) - between;
   if (!drawable || columns < 1 || rows < 1 || !(docWidth > 0) || !(docHeight > 0)) return result;
-  result.sizeLabel = QStringLiteral("縦：") + formatNumber(docHeight) + QStringLiteral("mm 横：") +
-                     formatNumber(docWidth) + QStringLiteral("mm");
+  result.sizeLabel = documentSizeLabel(docHeight, docWidth);
 
   const double s = std::min(290 / docWidth, 190 / docHeight);
   const double sheetWidth = docWidth * 4 * s;

@@ -113,8 +113,7 @@ TwoUpDiagram twoUpDiagram(const JobSettings& settings, std::int64_t listRows, Sh
     }
   }
   const double document = 2 * width + 2 * bleed + gap;
-  result.sizeLabel = QStringLiteral("縦：") + formatNumber(height) + QStringLiteral("mm 横：") +
-                     formatNumber(document) + QStringLiteral("mm");
+  result.sizeLabel = documentSizeLabel(height, document);
 
   if (!isDrawableLength(width) || !isDrawableLength(height) || !isDrawableLength(document)) return result;
   const double s = std::min(280 / document, 180 / height);
