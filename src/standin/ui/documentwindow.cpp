@@ -28,7 +28,6 @@ const QString DocumentWindow::kUnsavedCaption = QStringLiteral("未保存");
 namespace {
 
 constexpr int kRefreshDelayMs = 150;   // changes are shown this long after the last
-constexpr int kCaptionRoom = 22;        // under each picture, for its page numbers
 constexpr int kSerialRole = Qt::UserRole;
 constexpr int kPathRole = Qt::UserRole;
 
@@ -184,7 +183,8 @@ bool DocumentWindow::eventFilter(QObject* watched, QEvent* event) {
 void DocumentWindow::fitPicturesToView() {
   const QSize view = ui_->pageView->viewport()->size();
   const int room = 2 * ui_->pageView->spacing() + 12;
-  pictures_->setBound(QSize(view.width() - room, (view.height() - 2 * (kCaptionRoom + room)) / 2));
+  const int captionRoom = SpreadPictureModel::kCaptionRoom;
+  pictures_->setBound(QSize(view.width() - room, (view.height() - 2 * (captionRoom + room)) / 2));
 }
 
 // ---------------------------------------------------------------------------
