@@ -17,6 +17,7 @@
 namespace plakato::standin {
 
 const QString DocumentFile::kFormatName = QStringLiteral("Plakato Layout Stand-in document");
+const QString DocumentFile::kExtension = QStringLiteral(".indd");
 
 namespace {
 

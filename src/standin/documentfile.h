@@ -22,6 +22,7 @@ namespace plakato::standin {
 class DocumentFile {
  public:
   static const QString kFormatName;
+  static const QString kExtension;  // ".indd", the layout document's own
   static constexpr int kVersion = 1;
   // The largest file read: a document of the most pages a document takes,
   // one placed page each, is about 2.3 GB of text.

@@ -12,7 +12,7 @@ namespace plakato::standin {
 
 namespace {
 
-const QString kExtension = QStringLiteral(".indd");
+const QString& kExtension = DocumentFile::kExtension;
 constexpr qsizetype kMaxNameBytes = 200;  // file systems allow 255 for the whole name
 
 // The longest start of text whose UTF-8 fits in maxBytes, never splitting a
@@ -111,7 +111,7 @@ QString keptDocumentsMessage(const KeepReport& report) {
 QFileInfoList keptDocumentFiles(const QString& folder) {
   QFileInfoList files;
   const QFileInfoList entries =
-      QDir(folder).entryInfoList({QStringLiteral("*.indd")}, QDir::Files, QDir::Time);
+      QDir(folder).entryInfoList({QStringLiteral("*") + kExtension}, QDir::Files, QDir::Time);
   for (const QFileInfo& entry : entries) {
     if (entry.isFile() && !entry.isSymLink()) files << entry;
   }

@@ -28,11 +28,8 @@ const QString DocumentWindow::kUnsavedCaption = QStringLiteral("未保存");
 namespace {
 
 constexpr int kRefreshDelayMs = 150;   // changes are shown this long after the last
-constexpr int kCaptionRoom = 22;        // under each picture, for its page numbers
 constexpr int kSerialRole = Qt::UserRole;
 constexpr int kPathRole = Qt::UserRole;
-
-const QString kDocumentExtension = QStringLiteral(".indd");
 
 // The page numbers of each spread: "1", "2–3".
 QStringList spreadCaptions(const Document& document) {
@@ -186,7 +183,8 @@ bool DocumentWindow::eventFilter(QObject* watched, QEvent* event) {
 void DocumentWindow::fitPicturesToView() {
   const QSize view = ui_->pageView->viewport()->size();
   const int room = 2 * ui_->pageView->spacing() + 12;
-  pictures_->setBound(QSize(view.width() - room, (view.height() - 2 * (kCaptionRoom + room)) / 2));
+  const int captionRoom = SpreadPictureModel::kCaptionRoom;
+  pictures_->setBound(QSize(view.width() - room, (view.height() - 2 * (captionRoom + room)) / 2));
 }
 
 // ---------------------------------------------------------------------------
@@ -303,8 +301,9 @@ bool DocumentWindow::exportActiveDocument() {
   SaveFileRequest request;
   request.title = QStringLiteral("PDF書出し");
   request.filter = QStringLiteral(".pdf");
-  request.suggestedName = standin::documentFileName(document->name).chopped(kDocumentExtension.size()) +
-                          QStringLiteral(".pdf");
+  request.suggestedName =
+      standin::documentFileName(document->name).chopped(standin::DocumentFile::kExtension.size()) +
+      QStringLiteral(".pdf");
   request.startFolder = folderOf(*document);
   const std::optional<QString> path = dialogs().saveFile(request);
   if (!path) return false;
@@ -322,7 +321,7 @@ bool DocumentWindow::saveActiveDocument() {
   if (!document) return false;
   SaveFileRequest request;
   request.title = QStringLiteral("保存");
-  request.filter = kDocumentExtension;
+  request.filter = standin::DocumentFile::kExtension;
   request.suggestedName = standin::documentFileName(document->name);
   request.startFolder = folderOf(*document);
   const std::optional<QString> path = dialogs().saveFile(request);
@@ -362,7 +361,7 @@ bool DocumentWindow::openDocument() {
   OpenFileRequest request;
   request.title = QStringLiteral("書類を開く");
   request.actionButton = QStringLiteral("開く");
-  request.filter = kDocumentExtension;
+  request.filter = standin::DocumentFile::kExtension;
   if (const Document* document = activeDocument()) request.startFolder = folderOf(*document);
   const std::optional<QString> path = dialogs().openFile(request);
   return path && openDocumentAt(*path);

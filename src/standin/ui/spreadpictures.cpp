@@ -10,7 +10,6 @@ namespace plakato {
 
 namespace {
 
-constexpr int kCaptionRoom = 22;              // pixels under a picture for its caption
 constexpr int kPictureMemoryKiB = 96 * 1024;  // pictures kept at most
 
 }  // namespace
@@ -28,7 +27,6 @@ void SpreadPictureModel::setSpreads(std::shared_ptr<const PdfPages> pages, QList
   pages_ = std::move(pages);
   spreads_ = std::move(spreads);
   pictures_.clear();
-  picturesDrawn_ = 0;
   endResetModel();
 }
 
@@ -86,7 +84,6 @@ QImage SpreadPictureModel::picture(int row) const {
   if (const QImage* kept = pictures_.object(row)) return *kept;
   QImage image = pages_->render(row, bound_);
   if (image.isNull()) return {};
-  ++picturesDrawn_;
   if (outlinesShown_) {
     image = image.convertToFormat(QImage::Format_ARGB32_Premultiplied);
     QPainter painter(&image);

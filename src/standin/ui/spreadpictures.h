@@ -48,10 +48,9 @@ class SpreadPictureModel : public QAbstractListModel {
 
   // The picture of spread row, drawn now if it is not kept.
   QImage picture(int row) const;
-  // How many pictures were drawn since the spreads were set.
-  int picturesDrawn() const { return picturesDrawn_; }
 
   static const QColor kOutlineColour;
+  static constexpr int kCaptionRoom = 22;  // pixels under a picture for its caption
 
  private:
   QSize pictureSize(int row) const;
@@ -62,7 +61,6 @@ class SpreadPictureModel : public QAbstractListModel {
   QSize bound_{200, 200};
   bool outlinesShown_ = false;
   mutable QCache<int, QImage> pictures_;  // cost in KiB
-  mutable int picturesDrawn_ = 0;
 };
 
 }  // namespace plakato
