@@ -21,19 +21,20 @@ std::int64_t bookletPages(std::int64_t listRows) {
 
 std::int64_t bookletSpreadCount(std::int64_t listRows) { return bookletPages(listRows) / 2; }
 
-SpreadNumbers bookletSpreadNumbers(int kind, int binding, std::int64_t pages, std::int64_t spread) {
+SpreadNumbers bookletSpreadNumbers(std::optional<BookletKind> kind, std::optional<BindingSide> binding,
+                                   std::int64_t pages, std::int64_t spread) {
   const std::int64_t s = spread;
   const bool odd = s % 2 != 0;
-  const bool left = binding == 0;
+  const bool left = binding == BindingSide::Left;
   const std::int64_t k = (s - 1) / 2;  // the four-page signature holding the spread, from 0
   std::int64_t l = 0, r = 0;
-  switch (kind) {
-    case kSaddleStitch:
+  switch (kind.value_or(BookletKind::PageOrder)) {
+    case BookletKind::SaddleStitch:
       // Odd spreads carry the outer pages, even ones the inner.
       l = (odd == left) ? pages + 1 - s : s;
       r = (odd == left) ? s : pages + 1 - s;
       break;
-    case kPerfectBinding:
+    case BookletKind::PerfectBinding:
       if (left) {
         l = odd ? 4 * k + 4 : 4 * k + 2;
         r = odd ? 4 * k + 1 : 4 * k + 3;
@@ -42,11 +43,11 @@ SpreadNumbers bookletSpreadNumbers(int kind, int binding, std::int64_t pages, st
         r = odd ? 4 * k + 4 : 4 * k + 2;
       }
       break;
-    case kFoldBinding:
+    case BookletKind::FoldBinding:
       l = left ? 2 * s - 1 : 2 * s;
       r = left ? 2 * s : 2 * s - 1;
       break;
-    default:
+    case BookletKind::PageOrder:
       return {};
   }
   return {QString::number(l), QString::number(r)};
@@ -55,11 +56,11 @@ SpreadNumbers bookletSpreadNumbers(int kind, int binding, std::int64_t pages, st
 Diagram bookletDiagram(const JobSettings& settings, std::int64_t listRows, std::int64_t spread) {
   // The gutter in whole mm, each mm one pixel away from the spine.
   const double g = double(readInteger(settings.gutterMm));
-  const int binding = settings.bookletBinding;
+  const std::optional<BindingSide> binding = settings.bookletBinding;
   Diagram d;
-  if (settings.bookletKind == kPageOrder) {
-    if (binding != 0 && binding != 1) return d;
-    const bool left = binding == 0;
+  if (settings.bookletKind == BookletKind::PageOrder) {
+    if (!binding) return d;
+    const bool left = binding == BindingSide::Left;
     d.base = left ? QStringLiteral("pagejunLZu") : QStringLiteral("pagejunRZu");
     const double near = 105 - g, far = 170 + g;
     d.items = {DiagramItem::textAt(QStringLiteral("1"), {left ? far : near, 72}, 42),

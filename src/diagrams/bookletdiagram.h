@@ -13,22 +13,20 @@
 
 namespace plakato::diagrams {
 
-// The booklet kinds of the kind popup, by row.
-enum BookletKindRow : int { kSaddleStitch = 0, kPerfectBinding = 1, kFoldBinding = 2, kPageOrder = 3 };
-
 // The spreads of a booklet of listRows pages: the pages raised to a multiple
 // of 4 (at least 4), halved. The same for every kind.
 std::int64_t bookletSpreadCount(std::int64_t listRows);
 
 // The page numbers (list positions from 1) on the left and the right half of
 // spread `spread` (from 1) of a booklet of `pages` pages (a multiple of 4),
-// for the kind and binding rows of the popups (binding 0 左綴じ, any other
-// 右綴じ). Both empty for ページ順 and any kind beyond the popup's rows.
+// for the booklet kind and binding (左綴じ, else 右綴じ, no row chosen
+// included). Both empty for ページ順 and with no kind row chosen.
 struct SpreadNumbers {
   QString left;
   QString right;
 };
-SpreadNumbers bookletSpreadNumbers(int kind, int binding, std::int64_t pages, std::int64_t spread);
+SpreadNumbers bookletSpreadNumbers(std::optional<BookletKind> kind, std::optional<BindingSide> binding,
+                                   std::int64_t pages, std::int64_t spread);
 
 // The diagram of spread `spread` for the job's booklet of listRows pages.
 Diagram bookletDiagram(const JobSettings& settings, std::int64_t listRows, std::int64_t spread);

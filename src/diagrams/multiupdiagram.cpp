@@ -26,19 +26,16 @@ MultiUpLayout multiUpLayoutOf(const JobSettings& settings, std::int64_t columns,
   MultiUpLayout layout;
   layout.rows = rows;
   layout.columns = columns;
-  layout.order = settings.flowVertical     ? MultiUpOrder::Vertical
-                 : settings.flowHorizontal ? MultiUpOrder::Horizontal
-                 : settings.stepRepeat     ? MultiUpOrder::Repeat
-                                           : MultiUpOrder::None;
-  layout.twoSided = !settings.multiUpOneSided;
+  layout.order = settings.multiUpOrder;
+  layout.twoSided = settings.multiUpSides != Sides::OneSided;
   layout.cutAndStack = settings.cutAndStack;
   return layout;
 }
 
 std::int64_t multiUpSideCount(const JobSettings& settings, std::int64_t columns, std::int64_t rows,
                               std::int64_t listRows) {
-  if (settings.stepRepeat) return std::max<std::int64_t>(1, listRows);
-  const bool oneSided = settings.multiUpOneSided;
+  if (settings.multiUpOrder == MultiUpOrder::Repeat) return std::max<std::int64_t>(1, listRows);
+  const bool oneSided = settings.multiUpSides == Sides::OneSided;
   if (columns < 1 || rows < 1) return oneSided ? 1 : 2;
   // The engines' count for at least a side's worth of rows (two-sided, a
   // sheet's); without a flow pressed the cells count as a flow fills them.
@@ -54,7 +51,7 @@ MultiUpDiagram multiUpDiagram(const JobSettings& settings, std::int64_t listRows
   const double width = readNumber(settings.pageWidthMm);
   const double height = readNumber(settings.pageHeightMm);
   // Each page keeps its own bleed on every side: twice the bleed between two.
-  const double between = settings.bleedOn ? 2 * readNumber(settings.bleedMm) : 0;
+  const double between = settings.bleedOn() ? 2 * readNumber(settings.bleedMm) : 0;
   std::int64_t columns = readInteger(settings.multiUpColumns);
   std::int64_t rows = readInteger(settings.multiUpRows);
   const bool drawable = isDrawableLength(width) && isDrawableLength(height) && std::isfinite(between) &&

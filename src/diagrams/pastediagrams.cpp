@@ -38,7 +38,7 @@ Diagram singlePageDiagram() {
 }
 
 Diagram spreadDiagram(const JobSettings& settings) {
-  const bool leftBinding = settings.spreadBinding == 0;
+  const bool leftBinding = settings.spreadBinding == BindingSide::Left;
   const char* const labels[4] = {leftBinding ? "1" : "2", leftBinding ? "2" : "1", leftBinding ? "3" : "4",
                                  leftBinding ? "4" : "3"};
   const QPointF places[4] = {{102, 73}, {170, 73}, {102, 163}, {170, 163}};
@@ -61,9 +61,10 @@ ContactSheetDiagram contactSheetDiagram(const JobSettings& settings) {
     return result;
   }
 
-  // Captions below (0) or above (1) take a 5 mm band of every cell.
-  const int caption = settings.captionPosition;
-  const bool captions = caption == 0 || caption == 1;
+  // Captions below or above take a 5 mm band of every cell (with no row
+  // chosen, none is drawn).
+  const std::optional<CaptionPosition> caption = settings.captionPosition;
+  const bool captions = caption == CaptionPosition::Below || caption == CaptionPosition::Above;
   const double captionMm = captions ? 5 : 0;
 
   const std::int64_t mostColumns = mostThatFit(width - 17, 23);
@@ -86,7 +87,7 @@ ContactSheetDiagram contactSheetDiagram(const JobSettings& settings) {
   items.push_back(DiagramItem::outline({x0, y0, pageWidth, pageHeight}, 8));
   if (!drawCells) return result;
 
-  const double captionTop = caption == 1 ? 20 * k : 0;
+  const double captionTop = caption == CaptionPosition::Above ? 20 * k : 0;
   const double captionBand = captions ? 20 * k : 0;
   const double pitchX = (pageWidth - 68 * k) / double(result.columns);
   const double pitchY = (pageHeight - 68 * k) / double(result.rows);
@@ -96,7 +97,7 @@ ContactSheetDiagram contactSheetDiagram(const JobSettings& settings) {
                        pitchX - 12 * k, pitchY - 12 * k - captionBand);
       items.push_back(settings.cellFrame ? DiagramItem::outline(box, 4) : DiagramItem::fill(box, kGround));
       if (captions) {
-        const double y = caption == 0 ? box.top() + pitchY - 24 * k : box.top() - 20 * k;
+        const double y = caption == CaptionPosition::Below ? box.top() + pitchY - 24 * k : box.top() - 20 * k;
         items.push_back(DiagramItem::stroke({box.left(), y, box.left() + pitchX - 24 * k, y}, 8, kGround));
       }
     }

@@ -12,8 +12,6 @@ namespace plakato::diagrams {
 
 namespace {
 
-enum ModeTab : int { kPasteTab = 0, kBookletTab = 1, kMultiUpTab = 2, kTwoUpTab = 3 };
-
 QString sheetText(const SheetState& sheet) { return QStringLiteral("Spread : ") + QString::number(sheet.spread); }
 
 void filePreview(const PreviewInput& input, PreviewOutcome& outcome) {
@@ -45,17 +43,24 @@ void pasteDiagram(const PreviewInput& input, SheetState& sheet, PreviewOutcome& 
   const JobSettings& settings = input.settings;
   PreviewArea& area = outcome.area;
   std::int64_t count = input.listRows;
-  if (settings.singlePage) {
-    area.picture = paintDiagram(singlePageDiagram());
-  } else if (settings.contactSheet) {
-    ContactSheetDiagram contact = contactSheetDiagram(settings);
-    area.picture = paintDiagram(contact.diagram);
-    outcome.corrections = std::move(contact.corrections);
-    count = contactSheetCount(input.listRows, contact.columns, contact.rows);
-  } else if (settings.spreadPages) {
-    area.picture = paintDiagram(spreadDiagram(settings));
-  } else {
+  if (!settings.pasteKind) {
     area.picture = pictures::defaultZu();
+  } else {
+    switch (*settings.pasteKind) {
+      case PasteKind::SinglePage:
+        area.picture = paintDiagram(singlePageDiagram());
+        break;
+      case PasteKind::ContactSheet: {
+        ContactSheetDiagram contact = contactSheetDiagram(settings);
+        area.picture = paintDiagram(contact.diagram);
+        outcome.corrections = std::move(contact.corrections);
+        count = contactSheetCount(input.listRows, contact.columns, contact.rows);
+        break;
+      }
+      case PasteKind::Spreads:
+        area.picture = paintDiagram(spreadDiagram(settings));
+        break;
+    }
   }
   sheet.recount(count);
   area.sheetButtonsVisible = false;
@@ -72,35 +77,32 @@ PreviewOutcome drawPreview(const PreviewInput& input, SheetState& sheet) {
     return outcome;
   }
   const JobSettings& settings = input.settings;
-  switch (settings.modeTab) {
-    case kPasteTab:
+  switch (settings.mode) {
+    case Mode::Paste:
       pasteDiagram(input, sheet, outcome);
       break;
-    case kBookletTab: {
+    case Mode::Booklet: {
       sheet.recount(bookletSpreadCount(input.listRows));
       const Diagram booklet = bookletDiagram(settings, input.listRows, sheet.spread);
-      if (settings.bookletKind == kPageOrder) {
+      if (settings.bookletKind == BookletKind::PageOrder) {
         area.picture = paintDiagram(booklet);
       } else {
         showSheet(booklet, {}, sheet, outcome);
       }
       break;
     }
-    case kMultiUpTab: {
+    case Mode::MultiUp: {
       MultiUpDiagram multiUp = multiUpDiagram(settings, input.listRows, sheet);
       area.multiUpSizeLabel = multiUp.sizeLabel;
       showSheet(multiUp.diagram, std::move(multiUp.corrections), sheet, outcome);
       break;
     }
-    case kTwoUpTab: {
+    case Mode::TwoUp: {
       TwoUpDiagram twoUp = twoUpDiagram(settings, input.listRows, sheet);
       area.twoUpSizeLabel = twoUp.sizeLabel;
       showSheet(twoUp.diagram, std::move(twoUp.corrections), sheet, outcome);
       break;
     }
-    default:
-      area.picture = pictures::defaultZu();
-      break;
   }
   area.totalLabel = QStringLiteral("Total : ") + QString::number(sheet.totalSpread);
   return outcome;

@@ -60,9 +60,9 @@ DiagramItem pageNumber(const QString& text, int angle, double pageCentre) {
 }  // namespace
 
 TwoUpNumbers twoUpNumbers(const JobSettings& settings, std::int64_t sheets, std::int64_t sheet) {
-  const bool twoSided = !settings.twoUpOneSided;
+  const bool twoSided = settings.twoUpSides == Sides::TwoSided;
   TwoUpNumbers numbers;
-  if (settings.twoUpKind == 0) {
+  if (settings.twoUpKind == TwoUpKind::SamePage) {
     numbers.left = numbers.right = QString::number(sheet);
   } else {
     // The rows the 2面付 engine places on this sheet, counted from 1.
@@ -79,11 +79,11 @@ TwoUpNumbers twoUpNumbers(const JobSettings& settings, std::int64_t sheets, std:
 TwoUpDiagram twoUpDiagram(const JobSettings& settings, std::int64_t listRows, SheetState& sheet) {
   TwoUpDiagram result;
   const bool centreCut = settings.centreCut;
-  const double bleed = settings.bleedOn && !centreCut ? readNumber(settings.bleedMm) : 0;
+  const double bleed = settings.bleedOn() && !centreCut ? readNumber(settings.bleedMm) : 0;
   double gap = centreCut ? 0 : std::trunc(readNumber(settings.twoUpGapMm));
 
-  const TwoUpKind kind = settings.twoUpKind == 0 ? TwoUpKind::SamePage : TwoUpKind::DifferentPages;
-  sheet.recount(twoUpSheetCount(listRows, kind, !settings.twoUpOneSided));
+  const TwoUpKind kind = settings.twoUpKind.value_or(TwoUpKind::DifferentPages);
+  sheet.recount(twoUpSheetCount(listRows, kind, settings.twoUpSides == Sides::TwoSided));
   const TwoUpNumbers numbers = twoUpNumbers(settings, sheet.totalSpread, sheet.spread);
 
   // The width check.

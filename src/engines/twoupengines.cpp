@@ -32,12 +32,12 @@ TwoUpSheet twoUpSheet(const PageGeometry& page, bool centreCut, double gap, doub
   return sheet;
 }
 
-HeadRotations headRotations(int headDirection, bool twoSided, std::int64_t sheet) {
+HeadRotations headRotations(std::optional<HeadDirection> headDirection, bool twoSided, std::int64_t sheet) {
   // The front's pair for each row; the back's follows from it.
   static constexpr HeadRotations kFront[6] = {
       {0, 180}, {180, 0}, {90, 270}, {270, 90}, {270, 270}, {90, 90}};
-  if (headDirection < 0 || headDirection > 5) return {};
-  const HeadRotations front = kFront[headDirection];
+  if (!headDirection) return {};
+  const HeadRotations front = kFront[int(*headDirection)];
   if (!twoSided || sheet % 2 == 1) return front;
   auto turnedOver = [](double angle) { return std::fmod(360 - angle, 360.0); };
   return {turnedOver(front.right), turnedOver(front.left)};
@@ -56,7 +56,7 @@ struct TwoUpSettings {
   PageGeometry page;
   PlacementOptions options;
   TwoUpSheet sheet;
-  int headDirection = 0;
+  std::optional<HeadDirection> headDirection;
   bool twoSided = false;
 };
 
@@ -68,7 +68,7 @@ bool readTwoUpSettings(const JobSettings& settings, TwoUpSettings* out) {
   const double gap = settings.centreCut ? 0.0 : readFieldNumber(settings.twoUpGapMm);
   out->sheet = twoUpSheet(out->page, settings.centreCut, gap, out->options.offsetX);
   out->headDirection = settings.headDirection;
-  out->twoSided = !settings.twoUpOneSided;
+  out->twoSided = settings.twoUpSides == Sides::TwoSided;
   const TwoUpSheet& s = out->sheet;
   return usableNumbers(out->page, out->options) &&
          usableNumbers({gap, s.documentWidth, s.leftShift, s.rightShift}) && usableNumbers(s.left) &&

@@ -67,9 +67,9 @@ struct HeadRotations {
 //
 // An even sheet of two-sided work is the back of the odd one, turned over
 // left to right: its left half takes the negated angle of the front's right
-// half and its right half that of the front's left half. A row outside 0…5
-// (a template can hold one) turns neither page.
-HeadRotations headRotations(int headDirection, bool twoSided, std::int64_t sheet);
+// half and its right half that of the front's left half. No row chosen (a
+// template can hold a row the popup lacks) turns neither page.
+HeadRotations headRotations(std::optional<HeadDirection> headDirection, bool twoSided, std::int64_t sheet);
 
 // 2面付: the 0-based list rows of the halves of sheet index + 1, with
 // sheetCount P. One-sided: row index on the left, P + index on the right.

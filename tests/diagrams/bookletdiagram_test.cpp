@@ -11,10 +11,20 @@ using namespace plakato::diagrams;
 
 namespace {
 
-JobSettings booklet(int kind, int binding, const char* gutter = "0") {
+constexpr BookletKind kSaddleStitch = BookletKind::SaddleStitch;
+constexpr BookletKind kPerfectBinding = BookletKind::PerfectBinding;
+constexpr BookletKind kFoldBinding = BookletKind::FoldBinding;
+constexpr BookletKind kPageOrder = BookletKind::PageOrder;
+
+// The binding popup on row 0 (左綴じ) or 1 (右綴じ); any other row: none chosen.
+std::optional<BindingSide> bindingRow(int row) {
+  return row == 0 || row == 1 ? std::optional(BindingSide(row)) : std::nullopt;
+}
+
+JobSettings booklet(BookletKind kind, int binding, const char* gutter = "0") {
   JobSettings s;
   s.bookletKind = kind;
-  s.bookletBinding = binding;
+  s.bookletBinding = bindingRow(binding);
   s.gutterMm = QString::fromUtf8(gutter);
   return s;
 }
@@ -31,7 +41,7 @@ TEST(BookletDiagram, SpreadsOfTheBooklet) {
 // The booklet of 8 pages, spreads 1 to 4 as left|right, every kind and binding.
 TEST(BookletDiagram, NumbersOfEightPages) {
   const struct {
-    int kind;
+    BookletKind kind;
     int binding;
     const char* spreads[4];
   } cases[] = {
@@ -42,9 +52,9 @@ TEST(BookletDiagram, NumbersOfEightPages) {
   };
   for (const auto& c : cases) {
     for (int spread = 1; spread <= 4; ++spread) {
-      const SpreadNumbers n = bookletSpreadNumbers(c.kind, c.binding, 8, spread);
+      const SpreadNumbers n = bookletSpreadNumbers(c.kind, bindingRow(c.binding), 8, spread);
       EXPECT_EQ(n.left + QLatin1Char('|') + n.right, QString::fromLatin1(c.spreads[spread - 1]))
-          << "kind " << c.kind << ", binding " << c.binding << ", spread " << spread;
+          << "kind " << int(c.kind) << ", binding " << c.binding << ", spread " << spread;
     }
   }
 }
@@ -58,7 +68,8 @@ TEST(BookletDiagram, NumbersOfShortAndPassedBooklets) {
     const char* numbers;
   } cases[] = {{0, 1, "4|1"}, {0, 2, "2|3"}, {4, 3, "2|3"}, {4, 5, "0|5"}};
   for (const auto& c : cases) {
-    const SpreadNumbers n = bookletSpreadNumbers(kSaddleStitch, 0, 2 * bookletSpreadCount(c.listRows), c.spread);
+    const SpreadNumbers n =
+        bookletSpreadNumbers(kSaddleStitch, BindingSide::Left, 2 * bookletSpreadCount(c.listRows), c.spread);
     EXPECT_EQ(n.left + QLatin1Char('|') + n.right, QString::fromLatin1(c.numbers)) << c.listRows << " " << c.spread;
   }
 }

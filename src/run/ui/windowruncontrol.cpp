@@ -40,13 +40,13 @@ OutputSettingsSheet* WindowRunControl::showOutputSettings() {
   std::optional<QString> firstFileName;
   if (files.count() > 0) firstFileName = files.row(0).name;
   OutputSettingsSheet* sheet =
-      OutputSettingsSheet::showSheet(window_, workspace_->outputSettings, firstFileName, layout());
+      OutputSettingsSheet::showSheet(window_, workspace_->settings().outputSettings, firstFileName, layout());
   if (opening) {  // a sheet that was open already is connected
     connect(sheet, &OutputSettingsSheet::stored, this,
-            [this](const OutputSettings& settings) { workspace_->outputSettings = settings; });
+            [this](const OutputSettings& settings) { workspace_->setOutputSettings(settings); });
     connect(sheet, &OutputSettingsSheet::cancelled, this, [this](bool incomplete) {
-      // Switching off runs the switch's handler, which disables "PDF書出し".
-      if (incomplete) window_->setExportPdf(false);
+      // The export switch goes off; the window shows it with "PDF書出し" disabled.
+      if (incomplete) workspace_->editSettings([](JobSettings& s) { s.exportPdf = false; });
     });
   }
   return sheet;
@@ -61,11 +61,10 @@ void WindowRunControl::runButtonPressed() {
 }
 
 RunReport WindowRunControl::runWindowJob(RunStart start) {
-  // The job is read from the window and the workspace now. The progress
-  // window keeps the operator away from them until the imposition has ended,
-  // so the export switch and the output settings read here are also those
-  // after it.
-  Job job{window_->jobSettings(), workspace_->files().rows()};
+  // The job is read from the workspace now. The progress window keeps the
+  // operator away from it until the imposition has ended, so the export
+  // switch and the output settings read here are also those after it.
+  Job job{workspace_->settings(), workspace_->files().rows()};
   RunSteps steps;
   steps.impose = [this](const Job& j) {
     const EngineResult result =
@@ -102,7 +101,9 @@ void WindowRunControl::startUnattendedRun() {
   clock.start();
   UnattendedRunSteps steps;
   steps.preferences = [this] { return preferences_ ? preferences_() : StartupPreferences{}; };
-  steps.loadTemplate = [this](const Template& t) { loadTemplate(*window_, t, OutputSheetAfterLoad::Close); };
+  steps.loadTemplate = [this](const Template& t) {
+    loadTemplate(*workspace_, t, window_, OutputSheetAfterLoad::Close);
+  };
   steps.findApplication = [] { return LayoutSession::instance().findApplication(); };
   steps.runJob = [this, &clock] {
     runWindowJob(RunStart::Unattended);
