@@ -11,8 +11,8 @@
 // Otherwise it is the diagram of the mode tab on show, which counts the
 // sheets of the layout into the sheet state (and keeps the sheet on show
 // within them); the total label reads "Total : " and the count:
-//  - 貼り込み: single pages, the contact sheet or spreads, the first of the
-//    three that is on (none: defaultZu); the count is the list's rows (for the
+//  - 貼り込み: single pages, the contact sheet or spreads, by the paste kind
+//    (no kind on: defaultZu); the count is the list's rows (for the
 //    contact sheet the sheets its grid makes of them); the sheet label is
 //    empty and the page buttons hidden;
 //  - ブックレット機能, 多丁付, 2面付: their diagrams; the sheet label reads

@@ -89,9 +89,9 @@ void MainWindow::bindSettingControls() {
     // edit of its setting. The size popup copies its size as well
     // (paperSizeChosen), and the fit and multi-up toggles go by their rules
     // when pressed (connectSettingControls).
+    if (binding.form == StoredForm::SizeName) continue;
     const SettingBinding* b = &binding;
     const auto read = [this, b](const QString& stored) { editSettings([&](JobSettings& s) { b->load(s, stored); }); };
-    if (binding.form == StoredForm::SizeName) continue;
     if (auto* field = qobject_cast<QLineEdit*>(control)) {
       connect(field, &QLineEdit::textChanged, this, read);
     } else if (auto* popup = qobject_cast<QComboBox*>(control)) {

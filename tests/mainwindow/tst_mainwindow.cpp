@@ -492,6 +492,39 @@ class MainWindowTest : public QObject {
     QVERIFY(!windowLevel.contains(QStringLiteral("previewCanvas")));
   }
 
+  // Every row of the binding table names a control of the window, of the
+  // kind its form needs; a popup or the tabs have the rows the table reads.
+  void everyBoundControlIsThere() {
+    for (const SettingBinding& b : settingBindings()) {
+      if (!b.control) continue;
+      QWidget* control = c().centralWidget->findChild<QWidget*>(QString::fromLatin1(b.control));
+      QVERIFY2(control, b.control);
+      switch (b.form) {
+        case StoredForm::Text:
+          QVERIFY2(qobject_cast<QLineEdit*>(control), b.control);
+          break;
+        case StoredForm::SizeName:
+          QVERIFY2(qobject_cast<QComboBox*>(control), b.control);
+          break;
+        case StoredForm::Index:
+          if (auto* popup = qobject_cast<QComboBox*>(control)) {
+            QCOMPARE(popup->count(), b.choices);
+          } else {
+            auto* tabs = qobject_cast<QTabWidget*>(control);
+            QVERIFY2(tabs, b.control);
+            QCOMPARE(tabs->count(), b.choices);
+          }
+          break;
+        case StoredForm::Flag:
+        case StoredForm::Opposite:
+          QVERIFY2(qobject_cast<QAbstractButton*>(control), b.control);
+          break;
+        case StoredForm::Output:
+          QFAIL("an output setting has no control");
+      }
+    }
+  }
+
   // The workspace starts with the design defaults, and the controls show
   // them.
   void settingsAtStart() {

@@ -359,6 +359,40 @@ class TemplateLoadTest : public QObject {
     QVERIFY(!w.c().spreadBindingPopup->isEnabled());
   }
 
+  // Odd templates: two fit buttons on stay on (the first decides the
+  // fields); a radio group with two buttons on ends with the last, with none
+  // on as it was; the workspace holds what the window shows.
+  void oddStatesShowAsLoaded() {
+    LoadWindow w;
+    Template t = sampleTemplate();
+    const std::pair<int, const char*> columns[] = {
+        {col::FitCentre, "1"},       {col::FitFrame, "0"},        {col::FitProportional, "1"},
+        {col::BleedOff, "1"},        {col::BleedOn, "1"},         {col::SinglePage, "0"},
+        {col::ContactSheet, "0"},    {col::SpreadPages, "0"},     {col::MultiUpOneSided, "1"},
+        {col::MultiUpTwoSided, "1"},
+    };
+    for (const auto& [column, text] : columns) t.columns[size_t(column)] = QString::fromLatin1(text);
+    loadTemplate(w.workspace, t, w.window.get());
+    MainWindowControls& c = w.c();
+    QVERIFY(c.fitCentreButton->isChecked());
+    QVERIFY(!c.fitFrameButton->isChecked());
+    QVERIFY(c.fitProportionalButton->isChecked());
+    QVERIFY(c.scaleWidthField->isEnabled());
+    QVERIFY(!c.offsetVerticalField->isEnabled());
+    QVERIFY(!c.bleedOffButton->isChecked());
+    QVERIFY(c.bleedOnButton->isChecked());
+    QVERIFY(c.singlePageButton->isChecked());  // the design's, as it was
+    QVERIFY(!c.multiUpOneSidedButton->isChecked());
+    QVERIFY(c.multiUpTwoSidedButton->isChecked());
+    const JobSettings& s = w.workspace.settings();
+    QVERIFY(s.fit == (FitButton::Centre | FitButton::Proportional));
+    QVERIFY(s.bleed == Bleed::On);
+    QVERIFY(s.pasteKind == PasteKind::SinglePage);
+    QVERIFY(s.multiUpSides == Sides::TwoSided);
+    const JobSettings shown = settingsShownBy(w.window.get(), s);
+    QVERIFY2(shown == s, qPrintable(settingsDifference(shown, s)));
+  }
+
   void fieldsTakeTheirTextsAsTheyStand() {
     LoadWindow w;
     Template t = sampleTemplate();
