@@ -84,5 +84,7 @@ int main(int argc, char** argv) {
               double(bytes) / 1048576.0 / seconds);
   std::printf("resident size idle %.1f MiB, peak during the download %.1f MiB (+%.1f MiB)\n", mib(idle), mib(peak),
               mib(peak - idle));
+  std::printf("held unread at once at most %.0f KiB (read buffer %.0f KiB)\n", double(download.peakBytesHeld()) / 1024.0,
+              double(plakato::kDownloadReadBuffer) / 1024.0);
   return 0;
 }

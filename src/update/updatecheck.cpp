@@ -1,18 +1,39 @@
 #include "update/updatecheck.h"
 
 #include <QEventLoop>
-#include <QNetworkAccessManager>
 #include <QNetworkReply>
 #include <QNetworkRequest>
 #include <QTimer>
 
 #include "common/dialogs.h"
+#include "update/updatefetch.h"
 #include "update/updateserver.h"
 
 namespace plakato {
 
 const QString kNoConnectionMessage =
     QStringLiteral("インターネットに接続出来ません。\nバージョンアップ等の情報はWebサイトで確認ください");
+
+namespace {
+
+QString redirectRefusalText(RedirectRefusal refusal, const QUrl& target) {
+  const QString to = target.toDisplayString();
+  switch (refusal) {
+    case RedirectRefusal::Downgrade:
+      return QStringLiteral("redirect from https to plain http refused: ") + to;
+    case RedirectRefusal::LeavesTheMachine:
+      return QStringLiteral("redirect refused, plain http is only used between loopback addresses: ") + to;
+    case RedirectRefusal::OtherScheme:
+      return QStringLiteral("redirect to neither http nor https refused: ") + to;
+    case RedirectRefusal::TooMany:
+      return QStringLiteral("more than %1 redirects, the next refused: ").arg(kMaxRedirects) + to;
+    case RedirectRefusal::None:
+      break;
+  }
+  return QString();
+}
+
+}  // namespace
 
 UpdateReply readUpdateReply(const QString& body) {
   UpdateReply reply;
@@ -39,21 +60,56 @@ UpdateCheckResult checkForNewerVersion(const UpdateServer& server, const QString
   }
 
   // A connection of its own for every check, dropped when it ends.
-  QNetworkAccessManager network;
+  UpdateFetch fetch;
   QNetworkRequest request(server.checkAddress());
   request.setHeader(QNetworkRequest::ContentTypeHeader, QStringLiteral("application/x-www-form-urlencoded"));
   request.setSslConfiguration(server.tlsConfiguration());
-  QNetworkReply* reply = network.post(request, updateCheckBody(applicationId, versionDigits));
+
+  // The answer is read as it comes, never more than the bound and one byte.
+  QByteArray body;
+  bool tooLong = false;
+  const auto readAnswer = [&] {
+    QNetworkReply* reply = fetch.reply();
+    if (!reply || tooLong) return;
+    body += reply->read(kUpdateAnswerLimit + 1 - body.size());
+    if (body.size() > kUpdateAnswerLimit) {
+      tooLong = true;
+      fetch.abort();
+    }
+  };
+  QObject::connect(&fetch, &UpdateFetch::answered, [&] {
+    bool known = false;
+    const qint64 announced = fetch.reply()->header(QNetworkRequest::ContentLengthHeader).toLongLong(&known);
+    if (known && announced > kUpdateAnswerLimit) {
+      tooLong = true;
+      fetch.abort();
+    }
+  });
+  QObject::connect(&fetch, &UpdateFetch::readyRead, readAnswer);
 
   QEventLoop waiting;
   QTimer deadline;
   deadline.setSingleShot(true);
-  QObject::connect(&deadline, &QTimer::timeout, reply, &QNetworkReply::abort);
-  QObject::connect(reply, &QNetworkReply::finished, &waiting, &QEventLoop::quit);
+  QObject::connect(&deadline, &QTimer::timeout, &fetch, &UpdateFetch::abort);
+  QObject::connect(&fetch, &UpdateFetch::finished, &waiting, &QEventLoop::quit);
   deadline.start(timeoutMs);
-  if (!reply->isFinished()) waiting.exec(QEventLoop::ExcludeUserInputEvents);
+  fetch.start(request, "POST", updateCheckBody(applicationId, versionDigits), kUpdateAnswerLimit);
+  if (fetch.running()) waiting.exec(QEventLoop::ExcludeUserInputEvents);
   deadline.stop();
+  readAnswer();
+  result.peakBytesHeld = fetch.peakBytesHeld();
 
+  if (fetch.refusal() != RedirectRefusal::None) {
+    qWarning("plakato: update check: %s; taken as no newer version",
+             qPrintable(redirectRefusalText(fetch.refusal(), fetch.refusedAddress())));
+    return result;
+  }
+  if (tooLong) {
+    qWarning("plakato: update check: the answer is longer than %lld bytes; taken as no newer version",
+             static_cast<long long>(kUpdateAnswerLimit));
+    return result;
+  }
+  QNetworkReply* reply = fetch.reply();
   const QVariant status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute);
   if (status.isValid() && (status.toInt() < 200 || status.toInt() > 299)) {
     // The server answered, but not with the check's answer.
@@ -63,7 +119,7 @@ UpdateCheckResult checkForNewerVersion(const UpdateServer& server, const QString
     dialogs().message(kNoConnectionMessage);
     return result;
   }
-  const UpdateReply answer = readUpdateReply(QString::fromUtf8(reply->readAll()));
+  const UpdateReply answer = readUpdateReply(QString::fromUtf8(body));
   result.newer = answer.newer;
   result.fileName = answer.fileName;
   return result;

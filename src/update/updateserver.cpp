@@ -88,12 +88,24 @@ QSslConfiguration UpdateServer::tlsConfiguration() const {
   return configuration;
 }
 
+RedirectRefusal redirectRefusal(const QUrl& from, const QUrl& to) {
+  const QString scheme = to.scheme().toLower();
+  if (scheme == QLatin1String("https")) return RedirectRefusal::None;
+  if (scheme != QLatin1String("http")) return RedirectRefusal::OtherScheme;
+  if (from.scheme().toLower() != QLatin1String("http")) return RedirectRefusal::Downgrade;
+  if (!isLoopbackHost(from.host()) || !isLoopbackHost(to.host())) return RedirectRefusal::LeavesTheMachine;
+  return RedirectRefusal::None;
+}
+
 bool isPlainFileName(const QString& name) {
-  if (name.isEmpty() || name == QLatin1String(".") || name == QLatin1String("..")) return false;
-  if (name.startsWith(QLatin1Char('-'))) return false;
-  for (const QChar c : name) {
-    if (c == QLatin1Char('/') || c == QLatin1Char('\\')) return false;
-    if (c.category() == QChar::Other_Control) return false;
+  if (name.isEmpty() || name.toUtf8().size() > 255) return false;
+  if (name.startsWith(QLatin1Char('.')) || name.startsWith(QLatin1Char('-'))) return false;
+  const QChar last = name.back();
+  if (last == QLatin1Char('.') || last.isSpace()) return false;
+  for (const char32_t c : name.toUcs4()) {
+    if (c == U'/' || c == U'\\') return false;
+    const QChar::Category category = QChar::category(c);
+    if (category == QChar::Other_Control || category == QChar::Other_Format) return false;
   }
   return true;
 }
