@@ -14,27 +14,6 @@ namespace plakato {
 const QString kNoConnectionMessage =
     QStringLiteral("インターネットに接続出来ません。\nバージョンアップ等の情報はWebサイトで確認ください");
 
-namespace {
-
-QString redirectRefusalText(RedirectRefusal refusal, const QUrl& target) {
-  const QString to = target.toDisplayString();
-  switch (refusal) {
-    case RedirectRefusal::Downgrade:
-      return QStringLiteral("redirect from https to plain http refused: ") + to;
-    case RedirectRefusal::LeavesTheMachine:
-      return QStringLiteral("redirect refused, plain http is only used between loopback addresses: ") + to;
-    case RedirectRefusal::OtherScheme:
-      return QStringLiteral("redirect to neither http nor https refused: ") + to;
-    case RedirectRefusal::TooMany:
-      return QStringLiteral("more than %1 redirects, the next refused: ").arg(kMaxRedirects) + to;
-    case RedirectRefusal::None:
-      break;
-  }
-  return QString();
-}
-
-}  // namespace
-
 UpdateReply readUpdateReply(const QString& body) {
   UpdateReply reply;
   const qsizetype first = body.indexOf(QLatin1Char(':'));
@@ -100,8 +79,8 @@ UpdateCheckResult checkForNewerVersion(const UpdateServer& server, const QString
   result.peakBytesHeld = fetch.peakBytesHeld();
 
   if (fetch.refusal() != RedirectRefusal::None) {
-    qWarning("plakato: update check: %s; taken as no newer version",
-             qPrintable(redirectRefusalText(fetch.refusal(), fetch.refusedAddress())));
+    qWarning("plakato: update check: redirect refused: %s; taken as no newer version",
+             qUtf8Printable(redirectRefusalReason(fetch.refusal(), fetch.refusedAddress())));
     return result;
   }
   if (tooLong) {

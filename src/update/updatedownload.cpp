@@ -19,23 +19,6 @@ namespace plakato {
 
 namespace {
 
-QString redirectRefusalText(RedirectRefusal refusal, const QUrl& target) {
-  const QString to = target.toDisplayString();
-  switch (refusal) {
-    case RedirectRefusal::Downgrade:
-      return QStringLiteral("https から暗号化されない http へは転送しません：") + to;
-    case RedirectRefusal::LeavesTheMachine:
-      return QStringLiteral("暗号化されない http はこのコンピュータの中でしか使いません：") + to;
-    case RedirectRefusal::OtherScheme:
-      return QStringLiteral("http でも https でもない転送先には進みません：") + to;
-    case RedirectRefusal::TooMany:
-      return QStringLiteral("転送が%1回を超えました：").arg(kMaxRedirects) + to;
-    case RedirectRefusal::None:
-      break;
-  }
-  return QString();
-}
-
 // The mode a file made by an ordinary program gets: 0666 less the umask.
 // The umask is read from the kernel's status of the process, which leaves it
 // as it is; setting it to read it back would change it for every thread
@@ -162,7 +145,7 @@ void UpdateDownload::stop(const QString& reason) {
 
 void UpdateDownload::ended() {
   if (fetch_->refusal() != RedirectRefusal::None) {
-    return fail(redirectRefusalText(fetch_->refusal(), fetch_->refusedAddress()));
+    return fail(redirectRefusalReason(fetch_->refusal(), fetch_->refusedAddress()));
   }
   receive();
   if (!failure_.isEmpty()) return fail(failure_);

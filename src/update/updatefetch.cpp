@@ -30,7 +30,8 @@ void UpdateFetch::start(const QNetworkRequest& request, const QByteArray& method
   reply_ = nullptr;
   request_ = request;
   // Qt's own following of redirects is not used: each hop is checked and
-  // sent here, as a request of its own.
+  // sent here, as a request of its own. (Qt 6.4's following also sends some
+  // hops twice and ends a chain of a few hops with an empty answer.)
   request_.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::ManualRedirectPolicy);
   method_ = method;
   body_ = body;

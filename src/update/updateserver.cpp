@@ -97,6 +97,23 @@ RedirectRefusal redirectRefusal(const QUrl& from, const QUrl& to) {
   return RedirectRefusal::None;
 }
 
+QString redirectRefusalReason(RedirectRefusal refusal, const QUrl& target) {
+  const QString to = target.toDisplayString();
+  switch (refusal) {
+    case RedirectRefusal::Downgrade:
+      return QStringLiteral("https から暗号化されない http へは転送しません：") + to;
+    case RedirectRefusal::LeavesTheMachine:
+      return QStringLiteral("暗号化されない http はこのコンピュータの中でしか使いません：") + to;
+    case RedirectRefusal::OtherScheme:
+      return QStringLiteral("http でも https でもない転送先には進みません：") + to;
+    case RedirectRefusal::TooMany:
+      return QStringLiteral("転送が%1回を超えました：").arg(kMaxRedirects) + to;
+    case RedirectRefusal::None:
+      break;
+  }
+  return QString();
+}
+
 bool isPlainFileName(const QString& name) {
   if (name.isEmpty() || name.toUtf8().size() > 255) return false;
   if (name.startsWith(QLatin1Char('.')) || name.startsWith(QLatin1Char('-'))) return false;

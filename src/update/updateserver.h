@@ -65,6 +65,9 @@ enum class RedirectRefusal {
   TooMany,           // more than kMaxRedirects hops (decided by the fetch)
 };
 RedirectRefusal redirectRefusal(const QUrl& from, const QUrl& to);
+// Why the redirect to target was refused, naming target, as the download's
+// message and the check's note on standard error give it.
+QString redirectRefusalReason(RedirectRefusal refusal, const QUrl& target);
 
 // The most redirects one request follows.
 constexpr int kMaxRedirects = 5;
