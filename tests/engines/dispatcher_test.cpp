@@ -152,6 +152,39 @@ TEST(Dispatcher, ARecordWithoutAFunctionFailsWithAClearMessage) {
   }
 }
 
+// An engine's refusal comes back in its result; the run tells it once the
+// run is closed, as it tells every other reason a run stopped.
+TEST(Dispatcher, TellsTheEnginesRefusalAfterClosingTheRun) {
+  struct EventDialogs : testing::ScriptedDialogs {
+    QStringList* events = nullptr;
+    void message(const QString& text, DialogIcon icon) override {
+      *events << QStringLiteral("message ") + text;
+      testing::ScriptedDialogs::message(text, icon);
+    }
+  };
+  const std::pair<EngineKind, std::function<void(JobSettings&)>> cases[] = {
+      {EngineKind::SinglePages, [](JobSettings& s) { s.pageWidthMm = QStringLiteral("abc"); }},
+      {EngineKind::MultiUpVerticalOneSided,
+       [](JobSettings& s) { s.modeTab = 2; s.multiUpRows = QStringLiteral("2.5"); }},
+      {EngineKind::SaddleStitchLeft, [](JobSettings& s) { s.modeTab = 1; s.gutterMm = QStringLiteral("2mm"); }},
+  };
+  for (const auto& [kind, set] : cases) {
+    SCOPED_TRACE(engineIdentifier(kind).toStdString());
+    DispatchRun r;
+    EventDialogs dialogs;
+    dialogs.events = &r.sink.events;
+    Dialogs* previous = setDialogs(&dialogs);
+    set(r.job.settings);
+    ASSERT_EQ(chooseEngine(r.job.settings), kind);
+    EXPECT_FALSE(r.run());
+    setDialogs(previous);
+    ASSERT_FALSE(r.result.refusal.isEmpty());
+    EXPECT_EQ(r.sink.events, kOpening + kClosing + QStringList{QStringLiteral("message ") + r.result.refusal});
+    EXPECT_EQ(r.layout.operations(), QStringList{"activateSelf"});
+    EXPECT_TRUE(dialogs.shown.filter(QStringLiteral("question")).isEmpty());
+  }
+}
+
 TEST(Dispatcher, UnavailableMessageWording) {
   EXPECT_EQ(unavailableEngineMessage(EngineKind::SaddleStitchLeft),
             QStringLiteral("「中綴じ・左綴じ」の面付けは、このバージョンではまだ使えません。"));
