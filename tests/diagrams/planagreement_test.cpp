@@ -16,9 +16,7 @@
 #include "diagrams/twoupdiagram.h"
 #include "engines/dispatcher.h"
 #include "engines/enginetable.h"
-#include "support/recordinglayout.h"
-#include "support/recordingprogress.h"
-#include "support/scripteddialogs.h"
+#include "engines/enginetesting.h"
 
 using namespace plakato;
 using namespace plakato::diagrams;
@@ -32,24 +30,13 @@ constexpr double kBleed = 3;
 
 // A4 pages with 3 mm of bleed on the given tab.
 JobSettings onTab(int tab) {
-  JobSettings s;
+  JobSettings s = plakato::testing::a4Settings();
   s.modeTab = tab;
-  s.pageWidthMm = QStringLiteral("210");
-  s.pageHeightMm = QStringLiteral("297");
-  s.bleedOn = true;
-  s.bleedOff = false;
-  s.bleedMm = QStringLiteral("3");
   return s;
 }
 
 // n rows, row k the page k of a.pdf, so that a placement names its row.
-QList<FileListRow> numberedRows(std::int64_t n) {
-  QList<FileListRow> rows;
-  for (std::int64_t k = 1; k <= n; ++k) {
-    rows << FileListRow{QString(), QStringLiteral("a.pdf"), QString::number(k), QStringLiteral("/src/a.pdf")};
-  }
-  return rows;
-}
+QList<FileListRow> numberedRows(std::int64_t n) { return plakato::testing::numberedRows(int(n)); }
 
 // The job imposed as the run button imposes it; blank pages are accepted.
 struct ImposedJob {
