@@ -1,6 +1,7 @@
 #include "diagrams/multiupdiagram.h"
 
 #include <algorithm>
+#include <functional>
 
 #include "common/numbers.h"
 #include "diagrams/diagramnumbers.h"
@@ -12,13 +13,18 @@ namespace {
 
 const QString kTooLarge = QStringLiteral("最大ドキュメントサイズを超えています。");
 
-// The most pages along one side of a sheet whose length within the limit:
-// sheetLength(n) ≤ 5486.4.
-template <typename SheetLength>
-std::int64_t mostWithinLimit(double pitch, const SheetLength& sheetLength) {
-  std::int64_t n = std::max<std::int64_t>(0, floorToWhole(kLargestDocumentMm / pitch));
-  while (n > 0 && sheetLength(n) > kLargestDocumentMm) --n;
-  return n;
+// A count of pages along one side of the sheet (columns, or rows), lowered
+// when the sheet would be longer than the largest document: to the most whose
+// sheet is not (sheetLength(n) ≤ 5486.4, n pages of pitch mm), with the
+// field's new text and the message noted. A pitch of 0 or less is left as it
+// is.
+void keepWithinLargestSize(std::int64_t& count, double pitch, const std::function<double(std::int64_t)>& sheetLength,
+                           SettingField field, const QString& which, std::vector<Correction>& corrections) {
+  if (!(pitch > 0) || sheetLength(count) <= kLargestDocumentMm) return;
+  count = std::max<std::int64_t>(0, floorToWhole(kLargestDocumentMm / pitch));
+  while (count > 0 && sheetLength(count) > kLargestDocumentMm) --count;
+  corrections.push_back(Correction::write(field, QString::number(count)));
+  corrections.push_back(Correction::message(kTooLarge + QLatin1Char('\n') + which));
 }
 
 }  // namespace
@@ -52,17 +58,10 @@ MultiUpDiagram multiUpDiagram(const MultiUpSettings& settings, std::int64_t list
                         std::isfinite(page.bleed) && columns >= 1 && rows >= 1;
 
   if (drawable) {
-    const auto lower = [&](std::int64_t& count, double length, SettingField field, const QString& which,
-                           const auto& sheetLength) {
-      if (!(length + 2 * page.bleed > 0) || sheetLength(count) <= kLargestDocumentMm) return;
-      count = mostWithinLimit(length + 2 * page.bleed, sheetLength);
-      result.corrections.push_back(Correction::write(field, QString::number(count)));
-      result.corrections.push_back(Correction::message(kTooLarge + QLatin1Char('\n') + which));
-    };
-    lower(columns, page.width, SettingField::MultiUpColumns, QStringLiteral("横個数を変更します。"),
-          [&](std::int64_t n) { return sheetSize(1, n).width; });
-    lower(rows, page.height, SettingField::MultiUpRows, QStringLiteral("縦個数を変更します。"),
-          [&](std::int64_t n) { return sheetSize(n, 1).height; });
+    keepWithinLargestSize(columns, page.width + 2 * page.bleed, [&](std::int64_t n) { return sheetSize(1, n).width; },
+                          SettingField::MultiUpColumns, QStringLiteral("横個数を変更します。"), result.corrections);
+    keepWithinLargestSize(rows, page.height + 2 * page.bleed, [&](std::int64_t n) { return sheetSize(n, 1).height; },
+                          SettingField::MultiUpRows, QStringLiteral("縦個数を変更します。"), result.corrections);
   }
   result.columns = std::max<std::int64_t>(0, columns);
   result.rows = std::max<std::int64_t>(0, rows);

@@ -1,6 +1,7 @@
 #include "diagrams/twoupdiagram.h"
 
 #include <cmath>
+#include <functional>
 #include <optional>
 
 #include "common/numbers.h"
@@ -55,6 +56,34 @@ DiagramItem pageNumber(const QString& text, int angle, double pageCentre) {
   return item;
 }
 
+// The width check: a document (sheetWidth(page width, gap)) wider than
+// 5486.4 mm has its page width lowered when the pages with their bleed alone
+// are too wide, else its gap dropped; each change with its message first.
+void keepWithinLargestWidth(double& width, double& gap, double bleed,
+                            const std::function<double(double, double)>& sheetWidth,
+                            std::vector<Correction>& corrections) {
+  const auto dropGap = [&] {
+    corrections.push_back(Correction::message(kTooWide + QLatin1Char('\n') + kGapChanged));
+    corrections.push_back(Correction::write(SettingField::TwoUpGap, QStringLiteral("0")));
+    gap = 0;
+  };
+  const auto lowerWidth = [&](const QString& text) {
+    corrections.push_back(Correction::message(kTooWide + QLatin1Char('\n') + kWidthChanged));
+    corrections.push_back(Correction::write(SettingField::PageWidth, text));
+    width = readNumber(text);
+  };
+  if (sheetWidth(width, gap) <= kLargestDocumentMm) return;
+  if (sheetWidth(width, 0) <= kLargestDocumentMm) {
+    dropGap();
+  } else if (const auto text = widthThatFits(2 * bleed + gap)) {
+    lowerWidth(*text);
+  } else {
+    // Beside this gap no width would do: the gap goes first.
+    if (gap != 0) dropGap();
+    if (const auto narrower = widthThatFits(2 * bleed)) lowerWidth(*narrower);
+  }
+}
+
 }  // namespace
 
 TwoUpNumbers twoUpNumbers(TwoUpKind kind, const TwoUpSettings& settings, std::int64_t sheets, std::int64_t sheet) {
@@ -88,30 +117,7 @@ TwoUpDiagram twoUpDiagram(TwoUpKind kind, const TwoUpSettings& settings, std::in
     return twoUpSheet(PageGeometry{pageWidth, height, bleed}, settings.centreCut, gapWidth, 0).documentWidth;
   };
 
-  // The width check.
-  const auto dropGap = [&] {
-    result.corrections.push_back(Correction::message(kTooWide + QLatin1Char('\n') + kGapChanged));
-    result.corrections.push_back(Correction::write(SettingField::TwoUpGap, QStringLiteral("0")));
-    gap = 0;
-  };
-  const auto lowerWidth = [&](const QString& text) {
-    result.corrections.push_back(Correction::message(kTooWide + QLatin1Char('\n') + kWidthChanged));
-    result.corrections.push_back(Correction::write(SettingField::PageWidth, text));
-    width = readNumber(text);
-  };
-  if (usable && sheetWidth(width, gap) > kLargestDocumentMm) {
-    if (sheetWidth(width, 0) > kLargestDocumentMm) {
-      if (const auto text = widthThatFits(2 * bleed + gap)) {
-        lowerWidth(*text);
-      } else {
-        // Beside this gap no width would do: the gap goes first.
-        if (gap != 0) dropGap();
-        if (const auto narrower = widthThatFits(2 * bleed)) lowerWidth(*narrower);
-      }
-    } else {
-      dropGap();
-    }
-  }
+  if (usable) keepWithinLargestWidth(width, gap, bleed, sheetWidth, result.corrections);
   const double document = sheetWidth(width, gap);
   result.sizeLabel = documentSizeLabel(height, document);
 
