@@ -50,7 +50,7 @@ TEST(Dispatcher, RunsTheChosenEngineBetweenOpeningAndClosingSteps) {
         called = true;
         context.progress.begin(1);
         context.progress.step(1);
-        return EngineResult{true, {}};
+        return EngineResult::ran(true);
       });
   EXPECT_TRUE(r.run(engines));
   EXPECT_TRUE(called);
@@ -63,7 +63,7 @@ TEST(Dispatcher, RunsTheChosenEngineBetweenOpeningAndClosingSteps) {
 TEST(Dispatcher, PassesAFailureOnAndStillCloses) {
   DispatchRun r;
   const EngineTable engines = replacingEngine(standardEngines(), EngineKind::SinglePages,
-                                              [](EngineContext&) { return EngineResult{false, {}}; });
+                                              [](EngineContext&) { return EngineResult::ran(false); });
   EXPECT_FALSE(r.run(engines));
   EXPECT_EQ(r.sink.events, kOpening + kClosing);
   EXPECT_FALSE(r.sink.visible);
@@ -113,7 +113,7 @@ TEST(Dispatcher, HidesTheProgressEvenWhenBringingItselfToTheFrontThrows) {
     if (call.operation == QLatin1String("activateSelf")) throw std::runtime_error("no");
   };
   const EngineTable engines = replacingEngine(standardEngines(), EngineKind::SinglePages,
-                                              [](EngineContext&) { return EngineResult{true, {}}; });
+                                              [](EngineContext&) { return EngineResult::ran(true); });
   EXPECT_TRUE(r.run(engines));  // the engine's result stands
   EXPECT_EQ(r.layout.count(QStringLiteral("activateSelf")), 1);
   EXPECT_FALSE(r.sink.visible);
@@ -215,11 +215,11 @@ TEST(Dispatcher, AnEngineRunsUnderTheRecordOfItsKind) {
   QStringList ran;
   EngineTable engines = replacingEngine(standardEngines(), EngineKind::Spreads, [&](EngineContext&) {
     ran << "spreads";
-    return EngineResult{true, {}};
+    return EngineResult::ran(true);
   });
   engines = replacingEngine(engines, EngineKind::SaddleStitchLeft, [&](EngineContext&) {
     ran << "saddle stitch";
-    return EngineResult{true, {}};
+    return EngineResult::ran(true);
   });
   r.job.settings.singlePage = false;
   r.job.settings.spreadPages = true;
@@ -262,7 +262,7 @@ TEST(Dispatcher, RowsAnEngineAddsReachTheCallerWhateverTheOutcome) {
     const Job before = r.job;
     const EngineTable engines = replacingEngine(
         standardEngines(), EngineKind::SinglePages,
-        [imposed](EngineContext&) { return EngineResult{imposed, {testing::blankRow()}}; });
+        [imposed](EngineContext&) { return EngineResult::ran(imposed, {testing::blankRow()}); });
     EXPECT_EQ(r.run(engines), imposed);
     EXPECT_EQ(r.result.addedRows, QList<FileListRow>{testing::blankRow()});
     EXPECT_EQ(r.job.rows, before.rows);  // the snapshot itself is left as it was
