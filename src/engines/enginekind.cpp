@@ -61,6 +61,8 @@ EngineKind chooseEngine(const JobSettings& settings) {
   return EngineKind::None;
 }
 
+bool isMultiUpTab(const JobSettings& settings) { return settings.mode == Mode::MultiUp; }
+
 QString engineIdentifier(EngineKind kind) {
   const EngineRecord* record = findEngine(standardEngines(), kind);
   return record ? record->identifier : QStringLiteral("None");

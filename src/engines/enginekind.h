@@ -53,6 +53,9 @@ inline constexpr int kEngineCount = 22;  // every kind but None
 //  - two-up tab: 2丁付 with that row chosen, else 2面付.
 EngineKind chooseEngine(const JobSettings& settings);
 
+// True when the job's mode tab is 多丁付, whatever its toggles say.
+bool isMultiUpTab(const JobSettings& settings);
+
 // A stable English identifier ("SinglePages", ...), for logs and tests;
 // "None" for None. From the kind's record (enginetable.h).
 QString engineIdentifier(EngineKind kind);
