@@ -384,6 +384,15 @@ TEST_F(ExportTest, FailuresAnswerFalseAndLeaveTheTargetAlone) {
     ASSERT_TRUE(f.resize(f.size() / 2));
   }
   damagedJpeg.spreads[0].frames[0].graphic->file = jpeg;
+  // A PDF header and nothing qpdf can read behind it.
+  Document brokenPdf = good;
+  const QString broken = dir_.path(QStringLiteral("broken.pdf"));
+  {
+    QFile f(broken);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write("%PDF-1.7\nno objects, no cross-reference table\n");
+  }
+  brokenPdf.spreads[0].frames[0].graphic->file = broken;
   // A FIFO where a source should be: never waited for.
   Document fifoSource = good;
   plakato::testing::Fifo fifo(dir_.path(QStringLiteral("stream.pdf")));
@@ -411,6 +420,7 @@ TEST_F(ExportTest, FailuresAnswerFalseAndLeaveTheTargetAlone) {
       {"no pages", noPages, target, kPresetPress},
       {"a damaged JPEG", damagedJpeg, target, kPresetPress, "the image is damaged"},
       {"a FIFO as a source", fifoSource, target, kPresetPress, "not a regular file"},
+      {"a PDF qpdf cannot read", brokenPdf, target, kPresetPress, "cannot read"},
   };
   for (const auto& c : cases) {
     {
@@ -425,6 +435,8 @@ TEST_F(ExportTest, FailuresAnswerFalseAndLeaveTheTargetAlone) {
     EXPECT_LT(clock.elapsed(), 2000) << c.name;
     EXPECT_FALSE(error.isEmpty()) << c.name;
     EXPECT_TRUE(error.contains(QString::fromUtf8(c.reason))) << c.name << ": " << error.toStdString();
+    // A source is named once, whatever its reader's own report says.
+    EXPECT_LE(error.count(dir_.root()), 1) << c.name << ": " << error.toStdString();
     QFile old(target);
     ASSERT_TRUE(old.open(QIODevice::ReadOnly));
     EXPECT_EQ(old.readAll(), QByteArray("previous export")) << c.name;
