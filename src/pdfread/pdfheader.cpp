@@ -6,7 +6,11 @@
 
 namespace plakato {
 
-bool hasPdfHeader(const QByteArray& head) { return head.left(kPdfHeaderSearchBytes).contains("%PDF-"); }
+bool hasPdfHeader(const QByteArray& head) {
+  static const QByteArray header("%PDF-");
+  const qsizetype at = head.indexOf(header);
+  return at >= 0 && at < kPdfHeaderSearchBytes - header.size();
+}
 
 bool fileHasPdfHeader(const QString& path) {
   QFile file(path);

@@ -132,10 +132,10 @@ TEST(PdfPageReader, CountsPages) {
     testing::writeNumberedPdf(path, 3);
     EXPECT_EQ(PdfPageReader().pageCount(path), 3) << name;
   }
-  // The header may follow other bytes, as long as it lies within the first
-  // 1024 bytes.
+  // The header may follow other bytes, as long as it begins within the first
+  // 1019 bytes (1024 less its five characters).
   const QString late = dir.path(QStringLiteral("late header.pdf"));
-  writeBytes(late, pdfBehindJunk(dir.path(QStringLiteral("n2.pdf")), 1024 - 5));
+  writeBytes(late, pdfBehindJunk(dir.path(QStringLiteral("n2.pdf")), 1018));
   EXPECT_EQ(PdfPageReader().pageCount(late), 2);
   // A Japanese file name.
   const QString japanese = dir.path(QStringLiteral("表紙と本文.pdf"));
@@ -151,8 +151,8 @@ TEST(PdfPageReader, FilesThatCannotBeReadCountNoPages) {
   writeBytes(dir.path("empty.pdf"), "");
   writeBytes(dir.path("old.ai"), postScriptIllustratorFile());
   // The library would read this one ("May not be a PDF file"), but its header
-  // ends beyond the first 1024 bytes: it could never be placed.
-  writeBytes(dir.path("no header.pdf"), pdfBehindJunk(dir.path("good.pdf"), 1024 - 4));
+  // begins too late: it could never be placed.
+  writeBytes(dir.path("no header.pdf"), pdfBehindJunk(dir.path("good.pdf"), 1019));
   writeLockedPdf(dir.path("good.pdf"), dir.path("locked.pdf"));
   QFile::copy(dir.path("good.pdf"), dir.path("unreadable.pdf"));
   QFile(dir.path("unreadable.pdf")).setPermissions(QFileDevice::Permissions());
