@@ -96,9 +96,8 @@ int darkPixels(const QImage& image, const QRect& region, int threshold) {
   return dark;
 }
 
-// A source file as the test reads it: drawn without annotations (its
-// content), with them (what a viewer shows), and the printable annotations
-// and form fields of each page.
+// A source file as the test draws it: without annotations (its content) and
+// with them (what a viewer shows).
 struct Source {
   std::unique_ptr<Poppler::Document> content, shown;
 };
@@ -159,25 +158,6 @@ class PdfCorpus : public EnginesEndToEnd {
     dialogs->buttonDialogs.clear();
     dialogs->messages.clear();
     return listing;
-  }
-
-  // Imposes the job and exports it with the preset as the run control does.
-  QString imposeAndExportCorpus(Job& job, const QString& preset, const QString& name) {
-    result = impose(job, layout, sink);
-    EXPECT_TRUE(result.imposed) << name.toStdString();
-    OutputSettings output;
-    output.presetName = preset;
-    output.pdfFolder = dir.root();
-    output.askPdfFolder = QStringLiteral("0");
-    EXPECT_TRUE(layout.exportPdf(name, output)) << name.toStdString() << ": " << dialogs->messages.join('\n').toStdString();
-    const QString path = dir.path(name + QStringLiteral(".pdf"));
-    // Damaged streams of the sources are carried over as they are, so qpdf
-    // may warn about them; the file itself must read.
-    QString check;
-    qpdfCheck(path, &check);
-    EXPECT_FALSE(check.contains(QLatin1String("ERROR"))) << check.toStdString();
-    EXPECT_TRUE(dialogs->messages.isEmpty()) << dialogs->messages.join('\n').toStdString();
-    return path;
   }
 
   // Where each source page of the imposed document lands on each output
@@ -373,11 +353,31 @@ class PdfCorpus : public EnginesEndToEnd {
     }
   }
 
-  static void report(const char* job, const Findings& findings) {
-    std::cout << job << ": " << findings.pagesChecked << " placed pages compared, " << findings.darkPixelsChecked
+  // A job of pages of the given size (mm, as typed) and bleed (none: no
+  // bleed), centred at 100 % unless the test says otherwise.
+  static Job corpusJob(const char* width, const char* height, const char* bleed) {
+    Job job;
+    job.settings.pageWidthMm = QString::fromLatin1(width);
+    job.settings.pageHeightMm = QString::fromLatin1(height);
+    job.settings.bleedOn = bleed != nullptr;
+    job.settings.bleedOff = bleed == nullptr;
+    if (bleed) job.settings.bleedMm = QString::fromLatin1(bleed);
+    return job;
+  }
+
+  // Imposes the job, exports it with the preset, compares every placed page
+  // with its source and says what was compared.
+  Findings imposeAndCompare(Job& job, const QString& preset, const char* name, int placedPages,
+                            int leastDarkPixels) {
+    const QString path = imposeAndExport(job, preset, QStringLiteral("corpus %1").arg(QLatin1String(name)));
+    const Findings findings = compare(path, placements(preset));
+    std::cout << name << ": " << findings.pagesChecked << " placed pages compared, " << findings.darkPixelsChecked
               << " dark pixels, " << findings.fieldsChecked << " form fields, " << findings.annotationsChecked
               << " other annotations\n";
+    EXPECT_EQ(findings.pagesChecked, placedPages) << name;
+    EXPECT_GT(findings.darkPixelsChecked, leastDarkPixels) << name;
     EXPECT_TRUE(findings.failures.isEmpty()) << findings.failures.join('\n').toStdString();
+    return findings;
   }
 
   std::map<QString, Source> sources_;
@@ -415,66 +415,40 @@ TEST_F(PdfCorpus, FilesAreListedOrRefusedWithTheirReasonWhenTheyAreAdded) {
 // centred: portrait and landscape pages alike show whole.
 TEST_F(PdfCorpus, SinglePagesKeepWhatTheirSourcePagesPrint) {
   const Listing listing = listCorpus();
-  Job job;
-  job.settings.pageWidthMm = QStringLiteral("280");
-  job.settings.pageHeightMm = QStringLiteral("280");
-  job.settings.bleedOn = false;
-  job.settings.bleedOff = true;
+  Job job = corpusJob("280", "280", nullptr);
   job.settings.singlePage = true;
   job.rows = listing.rows;
-  const QString path = imposeAndExportCorpus(job, standin::kPresetHighQuality, QStringLiteral("corpus single"));
-  const Findings findings = compare(path, placements(standin::kPresetHighQuality));
-  EXPECT_EQ(findings.pagesChecked, int(listing.rows.size()));
-  EXPECT_GT(findings.darkPixelsChecked, 100000);
-  // The filled forms: "abc potato", "salad πʬ xyz", three buttons that are on.
+  const Findings findings =
+      imposeAndCompare(job, standin::kPresetHighQuality, "single pages", int(listing.rows.size()), 100000);
+  // The filled forms: "abc potato", "salad πʬ xyz", the buttons that are on
+  // and the signature.
   EXPECT_GE(findings.fieldsChecked, 5);
-  report("single pages", findings);
 }
 
 // Multi-up: every page of every listed file at 50 %, four to a sheet (2 × 2,
-// one-sided, vertical order), each centred in its slot of 110 × 145 mm with
-// 3 mm of bleed.
+// one-sided, vertical order), each centred in its slot of 110 × 145 mm.
 TEST_F(PdfCorpus, MultiUpSheetsKeepEveryPageAtItsScale) {
   const Listing listing = listCorpus();
-  Job job;
-  job.settings.pageWidthMm = QStringLiteral("110");
-  job.settings.pageHeightMm = QStringLiteral("145");
-  job.settings.bleedOn = true;
-  job.settings.bleedMm = QStringLiteral("3");
-  job.settings.scaleWidthPercent = QStringLiteral("50");
-  job.settings.scaleHeightPercent = QStringLiteral("50");
+  Job job = corpusJob("110", "145", "3");
+  job.settings.scaleWidthPercent = job.settings.scaleHeightPercent = QStringLiteral("50");
   job.settings.modeTab = 2;
-  job.settings.multiUpRows = QStringLiteral("2");
-  job.settings.multiUpColumns = QStringLiteral("2");
+  job.settings.multiUpRows = job.settings.multiUpColumns = QStringLiteral("2");
   job.rows = listing.rows;
-  const QString path = imposeAndExportCorpus(job, standin::kPresetPress, QStringLiteral("corpus multi-up"));
-  const Findings findings = compare(path, placements(standin::kPresetPress));
-  EXPECT_EQ(findings.pagesChecked, int(listing.rows.size()));
-  EXPECT_GT(findings.darkPixelsChecked, 20000);
-  report("multi-up", findings);
+  imposeAndCompare(job, standin::kPresetPress, "multi-up", int(listing.rows.size()), 20000);
 }
 
 // A saddle-stitched booklet of the first page of every listed file, Letter
-// pages with 3 mm of bleed, printer spreads exported as one PDF page each.
+// pages, printer spreads exported as one PDF page each.
 TEST_F(PdfCorpus, BookletSpreadsKeepEveryPage) {
   const Listing listing = listCorpus();
-  Job job;
-  job.settings.pageWidthMm = QStringLiteral("215.9");
-  job.settings.pageHeightMm = QStringLiteral("279.4");
-  job.settings.bleedOn = true;
-  job.settings.bleedMm = QStringLiteral("3");
+  Job job = corpusJob("215.9", "279.4", "3");
   job.settings.modeTab = 1;
   job.settings.bookletKind = 0;
-  job.settings.bookletBinding = 0;
   for (const FileListRow& row : listing.rows) {
     if (row.page == QLatin1String("1")) job.rows << row;
   }
   dialogs->yesNoAnswers.enqueue(true);  // blank pages to make up the last sheet
-  const QString path = imposeAndExportCorpus(job, standin::kPresetSpreads, QStringLiteral("corpus booklet"));
-  const Findings findings = compare(path, placements(standin::kPresetSpreads));
-  EXPECT_EQ(findings.pagesChecked, int(listing.placedFiles.size()));
-  EXPECT_GT(findings.darkPixelsChecked, 20000);
-  report("saddle-stitched booklet", findings);
+  imposeAndCompare(job, standin::kPresetSpreads, "saddle-stitched booklet", int(listing.placedFiles.size()), 20000);
 }
 
 }  // namespace

@@ -364,14 +364,19 @@ TEST_F(ExportTest, FailuresAnswerFalseAndLeaveTheTargetAlone) {
   Document badSwatch = good;
   badSwatch.spreads[0].frames[0].strokeSwatch = QStringLiteral("Cyan");
   badSwatch.spreads[0].frames[0].strokeWeightPt = 0.3;
-  Document notAnImage = good;
-  const QString text = dir_.path(QStringLiteral("notes.txt"));
-  {
-    QFile f(text);
-    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-    f.write("just some text\n");
-  }
-  notAnImage.spreads[0].frames[0].graphic->file = text;
+  // A document whose one placement shows a file of these bytes.
+  const auto placing = [&](const char* name, const QByteArray& bytes) {
+    const QString path = dir_.path(QString::fromLatin1(name));
+    QFile f(path);
+    EXPECT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write(bytes);
+    Document document = good;
+    document.spreads[0].frames[0].graphic->file = path;
+    return document;
+  };
+  const Document notAnImage = placing("notes.txt", "just some text\n");
+  // A PDF header and nothing qpdf can read behind it.
+  const Document brokenPdf = placing("broken.pdf", "%PDF-1.7\nno objects, no cross-reference table\n");
   Document noPages = good;
   noPages.spreads.clear();
   // A JPEG cut short: its bytes would pass into the PDF as they are.
@@ -384,15 +389,6 @@ TEST_F(ExportTest, FailuresAnswerFalseAndLeaveTheTargetAlone) {
     ASSERT_TRUE(f.resize(f.size() / 2));
   }
   damagedJpeg.spreads[0].frames[0].graphic->file = jpeg;
-  // A PDF header and nothing qpdf can read behind it.
-  Document brokenPdf = good;
-  const QString broken = dir_.path(QStringLiteral("broken.pdf"));
-  {
-    QFile f(broken);
-    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-    f.write("%PDF-1.7\nno objects, no cross-reference table\n");
-  }
-  brokenPdf.spreads[0].frames[0].graphic->file = broken;
   // A FIFO where a source should be: never waited for.
   Document fifoSource = good;
   plakato::testing::Fifo fifo(dir_.path(QStringLiteral("stream.pdf")));
