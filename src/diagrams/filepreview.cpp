@@ -64,51 +64,62 @@ std::optional<PageShown> postScriptPage(const QString& path, const QSize& canvas
   return pdfPage(converted, 1, canvas);
 }
 
+// The page size in points of an image as shown: a quarter turn swaps its sides.
+QSizeF shownPoints(const standin::RasterFacts& facts) {
+  const QSizeF stored = pageSizeFromPixels(facts.pixels.width(), facts.pixels.height(), facts.dpiX, facts.dpiY);
+  return standin::orientationSwapsSides(facts.orientation) ? stored.transposed() : stored;
+}
+
 std::optional<PageShown> imagePage(const QString& path, const QSize& canvas) {
   QFile file(path);
   if (!openRegularFile(file)) return std::nullopt;
   const QByteArray bytes = file.readAll();
   file.close();
   const standin::ContentKind kind = standin::sniffContentKind(bytes.left(1024));
-  const auto points = [](const standin::RasterFacts& facts) {
-    return pageSizeFromPixels(facts.pixels.width(), facts.pixels.height(), facts.dpiX, facts.dpiY);
+  // Decoded with Magick++, turned as the export turns it.
+  const auto decodedWithMagick = [&]() -> std::optional<PageShown> {
+    const auto decoded = standin::rasterScreenPicture(bytes, kind, canvas);
+    if (!decoded) return std::nullopt;
+    return PageShown{decoded->picture, shownPoints(decoded->facts)};
   };
   switch (kind) {
-    case standin::ContentKind::Psd: {
-      const auto decoded = standin::rasterScreenPicture(bytes, kind, canvas);
-      if (!decoded) return std::nullopt;
-      return PageShown{decoded->picture, points(decoded->facts)};
-    }
+    case standin::ContentKind::Psd:
+      return decodedWithMagick();
     case standin::ContentKind::Jpeg:
     case standin::ContentKind::Png:
     case standin::ContentKind::Gif:
     case standin::ContentKind::Bmp:
     case standin::ContentKind::Tiff: {
       // The size the image is placed at, as the stand-in reads it; the
-      // pixels from Qt's reader, reduced to the canvas. A JPEG is reduced
-      // while it is decoded; Qt's reader reduces the other formats no sooner
-      // than after decoding them whole (and a one-bit PNG wrongly), so they
-      // are reduced here.
+      // pixels from Qt's reader, reduced to the canvas, then turned as the
+      // export turns them (Qt's own turning is off: the orientation is
+      // applied in one place). A JPEG is reduced while it is decoded; Qt's
+      // reader reduces the other formats no sooner than after decoding them
+      // whole (and a one-bit PNG wrongly), so they are reduced here.
       const std::optional<standin::RasterFacts> facts = standin::rasterFacts(bytes, kind);
       if (!facts) return std::nullopt;
       QBuffer buffer;
-      buffer.setData(bytes);
+      buffer.setData(standin::bytesForDecoding(bytes, kind));
       QImageReader reader(&buffer);
+      reader.setAutoTransform(false);
       const QSize size = reader.size();
+      const QSize shownCanvas = standin::orientationSwapsSides(facts->orientation) ? canvas.transposed() : canvas;
       const auto largerThanCanvas = [&](const QSize& pixels) {
-        return pixels.width() > canvas.width() || pixels.height() > canvas.height();
+        return pixels.width() > shownCanvas.width() || pixels.height() > shownCanvas.height();
       };
       if (kind == standin::ContentKind::Jpeg && size.isValid() && largerThanCanvas(size)) {
-        reader.setScaledSize(size.scaled(canvas, Qt::KeepAspectRatio).expandedTo(QSize(1, 1)));
+        reader.setScaledSize(size.scaled(shownCanvas, Qt::KeepAspectRatio).expandedTo(QSize(1, 1)));
       }
       QImage picture = reader.read();
+      // Qt's TIFF reader does not read BigTIFF.
+      if (picture.isNull() && kind == standin::ContentKind::Tiff) return decodedWithMagick();
       if (picture.isNull()) return std::nullopt;
       if (largerThanCanvas(picture.size())) {
         picture = picture.convertToFormat(picture.hasAlphaChannel() ? QImage::Format_ARGB32_Premultiplied
                                                                     : QImage::Format_RGB32)
-                      .scaled(canvas, Qt::KeepAspectRatio, Qt::SmoothTransformation);
+                      .scaled(shownCanvas, Qt::KeepAspectRatio, Qt::SmoothTransformation);
       }
-      return PageShown{picture, points(*facts)};
+      return PageShown{standin::orientedPicture(picture, facts->orientation), shownPoints(*facts)};
     }
     default:
       return std::nullopt;

@@ -15,6 +15,7 @@
 #include <QFileInfo>
 #include <set>
 
+#include "common/numbers.h"
 #include "common/regularfile.h"
 #include "standin/contentbox.h"
 #include "standin/exportcolours.h"
@@ -302,9 +303,15 @@ Drawable ExportSources::graphic(const PlacedGraphic& graphic) {
     }
     try {
       const RasterImage image = makeRasterImage(output_, file.readAll(), source.kind);
-      const double w = image.naturalSize.width(), h = image.naturalSize.height();
-      // An image fills the unit square, its first row at the top.
-      source.raster = Drawable{image.image, QTransform(w, 0, 0, -h, 0, h), image.naturalSize, false};
+      if (image.resolution.storedMadeNoSense) {
+        qWarning("plakato: %s: the stored resolution of %s x %s dpi makes no sense; placed at 72 dpi",
+                 qPrintable(graphic.file), qPrintable(formatNumber(image.resolution.storedX)),
+                 qPrintable(formatNumber(image.resolution.storedY)));
+      }
+      // An image fills the unit square, its first row at the top, turned as
+      // its orientation says: the image's own bytes stay as stored.
+      source.raster = Drawable{image.image, imageSpaceToLocal(image.orientation, image.naturalSize),
+                               image.naturalSize, false};
     } catch (const std::exception& e) {
       throw ExportError(QStringLiteral("cannot place %1: %2").arg(fileName(graphic.file), QString::fromStdString(e.what())));
     }

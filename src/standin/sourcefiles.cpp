@@ -4,6 +4,7 @@
 
 #include "common/regularfile.h"
 #include "pdfread/pdfheader.h"
+#include "standin/tifftags.h"
 
 namespace plakato::standin {
 
@@ -28,7 +29,11 @@ ContentKind sniffContentKind(const QByteArray& head) {
   if (startsWith(head, "\xFF\xD8\xFF", 3)) return ContentKind::Jpeg;
   if (startsWith(head, "\x89PNG\r\n\x1A\n", 8)) return ContentKind::Png;
   if (startsWith(head, "GIF87a", 6) || startsWith(head, "GIF89a", 6)) return ContentKind::Gif;
-  if (startsWith(head, "II*\0", 4) || startsWith(head, "MM\0*", 4)) return ContentKind::Tiff;
+  // Classic TIFF and BigTIFF (a "+" where classic TIFF has its "*").
+  if (startsWith(head, "II*\0", 4) || startsWith(head, "MM\0*", 4) || startsWith(head, "II+\0", 4) ||
+      startsWith(head, "MM\0+", 4)) {
+    return ContentKind::Tiff;
+  }
   if (startsWith(head, "8BPS", 4)) return ContentKind::Psd;
   if (startsWith(head, "\xC5\xD0\xD3\xC6", 4)) return ContentKind::PostScript;  // DOS EPS binary
   if (startsWith(head, "BM", 2)) return ContentKind::Bmp;
@@ -48,6 +53,7 @@ std::optional<JpegHeader> readJpegHeader(const QByteArray& d) {
   if (!startsWith(d, "\xFF\xD8", 2)) return std::nullopt;
   JpegHeader header;
   bool haveFrame = false;
+  bool haveExif = false;  // the first Exif block counts
   qsizetype i = 2;
   while (i < d.size()) {
     if (static_cast<unsigned char>(d[i]) != 0xFF) return std::nullopt;
@@ -75,6 +81,13 @@ std::optional<JpegHeader> readJpegHeader(const QByteArray& d) {
         const double perInch = units == 1 ? 1.0 : 2.54;
         header.dpiX = x * perInch;
         header.dpiY = y * perInch;
+      }
+    } else if (marker == 0xE1 && !haveExif && bodyLength >= 6 && d.mid(body, 6) == QByteArray("Exif\0\0", 6)) {
+      haveExif = true;
+      if (const std::optional<TiffTags> tags = readTiffTags(d.mid(body + 6, bodyLength - 6))) {
+        header.orientation = tags->orientation;
+        header.exifDpiX = dotsPerInch(tags->xResolution, tags->resolutionUnit);
+        header.exifDpiY = dotsPerInch(tags->yResolution, tags->resolutionUnit);
       }
     } else if (marker == 0xEE && bodyLength >= 5 && d.mid(body, 5) == "Adobe") {
       header.adobeMarker = true;

@@ -35,10 +35,15 @@ struct JpegHeader {
   int bitsPerComponent = 0;
   bool adobeMarker = false;  // an Adobe APP14 segment: CMYK data is stored inverted
   double dpiX = 0, dpiY = 0; // from the JFIF segment; 0 when not stored there
+  // From the Exif block (its first directory): the orientation, 1 to 8 (1
+  // when none is stored), and the resolution, 0 when not stored there.
+  int orientation = 1;
+  double exifDpiX = 0, exifDpiY = 0;
 };
 
 // Walks the JPEG's segments up to the start of the scan. Nothing when the
-// bytes are not a JPEG or a segment runs past the end.
+// bytes are not a JPEG or a segment runs past the end. An Exif block that
+// cannot be read counts as none.
 std::optional<JpegHeader> readJpegHeader(const QByteArray& data);
 
 }  // namespace plakato::standin

@@ -1,12 +1,12 @@
 #include "update/updatecheck.h"
 
 #include <QEventLoop>
-#include <QNetworkAccessManager>
 #include <QNetworkReply>
 #include <QNetworkRequest>
 #include <QTimer>
 
 #include "common/dialogs.h"
+#include "update/updatefetch.h"
 #include "update/updateserver.h"
 
 namespace plakato {
@@ -39,21 +39,56 @@ UpdateCheckResult checkForNewerVersion(const UpdateServer& server, const QString
   }
 
   // A connection of its own for every check, dropped when it ends.
-  QNetworkAccessManager network;
+  UpdateFetch fetch;
   QNetworkRequest request(server.checkAddress());
   request.setHeader(QNetworkRequest::ContentTypeHeader, QStringLiteral("application/x-www-form-urlencoded"));
   request.setSslConfiguration(server.tlsConfiguration());
-  QNetworkReply* reply = network.post(request, updateCheckBody(applicationId, versionDigits));
+
+  // The answer is read as it comes, never more than the bound and one byte.
+  QByteArray body;
+  bool tooLong = false;
+  const auto readAnswer = [&] {
+    QNetworkReply* reply = fetch.reply();
+    if (!reply || tooLong) return;
+    body += reply->read(kUpdateAnswerLimit + 1 - body.size());
+    if (body.size() > kUpdateAnswerLimit) {
+      tooLong = true;
+      fetch.abort();
+    }
+  };
+  QObject::connect(&fetch, &UpdateFetch::answered, [&] {
+    bool known = false;
+    const qint64 announced = fetch.reply()->header(QNetworkRequest::ContentLengthHeader).toLongLong(&known);
+    if (known && announced > kUpdateAnswerLimit) {
+      tooLong = true;
+      fetch.abort();
+    }
+  });
+  QObject::connect(&fetch, &UpdateFetch::readyRead, readAnswer);
 
   QEventLoop waiting;
   QTimer deadline;
   deadline.setSingleShot(true);
-  QObject::connect(&deadline, &QTimer::timeout, reply, &QNetworkReply::abort);
-  QObject::connect(reply, &QNetworkReply::finished, &waiting, &QEventLoop::quit);
+  QObject::connect(&deadline, &QTimer::timeout, &fetch, &UpdateFetch::abort);
+  QObject::connect(&fetch, &UpdateFetch::finished, &waiting, &QEventLoop::quit);
   deadline.start(timeoutMs);
-  if (!reply->isFinished()) waiting.exec(QEventLoop::ExcludeUserInputEvents);
+  fetch.start(request, "POST", updateCheckBody(applicationId, versionDigits), kUpdateAnswerLimit);
+  if (fetch.running()) waiting.exec(QEventLoop::ExcludeUserInputEvents);
   deadline.stop();
+  readAnswer();
+  result.peakBytesHeld = fetch.peakBytesHeld();
 
+  if (fetch.refusal() != RedirectRefusal::None) {
+    qWarning("plakato: update check: redirect refused: %s; taken as no newer version",
+             qUtf8Printable(redirectRefusalReason(fetch.refusal(), fetch.refusedAddress())));
+    return result;
+  }
+  if (tooLong) {
+    qWarning("plakato: update check: the answer is longer than %lld bytes; taken as no newer version",
+             static_cast<long long>(kUpdateAnswerLimit));
+    return result;
+  }
+  QNetworkReply* reply = fetch.reply();
   const QVariant status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute);
   if (status.isValid() && (status.toInt() < 200 || status.toInt() > 299)) {
     // The server answered, but not with the check's answer.
@@ -63,7 +98,7 @@ UpdateCheckResult checkForNewerVersion(const UpdateServer& server, const QString
     dialogs().message(kNoConnectionMessage);
     return result;
   }
-  const UpdateReply answer = readUpdateReply(QString::fromUtf8(reply->readAll()));
+  const UpdateReply answer = readUpdateReply(QString::fromUtf8(body));
   result.newer = answer.newer;
   result.fileName = answer.fileName;
   return result;

@@ -13,6 +13,8 @@ class UpdateServer;
 
 // How long the check waits for the server's answer.
 constexpr int kUpdateCheckTimeoutMs = 5000;
+// The longest answer the check reads; the answer is one short line.
+constexpr qint64 kUpdateAnswerLimit = 64 * 1024;
 
 // Shown once when the server cannot be reached.
 extern const QString kNoConnectionMessage;
@@ -33,6 +35,9 @@ struct UpdateCheckResult {
   // The second field of the server's answer; none when no answer came (a
   // network failure, a status other than 2xx, an unusable address).
   std::optional<QString> fileName;
+  // The most bytes of the server's answer the network held unread at once,
+  // beside the at most kUpdateAnswerLimit + 1 bytes read.
+  qint64 peakBytesHeld = 0;
 };
 
 // Asks the server whether a version newer than versionDigits exists for the
@@ -40,8 +45,9 @@ struct UpdateCheckResult {
 // the operator's input waits, so nothing of the start-up runs ahead of it.
 // A network failure (no connection, no answer in time, a certificate that
 // does not check out) shows kNoConnectionMessage; every failure answers "no
-// newer version". An address that may not be used is reported on standard
-// error and nothing is sent.
+// newer version". An address that may not be used, a redirect that breaks
+// the server's rule (updateserver.h) and an answer longer than
+// kUpdateAnswerLimit are reported on standard error, without a message.
 UpdateCheckResult checkForNewerVersion(const UpdateServer& server, const QString& applicationId,
                                        const QString& versionDigits, int timeoutMs = kUpdateCheckTimeoutMs);
 

@@ -1,14 +1,44 @@
 #include "update/updatedownload.h"
 
+#include <sys/stat.h>
+
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
-#include <QNetworkAccessManager>
 #include <QNetworkReply>
 #include <QNetworkRequest>
 #include <QStandardPaths>
 #include <QTemporaryFile>
+#include <array>
+#include <cerrno>
+#include <cstring>
+
+#include "update/updatefetch.h"
 
 namespace plakato {
+
+namespace {
+
+// The mode a file made by an ordinary program gets: 0666 less the umask.
+// The umask is read from the kernel's status of the process, which leaves it
+// as it is; setting it to read it back would change it for every thread
+// meanwhile.
+mode_t ordinaryFileMode() {
+  QFile status(QStringLiteral("/proc/self/status"));
+  if (status.open(QIODevice::ReadOnly)) {
+    for (const QByteArray& line : status.readAll().split('\n')) {
+      if (!line.startsWith("Umask:")) continue;
+      bool ok = false;
+      const uint mask = line.mid(6).trimmed().toUInt(&ok, 8);
+      if (ok) return 0666 & ~mode_t(mask);
+    }
+  }
+  const mode_t mask = ::umask(022);
+  ::umask(mask);
+  return 0666 & ~mask;
+}
+
+}  // namespace
 
 QString desktopFolder() { return QStandardPaths::writableLocation(QStandardPaths::DesktopLocation); }
 
@@ -21,15 +51,32 @@ QString numberedFileName(const QString& name, int n) {
   return name.left(dot) + number + name.mid(dot);
 }
 
-UpdateDownload::UpdateDownload(QObject* parent) : QObject(parent), network_(new QNetworkAccessManager(this)) {}
+QString sizeText(qint64 bytes) {
+  constexpr qint64 kMb = 1024 * 1024;
+  constexpr qint64 kGb = 1024 * kMb;
+  if (bytes > 0 && bytes % kGb == 0) return QStringLiteral("%1 GB").arg(bytes / kGb);
+  if (bytes > 0 && bytes % kMb == 0) return QStringLiteral("%1 MB").arg(bytes / kMb);
+  return QStringLiteral("%1 バイト").arg(bytes);
+}
+
+UpdateDownload::UpdateDownload(QObject* parent) : QObject(parent), fetch_(new UpdateFetch(this)) {
+  connect(fetch_, &UpdateFetch::answered, this, &UpdateDownload::answered);
+  connect(fetch_, &UpdateFetch::readyRead, this, &UpdateDownload::receive);
+  connect(fetch_, &UpdateFetch::progressed, this, [this](qint64 received, qint64 total) {
+    if (total > 0) emit progressed(100.0 * double(received) / double(total));
+  });
+  connect(fetch_, &UpdateFetch::finished, this, &UpdateDownload::ended);
+}
 
 UpdateDownload::~UpdateDownload() {
-  if (reply_) {
-    reply_->disconnect(this);
-    reply_->abort();
-  }
-  // partial_ removes its file as it goes.
+  // The fetch stops and lets its buffer go; partial_ removes its file.
+  fetch_->disconnect(this);
+  delete fetch_;
 }
+
+bool UpdateDownload::running() const { return fetch_->running(); }
+
+qint64 UpdateDownload::peakBytesHeld() const { return fetch_->peakBytesHeld(); }
 
 void UpdateDownload::start(const QUrl& address, const QSslConfiguration& tls, const QString& folder,
                            const QString& fileName) {
@@ -37,6 +84,8 @@ void UpdateDownload::start(const QUrl& address, const QSslConfiguration& tls, co
   failure_.clear();
   folder_ = folder;
   fileName_ = fileName;
+  announced_ = -1;
+  received_ = 0;
   if (!QDir().mkpath(folder)) {
     emit failed(QStringLiteral("フォルダを作れません：") + QDir::toNativeSeparators(folder));
     return;
@@ -54,55 +103,67 @@ void UpdateDownload::start(const QUrl& address, const QSslConfiguration& tls, co
   request.setTransferTimeout(timeoutMs_);
   // The body as stored, so its size is the size the server announces.
   request.setRawHeader("Accept-Encoding", "identity");
-  reply_ = network_->get(request);
-  connect(reply_, &QNetworkReply::readyRead, this, &UpdateDownload::receive);
-  connect(reply_, &QNetworkReply::downloadProgress, this, [this](qint64 received, qint64 total) {
-    if (total > 0) emit progressed(100.0 * double(received) / double(total));
-  });
-  connect(reply_, &QNetworkReply::finished, this, &UpdateDownload::replyFinished);
+  fetch_->start(request, "GET", QByteArray(), kDownloadReadBuffer);
 }
 
-namespace {
-
-bool successStatus(const QVariant& status) {
-  return status.isValid() && status.toInt() >= 200 && status.toInt() <= 299;
-}
-
-}  // namespace
-
-void UpdateDownload::receive() {
-  if (!reply_ || !failure_.isEmpty()) return;
-  const QByteArray data = reply_->readAll();
-  // An error page is not the file: it is not written.
-  if (!successStatus(reply_->attribute(QNetworkRequest::HttpStatusCodeAttribute))) return;
-  if (partial_->write(data) != data.size()) {
-    failure_ = QStringLiteral("書き込めません：") + partial_->errorString();
-    reply_->abort();
-  }
-}
-
-void UpdateDownload::replyFinished() {
-  QNetworkReply* reply = reply_;
-  if (!reply) return;
-  receive();
-  reply_ = nullptr;
-  reply->deleteLater();
-
-  if (!failure_.isEmpty()) return fail(failure_);
+void UpdateDownload::answered() {
+  QNetworkReply* reply = fetch_->reply();
   const QVariant status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute);
-  if (status.isValid() && !successStatus(status)) {
-    return fail(QStringLiteral("サーバーの応答：HTTP ") + QString::number(status.toInt()));
+  // An error page is not the file: nothing of it is written.
+  if (!status.isValid() || status.toInt() < 200 || status.toInt() > 299) {
+    return stop(QStringLiteral("サーバーの応答：HTTP ") + QString::number(status.toInt()));
   }
+  bool known = false;
+  const qint64 total = reply->header(QNetworkRequest::ContentLengthHeader).toLongLong(&known);
+  announced_ = known && total > 0 ? total : -1;
+}
+
+// Moves what the network holds into the file, never past the size the
+// server announced or, without one, past the size limit.
+void UpdateDownload::receive() {
+  QNetworkReply* reply = fetch_->reply();
+  if (!reply || !failure_.isEmpty() || !partial_) return;
+  std::array<char, 64 * 1024> piece;
+  for (;;) {
+    const qint64 n = reply->read(piece.data(), qint64(piece.size()));
+    if (n <= 0) return;
+    received_ += n;
+    if (announced_ >= 0 && received_ > announced_) {
+      return stop(QStringLiteral("サーバーが示した大きさ（%1 バイト）を超えて届きました。").arg(announced_));
+    }
+    if (announced_ < 0 && received_ > sizeLimit_) {
+      return stop(QStringLiteral("大きさを示さないファイルの上限（%1）を超えました。").arg(sizeText(sizeLimit_)));
+    }
+    if (partial_->write(piece.data(), n) != n) return stop(QStringLiteral("書き込めません：") + partial_->errorString());
+  }
+}
+
+void UpdateDownload::stop(const QString& reason) {
+  failure_ = reason;
+  fetch_->abort();
+}
+
+void UpdateDownload::ended() {
+  if (fetch_->refusal() != RedirectRefusal::None) {
+    return fail(redirectRefusalReason(fetch_->refusal(), fetch_->refusedAddress()));
+  }
+  receive();
+  if (!failure_.isEmpty()) return fail(failure_);
+  QNetworkReply* reply = fetch_->reply();
   if (reply->error() == QNetworkReply::OperationCanceledError) {
     return fail(QStringLiteral("サーバーから応答がありません。"));
   }
   if (reply->error() != QNetworkReply::NoError) return fail(reply->errorString());
 
-  bool known = false;
-  const qint64 total = reply->header(QNetworkRequest::ContentLengthHeader).toLongLong(&known);
-  if (!known || total <= 0) return fail(QStringLiteral("サーバーがファイルの大きさを示しませんでした。"));
+  if (announced_ < 0) return fail(QStringLiteral("サーバーがファイルの大きさを示しませんでした。"));
   if (!partial_->flush()) return fail(QStringLiteral("書き込めません：") + partial_->errorString());
-  if (partial_->size() != total) return fail(QStringLiteral("ファイルが途中までしか届きませんでした。"));
+  if (received_ != announced_ || partial_->size() != announced_) {
+    return fail(QStringLiteral("ファイルが途中までしか届きませんでした。"));
+  }
+  // The mode of any downloaded file, not the temporary file's own 0600.
+  if (::fchmod(partial_->handle(), ordinaryFileMode()) != 0) {
+    return fail(QStringLiteral("書き込めません：") + QString::fromLocal8Bit(std::strerror(errno)));
+  }
 
   const QString saved = keep();
   if (saved.isEmpty()) return;

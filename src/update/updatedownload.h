@@ -1,10 +1,11 @@
 #pragma once
 // The download of a newer version from the update server into a folder (the
 // operator's desktop). The file is written as a temporary file in that
-// folder (without a name at all where the system allows it) and takes its
-// own name only once the whole of it has arrived, so a failed download leaves
-// nothing behind and a file already there is never written over: the new one
-// takes a free name beside it.
+// folder (without a name at all where the system allows it) as it arrives,
+// through a read buffer of kDownloadReadBuffer bytes, and takes its own name
+// only once the whole of it has arrived, so a failed download leaves nothing
+// behind and a file already there is never written over: the new one takes a
+// free name beside it.
 
 #include <QObject>
 #include <QSslConfiguration>
@@ -12,11 +13,11 @@
 #include <QUrl>
 #include <memory>
 
-class QNetworkAccessManager;
-class QNetworkReply;
 class QTemporaryFile;
 
 namespace plakato {
+
+class UpdateFetch;
 
 // The desktop folder (QStandardPaths::DesktopLocation).
 QString desktopFolder();
@@ -25,24 +26,42 @@ QString desktopFolder();
 // before its extension ("Plakato.dmg", "Plakato (2).dmg", ...).
 QString numberedFileName(const QString& name, int n);
 
+// A size as the download's reasons give it: whole GB or MB where it is one,
+// else bytes ("2 GB").
+QString sizeText(qint64 bytes);
+
 // How long a download may go without receiving anything.
 constexpr int kDownloadTimeoutMs = 60000;
+// The read buffer between the network and the file: the network hands over
+// at most this much at a time, and once the answer has ended what it still
+// held, so the download holds at most twice this of the file in memory.
+constexpr qint64 kDownloadReadBuffer = 256 * 1024;
+// The most a download may bring when the server does not announce its size.
+constexpr qint64 kDownloadSizeLimit = 2LL * 1024 * 1024 * 1024;
 
 class UpdateDownload : public QObject {
   Q_OBJECT
  public:
   explicit UpdateDownload(QObject* parent = nullptr);
-  // A download still running is stopped and its partial file removed.
+  // A download still running is stopped at once and its partial file
+  // removed.
   ~UpdateDownload() override;
 
   void setTimeout(int ms) { timeoutMs_ = ms; }
-  bool running() const { return reply_ != nullptr; }
+  // The bound for a download of no announced size; kDownloadSizeLimit
+  // unless set.
+  void setSizeLimit(qint64 bytes) { sizeLimit_ = bytes; }
+  bool running() const;
 
   // Starts fetching address into folder (made when missing) as fileName, a
   // plain file name. Returns at once; the outcome comes as finished() or
   // failed(), the latter also from within start() when nothing could be
   // begun. Ignored while a download runs.
   void start(const QUrl& address, const QSslConfiguration& tls, const QString& folder, const QString& fileName);
+
+  // The most bytes of the file the download held unread at once during the
+  // last download (what the network had buffered when it was read).
+  qint64 peakBytesHeld() const;
 
  signals:
   // The share received, 0 to 100; only while the server has said how much
@@ -54,18 +73,22 @@ class UpdateDownload : public QObject {
   void failed(const QString& reason);
 
  private:
+  void answered();
   void receive();
-  void replyFinished();
+  void ended();
+  void stop(const QString& reason);
   void fail(const QString& reason);
   QString keep();
 
   int timeoutMs_ = kDownloadTimeoutMs;
-  QNetworkAccessManager* network_ = nullptr;
-  QNetworkReply* reply_ = nullptr;
+  qint64 sizeLimit_ = kDownloadSizeLimit;
+  UpdateFetch* fetch_ = nullptr;
   std::unique_ptr<QTemporaryFile> partial_;
   QString folder_;
   QString fileName_;
-  QString failure_;  // set when writing failed while the reply still ran
+  qint64 announced_ = -1;  // the size the server announced; -1: none
+  qint64 received_ = 0;
+  QString failure_;  // why the download was stopped while it ran
 };
 
 }  // namespace plakato

@@ -88,12 +88,41 @@ QSslConfiguration UpdateServer::tlsConfiguration() const {
   return configuration;
 }
 
+RedirectRefusal redirectRefusal(const QUrl& from, const QUrl& to) {
+  const QString scheme = to.scheme().toLower();
+  if (scheme == QLatin1String("https")) return RedirectRefusal::None;
+  if (scheme != QLatin1String("http")) return RedirectRefusal::OtherScheme;
+  if (from.scheme().toLower() != QLatin1String("http")) return RedirectRefusal::Downgrade;
+  if (!isLoopbackHost(from.host()) || !isLoopbackHost(to.host())) return RedirectRefusal::LeavesTheMachine;
+  return RedirectRefusal::None;
+}
+
+QString redirectRefusalReason(RedirectRefusal refusal, const QUrl& target) {
+  const QString to = target.toDisplayString();
+  switch (refusal) {
+    case RedirectRefusal::Downgrade:
+      return QStringLiteral("https から暗号化されない http へは転送しません：") + to;
+    case RedirectRefusal::LeavesTheMachine:
+      return QStringLiteral("暗号化されない http はこのコンピュータの中でしか使いません：") + to;
+    case RedirectRefusal::OtherScheme:
+      return QStringLiteral("http でも https でもない転送先には進みません：") + to;
+    case RedirectRefusal::TooMany:
+      return QStringLiteral("転送が%1回を超えました：").arg(kMaxRedirects) + to;
+    case RedirectRefusal::None:
+      break;
+  }
+  return QString();
+}
+
 bool isPlainFileName(const QString& name) {
-  if (name.isEmpty() || name == QLatin1String(".") || name == QLatin1String("..")) return false;
-  if (name.startsWith(QLatin1Char('-'))) return false;
-  for (const QChar c : name) {
-    if (c == QLatin1Char('/') || c == QLatin1Char('\\')) return false;
-    if (c.category() == QChar::Other_Control) return false;
+  if (name.isEmpty() || name.toUtf8().size() > 255) return false;
+  if (name.startsWith(QLatin1Char('.')) || name.startsWith(QLatin1Char('-'))) return false;
+  const QChar last = name.back();
+  if (last == QLatin1Char('.') || last.isSpace()) return false;
+  for (const char32_t c : name.toUcs4()) {
+    if (c == U'/' || c == U'\\') return false;
+    const QChar::Category category = QChar::category(c);
+    if (category == QChar::Other_Control || category == QChar::Other_Format) return false;
   }
   return true;
 }

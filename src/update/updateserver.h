@@ -5,7 +5,8 @@
 // Its address comes from PLAKATO_UPDATE_URL. Only HTTPS is used, verified
 // against the system's certificate authorities (and those of
 // PLAKATO_UPDATE_CA_FILE, for a private server); plain HTTP is accepted for a
-// loopback host alone, where nothing leaves the machine.
+// loopback host alone, where nothing leaves the machine. The same rule holds
+// for every address the server redirects to.
 
 #include <QSslConfiguration>
 #include <QString>
@@ -52,9 +53,32 @@ class UpdateServer {
   QString caFile_;
 };
 
-// True for a plain file name the server may give for a download: not empty,
-// not "." or "..", no "/" or "\", no control character, not starting with
-// "-". Anything else could leave the target folder or be mistaken for
+// Why a redirect from one address to another may not be followed; None when
+// it may. Every hop keeps the first address's rule: HTTPS, its certificate
+// verified as the first one's, or plain HTTP from a loopback address to a
+// loopback address.
+enum class RedirectRefusal {
+  None,
+  Downgrade,         // from HTTPS to plain HTTP
+  LeavesTheMachine,  // plain HTTP to or from an address other than loopback
+  OtherScheme,       // neither HTTP nor HTTPS
+  TooMany,           // more than kMaxRedirects hops (decided by the fetch)
+};
+RedirectRefusal redirectRefusal(const QUrl& from, const QUrl& to);
+// Why the redirect to target was refused, naming target, as the download's
+// message and the check's note on standard error give it.
+QString redirectRefusalReason(RedirectRefusal refusal, const QUrl& target);
+
+// The most redirects one request follows.
+constexpr int kMaxRedirects = 5;
+
+// True for a plain file name the server may give for a download, one that
+// lands in the target folder as an ordinary, visible file: not empty, at most
+// 255 bytes in UTF-8, no "/" or "\", no control or format character (line
+// ends, escapes, bidirectional overrides, zero-width characters), not
+// starting with "." (hidden files, "." and "..") or "-", not ending with a
+// dot or a blank (so not only dots or blanks either). Anything else could
+// leave the folder, hide itself, pass for another name or be mistaken for
 // something other than a file name.
 bool isPlainFileName(const QString& name);
 

@@ -178,6 +178,44 @@ TEST(FilePreview, ImagesAtTheirPlacedSize) {
   }
 }
 
+// A turned picture is shown and measured as the export places it: the
+// right way up, its sides swapped by a quarter turn; BigTIFF too.
+TEST(FilePreview, ImagesTurnedAsTheirOrientationSays) {
+  fixtures::ensureGuiApplication();
+  FixtureDir dir;
+  const struct {
+    const char* name;
+    const char* format;
+    int orientation;
+    int shownW, shownH;  // pixels as shown, at 100 dpi
+    const char* label;
+    QRectF page;         // where the fitted picture lies on the 300 x 200 canvas
+  } cases[] = {
+      {"upright.jpg", "JPEG", 1, 600, 300, "サイズ : 幅 : 152.4mm 縦 : 76.2mm", {0, 25, 300, 150}},
+      {"quarter.jpg", "JPEG", 6, 600, 300, "サイズ : 幅 : 152.4mm 縦 : 76.2mm", {0, 25, 300, 150}},
+      {"tall.jpg", "JPEG", 8, 200, 400, "サイズ : 幅 : 50.8mm 縦 : 101.6mm", {100, 0, 100, 200}},
+      {"mirrored.tif", "TIFF", 7, 600, 300, "サイズ : 幅 : 152.4mm 縦 : 76.2mm", {0, 25, 300, 150}},
+      {"big.tif", "TIFF64", 3, 600, 300, "サイズ : 幅 : 152.4mm 縦 : 76.2mm", {0, 25, 300, 150}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    fixtures::OrientedPictureOptions options;
+    options.orientation = c.orientation;
+    fixtures::writeOrientedPicture(dir.path(c.name), c.format, c.shownW, c.shownH, options);
+    const FilePreview preview = previewFile(dir.path(c.name), 1, kCanvas);
+    EXPECT_EQ(preview.sizeLabel.toStdString(), std::string(c.label));
+    ASSERT_EQ(preview.picture.size(), kCanvas);
+    for (const bool right : {false, true}) {
+      for (const bool bottom : {false, true}) {
+        const QColor seen = colourInPage(preview.picture, c.page, right ? 0.75 : 0.25, bottom ? 0.75 : 0.25);
+        EXPECT_TRUE(fixtures::coloursClose(seen, fixtures::quarterColour(right, bottom), 24))
+            << (bottom ? "bottom " : "top ") << (right ? "right" : "left") << " quarter: "
+            << fixtures::describeColour(seen);
+      }
+    }
+  }
+}
+
 // Everything that cannot be shown shows NoImage, with an empty size label.
 TEST(FilePreview, WhatCannotBeShownShowsNoImage) {
   fixtures::ensureGuiApplication();

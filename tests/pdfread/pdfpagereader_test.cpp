@@ -13,6 +13,7 @@
 #include <qpdf/Buffer.hh>
 
 #include "pdfread/pdfpagereader.h"
+#include "support/capturedlog.h"
 #include "support/fixtures.h"
 #include "support/scripteddialogs.h"
 #include "support/specialfiles.h"
@@ -20,6 +21,7 @@
 namespace plakato {
 namespace {
 
+using testing::CapturedLog;
 using testing::FixtureDir;
 using testing::kPointsPerMm;
 using testing::NumberedPdfOptions;
@@ -414,16 +416,10 @@ TEST(PdfPageReader, EventAnswers) {
 }
 
 // Every event goes to the debug log as "code: message", silent ones too.
-QStringList* capturedLog = nullptr;
-void captureLog(QtMsgType, const QMessageLogContext&, const QString& text) {
-  if (capturedLog) *capturedLog << text;
-}
-
 TEST(PdfPageReader, EveryEventIsLogged) {
   QStringList log;
-  capturedLog = &log;
-  const QtMessageHandler previous = qInstallMessageHandler(captureLog);
   {
+    CapturedLog captured;
     ScopedDialogs dialogs;
     PdfPageReader reader;
     reader.reportEvent(116, "quiet", PdfEventKind::Error);
@@ -431,9 +427,8 @@ TEST(PdfPageReader, EveryEventIsLogged) {
     reader.reportEvent(3, "failed", PdfEventKind::Error);
     FixtureDir dir;
     reader.pageCount(dir.path("missing.pdf"));
+    log = captured.lines;
   }
-  qInstallMessageHandler(previous);
-  capturedLog = nullptr;
   ASSERT_EQ(log.size(), 4);
   EXPECT_EQ(log[0], "116: quiet");
   EXPECT_EQ(log[1], "20: warned");

@@ -3,6 +3,7 @@
 // ways to look inside an exported PDF's objects.
 
 #include <gtest/gtest.h>
+#include <qpdf/Buffer.hh>
 #include <qpdf/QPDF.hh>
 #include <qpdf/QPDFPageDocumentHelper.hh>
 #include <qpdf/QPDFPageObjectHelper.hh>
@@ -10,6 +11,7 @@
 #include <QFile>
 #include <QRectF>
 #include <functional>
+#include <memory>
 
 #include "standin/exporter.h"
 #include "standin/model.h"
@@ -113,6 +115,18 @@ inline bool exportDocument(const Document& document, const QString& path, const 
     EXPECT_TRUE(plakato::testing::qpdfCheck(path, &check)) << check.toStdString();
   }
   return ok;
+}
+
+// The colour of a small square around a point of a page rendered at `dpi`,
+// the point given in mm from the page's top-left corner.
+inline QColor colourAtMm(const QImage& image, double xMm, double yMm, double dpi) {
+  return plakato::testing::sampleColour(image, plakato::testing::mmToPixel(xMm, yMm, dpi), 3);
+}
+
+// A stream's bytes as stored in the file, still encoded.
+inline QByteArray rawStreamBytes(QPDFObjectHandle stream) {
+  const std::shared_ptr<Buffer> buffer = stream.getRawStreamData();
+  return QByteArray(reinterpret_cast<const char*>(buffer->getBuffer()), qsizetype(buffer->getSize()));
 }
 
 // Every object of the file for which `match` holds.

@@ -59,6 +59,8 @@ TEST(SniffSourceKind, TellsTheKindFromTheFirstBytes) {
       {QByteArray("BM\x36\0\0\0", 6), ContentKind::Bmp},
       {QByteArray("II*\0\x08\0", 6), ContentKind::Tiff},
       {QByteArray("MM\0*\0\0", 6), ContentKind::Tiff},
+      {QByteArray("II+\0\x08\0\0\0", 8), ContentKind::Tiff},  // BigTIFF
+      {QByteArray("MM\0+\0\x08\0\0", 8), ContentKind::Tiff},
       {QByteArray("8BPS\0\x01", 6), ContentKind::Psd},
       {QByteArray("<html>"), ContentKind::Unknown},
       {QByteArray(), ContentKind::Unknown},
@@ -79,7 +81,7 @@ TEST(SourceKindOfFile, ReadsTheFileAndAnswersUnknownWhenItCannot) {
   EXPECT_FALSE(fifo.releasedAReader());
 }
 
-TEST(ReadJpegHeader, ReadsFrameResolutionAndAdobeMarker) {
+TEST(ReadJpegHeader, ReadsFrameResolutionAdobeMarkerAndExif) {
   const struct {
     const char* name;
     QByteArray data;
@@ -98,6 +100,13 @@ TEST(ReadJpegHeader, ReadsFrameResolutionAndAdobeMarker) {
       {"fill bytes before a marker", kSoi + bytes({0xFF}) + startOfFrame(0xC1, 12, 5, 6, 3) +
                                          startOfScan(),
        true, {6, 5, 3, 12, false, 0, 0}},
+      {"Exif block: orientation and resolution", kSoi + jfif(0, 1, 1) +
+                                                      segment(0xE1, plakato::testing::exifBlock({6, 240, 240, 2})) +
+                                                      startOfFrame(0xC0, 8, 4, 5, 3) + startOfScan(),
+       true, {5, 4, 3, 8, false, 0, 0, 6, 240, 240}},
+      {"Exif block cut off: none", kSoi + segment(0xE1, plakato::testing::exifBlock({6, 240, 240, 2}).left(20)) +
+                                      startOfFrame(0xC0, 8, 4, 5, 3) + startOfScan(),
+       true, {5, 4, 3, 8, false, 0, 0, 1, 0, 0}},
       {"no frame header", kSoi + jfif(1, 72, 72) + startOfScan(), false, {}},
       {"segment runs past the end", kSoi + startOfFrame(0xC0, 8, 40, 60, 3).left(8), false, {}},
       {"zero height", kSoi + startOfFrame(0xC0, 8, 0, 60, 3) + startOfScan(), false, {}},
@@ -116,6 +125,9 @@ TEST(ReadJpegHeader, ReadsFrameResolutionAndAdobeMarker) {
     EXPECT_EQ(header->adobeMarker, c.expected.adobeMarker) << c.name;
     EXPECT_DOUBLE_EQ(header->dpiX, c.expected.dpiX) << c.name;
     EXPECT_DOUBLE_EQ(header->dpiY, c.expected.dpiY) << c.name;
+    EXPECT_EQ(header->orientation, c.expected.orientation) << c.name;
+    EXPECT_DOUBLE_EQ(header->exifDpiX, c.expected.exifDpiX) << c.name;
+    EXPECT_DOUBLE_EQ(header->exifDpiY, c.expected.exifDpiY) << c.name;
   }
 }
 

@@ -8,6 +8,7 @@
 #include <qpdf/QUtil.hh>
 
 #include <Magick++.h>
+#include <tiffio.h>
 
 #include <QDir>
 #include <QFile>
@@ -15,7 +16,9 @@
 #include <QPainter>
 #include <QProcess>
 #include <cmath>
+#include <cstring>
 #include <memory>
+#include <vector>
 #include <stdexcept>
 
 namespace plakato::testing {
@@ -177,6 +180,183 @@ void writeMagickImage(const QString& path, const char* format, int widthPx, int 
   image.quality(100);
   image.magick(format);
   image.write(QFile::encodeName(path).toStdString());
+}
+
+QColor quarterColour(bool right, bool bottom) {
+  if (!bottom) return right ? QColor(255, 0, 0) : QColor(255, 255, 255);
+  return right ? QColor(0, 0, 255) : QColor(0, 200, 0);
+}
+
+void writeOrientedPicture(const QString& path, const char* format, int shownWidthPx, int shownHeightPx,
+                          const OrientedPictureOptions& options) {
+  Magick::InitializeMagick(nullptr);
+  const int o = options.orientation;
+  const bool quarterTurn = o >= 5 && o <= 8;
+  const int w = quarterTurn ? shownHeightPx : shownWidthPx;  // as stored
+  const int h = quarterTurn ? shownWidthPx : shownHeightPx;
+  const int sw = shownWidthPx, sh = shownHeightPx;
+  std::vector<unsigned char> pixels;
+  pixels.reserve(size_t(w) * size_t(h) * 3);
+  for (int y = 0; y < h; ++y) {
+    for (int x = 0; x < w; ++x) {
+      // Where the stored pixel is shown, as the Exif standard words each
+      // orientation: which side of the picture row 0 and column 0 show.
+      int u = x, v = y;
+      switch (o) {
+        case 2: u = sw - 1 - x; v = y; break;           // row 0 top, column 0 right
+        case 3: u = sw - 1 - x; v = sh - 1 - y; break;  // row 0 bottom, column 0 right
+        case 4: u = x; v = sh - 1 - y; break;           // row 0 bottom, column 0 left
+        case 5: u = y; v = x; break;                    // row 0 left, column 0 top
+        case 6: u = sw - 1 - y; v = x; break;           // row 0 right, column 0 top
+        case 7: u = sw - 1 - y; v = sh - 1 - x; break;  // row 0 right, column 0 bottom
+        case 8: u = y; v = sh - 1 - x; break;           // row 0 left, column 0 bottom
+        default: break;
+      }
+      const QColor c = quarterColour(u >= sw / 2, v >= sh / 2);
+      pixels.push_back(static_cast<unsigned char>(c.red()));
+      pixels.push_back(static_cast<unsigned char>(c.green()));
+      pixels.push_back(static_cast<unsigned char>(c.blue()));
+    }
+  }
+  Magick::Image image;
+  image.read(size_t(w), size_t(h), "RGB", Magick::CharPixel, pixels.data());
+  image.depth(8);
+  if (options.dpi > 0) {
+    image.resolutionUnits(Magick::PixelsPerInchResolution);
+    image.density(Magick::Geometry(size_t(options.dpi), size_t(options.dpi)));
+  }
+  image.quality(100);
+  const bool jpeg = QByteArray(format) == "JPEG";
+  if (!jpeg) {
+    image.orientation(static_cast<Magick::OrientationType>(o));
+    if (options.jpegCompressedTiff) image.compressType(Magick::JPEGCompression);
+  }
+  image.magick(format);
+  image.write(QFile::encodeName(path).toStdString());
+  if (jpeg && o > 0) {
+    ExifFields fields;
+    fields.orientation = o;
+    if (options.exifOnlyDpi > 0) {
+      fields.xResolution = fields.yResolution = options.exifOnlyDpi;
+      fields.resolutionUnit = 2;
+    }
+    rewriteJpeg(path, options.exifOnlyDpi > 0, {{0xE1, exifBlock(fields)}});
+  }
+}
+
+QByteArray exifBlock(const ExifFields& fields) {
+  struct Entry {
+    int tag, type;
+    double value;
+  };
+  std::vector<Entry> entries;  // in tag order, as TIFF wants them
+  if (fields.orientation) entries.push_back({0x0112, 3, double(fields.orientation)});
+  if (fields.xResolution) entries.push_back({0x011A, 5, fields.xResolution});
+  if (fields.yResolution) entries.push_back({0x011B, 5, fields.yResolution});
+  if (fields.resolutionUnit) entries.push_back({0x0128, 3, double(fields.resolutionUnit)});
+  QByteArray tiff("MM\0*\0\0\0\x08", 8);
+  const auto put16 = [](QByteArray& b, int v) { b.append(char(v >> 8)).append(char(v & 0xFF)); };
+  const auto put32 = [](QByteArray& b, quint32 v) {
+    for (int shift : {24, 16, 8, 0}) b.append(char((v >> shift) & 0xFF));
+  };
+  put16(tiff, int(entries.size()));
+  // Rationals follow the directory (its entries, then a zero next-directory offset).
+  quint32 rationalAt = quint32(8 + 2 + entries.size() * 12 + 4);
+  QByteArray rationals;
+  for (const Entry& e : entries) {
+    put16(tiff, e.tag);
+    put16(tiff, e.type);
+    put32(tiff, 1);
+    if (e.type == 3) {
+      put16(tiff, int(e.value));
+      put16(tiff, 0);
+    } else {
+      put32(tiff, rationalAt);
+      put32(rationals, quint32(std::lround(e.value * 1000)));
+      put32(rationals, 1000);
+      rationalAt += 8;
+    }
+  }
+  put32(tiff, 0);
+  return QByteArray("Exif\0\0", 6) + tiff + rationals;
+}
+
+void rewriteJpeg(const QString& path, bool dropJfif, const QList<QPair<int, QByteArray>>& segments) {
+  QByteArray data = fileContents(path);
+  if (!data.startsWith("\xFF\xD8")) throw std::runtime_error("not a JPEG: " + path.toStdString());
+  qsizetype at = 2;
+  const bool hasJfif =
+      data.size() > 10 && static_cast<unsigned char>(data[3]) == 0xE0 && data.mid(6, 5) == QByteArray("JFIF\0", 5);
+  if (hasJfif) {
+    const int length = (static_cast<unsigned char>(data[4]) << 8) | static_cast<unsigned char>(data[5]);
+    if (dropJfif) {
+      data.remove(2, length + 2);
+    } else {
+      at = 2 + 2 + length;
+    }
+  }
+  QByteArray inserted;
+  for (const auto& [marker, body] : segments) {
+    const int length = int(body.size()) + 2;
+    inserted.append(char(0xFF)).append(char(marker)).append(char(length >> 8)).append(char(length & 0xFF));
+    inserted.append(body);
+  }
+  data.insert(at, inserted);
+  QFile file(path);
+  if (!file.open(QIODevice::WriteOnly) || file.write(data) != data.size()) {
+    throw std::runtime_error("cannot write " + path.toStdString());
+  }
+}
+
+void writeGreyAlphaTiff(const QString& path, int widthPx, int heightPx, const GreyAlphaTiffOptions& o) {
+  TIFF* tiff = TIFFOpen(QFile::encodeName(path).constData(), "w");
+  if (!tiff) throw std::runtime_error("cannot write " + path.toStdString());
+  const uint16_t extra = o.associated ? EXTRASAMPLE_ASSOCALPHA : EXTRASAMPLE_UNASSALPHA;
+  TIFFSetField(tiff, TIFFTAG_IMAGEWIDTH, uint32_t(widthPx));
+  TIFFSetField(tiff, TIFFTAG_IMAGELENGTH, uint32_t(heightPx));
+  TIFFSetField(tiff, TIFFTAG_BITSPERSAMPLE, uint16_t(o.bits));
+  TIFFSetField(tiff, TIFFTAG_SAMPLESPERPIXEL, uint16_t(2));
+  TIFFSetField(tiff, TIFFTAG_EXTRASAMPLES, uint16_t(1), &extra);
+  TIFFSetField(tiff, TIFFTAG_PHOTOMETRIC, PHOTOMETRIC_MINISBLACK);
+  TIFFSetField(tiff, TIFFTAG_PLANARCONFIG, o.separatePlanes ? PLANARCONFIG_SEPARATE : PLANARCONFIG_CONTIG);
+  TIFFSetField(tiff, TIFFTAG_COMPRESSION, COMPRESSION_ADOBE_DEFLATE);
+  TIFFSetField(tiff, TIFFTAG_ROWSPERSTRIP, uint32_t(8));
+  TIFFSetField(tiff, TIFFTAG_RESOLUTIONUNIT, RESUNIT_INCH);
+  TIFFSetField(tiff, TIFFTAG_XRESOLUTION, 100.0f);
+  TIFFSetField(tiff, TIFFTAG_YRESOLUTION, 100.0f);
+  const unsigned full = o.bits == 16 ? 65535 : 255;
+  const auto scaled = [&](int v) { return unsigned(v) * full / 255; };
+  const auto sampleAt = [&](int x, int plane) -> unsigned {
+    const unsigned alpha = x < widthPx / 2 ? scaled(o.alphaLeft) : full;
+    if (plane == 1) return alpha;
+    const unsigned grey = scaled(o.grey);
+    return o.associated ? (grey * alpha + full / 2) / full : grey;
+  };
+  const int bytes = o.bits / 8;
+  const auto put = [&](std::vector<unsigned char>& row, size_t i, unsigned v) {
+    if (bytes == 1) {
+      row[i] = static_cast<unsigned char>(v);
+    } else {
+      const uint16_t word = uint16_t(v);
+      std::memcpy(row.data() + 2 * i, &word, 2);  // libtiff takes native order
+    }
+  };
+  std::vector<unsigned char> row(size_t(widthPx) * 2 * bytes);
+  const int planes = o.separatePlanes ? 2 : 1;
+  for (int plane = 0; plane < planes; ++plane) {
+    for (int y = 0; y < heightPx; ++y) {
+      for (int x = 0; x < widthPx; ++x) {
+        if (o.separatePlanes) {
+          put(row, size_t(x), sampleAt(x, plane));
+        } else {
+          put(row, 2 * size_t(x), sampleAt(x, 0));
+          put(row, 2 * size_t(x) + 1, sampleAt(x, 1));
+        }
+      }
+      TIFFWriteScanline(tiff, row.data(), uint32_t(y), uint16_t(plane));
+    }
+  }
+  TIFFClose(tiff);
 }
 
 void writeCmykJpeg(const QString& path, int widthPx, int heightPx, int dpi, double c, double m,

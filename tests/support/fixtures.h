@@ -6,6 +6,8 @@
 #include <QByteArray>
 #include <QColor>
 #include <QImage>
+#include <QList>
+#include <QPair>
 #include <QRectF>
 #include <QString>
 #include <QStringList>
@@ -55,6 +57,52 @@ struct MagickImageOptions {
 };
 void writeMagickImage(const QString& path, const char* format, int widthPx, int heightPx,
                       const QColor& colour, const MagickImageOptions& options = {});
+
+// An asymmetric test picture: shown the right way up, its quarters are white
+// (top-left), red (top-right), green (bottom-left) and blue (bottom-right),
+// so that every turn and mirror of it shows them elsewhere.
+QColor quarterColour(bool right, bool bottom);
+
+// Writes that picture, shownWidthPx x shownHeightPx as shown, its pixels
+// stored so that the orientation (1 to 8 as Exif and TIFF number it) shows
+// it the right way up. format: "JPEG" (the orientation in an Exif block
+// after the JFIF segment), "TIFF" or "TIFF64" (BigTIFF; the orientation tag).
+struct OrientedPictureOptions {
+  int orientation = 1;
+  int dpi = 100;                    // as the JFIF density or the TIFF resolution
+  bool jpegCompressedTiff = false;  // TIFF only: JPEG compression
+  double exifOnlyDpi = 0;           // JPEG only: no JFIF segment, this resolution in the Exif block
+};
+void writeOrientedPicture(const QString& path, const char* format, int shownWidthPx, int shownHeightPx,
+                          const OrientedPictureOptions& options);
+
+// The body of a JPEG APP1 Exif segment ("Exif", two zero bytes, then a
+// big-endian TIFF directory) with the tags whose values are not 0.
+struct ExifFields {
+  int orientation = 0;
+  double xResolution = 0;
+  double yResolution = 0;
+  int resolutionUnit = 0;
+};
+QByteArray exifBlock(const ExifFields& fields);
+
+// Rewrites a JPEG file: its JFIF segment dropped when asked, then the given
+// segments (marker, body) put in after the start of the image (and after the
+// JFIF segment where it is kept).
+void rewriteJpeg(const QString& path, bool dropJfif, const QList<QPair<int, QByteArray>>& segments);
+
+// A grey TIFF with an alpha channel, written with libtiff: grey everywhere,
+// the left half `alphaLeft` (0..255 of full) and the right half opaque.
+// Associated alpha stores the grey premultiplied; separate planes store the
+// grey and the alpha one after the other.
+struct GreyAlphaTiffOptions {
+  int grey = 200;  // 0..255, scaled to 16 bits when bits is 16
+  int alphaLeft = 64;
+  bool associated = false;
+  bool separatePlanes = false;
+  int bits = 8;
+};
+void writeGreyAlphaTiff(const QString& path, int widthPx, int heightPx, const GreyAlphaTiffOptions& options);
 
 // A CMYK JPEG as Adobe applications write it (channels stored inverted, with
 // an Adobe marker): flat CMYK colour (each 0..1), white top-left quarter.

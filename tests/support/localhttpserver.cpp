@@ -9,6 +9,7 @@
 #include <QSslSocket>
 #include <QTcpServer>
 #include <QTcpSocket>
+#include <algorithm>
 
 namespace plakato::testing {
 
@@ -95,13 +96,23 @@ QByteArray LocalHttpServer::response(int status, const QByteArray& body, bool wi
   return bytes + body;
 }
 
+LocalHttpServer::Answer LocalHttpServer::streamedBody(qint64 bodyBytes, qint64 announced, bool chunked) {
+  QByteArray head = "HTTP/1.1 200 Status\r\nContent-Type: application/octet-stream\r\n";
+  if (announced >= 0) head += "Content-Length: " + QByteArray::number(announced) + "\r\n";
+  if (chunked) head += "Transfer-Encoding: chunked\r\n";
+  head += "Connection: close\r\n\r\n";
+  return Answer{head, false, bodyBytes, chunked};
+}
+
 void LocalHttpServer::accept() {
   while (QTcpSocket* socket = server_->nextPendingConnection()) {
     socket->setParent(this);
     pending_.insert(socket, QByteArray());
     connect(socket, &QTcpSocket::readyRead, this, [this, socket] { read(socket); });
+    connect(socket, &QTcpSocket::bytesWritten, this, [this, socket] { pump(socket); });
     connect(socket, &QTcpSocket::disconnected, this, [this, socket] {
       pending_.remove(socket);
+      streams_.remove(socket);
       socket->deleteLater();
     });
     if (socket->bytesAvailable() > 0) read(socket);
@@ -133,7 +144,39 @@ void LocalHttpServer::read(QTcpSocket* socket) {
 
   const Answer answer = answers_.value(request.target, others_);
   socket->write(answer.reply);
-  if (!answer.keepOpen) socket->disconnectFromHost();
+  if (answer.streamed != 0) {
+    streams_.insert(socket, Stream{answer.streamed, answer.chunked, answer.keepOpen});
+    pump(socket);
+  } else if (!answer.keepOpen) {
+    socket->disconnectFromHost();
+  }
+}
+
+// Tops up a streamed body while the connection has little left to send, so
+// the server holds no more than a few pieces whatever the body's size.
+void LocalHttpServer::pump(QTcpSocket* socket) {
+  auto found = streams_.find(socket);
+  if (found == streams_.end()) return;
+  Stream& stream = found.value();
+  constexpr qint64 kPiece = 64 * 1024;
+  static const QByteArray piece = [] {
+    QByteArray bytes(kPiece, '\0');
+    for (qint64 i = 0; i < kPiece; ++i) bytes[i] = char((i * 7 + i / 251) & 0xff);
+    return bytes;
+  }();
+  while (stream.remaining != 0 && socket->bytesToWrite() < 4 * kPiece) {
+    const qint64 n = stream.remaining == kEndless ? kPiece : std::min(stream.remaining, kPiece);
+    if (stream.chunked) socket->write(QByteArray::number(n, 16) + "\r\n");
+    socket->write(piece.constData(), n);
+    if (stream.chunked) socket->write("\r\n");
+    bytesStreamed += n;
+    if (stream.remaining != kEndless) stream.remaining -= n;
+  }
+  if (stream.remaining != 0) return;
+  const bool keepOpen = stream.keepOpen;
+  if (stream.chunked) socket->write("0\r\n\r\n");
+  streams_.erase(found);
+  if (!keepOpen) socket->disconnectFromHost();
 }
 
 quint16 closedPort() {

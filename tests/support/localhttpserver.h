@@ -45,12 +45,17 @@ class LocalHttpServer : public QObject {
     QByteArray body;
   };
 
-  // What the server does with a request: writes reply, then closes the
-  // connection or keeps it open without another byte.
+  // What the server does with a request: writes reply, then, for a streamed
+  // answer, further body bytes made as the connection takes them (so a test
+  // can send more than it could hold), then closes the connection or keeps it
+  // open without another byte.
   struct Answer {
     QByteArray reply;
     bool keepOpen = false;
+    qint64 streamed = 0;   // body bytes after reply; kEndless: without end
+    bool chunked = false;  // the streamed bytes in chunked framing
   };
+  static constexpr qint64 kEndless = -1;
 
   // Plain HTTP.
   LocalHttpServer();
@@ -73,18 +78,33 @@ class LocalHttpServer : public QObject {
                              const QByteArray& extraHeaders = QByteArray());
   // Never answering.
   static Answer silence() { return Answer{QByteArray(), true}; }
+  // A 200 whose body of bodyBytes (kEndless: without end) is made as it is
+  // sent. announced is the Content-Length given (none when negative);
+  // chunked sends the body in chunked framing, so it may run past the
+  // length announced.
+  static Answer streamedBody(qint64 bodyBytes, qint64 announced, bool chunked = false);
 
   QList<Request> requests;
+  // Body bytes of streamed answers written so far.
+  qint64 bytesStreamed = 0;
 
  private:
+  struct Stream {
+    qint64 remaining = 0;  // kEndless: without end
+    bool chunked = false;
+    bool keepOpen = false;
+  };
+
   void accept();
   void read(QTcpSocket* socket);
+  void pump(QTcpSocket* socket);
 
   std::unique_ptr<QTcpServer> server_;
   bool tls_ = false;
   QHash<QByteArray, Answer> answers_;
   Answer others_{response(404, "not here"), false};
   QHash<QTcpSocket*, QByteArray> pending_;
+  QHash<QTcpSocket*, Stream> streams_;
 };
 
 // A loopback port nobody listens on.

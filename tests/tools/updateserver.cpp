@@ -1,12 +1,14 @@
-// A stand-in update server on this machine for the scripted checks and the
-// screenshots: it answers the update check with the given reply and every
-// download with a small file, and prints its address on the first line of
-// its output. It runs until it is stopped.
+// A stand-in update server on this machine for the scripted checks, the
+// screenshots and the download benchmark: it answers the update check with
+// the given reply and every download with a file of the given size (64 KB
+// unless given; a large one is made as it is sent), and prints its address on
+// the first line of its output. It runs until it is stopped.
 //
-//   plakato_updateserver "true:Plakato230.dmg:"
+//   plakato_updateserver "true:Plakato230.dmg:" [DOWNLOAD_BYTES]
 
 #include <QCoreApplication>
 #include <cstdio>
+#include <cstdlib>
 
 #include "support/localhttpserver.h"
 
@@ -14,8 +16,9 @@ using namespace plakato::testing;
 
 int main(int argc, char** argv) {
   QCoreApplication application(argc, argv);
-  if (argc != 2) {
-    std::fprintf(stderr, "usage: plakato_updateserver <reply to the update check>\n");
+  const long long downloadBytes = argc == 3 ? std::atoll(argv[2]) : 64 * 1024;
+  if ((argc != 2 && argc != 3) || downloadBytes <= 0) {
+    std::fprintf(stderr, "usage: plakato_updateserver <reply to the update check> [download bytes]\n");
     return 2;
   }
   LocalHttpServer server;
@@ -24,7 +27,7 @@ int main(int argc, char** argv) {
     return 1;
   }
   server.answer("/ssl/lastversion.php", {LocalHttpServer::response(200, QByteArray(argv[1])), false});
-  server.answerOthers({LocalHttpServer::response(200, QByteArray(64 * 1024, 'p')), false});
+  server.answerOthers(LocalHttpServer::streamedBody(downloadBytes, downloadBytes));
   std::printf("%s\n", qPrintable(server.base()));
   std::fflush(stdout);
   return QCoreApplication::exec();

@@ -6,6 +6,7 @@
 #include <QElapsedTimer>
 #include <QSslCertificate>
 
+#include "support/capturedlog.h"
 #include "support/guiapplication.h"
 #include "support/localhttpserver.h"
 #include "support/rownames.h"
@@ -148,15 +149,79 @@ TEST_P(FileNames, OnlyPlainNamesAreTaken) {
   EXPECT_EQ(isPlainFileName(QString::fromUtf8(c.name)), c.plain) << c.name;
 }
 
+// Names of 255 and 256 bytes: Latin letters (one byte each) and kanji (three).
+const std::string k255Latin = std::string(251, 'a') + ".dmg";
+const std::string k256Latin = std::string(252, 'a') + ".dmg";
+std::string repeated(const char* piece, int n) {
+  std::string text;
+  for (int i = 0; i < n; ++i) text += piece;
+  return text;
+}
+const std::string k255Kanji = repeated("版", 85);
+const std::string k258Kanji = repeated("版", 86);
+
 INSTANTIATE_TEST_SUITE_P(
     Names, FileNames,
-    ::testing::Values(NameCase{"Plakato230.dmg", true}, NameCase{"Plakato 2.3.0.dmg", true},
-                      NameCase{".hidden", true}, NameCase{"a..b", true}, NameCase{"版.zip", true},
-                      NameCase{"x-1.dmg", true}, NameCase{"", false}, NameCase{".", false}, NameCase{"..", false},
-                      NameCase{"a/b.dmg", false}, NameCase{"../evil.dmg", false}, NameCase{"/etc/passwd", false},
-                      NameCase{"a\\b.dmg", false}, NameCase{"-rf", false}, NameCase{"x.dmg\n", false},
-                      NameCase{"x\r.dmg", false}, NameCase{"\tx.dmg", false}, NameCase{"x\x7f.dmg", false},
-                      NameCase{"x\x1b[31m.dmg", false}));
+    ::testing::Values(
+        NameCase{"Plakato230.dmg", true}, NameCase{"Plakato 2.3.0.dmg", true}, NameCase{"a..b", true},
+        NameCase{"版.zip", true}, NameCase{"x-1.dmg", true}, NameCase{"Plakato (2).dmg", true},
+        NameCase{k255Latin.c_str(), true}, NameCase{k255Kanji.c_str(), true},
+        // Leaving the folder, or not a name at all.
+        NameCase{"", false}, NameCase{".", false}, NameCase{"..", false}, NameCase{"a/b.dmg", false},
+        NameCase{"../evil.dmg", false}, NameCase{"/etc/passwd", false}, NameCase{"a\\b.dmg", false},
+        NameCase{"-rf", false},
+        // Hidden files: a login script or a shell's settings in a home folder.
+        NameCase{".profile", false}, NameCase{".bashrc", false}, NameCase{".hidden.dmg", false},
+        // Only dots or blanks, or ending with one.
+        NameCase{"...", false}, NameCase{" ", false}, NameCase{"   ", false}, NameCase{" . ", false},
+        NameCase{"Plakato.", false}, NameCase{"Plakato.dmg ", false}, NameCase{"Plakato.dmg\u3000", false},
+        NameCase{"Plakato.dmg\u00a0", false},
+        // Control characters.
+        NameCase{"x.dmg\n", false}, NameCase{"x\r.dmg", false}, NameCase{"\tx.dmg", false},
+        NameCase{"x\x7f.dmg", false}, NameCase{"x\x1b[31m.dmg", false}, NameCase{"x\u0085.dmg", false},
+        // Format characters: bidirectional overrides and isolates that show
+        // "Plakato\u202Egmd.exe" as "Plakatoexe.dmg", and invisible ones.
+        NameCase{"Plakato\u202Egmd.exe", false}, NameCase{"\u202DPlakato.dmg", false},
+        NameCase{"Plakato\u2066.dmg", false}, NameCase{"Pla\u200Bkato.dmg", false},
+        NameCase{"Plakato\uFEFF.dmg", false}, NameCase{"Pla\u00ADkato.dmg", false},
+        NameCase{"Plakato\U000E0041.dmg", false},
+        // More than a file name may hold.
+        NameCase{k256Latin.c_str(), false}, NameCase{k258Kanji.c_str(), false}));
+
+// ---------------------------------------------------------------------------
+// Redirects
+
+struct RedirectCase {
+  const char* from;
+  const char* to;
+  RedirectRefusal refusal;
+};
+
+class RedirectRule : public ::testing::TestWithParam<RedirectCase> {};
+
+TEST_P(RedirectRule, KeepsTheFirstAddresssRule) {
+  const RedirectCase& c = GetParam();
+  EXPECT_EQ(redirectRefusal(QUrl(QString::fromUtf8(c.from)), QUrl(QString::fromUtf8(c.to))), c.refusal)
+      << c.from << " -> " << c.to;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Hops, RedirectRule,
+    ::testing::Values(
+        RedirectCase{"https://updates.example.com/a", "https://mirror.example.net/b", RedirectRefusal::None},
+        RedirectCase{"https://updates.example.com/a", "HTTPS://updates.example.com/b", RedirectRefusal::None},
+        RedirectCase{"http://127.0.0.1:8080/a", "http://localhost:9090/b", RedirectRefusal::None},
+        RedirectCase{"http://localhost/a", "http://[::1]/b", RedirectRefusal::None},
+        RedirectCase{"http://127.0.0.1/a", "http://127.8.0.1/b", RedirectRefusal::None},
+        RedirectCase{"http://127.0.0.1/a", "https://updates.example.com/b", RedirectRefusal::None},
+        RedirectCase{"https://updates.example.com/a", "http://updates.example.com/b", RedirectRefusal::Downgrade},
+        RedirectCase{"https://127.0.0.1/a", "http://127.0.0.1/b", RedirectRefusal::Downgrade},
+        RedirectCase{"http://127.0.0.1/a", "http://updates.example.com/b", RedirectRefusal::LeavesTheMachine},
+        RedirectCase{"http://127.0.0.1/a", "http://10.0.0.1/b", RedirectRefusal::LeavesTheMachine},
+        RedirectCase{"http://127.0.0.1/a", "http://localhost.example.com/b", RedirectRefusal::LeavesTheMachine},
+        RedirectCase{"http://127.0.0.1/a", "ftp://127.0.0.1/b", RedirectRefusal::OtherScheme},
+        RedirectCase{"https://updates.example.com/a", "file:///etc/passwd", RedirectRefusal::OtherScheme},
+        RedirectCase{"https://updates.example.com/a", "data:text/plain,true:x", RedirectRefusal::OtherScheme}));
 
 TEST(UpdateServer, CertificatesAreCheckedAgainstTheSystemAndTheCaFile) {
   ensureGuiApplication();
@@ -313,5 +378,63 @@ TEST_F(UpdateCheckTest, TheCaFileLetsAPrivateServerBeTrusted) {
   ASSERT_EQ(server.requests.size(), 1);
   EXPECT_EQ(server.requests.first().body, QByteArray("app_id=3&ver=221"));
 }
+
+// ---------------------------------------------------------------------------
+// The length of the answer
+
+enum class Framing { Announced, UntilClosed, Chunked };
+
+struct LongAnswerCase {
+  const char* name;
+  qint64 bytes;  // the whole answer, beginning "true:Plakato230.dmg:"
+  Framing framing;
+  bool read;  // within the bound: read and believed
+};
+
+class LongAnswers : public UpdateCheckTest, public ::testing::WithParamInterface<LongAnswerCase> {};
+
+TEST_P(LongAnswers, AreNotReadPastTheBound) {
+  const LongAnswerCase& c = GetParam();
+  const QByteArray start = "true:Plakato230.dmg:";
+  LocalHttpServer::Answer answer = LocalHttpServer::streamedBody(
+      c.bytes - start.size(), c.framing == Framing::Announced ? c.bytes : -1, c.framing == Framing::Chunked);
+  answer.reply += c.framing == Framing::Chunked ? QByteArray::number(start.size(), 16) + "\r\n" + start + "\r\n" : start;
+  LocalHttpServer server;
+  server.answerOthers(answer);
+  ScopedDialogs dialogs;
+  CapturedLog log;
+  const UpdateCheckResult result =
+      checkForNewerVersion(UpdateServer::fromAddress(server.base()), QStringLiteral("3"), QStringLiteral("221"));
+  EXPECT_TRUE(dialogs->messages.isEmpty()) << c.name;
+  // Held unread meanwhile: a read buffer, and once the answer has ended what
+  // the network still held, never more than two.
+  EXPECT_LE(result.peakBytesHeld, 2 * kUpdateAnswerLimit) << c.name;
+  if (c.read) {
+    EXPECT_TRUE(result.newer) << c.name;
+    EXPECT_EQ(result.fileName, QStringLiteral("Plakato230.dmg")) << c.name;
+    EXPECT_TRUE(log.lines.isEmpty()) << c.name;
+    return;
+  }
+  EXPECT_FALSE(result.newer) << c.name;
+  EXPECT_FALSE(result.fileName.has_value()) << c.name;
+  ASSERT_EQ(log.lines.size(), 1) << c.name;
+  EXPECT_TRUE(log.lines.first().contains(QStringLiteral("longer than 65536 bytes"))) << log.lines.first().toStdString();
+  // The check hung up long before the end: the server could only hand over
+  // what the connection buffers take.
+  EXPECT_LT(server.bytesStreamed, 16 * 1024 * 1024) << c.name;
+}
+
+constexpr qint64 k100Mb = 100 * 1024 * 1024;
+
+INSTANTIATE_TEST_SUITE_P(
+    Lengths, LongAnswers,
+    ::testing::Values(LongAnswerCase{"the bound, announced", kUpdateAnswerLimit, Framing::Announced, true},
+                      LongAnswerCase{"the bound, until closed", kUpdateAnswerLimit, Framing::UntilClosed, true},
+                      LongAnswerCase{"one byte more, announced", kUpdateAnswerLimit + 1, Framing::Announced, false},
+                      LongAnswerCase{"one byte more, until closed", kUpdateAnswerLimit + 1, Framing::UntilClosed, false},
+                      LongAnswerCase{"100 MB, announced", k100Mb, Framing::Announced, false},
+                      LongAnswerCase{"100 MB, until closed", k100Mb, Framing::UntilClosed, false},
+                      LongAnswerCase{"100 MB, chunked", k100Mb, Framing::Chunked, false}),
+    rowName<LongAnswerCase>);
 
 }  // namespace

@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
 #include <cmath>
 
 #include <QCoreApplication>
@@ -12,6 +14,7 @@
 #include <QFile>
 #include <QTimer>
 
+#include "downloadrun.h"
 #include "support/fixtures.h"
 #include "support/guiapplication.h"
 #include "support/localhttpserver.h"
@@ -32,36 +35,6 @@ QByteArray patternBody(int n) {
   return body;
 }
 
-struct Outcome {
-  bool done = false;
-  QString savedPath;
-  QString failure;
-  QList<double> progress;
-};
-
-// Runs one download to its end (at most 20 seconds).
-Outcome runDownload(UpdateDownload& download, const UpdateServer& server, const QString& folder,
-                    const QString& fileName) {
-  Outcome outcome;
-  QEventLoop loop;
-  QObject::connect(&download, &UpdateDownload::progressed, &loop, [&](double p) { outcome.progress << p; });
-  QObject::connect(&download, &UpdateDownload::finished, &loop, [&](const QString& path) {
-    outcome.done = true;
-    outcome.savedPath = path;
-    loop.quit();
-  });
-  QObject::connect(&download, &UpdateDownload::failed, &loop, [&](const QString& reason) {
-    outcome.done = true;
-    outcome.failure = reason;
-    loop.quit();
-  });
-  QTimer::singleShot(20000, &loop, &QEventLoop::quit);
-  download.start(server.downloadAddress(fileName), server.tlsConfiguration(), folder, fileName);
-  if (!outcome.done) loop.exec();
-  QObject::disconnect(&download, nullptr, &loop, nullptr);
-  return outcome;
-}
-
 class UpdateDownloadTest : public ::testing::Test {
  protected:
   void SetUp() override { ensureGuiApplication(); }
@@ -74,7 +47,7 @@ TEST_F(UpdateDownloadTest, TheWholeFileLandsUnderItsName) {
   server.answer("/download/Plakato%202.3.0.dmg", {LocalHttpServer::response(200, body), false});
   UpdateDownload download;
   const QString folder = dir.path("Desktop");
-  const Outcome outcome = runDownload(download, UpdateServer::fromAddress(server.base()), folder,
+  const DownloadOutcome outcome = runDownload(download, UpdateServer::fromAddress(server.base()), folder,
                                       QStringLiteral("Plakato 2.3.0.dmg"));
   ASSERT_TRUE(outcome.failure.isEmpty()) << outcome.failure.toStdString();
   EXPECT_EQ(outcome.savedPath, QDir(folder).filePath(QStringLiteral("Plakato 2.3.0.dmg")));
@@ -105,7 +78,7 @@ TEST_F(UpdateDownloadTest, AFileAlreadyThereIsNeverWrittenOver) {
     old.write("old");
   }
   UpdateDownload download;
-  const Outcome outcome =
+  const DownloadOutcome outcome =
       runDownload(download, UpdateServer::fromAddress(server.base()), folder, QStringLiteral("Plakato230.dmg"));
   ASSERT_TRUE(outcome.failure.isEmpty()) << outcome.failure.toStdString();
   EXPECT_EQ(outcome.savedPath, QDir(folder).filePath(QStringLiteral("Plakato230 (3).dmg")));
@@ -138,7 +111,7 @@ TEST_P(DownloadFailures, LeaveNothingBehind) {
   UpdateDownload download;
   download.setTimeout(500);
   const QString folder = dir.path("Desktop");
-  const Outcome outcome =
+  const DownloadOutcome outcome =
       runDownload(download, UpdateServer::fromAddress(server.base()), folder, QStringLiteral("Plakato230.dmg"));
   EXPECT_TRUE(outcome.done) << c.name;
   EXPECT_TRUE(outcome.savedPath.isEmpty()) << c.name;
@@ -171,7 +144,7 @@ INSTANTIATE_TEST_SUITE_P(
 TEST_F(UpdateDownloadTest, ARefusedConnectionFails) {
   UpdateDownload download;
   const QString folder = dir.path("Desktop");
-  const Outcome outcome = runDownload(
+  const DownloadOutcome outcome = runDownload(
       download, UpdateServer::fromAddress(QStringLiteral("http://127.0.0.1:%1").arg(closedPort())), folder,
       QStringLiteral("Plakato230.dmg"));
   EXPECT_FALSE(outcome.failure.isEmpty());
@@ -183,7 +156,7 @@ TEST_F(UpdateDownloadTest, AMissingFolderIsMade) {
   server.answerOthers({LocalHttpServer::response(200, "file"), false});
   UpdateDownload download;
   const QString folder = dir.path("home/nobody/Desktop");
-  const Outcome outcome =
+  const DownloadOutcome outcome =
       runDownload(download, UpdateServer::fromAddress(server.base()), folder, QStringLiteral("Plakato230.dmg"));
   ASSERT_TRUE(outcome.failure.isEmpty()) << outcome.failure.toStdString();
   EXPECT_EQ(fileContents(QDir(folder).filePath(QStringLiteral("Plakato230.dmg"))), QByteArray("file"));
@@ -197,7 +170,7 @@ TEST_F(UpdateDownloadTest, AFolderThatTakesNoFileFailsWithoutARequest) {
   UnwritableFolder locked(folder);
   if (!locked.active()) GTEST_SKIP() << "the folder cannot be made unwritable here";
   UpdateDownload download;
-  const Outcome outcome =
+  const DownloadOutcome outcome =
       runDownload(download, UpdateServer::fromAddress(server.base()), folder, QStringLiteral("Plakato230.dmg"));
   EXPECT_FALSE(outcome.failure.isEmpty());
   EXPECT_TRUE(server.requests.isEmpty());
@@ -236,17 +209,102 @@ TEST_F(UpdateDownloadTest, CertificatesAreCheckedForTheDownloadToo) {
   const QString folder = dir.path("Desktop");
   {
     UpdateDownload download;
-    const Outcome refused =
+    const DownloadOutcome refused =
         runDownload(download, UpdateServer::fromAddress(server.base()), folder, QStringLiteral("Plakato230.dmg"));
     EXPECT_FALSE(refused.failure.isEmpty());
     EXPECT_TRUE(server.requests.isEmpty());
     EXPECT_EQ(folderEntries(folder), QStringList{});
   }
   UpdateDownload download;
-  const Outcome trusted = runDownload(download, UpdateServer::fromAddress(server.base(), certificates.authorityFile()),
+  const DownloadOutcome trusted = runDownload(download, UpdateServer::fromAddress(server.base(), certificates.authorityFile()),
                                       folder, QStringLiteral("Plakato230.dmg"));
   ASSERT_TRUE(trusted.failure.isEmpty()) << trusted.failure.toStdString();
   EXPECT_EQ(fileContents(trusted.savedPath), QByteArray("signed"));
 }
+
+// ---------------------------------------------------------------------------
+// The file streams to disk: whatever the server sends, the download holds no
+// more than its read buffer, and stops where the size runs out.
+
+struct StreamCase {
+  const char* name;
+  LocalHttpServer::Answer answer;
+  qint64 sizeLimit;
+  const char* failure;  // empty: the file is kept
+  qint64 keptBytes;
+};
+
+class StreamedDownloads : public UpdateDownloadTest, public ::testing::WithParamInterface<StreamCase> {};
+
+TEST_P(StreamedDownloads, HoldNoMoreThanTheReadBuffer) {
+  const StreamCase& c = GetParam();
+  LocalHttpServer server;
+  server.answerOthers(c.answer);
+  UpdateDownload download;
+  download.setSizeLimit(c.sizeLimit);
+  const QString folder = dir.path("Desktop");
+  const DownloadOutcome outcome =
+      runDownload(download, UpdateServer::fromAddress(server.base()), folder, QStringLiteral("Plakato230.dmg"));
+  ASSERT_TRUE(outcome.done) << c.name;
+  EXPECT_GT(download.peakBytesHeld(), 0) << c.name;
+  // The network hands over a read buffer at a time, and once the answer has
+  // ended whatever it still held: never more than two buffers, whatever the
+  // size of the body.
+  EXPECT_LE(download.peakBytesHeld(), 2 * kDownloadReadBuffer) << c.name;
+  EXPECT_FALSE(download.running()) << c.name;
+  const QString failure = QString::fromUtf8(c.failure);
+  EXPECT_EQ(outcome.failure, failure) << c.name;
+  if (!failure.isEmpty()) {
+    EXPECT_EQ(folderEntries(folder), QStringList{}) << c.name;
+    return;
+  }
+  const QByteArray kept = fileContents(outcome.savedPath);
+  EXPECT_EQ(kept.size(), c.keptBytes) << c.name;
+  EXPECT_EQ(kept.left(64 * 1024), patternBody(64 * 1024)) << c.name;
+}
+
+constexpr qint64 kMb = 1024 * 1024;
+
+INSTANTIATE_TEST_SUITE_P(
+    Bodies, StreamedDownloads,
+    ::testing::Values(
+        StreamCase{"endless without a size", LocalHttpServer::streamedBody(LocalHttpServer::kEndless, -1), 8 * kMb,
+                   "大きさを示さないファイルの上限（8 MB）を超えました。", 0},
+        StreamCase{"endless past its announced size",
+                   LocalHttpServer::streamedBody(LocalHttpServer::kEndless, kMb, true), kDownloadSizeLimit,
+                   "サーバーが示した大きさ（1048576 バイト）を超えて届きました。", 0},
+        StreamCase{"larger than announced", LocalHttpServer::streamedBody(3 * kMb, kMb, true), kDownloadSizeLimit,
+                   "サーバーが示した大きさ（1048576 バイト）を超えて届きました。", 0},
+        StreamCase{"32 MB as announced", LocalHttpServer::streamedBody(32 * kMb, 32 * kMb), kDownloadSizeLimit, "",
+                   32 * kMb}),
+    rowName<StreamCase>);
+
+TEST(SizeText, NamesWholeGigabytesAndMegabytes) {
+  EXPECT_EQ(sizeText(kDownloadSizeLimit), QStringLiteral("2 GB"));
+  EXPECT_EQ(sizeText(8 * kMb), QStringLiteral("8 MB"));
+  EXPECT_EQ(sizeText(1536 * kMb), QStringLiteral("1536 MB"));
+  EXPECT_EQ(sizeText(1000), QStringLiteral("1000 バイト"));
+}
+
+// The finished file is as readable as any other download under the user's
+// umask, not private to its owner as its temporary file was.
+class DownloadedFileMode : public UpdateDownloadTest, public ::testing::WithParamInterface<mode_t> {};
+
+TEST_P(DownloadedFileMode, FollowsTheUmask) {
+  const mode_t mask = GetParam();
+  LocalHttpServer server;
+  server.answerOthers({LocalHttpServer::response(200, "file"), false});
+  const mode_t saved = ::umask(mask);
+  UpdateDownload download;
+  const DownloadOutcome outcome = runDownload(download, UpdateServer::fromAddress(server.base()),
+                                              dir.path("Desktop"), QStringLiteral("Plakato230.dmg"));
+  ::umask(saved);
+  ASSERT_TRUE(outcome.failure.isEmpty()) << outcome.failure.toStdString();
+  struct stat info {};
+  ASSERT_EQ(::stat(QFile::encodeName(outcome.savedPath).constData(), &info), 0);
+  EXPECT_EQ(info.st_mode & 07777, 0666 & ~mask) << std::oct << mask;
+}
+
+INSTANTIATE_TEST_SUITE_P(Umasks, DownloadedFileMode, ::testing::Values(mode_t(022), mode_t(077), mode_t(002)));
 
 }  // namespace

@@ -20,13 +20,15 @@ namespace {
 
 QPointer<UpdateWindow> single;
 
-// A name as a message may show it: control characters become U+FFFD.
+// A name as a message may show it: control and format characters (which
+// would break the line or turn the text around) become U+FFFD.
 QString shownName(const QString& name) {
-  QString shown = name;
-  for (QChar& c : shown) {
-    if (c.category() == QChar::Other_Control) c = QChar::ReplacementCharacter;
+  QList<uint> shown = name.toUcs4();
+  for (uint& c : shown) {
+    const QChar::Category category = QChar::category(char32_t(c));
+    if (category == QChar::Other_Control || category == QChar::Other_Format) c = QChar::ReplacementCharacter;
   }
-  return shown;
+  return QString::fromUcs4(reinterpret_cast<const char32_t*>(shown.constData()), shown.size());
 }
 
 }  // namespace

@@ -188,6 +188,15 @@ class UpdateWindowTest : public QObject {
     QTest::newRow("dot dot") << ".." << "..";
     QTest::newRow("option") << "-rf" << "-rf";
     QTest::newRow("line end") << "Plakato230.dmg\n" << "Plakato230.dmg\uFFFD";
+    // Where the desktop folder is the home folder, a login script.
+    QTest::newRow("hidden") << ".profile" << ".profile";
+    QTest::newRow("only dots") << "..." << "...";
+    QTest::newRow("one blank") << " " << " ";
+    QTest::newRow("trailing blank") << "Plakato230.dmg " << "Plakato230.dmg ";
+    QTest::newRow("trailing dot") << "Plakato230." << "Plakato230.";
+    // Shown as "Plakatoexe.dmg"; the message does not turn around either.
+    QTest::newRow("right-to-left override") << "Plakato\u202Egmd.exe" << "Plakato\uFFFDgmd.exe";
+    QTest::newRow("longer than a name may be") << QString(256, QLatin1Char('p')) << QString(256, QLatin1Char('p'));
   }
 
   void hostileNamesAreRefused() {
@@ -216,14 +225,15 @@ class UpdateWindowTest : public QObject {
     QCOMPARE(folderEntries(desktop()), QStringList{});
   }
 
-  void closingDuringADownloadKeepsNothing() {
+  void closingDuringADownloadStopsItAndKeepsNothing() {
     LocalHttpServer server;
-    server.answerOthers({LocalHttpServer::response(200, QByteArray(100000, 'p')).left(30000), true});
+    server.answerOthers(LocalHttpServer::streamedBody(LocalHttpServer::kEndless, -1));
     ScopedDialogs dialogs;
     UpdateWindow* window = offerAndPressDownload(server, QStringLiteral("Plakato230.dmg"));
-    QTRY_COMPARE_WITH_TIMEOUT(server.requests.size(), 1, 20000);
-    QTest::qWait(300);
-    QVERIFY(window->download()->running());
+    QTRY_VERIFY_WITH_TIMEOUT(server.bytesStreamed > 8 * kDownloadReadBuffer, 20000);
+    QPointer<UpdateDownload> download = window->download();
+    QVERIFY(download->running());
+    QVERIFY(download->peakBytesHeld() <= 2 * kDownloadReadBuffer);
     QVERIFY(!folderEntries(desktop()).contains(QStringLiteral("Plakato230.dmg")));
     // A second press while it runs starts nothing more.
     QTest::mouseClick(window->downloadButton(), Qt::LeftButton);
@@ -232,8 +242,14 @@ class UpdateWindowTest : public QObject {
     window->close();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     QCOMPARE(UpdateWindow::current(), nullptr);
+    QVERIFY(download.isNull());  // and with it the connection and its buffer
     QCOMPARE(folderEntries(desktop()), QStringList{});
     QCOMPARE(dialogs->messages, QStringList{});
+    // The connection is closed: once the server has noticed, it sends no more.
+    QTest::qWait(300);
+    const qint64 sent = server.bytesStreamed;
+    QTest::qWait(300);
+    QCOMPARE(server.bytesStreamed, sent);
   }
 };
 
