@@ -21,6 +21,7 @@
 #include "standin/model.h"
 #include "standin/ui/documentwindow.h"
 #include "update/ui/aboutbox.h"
+#include "workspace/documentadding.h"
 #include "workspace/workspace.h"
 
 namespace plakato {
@@ -30,8 +31,10 @@ Application* current = nullptr;
 const QString kStartLayoutApplication = QStringLiteral("InDesignを起動して下さい。");
 }  // namespace
 
-Application::Application(QObject* parent) : QObject(parent) {
+Application::Application(LayoutSession& session, QObject* parent)
+    : QObject(parent), session_(session), pageCounter_(std::make_unique<StandardPageCounter>(&session)) {
   current = this;
+  previousPageCounter_ = setStandardPageCounter(pageCounter_.get());
   QCoreApplication::setOrganizationName(version::kCompany);
   QCoreApplication::setApplicationName(version::kProduct);
   QCoreApplication::setApplicationVersion(version::kText);
@@ -55,6 +58,7 @@ Application::~Application() {
     delete menuBar_;
   }
   if (current == this) current = nullptr;
+  setStandardPageCounter(previousPageCounter_);
 }
 
 Application* Application::instance() { return current; }
@@ -69,7 +73,7 @@ MainWindow* Application::createMainWindow() {
   if (mainWindow_) return mainWindow_;
   workspace_ = std::make_unique<Workspace>();
   mainWindow_ = new MainWindow(*workspace_, menuBar_);
-  runControl_ = wireMainWindow(*mainWindow_, *workspace_, [this] { return preferences_; });
+  runControl_ = wireMainWindow(*mainWindow_, *workspace_, session_, [this] { return preferences_; });
   connect(mainWindow_, &MainWindow::launchTimerFired, this, &Application::launchTimerFired);
   connect(this, &Application::unattendedRunRequested, runControl_, &WindowRunControl::startUnattendedRun);
   // Every way of closing the window (its close box, 終了, the unattended
@@ -145,13 +149,12 @@ void Application::readOrCreatePreferences() {
 }
 
 void Application::probeLayoutApplication() {
-  LayoutSession& session = LayoutSession::instance();
-  if (!session.runner().probeApplication()) {
+  if (!session_.runner().probeApplication()) {
     dialogs().message(kStartLayoutApplication);
-    session.setApplicationName(QString());
+    session_.setApplicationName(QString());
     return;
   }
-  if (!session.findApplication()) dialogs().message(kStartLayoutApplication);
+  if (!session_.findApplication()) dialogs().message(kStartLayoutApplication);
 }
 
 // The update check is asked only when an update server is configured

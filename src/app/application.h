@@ -19,7 +19,10 @@ class PdfExporter;
 }  // namespace standin
 
 class DocumentWindow;
+class LayoutSession;
 class MainMenuBar;
+class PageCounter;
+class StandardPageCounter;
 class MainWindow;
 class StartupSettingsSheet;
 class WindowRunControl;
@@ -29,8 +32,11 @@ class Application : public QObject {
   Q_OBJECT
  public:
   // Makes the application object with its version data and its menu bar and
-  // binds the menu commands. There is one at a time; instance() returns it.
-  explicit Application(QObject* parent = nullptr);
+  // binds the menu commands. Everything it makes talks to the page-layout
+  // application through session (not owned; it outlives the application
+  // object), and the file list counts the pages of layout documents through
+  // it. There is one at a time; instance() returns it.
+  explicit Application(LayoutSession& session, QObject* parent = nullptr);
   ~Application() override;
   static Application* instance();
 
@@ -56,7 +62,8 @@ class Application : public QObject {
 
   // Opening: locates (and creates) the settings folder, reads the preferences
   // file or creates it with the default text, probes the layout application
-  // and, when an update server is configured, runs the update check.
+  // (the session's) and, when an update server is configured, runs the
+  // update check.
   void open();
   // Closing: writes the preferences back to their file, then keeps the
   // stand-in's unsaved documents in the settings folder's "unsaved-documents"
@@ -127,6 +134,11 @@ class Application : public QObject {
   void runUpdateCheck();
   QStringList templateNames() const;
 
+  LayoutSession& session_;
+  // The file list's page counter over the session, installed while the
+  // application object lives (workspace/documentadding.h).
+  std::unique_ptr<StandardPageCounter> pageCounter_;
+  PageCounter* previousPageCounter_ = nullptr;
   MainMenuBar* menuBar_ = nullptr;
   std::unique_ptr<Workspace> workspace_;
   QPointer<MainWindow> mainWindow_;

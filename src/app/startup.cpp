@@ -33,13 +33,10 @@ void applyApplicationLook() {
   QApplication::setWindowIcon(pictures::icon(QStringLiteral("icon48")));
 }
 
-std::unique_ptr<Application> startApplication(const QStringList& documents) {
+std::unique_ptr<Application> startApplication(const QStringList& documents, LayoutSession& session) {
   FileTypes::initialize();
   traceStartupStep(QStringLiteral("file types"));
-  // Until a runner is installed at this point, the layout session takes the
-  // one PLAKATO_SCRIPT_RUNNER chooses on first use; installing it here, before
-  // anything talks to the layout application, keeps that choice in start-up.
-  auto app = std::make_unique<Application>();
+  auto app = std::make_unique<Application>(session);
   Application* application = app.get();
   app->setUpdateCheck([application](const QString& id, const QString& digits) {
     const UpdateCheckResult result = checkForNewerVersion(UpdateServer::fromEnvironment(), id, digits);
@@ -58,7 +55,7 @@ std::unique_ptr<Application> startApplication(const QStringList& documents) {
                                             screen->availableGeometry()));
   }
   // The stand-in page-layout application has a window of its own.
-  if (auto* standIn = dynamic_cast<standin::StandInRunner*>(&LayoutSession::instance().runner())) {
+  if (auto* standIn = dynamic_cast<standin::StandInRunner*>(&session.runner())) {
     app->createDocumentWindow(standIn->application());
   }
   window->show();
@@ -103,13 +100,17 @@ int runApplication(int argc, char** argv) {
   // SIGTERM and SIGINT close the main window in order, with nobody to ask:
   // the lists, the preferences and the stand-in's unsaved documents are kept.
   TerminationWatcher termination;
+  // The program's one layout session, with the runner PLAKATO_SCRIPT_RUNNER
+  // chooses installed before anything talks to the layout application; it
+  // outlives the application object.
+  LayoutSession session;
+  installChosenScriptRunner(session);
   std::unique_ptr<Application> app;
   QObject::connect(&termination, &TerminationWatcher::terminationRequested, [&app] {
     if (app) app->quitWithoutPerson();
   });
 
-  installChosenScriptRunner();
-  app = startApplication(documents);
+  app = startApplication(documents, session);
   Application* application = app.get();
   // Closing the main window quits the program.
   QObject::connect(application->mainWindow(), &MainWindow::closed, &qtApplication, [] { QCoreApplication::exit(0); });

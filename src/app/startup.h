@@ -6,6 +6,7 @@
 namespace plakato {
 
 class Application;
+class LayoutSession;
 
 // Starts the application in its fixed order and runs the event loop until it
 // quits; returns the exit code. A later launch hands its documents to the
@@ -18,7 +19,9 @@ int runApplication(int argc, char** argv);
 // opened and shown), the application's opening (preferences, layout
 // application probe, update check), then the documents of the launch, one
 // open-document event each, or the plain-launch mark when there are none.
-std::unique_ptr<Application> startApplication(const QStringList& documents);
+// Everything that talks to the page-layout application does so through
+// session (its runner installed; not owned, it outlives the application).
+std::unique_ptr<Application> startApplication(const QStringList& documents, LayoutSession& session);
 
 // The application-wide look: the Fusion style and the 12-pixel Japanese font.
 void applyApplicationLook();

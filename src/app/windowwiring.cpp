@@ -34,9 +34,9 @@ TemplateManager& templateManager(MainWindow& window, Workspace& workspace) {
 
 }  // namespace
 
-WindowRunControl* wireMainWindow(MainWindow& window, Workspace& workspace,
+WindowRunControl* wireMainWindow(MainWindow& window, Workspace& workspace, LayoutSession& session,
                                  WindowRunControl::PreferencesSource preferences) {
-  auto* run = new WindowRunControl(window, workspace, std::move(preferences));
+  auto* run = new WindowRunControl(window, workspace, session, std::move(preferences));
   QObject::connect(&window, &MainWindow::runRequested, run, &WindowRunControl::runButtonPressed);
   // Every change of the switch, by a click or by code.
   QObject::connect(&window, &MainWindow::exportSwitchChanged, run, &WindowRunControl::exportSwitchChanged);

@@ -12,10 +12,11 @@ namespace plakato {
 class MainWindow;
 class Workspace;
 
-// Makes the run control over window and workspace (a child of window) and
-// connects it to the window's requests: "貼込", the export switch and
-// "PDF書出し". preferences gives the start-up preferences to the unattended
-// run, which the caller starts (Application::unattendedRunRequested()).
+// Makes the run control over window and workspace (a child of window), which
+// talks to the page-layout application through session, and connects it to
+// the window's requests: "貼込", the export switch and "PDF書出し".
+// preferences gives the start-up preferences to the unattended run, which the
+// caller starts (Application::unattendedRunRequested()).
 //
 // Connects the editors: the size popup's "サイズ編集…" opens the size list
 // editor (SizeListEditor) over a copy of the paper sizes, and its "完了"
@@ -28,7 +29,7 @@ class Workspace;
 //
 // Makes the preview redraw (PreviewRedraw, also a child of window) and
 // connects it to the window's redraw requests.
-WindowRunControl* wireMainWindow(MainWindow& window, Workspace& workspace,
+WindowRunControl* wireMainWindow(MainWindow& window, Workspace& workspace, LayoutSession& session,
                                  WindowRunControl::PreferencesSource preferences = {});
 
 }  // namespace plakato

@@ -1,5 +1,7 @@
 #include "diagrams/bookletdiagram.h"
 
+#include <algorithm>
+
 #include "common/numbers.h"
 
 namespace plakato::diagrams {
@@ -12,77 +14,55 @@ QColor halfInk() {
   return colour;
 }
 
-std::int64_t bookletPages(std::int64_t listRows) {
-  if (listRows < 4) return 4;
-  return listRows + (4 - listRows % 4) % 4;
-}
-
 }  // namespace
 
-std::int64_t bookletSpreadCount(std::int64_t listRows) { return bookletPages(listRows) / 2; }
+std::int64_t diagramGutter(const JobSettings& settings) { return readInteger(settings.gutterMm); }
 
-SpreadNumbers bookletSpreadNumbers(int kind, int binding, std::int64_t pages, std::int64_t spread) {
-  const std::int64_t s = spread;
-  const bool odd = s % 2 != 0;
-  const bool left = binding == 0;
-  const std::int64_t k = (s - 1) / 2;  // the four-page signature holding the spread, from 0
-  std::int64_t l = 0, r = 0;
-  switch (kind) {
-    case kSaddleStitch:
-      // Odd spreads carry the outer pages, even ones the inner.
-      l = (odd == left) ? pages + 1 - s : s;
-      r = (odd == left) ? s : pages + 1 - s;
-      break;
-    case kPerfectBinding:
-      if (left) {
-        l = odd ? 4 * k + 4 : 4 * k + 2;
-        r = odd ? 4 * k + 1 : 4 * k + 3;
-      } else {
-        l = odd ? 4 * k + 1 : 4 * k + 3;
-        r = odd ? 4 * k + 4 : 4 * k + 2;
-      }
-      break;
-    case kFoldBinding:
-      l = left ? 2 * s - 1 : 2 * s;
-      r = left ? 2 * s : 2 * s - 1;
-      break;
-    default:
-      return {};
-  }
-  return {QString::number(l), QString::number(r)};
+std::int64_t bookletSpreadCount(BookletOrder order, std::int64_t listRows) {
+  return bookletPages(order, std::max<std::int64_t>(1, listRows)) / 2;
 }
 
-Diagram bookletDiagram(const JobSettings& settings, std::int64_t listRows, std::int64_t spread) {
-  // The gutter in whole mm, each mm one pixel away from the spine.
-  const double g = double(readInteger(settings.gutterMm));
-  const int binding = settings.bookletBinding;
-  Diagram d;
-  if (settings.bookletKind == kPageOrder) {
-    if (binding != 0 && binding != 1) return d;
-    const bool left = binding == 0;
-    d.base = left ? QStringLiteral("pagejunLZu") : QStringLiteral("pagejunRZu");
-    const double near = 105 - g, far = 170 + g;
-    d.items = {DiagramItem::textAt(QStringLiteral("1"), {left ? far : near, 72}, 42),
-               DiagramItem::textAt(QStringLiteral("2"), {left ? near : far, 165}, 42),
-               DiagramItem::textAt(QStringLiteral("3"), {left ? far : near, 165}, 42)};
-    if (g > 0) {
-      // Beside the lone first page a half band, under it the full band of
-      // the spread.
-      const double band = g + 4;
-      d.items.push_back(DiagramItem::fill({left ? 150 : 150 - band / 2, 15, band / 2, 80}, halfInk()));
-      d.items.push_back(DiagramItem::fill({150 - band / 2, 105, band, 80}, halfInk()));
-    }
-    return d;
-  }
+std::int64_t pageOrderTotal(std::int64_t listRows) { return bookletSpreadCount(BookletOrder::SaddleStitch, listRows); }
 
-  d.base = QStringLiteral("bookletZu");
-  const SpreadNumbers numbers =
-      bookletSpreadNumbers(settings.bookletKind, binding, 2 * bookletSpreadCount(listRows), spread);
+Diagram bookletDiagram(BookletOrder order, BindingSide binding, std::int64_t listRows, std::int64_t spread,
+                       std::int64_t gutter) {
+  const double g = double(gutter);
+  const SpreadRows rows = bookletSpreadRows(order, binding, 2 * bookletSpreadCount(order, listRows), spread);
+  const QString left = QString::number(rows.left);
+  const QString right = QString::number(rows.right);
   // Every digit beyond the first moves a number 12 pixels to the left.
-  const auto shift = [](const QString& text) { return 12.0 * double(std::max<qsizetype>(0, text.size() - 1)); };
-  d.items = {DiagramItem::textAt(numbers.left, {70 - g - shift(numbers.left), 120}, 48),
-             DiagramItem::textAt(numbers.right, {200 + g - shift(numbers.right), 120}, 48)};
+  const auto shift = [](const QString& text) { return 12.0 * double(text.size() - 1); };
+  Diagram d;
+  d.base = QStringLiteral("bookletZu");
+  d.items = {DiagramItem::textAt(left, {70 - g - shift(left), 120}, 48),
+             DiagramItem::textAt(right, {200 + g - shift(right), 120}, 48)};
   if (g > 0) d.items.push_back(DiagramItem::fill({150 - (g + 4) / 2, 25, g + 4, 150}, halfInk()));
+  return d;
+}
+
+Diagram pageOrderDiagram(int bindingRow, std::int64_t gutter) {
+  Diagram d;
+  if (bindingRow != 0 && bindingRow != 1) return d;
+  const BindingSide binding = bindingRow == 0 ? BindingSide::Left : BindingSide::Right;
+  d.base = binding == BindingSide::Left ? QStringLiteral("pagejunLZu") : QStringLiteral("pagejunRZu");
+  const double g = double(gutter);
+  // Where the plan puts a page of a document longer than the sketch: the
+  // left half of its spread, or right of the spine.
+  const auto onTheLeft = [binding](std::int64_t index) {
+    return pageOrderPosition(binding, index, 4) == PagePosition::LeftHalf;
+  };
+  const double near = 105 - g, far = 170 + g;
+  const double baselines[3] = {72, 165, 165};  // page 1 alone above, 2 and 3 below
+  for (std::int64_t i = 0; i < 3; ++i) {
+    d.items.push_back(DiagramItem::textAt(QString::number(i + 1), {onTheLeft(i) ? near : far, baselines[i]}, 42));
+  }
+  if (g > 0) {
+    // Beside the lone first page a half band, under it the full band of the
+    // spread.
+    const double band = g + 4;
+    d.items.push_back(DiagramItem::fill({onTheLeft(0) ? 150 - band / 2 : 150, 15, band / 2, 80}, halfInk()));
+    d.items.push_back(DiagramItem::fill({150 - band / 2, 105, band, 80}, halfInk()));
+  }
   return d;
 }
 

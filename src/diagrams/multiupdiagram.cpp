@@ -1,6 +1,7 @@
 #include "diagrams/multiupdiagram.h"
 
 #include <algorithm>
+#include <functional>
 
 #include "common/numbers.h"
 #include "diagrams/diagramnumbers.h"
@@ -12,64 +13,55 @@ namespace {
 
 const QString kTooLarge = QStringLiteral("最大ドキュメントサイズを超えています。");
 
-// The most pages of pitch mm (a page and the bleed between two) that make a
-// document within the limit: n × pitch − between ≤ 5486.4.
-std::int64_t mostWithinLimit(double pitch, double between) {
-  std::int64_t n = std::max<std::int64_t>(0, floorToWhole(kLargestDocumentMm / pitch));
-  while (n > 0 && double(n) * pitch - between > kLargestDocumentMm) --n;
-  return n;
+// A count of pages along one side of the sheet (columns, or rows), lowered
+// when the sheet would be longer than the largest document: to the most whose
+// sheet is not (sheetLength(n) ≤ 5486.4, n pages of pitch mm), with the
+// field's new text and the message noted. A pitch of 0 or less is left as it
+// is.
+void keepWithinLargestSize(std::int64_t& count, double pitch, const std::function<double(std::int64_t)>& sheetLength,
+                           SettingField field, const QString& which, std::vector<Correction>& corrections) {
+  if (!(pitch > 0) || sheetLength(count) <= kLargestDocumentMm) return;
+  count = std::max<std::int64_t>(0, floorToWhole(kLargestDocumentMm / pitch));
+  while (count > 0 && sheetLength(count) > kLargestDocumentMm) --count;
+  corrections.push_back(Correction::write(field, QString::number(count)));
+  corrections.push_back(Correction::message(kTooLarge + QLatin1Char('\n') + which));
 }
 
 }  // namespace
 
-MultiUpLayout multiUpLayoutOf(const JobSettings& settings, std::int64_t columns, std::int64_t rows) {
-  MultiUpLayout layout;
-  layout.rows = rows;
-  layout.columns = columns;
-  layout.order = settings.flowVertical     ? MultiUpOrder::Vertical
-                 : settings.flowHorizontal ? MultiUpOrder::Horizontal
-                 : settings.stepRepeat     ? MultiUpOrder::Repeat
-                                           : MultiUpOrder::None;
-  layout.twoSided = !settings.multiUpOneSided;
-  layout.cutAndStack = settings.cutAndStack;
-  return layout;
-}
-
-std::int64_t multiUpSideCount(const JobSettings& settings, std::int64_t columns, std::int64_t rows,
+std::int64_t multiUpSideCount(const MultiUpSettings& settings, std::int64_t columns, std::int64_t rows,
                               std::int64_t listRows) {
-  if (settings.stepRepeat) return std::max<std::int64_t>(1, listRows);
-  const bool oneSided = settings.multiUpOneSided;
+  if (settings.repeatPressed) return std::max<std::int64_t>(1, listRows);
+  const bool oneSided = !settings.layout.twoSided;
   if (columns < 1 || rows < 1) return oneSided ? 1 : 2;
   // The engines' count for at least a side's worth of rows (two-sided, a
   // sheet's); without a flow pressed the cells count as a flow fills them.
-  MultiUpLayout layout = multiUpLayoutOf(settings, columns, rows);
+  MultiUpLayout layout = settings.layout;
+  layout.rows = rows;
+  layout.columns = columns;
   layout.order = MultiUpOrder::Vertical;
   const std::int64_t sheetCells = saturatingProduct(saturatingProduct(columns, rows), oneSided ? 1 : 2);
   return multiUpSheetCount(layout, std::max(listRows, sheetCells));
 }
 
-MultiUpDiagram multiUpDiagram(const JobSettings& settings, std::int64_t listRows, SheetState& sheet) {
+MultiUpDiagram multiUpDiagram(const MultiUpSettings& settings, std::int64_t listRows, SheetState& sheet) {
   MultiUpDiagram result;
   result.diagram.size = kLargePicture;
-  const double width = readNumber(settings.pageWidthMm);
-  const double height = readNumber(settings.pageHeightMm);
+  const PageGeometry& page = settings.page;
+  const auto sheetSize = [&page](std::int64_t rows, std::int64_t columns) {
+    return multiUpSheetSize(page, double(rows), double(columns));
+  };
+  std::int64_t columns = settings.layout.columns;
+  std::int64_t rows = settings.layout.rows;
   // Each page keeps its own bleed on every side: twice the bleed between two.
-  const double between = settings.bleedOn ? 2 * readNumber(settings.bleedMm) : 0;
-  std::int64_t columns = readInteger(settings.multiUpColumns);
-  std::int64_t rows = readInteger(settings.multiUpRows);
-  const bool drawable = isDrawableLength(width) && isDrawableLength(height) && std::isfinite(between) &&
-                        columns >= 1 && rows >= 1;
+  const bool drawable = isDrawableLength(page.width) && isDrawableLength(page.height) &&
+                        std::isfinite(page.bleed) && columns >= 1 && rows >= 1;
 
   if (drawable) {
-    const auto lower = [&](std::int64_t& count, double page, SettingField field, const QString& which) {
-      const double pitch = page + between;
-      if (!(pitch > 0) || double(count) * pitch - between <= kLargestDocumentMm) return;
-      count = mostWithinLimit(pitch, between);
-      result.corrections.push_back(Correction::write(field, QString::number(count)));
-      result.corrections.push_back(Correction::message(kTooLarge + QLatin1Char('\n') + which));
-    };
-    lower(columns, width, SettingField::MultiUpColumns, QStringLiteral("横個数を変更します。"));
-    lower(rows, height, SettingField::MultiUpRows, QStringLiteral("縦個数を変更します。"));
+    keepWithinLargestSize(columns, page.width + 2 * page.bleed, [&](std::int64_t n) { return sheetSize(1, n).width; },
+                          SettingField::MultiUpColumns, QStringLiteral("横個数を変更します。"), result.corrections);
+    keepWithinLargestSize(rows, page.height + 2 * page.bleed, [&](std::int64_t n) { return sheetSize(n, 1).height; },
+                          SettingField::MultiUpRows, QStringLiteral("縦個数を変更します。"), result.corrections);
   }
   result.columns = std::max<std::int64_t>(0, columns);
   result.rows = std::max<std::int64_t>(0, rows);
@@ -77,14 +69,13 @@ MultiUpDiagram multiUpDiagram(const JobSettings& settings, std::int64_t listRows
   sheet.recount(multiUpSideCount(settings, result.columns, result.rows, listRows));
   sheet.pageNumberLabels.clear();
 
-  const double docWidth = double(columns) * (width + between) - between;
-  const double docHeight = double(rows) * (height + between) - between;
-  if (!drawable || columns < 1 || rows < 1 || !(docWidth > 0) || !(docHeight > 0)) return result;
-  result.sizeLabel = documentSizeLabel(docHeight, docWidth);
+  const SheetSize document = sheetSize(rows, columns);
+  if (!drawable || columns < 1 || rows < 1 || !(document.width > 0) || !(document.height > 0)) return result;
+  result.sizeLabel = documentSizeLabel(document.height, document.width);
 
-  const double s = std::min(290 / docWidth, 190 / docHeight);
-  const double sheetWidth = docWidth * 4 * s;
-  const double sheetHeight = docHeight * 4 * s;
+  const double s = std::min(290 / document.width, 190 / document.height);
+  const double sheetWidth = document.width * 4 * s;
+  const double sheetHeight = document.height * 4 * s;
   const double x0 = (kLargePicture.width() - sheetWidth) / 2;
   const double y0 = (kLargePicture.height() - sheetHeight) / 2;
   std::vector<DiagramItem>& items = result.diagram.items;
@@ -94,15 +85,17 @@ MultiUpDiagram multiUpDiagram(const JobSettings& settings, std::int64_t listRows
   // cell (nobody could tell them apart), nor numbered.
   if (columns > kLargePicture.width() || rows > kLargePicture.height()) return result;
 
-  const std::vector<std::int64_t> slotRows =
-      multiUpSlots(multiUpLayoutOf(settings, columns, rows), sheet.spread, sheet.totalSpread);
+  MultiUpLayout layout = settings.layout;
+  layout.rows = rows;
+  layout.columns = columns;
+  const std::vector<std::int64_t> slotRows = multiUpSlots(layout, sheet.spread, sheet.totalSpread);
   QStringList& labels = sheet.pageNumberLabels;
   labels.reserve(qsizetype(slotRows.size()));
   for (const std::int64_t row : slotRows) labels << (row == kEmptySlot ? QString() : QString::number(row));
 
-  const double cellWidth = width * 4 * s;
-  const double cellHeight = height * 4 * s;
-  const double gap = 4 * between * s;
+  const double cellWidth = page.width * 4 * s;
+  const double cellHeight = page.height * 4 * s;
+  const double gap = 4 * (2 * page.bleed) * s;
   // The numbers are half as high as the cell is short, centred a little
   // left of the middle.
   const std::int64_t size = floorToWhole(std::min(cellWidth, cellHeight) / 2);

@@ -1,40 +1,37 @@
 #pragma once
 // The diagram of the 多丁付 tab: one side of the multi-up document, its rows
 // and columns of pages drawn to scale with the bleed between them, each cell
-// labelled with the list row the imposition puts there on the side on show
-// (engines/multiupslots.h numbers them).
+// labelled with the list row the imposition puts there on the side on show.
+// It draws from the multi-up engines' own planner functions and reading of
+// the job (engines/multiupengines.h): the sheet size, the slot numbering and
+// the sheet count.
 
 #include <QString>
 #include <cstdint>
 #include <vector>
 
-#include "common/jobsettings.h"
 #include "diagrams/diagram.h"
-#include "engines/multiupslots.h"
+#include "engines/multiupengines.h"
 #include "workspace/sheetstate.h"
 
 namespace plakato::diagrams {
 
-// The layout of a multi-up job with grid counts columns × rows: the order is
-// the first of 垂直展開, 水平展開 and リピート that is on, two-sided unless
-// 片面 is on, 串刺し as set.
-MultiUpLayout multiUpLayoutOf(const JobSettings& settings, std::int64_t columns, std::int64_t rows);
-
 // The sheet sides of a multi-up job of listRows rows on a grid of columns ×
-// rows cells:
-//  - リピート (whatever the flow toggles show): one side per row, at least 1;
-//  - one-sided: the rows, at least one side's worth, over the cells, rounded
-//    up;
-//  - two-sided: the rows, at least one sheet's worth, make whole sheets of
-//    two sides; a last sheet that carries one page has its front side only,
-//    one that carries more has both.
+// rows cells, in the tab's layout (settings.layout with these counts):
+//  - リピート pressed (whatever the flow toggles show): one side per row, at
+//    least 1;
+//  - otherwise the sheets the engines make (multiUpSheetCount()) of at least
+//    a side's worth of rows one-sided, a sheet's worth two-sided: one-sided
+//    the rows over the cells, rounded up; two-sided whole sheets of two
+//    sides, a last sheet that carries one page with its front only.
 // A grid without cells counts as an empty job: 1 side one-sided, 2 two-sided.
-std::int64_t multiUpSideCount(const JobSettings& settings, std::int64_t columns, std::int64_t rows,
+std::int64_t multiUpSideCount(const MultiUpSettings& settings, std::int64_t columns, std::int64_t rows,
                               std::int64_t listRows);
 
-// The diagram, drawn at 1200 × 800: the document is docW = C × (W + 2b) − 2b
-// wide and docH = R × (H + 2b) − 2b high (W, H the page, b the bleed when 要
-// is on, C, R the whole counts), scaled to fit 1160 × 760 and centred.
+// The diagram, drawn at 1200 × 800: the document of the engines' sheet size
+// (multiUpSheetSize(): C × (W + 2b) − 2b wide, R × (H + 2b) − 2b high, with
+// the whole counts C, R and the page read as the run reads it), scaled to
+// fit 1160 × 760 and centred.
 //
 // A document wider than 5486.4 mm has its column count lowered to
 // ⌊5486.4 ÷ (W + 2b)⌋ (lower still should rounding leave it too wide), and
@@ -44,8 +41,9 @@ std::int64_t multiUpSideCount(const JobSettings& settings, std::int64_t columns,
 //
 // sheet is recounted (the sides, multiUpSideCount()) and its sheet on show
 // kept within them; its labels become those of the side on show, row by row.
-// A page of 0 or less, or a count below 1, lowers nothing and draws only the
-// ground, with no size and no labels; so does a lowering to 0.
+// A page of 0 or less, a page size or bleed the run would refuse (not a
+// plain number: "12mm", "abc"), or a count below 1 lowers nothing and draws
+// only the ground, with no size and no labels; so does a lowering to 0.
 struct MultiUpDiagram {
   Diagram diagram;
   std::vector<Correction> corrections;  // columns first, each with its message
@@ -53,6 +51,6 @@ struct MultiUpDiagram {
   std::int64_t columns = 0;             // the whole counts after lowering
   std::int64_t rows = 0;
 };
-MultiUpDiagram multiUpDiagram(const JobSettings& settings, std::int64_t listRows, SheetState& sheet);
+MultiUpDiagram multiUpDiagram(const MultiUpSettings& settings, std::int64_t listRows, SheetState& sheet);
 
 }  // namespace plakato::diagrams

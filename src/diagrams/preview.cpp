@@ -7,12 +7,11 @@
 #include "diagrams/multiupdiagram.h"
 #include "diagrams/pastediagrams.h"
 #include "diagrams/twoupdiagram.h"
+#include "engines/enginetable.h"
 
 namespace plakato::diagrams {
 
 namespace {
-
-enum ModeTab : int { kPasteTab = 0, kBookletTab = 1, kMultiUpTab = 2, kTwoUpTab = 3 };
 
 QString sheetText(const SheetState& sheet) { return QStringLiteral("Spread : ") + QString::number(sheet.spread); }
 
@@ -41,21 +40,30 @@ void showSheet(const Diagram& diagram, std::vector<Correction> corrections, cons
   outcome.area.sheetLabel = sheetText(sheet);
 }
 
-void pasteDiagram(const PreviewInput& input, SheetState& sheet, PreviewOutcome& outcome) {
+// A diagram of the 貼り込み tab, or the neutral picture: one picture, no
+// paging; the count is the list's rows (for the contact sheet the sheets its
+// grid makes of them).
+void singleSheet(const PreviewInput& input, SheetDiagram which, SheetState& sheet, PreviewOutcome& outcome) {
   const JobSettings& settings = input.settings;
   PreviewArea& area = outcome.area;
   std::int64_t count = input.listRows;
-  if (settings.singlePage) {
-    area.picture = paintDiagram(singlePageDiagram());
-  } else if (settings.contactSheet) {
-    ContactSheetDiagram contact = contactSheetDiagram(settings);
-    area.picture = paintDiagram(contact.diagram);
-    outcome.corrections = std::move(contact.corrections);
-    count = contactSheetCount(input.listRows, contact.columns, contact.rows);
-  } else if (settings.spreadPages) {
-    area.picture = paintDiagram(spreadDiagram(settings));
-  } else {
-    area.picture = pictures::defaultZu();
+  switch (which) {
+    case SheetDiagram::SinglePages:
+      area.picture = paintDiagram(singlePageDiagram());
+      break;
+    case SheetDiagram::ContactSheet: {
+      ContactSheetDiagram contact = contactSheetDiagram(settings);
+      area.picture = paintDiagram(contact.diagram);
+      outcome.corrections = std::move(contact.corrections);
+      count = contactSheetCount(input.listRows, contact.columns, contact.rows);
+      break;
+    }
+    case SheetDiagram::Spreads:
+      area.picture = paintDiagram(spreadDiagram(settings));
+      break;
+    default:
+      area.picture = pictures::defaultZu();
+      break;
   }
   sheet.recount(count);
   area.sheetButtonsVisible = false;
@@ -71,35 +79,39 @@ PreviewOutcome drawPreview(const PreviewInput& input, SheetState& sheet) {
     filePreview(input, outcome);
     return outcome;
   }
+  // The diagram of the engine the run would choose, from that engine's plan.
   const JobSettings& settings = input.settings;
-  switch (settings.modeTab) {
-    case kPasteTab:
-      pasteDiagram(input, sheet, outcome);
-      break;
-    case kBookletTab: {
-      sheet.recount(bookletSpreadCount(input.listRows));
-      const Diagram booklet = bookletDiagram(settings, input.listRows, sheet.spread);
-      if (settings.bookletKind == kPageOrder) {
-        area.picture = paintDiagram(booklet);
-      } else {
-        showSheet(booklet, {}, sheet, outcome);
-      }
+  const SheetDiagram which = sheetDiagramOf(settings);
+  switch (which) {
+    case SheetDiagram::Booklet: {
+      const BookletVariant booklet = bookletVariant(chooseEngine(settings));
+      const BookletOrder order = booklet.order.value_or(BookletOrder::SaddleStitch);
+      sheet.recount(bookletSpreadCount(order, input.listRows));
+      showSheet(bookletDiagram(order, booklet.binding, input.listRows, sheet.spread, diagramGutter(settings)), {},
+                sheet, outcome);
       break;
     }
-    case kMultiUpTab: {
-      MultiUpDiagram multiUp = multiUpDiagram(settings, input.listRows, sheet);
+    case SheetDiagram::PageOrder:
+      // One picture that does not page: the sheet label and the page buttons
+      // are left as they are (the kind's own handler hides them).
+      sheet.recount(pageOrderTotal(input.listRows));
+      area.picture = paintDiagram(pageOrderDiagram(settings.bookletBinding, diagramGutter(settings)));
+      break;
+    case SheetDiagram::MultiUp: {
+      MultiUpDiagram multiUp = multiUpDiagram(readMultiUpSettings(settings), input.listRows, sheet);
       area.multiUpSizeLabel = multiUp.sizeLabel;
       showSheet(multiUp.diagram, std::move(multiUp.corrections), sheet, outcome);
       break;
     }
-    case kTwoUpTab: {
-      TwoUpDiagram twoUp = twoUpDiagram(settings, input.listRows, sheet);
+    case SheetDiagram::TwoUp: {
+      TwoUpDiagram twoUp =
+          twoUpDiagram(twoUpKind(chooseEngine(settings)), readTwoUpSettings(settings), input.listRows, sheet);
       area.twoUpSizeLabel = twoUp.sizeLabel;
       showSheet(twoUp.diagram, std::move(twoUp.corrections), sheet, outcome);
       break;
     }
     default:
-      area.picture = pictures::defaultZu();
+      singleSheet(input, which, sheet, outcome);
       break;
   }
   area.totalLabel = QStringLiteral("Total : ") + QString::number(sheet.totalSpread);

@@ -8,17 +8,19 @@
 // selected; the total label is empty, the page buttons are hidden, and the
 // sheet state is left alone.
 //
-// Otherwise it is the diagram of the mode tab on show, which counts the
-// sheets of the layout into the sheet state (and keeps the sheet on show
-// within them); the total label reads "Total : " and the count:
-//  - 貼り込み: single pages, the contact sheet or spreads, the first of the
-//    three that is on (none: defaultZu); the count is the list's rows (for the
-//    contact sheet the sheets its grid makes of them); the sheet label is
-//    empty and the page buttons hidden;
-//  - ブックレット機能, 多丁付, 2面付: their diagrams; the sheet label reads
-//    "Spread : " and the sheet on show, and the page buttons are shown; for
-//    the booklet kind ページ順, whose one picture does not page, both are left
-//    as they are (the kind's own handler hides them).
+// Otherwise it is the sheet diagram that the record of the job's engine
+// names (sheetDiagramOf(), engines/enginetable.h), drawn from that engine's
+// planner functions; it counts the sheets of the layout into the sheet state
+// (and keeps the sheet on show within them); the total label reads
+// "Total : " and the count:
+//  - 単ページ, コンタクトシート, 見開きページ, and a job without an engine
+//    (defaultZu): the count is the list's rows (for the contact sheet the
+//    sheets its grid makes of them); the sheet label is empty and the page
+//    buttons hidden;
+//  - the booklets, 多丁付, 2面付: the sheet label reads "Spread : " and the
+//    sheet on show, and the page buttons are shown; for ページ順, whose one
+//    picture does not page, both are left as they are (the kind's own
+//    handler hides them).
 
 #include <QImage>
 #include <QSize>

@@ -1,12 +1,11 @@
 #include "diagrams/twoupdiagram.h"
 
 #include <cmath>
+#include <functional>
 #include <optional>
 
 #include "common/numbers.h"
 #include "diagrams/diagramnumbers.h"
-#include "engines/twoupengines.h"
-#include "engines/twoupsheets.h"
 
 namespace plakato::diagrams {
 
@@ -57,65 +56,72 @@ DiagramItem pageNumber(const QString& text, int angle, double pageCentre) {
   return item;
 }
 
+// The width check: a document (sheetWidth(page width, gap)) wider than
+// 5486.4 mm has its page width lowered when the pages with their bleed alone
+// are too wide, else its gap dropped; each change with its message first.
+void keepWithinLargestWidth(double& width, double& gap, double bleed,
+                            const std::function<double(double, double)>& sheetWidth,
+                            std::vector<Correction>& corrections) {
+  const auto dropGap = [&] {
+    corrections.push_back(Correction::message(kTooWide + QLatin1Char('\n') + kGapChanged));
+    corrections.push_back(Correction::write(SettingField::TwoUpGap, QStringLiteral("0")));
+    gap = 0;
+  };
+  const auto lowerWidth = [&](const QString& text) {
+    corrections.push_back(Correction::message(kTooWide + QLatin1Char('\n') + kWidthChanged));
+    corrections.push_back(Correction::write(SettingField::PageWidth, text));
+    width = readNumber(text);
+  };
+  if (sheetWidth(width, gap) <= kLargestDocumentMm) return;
+  if (sheetWidth(width, 0) <= kLargestDocumentMm) {
+    dropGap();
+  } else if (const auto text = widthThatFits(2 * bleed + gap)) {
+    lowerWidth(*text);
+  } else {
+    // Beside this gap no width would do: the gap goes first.
+    if (gap != 0) dropGap();
+    if (const auto narrower = widthThatFits(2 * bleed)) lowerWidth(*narrower);
+  }
+}
+
 }  // namespace
 
-TwoUpNumbers twoUpNumbers(const JobSettings& settings, std::int64_t sheets, std::int64_t sheet) {
-  const bool twoSided = !settings.twoUpOneSided;
+TwoUpNumbers twoUpNumbers(TwoUpKind kind, const TwoUpSettings& settings, std::int64_t sheets, std::int64_t sheet) {
+  // The rows the engine places on this sheet, counted from 1.
+  const TwoUpPair rows = twoUpSheetRows(kind, sheet - 1, sheets, settings.twoSided);
   TwoUpNumbers numbers;
-  if (settings.twoUpKind == 0) {
-    numbers.left = numbers.right = QString::number(sheet);
-  } else {
-    // The rows the 2面付 engine places on this sheet, counted from 1.
-    const TwoUpPair pair = twoUpPairRows(sheet - 1, sheets, twoSided);
-    numbers.left = QString::number(pair.left + 1);
-    numbers.right = QString::number(pair.right + 1);
-  }
-  const HeadRotations turns = headRotations(settings.headDirection, twoSided, sheet);
+  numbers.left = QString::number(rows.left + 1);
+  numbers.right = QString::number(rows.right + 1);
+  const HeadRotations turns = headRotations(settings.headDirection, settings.twoSided, sheet);
   numbers.leftAngle = clockwise(turns.left);
   numbers.rightAngle = clockwise(turns.right);
   return numbers;
 }
 
-TwoUpDiagram twoUpDiagram(const JobSettings& settings, std::int64_t listRows, SheetState& sheet) {
+TwoUpDiagram twoUpDiagram(TwoUpKind kind, const TwoUpSettings& settings, std::int64_t listRows, SheetState& sheet) {
   TwoUpDiagram result;
-  const bool centreCut = settings.centreCut;
-  const double bleed = settings.bleedOn && !centreCut ? readNumber(settings.bleedMm) : 0;
-  double gap = centreCut ? 0 : std::trunc(readNumber(settings.twoUpGapMm));
+  sheet.recount(twoUpSheetCount(listRows, kind, settings.twoSided));
+  const TwoUpNumbers numbers = twoUpNumbers(kind, settings, sheet.totalSpread, sheet.spread);
 
-  const TwoUpKind kind = settings.twoUpKind == 0 ? TwoUpKind::SamePage : TwoUpKind::DifferentPages;
-  sheet.recount(twoUpSheetCount(listRows, kind, !settings.twoUpOneSided));
-  const TwoUpNumbers numbers = twoUpNumbers(settings, sheet.totalSpread, sheet.spread);
+  // A number the run would refuse draws no document, and counts as 0 in the
+  // width check and the size label.
+  const PageGeometry& page = settings.page;
+  const bool usable = usableNumbers({page.width, page.height, page.bleed, settings.gap});
+  const auto counted = [](double mm) { return std::isfinite(mm) ? mm : 0.0; };
+  const double height = counted(page.height);
+  double width = counted(page.width);
+  // With the centre cut the pages abut: neither bleed nor gap between them.
+  const double bleed = settings.centreCut ? 0 : counted(page.bleed);
+  double gap = std::trunc(counted(settings.gap));  // whole mm
+  const auto sheetWidth = [&](double pageWidth, double gapWidth) {
+    return twoUpSheet(PageGeometry{pageWidth, height, bleed}, settings.centreCut, gapWidth, 0).documentWidth;
+  };
 
-  // The width check.
-  double width = readNumber(settings.pageWidthMm);
-  const double height = readNumber(settings.pageHeightMm);
-  const auto dropGap = [&] {
-    result.corrections.push_back(Correction::message(kTooWide + QLatin1Char('\n') + kGapChanged));
-    result.corrections.push_back(Correction::write(SettingField::TwoUpGap, QStringLiteral("0")));
-    gap = 0;
-  };
-  const auto lowerWidth = [&](const QString& text) {
-    result.corrections.push_back(Correction::message(kTooWide + QLatin1Char('\n') + kWidthChanged));
-    result.corrections.push_back(Correction::write(SettingField::PageWidth, text));
-    width = readNumber(text);
-  };
-  if (2 * width + 2 * bleed + gap > kLargestDocumentMm) {
-    if (2 * width + 2 * bleed > kLargestDocumentMm) {
-      if (const auto text = widthThatFits(2 * bleed + gap)) {
-        lowerWidth(*text);
-      } else {
-        // Beside this gap no width would do: the gap goes first.
-        if (gap != 0) dropGap();
-        if (const auto narrower = widthThatFits(2 * bleed)) lowerWidth(*narrower);
-      }
-    } else {
-      dropGap();
-    }
-  }
-  const double document = 2 * width + 2 * bleed + gap;
+  if (usable) keepWithinLargestWidth(width, gap, bleed, sheetWidth, result.corrections);
+  const double document = sheetWidth(width, gap);
   result.sizeLabel = documentSizeLabel(height, document);
 
-  if (!isDrawableLength(width) || !isDrawableLength(height) || !isDrawableLength(document)) return result;
+  if (!usable || !isDrawableLength(width) || !isDrawableLength(height) || !isDrawableLength(document)) return result;
   const double s = std::min(280 / document, 180 / height);
   const double documentWidth = document * s;
   const double documentHeight = height * s;

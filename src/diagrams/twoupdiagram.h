@@ -2,15 +2,16 @@
 // The diagram of the 2面付 tab: one sheet of the two-up document, white on the
 // grey ground, with its two pages side by side, each outlined and carrying
 // its page number turned the way the head-direction popup (1折表台) sets that
-// page. The sheet count is twoUpSheetCount() (engines/twoupsheets.h), the
-// count the two-up engines make.
+// page. It draws from the two-up engines' planner functions and reading of
+// the job (engines/twoupengines.h): the sheet count (twoUpSheetCount()), the
+// rows of each sheet, the head rotations and the document width.
 
 #include <QString>
 #include <cstdint>
 #include <vector>
 
-#include "common/jobsettings.h"
 #include "diagrams/diagram.h"
+#include "engines/twoupengines.h"
 #include "workspace/sheetstate.h"
 
 namespace plakato::diagrams {
@@ -18,9 +19,9 @@ namespace plakato::diagrams {
 // The numbers (list positions from 1) on the left and the right page of
 // sheet `sheet` of `sheets`, and the angles they are turned by, clockwise in
 // degrees:
-//  - 2丁付: the sheet's number on both pages;
-//  - 2面付: the rows the engine pairs on that sheet (twoUpPairRows): sheet S
-//    pairs S and sheets + S, on the odd sheets of 両面 the other way round;
+//  - the rows the engine places on that sheet (twoUpSheetRows): 2丁付 the
+//    sheet's number on both pages; 2面付 S and sheets + S, on the odd sheets
+//    of 両面 the other way round;
 //  - the angles of the engine's head rotations (headRotations) seen on the
 //    screen (none: both upright); on the even sheets of 両面 rows 0, 1, 4
 //    and 5 turn both numbers half round.
@@ -31,12 +32,13 @@ struct TwoUpNumbers {
   int rightAngle = 0;
   friend bool operator==(const TwoUpNumbers&, const TwoUpNumbers&) = default;
 };
-TwoUpNumbers twoUpNumbers(const JobSettings& settings, std::int64_t sheets, std::int64_t sheet);
+TwoUpNumbers twoUpNumbers(TwoUpKind kind, const TwoUpSettings& settings, std::int64_t sheets, std::int64_t sheet);
 
-// The diagram, drawn at 300 × 200. The document is D = 2W + 2b + t wide and
-// H high: the page width W twice, the bleed b (when 要 is on) at the pages'
-// inner edges and the gap t (ドブ幅, whole mm) between them; with
-// センターを1度裁ち the bleed and the gap count 0.
+// The diagram, drawn at 300 × 200. The document is the engines' sheet
+// (twoUpSheet()), D = 2W + 2b + t wide and H high: the page width W twice, the
+// bleed b (when 要 is on) at the pages' inner edges and the gap t (ドブ幅,
+// counted in whole mm) between them; with センターを1度裁ち the bleed and the
+// gap count 0.
 //
 // A document wider than 5486.4 mm (only the width is checked): when the two
 // pages with their bleed are too wide already, the page width is lowered to
@@ -47,12 +49,14 @@ TwoUpNumbers twoUpNumbers(const JobSettings& settings, std::int64_t sheets, std:
 // is written.
 //
 // sheet is recounted and its sheet on show kept within the count. A page or
-// document of 0 or less draws only the ground.
+// document of 0 or less draws only the ground; so does a page size, bleed or
+// gap the run would refuse (not a plain number: "12mm", "abc"), which counts
+// as 0 in the width check and the size label.
 struct TwoUpDiagram {
   Diagram diagram;
   std::vector<Correction> corrections;
   QString sizeLabel;  // "縦：297mm 横：431mm"
 };
-TwoUpDiagram twoUpDiagram(const JobSettings& settings, std::int64_t listRows, SheetState& sheet);
+TwoUpDiagram twoUpDiagram(TwoUpKind kind, const TwoUpSettings& settings, std::int64_t listRows, SheetState& sheet);
 
 }  // namespace plakato::diagrams

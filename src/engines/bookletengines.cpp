@@ -1,7 +1,5 @@
 #include "engines/bookletengines.h"
 
-#include <functional>
-
 #include "common/dialogs.h"
 
 namespace plakato {
@@ -40,34 +38,59 @@ double bookletShift(const BookletSettings& settings, PagePosition position) {
   return (o - halfBleed) + g;
 }
 
-std::int64_t bookletSlotRow(BookletOrder order, BindingSide binding, std::int64_t rows,
-                            std::int64_t sheet, int slot) {
-  // Right binding exchanges the halves of each spread: slots 1 and 2, 3 and 4.
-  if (binding == BindingSide::Right) slot = slot % 2 == 1 ? slot + 1 : slot - 1;
-  const std::int64_t i = sheet;
-  if (order == BookletOrder::SaddleStitch) {
-    switch (slot) {
-      case 1: return rows - 2 * i + 2;
-      case 2: return 2 * i - 1;
-      case 3: return 2 * i;
-      default: return rows - 2 * i + 1;
-    }
-  }
-  switch (slot) {
-    case 1: return 4 * i;
-    case 2: return 4 * i - 3;
-    case 3: return 4 * i - 2;
-    default: return 4 * i - 1;
+BookletVariant bookletVariant(EngineKind kind) {
+  using K = EngineKind;
+  using O = BookletOrder;
+  switch (kind) {
+    case K::SaddleStitchLeft: return {O::SaddleStitch, BindingSide::Left};
+    case K::SaddleStitchRight: return {O::SaddleStitch, BindingSide::Right};
+    case K::PerfectBindingLeft: return {O::PerfectBinding, BindingSide::Left};
+    case K::PerfectBindingRight: return {O::PerfectBinding, BindingSide::Right};
+    case K::FoldBindingLeft: return {O::FoldBinding, BindingSide::Left};
+    case K::FoldBindingRight: return {O::FoldBinding, BindingSide::Right};
+    case K::PageOrderRight: return {std::nullopt, BindingSide::Right};
+    default: return {std::nullopt, BindingSide::Left};
   }
 }
 
-QList<FileListRow> blankPadding(qsizetype rows, qsizetype multiple) {
-  QList<FileListRow> blanks;
-  const qsizetype rest = rows % multiple;
-  if (rest == 0) return blanks;
-  for (qsizetype k = rest; k < multiple; ++k) {
-    blanks.append(FileListRow{QString(), kBlankPageName, QString(), QString()});
+namespace {
+
+// The multiple a booklet's page count must be.
+qsizetype pageMultiple(BookletOrder order) { return order == BookletOrder::FoldBinding ? 2 : 4; }
+
+}  // namespace
+
+std::int64_t bookletPages(BookletOrder order, std::int64_t rows) {
+  const std::int64_t multiple = pageMultiple(order);
+  return rows + (multiple - rows % multiple) % multiple;
+}
+
+SpreadRows bookletSpreadRows(BookletOrder order, BindingSide binding, std::int64_t pages,
+                             std::int64_t spread) {
+  const std::int64_t s = spread;
+  const bool outer = s % 2 != 0;  // a sheet's outer side, or its first spread
+  SpreadRows left;  // as bound on the left
+  switch (order) {
+    case BookletOrder::SaddleStitch:
+      left = outer ? SpreadRows{pages + 1 - s, s} : SpreadRows{s, pages + 1 - s};
+      break;
+    case BookletOrder::PerfectBinding: {
+      const std::int64_t k = (s - 1) / 2;  // the four-page signature
+      left = outer ? SpreadRows{4 * k + 4, 4 * k + 1} : SpreadRows{4 * k + 2, 4 * k + 3};
+      break;
+    }
+    case BookletOrder::FoldBinding:
+      left = {2 * s - 1, 2 * s};
+      break;
   }
+  // Right binding exchanges the halves of each spread.
+  return binding == BindingSide::Left ? left : SpreadRows{left.right, left.left};
+}
+
+QList<FileListRow> blankPadding(BookletOrder order, qsizetype rows) {
+  const QList<FileListRow> blank{FileListRow{QString(), kBlankPageName, QString(), QString()}};
+  QList<FileListRow> blanks;
+  for (std::int64_t k = rows; k < bookletPages(order, rows); ++k) blanks += blank;
   return blanks;
 }
 
@@ -87,68 +110,34 @@ PlannedFrame plannedFrame(const BookletSettings& settings, std::int64_t target, 
   return frame;
 }
 
-// A plan over a spread document of n/2 spreads whose progress counts n
-// frames, its frames still to come.
-EnginePlan spreadPlan(std::int64_t n, BindingSide binding, const PageGeometry& page) {
-  EnginePlan plan;
-  plan.document = spreadDocument(n / 2, binding, page);
-  plan.progressTotal = n;
-  plan.frames.reserve(std::size_t(n));
-  return plan;
-}
-
 }  // namespace
 
 EnginePlan planBooklet(BookletOrder order, BindingSide binding, const BookletSettings& settings,
                        const QList<FileListRow>& rows) {
   const std::int64_t n = rows.size();
-  EnginePlan plan = spreadPlan(n, binding, settings.page);
-  for (std::int64_t sheet = 1; sheet <= n / 4; ++sheet) {
-    for (int slot = 1; slot <= 4; ++slot) {
-      const std::int64_t row = bookletSlotRow(order, binding, n, sheet, slot);
-      const std::int64_t spread = 2 * sheet - (slot <= 2 ? 1 : 0);
-      const PagePosition half = slot % 2 == 1 ? PagePosition::LeftHalf : PagePosition::RightHalf;
-      plan.frames.push_back(plannedFrame(settings, spread, PlaceOn::Spread, rows[row - 1], half,
-                                         (sheet - 1) * 4 + slot));
-    }
+  EnginePlan plan;
+  plan.document = spreadDocument(n / 2, binding, settings.page);
+  plan.progressTotal = n;
+  plan.frames.reserve(std::size_t(n));
+  for (std::int64_t spread = 1; spread <= n / 2; ++spread) {
+    const SpreadRows pair = bookletSpreadRows(order, binding, n, spread);
+    plan.frames.push_back(plannedFrame(settings, spread, PlaceOn::Spread, rows[pair.left - 1],
+                                       PagePosition::LeftHalf, 2 * spread - 1));
+    plan.frames.push_back(plannedFrame(settings, spread, PlaceOn::Spread, rows[pair.right - 1],
+                                       PagePosition::RightHalf, 2 * spread));
   }
   return plan;
 }
 
-EnginePlan planFoldBinding(BindingSide binding, const BookletSettings& settings,
-                           const QList<FileListRow>& rows) {
-  const std::int64_t n = rows.size();
-  EnginePlan plan = spreadPlan(n, binding, settings.page);
-  for (std::int64_t i = 0; i < n / 2; ++i) {
-    // The earlier row of the pair is the spread's first page: on the left
-    // half when the pages run left to right, on the right half otherwise.
-    const std::int64_t first = 2 * i;
-    const std::int64_t left = binding == BindingSide::Left ? first : first + 1;
-    const std::int64_t right = binding == BindingSide::Left ? first + 1 : first;
-    plan.frames.push_back(
-        plannedFrame(settings, i + 1, PlaceOn::Spread, rows[left], PagePosition::LeftHalf, 2 * i + 1));
-    plan.frames.push_back(
-        plannedFrame(settings, i + 1, PlaceOn::Spread, rows[right], PagePosition::RightHalf, 2 * i + 2));
-  }
-  return plan;
-}
-
-namespace {
-
-// Where row i (from 0) of n lands in a facing-pages document: page 1 alone
-// on the first spread (right of the spine when bound on the left, left of it
-// when bound on the right), then pairs, so that with n even the last page
-// stands alone.
-PagePosition pageOrderPosition(BindingSide binding, std::int64_t i, std::int64_t n) {
+PagePosition pageOrderPosition(BindingSide binding, std::int64_t index, std::int64_t pages) {
+  const std::int64_t i = index;
   if (binding == BindingSide::Left) {
     if (i == 0) return PagePosition::RightPageAlone;
     return i % 2 == 1 ? PagePosition::LeftHalf : PagePosition::RightHalf;
   }
-  if (i == n - 1) return n % 2 == 0 ? PagePosition::RightPageAlone : PagePosition::LeftHalf;
+  if (i == pages - 1) return pages % 2 == 0 ? PagePosition::RightPageAlone : PagePosition::LeftHalf;
   return i % 2 == 1 ? PagePosition::RightHalf : PagePosition::LeftHalf;
 }
-
-}  // namespace
 
 EnginePlan planPageOrder(BindingSide binding, const BookletSettings& settings,
                          const QList<FileListRow>& rows) {
@@ -183,92 +172,64 @@ QString bookletUnusableNumberMessage() {
 
 namespace {
 
-using Planner = std::function<EnginePlan(const BookletSettings&, const QList<FileListRow>&)>;
-
 // The run every booklet engine shares: read and check the settings, fill the
-// list up to a multiple of `multiple` with blank rows (after asking), then
+// list up to the booklet's page count with blank rows (after asking), then
 // run the plan. The blank rows belong to the list whatever follows; declining
-// them leaves the list and the layout application untouched.
-EngineResult imposeBookletRun(EngineContext& context, qsizetype multiple, const QString& question,
-                              const Planner& planner) {
+// them leaves the list and the layout application untouched. Page order
+// takes any number of rows: it is never padded and never asks.
+EngineResult imposeBooklet(EngineContext& context, EngineKind kind) {
+  const BookletVariant variant = bookletVariant(kind);
   const BookletSettings settings = readBookletSettings(context.job.settings);
-  const QList<FileListRow> padding = blankPadding(context.job.rows.size(), multiple);
+  const QList<FileListRow>& rows = context.job.rows;
+  const QList<FileListRow> padding = variant.order ? blankPadding(*variant.order, rows.size()) : QList<FileListRow>();
   // A number no script may receive stops the run before the question, so
   // that the operator mends the field without the list having changed.
-  bool usable = usableNumbers(settings);
-  EnginePlan plan;
-  if (usable) {
-    plan = planner(settings, context.job.rows + padding);
-    usable = usableNumbers(plan);
-  }
-  if (!usable) {
-    dialogs().message(bookletUnusableNumberMessage(), DialogIcon::Caution);
-    return {};
-  }
+  if (!usableNumbers(settings)) return EngineResult::refused(bookletUnusableNumberMessage());
+  const EnginePlan plan = variant.order ? planBooklet(*variant.order, variant.binding, settings, rows + padding)
+                                        : planPageOrder(variant.binding, settings, rows);
+  if (!usableNumbers(plan)) return EngineResult::refused(bookletUnusableNumberMessage());
   if (!padding.isEmpty()) {
     YesNoQuestion ask;
-    ask.text = question;
+    ask.text = variant.order == BookletOrder::FoldBinding ? foldBindingPaddingQuestion() : bookletPaddingQuestion();
     ask.icon = DialogIcon::Question;
     ask.yesIsDefault = true;
     if (!dialogs().askYesNo(ask)) return {};
   }
-  return {runPlan(plan, context.layout, context.progress), padding};
-}
-
-EngineResult imposeFourPageBooklet(EngineContext& context, BookletOrder order, BindingSide binding) {
-  return imposeBookletRun(context, 4, bookletPaddingQuestion(),
-                          [order, binding](const BookletSettings& s, const QList<FileListRow>& rows) {
-                            return planBooklet(order, binding, s, rows);
-                          });
-}
-
-EngineResult imposeFoldBinding(EngineContext& context, BindingSide binding) {
-  return imposeBookletRun(context, 2, foldBindingPaddingQuestion(),
-                          [binding](const BookletSettings& s, const QList<FileListRow>& rows) {
-                            return planFoldBinding(binding, s, rows);
-                          });
-}
-
-EngineResult imposePageOrder(EngineContext& context, BindingSide binding) {
-  // Any number of rows: never padded, never asked.
-  return imposeBookletRun(context, 1, QString(),
-                          [binding](const BookletSettings& s, const QList<FileListRow>& rows) {
-                            return planPageOrder(binding, s, rows);
-                          });
+  return EngineResult::ran(runPlan(plan, context.layout, context.progress), padding);
 }
 
 }  // namespace
 
 EngineResult imposeSaddleStitchLeft(EngineContext& context) {
-  return imposeFourPageBooklet(context, BookletOrder::SaddleStitch, BindingSide::Left);
+  return imposeBooklet(context, EngineKind::SaddleStitchLeft);
 }
 
 EngineResult imposeSaddleStitchRight(EngineContext& context) {
-  return imposeFourPageBooklet(context, BookletOrder::SaddleStitch, BindingSide::Right);
+  return imposeBooklet(context, EngineKind::SaddleStitchRight);
 }
 
 EngineResult imposePerfectBindingLeft(EngineContext& context) {
-  return imposeFourPageBooklet(context, BookletOrder::PerfectBinding, BindingSide::Left);
+  return imposeBooklet(context, EngineKind::PerfectBindingLeft);
 }
 
 EngineResult imposePerfectBindingRight(EngineContext& context) {
-  return imposeFourPageBooklet(context, BookletOrder::PerfectBinding, BindingSide::Right);
+  return imposeBooklet(context, EngineKind::PerfectBindingRight);
 }
 
 EngineResult imposeFoldBindingLeft(EngineContext& context) {
-  return imposeFoldBinding(context, BindingSide::Left);
+  return imposeBooklet(context, EngineKind::FoldBindingLeft);
 }
 
 EngineResult imposeFoldBindingRight(EngineContext& context) {
-  return imposeFoldBinding(context, BindingSide::Right);
+  return imposeBooklet(context, EngineKind::FoldBindingRight);
 }
 
 EngineResult imposePageOrderLeft(EngineContext& context) {
-  return imposePageOrder(context, BindingSide::Left);
+  return imposeBooklet(context, EngineKind::PageOrderLeft);
 }
 
 EngineResult imposePageOrderRight(EngineContext& context) {
-  return imposePageOrder(context, BindingSide::Right);
+  return imposeBooklet(context, EngineKind::PageOrderRight);
 }
 
 }  // namespace plakato

@@ -1,5 +1,6 @@
 #pragma once
-// The engines of the "ブックレット機能" tab and the plans they follow:
+// The engines of the "ブックレット機能" tab and the plans they follow, which
+// the booklet diagram draws from too (src/diagrams/bookletdiagram.h):
 //  - saddle stitch (中綴じ) and perfect binding (無線綴じ): four pages a sheet,
 //    two on each side, each side one printer spread of a facing-pages
 //    document of N/2 spreads;
@@ -13,6 +14,7 @@
 #include <QList>
 #include <QString>
 #include <cstdint>
+#include <optional>
 
 #include "engines/engine.h"
 #include "engines/engineframe.h"
@@ -31,6 +33,7 @@ EngineResult imposePageOrderRight(EngineContext& context);
 
 // What every booklet engine reads of the job: the page size and bleed, the
 // placement options, and the gutter allowance (read whatever the fit).
+// readBookletSettings() is the one reading of the job's fields into them.
 struct BookletSettings {
   PageGeometry page;
   PlacementOptions options;
@@ -54,29 +57,57 @@ FrameEdges bookletFrame(const PageGeometry& page, PagePosition position);
 // it, and by the operator's horizontal offset.
 double bookletShift(const BookletSettings& settings, PagePosition position);
 
-// Saddle stitch: nested sheets, sheet 1 outermost. Perfect binding:
-// consecutive four-page signatures.
-enum class BookletOrder { SaddleStitch, PerfectBinding };
+// The order in which a booklet's pages lie on its spreads.
+enum class BookletOrder {
+  SaddleStitch,    // 中綴じ: nested four-page sheets, sheet 1 outermost
+  PerfectBinding,  // 無線綴じ: consecutive four-page signatures
+  FoldBinding,     // 袋綴じ: two consecutive pages on each spread
+};
 
-// The 1-based list row placed in slot `slot` (1 … 4) of sheet `sheet`
-// (1 … N/4) of an N-row booklet, N a multiple of 4. Slots 1 and 2 are the
-// left and right halves of printer spread 2·sheet − 1 (the sheet's outer
-// side), slots 3 and 4 those of spread 2·sheet (its inner side). Right
-// binding puts the same two rows on every spread, halves exchanged.
-std::int64_t bookletSlotRow(BookletOrder order, BindingSide binding, std::int64_t rows,
-                            std::int64_t sheet, int slot);
+// What a booklet engine kind imposes: its spread order (none for ページ順,
+// which places its rows on the pages of a facing-pages document in list
+// order) and its binding. A kind of another tab gives no order, left.
+struct BookletVariant {
+  std::optional<BookletOrder> order;
+  BindingSide binding = BindingSide::Left;
+};
+BookletVariant bookletVariant(EngineKind kind);
 
-// The blank rows that fill a list of `rows` rows up to a multiple of
-// `multiple`: none when it is one already.
-QList<FileListRow> blankPadding(qsizetype rows, qsizetype multiple);
+// The pages of the booklet a list of `rows` rows makes: the rows raised to a
+// multiple of 4 (fold binding: of 2) with the blank pages the run adds.
+std::int64_t bookletPages(BookletOrder order, std::int64_t rows);
 
-// The plans. `rows` is the file list as the run uses it, already padded:
-// a multiple of 4 for the booklets, an even count for fold binding. A row
-// without a path (a blank page) makes no placement; it is still counted.
+// The 1-based list rows on the left and the right half of spread `spread`
+// (from 1) of a booklet of `pages` pages (bookletPages()). Saddle stitch
+// bound on the left: odd spreads (a sheet's outer side) P + 1 − s | s, even
+// spreads s | P + 1 − s; perfect binding, with k = ⌊(s − 1) ÷ 2⌋ the
+// signature: 4k + 4 | 4k + 1 and 4k + 2 | 4k + 3; fold binding 2s − 1 | 2s.
+// Right binding puts the same two rows on every spread, halves exchanged.
+// The formulas hold for any spread, also beyond the booklet.
+struct SpreadRows {
+  std::int64_t left = 0;
+  std::int64_t right = 0;
+  friend bool operator==(const SpreadRows&, const SpreadRows&) = default;
+};
+SpreadRows bookletSpreadRows(BookletOrder order, BindingSide binding, std::int64_t pages,
+                             std::int64_t spread);
+
+// Where row `index` (from 0) of a page-order document of `pages` pages lands:
+// page 1 alone on the first spread (right of the spine when bound on the
+// left, left of it when bound on the right), then pairs, so that with an
+// even count bound on the right the last page stands alone.
+PagePosition pageOrderPosition(BindingSide binding, std::int64_t index, std::int64_t pages);
+
+// The blank rows that fill a list of `rows` rows up to bookletPages(): none
+// when it holds the booklet's pages already.
+QList<FileListRow> blankPadding(BookletOrder order, qsizetype rows);
+
+// The plans. `rows` is the file list as the run uses it, already padded to
+// bookletPages(). A row without a path (a blank page) makes no placement; it
+// is still counted. Spread by spread, left half first, each half counting
+// one progress step.
 EnginePlan planBooklet(BookletOrder order, BindingSide binding, const BookletSettings& settings,
                        const QList<FileListRow>& rows);
-EnginePlan planFoldBinding(BindingSide binding, const BookletSettings& settings,
-                           const QList<FileListRow>& rows);
 EnginePlan planPageOrder(BindingSide binding, const BookletSettings& settings,
                          const QList<FileListRow>& rows);
 

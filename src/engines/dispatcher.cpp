@@ -59,7 +59,11 @@ EngineResult impose(const Job& job, LayoutScripts& layout, ProgressSink& sink,
   } catch (...) {
   }
 
-  if (message) dialogs().message(*message, DialogIcon::Stop);
+  if (message) {
+    dialogs().message(*message, DialogIcon::Stop);
+  } else if (!result.refusal.isEmpty()) {
+    dialogs().message(result.refusal, DialogIcon::Caution);
+  }
   return result;
 }
 

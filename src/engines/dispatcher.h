@@ -13,9 +13,9 @@ namespace plakato {
 //  3. whatever happened in 2 (success, failure, no engine, an engine not
 //     available, an exception), brings this application to the front
 //     (layout.activateSelf()) and hides the progress;
-//  4. then tells, through plakato::dialogs(), why the run stopped when the
-//     engine is not available (no record or an empty function) or an error
-//     was thrown;
+//  4. then tells, through plakato::dialogs(), why the run stopped: the
+//     engine is not available (no record or an empty function), an error was
+//     thrown, or the engine refused the job (its result's refusal);
 //  5. returns the engine's result; not imposed and no rows when no engine ran
 //     or it threw.
 // It shows no outcome message: the caller reports success or failure, and

@@ -59,6 +59,8 @@ EngineKind chooseEngine(const JobSettings& settings) {
   }
 }
 
+bool isMultiUpTab(const JobSettings& settings) { return settings.modeTab == 2; }
+
 QString engineIdentifier(EngineKind kind) {
   const EngineRecord* record = findEngine(standardEngines(), kind);
   return record ? record->identifier : QStringLiteral("None");

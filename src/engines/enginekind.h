@@ -57,6 +57,9 @@ inline constexpr int kEngineCount = 22;  // every kind but None
 //  - any other tab index: none.
 EngineKind chooseEngine(const JobSettings& settings);
 
+// True when the job's mode tab is 多丁付, whatever its toggles say.
+bool isMultiUpTab(const JobSettings& settings);
+
 // A stable English identifier ("SinglePages", ...), for logs and tests;
 // "None" for None. From the kind's record (enginetable.h).
 QString engineIdentifier(EngineKind kind);

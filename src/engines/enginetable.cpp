@@ -9,49 +9,44 @@ namespace plakato {
 
 const EngineTable& standardEngines() {
   using K = EngineKind;
-  auto record = [](K kind, const char* identifier, const char* caption,
+  using D = SheetDiagram;
+  auto record = [](K kind, const char* identifier, const char* caption, D diagram,
                    EngineFunction function = {}) {
     return EngineRecord{kind, QString::fromLatin1(identifier), QString::fromUtf8(caption),
-                        std::move(function)};
+                        std::move(function), diagram};
+  };
+  auto multiUp = [&record](K kind, const char* identifier, const char* caption) {
+    return record(kind, identifier, caption, D::MultiUp, multiUpEngine(kind));
   };
   static const EngineTable table = {
-      record(K::SinglePages, "SinglePages", "単ページ", imposeSinglePages),
-      record(K::ContactSheet, "ContactSheet", "コンタクトシート", imposeContactSheet),
-      record(K::Spreads, "Spreads", "見開きページ", imposeSpreads),
-      record(K::SaddleStitchLeft, "SaddleStitchLeft", "中綴じ・左綴じ", imposeSaddleStitchLeft),
-      record(K::SaddleStitchRight, "SaddleStitchRight", "中綴じ・右綴じ", imposeSaddleStitchRight),
-      record(K::PerfectBindingLeft, "PerfectBindingLeft", "無線綴じ・左綴じ",
+      record(K::SinglePages, "SinglePages", "単ページ", D::SinglePages, imposeSinglePages),
+      record(K::ContactSheet, "ContactSheet", "コンタクトシート", D::ContactSheet, imposeContactSheet),
+      record(K::Spreads, "Spreads", "見開きページ", D::Spreads, imposeSpreads),
+      record(K::SaddleStitchLeft, "SaddleStitchLeft", "中綴じ・左綴じ", D::Booklet, imposeSaddleStitchLeft),
+      record(K::SaddleStitchRight, "SaddleStitchRight", "中綴じ・右綴じ", D::Booklet, imposeSaddleStitchRight),
+      record(K::PerfectBindingLeft, "PerfectBindingLeft", "無線綴じ・左綴じ", D::Booklet,
              imposePerfectBindingLeft),
-      record(K::PerfectBindingRight, "PerfectBindingRight", "無線綴じ・右綴じ",
+      record(K::PerfectBindingRight, "PerfectBindingRight", "無線綴じ・右綴じ", D::Booklet,
              imposePerfectBindingRight),
-      record(K::FoldBindingLeft, "FoldBindingLeft", "袋綴じ・左綴じ", imposeFoldBindingLeft),
-      record(K::FoldBindingRight, "FoldBindingRight", "袋綴じ・右綴じ", imposeFoldBindingRight),
-      record(K::PageOrderLeft, "PageOrderLeft", "ページ順・左綴じ", imposePageOrderLeft),
-      record(K::PageOrderRight, "PageOrderRight", "ページ順・右綴じ", imposePageOrderRight),
-      record(K::MultiUpVerticalCutStackOneSided, "MultiUpVerticalCutStackOneSided",
-             "多丁付・垂直展開・串刺し・片面",
-             multiUpEngine(K::MultiUpVerticalCutStackOneSided)),
-      record(K::MultiUpVerticalCutStackTwoSided, "MultiUpVerticalCutStackTwoSided",
-             "多丁付・垂直展開・串刺し・両面",
-             multiUpEngine(K::MultiUpVerticalCutStackTwoSided)),
-      record(K::MultiUpVerticalOneSided, "MultiUpVerticalOneSided", "多丁付・垂直展開・片面",
-             multiUpEngine(K::MultiUpVerticalOneSided)),
-      record(K::MultiUpVerticalTwoSided, "MultiUpVerticalTwoSided", "多丁付・垂直展開・両面",
-             multiUpEngine(K::MultiUpVerticalTwoSided)),
-      record(K::MultiUpHorizontalCutStackOneSided, "MultiUpHorizontalCutStackOneSided",
-             "多丁付・水平展開・串刺し・片面",
-             multiUpEngine(K::MultiUpHorizontalCutStackOneSided)),
-      record(K::MultiUpHorizontalCutStackTwoSided, "MultiUpHorizontalCutStackTwoSided",
-             "多丁付・水平展開・串刺し・両面",
-             multiUpEngine(K::MultiUpHorizontalCutStackTwoSided)),
-      record(K::MultiUpHorizontalOneSided, "MultiUpHorizontalOneSided", "多丁付・水平展開・片面",
-             multiUpEngine(K::MultiUpHorizontalOneSided)),
-      record(K::MultiUpHorizontalTwoSided, "MultiUpHorizontalTwoSided", "多丁付・水平展開・両面",
-             multiUpEngine(K::MultiUpHorizontalTwoSided)),
-      record(K::MultiUpRepeat, "MultiUpRepeat", "多丁付・リピート",
-             multiUpEngine(K::MultiUpRepeat)),
-      record(K::TwoUpSamePage, "TwoUpSamePage", "2丁付", imposeTwoUpSamePage),
-      record(K::TwoUpDifferentPages, "TwoUpDifferentPages", "2面付", imposeTwoUpDifferentPages),
+      record(K::FoldBindingLeft, "FoldBindingLeft", "袋綴じ・左綴じ", D::Booklet, imposeFoldBindingLeft),
+      record(K::FoldBindingRight, "FoldBindingRight", "袋綴じ・右綴じ", D::Booklet, imposeFoldBindingRight),
+      record(K::PageOrderLeft, "PageOrderLeft", "ページ順・左綴じ", D::PageOrder, imposePageOrderLeft),
+      record(K::PageOrderRight, "PageOrderRight", "ページ順・右綴じ", D::PageOrder, imposePageOrderRight),
+      multiUp(K::MultiUpVerticalCutStackOneSided, "MultiUpVerticalCutStackOneSided",
+              "多丁付・垂直展開・串刺し・片面"),
+      multiUp(K::MultiUpVerticalCutStackTwoSided, "MultiUpVerticalCutStackTwoSided",
+              "多丁付・垂直展開・串刺し・両面"),
+      multiUp(K::MultiUpVerticalOneSided, "MultiUpVerticalOneSided", "多丁付・垂直展開・片面"),
+      multiUp(K::MultiUpVerticalTwoSided, "MultiUpVerticalTwoSided", "多丁付・垂直展開・両面"),
+      multiUp(K::MultiUpHorizontalCutStackOneSided, "MultiUpHorizontalCutStackOneSided",
+              "多丁付・水平展開・串刺し・片面"),
+      multiUp(K::MultiUpHorizontalCutStackTwoSided, "MultiUpHorizontalCutStackTwoSided",
+              "多丁付・水平展開・串刺し・両面"),
+      multiUp(K::MultiUpHorizontalOneSided, "MultiUpHorizontalOneSided", "多丁付・水平展開・片面"),
+      multiUp(K::MultiUpHorizontalTwoSided, "MultiUpHorizontalTwoSided", "多丁付・水平展開・両面"),
+      multiUp(K::MultiUpRepeat, "MultiUpRepeat", "多丁付・リピート"),
+      record(K::TwoUpSamePage, "TwoUpSamePage", "2丁付", D::TwoUp, imposeTwoUpSamePage),
+      record(K::TwoUpDifferentPages, "TwoUpDifferentPages", "2面付", D::TwoUp, imposeTwoUpDifferentPages),
   };
   return table;
 }
@@ -74,6 +69,15 @@ EngineTable replacingEngine(EngineTable table, EngineKind kind, EngineFunction f
   table.push_back(known ? *known : EngineRecord{kind, QString(), QString(), {}});
   table.back().function = std::move(function);
   return table;
+}
+
+SheetDiagram sheetDiagramOf(const JobSettings& settings) {
+  const EngineKind kind = chooseEngine(settings);
+  if (const EngineRecord* record = findEngine(standardEngines(), kind)) return record->diagram;
+  // A template can leave the 多丁付 tab with neither side or no order on: no
+  // engine runs, and the sheet is drawn all the same (two-sided unless 片面
+  // is on, its cells unlabelled without an order).
+  return isMultiUpTab(settings) ? SheetDiagram::MultiUp : SheetDiagram::None;
 }
 
 }  // namespace plakato

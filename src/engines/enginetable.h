@@ -1,6 +1,6 @@
 #pragma once
 // The table of engine kinds: one record per kind, with its identifier, its
-// caption and the function that imposes it.
+// caption, the function that imposes it and the sheet diagram of it.
 
 #include "engines/engine.h"
 
@@ -17,5 +17,12 @@ const EngineRecord* findEngine(const EngineTable& table, EngineKind kind);
 // The table with kind's function replaced by function (a record is added
 // when the table has none for kind).
 EngineTable replacingEngine(EngineTable table, EngineKind kind, EngineFunction function);
+
+// The sheet diagram the preview shows for the job: the one the record of the
+// engine it chooses names (standardEngines()), so the preview draws what the
+// run makes. A job of the 多丁付 tab that chooses none (a template can leave
+// neither side, or no order, on) still shows the multi-up sheet; any other
+// job that chooses none shows the neutral picture (SheetDiagram::None).
+SheetDiagram sheetDiagramOf(const JobSettings& settings);
 
 }  // namespace plakato

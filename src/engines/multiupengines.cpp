@@ -1,6 +1,5 @@
 #include "engines/multiupengines.h"
 
-#include "common/dialogs.h"
 #include "common/numbers.h"
 #include "engines/multiupsheets.h"
 
@@ -8,14 +7,11 @@ namespace plakato {
 
 namespace {
 
-bool imposeMultiUpRows(EngineContext& context, const MultiUpLayout& variant) {
+EngineResult imposeMultiUpRows(EngineContext& context, const MultiUpLayout& variant) {
   const QList<FileListRow>& rows = context.job.rows;
-  const MultiUpPlan plan = planMultiUp(context.job.settings, variant, rows.size());
-  if (!plan.refusal.isEmpty()) {
-    dialogs().message(plan.refusal, DialogIcon::Caution);
-    return false;
-  }
-  if (!context.layout.makeSinglePageDocument(plan.document)) return false;
+  const MultiUpPlan plan = planMultiUp(readMultiUpSettings(context.job.settings), variant, rows.size());
+  if (!plan.refusal.isEmpty()) return EngineResult::refused(plan.refusal);
+  if (!context.layout.makeSinglePageDocument(plan.document)) return {};
 
   context.progress.begin(plan.progressTotal);
   std::int64_t done = 0;
@@ -24,14 +20,13 @@ bool imposeMultiUpRows(EngineContext& context, const MultiUpLayout& variant) {
       const FileListRow& row = rows[slot.listIndex];
       // A blank row leaves its slot empty but counts like any other.
       if (!row.isBlank() &&
-          !context.layout.placePage(
-              makePlacement(plan.options, sheet, row, slot.frame, PlaceOn::Page))) {
-        return false;
+          !context.layout.placePage(makePlacement(plan.options, sheet, row, slot.frame, PlaceOn::Page))) {
+        return {};
       }
       context.progress.step(++done);
     }
   }
-  return true;
+  return EngineResult::ran(true);
 }
 
 }  // namespace
@@ -57,27 +52,48 @@ MultiUpLayout multiUpVariant(EngineKind kind) {
 }
 
 EngineFunction multiUpEngine(EngineKind kind) {
-  return [variant = multiUpVariant(kind)](EngineContext& context) {
-    return EngineResult{imposeMultiUpRows(context, variant), {}};
-  };
+  return [variant = multiUpVariant(kind)](EngineContext& context) { return imposeMultiUpRows(context, variant); };
 }
 
 QString multiUpCountMessage() {
   return QStringLiteral("多丁付の縦と横の個数は、1以上の整数で指定してください。");
 }
 
-MultiUpPlan planMultiUp(const JobSettings& settings, const MultiUpLayout& variant,
+MultiUpSettings readMultiUpSettings(const JobSettings& settings) {
+  MultiUpSettings s;
+  s.rows = readNumber(settings.multiUpRows);
+  s.columns = readNumber(settings.multiUpColumns);
+  s.layout.rows = readInteger(settings.multiUpRows);
+  s.layout.columns = readInteger(settings.multiUpColumns);
+  s.layout.order = settings.flowVertical     ? MultiUpOrder::Vertical
+                   : settings.flowHorizontal ? MultiUpOrder::Horizontal
+                   : settings.stepRepeat     ? MultiUpOrder::Repeat
+                                             : MultiUpOrder::None;
+  s.layout.twoSided = !settings.multiUpOneSided;
+  s.layout.cutAndStack = settings.cutAndStack;
+  s.repeatPressed = settings.stepRepeat;
+  s.page = readPageGeometry(settings);
+  s.options = readPlacementOptions(settings, /*framed=*/false);
+  return s;
+}
+
+SheetSize multiUpSheetSize(const PageGeometry& page, double rows, double columns) {
+  const double b = page.bleed;
+  return {columns * (page.width + 2 * b) - 2 * b, rows * (page.height + 2 * b) - 2 * b};
+}
+
+MultiUpPlan planMultiUp(const MultiUpSettings& settings, const MultiUpLayout& variant,
                         std::int64_t listCount) {
   MultiUpPlan plan;
-  const double R = readNumber(settings.multiUpRows);
-  const double C = readNumber(settings.multiUpColumns);
+  const double R = settings.rows;
+  const double C = settings.columns;
   if (!isWholeAtLeastOne(R) || !isWholeAtLeastOne(C)) {
     plan.refusal = multiUpCountMessage();
     return plan;
   }
   plan.layout = variant;
-  plan.layout.rows = readInteger(settings.multiUpRows);
-  plan.layout.columns = readInteger(settings.multiUpColumns);
+  plan.layout.rows = settings.layout.rows;
+  plan.layout.columns = settings.layout.columns;
   plan.listCount = listCount;
   plan.sheetCount = multiUpSheetCount(plan.layout, listCount);
   // Held at the largest count when N × R × C does not fit: no document holds
@@ -87,15 +103,14 @@ MultiUpPlan planMultiUp(const JobSettings& settings, const MultiUpLayout& varian
                                                plan.layout.columns)
                            : listCount;
 
-  plan.page = readPageGeometry(settings);
-  plan.options = readPlacementOptions(settings, /*framed=*/false);
-  const double W = plan.page.width;
-  const double H = plan.page.height;
+  plan.page = settings.page;
+  plan.options = settings.options;
   const double b = plan.page.bleed;
+  const SheetSize sheet = multiUpSheetSize(plan.page, R, C);
   SinglePageDocumentRequest& document = plan.document;
   document.pages = plan.sheetCount;
-  document.heightMm = R * (H + 2 * b) - 2 * b;
-  document.widthMm = C * (W + 2 * b) - 2 * b;
+  document.heightMm = sheet.height;
+  document.widthMm = sheet.width;
   document.bleedMm = b;
   // The outermost frame edges lie b beyond the sheet.
   if (!usableNumbers(plan.page, plan.options) ||

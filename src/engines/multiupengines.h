@@ -25,6 +25,34 @@ MultiUpLayout multiUpVariant(EngineKind kind);
 // variant, then the document and every slot's placement.
 EngineFunction multiUpEngine(EngineKind kind);
 
+// What the multi-up tab sets, read from the job by readMultiUpSettings(), the
+// one reading of its fields for the engines and the diagram alike.
+struct MultiUpSettings {
+  // The grid counts as read (readNumber): a run takes only whole numbers of
+  // at least 1.
+  double rows = 0;
+  double columns = 0;
+  // The layout the tab's toggles set, with the counts' whole parts
+  // (readInteger): the order is the first pressed of 垂直展開, 水平展開 and
+  // リピート, two-sided unless 片面 is on, 串刺し as pressed. For every job
+  // that chooses a multi-up engine it is that engine's variant.
+  MultiUpLayout layout;
+  bool repeatPressed = false;  // リピート, whatever else is pressed
+  PageGeometry page;           // the page of every slot, and the bleed
+  PlacementOptions options;    // the same for every placement, no frame line
+};
+MultiUpSettings readMultiUpSettings(const JobSettings& settings);
+
+// The sheet of rows × columns slots, each a page W × H with its bleed b on
+// every side: R × (H + 2b) − 2b high and C × (W + 2b) − 2b wide. The slots
+// touch, so neighbouring pages lie 2b apart and the outer slots' bleed is
+// the document's bleed.
+struct SheetSize {
+  double width = 0;
+  double height = 0;
+};
+SheetSize multiUpSheetSize(const PageGeometry& page, double rows, double columns);
+
 // Everything a multi-up run decides before its first script.
 struct MultiUpPlan {
   QString refusal;  // empty: the plan holds; else the message that refuses the run
@@ -36,10 +64,8 @@ struct MultiUpPlan {
   // T, the slots that take a list row: N in every order but リピート, where
   // each sheet repeats its row in all R × C slots (N × R × C).
   std::int64_t progressTotal = 0;
-  // S single pages of the sheet size, R × (H + 2b) − 2b high and
-  // C × (W + 2b) − 2b wide, the bleed b on every side: the slots touch, so
-  // neighbouring pages lie 2b apart and the outer slots' bleed is the
-  // document's bleed.
+  // S single pages of the sheet size (multiUpSheetSize()), the bleed b on
+  // every side.
   SinglePageDocumentRequest document;
 };
 
@@ -51,7 +77,7 @@ struct MultiUpPlan {
 //    number, or a sheet whose size overflows (unusableNumberMessage()).
 // A sheet larger than the page-layout application allows (5486.4 mm) is
 // refused by the document script, and the run fails there.
-MultiUpPlan planMultiUp(const JobSettings& settings, const MultiUpLayout& variant,
+MultiUpPlan planMultiUp(const MultiUpSettings& settings, const MultiUpLayout& variant,
                         std::int64_t listCount);
 
 // One slot of a sheet that takes a row of the file list.

@@ -2,7 +2,6 @@
 
 #include <cmath>
 
-#include "common/dialogs.h"
 #include "common/numbers.h"
 
 namespace plakato {
@@ -11,7 +10,7 @@ namespace {
 
 // Single pages and spreads differ in the document call, the frame and whether
 // the target is a page or a spread.
-bool imposeOneRowPerTarget(EngineContext& context, bool spreads) {
+EngineResult imposeOneRowPerTarget(EngineContext& context, bool spreads) {
   const JobSettings& settings = context.job.settings;
   const QList<FileListRow>& rows = context.job.rows;
   const qsizetype count = rows.size();
@@ -22,10 +21,7 @@ bool imposeOneRowPerTarget(EngineContext& context, bool spreads) {
   const PlacementOptions options = readPlacementOptions(settings, /*framed=*/false);
   const FrameEdges frame = spreads ? spreadFrame(page) : singlePageFrame(page);
   const PlaceOn placeOn = spreads ? PlaceOn::Spread : PlaceOn::Page;
-  if (!usableNumbers(page, options) || !usableNumbers(frame)) {
-    dialogs().message(unusableNumberMessage(), DialogIcon::Caution);
-    return false;
-  }
+  if (!usableNumbers(page, options) || !usableNumbers(frame)) return EngineResult::refused(unusableNumberMessage());
 
   bool documentMade = false;
   if (spreads) {
@@ -36,20 +32,18 @@ bool imposeOneRowPerTarget(EngineContext& context, bool spreads) {
   } else {
     documentMade = context.layout.makeSinglePageDocument(singlePageDocument(count, page));
   }
-  if (!documentMade) return false;
+  if (!documentMade) return {};
 
   context.progress.begin(count);
   for (qsizetype i = 0; i < count; ++i) {
     const FileListRow& row = rows[i];
     // A blank row keeps its page or spread empty but counts like any other.
     if (!row.isBlank()) {
-      if (!context.layout.placePage(makePlacement(options, i + 1, row, frame, placeOn))) {
-        return false;
-      }
+      if (!context.layout.placePage(makePlacement(options, i + 1, row, frame, placeOn))) return {};
     }
     context.progress.step(i + 1);
   }
-  return true;
+  return EngineResult::ran(true);
 }
 
 }  // namespace
@@ -62,13 +56,9 @@ FrameEdges spreadFrame(const PageGeometry& page) {
   return {0 - page.bleed, 0 - page.bleed, 2 * page.width + page.bleed, page.height + page.bleed};
 }
 
-EngineResult imposeSinglePages(EngineContext& context) {
-  return {imposeOneRowPerTarget(context, false), {}};
-}
+EngineResult imposeSinglePages(EngineContext& context) { return imposeOneRowPerTarget(context, false); }
 
-EngineResult imposeSpreads(EngineContext& context) {
-  return {imposeOneRowPerTarget(context, true), {}};
-}
+EngineResult imposeSpreads(EngineContext& context) { return imposeOneRowPerTarget(context, true); }
 
 // ---------------------------------------------------------------------------
 // Contact sheets
@@ -91,11 +81,21 @@ QString contactSheetFitMessage() {
       "縦と横の個数、またはページサイズを見直してください。");
 }
 
-ContactSheetPlan planContactSheet(const JobSettings& settings, qsizetype rowCount) {
+ContactSheetSettings readContactSheetSettings(const JobSettings& settings) {
+  ContactSheetSettings s;
+  s.rows = readNumber(settings.contactRows);
+  s.columns = readNumber(settings.contactColumns);
+  s.caption = captionPlace(settings.captionPosition);
+  s.page = readPageGeometry(settings);
+  s.options = readPlacementOptions(settings, settings.cellFrame);
+  return s;
+}
+
+ContactSheetPlan planContactSheet(const ContactSheetSettings& settings, qsizetype rowCount) {
   ContactSheetPlan plan;
   ContactSheetGrid& g = plan.grid;
-  g.rows = readNumber(settings.contactRows);
-  g.columns = readNumber(settings.contactColumns);
+  g.rows = settings.rows;
+  g.columns = settings.columns;
   if (!isWholeAtLeastOne(g.rows) || !isWholeAtLeastOne(g.columns)) {
     plan.refusal = contactSheetCountMessage();
     return plan;
@@ -103,7 +103,7 @@ ContactSheetPlan planContactSheet(const JobSettings& settings, qsizetype rowCoun
   g.pages = std::int64_t(std::ceil(double(rowCount) / (g.columns * g.rows)));
 
   // A page size that no script may receive is not a page the cells can fit.
-  const PageGeometry page = readPageGeometry(settings);
+  const PageGeometry& page = settings.page;
   if (!usableNumbers({page.width, page.height})) {
     plan.refusal = unusableNumberMessage();
     return plan;
@@ -112,7 +112,7 @@ ContactSheetPlan planContactSheet(const JobSettings& settings, qsizetype rowCoun
   const double H = page.height;
   const double C = g.columns;
   const double R = g.rows;
-  g.caption = captionPlace(settings.captionPosition);
+  g.caption = settings.caption;
   g.band = g.caption == CaptionPlace::None ? 0 : 5;
   g.cellWidth = std::floor((W - 17 - 3 * C) / C);
   g.imageHeight = std::floor((H - 17 - 3 * R) / R) - g.band;
@@ -224,48 +224,35 @@ QString contactSheetCaption(const FileListRow& row) {
   return row.name + QLatin1Char('-') + row.page;
 }
 
-namespace {
-
-bool imposeContactSheetRows(EngineContext& context) {
-  const JobSettings& settings = context.job.settings;
+EngineResult imposeContactSheet(EngineContext& context) {
+  const ContactSheetSettings settings = readContactSheetSettings(context.job.settings);
   const QList<FileListRow>& rows = context.job.rows;
   const qsizetype count = rows.size();
 
   // The counts and the cell size are checked before any script runs.
   const ContactSheetPlan plan = planContactSheet(settings, count);
-  if (!plan.refusal.isEmpty()) {
-    dialogs().message(plan.refusal, DialogIcon::Caution);
-    return false;
-  }
+  if (!plan.refusal.isEmpty()) return EngineResult::refused(plan.refusal);
   const ContactSheetGrid& grid = plan.grid;
   const QList<ContactSheetCell> cells = contactSheetCells(grid, count);
-  if (cells.size() != count) {  // every row needs its cell before the run may succeed
-    dialogs().message(contactSheetFitMessage(), DialogIcon::Caution);
-    return false;
-  }
+  // Every row needs its cell before the run may succeed.
+  if (cells.size() != count) return EngineResult::refused(contactSheetFitMessage());
 
-  const PageGeometry page = readPageGeometry(settings);
-  const PlacementOptions options = readPlacementOptions(settings, settings.cellFrame);
+  const PageGeometry& page = settings.page;
+  const PlacementOptions& options = settings.options;
   bool usable = usableNumbers(page, options);
   for (const ContactSheetCell& cell : cells) {
     usable = usable && usableNumbers(cell.image) && (!cell.caption || usableNumbers(*cell.caption));
   }
-  if (!usable) {
-    dialogs().message(unusableNumberMessage(), DialogIcon::Caution);
-    return false;
-  }
+  if (!usable) return EngineResult::refused(unusableNumberMessage());
 
-  if (!context.layout.makeSinglePageDocument(singlePageDocument(grid.pages, page))) return false;
+  if (!context.layout.makeSinglePageDocument(singlePageDocument(grid.pages, page))) return {};
 
   context.progress.begin(count);
   for (const ContactSheetCell& cell : cells) {
     const FileListRow& row = rows[cell.listIndex];
     const QString caption = contactSheetCaption(row);
     if (!row.isBlank()) {
-      if (!context.layout.placePage(
-              makePlacement(options, cell.page, row, cell.image, PlaceOn::Page))) {
-        return false;
-      }
+      if (!context.layout.placePage(makePlacement(options, cell.page, row, cell.image, PlaceOn::Page))) return {};
     }
     if (cell.caption && !caption.isEmpty()) {
       CaptionRequest request;
@@ -274,17 +261,11 @@ bool imposeContactSheetRows(EngineContext& context) {
       request.text = caption;
       request.colour = QStringLiteral("Black");
       request.pointSize = 10;
-      if (!context.layout.addCaption(request)) return false;
+      if (!context.layout.addCaption(request)) return {};
     }
     context.progress.step(cell.listIndex + 1);
   }
-  return true;
-}
-
-}  // namespace
-
-EngineResult imposeContactSheet(EngineContext& context) {
-  return {imposeContactSheetRows(context), {}};
+  return EngineResult::ran(true);
 }
 
 }  // namespace plakato

@@ -53,6 +53,17 @@ struct ContactSheetCell {
   friend bool operator==(const ContactSheetCell&, const ContactSheetCell&) = default;
 };
 
+// What the contact sheet reads of the job; readContactSheetSettings() is the
+// one reading of its fields.
+struct ContactSheetSettings {
+  double rows = 0;     // the row count as read (readNumber), checked by the plan
+  double columns = 0;  // the column count likewise
+  CaptionPlace caption = CaptionPlace::Below;
+  PageGeometry page;
+  PlacementOptions options;  // with the frame line while 枠つき is checked
+};
+ContactSheetSettings readContactSheetSettings(const JobSettings& settings);
+
 // The grid of a run, or the message that refuses the settings: the row and
 // column counts must be whole numbers of at least 1, the page size must be
 // usable numbers (else unusableNumberMessage()), and each cell must keep an
@@ -61,7 +72,7 @@ struct ContactSheetPlan {
   ContactSheetGrid grid;
   QString refusal;  // empty: the plan holds
 };
-ContactSheetPlan planContactSheet(const JobSettings& settings, qsizetype rowCount);
+ContactSheetPlan planContactSheet(const ContactSheetSettings& settings, qsizetype rowCount);
 
 // Every list row's cell, in list order: page by page, grid rows from the top,
 // cells from the left.

@@ -2,9 +2,6 @@
 
 #include <cmath>
 
-#include "common/dialogs.h"
-#include "engines/twoupsheets.h"
-
 namespace plakato {
 
 TwoUpSheet twoUpSheet(const PageGeometry& page, bool centreCut, double gap, double offsetX) {
@@ -49,123 +46,102 @@ TwoUpPair twoUpPairRows(std::int64_t index, std::int64_t sheetCount, bool twoSid
   return firstLeft;
 }
 
-namespace {
-
-// The settings the two engines share, read and checked before any script.
-struct TwoUpSettings {
-  PageGeometry page;
-  PlacementOptions options;
-  TwoUpSheet sheet;
-  int headDirection = 0;
-  bool twoSided = false;
-};
-
-// False when a number the run reads may not reach a script.
-bool readTwoUpSettings(const JobSettings& settings, TwoUpSettings* out) {
-  out->page = readPageGeometry(settings);
-  out->options = readPlacementOptions(settings, /*framed=*/false);
-  // The gap field is read only while the halves are not cut at the centre.
-  const double gap = settings.centreCut ? 0.0 : readFieldNumber(settings.twoUpGapMm);
-  out->sheet = twoUpSheet(out->page, settings.centreCut, gap, out->options.offsetX);
-  out->headDirection = settings.headDirection;
-  out->twoSided = !settings.twoUpOneSided;
-  const TwoUpSheet& s = out->sheet;
-  return usableNumbers(out->page, out->options) &&
-         usableNumbers({gap, s.documentWidth, s.leftShift, s.rightShift}) && usableNumbers(s.left) &&
-         usableNumbers(s.right);
+TwoUpPair twoUpSheetRows(TwoUpKind kind, std::int64_t index, std::int64_t sheetCount, bool twoSided) {
+  if (kind == TwoUpKind::SamePage) return {index, index};
+  return twoUpPairRows(index, sheetCount, twoSided);
 }
 
-SinglePageDocumentRequest twoUpDocument(std::int64_t sheets, const TwoUpSettings& s) {
-  SinglePageDocumentRequest document = singlePageDocument(sheets, s.page);
-  document.widthMm = s.sheet.documentWidth;
-  return document;
+TwoUpKind twoUpKind(EngineKind kind) {
+  return kind == EngineKind::TwoUpSamePage ? TwoUpKind::SamePage : TwoUpKind::DifferentPages;
+}
+
+TwoUpSettings readTwoUpSettings(const JobSettings& settings) {
+  TwoUpSettings s;
+  s.page = readPageGeometry(settings);
+  s.options = readPlacementOptions(settings, /*framed=*/false);
+  s.centreCut = settings.centreCut;
+  // The gap field is read only while the halves are not cut at the centre.
+  s.gap = settings.centreCut ? 0.0 : readFieldNumber(settings.twoUpGapMm);
+  s.headDirection = settings.headDirection;
+  s.twoSided = !settings.twoUpOneSided;
+  return s;
+}
+
+namespace {
+
+// False when a number the run reads may not reach a script.
+bool usableSheet(const TwoUpSettings& s, const TwoUpSheet& sheet) {
+  return usableNumbers(s.page, s.options) &&
+         usableNumbers({s.gap, sheet.documentWidth, sheet.leftShift, sheet.rightShift}) &&
+         usableNumbers(sheet.left) && usableNumbers(sheet.right);
 }
 
 // The placement of row into one half of sheet `sheet`; each sheet is a
 // spread of its own.
-PlacementRequest halfPlacement(const TwoUpSettings& s, std::int64_t sheet, const FileListRow& row,
-                               bool leftHalf, const HeadRotations& rotations) {
-  PlacementRequest placement = makePlacement(s.options, sheet, row, leftHalf ? s.sheet.left : s.sheet.right,
-                                             PlaceOn::Spread);
-  placement.offsetX = leftHalf ? s.sheet.leftShift : s.sheet.rightShift;
+PlacementRequest halfPlacement(const TwoUpSettings& s, const TwoUpSheet& halves, std::int64_t sheet,
+                               const FileListRow& row, bool leftHalf, const HeadRotations& rotations) {
+  PlacementRequest placement =
+      makePlacement(s.options, sheet, row, leftHalf ? halves.left : halves.right, PlaceOn::Spread);
+  placement.offsetX = leftHalf ? halves.leftShift : halves.rightShift;
   placement.rotation = leftHalf ? rotations.left : rotations.right;
   return placement;
 }
 
-// Starts a plan: the settings read and checked, or the refusal.
-bool startPlan(const JobSettings& settings, TwoUpPlan* plan, TwoUpSettings* s) {
-  if (readTwoUpSettings(settings, s)) return true;
-  plan->refusal = unusableNumberMessage();
-  return false;
-}
-
-// Shows the refusal, or runs the plan in the engine frame.
-bool runTwoUpPlan(EngineContext& context, const TwoUpPlan& plan) {
-  if (!plan.refusal.isEmpty()) {
-    dialogs().message(plan.refusal, DialogIcon::Caution);
-    return false;
-  }
-  return runPlan(plan.run, context.layout, context.progress);
-}
-
 }  // namespace
 
-TwoUpPlan planTwoUpSamePage(const Job& job) {
+TwoUpPlan planTwoUp(TwoUpKind kind, const TwoUpSettings& s, const QList<FileListRow>& rows) {
   TwoUpPlan plan;
-  TwoUpSettings s;
-  if (!startPlan(job.settings, &plan, &s)) return plan;
-  const qsizetype count = job.rows.size();
-  plan.run.document = twoUpDocument(count, s);
-  plan.run.progressTotal = 2 * std::int64_t(count);
-  plan.run.frames.reserve(std::size_t(2 * count));
-  for (qsizetype i = 0; i < count; ++i) {
-    const std::int64_t sheet = i + 1;
-    const FileListRow& row = job.rows[i];
-    // A blank row keeps its sheet empty, and still counts for the parity of
-    // the sheets after it.
-    if (row.isBlank()) {
-      plan.run.frames.push_back({std::nullopt, 2 * std::int64_t(i) + 2});
-      continue;
-    }
-    const HeadRotations rotations = headRotations(s.headDirection, s.twoSided, sheet);
-    plan.run.frames.push_back({halfPlacement(s, sheet, row, true, rotations), 2 * std::int64_t(i) + 1});
-    plan.run.frames.push_back({halfPlacement(s, sheet, row, false, rotations), 2 * std::int64_t(i) + 2});
+  const TwoUpSheet halves = twoUpSheet(s.page, s.centreCut, s.gap, s.options.offsetX);
+  if (!usableSheet(s, halves)) {
+    plan.refusal = unusableNumberMessage();
+    return plan;
   }
-  return plan;
-}
-
-TwoUpPlan planTwoUpDifferentPages(const Job& job) {
-  TwoUpPlan plan;
-  TwoUpSettings s;
-  if (!startPlan(job.settings, &plan, &s)) return plan;
-  const std::int64_t count = job.rows.size();
-  // The sheet count of the list as the run finds it, never a count a
-  // diagram drew earlier: rows i and P + i must pair up for this list.
-  const std::int64_t sheets = twoUpSheetCount(count, TwoUpKind::DifferentPages, s.twoSided);
-  plan.run.document = twoUpDocument(sheets, s);
+  const std::int64_t count = rows.size();
+  // 2面付 pairs rows i and P + i of the list as the run finds it, never of a
+  // count a diagram drew earlier.
+  const std::int64_t sheets =
+      kind == TwoUpKind::SamePage ? count : twoUpSheetCount(count, TwoUpKind::DifferentPages, s.twoSided);
+  SinglePageDocumentRequest document = singlePageDocument(sheets, s.page);
+  document.widthMm = halves.documentWidth;
+  plan.run.document = document;
   plan.run.progressTotal = 2 * sheets;
   plan.run.frames.reserve(std::size_t(2 * sheets));
   auto half = [&](std::int64_t sheet, std::int64_t rowIndex, bool leftHalf,
                   const HeadRotations& rotations) -> std::optional<PlacementRequest> {
-    if (rowIndex >= count || job.rows[rowIndex].isBlank()) return std::nullopt;
-    return halfPlacement(s, sheet, job.rows[rowIndex], leftHalf, rotations);
+    if (rowIndex >= count || rows[rowIndex].isBlank()) return std::nullopt;
+    return halfPlacement(s, halves, sheet, rows[rowIndex], leftHalf, rotations);
   };
   for (std::int64_t i = 0; i < sheets; ++i) {
     const std::int64_t sheet = i + 1;
-    const TwoUpPair rows = twoUpPairRows(i, sheets, s.twoSided);
+    const TwoUpPair pair = twoUpSheetRows(kind, i, sheets, s.twoSided);
+    // 2丁付: a blank row keeps its sheet empty, counted once, and still
+    // counts for the parity of the sheets after it.
+    if (kind == TwoUpKind::SamePage && rows[i].isBlank()) {
+      plan.run.frames.push_back({std::nullopt, 2 * i + 2});
+      continue;
+    }
     const HeadRotations rotations = headRotations(s.headDirection, s.twoSided, sheet);
-    plan.run.frames.push_back({half(sheet, rows.left, true, rotations), 2 * i + 1});
-    plan.run.frames.push_back({half(sheet, rows.right, false, rotations), 2 * i + 2});
+    plan.run.frames.push_back({half(sheet, pair.left, true, rotations), 2 * i + 1});
+    plan.run.frames.push_back({half(sheet, pair.right, false, rotations), 2 * i + 2});
   }
   return plan;
 }
 
-EngineResult imposeTwoUpSamePage(EngineContext& context) {
-  return {runTwoUpPlan(context, planTwoUpSamePage(context.job)), {}};
+namespace {
+
+// Runs the plan of one kind in the engine frame, or returns its refusal.
+EngineResult imposeTwoUp(EngineContext& context, TwoUpKind kind) {
+  const TwoUpPlan plan = planTwoUp(kind, readTwoUpSettings(context.job.settings), context.job.rows);
+  if (!plan.refusal.isEmpty()) return EngineResult::refused(plan.refusal);
+  return EngineResult::ran(runPlan(plan.run, context.layout, context.progress));
 }
 
+}  // namespace
+
+EngineResult imposeTwoUpSamePage(EngineContext& context) { return imposeTwoUp(context, TwoUpKind::SamePage); }
+
 EngineResult imposeTwoUpDifferentPages(EngineContext& context) {
-  return {runTwoUpPlan(context, planTwoUpDifferentPages(context.job)), {}};
+  return imposeTwoUp(context, TwoUpKind::DifferentPages);
 }
 
 }  // namespace plakato

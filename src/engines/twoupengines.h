@@ -18,6 +18,7 @@
 #include "engines/engine.h"
 #include "engines/engineframe.h"
 #include "engines/placementoptions.h"
+#include "engines/twoupsheets.h"
 
 namespace plakato {
 
@@ -71,15 +72,33 @@ struct HeadRotations {
 // (a template can hold one) turns neither page.
 HeadRotations headRotations(int headDirection, bool twoSided, std::int64_t sheet);
 
-// 2面付: the 0-based list rows of the halves of sheet index + 1, with
-// sheetCount P. One-sided: row index on the left, P + index on the right.
-// Two-sided: the same on the even sheets, the two exchanged on the odd ones.
+// The 0-based list rows of the halves of sheet index + 1, with sheetCount P:
+//  - 2丁付: the sheet's own row, index, in both;
+//  - 2面付 (twoUpPairRows): one-sided row index on the left, P + index on the
+//    right; two-sided the same on the even sheets, the two exchanged on the
+//    odd ones.
 struct TwoUpPair {
   std::int64_t left = 0;
   std::int64_t right = 0;
   friend bool operator==(const TwoUpPair&, const TwoUpPair&) = default;
 };
 TwoUpPair twoUpPairRows(std::int64_t index, std::int64_t sheetCount, bool twoSided);
+TwoUpPair twoUpSheetRows(TwoUpKind kind, std::int64_t index, std::int64_t sheetCount, bool twoSided);
+
+// The kind a two-up engine kind imposes: 2丁付 for TwoUpSamePage, else 2面付.
+TwoUpKind twoUpKind(EngineKind kind);
+
+// What the two-up tab sets, read from the job by readTwoUpSettings(), the
+// one reading of its fields for the engines and the diagram alike.
+struct TwoUpSettings {
+  PageGeometry page;
+  PlacementOptions options;
+  bool centreCut = false;  // センターを1度裁ち
+  double gap = 0;          // ドブ幅 as read; 0 with the centre cut, which never reads it
+  int headDirection = 0;   // the head-direction popup's row
+  bool twoSided = false;   // 片面 off
+};
+TwoUpSettings readTwoUpSettings(const JobSettings& settings);
 
 // A whole run, planned before any script (engines/engineframe.h): the
 // document, the progress total and the halves in order, each filled with a
@@ -91,11 +110,10 @@ struct TwoUpPlan {
 };
 
 // 2丁付: N sheets; the total is 2N. A row's left half counts 2i + 1 and its
-// right half 2i + 2; a blank row places nothing and counts 2i + 2 once.
-TwoUpPlan planTwoUpSamePage(const Job& job);
-// 2面付: P sheets; the total is 2P. Every half counts, filled or not: 2i + 1
-// the left, 2i + 2 the right. A half stays empty when its row lies beyond
-// the list or is blank.
-TwoUpPlan planTwoUpDifferentPages(const Job& job);
+//   right half 2i + 2; a blank row places nothing and counts 2i + 2 once.
+// 2面付: P sheets (twoUpSheetCount of the rows as they are now); the total is
+//   2P. Every half counts, filled or not: 2i + 1 the left, 2i + 2 the right.
+//   A half stays empty when its row lies beyond the list or is blank.
+TwoUpPlan planTwoUp(TwoUpKind kind, const TwoUpSettings& settings, const QList<FileListRow>& rows);
 
 }  // namespace plakato

@@ -22,7 +22,7 @@ namespace plakato {
 
 class LayoutApplication : public LayoutScripts {
  public:
-  explicit LayoutApplication(LayoutSession& session = LayoutSession::instance());
+  explicit LayoutApplication(LayoutSession& session);
 
   bool makeSinglePageDocument(const SinglePageDocumentRequest& request) override;
   bool makeSpreadDocument(const SpreadDocumentRequest& request) override;

@@ -4,11 +4,6 @@
 
 namespace plakato {
 
-LayoutSession& LayoutSession::instance() {
-  static LayoutSession session;
-  return session;
-}
-
 ScriptRunner& LayoutSession::runner() {
   if (!runner_) runner_ = std::make_unique<NoLayoutRunner>();
   return *runner_;

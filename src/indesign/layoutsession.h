@@ -9,13 +9,12 @@
 
 namespace plakato {
 
+// The program has one, made at start-up (app/startup.h), which installs the
+// runner that PLAKATO_SCRIPT_RUNNER chooses (standin/runnerchoice.h) and hands
+// the session to everything that talks to the application; tests make their
+// own.
 class LayoutSession {
  public:
-  // The program's one session. Start-up installs the runner that
-  // PLAKATO_SCRIPT_RUNNER chooses (standin/runnerchoice.h); tests install
-  // their own.
-  static LayoutSession& instance();
-
   // The installed runner; while none is installed (or after
   // setRunner(nullptr)), a NoLayoutRunner: no page-layout application runs.
   ScriptRunner& runner();

@@ -12,22 +12,22 @@ int findTemplateByName(const QList<Template>& templates, const QString& name) {
   return -1;
 }
 
-UnattendedOutcome runUnattended(const QList<Template>& templates, const UnattendedRunSteps& steps) {
-  const int found = findTemplateByName(templates, steps.preferences().templateName);
+UnattendedOutcome runUnattended(const QList<Template>& templates, UnattendedRunSteps& steps) {
+  const int found = findTemplateByName(templates, steps.startupPreferences().templateName);
   if (found < 0) {
     dialogs().message(kTemplateNotFoundMessage);
     return UnattendedOutcome::TemplateNotFound;
   }
-  steps.loadTemplate(templates[found]);
+  steps.loadStartupTemplate(templates[found]);
 
-  if (!steps.findApplication()) {
+  if (!steps.findLayoutApplication()) {
     dialogs().message(kNoLayoutApplicationVersionMessage);
     return UnattendedOutcome::NoLayoutApplication;
   }
-  steps.runJob();
+  steps.runUnattendedJob();
 
   // After the outcome message, whatever the outcome.
-  if (!preferenceFlagOn(steps.preferences().quitAfterRun)) return UnattendedOutcome::Ran;
+  if (!preferenceFlagOn(steps.startupPreferences().quitAfterRun)) return UnattendedOutcome::Ran;
   steps.quit();
   return UnattendedOutcome::RanAndQuit;
 }

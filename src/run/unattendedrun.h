@@ -4,12 +4,12 @@
 // layout application is looked up afresh, the job runs as from the run button
 // (without the list test) and, when "作業終了後" is on, the program quits.
 //
-// The sequence lives here without widgets; the main window hands in what each
-// step does to it (see UnattendedRunSteps).
+// The sequence lives here without widgets; what each step does to the program
+// is the UnattendedRunSteps interface, which the main window's run control
+// implements.
 
 #include <QList>
 #include <QString>
-#include <functional>
 
 #include "common/jobsettings.h"
 
@@ -25,19 +25,22 @@ inline const QString kNoLayoutApplicationVersionMessage = QStringLiteral(
 // none does.
 int findTemplateByName(const QList<Template>& templates, const QString& name);
 
-struct UnattendedRunSteps {
+// What the unattended run does to the program around it.
+class UnattendedRunSteps {
+ public:
+  virtual ~UnattendedRunSteps() = default;
   // The start-up preferences, read at each use (the template name for the
   // search, the quit flag after the run).
-  std::function<StartupPreferences()> preferences;
-  // Loads the found template into the main window.
-  std::function<void(const Template&)> loadTemplate;
+  virtual StartupPreferences startupPreferences() = 0;
+  // Loads the found template into the job.
+  virtual void loadStartupTemplate(const Template& t) = 0;
   // Looks the running layout application up again; true when one answers.
-  std::function<bool()> findApplication;
+  virtual bool findLayoutApplication() = 0;
   // Runs the job as the run button does from its layout-application test on,
   // ending with its one outcome message.
-  std::function<void()> runJob;
+  virtual void runUnattendedJob() = 0;
   // Quits the program in order (lists and preferences written), exit status 0.
-  std::function<void()> quit;
+  virtual void quit() = 0;
 };
 
 enum class UnattendedOutcome {
@@ -48,6 +51,6 @@ enum class UnattendedOutcome {
 };
 
 // The whole unattended run over the main window's templates.
-UnattendedOutcome runUnattended(const QList<Template>& templates, const UnattendedRunSteps& steps);
+UnattendedOutcome runUnattended(const QList<Template>& templates, UnattendedRunSteps& steps);
 
 }  // namespace plakato

@@ -1,6 +1,5 @@
 #include "standin/runnerchoice.h"
 
-#include "indesign/layoutsession.h"
 #include "indesign/nolayoutrunner.h"
 #include "indesign/osascriptrunner.h"
 #include "standin/standinrunner.h"
@@ -19,8 +18,6 @@ std::unique_ptr<ScriptRunner> makeScriptRunner(ScriptRunnerKind kind) {
   return std::make_unique<NoLayoutRunner>();
 }
 
-void installChosenScriptRunner() {
-  LayoutSession::instance().setRunner(makeScriptRunner(scriptRunnerKind()));
-}
+void installChosenScriptRunner(LayoutSession& session) { session.setRunner(makeScriptRunner(scriptRunnerKind())); }
 
 }  // namespace plakato

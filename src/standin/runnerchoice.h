@@ -7,6 +7,7 @@
 #include <memory>
 
 #include "common/environment.h"
+#include "indesign/layoutsession.h"
 #include "indesign/scriptrunner.h"
 
 namespace plakato {
@@ -15,7 +16,7 @@ namespace plakato {
 // PDF export; Osascript: the osascript program; None: no application runs.
 std::unique_ptr<ScriptRunner> makeScriptRunner(ScriptRunnerKind kind);
 
-// Installs the runner of scriptRunnerKind() in LayoutSession::instance().
-void installChosenScriptRunner();
+// Installs the runner of scriptRunnerKind() in session.
+void installChosenScriptRunner(LayoutSession& session);
 
 }  // namespace plakato

@@ -14,27 +14,29 @@
 
 namespace plakato {
 
+int StandardPageCounter::pdfPages(const QString& path) { return PdfPageReader().pageCount(path); }
+
+// The reply's leading number is the count; an error text reads as 0 pages.
+int StandardPageCounter::layoutDocumentPages(const QString& path) {
+  if (!session_) return 0;
+  const std::int64_t pages = readInteger(LayoutApplication(*session_).countDocumentPages(path));
+  if (pages <= 0) return 0;
+  return pages > std::numeric_limits<int>::max() ? std::numeric_limits<int>::max() : int(pages);
+}
+
 namespace {
-
-class StandardPageCounter : public PageCounter {
- public:
-  int pdfPages(const QString& path) override { return PdfPageReader().pageCount(path); }
-
-  // The layout application opens the document, reports its number of pages
-  // and closes it again. Its reply's leading number is the count; an error
-  // text reads as 0 pages.
-  int layoutDocumentPages(const QString& path) override {
-    const std::int64_t pages = readInteger(LayoutApplication().countDocumentPages(path));
-    if (pages <= 0) return 0;
-    return pages > std::numeric_limits<int>::max() ? std::numeric_limits<int>::max() : int(pages);
-  }
-};
-
+PageCounter* installedCounter = nullptr;
 }  // namespace
 
 PageCounter& standardPageCounter() {
-  static StandardPageCounter counter;
-  return counter;
+  static StandardPageCounter withoutSession;
+  return installedCounter ? *installedCounter : withoutSession;
+}
+
+PageCounter* setStandardPageCounter(PageCounter* counter) {
+  PageCounter* previous = installedCounter;
+  installedCounter = counter;
+  return previous;
 }
 
 int addDocumentToList(FileListModel& list, const QString& path, PageCounter& counter) {

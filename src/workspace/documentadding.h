@@ -8,6 +8,7 @@
 namespace plakato {
 
 class FileListModel;
+class LayoutSession;
 
 // Counts the pages of the documents the list takes.
 class PageCounter {
@@ -21,8 +22,28 @@ class PageCounter {
   virtual int layoutDocumentPages(const QString& path) = 0;
 };
 
-// The program's own: the PDF page reader and the layout application.
+// The program's own counter: the PDF page reader, and for layout documents
+// the layout application of session, which opens the document, reports its
+// number of pages and closes it again. Without a session a layout document
+// counts no pages.
+class StandardPageCounter : public PageCounter {
+ public:
+  explicit StandardPageCounter(LayoutSession* session = nullptr) : session_(session) {}
+  int pdfPages(const QString& path) override;
+  int layoutDocumentPages(const QString& path) override;
+
+ private:
+  LayoutSession* session_;
+};
+
+// The counter addDocumentToList() uses when it is given none: the one
+// installed with setStandardPageCounter() (the application installs one over
+// the program's layout session), else a StandardPageCounter without a
+// session.
 PageCounter& standardPageCounter();
+// Installs counter (not owned) as standardPageCounter(); nullptr goes back to
+// the one without a session. Returns the counter installed before.
+PageCounter* setStandardPageCounter(PageCounter* counter);
 
 // Adds the document at path to list, one row per page, at the end: name,
 // page number, the file's absolute native path, and the running number it

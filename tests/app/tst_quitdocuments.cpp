@@ -54,25 +54,24 @@ struct Program {
   FixtureDir fixtures;
   standin::Application documents;
   std::unique_ptr<standin::PdfExporter> exporter = standin::makePdfExporter();
+  LayoutSession session;
   std::unique_ptr<Application> app;
 
   explicit Program(const QStringList& launchDocuments = {}, const QList<Template>& templates = {}) {
     if (!templates.isEmpty()) putFile(templateListPath(), templateListBytes(templates));
-    LayoutSession::instance().setRunner(std::make_unique<standin::StandInRunner>(documents, *exporter));
-    app = startApplication(launchDocuments);
+    session.setRunner(std::make_unique<standin::StandInRunner>(documents, *exporter));
+    app = startApplication(launchDocuments, session);
   }
   ~Program() {
     app.reset();
     flushDeletes();
-    LayoutSession::instance().setRunner(nullptr);
-    LayoutSession::instance().setApplicationName(QString());
   }
 
   // An untitled document of one page, as a run leaves it.
   void makeDocument() {
     const ComposedScript script =
         composeSinglePageDocument(standin::Application::kName, SinglePageDocumentRequest{1, 210, 297, 3});
-    QCOMPARE(LayoutSession::instance().runner().run(script.source), QStringLiteral("true"));
+    QCOMPARE(session.runner().run(script.source), QStringLiteral("true"));
   }
   QStringList kept() const {
     QStringList names;
@@ -103,12 +102,12 @@ class QuitDocumentsTest : public QObject {
       QVERIFY(program.app->documentWindow());
       QVERIFY(!program.app->documentWindow()->isVisible());  // nothing kept, nothing run yet
     }
-    LayoutSession::instance().setRunner(std::make_unique<RecordingRunner>());
-    std::unique_ptr<Application> app = startApplication({});
+    LayoutSession session;
+    session.setRunner(std::make_unique<RecordingRunner>());
+    std::unique_ptr<Application> app = startApplication({}, session);
     QVERIFY(!app->documentWindow());
     app.reset();
     flushDeletes();
-    LayoutSession::instance().setRunner(nullptr);
   }
 
   // the operator's answer -> quit, kept

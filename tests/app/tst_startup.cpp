@@ -75,12 +75,17 @@ const QString kStartIt = QStringLiteral("InDesignを起動して下さい。");
 class StartupTest : public QObject {
   Q_OBJECT
 
+  // The program's layout session; unless a test installs its own runner, no
+  // layout application is running.
+  std::unique_ptr<LayoutSession> session;
+
  private slots:
-  // Unless a test installs its own, no layout application is running.
-  void init() { LayoutSession::instance().setRunner(std::make_unique<NoLayoutRunner>()); }
+  void init() {
+    session = std::make_unique<LayoutSession>();
+    session->setRunner(std::make_unique<NoLayoutRunner>());
+  }
   void cleanup() {
-    LayoutSession::instance().setRunner(nullptr);
-    LayoutSession::instance().setApplicationName(QString());
+    session.reset();
     qunsetenv("PLAKATO_UPDATE_URL");
   }
 
@@ -89,7 +94,7 @@ class StartupTest : public QObject {
     ScopedDialogs dialogs;
     QStringList trace;
     setStartupTrace(&trace);
-    auto app = startApplication({});
+    auto app = startApplication({}, *session);
     setStartupTrace(nullptr);
     const QStringList expected{
         "file types",
@@ -115,7 +120,7 @@ class StartupTest : public QObject {
   void closingWritesListsThenPreferences() {
     IsolatedSettings settings;
     ScopedDialogs dialogs;
-    auto app = startApplication({});
+    auto app = startApplication({}, *session);
     QStringList trace;
     setStartupTrace(&trace);
     app->mainWindow()->close();
@@ -129,7 +134,7 @@ class StartupTest : public QObject {
     IsolatedSettings settings;
     ScopedDialogs dialogs;
     QVERIFY(!QFileInfo::exists(settings.dataHome() + "/Velmora"));
-    auto app = startApplication({});
+    auto app = startApplication({}, *session);
     QCOMPARE(fileContents(preferencesFile(settings)), defaultPreferencesBytes());
     QCOMPARE(app->preferences(), (StartupPreferences{"0", "", "0"}));
     QCOMPARE(app->preferencesPath(), preferencesFile(settings));
@@ -140,7 +145,7 @@ class StartupTest : public QObject {
     ScopedDialogs dialogs;
     const StartupPreferences stored{"1", "A&B <\"名刺\">", "1"};
     {
-      auto app = startApplication({});
+      auto app = startApplication({}, *session);
       app->setPreferences(stored);
       app->mainWindow()->close();
       app->close();
@@ -148,7 +153,7 @@ class StartupTest : public QObject {
     const QByteArray written = fileContents(preferencesFile(settings));
     QVERIFY(written.endsWith("</pdf-plakato>\n"));
     QVERIFY(written.contains("value=\"A&amp;B &lt;&quot;"));
-    auto again = startApplication({});
+    auto again = startApplication({}, *session);
     QCOMPARE(again->preferences(), stored);
   }
 
@@ -182,7 +187,7 @@ class StartupTest : public QObject {
     IsolatedSettings settings;
     writeAll(preferencesFile(settings), contents);
     ScopedDialogs dialogs;
-    auto app = startApplication({});
+    auto app = startApplication({}, *session);
     QCOMPARE(app->preferences(), expected);
     // Whatever the file held, start-up went on to the probe.
     QVERIFY(!dialogs->messages.isEmpty());
@@ -216,7 +221,7 @@ class StartupTest : public QObject {
     writeAll(preferencesFile(settings), broken);
     ScopedDialogs dialogs;
     {
-      auto app = startApplication({});
+      auto app = startApplication({}, *session);
       QCOMPARE(app->preferences(), StartupPreferences{});
       app->close();
     }
@@ -259,7 +264,7 @@ class StartupTest : public QObject {
     ScopedDialogs dialogs;
     QElapsedTimer clock;
     clock.start();
-    auto app = startApplication({});
+    auto app = startApplication({}, *session);
     QVERIFY2(clock.elapsed() < 2000, "the start waited for the file");
     if (pipe) QVERIFY(!pipe->releasedAReader());
 
@@ -311,20 +316,20 @@ class StartupTest : public QObject {
     {
       ScopedDialogs dialogs;
       testing::FileSizeLimit full(0);
-      auto app = startApplication({});
+      auto app = startApplication({}, *session);
       QVERIFY2(saveErrors(dialogs->messages), qPrintable(dialogs->messages.join(" | ")));
       QCOMPARE(folder.entryList(QDir::Files | QDir::Hidden), QStringList{});
     }
     QMap<QString, QByteArray> before;
     {
       ScopedDialogs dialogs;
-      auto app = startApplication({});
+      auto app = startApplication({}, *session);
       app->mainWindow()->close();
       app->close();
       for (const QString& name : files) before[name] = fileContents(folder.filePath(name));
     }
     ScopedDialogs dialogs;
-    auto app = startApplication({});
+    auto app = startApplication({}, *session);
     app->setPreferences(StartupPreferences{"1", "a template name long enough to change the file", "1"});
     {
       testing::FileSizeLimit full(40);
@@ -340,7 +345,7 @@ class StartupTest : public QObject {
     IsolatedSettings settings;
     writeAll(settings.dataHome() + "/Velmora", "a file where the folder should be");
     ScopedDialogs dialogs;
-    auto app = startApplication({});
+    auto app = startApplication({}, *session);
     const QString expected = QStringLiteral("Save error: cannot create the folder %1 (%2)")
                                  .arg(settings.dataHome() + "/Velmora/doririvazi", qt_error_string(ENOTDIR));
     QVERIFY2(dialogs->messages.contains(expected), qPrintable(dialogs->messages.join(" | ")));
@@ -356,7 +361,7 @@ class StartupTest : public QObject {
     ScopedDialogs dialogs;
     QElapsedTimer clock;
     clock.start();
-    auto app = startApplication({dir.path("stream.pdf"), dir.path("a.pdf")});
+    auto app = startApplication({dir.path("stream.pdf"), dir.path("a.pdf")}, *session);
     QVERIFY2(clock.elapsed() < 2000, "the start waited for the FIFO");
     QVERIFY(!fifo.releasedAReader());
     QVERIFY(dialogs->messages.contains(
@@ -369,7 +374,7 @@ class StartupTest : public QObject {
   void theMainWindowOpensCentredOnTheScreen() {
     IsolatedSettings settings;
     ScopedDialogs dialogs;
-    auto app = startApplication({});
+    auto app = startApplication({}, *session);
     const QRect area = QGuiApplication::primaryScreen()->availableGeometry();
     const QRect window = app->mainWindow()->geometry();
     QVERIFY2(qAbs(window.center().x() - area.center().x()) <= 1 && qAbs(window.center().y() - area.center().y()) <= 1,
@@ -398,12 +403,12 @@ class StartupTest : public QObject {
     QFETCH(bool, message);
     QFETCH(QString, kept);
     IsolatedSettings settings;
-    LayoutSession::instance().setApplicationName(QStringLiteral("stale name"));
-    if (runner == 1) LayoutSession::instance().setRunner(std::make_unique<FakeRunner>(answers, name));
+    session->setApplicationName(QStringLiteral("stale name"));
+    if (runner == 1) session->setRunner(std::make_unique<FakeRunner>(answers, name));
     ScopedDialogs dialogs;
-    auto app = startApplication({});
+    auto app = startApplication({}, *session);
     QCOMPARE(dialogs->messages, message ? QStringList{kStartIt} : QStringList{});
-    QCOMPARE(LayoutSession::instance().applicationName(), kept);
+    QCOMPARE(session->applicationName(), kept);
   }
 
   void updateCheckOnlyWithAServer() {
@@ -412,7 +417,7 @@ class StartupTest : public QObject {
     QStringList asked;
     int windowsShown = 0;
     auto runOpen = [&](bool newer) {
-      Application app;
+      Application app(*session);
       app.setUpdateCheck([&](const QString& id, const QString& version) {
         asked << id + ":" + version;
         return newer;
@@ -432,7 +437,7 @@ class StartupTest : public QObject {
     QCOMPARE(asked, (QStringList{"3:221", "3:221"}));
     QCOMPARE(windowsShown, 1);
     // Without an installed check the answer is "no newer version".
-    Application plain;
+    Application plain(*session);
     plain.createMainWindow();
     plain.open();
     QCOMPARE(windowsShown, 1);
@@ -443,7 +448,7 @@ class StartupTest : public QObject {
     FixtureDir dir;
     testing::writeNumberedPdf(dir.path("a.pdf"), 2);
     ScopedDialogs dialogs;
-    auto app = startApplication({dir.path("a.pdf"), dir.path("b.png"), dir.path("c.psd")});
+    auto app = startApplication({dir.path("a.pdf"), dir.path("b.png"), dir.path("c.psd")}, *session);
     QVERIFY(!app->started());
     const QList<FileListRow> rows = app->workspace()->files().rows();
     QCOMPARE(rows.size(), 4);
@@ -457,7 +462,7 @@ class StartupTest : public QObject {
   void plainLaunch() {
     IsolatedSettings settings;
     ScopedDialogs dialogs;
-    auto app = startApplication({});
+    auto app = startApplication({}, *session);
     QVERIFY(app->started());
     QVERIFY(!app->mainWindow()->launchTimer()->isActive());
     QCOMPARE(app->workspace()->files().rows().size(), 0);
@@ -471,7 +476,7 @@ class StartupTest : public QObject {
   void anEmptyDocumentIsIgnored() {
     IsolatedSettings settings;
     ScopedDialogs dialogs;
-    auto app = startApplication({});
+    auto app = startApplication({}, *session);
     app->openDocument(QString());
     QVERIFY(!app->mainWindow()->launchTimer()->isActive());
     QCOMPARE(app->workspace()->files().rows().size(), 0);
@@ -481,7 +486,7 @@ class StartupTest : public QObject {
     IsolatedSettings settings;
     TimerWatchingDialogs dialogs;
     Dialogs* before = setDialogs(&dialogs);
-    auto app = startApplication({});
+    auto app = startApplication({}, *session);
     dialogs.timerRunning.clear();
     app->openDocument(QStringLiteral("/first/a.png"));
     QVERIFY(app->mainWindow()->launchTimer()->isActive());
@@ -495,7 +500,7 @@ class StartupTest : public QObject {
   void everyDocumentRestartsTheFullPeriod() {
     IsolatedSettings settings;
     ScopedDialogs dialogs;
-    auto app = startApplication({QStringLiteral("/a/1.png")});
+    auto app = startApplication({QStringLiteral("/a/1.png")}, *session);
     QTimer* timer = app->mainWindow()->launchTimer();
     QTest::qWait(400);
     QVERIFY(timer->remainingTime() <= 1700);
@@ -509,7 +514,7 @@ class StartupTest : public QObject {
     IsolatedSettings settings;
     writeAll(preferencesFile(settings), preferencesBytes(StartupPreferences{"1", "毎朝", "0"}));
     ScopedDialogs dialogs;
-    auto app = startApplication({QStringLiteral("/a/1.png"), QStringLiteral("/a/2.png"), QStringLiteral("/a/3.png")});
+    auto app = startApplication({QStringLiteral("/a/1.png"), QStringLiteral("/a/2.png"), QStringLiteral("/a/3.png")}, *session);
     QSignalSpy fired(app->mainWindow()->launchTimer(), &QTimer::timeout);
     QVERIFY(fired.wait(3000));
     QTest::qWait(100);
@@ -536,7 +541,7 @@ class StartupTest : public QObject {
     QFETCH(int, requests);
     IsolatedSettings settings;
     ScopedDialogs dialogs;
-    auto app = startApplication(plainLaunch ? QStringList{} : QStringList{QStringLiteral("/a/1.png")});
+    auto app = startApplication(plainLaunch ? QStringList{} : QStringList{QStringLiteral("/a/1.png")}, *session);
     app->setPreferences(StartupPreferences{autoRun, "T", "0"});
     // The request alone is looked at here, not the run.
     QObject::disconnect(app.get(), &Application::unattendedRunRequested, nullptr, nullptr);
@@ -552,7 +557,7 @@ class StartupTest : public QObject {
   void oneMainWindowOnly() {
     IsolatedSettings settings;
     ScopedDialogs dialogs;
-    auto app = startApplication({QStringLiteral("/a/1.png")});
+    auto app = startApplication({QStringLiteral("/a/1.png")}, *session);
     MainWindow* first = app->mainWindow();
     QCOMPARE(app->createMainWindow(), first);
     app->openDocument(QStringLiteral("/a/2.png"));

@@ -13,6 +13,7 @@
 #include "app/mainmenubar.h"
 #include "app/startup.h"
 #include "app/startupsettingssheet.h"
+#include "indesign/layoutsession.h"
 #include "common/startuptrace.h"
 #include "common/ui/uifont.h"
 #include "mainwindow/mainwindow.h"
@@ -30,6 +31,8 @@ Q_DECLARE_METATYPE(plakato::StartupPreferences)
 
 class StartupSheetTest : public QObject {
   Q_OBJECT
+
+  LayoutSession session;  // the program's; no layout application runs
 
   static void addTemplates(Workspace* workspace, const QStringList& names) {
     QList<Template> templates = workspace->templates().templates();
@@ -268,7 +271,7 @@ class StartupSheetTest : public QObject {
   void editCommandsActOnTheFocusedField() {
     IsolatedSettings settings;
     ScopedDialogs dialogs;
-    auto app = startApplication({});
+    auto app = startApplication({}, session);
     MainWindow* window = app->mainWindow();
     window->activateWindow();
     QLineEdit* bleed = plakato::testing::MainWindowControls(window).bleedField;
@@ -291,7 +294,7 @@ class StartupSheetTest : public QObject {
   void quitClosesTheMainWindow() {
     IsolatedSettings settings;
     ScopedDialogs dialogs;
-    auto app = startApplication({});
+    auto app = startApplication({}, session);
     QSignalSpy closed(app->mainWindow(), &MainWindow::closed);
     app->menuBar()->quitAction()->trigger();
     QCOMPARE(closed.count(), 1);
@@ -300,7 +303,7 @@ class StartupSheetTest : public QObject {
   void theAboutItemOpensTheAboutBox() {
     IsolatedSettings settings;
     ScopedDialogs dialogs;
-    auto app = startApplication({});
+    auto app = startApplication({}, session);
     const int before = int(QApplication::topLevelWidgets().size());
     app->menuBar()->aboutAction()->trigger();
     QCOMPARE(int(QApplication::topLevelWidgets().size()), before + 1);
@@ -317,7 +320,7 @@ class StartupSheetTest : public QObject {
   void theCommandFillsAndStores() {
     IsolatedSettings settings;
     ScopedDialogs dialogs;
-    auto app = startApplication({});
+    auto app = startApplication({}, session);
     addTemplates(app->workspace(), {"朝刊", "Weekly"});
     app->setPreferences(StartupPreferences{"0", "weekly", "1"});
     app->menuBar()->startupSettingsAction()->trigger();
@@ -356,7 +359,7 @@ class StartupSheetTest : public QObject {
     IsolatedSettings settings;
     ScopedDialogs dialogs;
     {
-      auto app = startApplication({});
+      auto app = startApplication({}, session);
       addTemplates(app->workspace(), {"A & B"});
       StartupSettingsSheet* sheet = app->showStartupSettings();
       sheet->autoRunCheck()->setChecked(true);
@@ -365,7 +368,7 @@ class StartupSheetTest : public QObject {
       sheet->storeButton()->click();
       app->close();
     }
-    auto again = startApplication({});
+    auto again = startApplication({}, session);
     QCOMPARE(again->preferences(), (StartupPreferences{"1", "A & B", "1"}));
   }
 };

@@ -5,30 +5,57 @@
 
 #include "diagramchecks.h"
 #include "diagrams/bookletdiagram.h"
+#include "engines/enginetable.h"
 
 using namespace plakato;
 using namespace plakato::diagrams;
 
 namespace {
 
+enum KindRow { kSaddleStitch = 0, kPerfectBinding = 1, kFoldBinding = 2, kPageOrder = 3 };
+
 JobSettings booklet(int kind, int binding, const char* gutter = "0") {
   JobSettings s;
+  s.modeTab = 1;
   s.bookletKind = kind;
   s.bookletBinding = binding;
   s.gutterMm = QString::fromUtf8(gutter);
   return s;
 }
 
-}  // namespace
-
-// list rows -> spreads
-TEST(BookletDiagram, SpreadsOfTheBooklet) {
-  const std::pair<std::int64_t, std::int64_t> cases[] = {{0, 2}, {1, 2}, {3, 2}, {4, 2}, {5, 4},
-                                                          {6, 4}, {7, 4}, {8, 4}, {9, 6}, {5000, 2500}};
-  for (const auto& [rows, spreads] : cases) EXPECT_EQ(bookletSpreadCount(rows), spreads) << rows;
+// Spread `spread` of the job's booklet of listRows rows as the preview draws
+// it: in the order and binding of the engine the job chooses.
+Diagram spreadOf(const JobSettings& s, std::int64_t listRows, std::int64_t spread) {
+  const BookletVariant variant = bookletVariant(chooseEngine(s));
+  return bookletDiagram(*variant.order, variant.binding, listRows, spread, diagramGutter(s));
 }
 
-// The booklet of 8 pages, spreads 1 to 4 as left|right, every kind and binding.
+// "left|right"
+QString numbersOf(const Diagram& d) {
+  const auto texts = textsOf(d);
+  return texts.size() == 2 ? texts[0].text + QLatin1Char('|') + texts[1].text : QStringLiteral("?");
+}
+
+}  // namespace
+
+// list rows -> spreads of a four-page booklet, and of fold binding, which
+// pads to an even count only; an empty list shows the smallest booklet.
+TEST(BookletDiagram, SpreadsOfTheBooklet) {
+  const struct {
+    std::int64_t rows, fourPage, fold;
+  } cases[] = {{0, 2, 1}, {1, 2, 1}, {2, 2, 1}, {3, 2, 2}, {4, 2, 2}, {5, 4, 3},
+               {6, 4, 3}, {7, 4, 4}, {8, 4, 4}, {9, 6, 5}, {5000, 2500, 2500}};
+  for (const auto& c : cases) {
+    EXPECT_EQ(bookletSpreadCount(BookletOrder::SaddleStitch, c.rows), c.fourPage) << c.rows;
+    EXPECT_EQ(bookletSpreadCount(BookletOrder::PerfectBinding, c.rows), c.fourPage) << c.rows;
+    EXPECT_EQ(bookletSpreadCount(BookletOrder::FoldBinding, c.rows), c.fold) << c.rows;
+    // ページ順 does not page; it shows the four-page booklet's count.
+    EXPECT_EQ(pageOrderTotal(c.rows), c.fourPage) << c.rows;
+  }
+}
+
+// The booklet of 8 pages, spreads 1 to 4 as left|right, every kind and binding
+// row; a binding row other than 0 binds on the right.
 TEST(BookletDiagram, NumbersOfEightPages) {
   const struct {
     int kind;
@@ -38,15 +65,19 @@ TEST(BookletDiagram, NumbersOfEightPages) {
       {kSaddleStitch, 0, {"8|1", "2|7", "6|3", "4|5"}},   {kSaddleStitch, 1, {"1|8", "7|2", "3|6", "5|4"}},
       {kPerfectBinding, 0, {"4|1", "2|3", "8|5", "6|7"}}, {kPerfectBinding, 1, {"1|4", "3|2", "5|8", "7|6"}},
       {kFoldBinding, 0, {"1|2", "3|4", "5|6", "7|8"}},    {kFoldBinding, 1, {"2|1", "4|3", "6|5", "8|7"}},
-      {kPageOrder, 0, {"|", "|", "|", "|"}},              {kSaddleStitch, -1, {"1|8", "7|2", "3|6", "5|4"}},
+      {kSaddleStitch, -1, {"1|8", "7|2", "3|6", "5|4"}},
   };
   for (const auto& c : cases) {
+    const JobSettings s = booklet(c.kind, c.binding);
+    EXPECT_EQ(sheetDiagramOf(s), SheetDiagram::Booklet);
     for (int spread = 1; spread <= 4; ++spread) {
-      const SpreadNumbers n = bookletSpreadNumbers(c.kind, c.binding, 8, spread);
-      EXPECT_EQ(n.left + QLatin1Char('|') + n.right, QString::fromLatin1(c.spreads[spread - 1]))
+      EXPECT_EQ(numbersOf(spreadOf(s, 8, spread)), QString::fromLatin1(c.spreads[spread - 1]))
           << "kind " << c.kind << ", binding " << c.binding << ", spread " << spread;
     }
   }
+  // ページ順, and a kind row the popup does not have (page order is what
+  // the run imposes then), show the page-order sketch instead.
+  for (const int kind : {int(kPageOrder), -1, 7}) EXPECT_EQ(sheetDiagramOf(booklet(kind, 0)), SheetDiagram::PageOrder) << kind;
 }
 
 // An empty list is a booklet of 4 pages; a spread beyond the booklet still
@@ -58,8 +89,8 @@ TEST(BookletDiagram, NumbersOfShortAndPassedBooklets) {
     const char* numbers;
   } cases[] = {{0, 1, "4|1"}, {0, 2, "2|3"}, {4, 3, "2|3"}, {4, 5, "0|5"}};
   for (const auto& c : cases) {
-    const SpreadNumbers n = bookletSpreadNumbers(kSaddleStitch, 0, 2 * bookletSpreadCount(c.listRows), c.spread);
-    EXPECT_EQ(n.left + QLatin1Char('|') + n.right, QString::fromLatin1(c.numbers)) << c.listRows << " " << c.spread;
+    EXPECT_EQ(numbersOf(spreadOf(booklet(kSaddleStitch, 0), c.listRows, c.spread)), QString::fromLatin1(c.numbers))
+        << c.listRows << " " << c.spread;
   }
 }
 
@@ -87,7 +118,7 @@ TEST(BookletDiagram, NumbersMoveWithTheGutterAndTheirDigits) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(std::string("gutter ") + c.gutter + ", spread " + std::to_string(c.spread));
-    const Diagram d = bookletDiagram(booklet(kSaddleStitch, 0, c.gutter), c.listRows, c.spread);
+    const Diagram d = spreadOf(booklet(kSaddleStitch, 0, c.gutter), c.listRows, c.spread);
     EXPECT_EQ(d.base, QStringLiteral("bookletZu"));
     const auto texts = textsOf(d);
     ASSERT_EQ(texts.size(), 2u);
@@ -126,9 +157,11 @@ TEST(BookletDiagram, PageOrderShowsTheFirstThreePages) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(std::to_string(c.binding) + " " + c.gutter);
-    // Neither the list nor the spread changes it.
-    for (const std::int64_t rows : {0, 40}) {
-      const Diagram d = bookletDiagram(booklet(kPageOrder, c.binding, c.gutter), rows, rows / 4 + 1);
+    // Nothing but the binding and the gutter changes it.
+    {
+      const JobSettings s = booklet(kPageOrder, c.binding, c.gutter);
+      EXPECT_EQ(sheetDiagramOf(s), SheetDiagram::PageOrder);
+      const Diagram d = pageOrderDiagram(s.bookletBinding, diagramGutter(s));
       EXPECT_EQ(d.base, QString::fromLatin1(c.base));
       const auto texts = textsOf(d);
       ASSERT_EQ(texts.size(), 3u);
@@ -149,7 +182,7 @@ TEST(BookletDiagram, PageOrderShowsTheFirstThreePages) {
     }
   }
   // A binding the popup does not have: nothing on the ground.
-  const Diagram none = bookletDiagram(booklet(kPageOrder, -1), 8, 1);
+  const Diagram none = pageOrderDiagram(-1, 0);
   EXPECT_TRUE(none.base.isEmpty());
   EXPECT_TRUE(none.items.empty());
 }

@@ -27,6 +27,11 @@ JobSettings multiUp(const char* rows, const char* columns, const char* width = "
   return s;
 }
 
+// The diagram of a job, read as the preview reads it.
+MultiUpDiagram drawn(const JobSettings& s, std::int64_t listRows, SheetState& sheet) {
+  return multiUpDiagram(readMultiUpSettings(s), listRows, sheet);
+}
+
 QString labelsOf(const SheetState& sheet, int columns) {
   QString text;
   for (int i = 0; i < sheet.pageNumberLabels.size(); ++i) {
@@ -41,7 +46,7 @@ QString labelsOf(const SheetState& sheet, int columns) {
 // 2 rows × 3 columns of 210 × 297 mm with 3 mm bleed.
 TEST(MultiUpDiagram, SizeAndCellsOfTheWorkedExample) {
   SheetState sheet;
-  const MultiUpDiagram d = multiUpDiagram(multiUp("2", "3"), 6, sheet);
+  const MultiUpDiagram d = drawn(multiUp("2", "3"), 6, sheet);
   EXPECT_TRUE(d.corrections.empty());
   EXPECT_EQ(d.sizeLabel, QStringLiteral("縦：600mm 横：642mm"));
   EXPECT_EQ(d.diagram.size, kLargePicture);
@@ -68,7 +73,7 @@ TEST(MultiUpDiagram, SizeAndCellsOfTheWorkedExample) {
   // Two digits start F ÷ 3.3 further left: "10" in a cell of the side's second sheet.
   SheetState later;
   later.spread = 2;
-  const MultiUpDiagram second = multiUpDiagram(multiUp("2", "3"), 12, later);
+  const MultiUpDiagram second = drawn(multiUp("2", "3"), 12, later);
   const auto laterTexts = textsOf(second.diagram);
   ASSERT_EQ(laterTexts.size(), 6u);
   EXPECT_EQ(laterTexts[4].text, QStringLiteral("10"));
@@ -109,7 +114,7 @@ TEST(MultiUpDiagram, DocumentKeptWithinTheLargestSize) {
     s.bleedOn = c.bleed;
     s.bleedOff = !c.bleed;
     SheetState sheet;
-    const MultiUpDiagram d = multiUpDiagram(s, 1, sheet);
+    const MultiUpDiagram d = drawn(s, 1, sheet);
     EXPECT_EQ(d.corrections, c.corrections);
     EXPECT_EQ(d.sizeLabel, QString::fromUtf8(c.size));
     if (*c.size) {
@@ -144,7 +149,7 @@ TEST(MultiUpDiagram, WholeCountsEverywhere) {
   for (const auto& c : cases) {
     SCOPED_TRACE(std::string(c.rows) + " x " + c.columns + " of " + c.width);
     SheetState sheet;
-    const MultiUpDiagram d = multiUpDiagram(multiUp(c.rows, c.columns, c.width), 13, sheet);
+    const MultiUpDiagram d = drawn(multiUp(c.rows, c.columns, c.width), 13, sheet);
     EXPECT_TRUE(d.corrections.empty());
     EXPECT_EQ(d.sizeLabel, QString::fromUtf8(c.size));
     EXPECT_EQ(itemsOfKind(d.diagram, ItemKind::Outline).size(), c.cells ? 1 + c.cells : 0);
@@ -161,13 +166,13 @@ TEST(MultiUpDiagram, SheetSides) {
   for (const auto& c : cases) {
     SCOPED_TRACE(c.rows);
     JobSettings s = multiUp("2", "3");
-    EXPECT_EQ(multiUpSideCount(s, 3, 2, c.rows), c.oneSided);
+    EXPECT_EQ(multiUpSideCount(readMultiUpSettings(s), 3, 2, c.rows), c.oneSided);
     s.multiUpOneSided = false;
     s.multiUpTwoSided = true;
-    EXPECT_EQ(multiUpSideCount(s, 3, 2, c.rows), c.twoSided);
+    EXPECT_EQ(multiUpSideCount(readMultiUpSettings(s), 3, 2, c.rows), c.twoSided);
     // Repeat counts whatever the flow toggles and the sides show.
     s.stepRepeat = true;
-    EXPECT_EQ(multiUpSideCount(s, 3, 2, c.rows), c.repeat);
+    EXPECT_EQ(multiUpSideCount(readMultiUpSettings(s), 3, 2, c.rows), c.repeat);
   }
 }
 
@@ -179,10 +184,10 @@ TEST(MultiUpDiagram, SidesAreTheEnginesSheets) {
     s.multiUpOneSided = oneSided;
     s.multiUpTwoSided = !oneSided;
     for (std::int64_t rows = 0; rows <= 40; ++rows) {
-      const std::int64_t engines = multiUpSheetCount(multiUpLayoutOf(s, 3, 2), rows);
+      const std::int64_t engines = multiUpSheetCount(readMultiUpSettings(s).layout, rows);
       // The diagram keeps one sheet (one side or both) on show.
       const bool keptSheet = rows == 0 || (rows == 1 && !oneSided);
-      EXPECT_EQ(multiUpSideCount(s, 3, 2, rows), keptSheet ? (oneSided ? 1 : 2) : engines)
+      EXPECT_EQ(multiUpSideCount(readMultiUpSettings(s), 3, 2, rows), keptSheet ? (oneSided ? 1 : 2) : engines)
           << rows << " rows, one-sided " << oneSided;
     }
   }
@@ -222,7 +227,7 @@ TEST(MultiUpDiagram, LabelsOfTheSideOnShow) {
     s.multiUpTwoSided = !c.oneSided;
     SheetState sheet;
     sheet.spread = c.side;
-    const MultiUpDiagram d = multiUpDiagram(s, c.listRows, sheet);
+    const MultiUpDiagram d = drawn(s, c.listRows, sheet);
     EXPECT_EQ(sheet.spread, c.side);
     EXPECT_EQ(labelsOf(sheet, 3), QString::fromLatin1(c.labels));
     // Each cell shows its label.
@@ -236,7 +241,7 @@ TEST(MultiUpDiagram, LabelsOfTheSideOnShow) {
 TEST(MultiUpDiagram, TheSideOnShowStaysWithinTheSides) {
   SheetState sheet;
   sheet.spread = 9;
-  multiUpDiagram(multiUp("2", "3"), 13, sheet);
+  drawn(multiUp("2", "3"), 13, sheet);
   EXPECT_EQ(sheet.totalSpread, 3);
   EXPECT_EQ(sheet.spread, 3);
   EXPECT_EQ(labelsOf(sheet, 3), QStringLiteral("13 15 17 / 14 16 18"));

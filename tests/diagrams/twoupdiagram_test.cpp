@@ -8,6 +8,7 @@
 #include "common/numbers.h"
 #include "diagramchecks.h"
 #include "diagrams/twoupdiagram.h"
+#include "engines/enginekind.h"
 
 using namespace plakato;
 using namespace plakato::diagrams;
@@ -20,6 +21,7 @@ const QString kGapMessage = QStringLiteral("最大ドキュメントサイズを
 
 JobSettings twoUp(int kind, bool oneSided, int head = 0) {
   JobSettings s;
+  s.modeTab = 3;
   s.pageHeightMm = QStringLiteral("297");
   s.pageWidthMm = QStringLiteral("210");
   s.bleedOn = true;
@@ -29,6 +31,17 @@ JobSettings twoUp(int kind, bool oneSided, int head = 0) {
   s.twoUpTwoSided = !oneSided;
   s.headDirection = head;
   return s;
+}
+
+// The diagram and the numbers of a job, read as the preview reads it: the
+// kind of the engine the job chooses, the tab's settings as the engines read
+// them.
+TwoUpDiagram drawn(const JobSettings& s, std::int64_t rows, SheetState& sheet) {
+  return twoUpDiagram(twoUpKind(chooseEngine(s)), readTwoUpSettings(s), rows, sheet);
+}
+
+TwoUpNumbers numbersOf(const JobSettings& s, std::int64_t sheets, std::int64_t sheet) {
+  return twoUpNumbers(twoUpKind(chooseEngine(s)), readTwoUpSettings(s), sheets, sheet);
 }
 
 }  // namespace
@@ -50,7 +63,7 @@ TEST(TwoUpDiagram, SheetCounts) {
   for (const auto& c : cases) {
     for (int i = 0; i < 9; ++i) {
       SheetState sheet;
-      twoUpDiagram(twoUp(c.kind, c.oneSided), rows[i], sheet);
+      drawn(twoUp(c.kind, c.oneSided), rows[i], sheet);
       EXPECT_EQ(sheet.totalSpread, c.sheets[i]) << "kind " << c.kind << ", one-sided " << c.oneSided << ", "
                                                 << rows[i] << " rows";
     }
@@ -77,7 +90,7 @@ TEST(TwoUpDiagram, NumbersOfTheSheet) {
       {1, true, 3, 3, "3|6"},  {1, true, 2, 5, "5|7"},
   };
   for (const auto& c : cases) {
-    const TwoUpNumbers n = twoUpNumbers(twoUp(c.kind, c.oneSided), c.sheets, c.sheet);
+    const TwoUpNumbers n = numbersOf(twoUp(c.kind, c.oneSided), c.sheets, c.sheet);
     EXPECT_EQ(n.left + QLatin1Char('|') + n.right, QString::fromLatin1(c.numbers))
         << "kind " << c.kind << ", one-sided " << c.oneSided << ", sheet " << c.sheet << " of " << c.sheets;
   }
@@ -98,13 +111,13 @@ TEST(TwoUpDiagram, NumbersTurnByTheHeadDirection) {
   for (const auto& c : cases) {
     SCOPED_TRACE(c.head);
     for (const int kind : {0, 1}) {
-      const TwoUpNumbers oneSided = twoUpNumbers(twoUp(kind, true, c.head), 4, 2);
+      const TwoUpNumbers oneSided = numbersOf(twoUp(kind, true, c.head), 4, 2);
       EXPECT_EQ(oneSided.leftAngle, c.front[0]);
       EXPECT_EQ(oneSided.rightAngle, c.front[1]);
-      const TwoUpNumbers odd = twoUpNumbers(twoUp(kind, false, c.head), 4, 3);
+      const TwoUpNumbers odd = numbersOf(twoUp(kind, false, c.head), 4, 3);
       EXPECT_EQ(odd.leftAngle, c.front[0]);
       EXPECT_EQ(odd.rightAngle, c.front[1]);
-      const TwoUpNumbers even = twoUpNumbers(twoUp(kind, false, c.head), 4, 4);
+      const TwoUpNumbers even = numbersOf(twoUp(kind, false, c.head), 4, 4);
       EXPECT_EQ(even.leftAngle, c.back[0]);
       EXPECT_EQ(even.rightAngle, c.back[1]);
     }
@@ -117,7 +130,7 @@ TEST(TwoUpDiagram, DrawingOfTheWorkedExample) {
   s.twoUpGapMm = QStringLiteral("5");
   SheetState sheet;
   sheet.spread = 2;
-  const TwoUpDiagram d = twoUpDiagram(s, 5, sheet);
+  const TwoUpDiagram d = drawn(s, 5, sheet);
   EXPECT_EQ(sheet.totalSpread, 3);
   EXPECT_EQ(sheet.spread, 2);
   EXPECT_TRUE(d.corrections.empty());
@@ -161,7 +174,7 @@ TEST(TwoUpDiagram, AnchorsFollowTheAngle) {
     JobSettings s = twoUp(1, true, c.head);
     s.twoUpGapMm = QStringLiteral("5");
     SheetState sheet;
-    const auto texts = textsOf(twoUpDiagram(s, 5, sheet).diagram);
+    const auto texts = textsOf(drawn(s, 5, sheet).diagram);
     ASSERT_EQ(texts.size(), 2u);
     EXPECT_POINT_NEAR(texts[0].anchor, c.left.x(), c.left.y());
     EXPECT_POINT_NEAR(texts[1].anchor, c.right.x(), c.right.y());
@@ -214,7 +227,7 @@ TEST(TwoUpDiagram, WidthKeptWithinTheLargestSize) {
     s.twoUpGapMm = QString::fromUtf8(c.gap);
     s.centreCut = c.centreCut;
     SheetState sheet;
-    const TwoUpDiagram d = twoUpDiagram(s, 4, sheet);
+    const TwoUpDiagram d = drawn(s, 4, sheet);
     EXPECT_EQ(d.corrections, c.corrections);
     EXPECT_EQ(d.sizeLabel, QString::fromUtf8(c.size));
     // Never wider than the largest document once corrected.
@@ -229,7 +242,7 @@ TEST(TwoUpDiagram, DrawnAtTheLoweredWidth) {
   JobSettings s = twoUp(1, true);
   s.pageWidthMm = QStringLiteral("2800");
   SheetState sheet;
-  const TwoUpDiagram d = twoUpDiagram(s, 4, sheet);
+  const TwoUpDiagram d = drawn(s, 4, sheet);
   const auto outlines = itemsOfKind(d.diagram, ItemKind::Outline);
   ASSERT_EQ(outlines.size(), 2u);
   const double scale = 280 / 5486.4;
@@ -243,7 +256,7 @@ TEST(TwoUpDiagram, ALoneSixOrNineIsUnderlined) {
   for (const auto& [number, underlined] : cases) {
     SheetState sheet;
     sheet.spread = number;
-    const auto texts = textsOf(twoUpDiagram(twoUp(0, true), 60, sheet).diagram);
+    const auto texts = textsOf(drawn(twoUp(0, true), 60, sheet).diagram);
     ASSERT_EQ(texts.size(), 2u);
     EXPECT_EQ(texts[0].text, QString::number(number));
     EXPECT_EQ(texts[0].underline, underlined) << number;
@@ -261,7 +274,7 @@ TEST(TwoUpDiagram, NoPageDrawsTheGroundAlone) {
     s.pageHeightMm = QString::fromUtf8(height);
     s.bleedOn = false;
     SheetState sheet;
-    const TwoUpDiagram d = twoUpDiagram(s, 4, sheet);
+    const TwoUpDiagram d = drawn(s, 4, sheet);
     EXPECT_TRUE(d.diagram.items.empty()) << width << " x " << height;
     EXPECT_EQ(sheet.totalSpread, 2);
     EXPECT_TRUE(d.sizeLabel.startsWith(QStringLiteral("縦：")));

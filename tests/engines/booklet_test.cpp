@@ -79,12 +79,9 @@ TEST(BookletOrders, EachSpreadHoldsItsRowsInSlotOrder) {
     for (int e = 0; e < 4; ++e) {
       const BookletEngine& booklet = kBooklets[e];
       QStringList spreads;
-      for (std::int64_t sheet = 1; sheet <= c.rows / 4; ++sheet) {
-        for (int side : {1, 3}) {
-          spreads << QStringLiteral("%1|%2").arg(
-              bookletSlotRow(booklet.order, booklet.binding, c.rows, sheet, side)).arg(
-              bookletSlotRow(booklet.order, booklet.binding, c.rows, sheet, side + 1));
-        }
+      for (std::int64_t spread = 1; spread <= c.rows / 2; ++spread) {
+        const SpreadRows pair = bookletSpreadRows(booklet.order, booklet.binding, c.rows, spread);
+        spreads << QStringLiteral("%1|%2").arg(pair.left).arg(pair.right);
       }
       EXPECT_EQ(spreads.join(u' '), QString::fromUtf8(c.expected[e])) << booklet.name << ", " << c.rows;
 
@@ -111,13 +108,10 @@ TEST(BookletOrders, EachSpreadHoldsItsRowsInSlotOrder) {
 }
 
 TEST(BookletOrders, RightBindingExchangesTheHalvesOfEverySpread) {
-  for (BookletOrder order : {BookletOrder::SaddleStitch, BookletOrder::PerfectBinding}) {
-    for (std::int64_t sheet = 1; sheet <= 5; ++sheet) {
-      for (int slot = 1; slot <= 4; ++slot) {
-        const int partner = slot % 2 == 1 ? slot + 1 : slot - 1;
-        EXPECT_EQ(bookletSlotRow(order, BindingSide::Right, 20, sheet, slot),
-                  bookletSlotRow(order, BindingSide::Left, 20, sheet, partner));
-      }
+  for (BookletOrder order : {BookletOrder::SaddleStitch, BookletOrder::PerfectBinding, BookletOrder::FoldBinding}) {
+    for (std::int64_t spread = 1; spread <= 10; ++spread) {
+      const SpreadRows left = bookletSpreadRows(order, BindingSide::Left, 20, spread);
+      EXPECT_EQ(bookletSpreadRows(order, BindingSide::Right, 20, spread), (SpreadRows{left.right, left.left}));
     }
   }
 }
@@ -482,7 +476,7 @@ TEST(BookletEngines, NumbersNoScriptMayReceiveStopTheRunBeforeAnything) {
       r.dialogs->yesNoAnswers.enqueue(true);
       EXPECT_EQ(r.run(engine), !c.refused) << engineName << ": " << c.name;
       if (c.refused) {
-        EXPECT_EQ(r.dialogs->shown, QStringList{bookletUnusableNumberMessage()}) << engineName << ": " << c.name;
+        EXPECT_EQ(r.told(), QStringList{"refusal: " + bookletUnusableNumberMessage()}) << engineName << ": " << c.name;
         EXPECT_TRUE(r.layout.calls.isEmpty()) << engineName << ": " << c.name;
         EXPECT_TRUE(r.result.addedRows.isEmpty()) << engineName << ": " << c.name;
       } else {

@@ -86,7 +86,7 @@ TEST(ContactSheet, TheGridOfTheWorkedExample) {
   struct Case { int caption; double band, w, h, L, T; };
   const Case cases[] = {{0, 5, 61, 62, 9, 8.5}, {1, 5, 61, 62, 9, 8.5}, {2, 0, 61, 67, 9, 8.5}};
   for (const Case& c : cases) {
-    const ContactSheetPlan plan = planContactSheet(contactSettings(c.caption), 30);
+    const ContactSheetPlan plan = planContactSheet(readContactSheetSettings(contactSettings(c.caption)), 30);
     ASSERT_TRUE(plan.refusal.isEmpty());
     EXPECT_EQ(plan.grid.pages, 3);
     EXPECT_EQ(plan.grid.band, c.band);
@@ -237,7 +237,7 @@ TEST(ContactSheet, CountsThatAreNotWholeNumbersOfAtLeastOneAreRefusedBeforeAnySc
     EXPECT_FALSE(r.run(imposeContactSheet)) << c.rows << " x " << c.columns;
     EXPECT_TRUE(r.layout.calls.isEmpty()) << c.rows << " x " << c.columns;
     EXPECT_TRUE(r.sink.events.isEmpty());
-    EXPECT_EQ(r.dialogs->messages, QStringList{contactSheetCountMessage()}) << c.rows << " x " << c.columns;
+    EXPECT_EQ(r.told(), QStringList{"refusal: " + contactSheetCountMessage()}) << c.rows << " x " << c.columns;
   }
 }
 
@@ -264,7 +264,7 @@ TEST(ContactSheet, CellsTooSmallForAnImageAreRefusedBeforeAnyScript) {
     r.job.rows = numberedRows(3);
     EXPECT_FALSE(r.run(imposeContactSheet)) << c.rows << " x " << c.columns;
     EXPECT_TRUE(r.layout.calls.isEmpty());
-    EXPECT_EQ(r.dialogs->messages, QStringList{c.message});
+    EXPECT_EQ(r.told(), QStringList{"refusal: " + c.message});
   }
 }
 
@@ -288,7 +288,7 @@ TEST(ContactSheet, EveryRowGetsExactlyOneCellForAnyGrid) {
         JobSettings s = contactSettings(0);
         s.contactRows = QString::number(rows);
         s.contactColumns = QString::number(columns);
-        const ContactSheetPlan plan = planContactSheet(s, n);
+        const ContactSheetPlan plan = planContactSheet(readContactSheetSettings(s), n);
         ASSERT_TRUE(plan.refusal.isEmpty());
         const QList<ContactSheetCell> cells = contactSheetCells(plan.grid, n);
         ASSERT_EQ(cells.size(), n) << rows << "x" << columns << " n=" << n;
@@ -352,7 +352,7 @@ TEST(ContactSheet, AnOverflowingScaleStopsTheRunFirst) {
   r.job.rows = numberedRows(2);
   EXPECT_FALSE(r.run(imposeContactSheet));
   EXPECT_TRUE(r.layout.calls.isEmpty());
-  EXPECT_EQ(r.dialogs->messages, QStringList{unusableNumberMessage()});
+  EXPECT_EQ(r.told(), QStringList{"refusal: " + unusableNumberMessage()});
 }
 
 }  // namespace

@@ -77,6 +77,13 @@ struct EngineRun {
     result = engine(context);
     return result.imposed;
   }
+  // What the engine told: the dialogs it showed itself, then the refusal it
+  // returned for the run to tell ("refusal: <text>").
+  QStringList told() const {
+    QStringList out = dialogs.dialogs.shown;
+    if (!result.refusal.isEmpty()) out << QStringLiteral("refusal: ") + result.refusal;
+    return out;
+  }
   QStringList arguments(const QString& operation, int index = 0) const {
     const auto found = layout.callsOf(operation);
     return index < found.size() ? found[index].arguments : QStringList();
@@ -91,8 +98,9 @@ struct NumberCase {
 };
 
 // Runs engine over two rows of A4 changed by c: refused with
-// unusableNumberMessage() before any script, or run through with `placements`
-// pages placed and no message.
+// unusableNumberMessage() before any script (returned for the run to tell,
+// not shown by the engine), or run through with `placements` pages placed and
+// no message.
 inline void expectRefusedFirst(const EngineFunction& engine, const NumberCase& c, int placements = 2) {
   EngineRun r;
   r.job.settings = a4Settings();
@@ -101,10 +109,10 @@ inline void expectRefusedFirst(const EngineFunction& engine, const NumberCase& c
   EXPECT_EQ(r.run(engine), !c.refused) << c.name;
   if (c.refused) {
     EXPECT_TRUE(r.layout.calls.isEmpty()) << c.name;
-    EXPECT_EQ(r.dialogs->messages, QStringList{unusableNumberMessage()}) << c.name;
+    EXPECT_EQ(r.told(), QStringList{"refusal: " + unusableNumberMessage()}) << c.name;
   } else {
     EXPECT_EQ(r.layout.count("placePage"), placements) << c.name;
-    EXPECT_TRUE(r.dialogs->messages.isEmpty()) << c.name;
+    EXPECT_TRUE(r.told().isEmpty()) << c.name;
   }
 }
 

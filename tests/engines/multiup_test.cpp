@@ -372,7 +372,7 @@ TEST(MultiUp, GridCountsThatAreNotWholeNumbersOfAtLeastOneStopTheRunFirst) {
       if (c.refused) {
         EXPECT_TRUE(r.layout.calls.isEmpty());
         EXPECT_TRUE(r.sink.events.isEmpty());
-        EXPECT_EQ(r.dialogs->messages, QStringList{multiUpCountMessage()});
+        EXPECT_EQ(r.told(), QStringList{"refusal: " + multiUpCountMessage()});
       } else {
         EXPECT_TRUE(r.dialogs->messages.isEmpty());
         EXPECT_GE(r.layout.count("placePage"), 7);

@@ -20,6 +20,7 @@
 #include "support/mainwindowcontrols.h"
 #include "support/recordingrunner.h"
 #include "support/scripteddialogs.h"
+#include "workspace/documentadding.h"
 #include "workspace/workspace.h"
 
 using namespace plakato;
@@ -51,17 +52,24 @@ void writeLockedPdf(const QString& source, const QString& target) {
   writer.write();
 }
 
-// Installs a recording script runner as the layout application's for the
-// lifetime of the object.
+// A layout session with a recording script runner, through which the file
+// list counts the pages of layout documents for the lifetime of the object,
+// as the program's start-up installs its own.
 class ScopedRunner {
  public:
   ScopedRunner() {
     auto owned = std::make_unique<RecordingRunner>();
     runner = owned.get();
-    LayoutSession::instance().setRunner(std::move(owned));
+    session.setRunner(std::move(owned));
+    previous = setStandardPageCounter(&counter);
   }
-  ~ScopedRunner() { LayoutSession::instance().setRunner(nullptr); }
+  ~ScopedRunner() { setStandardPageCounter(previous); }
   RecordingRunner* runner;
+
+ private:
+  LayoutSession session;
+  StandardPageCounter counter{&session};
+  PageCounter* previous = nullptr;
 };
 
 }  // namespace

@@ -47,7 +47,7 @@ RunSteps stepsImposing(bool result, int* calls = nullptr) {
   RunSteps steps;
   steps.impose = [result, calls](const Job&) {
     if (calls) ++*calls;
-    return EngineResult{result, {}};
+    return EngineResult::ran(result);
   };
   steps.now = [] { return moment(); };
   return steps;
@@ -161,7 +161,7 @@ TEST(RunJob, TheNameIsComposedOnceAfterTheImpositionFromTheClockReadThen) {
   steps.impose = [&order](const Job&) {
     order << "impose";
     // A padding engine adds a blank row at the end; the first row is unchanged.
-    return EngineResult{true, {FileListRow{QString(), kBlankPageName, QString(), QString()}}};
+    return EngineResult::ran(true, {FileListRow{QString(), kBlankPageName, QString(), QString()}});
   };
   // The run started before midnight and ended after it.
   steps.now = [&order] {

@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include "run/unattendedrun.h"
 #include "support/scripteddialogs.h"
 
@@ -19,23 +21,23 @@ Template named(const QString& name, const QString& marker = QString()) {
 }
 
 // Records the steps in order.
-struct Recorder {
+struct Recorder : UnattendedRunSteps {
   StartupPreferences preferences{QStringLiteral("1"), QStringLiteral("朝刊"), QStringLiteral("1")};
   bool applicationAnswers = true;
   QStringList steps;
+  std::function<void()> whileRunning;  // runs inside the job's run
 
-  UnattendedRunSteps hooks() {
-    UnattendedRunSteps s;
-    s.preferences = [this] { return preferences; };
-    s.loadTemplate = [this](const Template& t) { steps << "load " + t.columns[1]; };
-    s.findApplication = [this] {
-      steps << "find";
-      return applicationAnswers;
-    };
-    s.runJob = [this] { steps << "run"; };
-    s.quit = [this] { steps << "quit"; };
-    return s;
+  StartupPreferences startupPreferences() override { return preferences; }
+  void loadStartupTemplate(const Template& t) override { steps << "load " + t.columns[1]; }
+  bool findLayoutApplication() override {
+    steps << "find";
+    return applicationAnswers;
   }
+  void runUnattendedJob() override {
+    steps << "run";
+    if (whileRunning) whileRunning();
+  }
+  void quit() override { steps << "quit"; }
 };
 
 }  // namespace
@@ -58,7 +60,7 @@ TEST(UnattendedRun, LoadsTheFirstMatchLooksUpRunsAndQuits) {
   Recorder r;
   r.preferences.templateName = QStringLiteral("ABC");
   const QList<Template> list{named("other", "0"), named("abc", "1"), named("ABC", "2")};
-  EXPECT_EQ(runUnattended(list, r.hooks()), UnattendedOutcome::RanAndQuit);
+  EXPECT_EQ(runUnattended(list, r), UnattendedOutcome::RanAndQuit);
   EXPECT_EQ(r.steps, (QStringList{"load 1", "find", "run", "quit"}));
   EXPECT_TRUE(dialogs->messages.isEmpty());  // the run tells its own outcome
 }
@@ -68,7 +70,7 @@ TEST(UnattendedRun, QuitsOnlyWhenThePreferenceIsExactlyOne) {
     ScopedDialogs dialogs;
     Recorder r;
     r.preferences.quitAfterRun = QString::fromUtf8(flag);
-    EXPECT_EQ(runUnattended({named("朝刊", "x")}, r.hooks()), UnattendedOutcome::Ran) << flag;
+    EXPECT_EQ(runUnattended({named("朝刊", "x")}, r), UnattendedOutcome::Ran) << flag;
     EXPECT_EQ(r.steps, (QStringList{"load x", "find", "run"})) << flag;
   }
 }
@@ -77,7 +79,7 @@ TEST(UnattendedRun, NoTemplateTellsTwoLinesAndNeverQuits) {
   for (const QList<Template>& list : {QList<Template>{}, QList<Template>{named("夕刊")}}) {
     ScopedDialogs dialogs;
     Recorder r;
-    EXPECT_EQ(runUnattended(list, r.hooks()), UnattendedOutcome::TemplateNotFound);
+    EXPECT_EQ(runUnattended(list, r), UnattendedOutcome::TemplateNotFound);
     EXPECT_TRUE(r.steps.isEmpty());
     EXPECT_EQ(dialogs->messages,
               QStringList{"テンプレートが見つかりませんでしたので実行できません。\n設定を見直してください。"});
@@ -88,7 +90,7 @@ TEST(UnattendedRun, NoApplicationLeavesTheTemplateLoadedAndNeverQuits) {
   ScopedDialogs dialogs;
   Recorder r;
   r.applicationAnswers = false;
-  EXPECT_EQ(runUnattended({named("朝刊", "x")}, r.hooks()), UnattendedOutcome::NoLayoutApplication);
+  EXPECT_EQ(runUnattended({named("朝刊", "x")}, r), UnattendedOutcome::NoLayoutApplication);
   EXPECT_EQ(r.steps, (QStringList{"load x", "find"}));
   EXPECT_EQ(dialogs->messages,
             QStringList{"InDesignのバージョンを取得できませんでした。\nInDesignを起動してから操作してみてください。"});
@@ -98,11 +100,7 @@ TEST(UnattendedRun, ThePreferencesAreReadAtEachUse) {
   ScopedDialogs dialogs;
   Recorder r;
   r.preferences.quitAfterRun = QStringLiteral("0");
-  UnattendedRunSteps hooks = r.hooks();
   // The quit flag set while the job runs counts.
-  hooks.runJob = [&r] {
-    r.steps << "run";
-    r.preferences.quitAfterRun = QStringLiteral("1");
-  };
-  EXPECT_EQ(runUnattended({named("朝刊", "x")}, hooks), UnattendedOutcome::RanAndQuit);
+  r.whileRunning = [&r] { r.preferences.quitAfterRun = QStringLiteral("1"); };
+  EXPECT_EQ(runUnattended({named("朝刊", "x")}, r), UnattendedOutcome::RanAndQuit);
 }

@@ -77,18 +77,18 @@ TEST(RunnerChoice, StartUpInstallsTheRunnerTheVariableNames) {
   for (const auto& c : cases) {
     SCOPED_TRACE(c.value ? c.value : "unset");
     ScopedRunnerVariable variable(c.value);
-    installChosenScriptRunner();
-    EXPECT_TRUE(isKind(LayoutSession::instance().runner(), c.expected));
+    LayoutSession session;
+    installChosenScriptRunner(session);
+    EXPECT_TRUE(isKind(session.runner(), c.expected));
   }
   // The stand-in answers under its own name.
   {
     ScopedRunnerVariable variable("standin");
-    installChosenScriptRunner();
-    EXPECT_TRUE(LayoutSession::instance().findApplication());
-    EXPECT_EQ(LayoutSession::instance().applicationName(), standin::Application::kName);
+    LayoutSession session;
+    installChosenScriptRunner(session);
+    EXPECT_TRUE(session.findApplication());
+    EXPECT_EQ(session.applicationName(), standin::Application::kName);
   }
-  LayoutSession::instance().setRunner(nullptr);
-  LayoutSession::instance().setApplicationName(QString());
 }
 
 TEST(RunnerChoice, WithoutAnInstalledRunnerNoApplicationRuns) {

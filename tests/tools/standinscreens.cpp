@@ -88,13 +88,14 @@ int main(int argc, char** argv) {
 
   standin::Application documents;
   const std::unique_ptr<standin::PdfExporter> exporter = standin::makePdfExporter();
-  LayoutSession::instance().setRunner(std::make_unique<standin::StandInRunner>(documents, *exporter));
-  LayoutSession::instance().setApplicationName(standin::Application::kName);
+  LayoutSession session;
+  session.setRunner(std::make_unique<standin::StandInRunner>(documents, *exporter));
+  session.setApplicationName(standin::Application::kName);
   DocumentWindow window(documents, *exporter, work.filePath(QStringLiteral("kept")));
   window.resize(820, 560);
   window.findChild<QCheckBox*>(QStringLiteral("frameOutlineCheck"))->setChecked(sample.outlines);
 
-  LayoutApplication layout;
+  LayoutApplication layout(session);
   Job job{sample.settings, {}};
   for (int page = 1; page <= sample.pages; ++page) {
     job.rows.append(FileListRow{QString(), QFileInfo(source).fileName(), QString::number(page), source});

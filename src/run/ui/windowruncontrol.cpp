@@ -1,6 +1,5 @@
 #include "run/ui/windowruncontrol.h"
 
-#include <QElapsedTimer>
 #include <QTimer>
 #include <cstdio>
 
@@ -16,14 +15,19 @@
 
 namespace plakato {
 
-WindowRunControl::WindowRunControl(MainWindow& window, Workspace& workspace, PreferencesSource preferences)
-    : QObject(&window), window_(&window), workspace_(&workspace), preferences_(std::move(preferences)) {}
+WindowRunControl::WindowRunControl(MainWindow& window, Workspace& workspace, LayoutSession& session,
+                                   PreferencesSource preferences)
+    : QObject(&window),
+      window_(&window),
+      workspace_(&workspace),
+      session_(session),
+      preferences_(std::move(preferences)) {}
 
 WindowRunControl::~WindowRunControl() = default;
 
 LayoutScripts& WindowRunControl::layout() {
   if (layoutOverride_) return *layoutOverride_;
-  if (!ownLayout_) ownLayout_ = std::make_unique<LayoutApplication>(LayoutSession::instance());
+  if (!ownLayout_) ownLayout_ = std::make_unique<LayoutApplication>(session_);
   return *ownLayout_;
 }
 
@@ -73,7 +77,7 @@ RunReport WindowRunControl::runWindowJob(RunStart start) {
     appendAddedRows(result.addedRows);
     return result;
   };
-  lastReport_ = runJob(start, job, LayoutSession::instance().applicationName(), layout(), steps);
+  lastReport_ = runJob(start, job, session_.applicationName(), layout(), steps);
   emit runFinished(lastReport_);
   return lastReport_;
 }
@@ -98,20 +102,29 @@ void WindowRunControl::startUnattendedRun() {
     window_->launchTimer()->start();
     return;
   }
-  QElapsedTimer clock;
-  clock.start();
-  UnattendedRunSteps steps;
-  steps.preferences = [this] { return preferences_ ? preferences_() : StartupPreferences{}; };
-  steps.loadTemplate = [this](const Template& t) { loadTemplate(*window_, t, OutputSheetAfterLoad::Close); };
-  steps.findApplication = [] { return LayoutSession::instance().findApplication(); };
-  steps.runJob = [this, &clock] {
-    runWindowJob(RunStart::Unattended);
-    if (runTiming()) std::fprintf(stderr, "unattended run: %lld ms\n", static_cast<long long>(clock.elapsed()));
-  };
-  // Closing the main window writes the lists; the program then quits with
-  // status 0 and writes the preferences.
-  steps.quit = [this] { window_->close(); };
-  runUnattended(workspace_->templates().templates(), steps);
+  unattendedClock_.start();
+  runUnattended(workspace_->templates().templates(), *this);
 }
+
+StartupPreferences WindowRunControl::startupPreferences() {
+  return preferences_ ? preferences_() : StartupPreferences{};
+}
+
+void WindowRunControl::loadStartupTemplate(const Template& t) {
+  loadTemplate(*window_, t, OutputSheetAfterLoad::Close);
+}
+
+bool WindowRunControl::findLayoutApplication() { return session_.findApplication(); }
+
+void WindowRunControl::runUnattendedJob() {
+  runWindowJob(RunStart::Unattended);
+  if (runTiming()) {
+    std::fprintf(stderr, "unattended run: %lld ms\n", static_cast<long long>(unattendedClock_.elapsed()));
+  }
+}
+
+// Closing the main window writes the lists; the program then quits with
+// status 0 and writes the preferences.
+void WindowRunControl::quit() { window_->close(); }
 
 }  // namespace plakato

@@ -1,10 +1,12 @@
 #pragma once
 // The run control as the main window uses it: the run button "貼込", the PDF
 // export switch and its button "PDF書出し" with the output settings sheet,
-// and the unattended run that the launch timer asks for. It works on the
-// main window and the workspace; the start-up code (app/windowwiring.h) makes
-// it and connects it to the window's signals.
+// and the unattended run that the launch timer asks for, whose steps it
+// carries out (UnattendedRunSteps). It works on the main window, the
+// workspace and the layout session it is handed; the start-up code
+// (app/windowwiring.h) makes it and connects it to the window's signals.
 
+#include <QElapsedTimer>
 #include <QObject>
 #include <functional>
 #include <memory>
@@ -17,11 +19,12 @@
 namespace plakato {
 
 class LayoutScripts;
+class LayoutSession;
 class MainWindow;
 class OutputSettingsSheet;
 class Workspace;
 
-class WindowRunControl : public QObject {
+class WindowRunControl : public QObject, private UnattendedRunSteps {
   Q_OBJECT
 
  public:
@@ -29,13 +32,14 @@ class WindowRunControl : public QObject {
   // unattended run's template, then its quit flag). Empty: all off.
   using PreferencesSource = std::function<StartupPreferences()>;
 
-  // Works on window and workspace (neither owned); a child of window.
-  WindowRunControl(MainWindow& window, Workspace& workspace, PreferencesSource preferences = {});
+  // Works on window, workspace and session (none owned); a child of window.
+  WindowRunControl(MainWindow& window, Workspace& workspace, LayoutSession& session,
+                   PreferencesSource preferences = {});
   ~WindowRunControl() override;
 
   // The page-layout application the runs and the output settings sheet talk
-  // to: by default the program's own (LayoutSession::instance()); tests put a
-  // recording one in (not owned; nullptr goes back to the default).
+  // to: by default the session's; tests put a recording one in (not owned;
+  // nullptr goes back to the default).
   void setLayoutScripts(LayoutScripts* layout) { layoutOverride_ = layout; }
   LayoutScripts& layout();
   // The engines the runs choose from: by default the program's own
@@ -70,9 +74,18 @@ class WindowRunControl : public QObject {
   RunReport runWindowJob(RunStart start);
   void appendAddedRows(const QList<FileListRow>& added);
 
+  // The unattended run's steps.
+  StartupPreferences startupPreferences() override;
+  void loadStartupTemplate(const Template& t) override;
+  bool findLayoutApplication() override;
+  void runUnattendedJob() override;
+  void quit() override;
+
   MainWindow* window_;
   Workspace* workspace_;
+  LayoutSession& session_;
   PreferencesSource preferences_;
+  QElapsedTimer unattendedClock_;  // from the unattended run's start, for PLAKATO_RUN_TIMING
   LayoutScripts* layoutOverride_ = nullptr;
   std::unique_ptr<LayoutScripts> ownLayout_;
   const EngineTable* enginesOverride_ = nullptr;

@@ -19,6 +19,7 @@
 #include "app/windowwiring.h"
 #include "common/pictures.h"
 #include "diagrams/diagram.h"
+#include "indesign/layoutsession.h"
 #include "support/fixtures.h"
 #include "support/mainwindowcontrols.h"
 #include "support/scripteddialogs.h"
@@ -52,6 +53,7 @@ class PreviewRedrawTest : public QObject {
 
   std::unique_ptr<plakato::testing::IsolatedSettings> settings;
   std::unique_ptr<plakato::testing::ScopedDialogs> dialogs;
+  plakato::LayoutSession session;  // no layout application runs
   std::unique_ptr<plakato::testing::WorkspaceWindow> made;
   Workspace* workspace = nullptr;
   MainWindow* window = nullptr;
@@ -81,7 +83,7 @@ class PreviewRedrawTest : public QObject {
     made = std::make_unique<plakato::testing::WorkspaceWindow>();
     workspace = &made->workspace;
     window = &made->window;
-    wireMainWindow(*window, *workspace);
+    wireMainWindow(*window, *workspace, session);
     window->show();
     c().heightField->setText(QStringLiteral("297"));
     c().widthField->setText(QStringLiteral("210"));

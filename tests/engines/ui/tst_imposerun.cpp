@@ -158,7 +158,7 @@ class ImposeRunTest : public QObject {
     const FileListRow blank{QString(), kBlankPageName, QString(), QString()};
     const EngineTable engines =
         replacingEngine(standardEngines(), EngineKind::SinglePages,
-                        [&](EngineContext&) { return EngineResult{true, {blank}}; });
+                        [&](EngineContext&) { return EngineResult::ran(true, {blank}); });
     const EngineResult result = runImposition(mainWindow_, job, layout, engines);
     QVERIFY(result.imposed);
     // The rows an engine adds come back to the main window.

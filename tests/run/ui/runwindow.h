@@ -1,8 +1,8 @@
 #pragma once
 // A main window set up for the run-control tests: a workspace, the window
 // over it wired as the program wires it, settings in a temporary folder, a
-// recording layout application that answers the preset query, a known
-// application name, scripted dialogs.
+// recording layout application that answers the preset query, a layout
+// session with a known application name, scripted dialogs.
 
 #include <QCoreApplication>
 #include <QEvent>
@@ -66,6 +66,7 @@ struct RunWindow {
   IsolatedSettings settings;
   ScopedDialogs dialogs;
   RecordingLayout layout;
+  LayoutSession session;
   Workspace workspace;
   std::unique_ptr<MainWindow> window;
   std::unique_ptr<MainWindowControls> controls;
@@ -73,9 +74,9 @@ struct RunWindow {
 
   RunWindow() {
     layout.presetListReply = kRunWindowPresetReply;
-    LayoutSession::instance().setApplicationName(kRunWindowApplication);
+    session.setApplicationName(kRunWindowApplication);
     window = std::make_unique<MainWindow>(workspace);
-    runControl = wireMainWindow(*window, workspace);
+    runControl = wireMainWindow(*window, workspace, session);
     runControl->setLayoutScripts(&layout);
     controls = std::make_unique<MainWindowControls>(window.get());
     window->show();
@@ -84,7 +85,6 @@ struct RunWindow {
     controls.reset();
     window.reset();
     flushDeletes();
-    LayoutSession::instance().setApplicationName(QString());
   }
 
   MainWindowControls& c() { return *controls; }

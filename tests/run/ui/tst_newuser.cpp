@@ -32,11 +32,13 @@ using namespace plakato::testing;
 class NewUserTest : public QObject {
   Q_OBJECT
 
+  LayoutSession session;  // the program's
+
  private slots:
   void initTestCase() {
     applyApplicationLook();
     qunsetenv("PLAKATO_SCRIPT_RUNNER");  // the default: the stand-in
-    installChosenScriptRunner();         // as the program's start-up does
+    installChosenScriptRunner(session);  // as the program's start-up does
   }
 
   void singlePagesOnA4WithBleedExportedAndSaved() {
@@ -51,11 +53,11 @@ class NewUserTest : public QObject {
     QVERIFY(QDir().mkpath(dir.path("indd")));
 
     // Start the program: the stand-in answers, so nothing is said.
-    auto app = startApplication({});
+    auto app = startApplication({}, session);
     MainWindow* window = app->mainWindow();
     MainWindowControls c(window);
     QCOMPARE(dialogs->messages, QStringList{});
-    QVERIFY(!LayoutSession::instance().applicationName().isEmpty());
+    QVERIFY(!session.applicationName().isEmpty());
 
     // Add the PDF: one row per page.
     dialogs->fileAnswers.enqueue(dir.path("brochure.pdf"));

@@ -70,7 +70,7 @@ class RunButtonTest : public QObject {
     QFETCH(QStringList, operations);
     RunWindow w;
     w.addRows(rows);
-    if (!applicationKnown) LayoutSession::instance().setApplicationName(QString());
+    if (!applicationKnown) w.session.setApplicationName(QString());
     // The switch and the settings as a template load leaves them: no sheet.
     w.workspace.outputSettings = completeOutputSettings(noInddSave);
     {

@@ -32,6 +32,7 @@ struct StartedProgram {
   FixtureDir fixtures;
   RecordingLayout layout;
   RecordingRunner* runner = nullptr;
+  LayoutSession session;
   std::unique_ptr<Application> app;
 
   StartedProgram(const QList<Template>& templates, const StartupPreferences& preferences,
@@ -40,19 +41,17 @@ struct StartedProgram {
     auto recording = std::make_unique<RecordingRunner>();
     runner = recording.get();
     if (!applicationRunning) runner->applicationName.clear();
-    LayoutSession::instance().setRunner(std::move(recording));
+    session.setRunner(std::move(recording));
     layout.presetListReply = kRunWindowPresetReply;
     writeNumberedPdf(fixtures.path("a.pdf"), 2);
     writeNumberedPdf(fixtures.path("b.pdf"), 1);
-    app = startApplication({fixtures.path("a.pdf"), fixtures.path("b.pdf")});
+    app = startApplication({fixtures.path("a.pdf"), fixtures.path("b.pdf")}, session);
     app->setPreferences(preferences);
     app->runControl()->setLayoutScripts(&layout);
   }
   ~StartedProgram() {
     app.reset();
     flushDeletes();
-    LayoutSession::instance().setRunner(nullptr);
-    LayoutSession::instance().setApplicationName(QString());
   }
   MainWindow* window() { return app->mainWindow(); }
   MainWindowControls controls() { return MainWindowControls(app->mainWindow()); }
@@ -87,7 +86,7 @@ class UnattendedRunTest : public QObject {
     QCOMPARE(p.layout.callsOf("exportPdf")[0].arguments[0], QStringLiteral("a-imposed"));
     QCOMPARE(p.dialogs->messages, QStringList{"PDFの書出しを完了しました。"});
     // The layout application was looked up again.
-    QCOMPARE(LayoutSession::instance().applicationName(), QStringLiteral("Adobe InDesign 2024"));
+    QCOMPARE(p.session.applicationName(), QStringLiteral("Adobe InDesign 2024"));
     // No sheet left open by the load; then the program closed itself in order.
     QVERIFY(!OutputSettingsSheet::liveSheet(p.window()));
     QCOMPARE(closed.count(), 1);

@@ -125,8 +125,8 @@ class DocumentWindowTest : public QObject {
     Stand stand;
     RunWindow runWindow;  // a main window wired as the program wires it
     runWindow.runControl->setLayoutScripts(nullptr);  // the real layout application: the stand-in
-    LayoutSession::instance().setRunner(std::make_unique<standin::StandInRunner>(stand.app, *stand.exporter));
-    LayoutSession::instance().setApplicationName(Application::kName);
+    runWindow.session.setRunner(std::make_unique<standin::StandInRunner>(stand.app, *stand.exporter));
+    runWindow.session.setApplicationName(Application::kName);
     QSignalSpy programForward(stand.window.get(), &DocumentWindow::programBroughtToFront);
     for (int page = 1; page <= 3; ++page) {
       runWindow.workspace.files().append(
@@ -156,7 +156,6 @@ class DocumentWindowTest : public QObject {
       QVERIFY2(coloursClose(colourAt(picture, 0.75, 0.75), pageColour(page)), qPrintable(QString::number(page)));
     }
     QCOMPARE(stand.window->pictures()->data(stand.window->pictures()->index(1)).toString(), QStringLiteral("2"));
-    LayoutSession::instance().setRunner(nullptr);
   }
 
   void exportFromTheWindowGivesTheScriptsPages_data() {

@@ -53,12 +53,13 @@ struct EditorsWindow : RunWindow {
 // A second run of the program over the same settings folder: a new workspace
 // and main window that read what the first one wrote when it closed.
 struct RestartedWindow {
+  LayoutSession session;
   Workspace workspace;
   std::unique_ptr<MainWindow> window;
   std::unique_ptr<MainWindowControls> controls;
   RestartedWindow() {
     window = std::make_unique<MainWindow>(workspace);
-    wireMainWindow(*window, workspace);
+    wireMainWindow(*window, workspace, session);
     controls = std::make_unique<MainWindowControls>(window.get());
     window->open();
     window->show();

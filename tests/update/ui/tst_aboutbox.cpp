@@ -10,6 +10,7 @@
 #include "app/mainmenubar.h"
 #include "common/pictures.h"
 #include "app/startup.h"
+#include "indesign/layoutsession.h"
 #include "common/ui/uifont.h"
 #include "mainwindow/mainwindow.h"
 #include "linkchecks.h"
@@ -28,6 +29,8 @@ using plakato::testing::ScopedDialogs;
 
 class AboutBoxTest : public QObject {
   Q_OBJECT
+
+  LayoutSession session;  // the program's; no layout application runs
 
   static void letGo() { QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete); }
 
@@ -125,7 +128,7 @@ class AboutBoxTest : public QObject {
   void theMenuCommandBuildsItAnewEachTime() {
     IsolatedSettings settings;
     ScopedDialogs dialogs;
-    auto app = startApplication({});
+    auto app = startApplication({}, session);
     app->menuBar()->aboutAction()->trigger();
     AboutBox* first = AboutBox::current();
     QVERIFY(first);

@@ -53,12 +53,18 @@ QStringList rowPaths(const Application* app) {
 class UpdateStartupTest : public QObject {
   Q_OBJECT
 
+  // The program's layout session: no layout application runs.
+  std::unique_ptr<LayoutSession> session;
+
  private slots:
-  void init() { LayoutSession::instance().setRunner(std::make_unique<NoLayoutRunner>()); }
+  void init() {
+    session = std::make_unique<LayoutSession>();
+    session->setRunner(std::make_unique<NoLayoutRunner>());
+  }
   void cleanup() {
     if (UpdateWindow* window = UpdateWindow::current()) window->close();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-    LayoutSession::instance().setRunner(nullptr);
+    session.reset();
     qunsetenv("PLAKATO_UPDATE_URL");
   }
 
@@ -70,7 +76,7 @@ class UpdateStartupTest : public QObject {
     ScopedDialogs dialogs;
     QStringList trace;
     setStartupTrace(&trace);
-    auto app = startApplication({});
+    auto app = startApplication({}, *session);
     setStartupTrace(nullptr);
     QVERIFY(trace.contains(QStringLiteral("application open: update check")));
     QCOMPARE(trace.last(), QStringLiteral("plain launch"));
@@ -102,7 +108,7 @@ class UpdateStartupTest : public QObject {
     server.answerOthers({reply, false});
     qputenv("PLAKATO_UPDATE_URL", server.base().toUtf8());
     ScopedDialogs dialogs;
-    auto app = startApplication({});
+    auto app = startApplication({}, *session);
     QCOMPARE(server.requests.size(), 1);
     QCOMPARE(app->newVersionFile(), stored);
     QCOMPARE(UpdateWindow::current(), nullptr);
@@ -131,7 +137,7 @@ class UpdateStartupTest : public QObject {
     ScopedDialogs dialogs;
     QElapsedTimer clock;
     clock.start();
-    auto app = startApplication({QStringLiteral("/a/a.png"), QStringLiteral("/a/b.png"), QStringLiteral("/a/c.png")});
+    auto app = startApplication({QStringLiteral("/a/a.png"), QStringLiteral("/a/b.png"), QStringLiteral("/a/c.png")}, *session);
     const qint64 startUp = clock.elapsed();
     later.join();
     QVERIFY(delivered);
@@ -170,7 +176,7 @@ class UpdateStartupTest : public QObject {
     ScopedDialogs dialogs;
     QElapsedTimer clock;
     clock.start();
-    auto app = startApplication({});
+    auto app = startApplication({}, *session);
     QVERIFY(clock.elapsed() < 3000);
     QCOMPARE(dialogs->messages, QStringList{kStartIt});
     QCOMPARE(UpdateWindow::current(), nullptr);
