@@ -359,8 +359,7 @@ class PdfCorpus : public EnginesEndToEnd {
     Job job;
     job.settings.pageWidthMm = QString::fromLatin1(width);
     job.settings.pageHeightMm = QString::fromLatin1(height);
-    job.settings.bleedOn = bleed != nullptr;
-    job.settings.bleedOff = bleed == nullptr;
+    job.settings.bleed = bleed ? Bleed::On : Bleed::Off;
     if (bleed) job.settings.bleedMm = QString::fromLatin1(bleed);
     return job;
   }
@@ -416,7 +415,7 @@ TEST_F(PdfCorpus, FilesAreListedOrRefusedWithTheirReasonWhenTheyAreAdded) {
 TEST_F(PdfCorpus, SinglePagesKeepWhatTheirSourcePagesPrint) {
   const Listing listing = listCorpus();
   Job job = corpusJob("280", "280", nullptr);
-  job.settings.singlePage = true;
+  job.settings.pasteKind = PasteKind::SinglePage;
   job.rows = listing.rows;
   const Findings findings =
       imposeAndCompare(job, standin::kPresetHighQuality, "single pages", int(listing.rows.size()), 100000);
@@ -431,7 +430,7 @@ TEST_F(PdfCorpus, MultiUpSheetsKeepEveryPageAtItsScale) {
   const Listing listing = listCorpus();
   Job job = corpusJob("110", "145", "3");
   job.settings.scaleWidthPercent = job.settings.scaleHeightPercent = QStringLiteral("50");
-  job.settings.modeTab = 2;
+  job.settings.mode = Mode::MultiUp;
   job.settings.multiUpRows = job.settings.multiUpColumns = QStringLiteral("2");
   job.rows = listing.rows;
   imposeAndCompare(job, standin::kPresetPress, "multi-up", int(listing.rows.size()), 20000);
@@ -442,8 +441,8 @@ TEST_F(PdfCorpus, MultiUpSheetsKeepEveryPageAtItsScale) {
 TEST_F(PdfCorpus, BookletSpreadsKeepEveryPage) {
   const Listing listing = listCorpus();
   Job job = corpusJob("215.9", "279.4", "3");
-  job.settings.modeTab = 1;
-  job.settings.bookletKind = 0;
+  job.settings.mode = Mode::Booklet;
+  job.settings.bookletKind = BookletKind::SaddleStitch;
   for (const FileListRow& row : listing.rows) {
     if (row.page == QLatin1String("1")) job.rows << row;
   }
