@@ -15,7 +15,7 @@
 #include "common/regularfile.h"
 #include "pdfread/pdfpagereader.h"
 #include "standin/postscript.h"
-#include "standin/rasterimages.h"
+#include "standin/rasterfacts.h"
 #include "standin/sourcefiles.h"
 #include "workspace/filekind.h"
 

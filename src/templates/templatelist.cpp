@@ -1,6 +1,7 @@
 #include "templates/templatelist.h"
 
 #include <QDir>
+#include <functional>
 
 #include "common/environment.h"
 #include "common/xmltext.h"
@@ -9,18 +10,44 @@ namespace plakato {
 
 namespace {
 
-QList<Template> templatesFromDocument(const QDomDocument& document) {
-  QList<Template> templates;
-  for (const QDomElement& element : listfile::childElements(document.documentElement())) {
-    Template t;
-    int column = 0;
-    for (const QDomElement& item : listfile::childElements(element)) {
-      if (column == Template::kColumnCount) break;
-      t.columns[size_t(column++)] = item.attribute(QStringLiteral("value"));
+// Reads the templates of a template list file in one pass, handing each to
+// add in file order: every group is a template, and its k-th entry gives
+// column k from its "value" attribute (entries after the 57th are ignored).
+// source: the open file, or its bytes.
+template <typename Source>
+bool readTemplates(Source& source, const std::function<void(Template&&)>& add, QString* error) {
+  Template current;
+  int column = 0;
+  SettingsXmlVisitor visitor;
+  visitor.groupStart = [&] {
+    current = Template{};
+    column = 0;
+  };
+  visitor.entry = [&](const QXmlStreamAttributes& attributes) {
+    if (column < Template::kColumnCount) {
+      current.columns[size_t(column)] = attributes.value(QLatin1String("value")).toString();
     }
-    templates << t;
-  }
-  return templates;
+    ++column;
+  };
+  visitor.groupEnd = [&] { add(std::move(current)); };
+  SettingsXmlError failure;
+  if (readSettingsXml(source, visitor, &failure)) return true;
+  if (error) *error = failure.description();
+  return false;
+}
+
+// True when bytes read as exactly templates, compared as they are read.
+bool readsAsTemplates(const QByteArray& bytes, const QList<Template>& templates, QString* error) {
+  qsizetype count = 0;
+  bool same = true;
+  const bool read = readTemplates(
+      bytes,
+      [&](Template&& t) {
+        same = same && count < templates.size() && templates[count] == t;
+        ++count;
+      },
+      error);
+  return read && same && count == templates.size();
 }
 
 }  // namespace
@@ -29,28 +56,33 @@ QString templateListPath() { return QDir(settingsFolder()).filePath(QStringLiter
 
 QByteArray defaultTemplateFileBytes() {
   const auto& names = templateItemNames();
-  QString text = QStringLiteral("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<pdf-plakato>\n"
-                                "<Coefficient name=\"Template\">\n");
+  SettingsXmlWriter xml;
+  xml.declaration();
+  xml.start("pdf-plakato");
+  xml.start("Coefficient", {{"name", u"Template"}});
   for (int k = 0; k < Template::kColumnCount; ++k) {
-    const QString name = k == 41 ? QStringLiteral("Window6.PopupMenu1") : names[size_t(k)];
-    text += QStringLiteral("<Item name=\"") + name + QStringLiteral("\" value=\"\" />");
-    if (k >= 47 && k <= 55) text += QStringLiteral("    ");
-    text += QLatin1Char('\n');
+    const QStringView name = k == 41 ? QStringView(u"Window6.PopupMenu1") : QStringView(names[size_t(k)]);
+    xml.empty("Item", {{"name", name}, {"value", u""}}, SettingsXmlWriter::EmptyEnd::Spaced);
+    if (k >= 47 && k <= 55) xml.append("    ");
   }
-  text += QStringLiteral("</Coefficient>\n</pdf-plakato>");
-  return text.toUtf8();
+  xml.end("Coefficient");
+  xml.end("pdf-plakato");
+  return xml.take();
 }
 
 std::optional<QList<Template>> parseTemplateList(const QByteArray& bytes, QString* error) {
-  QDomDocument document;
-  if (!listfile::parseListDocument(bytes, &document, error)) return std::nullopt;
-  return templatesFromDocument(document);
+  QList<Template> templates;
+  if (!readTemplates(bytes, [&](Template&& t) { templates.append(std::move(t)); }, error)) return std::nullopt;
+  return templates;
 }
 
 TemplateListLoad readTemplateList() {
   TemplateListLoad load;
   const QString path = templateListPath();
-  listfile::Opened opened = listfile::openListFile(path);
+  QList<Template> templates;
+  const listfile::Opened opened = listfile::openListFile(path, [&](QIODevice& file, QString* error) {
+    return readTemplates(file, [&](Template&& t) { templates.append(std::move(t)); }, error);
+  });
   load.access = opened.access;
   switch (opened.status) {
     case listfile::Opened::Status::Missing:
@@ -62,7 +94,7 @@ TemplateListLoad readTemplateList() {
       load.unreadableKeptAs = opened.keptAs;
       break;
     case listfile::Opened::Status::Parsed:
-      load.templates = templatesFromDocument(opened.document);
+      load.templates = std::move(templates);
       break;
   }
   return load;
@@ -70,18 +102,19 @@ TemplateListLoad readTemplateList() {
 
 QByteArray templateListBytes(const QList<Template>& templates) {
   const auto& names = templateItemNames();
-  QString text = QStringLiteral("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<pdf-plakato>\n");
+  SettingsXmlWriter xml;
+  xml.declaration();
+  xml.start("pdf-plakato");
   for (const Template& t : templates) {
-    text += QStringLiteral("<Coefficient name=\"Template\">\n");
+    xml.start("Coefficient", {{"name", u"Template"}});
     for (int k = 0; k < Template::kColumnCount; ++k) {
-      text += QStringLiteral("<Item name=\"") + escapeXmlAttribute(names[size_t(k)]) +
-              QStringLiteral("\" value=\"") + escapeXmlAttribute(t.columns[size_t(k)]) +
-              QStringLiteral("\" />\n");
+      xml.empty("Item", {{"name", names[size_t(k)]}, {"value", t.columns[size_t(k)]}},
+                SettingsXmlWriter::EmptyEnd::Spaced);
     }
-    text += QStringLiteral("</Coefficient>\n");
+    xml.end("Coefficient");
   }
-  text += QStringLiteral("</pdf-plakato>");
-  return text.toUtf8();
+  xml.end("pdf-plakato");
+  return xml.take();
 }
 
 bool writeTemplateList(const QList<Template>& templates, ListFileAccess access) {
@@ -89,7 +122,7 @@ bool writeTemplateList(const QList<Template>& templates, ListFileAccess access) 
   if (!listfile::mayReplace(path, access)) return false;
   const QByteArray bytes = templateListBytes(templates);
 
-  if (!listfile::readsBackUnchanged(templates, bytes, templateListBytes, parseTemplateList,
+  if (!listfile::readsBackUnchanged(templates, bytes, templateListBytes, readsAsTemplates,
                                     [](const Template& t) { return t.name(); })) {
     return false;
   }

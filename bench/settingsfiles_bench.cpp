@@ -1,0 +1,103 @@
+// How long the template list file takes to write and to read, and how much
+// memory that needs, for a list of N templates.
+//
+//   settingsfiles_bench --write N   writes N templates to tmplist.xml
+//   settingsfiles_bench --read      reads tmplist.xml back
+//
+// Both work in the settings folder of XDG_DATA_HOME, as the program does at
+// close and at start. Each run is one step in a process of its own, so the
+// peak memory it prints (the process's high-water mark) is that step's:
+// the write's includes the list it writes, as the program's close does.
+
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QFileInfo>
+#include <cstdio>
+
+#include "templates/templatelist.h"
+
+using namespace plakato;
+
+namespace {
+
+// The process's peak resident memory so far, in MB (VmHWM).
+double peakMb() {
+  QFile status(QStringLiteral("/proc/self/status"));
+  if (!status.open(QIODevice::ReadOnly)) return -1;
+  for (const QByteArray& line : status.readAll().split('\n')) {
+    if (line.startsWith("VmHWM:")) return line.mid(6).trimmed().split(' ').first().toDouble() / 1024.0;
+  }
+  return -1;
+}
+
+// Template i: the values a template of single pages on A4 holds, its name
+// and its output folder made its own.
+Template benchTemplate(int i) {
+  static const char* const kValues[Template::kColumnCount] = {
+      "",    "297", "210", "100", "100", "0", "0", "3",  "4", "3", "0", "1", "1", "A4", "3",
+      "0",   "0",   "0",   "0",   "0",   "1", "1", "0",  "0", "0", "0", "1", "0", "0",  "1",
+      "0",   "0",   "0",   "1",   "0",   "0", "0", "0",  "1", "0", "1", "[プレス品質]", "", "0", "",
+      "0",   "0",   "先頭ファイル名", "_", "日付", "なし", "なし", "なし", "なし", "なし", "なし", "なし"};
+  Template t;
+  for (int k = 0; k < Template::kColumnCount; ++k) t.columns[size_t(k)] = QString::fromUtf8(kValues[k]);
+  t.columns[0] = QStringLiteral("テンプレート %1").arg(i);
+  t.columns[42] = QStringLiteral("/Users/operator/出力/%1/pdf").arg(i);
+  t.columns[44] = QStringLiteral("/Users/operator/出力/%1/indd").arg(i);
+  return t;
+}
+
+int usage() {
+  std::fprintf(stderr, "usage: settingsfiles_bench --write N | --read\n");
+  return 2;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  QCoreApplication app(argc, argv);
+  const QStringList arguments = app.arguments().mid(1);
+  if (arguments.isEmpty()) return usage();
+
+  if (arguments[0] == QLatin1String("--write") && arguments.size() == 2) {
+    const int count = arguments[1].toInt();
+    if (count <= 0) return usage();
+    QList<Template> templates;
+    templates.reserve(count);
+    for (int i = 0; i < count; ++i) templates.append(benchTemplate(i + 1));
+    const double listMb = peakMb();
+
+    QElapsedTimer timer;
+    timer.start();
+    const bool written = writeTemplateList(templates, ListFileAccess::Replace);
+    const double ms = double(timer.nsecsElapsed()) / 1e6;
+    if (!written) {
+      std::fprintf(stderr, "the list was not written\n");
+      return 1;
+    }
+    const double fileMb = double(QFileInfo(templateListPath()).size()) / (1024.0 * 1024.0);
+    std::printf("write %d templates: %.1f ms, %.2f us per template, file %.1f MB, "
+                "peak memory %.0f MB (the list alone %.0f MB)\n",
+                count, ms, ms * 1000.0 / count, fileMb, peakMb(), listMb);
+    return 0;
+  }
+
+  if (arguments[0] == QLatin1String("--read") && arguments.size() == 1) {
+    const double fileMb = double(QFileInfo(templateListPath()).size()) / (1024.0 * 1024.0);
+    const double startMb = peakMb();
+    QElapsedTimer timer;
+    timer.start();
+    const TemplateListLoad load = readTemplateList();
+    const double ms = double(timer.nsecsElapsed()) / 1e6;
+    const qsizetype count = load.templates.size();
+    if (count == 0) {
+      std::fprintf(stderr, "no templates read\n");
+      return 1;
+    }
+    std::printf("read %lld templates: %.1f ms, %.2f us per template, file %.1f MB, "
+                "peak memory %.0f MB (before reading %.0f MB)\n",
+                static_cast<long long>(count), ms, ms * 1000.0 / double(count), fileMb, peakMb(), startMb);
+    return 0;
+  }
+  return usage();
+}
