@@ -17,6 +17,7 @@ char* SettingsXmlWriter::room(qsizetype n) {
 }
 
 void SettingsXmlWriter::put(QByteArrayView text) {
+  if (text.isEmpty()) return;  // an empty view may have no data at all
   std::memcpy(room(text.size()), text.data(), size_t(text.size()));
   used_ += text.size();
 }
