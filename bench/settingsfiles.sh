@@ -2,11 +2,14 @@
 # The template list file at 1,000, 10,000 and 100,000 templates (or the
 # counts given): the time to write it and to read it back, per template, and
 # the peak memory of each step (settingsfiles_bench, one process per step).
-# Then the program itself with the largest list: the time from its launch
+# Then, with the largest list, the windows in one process (the start, the
+# template manager, the start-up settings sheet and its popup of every
+# template, the quit), and the program itself: the time from its launch
 # until its event loop answers (a second launch hands its empty batch over),
 # and from SIGTERM (an orderly close that writes the lists) until it has
 # ended, with its peak memory and whether the list it wrote at quit is the
-# one it read.
+# one it read. First it prints what touching fresh memory costs on this
+# machine, which sets the scale of every figure after it.
 #
 # Every step runs under a memory limit (default 8192 MB, MEMORY_LIMIT_MB) and
 # a time limit (default 600 s, TIME_LIMIT_S), so that a step that would take
@@ -35,6 +38,7 @@ now_ms() { echo $(($(date +%s%N) / 1000000)); }
 # limited <command...>: runs the command under the memory and time limits.
 limited() { (ulimit -v $((limit_mb * 1024)); exec timeout "$limit_s" "$@"); }
 
+"$bench" --touch
 echo "template list file, one process per step (memory limit ${limit_mb} MB, time limit ${limit_s} s):"
 largest=
 for count in "$@"; do
@@ -55,9 +59,16 @@ for count in "$@"; do
 done
 [ -n "$largest" ] || exit 0
 
+size_mb=$(($(stat -c %s "$work/largest.xml") / 1048576))
+echo
+echo "the windows with $largest templates ($size_mb MB), in one process:"
+rm -f "$settings"/*
+cp "$work/largest.xml" "$settings/tmplist.xml"
+limited "$bench" --windows 2>/dev/null || echo "  failed or over a limit"
+
 # The program with the largest list.
 echo
-echo "the program with $largest templates ($(($(stat -c %s "$work/largest.xml") / 1048576)) MB):"
+echo "the program with $largest templates ($size_mb MB):"
 rm -f "$settings"/*
 cp "$work/largest.xml" "$settings/tmplist.xml"
 start=$(now_ms)

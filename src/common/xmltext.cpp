@@ -22,6 +22,17 @@ void SettingsXmlWriter::put(QByteArrayView text) {
   used_ += text.size();
 }
 
+namespace {
+// What a writer with a sink gathers before it hands a piece on.
+constexpr qsizetype kPiece = 1024 * 1024;
+}  // namespace
+
+bool SettingsXmlWriter::finish() {
+  if (sink_ && used_ > 0 && !sinkFailed_) sinkFailed_ = !sink_(QByteArrayView(text_.constData(), used_));
+  used_ = 0;
+  return !sinkFailed_;
+}
+
 QByteArray SettingsXmlWriter::take() {
   // Cutting the room off moves nothing; the room never written was never
   // touched either, so it takes no memory.
@@ -32,6 +43,9 @@ QByteArray SettingsXmlWriter::take() {
 }
 
 void SettingsXmlWriter::newLine(QByteArrayView indent) {
+  // Between elements: a full piece goes to the sink, and the room it took
+  // is used again.
+  if (sink_ && used_ >= kPiece) finish();
   if (!firstLine_) put("\n");
   firstLine_ = false;
   put(indent);

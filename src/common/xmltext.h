@@ -25,10 +25,17 @@ namespace plakato {
 // values are escaped so that every text XML 1.0 can carry reads back
 // unchanged: "&", "<", ">" and the double quote become entity references,
 // tab, line feed and carriage return character references, and the rest is
-// UTF-8. Linear in the length of the text: 100,000 templates are written in
-// well under a second.
+// UTF-8. Linear in the length of the text. The text is kept in memory
+// (take()), or handed to a sink a piece of about a megabyte at a time, so
+// that a file of any length is written without holding it whole.
 class SettingsXmlWriter {
  public:
+  // Takes the next piece of the text; false when it could not be written.
+  using Sink = std::function<bool(QByteArrayView piece)>;
+
+  SettingsXmlWriter() = default;
+  explicit SettingsXmlWriter(Sink sink) : sink_(std::move(sink)) {}
+
   struct Attribute {
     const char* name;  // ASCII, written as it is
     QStringView value;
@@ -50,8 +57,11 @@ class SettingsXmlWriter {
   // Ends the current line.
   void lineEnd() { put("\n"); }
 
-  // The text written; the writer is empty afterwards.
+  // Without a sink: the text written; the writer is empty afterwards.
   QByteArray take();
+  // With a sink: hands it the rest of the text. False when the sink refused
+  // a piece, now or before (nothing was handed to it after that).
+  bool finish();
 
  private:
   // Room for n more bytes at the end of the text; used_ is moved on by
@@ -62,7 +72,9 @@ class SettingsXmlWriter {
   void attributes(std::initializer_list<Attribute> attributes);
   void escaped(QStringView value);
 
-  QByteArray text_;    // the text so far in its first used_ bytes; the rest is room
+  Sink sink_;
+  bool sinkFailed_ = false;
+  QByteArray text_;  // the text not yet handed on, in its first used_ bytes; the rest is room
   qsizetype used_ = 0;
   bool firstLine_ = true;
 };

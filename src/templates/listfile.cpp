@@ -3,6 +3,7 @@
 #include <QDir>
 #include <QFile>
 
+#include "common/atomicfile.h"
 #include "common/dialogs.h"
 #include "common/settingsfile.h"
 
@@ -51,6 +52,31 @@ bool replaceFile(const QString& path, const QByteArray& bytes) {
   QString reason;
   if (writeFileAtomically(path, bytes, &reason)) return true;
   reportSaveError(path, reason);
+  return false;
+}
+
+bool replaceFile(const QString& path, const std::function<void(SettingsXmlWriter& xml)>& write,
+                 const std::function<bool(QIODevice& written)>& check) {
+  if (!ensureFolderFor(path)) return false;
+  AtomicFile file(path);
+  if (file.open()) {
+    SettingsXmlWriter xml([&file](QByteArrayView piece) { return file.write(piece.data(), piece.size()); });
+    write(xml);
+    if (xml.finish()) {
+      QFile written(file.temporaryPath());
+      if (!written.open(QIODevice::ReadOnly)) {
+        file.cancel();
+        reportSaveError(path, written.errorString());
+        return false;
+      }
+      if (!check(written)) {
+        file.cancel();
+        return false;
+      }
+      if (file.commit()) return true;
+    }
+  }
+  reportSaveError(path, file.errorString());
   return false;
 }
 

@@ -10,6 +10,8 @@
 #include <QString>
 #include <functional>
 
+#include "common/xmltext.h"
+
 class QIODevice;
 
 namespace plakato {
@@ -60,27 +62,39 @@ bool mayReplace(const QString& path, ListFileAccess access);
 // reported as "Save error: " and a reason.
 bool replaceFile(const QString& path, const QByteArray& bytes);
 
+// Replaces the file at path in one step with the text write() makes, which
+// goes to a temporary file beside it a piece at a time, so that no list is
+// ever held twice in memory. check(temporary) then reads the new file back
+// from the disk; only when it says true does the new file take the old one's
+// place. A refusal by check (which tells the operator itself) or a failure
+// (told as "Save error: " and a reason) leaves the old file untouched and no
+// temporary file behind.
+bool replaceFile(const QString& path, const std::function<void(SettingsXmlWriter& xml)>& write,
+                 const std::function<bool(QIODevice& written)>& check);
+
 // Reports a list that cannot be stored so that it reads back unchanged:
 // "XML error: " and the description, then (row > 0) a line naming the entry,
 // by its name and 1-based row, that holds what cannot be stored.
 void reportUnstorableList(const QString& description, const QString& entryName, qsizetype row);
 
-// True when bytes, the text made of entries by toBytes, read back as exactly
-// entries: readsAs(bytes, entries, &error) reads them in one pass and compares
-// as it goes, setting error to the reader's description when they cannot be
-// read. Otherwise the first entry that cannot be stored is found and
-// reported, and the caller writes nothing: a value holding a character that
-// XML 1.0 cannot carry (a control character, a lone surrogate) never makes a
-// file that the next start could not read or would read differently.
+// True when written, the text made of entries, reads back as exactly
+// entries: readsAs(source, entries, &error) reads a file or its bytes in one
+// pass and compares as it goes, setting error to the reader's description
+// when it cannot be read. Otherwise the first entry that cannot be stored is
+// found (toBytes makes the text of one entry alone) and reported, and the
+// caller writes nothing: a value holding a character that XML 1.0 cannot
+// carry (a control character, a lone surrogate) never makes a file that the
+// next start could not read or would read differently.
 template <typename Entry, typename ToBytes, typename ReadsAs, typename NameOf>
-bool readsBackUnchanged(const QList<Entry>& entries, const QByteArray& bytes, ToBytes toBytes,
-                        ReadsAs readsAs, NameOf nameOf) {
+bool readsBackUnchanged(const QList<Entry>& entries, QIODevice& written, ToBytes toBytes, ReadsAs readsAs,
+                        NameOf nameOf) {
   QString error;
-  if (readsAs(bytes, entries, &error)) return true;
+  if (readsAs(written, entries, &error)) return true;
   const QString description = error.isEmpty() ? QStringLiteral("a value does not read back unchanged") : error;
   for (qsizetype i = 0; i < entries.size(); ++i) {
     const QList<Entry> one{entries[i]};
-    if (!readsAs(toBytes(one), one, nullptr)) {
+    const QByteArray text = toBytes(one);
+    if (!readsAs(text, one, nullptr)) {
       reportUnstorableList(description, nameOf(entries[i]), i + 1);
       return false;
     }

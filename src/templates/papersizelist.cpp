@@ -74,12 +74,14 @@ bool readSizes(Source& source, const std::function<void(PaperSize&&)>& add, QStr
   return false;
 }
 
-// True when bytes read as exactly sizes, compared as they are read.
-bool readsAsSizes(const QByteArray& bytes, const QList<PaperSize>& sizes, QString* error) {
+// True when source (a file or its bytes) reads as exactly sizes, compared
+// as it is read.
+template <typename Source>
+bool readsAsSizes(Source& source, const QList<PaperSize>& sizes, QString* error) {
   qsizetype count = 0;
   bool same = true;
   const bool read = readSizes(
-      bytes,
+      source,
       [&](PaperSize&& size) {
         same = same && count < sizes.size() && sizes[count] == size;
         ++count;
@@ -135,8 +137,9 @@ PaperSizeListLoad readPaperSizeList() {
   return load;
 }
 
-QByteArray paperSizeListBytes(const QList<PaperSize>& sizes) {
-  SettingsXmlWriter xml;
+namespace {
+
+void writeSizes(SettingsXmlWriter& xml, const QList<PaperSize>& sizes) {
   xml.declaration();
   xml.start("pdf-plakato");
   xml.start("Coefficient", {{"name", u"PaperSize"}});
@@ -150,19 +153,29 @@ QByteArray paperSizeListBytes(const QList<PaperSize>& sizes) {
   }
   xml.end("Coefficient");
   xml.end("pdf-plakato");
+}
+
+}  // namespace
+
+QByteArray paperSizeListBytes(const QList<PaperSize>& sizes) {
+  SettingsXmlWriter xml;
+  writeSizes(xml, sizes);
   return xml.take();
 }
 
 bool writePaperSizeList(const QList<PaperSize>& sizes, ListFileAccess access) {
   const QString path = paperSizeListPath();
   if (!listfile::mayReplace(path, access)) return false;
-  const QByteArray bytes = paperSizeListBytes(sizes);
-
-  if (!listfile::readsBackUnchanged(sizes, bytes, paperSizeListBytes, readsAsSizes,
-                                    [](const PaperSize& s) { return s.name; })) {
-    return false;
-  }
-  return listfile::replaceFile(path, bytes);
+  return listfile::replaceFile(
+      path, [&](SettingsXmlWriter& xml) { writeSizes(xml, sizes); },
+      [&](QIODevice& written) {
+        return listfile::readsBackUnchanged(
+            sizes, written, paperSizeListBytes,
+            [](auto& source, const QList<PaperSize>& list, QString* error) {
+              return readsAsSizes(source, list, error);
+            },
+            [](const PaperSize& s) { return s.name; });
+      });
 }
 
 }  // namespace plakato

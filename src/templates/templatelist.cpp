@@ -1,6 +1,7 @@
 #include "templates/templatelist.h"
 
 #include <QDir>
+#include <array>
 #include <functional>
 
 #include "common/environment.h"
@@ -18,6 +19,10 @@ template <typename Source>
 bool readTemplates(Source& source, const std::function<void(Template&&)>& add, QString* error) {
   Template current;
   int column = 0;
+  // Templates mostly hold the same values as the one before them ("0", "1",
+  // the same folder): an equal value shares that text instead of taking
+  // memory of its own.
+  std::array<QString, Template::kColumnCount> previous;
   SettingsXmlVisitor visitor;
   visitor.groupStart = [&] {
     current = Template{};
@@ -25,7 +30,10 @@ bool readTemplates(Source& source, const std::function<void(Template&&)>& add, Q
   };
   visitor.entry = [&](const QXmlStreamAttributes& attributes) {
     if (column < Template::kColumnCount) {
-      current.columns[size_t(column)] = attributes.value(QLatin1String("value")).toString();
+      const QStringView value = attributes.value(QLatin1String("value"));
+      QString& last = previous[size_t(column)];
+      if (last != value) last = value.toString();
+      current.columns[size_t(column)] = last;
     }
     ++column;
   };
@@ -36,12 +44,14 @@ bool readTemplates(Source& source, const std::function<void(Template&&)>& add, Q
   return false;
 }
 
-// True when bytes read as exactly templates, compared as they are read.
-bool readsAsTemplates(const QByteArray& bytes, const QList<Template>& templates, QString* error) {
+// True when source (a file or its bytes) reads as exactly templates,
+// compared as it is read.
+template <typename Source>
+bool readsAsTemplates(Source& source, const QList<Template>& templates, QString* error) {
   qsizetype count = 0;
   bool same = true;
   const bool read = readTemplates(
-      bytes,
+      source,
       [&](Template&& t) {
         same = same && count < templates.size() && templates[count] == t;
         ++count;
@@ -100,9 +110,10 @@ TemplateListLoad readTemplateList() {
   return load;
 }
 
-QByteArray templateListBytes(const QList<Template>& templates) {
+namespace {
+
+void writeTemplates(SettingsXmlWriter& xml, const QList<Template>& templates) {
   const auto& names = templateItemNames();
-  SettingsXmlWriter xml;
   xml.declaration();
   xml.start("pdf-plakato");
   for (const Template& t : templates) {
@@ -114,19 +125,29 @@ QByteArray templateListBytes(const QList<Template>& templates) {
     xml.end("Coefficient");
   }
   xml.end("pdf-plakato");
+}
+
+}  // namespace
+
+QByteArray templateListBytes(const QList<Template>& templates) {
+  SettingsXmlWriter xml;
+  writeTemplates(xml, templates);
   return xml.take();
 }
 
 bool writeTemplateList(const QList<Template>& templates, ListFileAccess access) {
   const QString path = templateListPath();
   if (!listfile::mayReplace(path, access)) return false;
-  const QByteArray bytes = templateListBytes(templates);
-
-  if (!listfile::readsBackUnchanged(templates, bytes, templateListBytes, readsAsTemplates,
-                                    [](const Template& t) { return t.name(); })) {
-    return false;
-  }
-  return listfile::replaceFile(path, bytes);
+  return listfile::replaceFile(
+      path, [&](SettingsXmlWriter& xml) { writeTemplates(xml, templates); },
+      [&](QIODevice& written) {
+        return listfile::readsBackUnchanged(
+            templates, written, templateListBytes,
+            [](auto& source, const QList<Template>& list, QString* error) {
+              return readsAsTemplates(source, list, error);
+            },
+            [](const Template& t) { return t.name(); });
+      });
 }
 
 }  // namespace plakato

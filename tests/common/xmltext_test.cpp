@@ -76,6 +76,45 @@ TEST(SettingsXml, WritesOneElementPerLineInTheLayoutAsked) {
             "</root>\n");
 }
 
+// A writer with a sink hands its text on a piece at a time, between
+// elements, and the pieces make the same text as a writer that keeps it.
+TEST(SettingsXml, AWriterWithASinkHandsTheSameTextOnInPieces) {
+  const auto write = [](SettingsXmlWriter& xml) {
+    xml.declaration();
+    xml.start("r");
+    for (int i = 0; i < 60'000; ++i) {
+      xml.empty("item", {{"value", QStringLiteral("値 %1 & <%2>").arg(i).arg(i % 7)}},
+                SettingsXmlWriter::EmptyEnd::Spaced);
+    }
+    xml.end("r");
+  };
+  SettingsXmlWriter kept;
+  write(kept);
+  const QByteArray whole = kept.take();
+  ASSERT_GT(whole.size(), 2 * 1024 * 1024);
+
+  QList<QByteArray> pieces;
+  SettingsXmlWriter streamed([&pieces](QByteArrayView piece) {
+    pieces << piece.toByteArray();
+    return true;
+  });
+  write(streamed);
+  EXPECT_TRUE(streamed.finish());
+  EXPECT_GT(pieces.size(), 1);
+  EXPECT_EQ(pieces.join(), whole);
+  for (const QByteArray& piece : pieces) EXPECT_TRUE(piece.startsWith('<') || piece.startsWith('\n'));
+
+  // A sink that fails once makes the whole write fail, and is not asked again.
+  int asked = 0;
+  SettingsXmlWriter failing([&asked](QByteArrayView) {
+    ++asked;
+    return false;
+  });
+  write(failing);
+  EXPECT_FALSE(failing.finish());
+  EXPECT_EQ(asked, 1);
+}
+
 TEST(SettingsXml, ReadsGroupsAndEntriesByPosition) {
   struct Case {
     const char* what;
