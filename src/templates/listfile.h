@@ -77,24 +77,50 @@ bool replaceFile(const QString& path, const std::function<void(SettingsXmlWriter
 // by its name and 1-based row, that holds what cannot be stored.
 void reportUnstorableList(const QString& description, const QString& entryName, qsizetype row);
 
+// Reads a list file, open or as its bytes, in one pass with visitor; false,
+// with *error the reader's description, when it cannot be read.
+template <typename Source>
+bool readList(Source& source, const SettingsXmlVisitor& visitor, QString* error) {
+  SettingsXmlError failure;
+  if (readSettingsXml(source, visitor, &failure)) return true;
+  if (error) *error = failure.description();
+  return false;
+}
+
+// True when source reads as exactly entries: read(source, add, error) reads
+// the list's entries in one pass, handing each to add, which compares it as
+// it comes.
+template <typename Entry, typename Source, typename Read>
+bool readsAs(Source& source, const QList<Entry>& entries, const Read& read, QString* error) {
+  qsizetype count = 0;
+  bool same = true;
+  const bool done = read(
+      source,
+      [&](Entry&& entry) {
+        same = same && count < entries.size() && entries[count] == entry;
+        ++count;
+      },
+      error);
+  return done && same && count == entries.size();
+}
+
 // True when written, the text made of entries, reads back as exactly
-// entries: readsAs(source, entries, &error) reads a file or its bytes in one
-// pass and compares as it goes, setting error to the reader's description
-// when it cannot be read. Otherwise the first entry that cannot be stored is
-// found (toBytes makes the text of one entry alone) and reported, and the
+// entries (read as for readsAs(), setting error to the reader's description
+// when it cannot be read). Otherwise the first entry that cannot be stored
+// is found (toBytes makes the text of one entry alone) and reported, and the
 // caller writes nothing: a value holding a character that XML 1.0 cannot
 // carry (a control character, a lone surrogate) never makes a file that the
 // next start could not read or would read differently.
-template <typename Entry, typename ToBytes, typename ReadsAs, typename NameOf>
-bool readsBackUnchanged(const QList<Entry>& entries, QIODevice& written, ToBytes toBytes, ReadsAs readsAs,
+template <typename Entry, typename ToBytes, typename Read, typename NameOf>
+bool readsBackUnchanged(const QList<Entry>& entries, QIODevice& written, ToBytes toBytes, const Read& read,
                         NameOf nameOf) {
   QString error;
-  if (readsAs(written, entries, &error)) return true;
+  if (readsAs(written, entries, read, &error)) return true;
   const QString description = error.isEmpty() ? QStringLiteral("a value does not read back unchanged") : error;
   for (qsizetype i = 0; i < entries.size(); ++i) {
     const QList<Entry> one{entries[i]};
     const QByteArray text = toBytes(one);
-    if (!readsAs(text, one, nullptr)) {
+    if (!readsAs(text, one, read, nullptr)) {
       reportUnstorableList(description, nameOf(entries[i]), i + 1);
       return false;
     }

@@ -68,27 +68,13 @@ bool readSizes(Source& source, const std::function<void(PaperSize&&)>& add, QStr
     size.isDefault = attributes.value(QLatin1String("default")) == QLatin1String("1");
     add(std::move(size));
   };
-  SettingsXmlError failure;
-  if (readSettingsXml(source, visitor, &failure)) return true;
-  if (error) *error = failure.description();
-  return false;
+  return listfile::readList(source, visitor, error);
 }
 
-// True when source (a file or its bytes) reads as exactly sizes, compared
-// as it is read.
-template <typename Source>
-bool readsAsSizes(Source& source, const QList<PaperSize>& sizes, QString* error) {
-  qsizetype count = 0;
-  bool same = true;
-  const bool read = readSizes(
-      source,
-      [&](PaperSize&& size) {
-        same = same && count < sizes.size() && sizes[count] == size;
-        ++count;
-      },
-      error);
-  return read && same && count == sizes.size();
-}
+// The reader of the entries for listfile::readsBackUnchanged(): a file or its bytes.
+const auto kSizesReader = [](auto& source, const std::function<void(PaperSize&&)>& add, QString* error) {
+  return readSizes(source, add, error);
+};
 
 }  // namespace
 
@@ -169,12 +155,8 @@ bool writePaperSizeList(const QList<PaperSize>& sizes, ListFileAccess access) {
   return listfile::replaceFile(
       path, [&](SettingsXmlWriter& xml) { writeSizes(xml, sizes); },
       [&](QIODevice& written) {
-        return listfile::readsBackUnchanged(
-            sizes, written, paperSizeListBytes,
-            [](auto& source, const QList<PaperSize>& list, QString* error) {
-              return readsAsSizes(source, list, error);
-            },
-            [](const PaperSize& s) { return s.name; });
+        return listfile::readsBackUnchanged(sizes, written, paperSizeListBytes, kSizesReader,
+                                            [](const PaperSize& s) { return s.name; });
       });
 }
 

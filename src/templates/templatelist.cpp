@@ -38,27 +38,13 @@ bool readTemplates(Source& source, const std::function<void(Template&&)>& add, Q
     ++column;
   };
   visitor.groupEnd = [&] { add(std::move(current)); };
-  SettingsXmlError failure;
-  if (readSettingsXml(source, visitor, &failure)) return true;
-  if (error) *error = failure.description();
-  return false;
+  return listfile::readList(source, visitor, error);
 }
 
-// True when source (a file or its bytes) reads as exactly templates,
-// compared as it is read.
-template <typename Source>
-bool readsAsTemplates(Source& source, const QList<Template>& templates, QString* error) {
-  qsizetype count = 0;
-  bool same = true;
-  const bool read = readTemplates(
-      source,
-      [&](Template&& t) {
-        same = same && count < templates.size() && templates[count] == t;
-        ++count;
-      },
-      error);
-  return read && same && count == templates.size();
-}
+// The reader of the entries for listfile::readsBackUnchanged(): a file or its bytes.
+const auto kTemplatesReader = [](auto& source, const std::function<void(Template&&)>& add, QString* error) {
+  return readTemplates(source, add, error);
+};
 
 }  // namespace
 
@@ -141,12 +127,8 @@ bool writeTemplateList(const QList<Template>& templates, ListFileAccess access) 
   return listfile::replaceFile(
       path, [&](SettingsXmlWriter& xml) { writeTemplates(xml, templates); },
       [&](QIODevice& written) {
-        return listfile::readsBackUnchanged(
-            templates, written, templateListBytes,
-            [](auto& source, const QList<Template>& list, QString* error) {
-              return readsAsTemplates(source, list, error);
-            },
-            [](const Template& t) { return t.name(); });
+        return listfile::readsBackUnchanged(templates, written, templateListBytes, kTemplatesReader,
+                                            [](const Template& t) { return t.name(); });
       });
 }
 
