@@ -1,10 +1,10 @@
 #include "common/xmltext.h"
 
 #include <QBuffer>
+#include <QXmlStreamReader>
 #include <algorithm>
 #include <cstring>
 #include <utility>
-#include <QXmlStreamReader>
 
 namespace plakato {
 
