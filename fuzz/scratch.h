@@ -1,15 +1,40 @@
 #pragma once
-// The fixed scratch folder the fuzz target works in: its sources, and the
-// only folder its scripts may write to.
+// The scratch folder of one fuzz run: the script target's source files and
+// the only folder its scripts may write to. Each run makes its own with
+// mkdtemp in the system's temporary folder and removes it when it ends, so
+// runs side by side never share or clobber one.
+//
+// The starting corpus is written before any run exists, so its scripts name
+// the scratch folder by a placeholder that the target turns into the run's
+// own folder before it runs them.
 
+#include <QByteArray>
+#include <QDir>
 #include <QString>
+#include <cstdlib>
 
 namespace plakato::fuzz {
 
-inline QString scratchFolder() { return QStringLiteral("/tmp/plakato-fuzz"); }
-inline QString sourcePdf() { return scratchFolder() + QStringLiteral("/source.pdf"); }
-inline QString sourceImage() { return scratchFolder() + QStringLiteral("/photo.png"); }
-inline QString savedDocument() { return scratchFolder() + QStringLiteral("/saved.indd"); }
-inline QString outputFolder() { return scratchFolder() + QStringLiteral("/out"); }
+// What the corpus writes where a script names the scratch folder.
+inline const QString kScratchPlaceholder = QStringLiteral("/plakato-fuzz-scratch");
+
+// The placeholder path of a file in the scratch folder, for the corpus.
+inline QString inScratch(const QString& name) { return kScratchPlaceholder + QLatin1Char('/') + name; }
+
+// This run's scratch folder, made on first use; empty when it cannot be made.
+inline const QString& scratchFolder() {
+  struct Folder {
+    QString path;
+    Folder() {
+      QByteArray name = QDir::tempPath().toLocal8Bit() + "/plakato-fuzz-XXXXXX";
+      if (mkdtemp(name.data())) path = QString::fromLocal8Bit(name);
+    }
+    ~Folder() {
+      if (!path.isEmpty()) QDir(path).removeRecursively();
+    }
+  };
+  static const Folder folder;
+  return folder.path;
+}
 
 }  // namespace plakato::fuzz

@@ -1,6 +1,7 @@
-// libFuzzer target: arbitrary bytes run as scripts through the stand-in
+// Fuzz target: arbitrary bytes run as scripts through the stand-in
 // page-layout application. Every input gets a fresh application; saves and
-// exports may write only inside the scratch output folder.
+// exports may write only inside this run's scratch output folder
+// (scratch.h), which the input names by its placeholder.
 
 #include <QByteArray>
 #include <QDir>
@@ -56,26 +57,30 @@ class ScratchExporter : public standin::PdfExporter {
   }
 };
 
+QString inScratch(const char* name) { return QDir(fuzz::scratchFolder()).filePath(QLatin1String(name)); }
+
 }  // namespace
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
-  QDir().mkpath(fuzz::outputFolder());
-  QFile pdf(fuzz::sourcePdf());
+  if (fuzz::scratchFolder().isEmpty()) __builtin_trap();  // no scratch folder: nothing would run as meant
+  QDir().mkpath(inScratch("out"));
+  QFile pdf(inScratch("source.pdf"));
   if (pdf.open(QIODevice::WriteOnly)) pdf.write(minimalPdf(3));
   pdf.close();
   QImage image(8, 4, QImage::Format_RGB32);
   image.fill(Qt::red);
-  image.save(fuzz::sourceImage(), "PNG");
+  image.save(inScratch("photo.png"), "PNG");
   standin::Document document;
   document.setPagesPerDocument(4);
-  standin::DocumentFile::save(document, fuzz::savedDocument(), nullptr);
+  standin::DocumentFile::save(document, inScratch("saved.indd"), nullptr);
   return 0;
 }
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-  const QString source = QString::fromUtf8(reinterpret_cast<const char*>(data), qsizetype(size));
+  QString source = QString::fromUtf8(reinterpret_cast<const char*>(data), qsizetype(size));
+  source.replace(fuzz::kScratchPlaceholder, fuzz::scratchFolder());
   standin::Application application;
-  const QString allowed = fuzz::outputFolder() + QLatin1Char('/');
+  const QString allowed = inScratch("out") + QLatin1Char('/');
   application.writeGuard = [allowed](const QString& path) {
     return QDir::cleanPath(path).startsWith(allowed);
   };

@@ -106,6 +106,8 @@ bool AtomicFile::commit() {
 
 void AtomicFile::cancel() { discard(); }
 
+QString AtomicFile::temporaryPath() const { return QFile::decodeName(temporary_); }
+
 bool writeFileAtomically(const QString& path, const QByteArray& bytes, QString* error) {
   AtomicFile file(path);
   if (file.open() && file.write(bytes) && file.commit()) return true;

@@ -43,6 +43,9 @@ class AtomicFile {
   QString errorString() const { return error_; }
   // The file that will be replaced (the target of a link).
   QString targetPath() const { return target_; }
+  // The temporary file that holds the new content until commit(), for
+  // reading it back before it replaces the target; empty when there is none.
+  QString temporaryPath() const;
 
  private:
   bool fail(int systemError);

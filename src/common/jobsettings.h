@@ -82,6 +82,15 @@ struct Template {
   friend bool operator==(const Template&, const Template&) = default;
 };
 
+}  // namespace plakato
+
+// Texts, movable in memory as they stand: a list of 100,000 templates (or of
+// a million sizes) read from a file grows by moving memory, not entry by entry.
+Q_DECLARE_TYPEINFO(plakato::PaperSize, Q_RELOCATABLE_TYPE);
+Q_DECLARE_TYPEINFO(plakato::Template, Q_RELOCATABLE_TYPE);
+
+namespace plakato {
+
 // The fit buttons センター / フィット / Pフィット: three toggles, any of
 // which may be on (a template can turn on several).
 enum class FitButton { Centre = 0x1, Frame = 0x2, Proportional = 0x4 };

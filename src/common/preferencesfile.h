@@ -31,8 +31,10 @@ StartupPreferences defaultPreferences();
 QByteArray preferencesBytes(const StartupPreferences& preferences);
 
 struct PreferencesReading {
-  bool wellFormed = false;  // false: the bytes are not well-formed XML
-  QString parserMessage;    // the XML parser's message when not well-formed
+  // false: the bytes are not well-formed XML, or their elements are nested
+  // deeper than the file's format allows
+  bool wellFormed = false;
+  QString parserMessage;  // then: the XML reader's message, with the line and column
   StartupPreferences values;
   // How many children of the document element gave values (0 when the
   // document element has no children, or nothing could be read).
@@ -47,9 +49,12 @@ struct PreferencesReading {
 // third element child becomes the automatic-run flag, the template name and
 // the quit-after-run flag; so the last child wins, and elements beyond the
 // third are ignored. Text, whitespace, comments and processing instructions
-// are not children. A child with fewer than three element children sets the
-// fields it has and leaves the others as they were; reading goes on with the
-// next child. start: the values before reading (three empty texts at start-up).
+// are not children; elements inside an Item are not read, and elements
+// nested deeper than that make the file unreadable. A child with fewer than
+// three element children sets the fields it has and leaves the others as
+// they were; reading goes on with the next child. One pass, linear in the
+// length of bytes. start: the values before reading (three empty texts at
+// start-up).
 PreferencesReading readPreferences(const QByteArray& bytes, const StartupPreferences& start = {});
 
 // Flags: only the text "1" switches a flag on.

@@ -18,11 +18,11 @@ void showError(const QString& text) { dialogs().message(text, DialogIcon::Cautio
 
 }  // namespace
 
-SettingsFileReading readSettingsFile(const QString& path) {
+SettingsFileReading openSettingsFile(QFile& file) {
   SettingsFileReading reading;
+  const QString path = file.fileName();
   const QFileInfo info(path);
   if (!info.exists() && !info.isSymLink()) return reading;
-  QFile file(path);
   QString reason;
   if (!openRegularFile(file, &reason)) {
     reading.status = SettingsFileReading::Status::Unreadable;
@@ -31,13 +31,27 @@ SettingsFileReading readSettingsFile(const QString& path) {
                          : QStringLiteral("%1 (%2)").arg(reason, nativePath(path));
     return reading;
   }
-  reading.bytes = file.readAll();
-  if (file.error() != QFileDevice::NoError) {
+  if (file.size() > kMaxSettingsFileBytes) {
+    file.close();
     reading.status = SettingsFileReading::Status::Unreadable;
-    reading.reason = QStringLiteral("%1 (%2)").arg(file.errorString(), nativePath(path));
+    reading.reason = QStringLiteral("%1 is larger than %2 MB, the most a settings file may be")
+                         .arg(nativePath(path), QString::number(kMaxSettingsFileBytes / (1024 * 1024)));
     return reading;
   }
   reading.status = SettingsFileReading::Status::Read;
+  return reading;
+}
+
+SettingsFileReading readSettingsFile(const QString& path) {
+  QFile file(path);
+  SettingsFileReading reading = openSettingsFile(file);
+  if (reading.status != SettingsFileReading::Status::Read) return reading;
+  reading.bytes = file.readAll();
+  if (file.error() != QFileDevice::NoError) {
+    reading.status = SettingsFileReading::Status::Unreadable;
+    reading.bytes.clear();
+    reading.reason = QStringLiteral("%1 (%2)").arg(file.errorString(), nativePath(path));
+  }
   return reading;
 }
 

@@ -6,24 +6,38 @@
 #include <QByteArray>
 #include <QString>
 
+class QFile;
+
 #include "common/atomicfile.h"
 
 namespace plakato {
+
+// The largest settings file read. A larger one is refused as unreadable:
+// reading it would hold the start for long, and no list the program writes
+// comes near it (100,000 templates are about 250 MB).
+inline constexpr qint64 kMaxSettingsFileBytes = 256LL * 1024 * 1024;
 
 // What reading a settings file at start found.
 struct SettingsFileReading {
   enum class Status {
     Missing,     // no file of that name
-    Read,        // bytes holds the file's content
-    Unreadable,  // it exists but cannot be read (not a regular file, no access)
+    Read,        // the file is open (openSettingsFile) or bytes holds its content (readSettingsFile)
+    Unreadable,  // it exists but cannot be read (not a regular file, no access, too large)
   };
   Status status = Status::Missing;
   QByteArray bytes;
-  QString reason;  // Unreadable: the system's reason, or "<path> is not a regular file"
+  // Unreadable: the system's reason, "<path> is not a regular file", or
+  // "<path> is larger than 256 MB, the most a settings file may be"
+  QString reason;
 };
 
-// Reads the settings file at path. Only a regular file is opened: a FIFO or
-// a device in its place is Unreadable, never waited for.
+// Opens the settings file that file names for reading. Only a regular file is
+// opened: a FIFO or a device in its place is Unreadable, never waited for,
+// and so is a file larger than kMaxSettingsFileBytes, which is not read at
+// all. Read: the file is open, nothing of it read yet.
+SettingsFileReading openSettingsFile(QFile& file);
+
+// Opens the settings file at path as openSettingsFile does and reads it whole.
 SettingsFileReading readSettingsFile(const QString& path);
 
 // Moves an unreadable settings file aside, next to it, under a name that says

@@ -15,7 +15,7 @@
 #include "common/regularfile.h"
 #include "pdfread/pdfpagereader.h"
 #include "standin/export/postscript.h"
-#include "standin/export/rasterimages.h"
+#include "standin/export/rasterfacts.h"
 #include "standin/export/sourcefiles.h"
 #include "workspace/filekind.h"
 

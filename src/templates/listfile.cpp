@@ -1,5 +1,9 @@
 #include "templates/listfile.h"
 
+#include <QDir>
+#include <QFile>
+
+#include "common/atomicfile.h"
 #include "common/dialogs.h"
 #include "common/settingsfile.h"
 
@@ -11,38 +15,27 @@ void showError(const QString& text) { dialogs().message(text, DialogIcon::Cautio
 
 }  // namespace
 
-bool parseListDocument(const QByteArray& bytes, QDomDocument* document, QString* error) {
-  QString message;
-  int line = 0;
-  int column = 0;
-  if (document->setContent(bytes, &message, &line, &column)) return true;
-  if (error) *error = QStringLiteral("%1 (line %2, column %3)").arg(message, QString::number(line), QString::number(column));
-  return false;
-}
-
-QList<QDomElement> childElements(const QDomNode& node) {
-  QList<QDomElement> elements;
-  for (QDomElement e = node.firstChildElement(); !e.isNull(); e = e.nextSiblingElement()) {
-    elements << e;
-  }
-  return elements;
-}
-
-Opened openListFile(const QString& path) {
+Opened openListFile(const QString& path, const ListReader& read) {
   Opened opened;
-  const SettingsFileReading reading = readSettingsFile(path);
+  QFile file(path);
+  const SettingsFileReading reading = openSettingsFile(file);
   if (reading.status == SettingsFileReading::Status::Missing) return opened;
 
   QString description = reading.reason;
-  if (reading.status == SettingsFileReading::Status::Read &&
-      parseListDocument(reading.bytes, &opened.document, &description)) {
-    opened.status = Opened::Status::Parsed;
-    return opened;
+  if (reading.status == SettingsFileReading::Status::Read) {
+    // Read straight from the file, a piece at a time.
+    if (read(file, &description)) {
+      opened.status = Opened::Status::Parsed;
+      return opened;
+    }
+    if (file.error() != QFileDevice::NoError) {
+      description = QStringLiteral("%1 (%2)").arg(file.errorString(), QDir::toNativeSeparators(path));
+    }
+    file.close();
   }
 
   // Unreadable. Keep the file before anything can be written over it.
   opened.status = Opened::Status::Unreadable;
-  opened.document = QDomDocument();
   opened.keptAs = setUnreadableFileAside(path, description);
   if (opened.keptAs.isEmpty()) opened.access = ListFileAccess::KeepUnreadableFile;
   return opened;
@@ -59,6 +52,31 @@ bool replaceFile(const QString& path, const QByteArray& bytes) {
   QString reason;
   if (writeFileAtomically(path, bytes, &reason)) return true;
   reportSaveError(path, reason);
+  return false;
+}
+
+bool replaceFile(const QString& path, const std::function<void(SettingsXmlWriter& xml)>& write,
+                 const std::function<bool(QIODevice& written)>& check) {
+  if (!ensureFolderFor(path)) return false;
+  AtomicFile file(path);
+  if (file.open()) {
+    SettingsXmlWriter xml([&file](QByteArrayView piece) { return file.write(piece.data(), piece.size()); });
+    write(xml);
+    if (xml.finish()) {
+      QFile written(file.temporaryPath());
+      if (!written.open(QIODevice::ReadOnly)) {
+        file.cancel();
+        reportSaveError(path, written.errorString());
+        return false;
+      }
+      if (!check(written)) {
+        file.cancel();
+        return false;
+      }
+      if (file.commit()) return true;
+    }
+  }
+  reportSaveError(path, file.errorString());
   return false;
 }
 

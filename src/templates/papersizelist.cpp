@@ -1,6 +1,7 @@
 #include "templates/papersizelist.h"
 
 #include <QDir>
+#include <functional>
 
 #include "common/environment.h"
 #include "common/xmltext.h"
@@ -34,40 +35,53 @@ QString paperSizeListPath() { return QDir(settingsFolder()).filePath(QStringLite
 QByteArray defaultPaperSizeFileBytes() {
   // The file as first shipped: group and entries indented by a blank and tabs,
   // a blank before "/>", no default marks, LF between lines and none at the end.
-  QString text = QStringLiteral("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<pdf-plakato>\n"
-                                " \t<Coefficient name=\"PaperSize\">\n");
+  SettingsXmlWriter xml;
+  xml.declaration();
+  xml.start("pdf-plakato");
+  xml.start("Coefficient", {{"name", u"PaperSize"}}, " \t");
   for (const DefaultEntry& entry : kDefaultEntries) {
-    text += QStringLiteral(" \t\t<Item name=\"%1\" height=\"%2\" width=\"%3\" />\n")
-                .arg(QString::fromUtf8(entry.name), QString::fromUtf8(entry.height), QString::fromUtf8(entry.width));
+    const QString name = QString::fromUtf8(entry.name);
+    const QString height = QString::fromUtf8(entry.height);
+    const QString width = QString::fromUtf8(entry.width);
+    xml.empty("Item", {{"name", name}, {"height", height}, {"width", width}}, SettingsXmlWriter::EmptyEnd::Spaced,
+              " \t\t");
   }
-  text += QStringLiteral(" \t</Coefficient>\n</pdf-plakato>");
-  return text.toUtf8();
+  xml.end("Coefficient", " \t");
+  xml.end("pdf-plakato");
+  return xml.take();
 }
 
 namespace {
 
-// Groups and entries by position; deeper elements, text and comments are not read.
-QList<PaperSize> sizesFromDocument(const QDomDocument& document) {
-  QList<PaperSize> sizes;
-  for (const QDomElement& group : listfile::childElements(document.documentElement())) {
-    for (const QDomElement& entry : listfile::childElements(group)) {
-      PaperSize size;
-      size.name = entry.attribute(QStringLiteral("name"));
-      size.height = entry.attribute(QStringLiteral("height"));
-      size.width = entry.attribute(QStringLiteral("width"));
-      size.isDefault = entry.attribute(QStringLiteral("default")) == QLatin1String("1");
-      sizes << size;
-    }
-  }
-  return sizes;
+// Reads the sizes of a size list file in one pass, handing each to add in
+// file order: every entry of every group is a size, its attributes taken by
+// name; elements inside an entry, text and comments are not read.
+// source: the open file, or its bytes.
+template <typename Source>
+bool readSizes(Source& source, const std::function<void(PaperSize&&)>& add, QString* error) {
+  SettingsXmlVisitor visitor;
+  visitor.entry = [&](const QXmlStreamAttributes& attributes) {
+    PaperSize size;
+    size.name = attributes.value(QLatin1String("name")).toString();
+    size.height = attributes.value(QLatin1String("height")).toString();
+    size.width = attributes.value(QLatin1String("width")).toString();
+    size.isDefault = attributes.value(QLatin1String("default")) == QLatin1String("1");
+    add(std::move(size));
+  };
+  return listfile::readList(source, visitor, error);
 }
+
+// The reader of the entries for listfile::readsBackUnchanged(): a file or its bytes.
+const auto kSizesReader = [](auto& source, const std::function<void(PaperSize&&)>& add, QString* error) {
+  return readSizes(source, add, error);
+};
 
 }  // namespace
 
 std::optional<QList<PaperSize>> parsePaperSizeList(const QByteArray& bytes, QString* error) {
-  QDomDocument document;
-  if (!listfile::parseListDocument(bytes, &document, error)) return std::nullopt;
-  return sizesFromDocument(document);
+  QList<PaperSize> sizes;
+  if (!readSizes(bytes, [&](PaperSize&& size) { sizes.append(std::move(size)); }, error)) return std::nullopt;
+  return sizes;
 }
 
 int startingPaperSizeIndex(const QList<PaperSize>& sizes) {
@@ -81,7 +95,10 @@ int startingPaperSizeIndex(const QList<PaperSize>& sizes) {
 PaperSizeListLoad readPaperSizeList() {
   PaperSizeListLoad load;
   const QString path = paperSizeListPath();
-  listfile::Opened opened = listfile::openListFile(path);
+  QList<PaperSize> sizes;
+  const listfile::Opened opened = listfile::openListFile(path, [&](QIODevice& file, QString* error) {
+    return readSizes(file, [&](PaperSize&& size) { sizes.append(std::move(size)); }, error);
+  });
   load.access = opened.access;
 
   switch (opened.status) {
@@ -101,34 +118,46 @@ PaperSizeListLoad readPaperSizeList() {
   }
 
   load.source = PaperSizeSource::File;
-  load.sizes = sizesFromDocument(opened.document);
+  load.sizes = std::move(sizes);
   load.selectedIndex = startingPaperSizeIndex(load.sizes);
   return load;
 }
 
-QByteArray paperSizeListBytes(const QList<PaperSize>& sizes) {
-  QString text = QStringLiteral("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<pdf-plakato>\n"
-                                "<Coefficient name=\"PaperSize\">\n");
+namespace {
+
+void writeSizes(SettingsXmlWriter& xml, const QList<PaperSize>& sizes) {
+  xml.declaration();
+  xml.start("pdf-plakato");
+  xml.start("Coefficient", {{"name", u"PaperSize"}});
   for (const PaperSize& size : sizes) {
-    text += QStringLiteral("<Item name=\"%1\" height=\"%2\" width=\"%3\" default=\"%4\"/>\n")
-                .arg(escapeXmlAttribute(size.name), escapeXmlAttribute(size.height),
-                     escapeXmlAttribute(size.width),
-                     size.isDefault ? QStringLiteral("1") : QStringLiteral("0"));
+    xml.empty("Item",
+              {{"name", size.name},
+               {"height", size.height},
+               {"width", size.width},
+               {"default", size.isDefault ? u"1" : u"0"}},
+              SettingsXmlWriter::EmptyEnd::Tight);
   }
-  text += QStringLiteral("</Coefficient>\n</pdf-plakato>");
-  return text.toUtf8();
+  xml.end("Coefficient");
+  xml.end("pdf-plakato");
+}
+
+}  // namespace
+
+QByteArray paperSizeListBytes(const QList<PaperSize>& sizes) {
+  SettingsXmlWriter xml;
+  writeSizes(xml, sizes);
+  return xml.take();
 }
 
 bool writePaperSizeList(const QList<PaperSize>& sizes, ListFileAccess access) {
   const QString path = paperSizeListPath();
   if (!listfile::mayReplace(path, access)) return false;
-  const QByteArray bytes = paperSizeListBytes(sizes);
-
-  if (!listfile::readsBackUnchanged(sizes, bytes, paperSizeListBytes, parsePaperSizeList,
-                                    [](const PaperSize& s) { return s.name; })) {
-    return false;
-  }
-  return listfile::replaceFile(path, bytes);
+  return listfile::replaceFile(
+      path, [&](SettingsXmlWriter& xml) { writeSizes(xml, sizes); },
+      [&](QIODevice& written) {
+        return listfile::readsBackUnchanged(sizes, written, paperSizeListBytes, kSizesReader,
+                                            [](const PaperSize& s) { return s.name; });
+      });
 }
 
 }  // namespace plakato

@@ -15,6 +15,7 @@
 #include "app/startup.h"
 #include "common/startuptrace.h"
 #include "common/preferencesfile.h"
+#include "common/settingsfile.h"
 #include "indesign/layoutsession.h"
 #include "indesign/nolayoutrunner.h"
 #include "mainwindow/mainwindow.h"
@@ -232,24 +233,40 @@ class StartupTest : public QObject {
     QCOMPARE(fileContents(preferencesFile(settings)), preferencesBytes(StartupPreferences{}));
   }
 
-  // A settings file that cannot be read (not well-formed, empty, a FIFO in
-  // its place) is kept aside at start, at once, and the message names the
-  // kept copy; the close then writes a fresh file.
+  // A settings file that cannot be read (not well-formed, empty, nested
+  // deeper than its format, larger than 256 MB, a FIFO in its place) is kept
+  // aside at start, at once, and the message names the kept copy; the close
+  // then writes a fresh file.
   void anUnreadableSettingsFileIsKeptAsideAndNamed_data() {
     QTest::addColumn<QString>("file");
     QTest::addColumn<QByteArray>("contents");
-    QTest::addColumn<bool>("fifo");
-    QTest::newRow("preferences, broken") << "doririvazi.xml" << QByteArray("<pdf-plakato><Coefficient>") << false;
-    QTest::newRow("preferences, empty") << "doririvazi.xml" << QByteArray() << false;
-    QTest::newRow("preferences, FIFO") << "doririvazi.xml" << QByteArray() << true;
-    QTest::newRow("size list, FIFO") << "sizelist.xml" << QByteArray() << true;
-    QTest::newRow("templates, FIFO") << "tmplist.xml" << QByteArray() << true;
+    QTest::addColumn<QString>("kind");  // "bytes", "fifo" or "oversized" (a sparse file one byte too large)
+    QTest::addColumn<QString>("said");  // what the message's first line tells, beside the XML error
+    // Ten thousand levels, each a child of the one before.
+    const QByteArray nested = QByteArray("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n") +
+                              QByteArray("<e>").repeated(10'000) + QByteArray("</e>").repeated(10'000);
+    const QString deeper = QStringLiteral("nested deeper than the 4 levels");
+    const QString limit = QStringLiteral("is larger than 256 MB, the most a settings file may be");
+    QTest::newRow("preferences, broken") << "doririvazi.xml" << QByteArray("<pdf-plakato><Coefficient>") << "bytes"
+                                         << QString();
+    QTest::newRow("preferences, empty") << "doririvazi.xml" << QByteArray() << "bytes" << QString();
+    QTest::newRow("preferences, FIFO") << "doririvazi.xml" << QByteArray() << "fifo" << "not a regular file";
+    QTest::newRow("size list, FIFO") << "sizelist.xml" << QByteArray() << "fifo" << "not a regular file";
+    QTest::newRow("templates, FIFO") << "tmplist.xml" << QByteArray() << "fifo" << "not a regular file";
+    const std::pair<const char*, const char*> files[] = {
+        {"preferences", "doririvazi.xml"}, {"size list", "sizelist.xml"}, {"templates", "tmplist.xml"}};
+    for (const auto& [name, file] : files) {
+      QTest::addRow("%s, 10,000 levels deep", name) << file << nested << "bytes" << deeper;
+      QTest::addRow("%s, larger than 256 MB", name) << file << QByteArray() << "oversized" << limit;
+    }
   }
 
   void anUnreadableSettingsFileIsKeptAsideAndNamed() {
     QFETCH(QString, file);
     QFETCH(QByteArray, contents);
-    QFETCH(bool, fifo);
+    QFETCH(QString, kind);
+    QFETCH(QString, said);
+    const bool fifo = kind == QLatin1String("fifo");
     IsolatedSettings settings;
     const QDir folder(settings.dataHome() + "/Velmora/doririvazi");
     QVERIFY(folder.mkpath("."));
@@ -260,6 +277,11 @@ class StartupTest : public QObject {
       QVERIFY(pipe->made());
     } else {
       writeAll(path, contents);
+    }
+    if (kind == QLatin1String("oversized")) {
+      // Sparse: it takes no room on the disk and is never read.
+      QFile oversized(path);
+      QVERIFY(oversized.resize(kMaxSettingsFileBytes + 1));
     }
     ScopedDialogs dialogs;
     QElapsedTimer clock;
@@ -274,6 +296,8 @@ class StartupTest : public QObject {
     const QString kept = folder.filePath(aside.first());
     if (fifo) {
       QVERIFY(testing::isFifo(kept));
+    } else if (kind == QLatin1String("oversized")) {
+      QCOMPARE(QFileInfo(kept).size(), kMaxSettingsFileBytes + 1);
     } else {
       QCOMPARE(fileContents(kept), contents);
     }
@@ -285,7 +309,8 @@ class StartupTest : public QObject {
     const QStringList lines = errors.first().split(QLatin1Char('\n'));
     QCOMPARE(lines.size(), 2);
     QVERIFY(lines[0].size() > QStringLiteral("XML error: ").size());
-    if (fifo) QVERIFY2(lines[0].contains(path) && lines[0].contains("not a regular file"), qPrintable(lines[0]));
+    QVERIFY2(lines[0].contains(said), qPrintable(lines[0]));
+    if (fifo || kind == QLatin1String("oversized")) QVERIFY2(lines[0].contains(path), qPrintable(lines[0]));
     QCOMPARE(lines[1], QStringLiteral("読み込めなかったファイルを「%1」として保管しました。").arg(kept));
 
     app->mainWindow()->close();

@@ -349,6 +349,7 @@ TEST_F(PaperSizeListFile, AValueXmlCannotCarryKeepsTheOldFile) {
     EXPECT_TRUE(lines[0].startsWith(QLatin1String("XML error: "))) << lines[0].toStdString();
     EXPECT_TRUE(lines[1].contains(QStringLiteral("2行目「B5」"))) << lines[1].toStdString();
     EXPECT_EQ(fileBytes(paperSizeListPath()), kDefaultSizeList);
+    EXPECT_EQ(settingsFolderEntries(), QStringList{QStringLiteral("sizelist.xml")});  // nothing left behind
   }
 }
 

@@ -382,6 +382,7 @@ TEST_F(TemplateListFile, AValueXmlCannotCarryKeepsTheOldFileAndNamesTheTemplate)
   EXPECT_TRUE(lines[0].startsWith(QLatin1String("XML error: ")));
   EXPECT_TRUE(lines[1].contains(QStringLiteral("2行目「悪い名前」"))) << lines[1].toStdString();
   EXPECT_EQ(fileBytes(templateListPath()), old);
+  EXPECT_EQ(settingsFolderEntries(), QStringList{QStringLiteral("tmplist.xml")});  // nothing left behind
 }
 
 TEST_F(TemplateListFile, MissingFoldersAreCreatedByTheWriter) {

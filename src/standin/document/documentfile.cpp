@@ -152,6 +152,40 @@ QJsonObject asObject(const QJsonValue& value, const char* what) {
 
 constexpr double kCoordinateLimit = 1e7;  // mm; far beyond any pasteboard
 
+// The deepest a document nests: the document, its spreads, a spread, its
+// frames, a frame, its graphic, the graphic's operations, one operation.
+constexpr int kDeepestNesting = 8;
+
+// True when the text opens more objects and lists inside one another than a
+// document has. One pass over the bytes, stopping at the first level too
+// deep, before the JSON reader builds anything.
+bool nestedDeeperThanADocument(const QByteArray& bytes) {
+  int depth = 0;
+  bool inString = false;
+  const char* const end = bytes.constData() + bytes.size();
+  for (const char* p = bytes.constData(); p < end; ++p) {
+    if (inString) {
+      if (*p == '\\') {
+        ++p;  // the escaped character, a quote or a backslash included
+      } else if (*p == '"') {
+        inString = false;
+      }
+      continue;
+    }
+    switch (*p) {
+      case '"': inString = true; break;
+      case '[':
+      case '{':
+        if (++depth > kDeepestNesting) return true;
+        break;
+      case ']':
+      case '}': --depth; break;
+      default: break;
+    }
+  }
+  return false;
+}
+
 // Writes the document's JSON text straight into one buffer, byte for byte
 // as QJsonDocument writes it indented (keys in sorted order, four spaces a
 // level), without building the JSON objects first: a document of tens of
@@ -419,6 +453,10 @@ QByteArray DocumentFile::serialize(const Document& document) {
 }
 
 std::unique_ptr<Document> DocumentFile::parse(const QByteArray& bytes, QString* error) {
+  if (nestedDeeperThanADocument(bytes)) {
+    if (error) *error = QStringLiteral("not a valid document of %1: nested deeper than a document is").arg(Application::kName);
+    return nullptr;
+  }
   QJsonParseError parseError;
   const QJsonDocument json = QJsonDocument::fromJson(bytes, &parseError);
   if (json.isNull() || !json.isObject() ||

@@ -218,6 +218,55 @@ TEST(DocumentFile, NotJsonAndNotAFileAreRefused) {
   EXPECT_FALSE(fifo.releasedAReader());
 }
 
+// A document nests eight levels deep at most (the document, its spreads, a
+// spread, its frames, a frame, its graphic, its operations, one operation).
+// Anything deeper is refused as soon as the level too deep opens, whatever
+// follows; brackets inside texts are no levels.
+TEST(DocumentFile, NestingDeeperThanADocumentIsRefusedAtOnce) {
+  Document d;
+  d.setPagesPerDocument(2);
+  const QByteArray plain = DocumentFile::serialize(d);
+  const QByteArray tenThousand = QByteArray("[").repeated(10'000) + QByteArray("]").repeated(10'000);
+  // A member added at the document's top level.
+  auto withMember = [&plain](const QByteArray& value) {
+    return QByteArray("{\"extra\": ") + value + ", " + plain.mid(plain.indexOf('{') + 1);
+  };
+  struct Case {
+    const char* what;
+    QByteArray bytes;
+    bool refusedAsTooDeep;
+  };
+  const Case cases[] = {
+      {"10,000 levels in a member of its own", withMember(tenThousand), true},
+      {"10,000 levels never closed", withMember(QByteArray("[").repeated(10'000)), true},
+      {"one level more than a document has", withMember("[[[[[[[[]]]]]]]]"), true},
+      {"levels a document has", withMember("[[[[[[[]]]]]]]"), false},
+      {"brackets and escaped quotes inside a text", withMember(R"("[[[[[[[[[[\"{{{{{{{{{{\\")"), false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    QString error;
+    const auto back = DocumentFile::parse(c.bytes, &error);
+    if (c.refusedAsTooDeep) {
+      EXPECT_FALSE(back);
+      EXPECT_EQ(error, QStringLiteral("not a valid document of %1: nested deeper than a document is")
+                           .arg(Application::kName));
+    } else {
+      ASSERT_TRUE(back) << error.toStdString();
+      EXPECT_EQ(back->spreads, d.spreads);
+    }
+  }
+  // The same through a file.
+  plakato::testing::FixtureDir dir;
+  QFile file(dir.path("deep.indd"));
+  ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+  file.write(withMember(tenThousand));
+  file.close();
+  QString error;
+  EXPECT_FALSE(DocumentFile::load(file.fileName(), &error));
+  EXPECT_TRUE(error.contains(QLatin1String("nested deeper"))) << error.toStdString();
+}
+
 // A file beyond the largest a document takes is refused with that limit as
 // the reason, before anything is read (the file here holds no data blocks).
 TEST(DocumentFile, AFileBeyondTheLargestDocumentNamesTheLimit) {
