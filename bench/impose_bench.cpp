@@ -52,16 +52,27 @@ struct ImposeMode {
 };
 
 const ImposeMode kModes[] = {
-    {"single", [](plakato::JobSettings& s) { s.singlePage = true; }, "[プレス品質]"},
-    {"saddle", [](plakato::JobSettings& s) { s.modeTab = 1; s.bookletKind = 0; s.bookletBinding = 0; },
+    {"single", [](plakato::JobSettings& s) { s.pasteKind = plakato::PasteKind::SinglePage; }, "[プレス品質]"},
+    {"saddle",
+     [](plakato::JobSettings& s) {
+       s.mode = plakato::Mode::Booklet;
+       s.bookletKind = plakato::BookletKind::SaddleStitch;
+       s.bookletBinding = plakato::BindingSide::Left;
+     },
      "[見開き印刷]"},
     // 2面付, one-sided, no gap: rows i and N/2 + i side by side on N/2 sheets.
-    {"twoup", [](plakato::JobSettings& s) { s.modeTab = 3; s.twoUpKind = 1; }, "[プレス品質]"},
+    {"twoup",
+     [](plakato::JobSettings& s) {
+       s.mode = plakato::Mode::TwoUp;
+       s.twoUpKind = plakato::TwoUpKind::DifferentPages;
+     },
+     "[プレス品質]"},
     {"multiup-cutstack",
      [](plakato::JobSettings& s) {
-       s.modeTab = 2;
+       s.mode = plakato::Mode::MultiUp;
        s.multiUpRows = s.multiUpColumns = QStringLiteral("2");
-       s.flowVertical = s.cutAndStack = true;
+       s.multiUpOrder = plakato::MultiUpOrder::Vertical;
+       s.cutAndStack = true;
      },
      "[プレス品質]"},
 };
@@ -113,7 +124,7 @@ class ScriptedRoute : public ImpositionRoute {
     plakato::Job run;
     run.settings.pageWidthMm = plakato::formatNumber(kPageWidth);
     run.settings.pageHeightMm = plakato::formatNumber(kPageHeight);
-    run.settings.bleedOn = true;
+    run.settings.bleed = plakato::Bleed::On;
     run.settings.bleedMm = plakato::formatNumber(kBleed);
     job.mode->apply(run.settings);
     // The file list holds absolute paths.

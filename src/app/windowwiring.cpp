@@ -22,13 +22,15 @@ SizeListEditor& sizeListEditor(MainWindow& window) {
 // The window's template manager, made on first use.
 TemplateManager& templateManager(MainWindow& window, Workspace& workspace) {
   if (auto* manager = window.findChild<TemplateManager*>(QString(), Qt::FindDirectChildrenOnly)) return *manager;
-  auto* manager = new TemplateManager([&window] { return window.jobSettings(); }, &window);
+  auto* manager = new TemplateManager([&workspace] { return workspace.settings(); }, &window);
   QObject::connect(manager, &TemplateManager::handedBack, &window,
                    [&workspace](const QList<Template>& templates) { workspace.templates().setTemplates(templates); });
   // The manager's apply leaves the output settings sheet open when the
   // template turns the export switch on.
   QObject::connect(manager, &TemplateManager::applyRequested, &window,
-                   [&window](const Template& t) { loadTemplate(window, t, OutputSheetAfterLoad::LeaveOpen); });
+                   [&window, &workspace](const Template& t) {
+                     loadTemplate(workspace, t, &window, OutputSheetAfterLoad::LeaveOpen);
+                   });
   return *manager;
 }
 

@@ -1,5 +1,7 @@
 #include "common/jobsettings.h"
 
+#include "common/settingrules.h"
+
 namespace plakato {
 
 QStringList OutputSettings::toList() const {
@@ -27,5 +29,16 @@ bool OutputSettings::isEmpty() const {
   }
   return true;
 }
+
+std::optional<FitButton> JobSettings::fitInEffect() const {
+  for (FitButton button : {FitButton::Centre, FitButton::Frame, FitButton::Proportional}) {
+    if (fit.testFlag(button)) return button;
+  }
+  return std::nullopt;
+}
+
+bool JobSettings::scaleFieldsApply() const { return applyFitToggles(fit, std::nullopt).scaleFieldsEnabled; }
+
+bool JobSettings::offsetFieldsApply() const { return applyFitToggles(fit, std::nullopt).offsetFieldsEnabled; }
 
 }  // namespace plakato

@@ -1,13 +1,18 @@
 #pragma once
-// The job as the engines, the run control and the templates see it: a snapshot
-// of the main window's setting controls, the file list and the output settings.
-// Texts are kept exactly as the controls hold them; the engines read them with
-// the readers of common/numbers.h at the moment they need them.
+// The job as the engines, the run control and the templates see it: the
+// job's settings, the rows of the file list and the output settings, and the
+// other records the program keeps (templates, paper sizes, preferences).
+// Texts are kept exactly as the operator typed them; the engines read them
+// with the readers of common/numbers.h at the moment they need them.
 
+#include <QFlags>
+#include <QList>
 #include <QString>
 #include <QStringList>
-#include <QList>
 #include <array>
+#include <optional>
+
+#include "common/settingchoices.h"
 
 namespace plakato {
 
@@ -77,68 +82,80 @@ struct Template {
   friend bool operator==(const Template&, const Template&) = default;
 };
 
-// Everything the engines need of the main window's setting controls.
+// The fit buttons センター / フィット / Pフィット: three toggles, any of
+// which may be on (a template can turn on several).
+enum class FitButton { Centre = 0x1, Frame = 0x2, Proportional = 0x4 };
+Q_DECLARE_FLAGS(FitButtons, FitButton)
+Q_DECLARE_OPERATORS_FOR_FLAGS(FitButtons)
+
+// ---------------------------------------------------------------------------
+// The job's settings, as the workspace holds them and the main window shows
+// them (templates/templatecolumns.h binds each to its template column and its
+// control). Number fields are texts exactly as the operator typed them; the
+// readers of common/numbers.h say what they mean. A choice that may show no
+// selection is optional: a popup whose stored row it lacks, and a radio group
+// with no button on. The defaults are the main window's design values.
 struct JobSettings {
-  // Document settings
-  QString paperSizeName;         // size popup's chosen entry
-  QString pageHeightMm;          // 縦
-  QString pageWidthMm;           // 横
-  bool bleedOff = false;         // 不要
-  bool bleedOn = true;           // 要
+  // ドキュメント設定
+  QString paperSizeName;  // the size popup's chosen entry
+  QString pageHeightMm;   // 縦
+  QString pageWidthMm;    // 横
+  std::optional<Bleed> bleed = Bleed::On;
   QString bleedMm = QStringLiteral("3");
 
-  // Placement
+  // 貼込設定 and PDF配置オプション
   QString scaleWidthPercent = QStringLiteral("100");
   QString scaleHeightPercent = QStringLiteral("100");
-  bool scaleFieldsEnabled = true;   // a disabled scale field does not apply
   QString offsetVerticalMm = QStringLiteral("0");
   QString offsetHorizontalMm = QStringLiteral("0");
-  bool offsetFieldsEnabled = false; // a disabled offset field does not apply
-  bool fitCentre = true;            // センター
-  bool fitFrame = false;            // フィット
-  bool fitProportional = false;     // Pフィット
+  FitButtons fit = FitButton::Centre;
   bool transparentBackground = false;
-  int pdfCrop = 3;                  // row of the crop popup
+  std::optional<PdfCrop> pdfCrop = PdfCrop::Pdf;
 
-  // Mode
-  int modeTab = 0;                  // 0 paste, 1 booklet, 2 multi-up, 3 two-up
+  Mode mode = Mode::Paste;
 
-  // Paste tab
-  bool singlePage = true;
-  bool contactSheet = false;
-  bool spreadPages = false;
+  // 貼り込み
+  std::optional<PasteKind> pasteKind = PasteKind::SinglePage;
   QString contactRows = QStringLiteral("4");
   QString contactColumns = QStringLiteral("3");
-  int captionPosition = 0;          // 0 below, 1 above, 2 none
-  bool cellFrame = true;            // 枠つき
-  int spreadBinding = 0;            // 0 left, 1 right
+  std::optional<CaptionPosition> captionPosition = CaptionPosition::Below;
+  bool cellFrame = true;  // 枠つき; no template holds it
+  std::optional<BindingSide> spreadBinding = BindingSide::Left;
 
-  // Booklet tab
-  int bookletKind = 0;              // 0 saddle stitch, 1 perfect, 2 fold, 3 page order
-  int bookletBinding = 0;           // 0 left, 1 right
+  // ブックレット機能
+  std::optional<BookletKind> bookletKind = BookletKind::SaddleStitch;
+  std::optional<BindingSide> bookletBinding = BindingSide::Left;
   QString gutterMm = QStringLiteral("0");
 
-  // Multi-up tab
+  // 多丁付
   QString multiUpRows = QStringLiteral("1");
   QString multiUpColumns = QStringLiteral("1");
-  bool multiUpOneSided = true;
-  bool multiUpTwoSided = false;
-  bool flowVertical = true;         // 垂直展開
-  bool flowHorizontal = false;      // 水平展開
-  bool cutAndStack = false;         // 串刺し
-  bool stepRepeat = false;          // リピート
+  std::optional<Sides> multiUpSides = Sides::OneSided;
+  MultiUpOrder multiUpOrder = MultiUpOrder::Vertical;
+  bool cutAndStack = false;  // 串刺し
 
-  // Two-up tab
-  int twoUpKind = 0;                // 0 2丁付, 1 2面付
-  bool twoUpOneSided = true;
-  bool twoUpTwoSided = false;
-  int headDirection = 0;
+  // 2面付
+  std::optional<TwoUpKind> twoUpKind = TwoUpKind::SamePage;
+  Sides twoUpSides = Sides::OneSided;
+  std::optional<HeadDirection> headDirection = HeadDirection::UpDown;
   QString twoUpGapMm = QStringLiteral("0");
-  bool centreCut = false;
+  bool centreCut = false;  // センターを1度裁ち
 
   // Output
   bool exportPdf = false;
   OutputSettings outputSettings;
+
+  // "要" is on: the bleed field applies (with "不要" the bleed is 0).
+  bool bleedOn() const { return bleed == Bleed::On; }
+  // The fit that places the pages: the first of センター, フィット,
+  // Pフィット that is on; none when none is (the pages are only scaled).
+  std::optional<FitButton> fitInEffect() const;
+  // Whether the scale fields, and the offset fields, apply: the fit buttons
+  // enable them (common/settingrules.h); a disabled field does not apply.
+  bool scaleFieldsApply() const;
+  bool offsetFieldsApply() const;
+
+  friend bool operator==(const JobSettings&, const JobSettings&) = default;
 };
 
 // The job handed to an engine: the settings and the file list, in list order.

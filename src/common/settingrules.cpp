@@ -2,16 +2,12 @@
 
 namespace plakato {
 
-FitOutcome applyFitToggles(FitToggles toggles, std::optional<FitButton> pressed) {
-  if (pressed) {
-    toggles.centre = *pressed == FitButton::Centre && toggles.centre;
-    toggles.frame = *pressed == FitButton::Frame && toggles.frame;
-    toggles.proportional = *pressed == FitButton::Proportional && toggles.proportional;
-  }
+FitOutcome applyFitToggles(FitButtons toggles, std::optional<FitButton> pressed) {
+  if (pressed) toggles &= *pressed;  // the others released, the pressed one as the press left it
   FitOutcome outcome{toggles, true, true};
-  if (toggles.centre) {
+  if (toggles.testFlag(FitButton::Centre)) {
     outcome.offsetFieldsEnabled = false;  // centred: scaled, never moved
-  } else if (toggles.frame || toggles.proportional) {
+  } else if (toggles.testFlag(FitButton::Frame) || toggles.testFlag(FitButton::Proportional)) {
     outcome.scaleFieldsEnabled = false;  // fitted: neither scaled nor moved by hand
     outcome.offsetFieldsEnabled = false;
   }
@@ -20,13 +16,6 @@ FitOutcome applyFitToggles(FitToggles toggles, std::optional<FitButton> pressed)
 
 PasteKindEnabling pasteKindEnabling(PasteKind kind) {
   return PasteKindEnabling{kind == PasteKind::ContactSheet, kind == PasteKind::Spreads};
-}
-
-std::optional<PasteKind> firstPasteKindOn(bool singlePage, bool contactSheet, bool spreadPages) {
-  if (singlePage) return PasteKind::SinglePage;
-  if (contactSheet) return PasteKind::ContactSheet;
-  if (spreadPages) return PasteKind::Spreads;
-  return std::nullopt;
 }
 
 MultiUpOutcome applyMultiUpToggles(MultiUpToggles t, bool oneSided, std::optional<MultiUpControl> sender) {
@@ -82,6 +71,24 @@ std::optional<MultiUpControl> firstMultiUpToggleOn(const MultiUpToggles& t) {
   if (t.cutAndStack) return MultiUpControl::CutAndStack;
   if (t.stepRepeat) return MultiUpControl::StepRepeat;
   return std::nullopt;
+}
+
+MultiUpToggles multiUpToggles(MultiUpOrder order, bool cutAndStack) {
+  return MultiUpToggles{order == MultiUpOrder::Vertical, order == MultiUpOrder::Horizontal, cutAndStack,
+                        order == MultiUpOrder::Repeat};
+}
+
+MultiUpOrder multiUpOrderOf(const MultiUpToggles& t) {
+  if (t.flowVertical) return MultiUpOrder::Vertical;
+  if (t.flowHorizontal) return MultiUpOrder::Horizontal;
+  if (t.stepRepeat) return MultiUpOrder::Repeat;
+  return MultiUpOrder::None;
+}
+
+MultiUpView multiUpView(MultiUpOrder order, bool cutAndStack, bool oneSided) {
+  const MultiUpToggles toggles = multiUpToggles(order, cutAndStack);
+  const MultiUpOutcome outcome = applyMultiUpToggles(toggles, oneSided, firstMultiUpToggleOn(toggles));
+  return MultiUpView{outcome.toggles, outcome.sidesEnabled, outcome.orderLabel.value_or(QString())};
 }
 
 }  // namespace plakato

@@ -10,22 +10,15 @@
 #include <QString>
 #include <optional>
 
+#include "common/jobsettings.h"
+
 namespace plakato {
 
 // ---------------------------------------------------------------------------
 // Fit buttons センター / フィット / Pフィット
 
-enum class FitButton { Centre, Frame, Proportional };
-
-struct FitToggles {
-  bool centre = true;
-  bool frame = false;
-  bool proportional = false;
-  friend bool operator==(const FitToggles&, const FitToggles&) = default;
-};
-
 struct FitOutcome {
-  FitToggles toggles;
+  FitButtons toggles;
   bool scaleFieldsEnabled = true;   // the two scale fields
   bool offsetFieldsEnabled = true;  // the two offset fields
   friend bool operator==(const FitOutcome&, const FitOutcome&) = default;
@@ -36,12 +29,10 @@ struct FitOutcome {
 // fields: センター scales only (offsets disabled), フィット or Pフィット
 // neither (all four disabled), none on all four. pressed is empty for a call
 // without a sender (a template load): the states stay as they are.
-FitOutcome applyFitToggles(FitToggles toggles, std::optional<FitButton> pressed);
+FitOutcome applyFitToggles(FitButtons toggles, std::optional<FitButton> pressed);
 
 // ---------------------------------------------------------------------------
 // Paste kind 単ページ / コンタクトシート / 見開きページ
-
-enum class PasteKind { SinglePage, ContactSheet, Spreads };
 
 // Which controls of the paste page a kind enables.
 struct PasteKindEnabling {
@@ -51,10 +42,6 @@ struct PasteKindEnabling {
 };
 
 PasteKindEnabling pasteKindEnabling(PasteKind kind);
-
-// The first kind that is on, in the order 単ページ, コンタクトシート,
-// 見開きページ; none when none is (the enabling then stays as it is).
-std::optional<PasteKind> firstPasteKindOn(bool singlePage, bool contactSheet, bool spreadPages);
 
 // ---------------------------------------------------------------------------
 // Multi-up order toggles 垂直展開 / 水平展開 / 串刺し / リピート and the side
@@ -91,5 +78,22 @@ MultiUpOutcome applyMultiUpToggles(MultiUpToggles toggles, bool oneSided, std::o
 // The first toggle on, in the order 垂直展開, 水平展開, 串刺し, リピート; none
 // when none is. A template load settles the toggles as a press of it would.
 std::optional<MultiUpControl> firstMultiUpToggleOn(const MultiUpToggles& toggles);
+
+// The toggles of an order and 串刺し, and the order of toggles the rule has
+// settled (the first of 垂直展開, 水平展開 and リピート on; none when none is).
+MultiUpToggles multiUpToggles(MultiUpOrder order, bool cutAndStack);
+MultiUpOrder multiUpOrderOf(const MultiUpToggles& toggles);
+
+// What the 多丁付 page shows for an order, 串刺し and the side (oneSided:
+// 片面 is on): the toggles, the side buttons' enabling as a press of the
+// order's toggle leaves it (empty for the order None: they keep theirs) and
+// the order's name, empty for the order None.
+struct MultiUpView {
+  MultiUpToggles toggles;
+  std::optional<bool> sidesEnabled;
+  QString orderLabel;
+  friend bool operator==(const MultiUpView&, const MultiUpView&) = default;
+};
+MultiUpView multiUpView(MultiUpOrder order, bool cutAndStack, bool oneSided);
 
 }  // namespace plakato

@@ -34,10 +34,10 @@ Diagram bookletDiagram(BookletOrder order, BindingSide binding, const BookletSet
   return d;
 }
 
-Diagram pageOrderDiagram(int bindingRow, const BookletSettings& settings) {
+Diagram pageOrderDiagram(std::optional<BindingSide> bindingRow, const BookletSettings& settings) {
   Diagram d;
-  if ((bindingRow != 0 && bindingRow != 1) || !usableNumbers(settings)) return d;
-  const BindingSide binding = bindingRow == 0 ? BindingSide::Left : BindingSide::Right;
+  if (!bindingRow || !usableNumbers(settings)) return d;
+  const BindingSide binding = *bindingRow;
   d.base = binding == BindingSide::Left ? QStringLiteral("pagejunLZu") : QStringLiteral("pagejunRZu");
   const double g = settings.gutter;
   // Where the plan puts a page of a document longer than the sketch: the

@@ -37,7 +37,7 @@ Diagram singlePageDiagram() {
 }
 
 Diagram spreadDiagram(const JobSettings& settings) {
-  const bool leftBinding = settings.spreadBinding == 0;
+  const bool leftBinding = settings.spreadBinding == BindingSide::Left;
   const char* const labels[4] = {leftBinding ? "1" : "2", leftBinding ? "2" : "1", leftBinding ? "3" : "4",
                                  leftBinding ? "4" : "3"};
   const QPointF places[4] = {{102, 73}, {170, 73}, {102, 163}, {170, 163}};
@@ -58,7 +58,7 @@ ContactSheetDiagram contactSheetDiagram(const ContactSheetSettings& settings, st
 
   // Every column needs 23 mm of the width less the margins, every row 23 mm
   // of the height (28 mm with captions, whose band takes 5 mm of the cell).
-  const bool captions = settings.caption != CaptionPlace::None;
+  const bool captions = settings.caption != CaptionPosition::None;
   ContactSheetSettings job = settings;
   job.columns = fittedCount(settings.columns, mostThatFit(width - 17, 23), SettingField::ContactColumns,
                             result.corrections);
@@ -97,7 +97,7 @@ ContactSheetDiagram contactSheetDiagram(const ContactSheetSettings& settings, st
     if (cell.caption) {
       // The caption's line, 3 mm shorter than the image: 2 mm under the
       // image, or along the top of a caption band above it.
-      const double line = grid.caption == CaptionPlace::Above ? cell.caption->top : cell.caption->top + 2;
+      const double line = grid.caption == CaptionPosition::Above ? cell.caption->top : cell.caption->top + 2;
       items.push_back(DiagramItem::stroke({x(image.left), y(line), x(image.right - 3), y(line)}, 8, kGround));
     }
   }

@@ -7,59 +7,61 @@ namespace plakato {
 namespace {
 
 EngineKind choosePasteEngine(const JobSettings& s) {
-  if (s.singlePage) return EngineKind::SinglePages;
-  if (s.contactSheet) return EngineKind::ContactSheet;
-  if (s.spreadPages) return EngineKind::Spreads;
+  if (!s.pasteKind) return EngineKind::None;
+  switch (*s.pasteKind) {
+    case PasteKind::SinglePage: return EngineKind::SinglePages;
+    case PasteKind::ContactSheet: return EngineKind::ContactSheet;
+    case PasteKind::Spreads: return EngineKind::Spreads;
+  }
   return EngineKind::None;
 }
 
 EngineKind chooseBookletEngine(const JobSettings& s) {
-  const bool left = s.bookletBinding == 0;
-  switch (s.bookletKind) {
-    case 0: return left ? EngineKind::SaddleStitchLeft : EngineKind::SaddleStitchRight;
-    case 1: return left ? EngineKind::PerfectBindingLeft : EngineKind::PerfectBindingRight;
-    case 2: return left ? EngineKind::FoldBindingLeft : EngineKind::FoldBindingRight;
-    default: return left ? EngineKind::PageOrderLeft : EngineKind::PageOrderRight;
+  const bool left = s.bookletBinding == BindingSide::Left;
+  switch (s.bookletKind.value_or(BookletKind::PageOrder)) {
+    case BookletKind::SaddleStitch: return left ? EngineKind::SaddleStitchLeft : EngineKind::SaddleStitchRight;
+    case BookletKind::PerfectBinding: return left ? EngineKind::PerfectBindingLeft : EngineKind::PerfectBindingRight;
+    case BookletKind::FoldBinding: return left ? EngineKind::FoldBindingLeft : EngineKind::FoldBindingRight;
+    case BookletKind::PageOrder: return left ? EngineKind::PageOrderLeft : EngineKind::PageOrderRight;
   }
+  return EngineKind::None;
 }
 
 EngineKind chooseMultiUpEngine(const JobSettings& s) {
   // One flow direction: its four variants by cut-and-stack and side.
   auto bySides = [&](EngineKind oneSided, EngineKind twoSided) {
-    if (s.multiUpOneSided) return oneSided;
-    if (s.multiUpTwoSided) return twoSided;
-    return EngineKind::None;
+    if (!s.multiUpSides) return EngineKind::None;
+    return *s.multiUpSides == Sides::OneSided ? oneSided : twoSided;
   };
-  if (s.flowVertical) {
-    return s.cutAndStack ? bySides(EngineKind::MultiUpVerticalCutStackOneSided,
-                                   EngineKind::MultiUpVerticalCutStackTwoSided)
-                         : bySides(EngineKind::MultiUpVerticalOneSided,
-                                   EngineKind::MultiUpVerticalTwoSided);
+  switch (s.multiUpOrder) {
+    case MultiUpOrder::Vertical:
+      return s.cutAndStack ? bySides(EngineKind::MultiUpVerticalCutStackOneSided,
+                                     EngineKind::MultiUpVerticalCutStackTwoSided)
+                           : bySides(EngineKind::MultiUpVerticalOneSided, EngineKind::MultiUpVerticalTwoSided);
+    case MultiUpOrder::Horizontal:
+      return s.cutAndStack ? bySides(EngineKind::MultiUpHorizontalCutStackOneSided,
+                                     EngineKind::MultiUpHorizontalCutStackTwoSided)
+                           : bySides(EngineKind::MultiUpHorizontalOneSided, EngineKind::MultiUpHorizontalTwoSided);
+    case MultiUpOrder::Repeat: return EngineKind::MultiUpRepeat;
+    case MultiUpOrder::None: return EngineKind::None;
   }
-  if (s.flowHorizontal) {
-    return s.cutAndStack ? bySides(EngineKind::MultiUpHorizontalCutStackOneSided,
-                                   EngineKind::MultiUpHorizontalCutStackTwoSided)
-                         : bySides(EngineKind::MultiUpHorizontalOneSided,
-                                   EngineKind::MultiUpHorizontalTwoSided);
-  }
-  if (s.stepRepeat) return EngineKind::MultiUpRepeat;
   return EngineKind::None;
 }
 
 }  // namespace
 
 EngineKind chooseEngine(const JobSettings& settings) {
-  switch (settings.modeTab) {
-    case 0: return choosePasteEngine(settings);
-    case 1: return chooseBookletEngine(settings);
-    case 2: return chooseMultiUpEngine(settings);
-    case 3: return settings.twoUpKind == 0 ? EngineKind::TwoUpSamePage
-                                           : EngineKind::TwoUpDifferentPages;
-    default: return EngineKind::None;
+  switch (settings.mode) {
+    case Mode::Paste: return choosePasteEngine(settings);
+    case Mode::Booklet: return chooseBookletEngine(settings);
+    case Mode::MultiUp: return chooseMultiUpEngine(settings);
+    case Mode::TwoUp:
+      return settings.twoUpKind == TwoUpKind::SamePage ? EngineKind::TwoUpSamePage : EngineKind::TwoUpDifferentPages;
   }
+  return EngineKind::None;
 }
 
-bool isMultiUpTab(const JobSettings& settings) { return settings.modeTab == 2; }
+bool isMultiUpTab(const JobSettings& settings) { return settings.mode == Mode::MultiUp; }
 
 QString engineIdentifier(EngineKind kind) {
   const EngineRecord* record = findEngine(standardEngines(), kind);

@@ -44,17 +44,13 @@ enum class EngineKind {
 inline constexpr int kEngineCount = 22;  // every kind but None
 
 // The engine that the mode controls choose, or EngineKind::None. Reads only
-// the mode tab and that tab's controls; within a tab the first matching case
-// wins:
-//  - paste tab: single pages, else contact sheet, else spreads, else none;
-//  - booklet tab: saddle stitch, perfect binding, fold binding, and any other
-//    kind (page order, or no row) as page order; binding row 0 is left, any
-//    other row right;
-//  - multi-up tab: vertical flow wins over horizontal flow, cut-and-stack
-//    picks the cut-and-stack variant, the side radios pick one- or two-sided
-//    (neither on: none); repeat only when neither flow is pressed;
-//  - two-up tab: row 0 is 2丁付, any other row 2面付;
-//  - any other tab index: none.
+// the mode and that tab's settings:
+//  - paste tab: the paste kind's engine; none with no kind on;
+//  - booklet tab: the booklet kind's engine, page order with no kind row
+//    chosen; bound on the left only with 左綴じ chosen, else on the right;
+//  - multi-up tab: a flow's four variants by cut-and-stack and side (no side
+//    on: none); repeat whatever cut-and-stack and side say; no order: none;
+//  - two-up tab: 2丁付 with that row chosen, else 2面付.
 EngineKind chooseEngine(const JobSettings& settings);
 
 // True when the job's mode tab is 多丁付, whatever its toggles say.

@@ -65,13 +65,10 @@ MultiUpSettings readMultiUpSettings(const JobSettings& settings) {
   s.columns = readNumber(settings.multiUpColumns);
   s.layout.rows = readInteger(settings.multiUpRows);
   s.layout.columns = readInteger(settings.multiUpColumns);
-  s.layout.order = settings.flowVertical     ? MultiUpOrder::Vertical
-                   : settings.flowHorizontal ? MultiUpOrder::Horizontal
-                   : settings.stepRepeat     ? MultiUpOrder::Repeat
-                                             : MultiUpOrder::None;
-  s.layout.twoSided = !settings.multiUpOneSided;
+  s.layout.order = settings.multiUpOrder;
+  s.layout.twoSided = settings.multiUpSides != Sides::OneSided;
   s.layout.cutAndStack = settings.cutAndStack;
-  s.repeatPressed = settings.stepRepeat;
+  s.repeatPressed = settings.multiUpOrder == MultiUpOrder::Repeat;
   s.page = readPageGeometry(settings);
   s.options = readPlacementOptions(settings, /*framed=*/false);
   return s;

@@ -33,11 +33,11 @@ struct MultiUpSettings {
   double rows = 0;
   double columns = 0;
   // The layout the tab's toggles set, with the counts' whole parts
-  // (readInteger): the order is the first pressed of 垂直展開, 水平展開 and
-  // リピート, two-sided unless 片面 is on, 串刺し as pressed. For every job
-  // that chooses a multi-up engine it is that engine's variant.
+  // (readInteger): the job's order, two-sided unless 片面 is on, 串刺し as
+  // pressed. For every job that chooses a multi-up engine it is that
+  // engine's variant.
   MultiUpLayout layout;
-  bool repeatPressed = false;  // リピート, whatever else is pressed
+  bool repeatPressed = false;  // リピート
   PageGeometry page;           // the page of every slot, and the bleed
   PlacementOptions options;    // the same for every placement, no frame line
 };

@@ -6,17 +6,12 @@
 #include <cstdint>
 #include <vector>
 
+#include "common/settingchoices.h"
+
 namespace plakato {
 
-// The order chosen on the 多丁付 tab. A caller that holds the toggles takes
-// the first one pressed of 垂直展開, 水平展開 and リピート, in that order;
-// 串刺し adds cut-and-stack to either flow and means nothing to the others.
-enum class MultiUpOrder {
-  None,        // none of the three pressed
-  Vertical,    // 垂直展開: the pages run down the columns, left column first
-  Horizontal,  // 水平展開: the pages run along the rows, top row first
-  Repeat,      // リピート: step and repeat, every slot of sheet k holds row k
-};
+// The order is the job's MultiUpOrder (common/settingchoices.h); 串刺し adds
+// cut-and-stack to either flow and means nothing to the others.
 
 // One multi-up layout. rows and columns are the grid counts as the job's
 // fields give them, each read with readInteger (common/numbers.h): the number

@@ -26,8 +26,8 @@ EngineResult imposeOneRowPerTarget(EngineContext& context, bool spreads) {
   bool documentMade = false;
   if (spreads) {
     // The popup's row 0 is 左綴じ; any other row binds on the right.
-    const BindingSide binding =
-        settings.spreadBinding == 0 ? BindingSide::Left : BindingSide::Right;
+    // No binding row chosen binds on the right.
+    const BindingSide binding = settings.spreadBinding.value_or(BindingSide::Right);
     documentMade = context.layout.makeSpreadDocument(spreadDocument(count, binding, page));
   } else {
     documentMade = context.layout.makeSinglePageDocument(singlePageDocument(count, page));
@@ -63,12 +63,8 @@ EngineResult imposeSpreads(EngineContext& context) { return imposeOneRowPerTarge
 // ---------------------------------------------------------------------------
 // Contact sheets
 
-CaptionPlace captionPlace(int captionPosition) {
-  switch (captionPosition) {
-    case 1: return CaptionPlace::Above;
-    case 2: return CaptionPlace::None;
-    default: return CaptionPlace::Below;
-  }
+CaptionPosition captionPlace(std::optional<CaptionPosition> captionPosition) {
+  return captionPosition.value_or(CaptionPosition::Below);
 }
 
 QString contactSheetCountMessage() {
@@ -113,7 +109,7 @@ ContactSheetPlan planContactSheet(const ContactSheetSettings& settings, qsizetyp
   const double C = g.columns;
   const double R = g.rows;
   g.caption = settings.caption;
-  g.band = g.caption == CaptionPlace::None ? 0 : 5;
+  g.band = g.caption == CaptionPosition::None ? 0 : 5;
   g.cellWidth = std::floor((W - 17 - 3 * C) / C);
   g.imageHeight = std::floor((H - 17 - 3 * R) / R) - g.band;
   g.topMargin = (H - R * (g.imageHeight + g.band + 3)) / 2;
@@ -140,19 +136,19 @@ RowEdges firstRow(const ContactSheetGrid& g) {
   const double h = g.imageHeight;
   RowEdges e;
   switch (g.caption) {
-    case CaptionPlace::Below:
+    case CaptionPosition::Below:
       e.imageTop = T + 1.5;
       e.imageBottom = T + 1.5 + h;
       e.captionTop = e.imageBottom;
       e.captionBottom = T + 1.5 + h + 5;
       break;
-    case CaptionPlace::Above:
+    case CaptionPosition::Above:
       e.captionTop = T + 1.5;
       e.captionBottom = T + 6.5;
       e.imageTop = e.captionBottom;
       e.imageBottom = T + 6.5 + h;
       break;
-    case CaptionPlace::None:
+    case CaptionPosition::None:
       e.imageTop = T + 1.5;
       e.imageBottom = T + 1.5 + h;
       break;
@@ -167,19 +163,19 @@ RowEdges nextRow(const ContactSheetGrid& g, const RowEdges& above) {
   const double b = g.band;
   RowEdges e;
   switch (g.caption) {
-    case CaptionPlace::Below:
+    case CaptionPosition::Below:
       e.imageTop = above.imageTop + b + 3 + h;
       e.imageBottom = e.imageTop + h;
       e.captionTop = e.imageBottom;
       e.captionBottom = e.captionTop + b;
       break;
-    case CaptionPlace::Above:
+    case CaptionPosition::Above:
       e.captionTop = above.imageBottom + 3;
       e.captionBottom = e.captionTop + b;
       e.imageTop = e.captionBottom;
       e.imageBottom = e.imageTop + h;
       break;
-    case CaptionPlace::None:
+    case CaptionPosition::None:
       e.imageTop = above.imageBottom + 3;
       e.imageBottom = e.imageTop + h;
       break;
@@ -205,7 +201,7 @@ QList<ContactSheetCell> contactSheetCells(const ContactSheetGrid& g, qsizetype r
         cell.page = page;
         cell.listIndex = next;
         cell.image = {left, row.imageTop, right, row.imageBottom};
-        if (g.caption != CaptionPlace::None) {
+        if (g.caption != CaptionPosition::None) {
           cell.caption = FrameEdges{left, row.captionTop, right, row.captionBottom};
         }
         cells.append(cell);

@@ -27,16 +27,14 @@ FrameEdges spreadFrame(const PageGeometry& page);
 // ---------------------------------------------------------------------------
 // Contact sheets
 
-enum class CaptionPlace { Below, Above, None };
-
-// The caption popup's row: 1 above, 2 none, any other row below.
-CaptionPlace captionPlace(int captionPosition);
+// Where the captions go: the caption popup's row; with no row chosen, below.
+CaptionPosition captionPlace(std::optional<CaptionPosition> captionPosition);
 
 struct ContactSheetGrid {
   double rows = 0;          // R per page, a whole number >= 1
   double columns = 0;       // C per page, a whole number >= 1
   std::int64_t pages = 0;   // P = ⌈N ÷ (C × R)⌉
-  CaptionPlace caption = CaptionPlace::Below;
+  CaptionPosition caption = CaptionPosition::Below;
   double band = 0;          // caption band: 5, or 0 without captions
   double cellWidth = 0;     // w = ⌊(W − 17 − 3C) ÷ C⌋
   double imageHeight = 0;   // h = ⌊(H − 17 − 3R) ÷ R⌋ − band
@@ -58,7 +56,7 @@ struct ContactSheetCell {
 struct ContactSheetSettings {
   double rows = 0;     // the row count as read (readNumber), checked by the plan
   double columns = 0;  // the column count likewise
-  CaptionPlace caption = CaptionPlace::Below;
+  CaptionPosition caption = CaptionPosition::Below;
   PageGeometry page;
   PlacementOptions options;  // with the frame line while 枠つき is checked
 };

@@ -15,7 +15,7 @@ PageGeometry readPageGeometry(const JobSettings& settings) {
   PageGeometry page;
   page.height = readFieldNumber(settings.pageHeightMm);
   page.width = readFieldNumber(settings.pageWidthMm);
-  page.bleed = settings.bleedOn ? readFieldNumber(settings.bleedMm) : 0.0;
+  page.bleed = settings.bleedOn() ? readFieldNumber(settings.bleedMm) : 0.0;
   return page;
 }
 
@@ -42,21 +42,20 @@ SpreadDocumentRequest spreadDocument(std::int64_t spreads, BindingSide binding,
 PlacementOptions readPlacementOptions(const JobSettings& settings, bool framed) {
   PlacementOptions o;
   o.transparent = settings.transparentBackground;
-  o.crop = settings.pdfCrop;
-  if (settings.fitCentre) {
-    o.fit = FitMode::ScaleAndCentre;
-  } else if (settings.fitFrame) {
-    o.fit = FitMode::FillFrame;
-  } else if (settings.fitProportional) {
-    o.fit = FitMode::Proportional;
-  } else {
-    o.fit = FitMode::Scale;
+  o.crop = settings.pdfCrop ? int(*settings.pdfCrop) : -1;
+  o.fit = FitMode::Scale;
+  if (const std::optional<FitButton> fit = settings.fitInEffect()) {
+    switch (*fit) {
+      case FitButton::Centre: o.fit = FitMode::ScaleAndCentre; break;
+      case FitButton::Frame: o.fit = FitMode::FillFrame; break;
+      case FitButton::Proportional: o.fit = FitMode::Proportional; break;
+    }
   }
-  if (settings.scaleFieldsEnabled) {
+  if (settings.scaleFieldsApply()) {
     o.scaleX = readFieldNumber(settings.scaleWidthPercent);
     o.scaleY = readFieldNumber(settings.scaleHeightPercent);
   }
-  if (settings.offsetFieldsEnabled) {
+  if (settings.offsetFieldsApply()) {
     o.offsetX = readFieldNumber(settings.offsetHorizontalMm);
     o.offsetY = readFieldNumber(settings.offsetVerticalMm);
   }

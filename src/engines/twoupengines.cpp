@@ -29,12 +29,12 @@ TwoUpSheet twoUpSheet(const PageGeometry& page, bool centreCut, double gap, doub
   return sheet;
 }
 
-HeadRotations headRotations(int headDirection, bool twoSided, std::int64_t sheet) {
+HeadRotations headRotations(std::optional<HeadDirection> headDirection, bool twoSided, std::int64_t sheet) {
   // The front's pair for each row; the back's follows from it.
   static constexpr HeadRotations kFront[6] = {
       {0, 180}, {180, 0}, {90, 270}, {270, 90}, {270, 270}, {90, 90}};
-  if (headDirection < 0 || headDirection > 5) return {};
-  const HeadRotations front = kFront[headDirection];
+  if (!headDirection) return {};
+  const HeadRotations front = kFront[int(*headDirection)];
   if (!twoSided || sheet % 2 == 1) return front;
   auto turnedOver = [](double angle) { return std::fmod(360 - angle, 360.0); };
   return {turnedOver(front.right), turnedOver(front.left)};
@@ -70,7 +70,7 @@ TwoUpSettings readTwoUpSettings(const JobSettings& settings) {
   // The gap field is read only while the halves are not cut at the centre.
   s.gap = settings.centreCut ? 0.0 : readFieldNumber(settings.twoUpGapMm);
   s.headDirection = settings.headDirection;
-  s.twoSided = !settings.twoUpOneSided;
+  s.twoSided = settings.twoUpSides == Sides::TwoSided;
   return s;
 }
 

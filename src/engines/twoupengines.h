@@ -68,9 +68,9 @@ struct HeadRotations {
 //
 // An even sheet of two-sided work is the back of the odd one, turned over
 // left to right: its left half takes the negated angle of the front's right
-// half and its right half that of the front's left half. A row outside 0…5
-// (a template can hold one) turns neither page.
-HeadRotations headRotations(int headDirection, bool twoSided, std::int64_t sheet);
+// half and its right half that of the front's left half. No row chosen (a
+// template can hold a row the popup lacks) turns neither page.
+HeadRotations headRotations(std::optional<HeadDirection> headDirection, bool twoSided, std::int64_t sheet);
 
 // The 0-based list rows of the halves of sheet index + 1, with sheetCount P:
 //  - 2丁付: the sheet's own row, index, in both;
@@ -95,7 +95,7 @@ struct TwoUpSettings {
   PlacementOptions options;
   bool centreCut = false;  // センターを1度裁ち
   double gap = 0;          // ドブ幅 as read; 0 with the centre cut, which never reads it
-  int headDirection = 0;   // the head-direction popup's row
+  std::optional<HeadDirection> headDirection;  // the head-direction popup's row
   bool twoSided = false;   // 片面 off
 };
 TwoUpSettings readTwoUpSettings(const JobSettings& settings);

@@ -6,14 +6,12 @@
 
 #include <cstdint>
 
+#include "common/settingchoices.h"
+
 namespace plakato {
 
-// The kind popup of the two-up tab: its first row is 2丁付, any other row
-// (none selected included) counts as 2面付.
-enum class TwoUpKind {
-  SamePage,        // 2丁付: one row fills both halves of its sheet
-  DifferentPages,  // 2面付: two rows side by side, the second run P rows on
-};
+// The kind is the job's TwoUpKind (common/settingchoices.h); a kind popup with
+// no row chosen counts as 2面付.
 
 // The sheet count for `rows` rows of the file list:
 //  - 2丁付, either side: rows, one sheet per row (0 for an empty list); a

@@ -15,12 +15,8 @@
 
 namespace plakato {
 
-// The side a facing-pages document is bound on, which sets the order in
-// which its pages run.
-enum class BindingSide {
-  Left,   // 左綴じ: pages run left to right
-  Right,  // 右綴じ: pages run right to left
-};
+// The side a facing-pages document is bound on is the job's BindingSide
+// (common/jobsettings.h).
 
 // A new document of single pages, each widthMm × heightMm, with the same
 // bleed on all four sides.

@@ -45,8 +45,14 @@ MainWindow::MainWindow(Workspace& workspace, QMenuBar* menuBar, QWidget* parent)
   ui_->previewCanvas->setBackdrop(pictures::defaultZu());
   fitCaptionsToWidth(ui_->centralWidget);
   // The handlers are connected last: no handler runs while the window is built.
+  bindSettingControls();
   connectSettingControls();
   connectFileList();
+  // From now on the setting controls show the workspace's settings.
+  shown_ = workspace_.settings();
+  showSettings(SettingsChange::Edited, /*everything=*/true);
+  connect(&workspace_, &Workspace::settingsChanged, this,
+          qOverload<SettingsChange>(&MainWindow::showSettings));
 
   // The launch timer: made last, not running until a document arrives.
   launchTimer_ = new QTimer(this);
@@ -61,6 +67,7 @@ MainWindow::~MainWindow() {
   // The controls go after this window's own members: their last signals
   // must reach no handler. The workspace's models outlive the window.
   for (QObject* sender : ui_->centralWidget->findChildren<QObject*>()) sender->disconnect(this);
+  workspace_.disconnect(this);
   workspace_.files().disconnect(this);
   workspace_.paperSizes().disconnect(this);
   ui_->fileList->selectionModel()->disconnect(this);
@@ -201,24 +208,14 @@ void MainWindow::closeEvent(QCloseEvent* event) {
 }
 
 // The sheet diagrams and the file preview are drawn on this request by the
-// redraw the program connects to it (diagrams/ui/previewredraw.h).
+// redraw the program connects to it (diagrams/ui/previewredraw.h). What the
+// window writes into its controls while it shows settings asks for none: a
+// replacement asks for its one redraw when it has been shown, and a field a
+// diagram lowers is drawn already.
 void MainWindow::redrawPreview() {
-  if (previewRedrawHolds_ > 0) {
-    previewRedrawHeldBack_ = true;
-    return;
-  }
+  if (showing_) return;
   ++previewRedrawRequests_;
   emit previewRedrawRequested();
-}
-
-MainWindow::PreviewRedrawHold::PreviewRedrawHold(MainWindow& window) : window_(window) {
-  ++window_.previewRedrawHolds_;
-}
-
-MainWindow::PreviewRedrawHold::~PreviewRedrawHold() {
-  if (--window_.previewRedrawHolds_ > 0 || !window_.previewRedrawHeldBack_) return;
-  window_.previewRedrawHeldBack_ = false;
-  window_.redrawPreview();
 }
 
 // ---------------------------------------------------------------------------
@@ -238,20 +235,6 @@ int MainWindow::firstSelectedFileListRow() const {
 
 QSize MainWindow::previewCanvasSize() const { return ui_->previewCanvas->size(); }
 
-void MainWindow::writeSettingField(diagrams::SettingField field, const QString& text) {
-  Ui::MainWindow& c = *ui_;
-  QLineEdit* target = nullptr;
-  switch (field) {
-    case diagrams::SettingField::PageWidth: target = c.widthField; break;
-    case diagrams::SettingField::ContactColumns: target = c.contactColumnsField; break;
-    case diagrams::SettingField::ContactRows: target = c.contactRowsField; break;
-    case diagrams::SettingField::MultiUpColumns: target = c.multiUpColumnsField; break;
-    case diagrams::SettingField::MultiUpRows: target = c.multiUpRowsField; break;
-    case diagrams::SettingField::TwoUpGap: target = c.twoUpGapField; break;
-  }
-  if (target && target->text() != text) target->setText(text);
-}
-
 void MainWindow::showPreviewArea(const diagrams::PreviewArea& area) {
   Ui::MainWindow& c = *ui_;
   if (area.multiUpSizeLabel) c.multiUpSizeLabel->setText(*area.multiUpSizeLabel);
@@ -263,67 +246,6 @@ void MainWindow::showPreviewArea(const diagrams::PreviewArea& area) {
   if (area.sheetLabel) c.sheetLabel->setText(*area.sheetLabel);
   if (area.totalLabel) c.sheetTotalLabel->setText(*area.totalLabel);
   c.previewCanvas->setBackdrop(area.picture);
-}
-
-// ---------------------------------------------------------------------------
-// The job
-
-JobSettings MainWindow::jobSettings() const {
-  const Ui::MainWindow& c = *ui_;
-  JobSettings s;
-  s.paperSizeName = c.paperSizePopup->currentText();
-  s.pageHeightMm = c.heightField->text();
-  s.pageWidthMm = c.widthField->text();
-  s.bleedOff = c.bleedOffButton->isChecked();
-  s.bleedOn = c.bleedOnButton->isChecked();
-  s.bleedMm = c.bleedField->text();
-
-  s.scaleWidthPercent = c.scaleWidthField->text();
-  s.scaleHeightPercent = c.scaleHeightField->text();
-  s.scaleFieldsEnabled = c.scaleWidthField->isEnabledTo(c.centralWidget);
-  s.offsetVerticalMm = c.offsetVerticalField->text();
-  s.offsetHorizontalMm = c.offsetHorizontalField->text();
-  s.offsetFieldsEnabled = c.offsetVerticalField->isEnabledTo(c.centralWidget);
-  s.fitCentre = c.fitCentreButton->isChecked();
-  s.fitFrame = c.fitFrameButton->isChecked();
-  s.fitProportional = c.fitProportionalButton->isChecked();
-  s.transparentBackground = c.transparentBackgroundCheck->isChecked();
-  s.pdfCrop = c.pdfCropPopup->currentIndex();
-
-  s.modeTab = c.modeTabs->currentIndex();
-
-  s.singlePage = c.singlePageButton->isChecked();
-  s.contactSheet = c.contactSheetButton->isChecked();
-  s.spreadPages = c.spreadPagesButton->isChecked();
-  s.contactRows = c.contactRowsField->text();
-  s.contactColumns = c.contactColumnsField->text();
-  s.captionPosition = c.captionPositionPopup->currentIndex();
-  s.cellFrame = c.cellFrameCheck->isChecked();
-  s.spreadBinding = c.spreadBindingPopup->currentIndex();
-
-  s.bookletKind = c.bookletKindPopup->currentIndex();
-  s.bookletBinding = c.bookletBindingPopup->currentIndex();
-  s.gutterMm = c.gutterField->text();
-
-  s.multiUpRows = c.multiUpRowsField->text();
-  s.multiUpColumns = c.multiUpColumnsField->text();
-  s.multiUpOneSided = c.multiUpOneSidedButton->isChecked();
-  s.multiUpTwoSided = c.multiUpTwoSidedButton->isChecked();
-  s.flowVertical = c.flowVerticalButton->isChecked();
-  s.flowHorizontal = c.flowHorizontalButton->isChecked();
-  s.cutAndStack = c.cutAndStackButton->isChecked();
-  s.stepRepeat = c.stepRepeatButton->isChecked();
-
-  s.twoUpKind = c.twoUpKindPopup->currentIndex();
-  s.twoUpOneSided = c.twoUpOneSidedButton->isChecked();
-  s.twoUpTwoSided = c.twoUpTwoSidedButton->isChecked();
-  s.headDirection = c.headDirectionPopup->currentIndex();
-  s.twoUpGapMm = c.twoUpGapField->text();
-  s.centreCut = c.centreCutCheck->isChecked();
-
-  s.exportPdf = c.exportPdfCheck->isChecked();
-  s.outputSettings = workspace_.outputSettings;
-  return s;
 }
 
 }  // namespace plakato

@@ -1,10 +1,12 @@
 #pragma once
 // The main window: a view of the workspace. Its setting controls show the
-// job's settings (jobSettings() reads them, showJobSettings() writes them);
-// its file list and size popup show the workspace's models; opening it reads
-// the size list and the templates into the workspace, closing it writes them
-// back and ends the program. What other parts do with the window's buttons
-// they learn from its signals; the start-up code connects them (app/).
+// workspace's job settings, bound to them by the binding table
+// (templates/templatecolumns.h): every edit of a control is written into the
+// workspace, and every change of the settings is shown. Its file list and
+// size popup show the workspace's models; opening it reads the size list and
+// the templates into the workspace, closing it writes them back and ends the
+// program. What other parts do with the window's buttons they learn from its
+// signals; the start-up code connects them (app/).
 //
 // The controls are made from mainwindow.ui and stay private to the window;
 // docs/glossary.md maps their object names to the design.
@@ -14,12 +16,16 @@
 #include <QMainWindow>
 #include <QPair>
 #include <QPoint>
+#include <functional>
 #include <memory>
 #include <optional>
+#include <vector>
 
 #include "common/jobsettings.h"
 #include "common/settingrules.h"
 #include "diagrams/preview.h"
+#include "templates/templatecolumns.h"
+#include "workspace/workspace.h"
 
 class QLineEdit;
 class QMenuBar;
@@ -31,8 +37,6 @@ class MainWindow;
 
 namespace plakato {
 
-class Workspace;
-
 class MainWindow : public QMainWindow {
   Q_OBJECT
 
@@ -41,9 +45,9 @@ class MainWindow : public QMainWindow {
   // the last document handed to the program.
   static constexpr int kLaunchTimerMs = 2000;
 
-  // Builds the window over workspace (not owned; it outlives the window) with
-  // its controls at their design values. menuBar (may be null) becomes the
-  // window's menu bar; the window takes it over.
+  // Builds the window over workspace (not owned; it outlives the window),
+  // its setting controls showing the workspace's settings. menuBar (may be
+  // null) becomes the window's menu bar; the window takes it over.
   explicit MainWindow(Workspace& workspace, QMenuBar* menuBar = nullptr, QWidget* parent = nullptr);
   ~MainWindow() override;
 
@@ -54,29 +58,6 @@ class MainWindow : public QMainWindow {
   // sets the title to "Plakato Ver." and the version.
   void open();
 
-  // The job's settings as the controls hold them now, with the workspace's
-  // output settings.
-  JobSettings jobSettings() const;
-
-  // Shows settings in the controls as a template load writes them, in this
-  // order, each write running the handlers that a change of that control
-  // runs: the size popup's entry named settings.paperSizeName (the first, not
-  // counting the last entry "サイズ編集…", letter case ignored; none chosen
-  // when no entry has that name; kept when the popup holds no size), the
-  // number fields, the popups, the radio buttons, the mode tab, the check
-  // box and toggle states, the two-up page, the gap; then the fit buttons'
-  // fields, the paste kind's controls and the multi-up toggles are settled by
-  // their rules (the toggles as a press of the first one on would; with none
-  // on the order label is emptied); then the centre cut with the gap field it
-  // disables; last the output settings go to the workspace before the export
-  // switch takes its state (turning it on asks for the output settings
-  // sheet, which shows them). An index beyond a popup chooses no entry; a tab
-  // that does not exist leaves the tabs as they are. The contact sheets' cell
-  // frame is not written. The preview is redrawn once, after everything is
-  // written (PreviewRedrawHold): no redraw sees a state between the old
-  // settings and the new.
-  void showJobSettings(const JobSettings& settings);
-
   // The size list editor's hand-back: sizes (in order, each marked default
   // by its tick) followed by the entry "サイズ編集…" become the workspace's
   // paper sizes; the size popup then chooses the last size marked default,
@@ -84,20 +65,6 @@ class MainWindow : public QMainWindow {
   // operator's would (the page fields take the size's texts; with no size
   // left the entry "サイズ編集…" is chosen and asks for the editor again).
   void replacePaperSizes(const QList<PaperSize>& sizes);
-
-  // Holds the preview's redraws back while it lives: requests made meanwhile
-  // are not passed on, and when the last hold ends one redraw is asked for
-  // if any was held back.
-  class PreviewRedrawHold {
-   public:
-    explicit PreviewRedrawHold(MainWindow& window);
-    ~PreviewRedrawHold();
-    PreviewRedrawHold(const PreviewRedrawHold&) = delete;
-    PreviewRedrawHold& operator=(const PreviewRedrawHold&) = delete;
-
-   private:
-    MainWindow& window_;
-  };
 
   // Adds one document to the workspace's file list (one row per page, at the
   // end; see workspace/documentadding.h for the kinds and the messages), then
@@ -114,10 +81,6 @@ class MainWindow : public QMainWindow {
   // or by removing rows.
   void renumberFileList();
 
-  // The export switch, as the operator sets it: its change runs the handler
-  // (enabling "PDF書出し", then exportSwitchChanged()).
-  void setExportPdf(bool on);
-
   // Started (again) with every document handed to the program; single shot.
   QTimer* launchTimer() const { return launchTimer_; }
 
@@ -133,9 +96,6 @@ class MainWindow : public QMainWindow {
   int firstSelectedFileListRow() const;
   // The canvas's size as it stands (it fits itself to every picture).
   QSize previewCanvasSize() const;
-  // Writes a field the diagrams lower, as a change by code: the gap field's
-  // change handler runs, the other fields run nothing.
-  void writeSettingField(diagrams::SettingField field, const QString& text);
   // Shows the picture on the canvas and writes the labels and the page
   // buttons the redraw sets, leaving the others as they are.
   void showPreviewArea(const diagrams::PreviewArea& area);
@@ -154,8 +114,10 @@ class MainWindow : public QMainWindow {
   void runRequested();
   // "PDF書出し" was pressed.
   void outputSettingsRequested();
-  // The export switch changed, by the operator or by code; "PDF書出し" is
-  // already enabled or disabled to match.
+  // The export switch changed: the workspace's settings turned the PDF
+  // export on or off (by the operator's click, or by code: a template load,
+  // the output settings sheet's cancel). "PDF書出し" is already enabled or
+  // disabled to match.
   void exportSwitchChanged(bool on);
   // The launch timer ran out.
   void launchTimerFired();
@@ -174,17 +136,35 @@ class MainWindow : public QMainWindow {
   bool eventFilter(QObject* watched, QEvent* event) override;
   void redrawPreview();
 
-  // Settings handlers and the rules they apply (mainwindowsettings.cpp).
-  void applyFitToggles(std::optional<FitButton> pressed);
-  void applyPasteKind(std::optional<PasteKind> kind);
-  void applyMultiUpToggles(std::optional<MultiUpControl> sender);
-  MultiUpToggles multiUpToggles() const;
+  // The setting controls (mainwindowsettings.cpp): each bound to its row of
+  // the binding table.
+  struct BoundControl {
+    const SettingBinding* binding;
+    QWidget* control;
+  };
+  void bindSettingControls();
+  // An edit of the settings, written into the workspace (which then shows
+  // it). Nothing while the window shows settings: what it writes into its
+  // controls then is no edit.
+  void editSettings(const std::function<void(JobSettings&)>& change);
+  // Shows the workspace's settings: every bound control, then what the rules
+  // derive from the settings that changed since the last show (enabled
+  // fields, the toggles' pictures, the order label; all of it after a
+  // replacement and at the first show); reacts to what changed; redraws
+  // after a replacement.
+  void showSettings(SettingsChange how);
+  void showSettings(SettingsChange how, bool everything);
+  void showSetting(const BoundControl& bound, const JobSettings& settings, SettingsChange how);
+  void showDerivedStates(const JobSettings& settings, const JobSettings* before);
+  // After a press whose rule changed no setting: the pressed toggle shows
+  // the setting again.
+  void showUnchangedSettings();
+  void selectPaperSizeNamed(const QString& name, bool firstOfName);
+  // Handlers of the controls whose press follows a rule.
+  void fitButtonPressed(FitButton pressed);
+  void multiUpTogglePressed(MultiUpControl sender);
   void paperSizeChosen(int index);
   void swapSheetSize();
-  void bookletKindChanged(int index);
-  void centreCutChanged(bool checked);
-  void exportSwitchToggled(bool on);
-  void selectPaperSizeNamed(const QString& name);
 
   // Number fields (mainwindowfields.cpp).
   struct NumberFieldRule {
@@ -211,14 +191,15 @@ class MainWindow : public QMainWindow {
 
   Workspace& workspace_;
   std::unique_ptr<Ui::MainWindow> ui_;
+  std::vector<BoundControl> boundControls_;
+  // The settings as last shown, and whether the window is showing settings.
+  JobSettings shown_;
+  bool showing_ = false;
   // Where each control of the tab pages belongs, in window coordinates.
   QList<QPair<QWidget*, QPoint>> pageControlPlaces_;
   QTimer* launchTimer_ = nullptr;
   int previewRedrawRequests_ = 0;
-  int previewRedrawHolds_ = 0;
-  bool previewRedrawHeldBack_ = false;
   QHash<const QObject*, NumberFieldRule> numberFieldRules_;
-  bool evaluatingTwoUpGap_ = false;
   // While a list command or an addition works, the selection changes it
   // makes do not renumber one by one; the command renumbers once at its end.
   int fileListBatchDepth_ = 0;

@@ -2,14 +2,15 @@
 // the field replaces it by its value when it is confirmed with Return, Enter
 // or Tab, or when it loses the focus; the two-up gap at every change of its
 // text instead. The sheet height and width are held within their bounds when
-// confirmed by key.
+// confirmed by key. Every text a field takes is an edit of its setting
+// (mainwindowsettings.cpp).
 
 #include <QEvent>
 #include <QFocusEvent>
 #include <QKeyEvent>
 #include <QLineEdit>
 
-#include "mainwindow/fieldarithmetic.h"
+#include "common/fieldarithmetic.h"
 #include "mainwindow/mainwindow.h"
 #include "ui_mainwindow.h"
 
@@ -81,18 +82,17 @@ void MainWindow::numberFieldLostFocus(QLineEdit* field, const NumberFieldRule& r
   if (rule.redraws) redrawPreview();
 }
 
-// Writing the result is itself a change of the text; that change, and any
-// the redraw makes (the two-up diagram may reset the gap), finds the field
-// already evaluated and is not evaluated again.
+// The gap takes the value of its text at once (settledTwoUpGap); the field
+// then shows it. What the window writes while it shows settings (a template's
+// gap, settled already, or the "0" the two-up diagram writes) is no change of
+// the operator's and is not evaluated again.
 void MainWindow::twoUpGapChanged() {
-  if (evaluatingTwoUpGap_) return;
-  QLineEdit* field = ui_->twoUpGapField;
-  if (field->text().isEmpty()) return;
-  evaluatingTwoUpGap_ = true;
-  const QString result = evaluateFieldExpression(field->text());
-  if (result != field->text()) field->setText(result);
+  if (showing_) return;
+  const QString text = ui_->twoUpGapField->text();
+  if (text.isEmpty()) return;
+  const QString settled = settledTwoUpGap(text);
+  editSettings([&settled](JobSettings& s) { s.twoUpGapMm = settled; });
   redrawPreview();
-  evaluatingTwoUpGap_ = false;
 }
 
 }  // namespace plakato

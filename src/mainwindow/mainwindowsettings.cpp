@@ -1,147 +1,289 @@
-// The main window's setting controls while the operator edits a job: the fit
-// toggles, the paste kind, the multi-up order toggles, the size and bleed
-// controls, the mode tabs and their controls, the sheet-step buttons and the
-// export switch; the showing of settings a template load hands in, and the
-// paper sizes the size list editor hands back.
+// The main window's setting controls as a view of the workspace's settings:
+// each control bound to its setting by the binding table
+// (templates/templatecolumns.h), its edits written into the workspace, the
+// settings shown whenever they change, with what the rules derive from them
+// (common/settingrules.h): the fields the fit buttons enable, the controls of
+// the paste kind, the multi-up toggles' pictures, side buttons and order
+// label. Also the handlers that do more than write their setting: the size
+// popup, the size swap, the presses that follow a rule, the redraws, the
+// sheet-step buttons; and the paper sizes the size list editor hands back.
 // The number fields' arithmetic is in mainwindowfields.cpp, the file list in
 // mainwindowfilelist.cpp.
 
 #include <QAbstractButton>
+#include <QButtonGroup>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QScopedValueRollback>
 #include <QSignalBlocker>
 #include <QTabWidget>
 #include <QToolButton>
 #include <algorithm>
+#include <utility>
 
 #include "common/pictures.h"
 #include "mainwindow/mainwindow.h"
 #include "templates/papersizelist.h"
 #include "ui_mainwindow.h"
-#include "workspace/workspace.h"
 
 namespace plakato {
 
 namespace {
+
+const QString kOn = QStringLiteral("1");
+const QString kOff = QStringLiteral("0");
 
 // The pictures of a multi-up order toggle, on and off.
 struct TogglePictures {
   const char* on;
   const char* off;
 };
+constexpr TogglePictures kVerticalPictures{"non", "n"};
+constexpr TogglePictures kHorizontalPictures{"zon", "z"};
+constexpr TogglePictures kCutAndStackPictures{"kushion", "kushi"};
+constexpr TogglePictures kRepeatPictures{"repeaton", "repeat"};
 
 void showToggleState(QToolButton* button, const TogglePictures& pictures) {
   button->setIcon(pictures::icon(QString::fromLatin1(button->isChecked() ? pictures.on : pictures.off)));
 }
 
+// A button on or off as its setting says. The button that is on in its
+// exclusive group cannot be turned off by code otherwise: with no button of
+// its group on, the group shows no choice.
+void showChecked(QAbstractButton* button, bool on) {
+  if (button->isChecked() == on) return;
+  if (on) {
+    button->setChecked(true);
+    return;
+  }
+  QButtonGroup* group = button->group();
+  const bool groupExclusive = group && group->exclusive();
+  const bool autoExclusive = button->autoExclusive();
+  if (groupExclusive) group->setExclusive(false);
+  button->setAutoExclusive(false);
+  button->setChecked(false);
+  button->setAutoExclusive(autoExclusive);
+  if (groupExclusive) group->setExclusive(true);
+}
+
+const QString kSizeEditorEntry = QStringLiteral("サイズ編集…");
+
 }  // namespace
 
 // ---------------------------------------------------------------------------
-// The rules of the toggles (common/settingrules.h), applied to the controls
+// The binding: controls to settings and back
 
-void MainWindow::applyFitToggles(std::optional<FitButton> pressed) {
-  Ui::MainWindow& c = *ui_;
-  const FitOutcome outcome = plakato::applyFitToggles(
-      FitToggles{c.fitCentreButton->isChecked(), c.fitFrameButton->isChecked(), c.fitProportionalButton->isChecked()},
-      pressed);
-  c.fitCentreButton->setChecked(outcome.toggles.centre);
-  c.fitFrameButton->setChecked(outcome.toggles.frame);
-  c.fitProportionalButton->setChecked(outcome.toggles.proportional);
-  c.scaleWidthField->setEnabled(outcome.scaleFieldsEnabled);
-  c.scaleHeightField->setEnabled(outcome.scaleFieldsEnabled);
-  c.offsetVerticalField->setEnabled(outcome.offsetFieldsEnabled);
-  c.offsetHorizontalField->setEnabled(outcome.offsetFieldsEnabled);
-}
+void MainWindow::bindSettingControls() {
+  for (const SettingBinding& binding : settingBindings()) {
+    if (!binding.control) continue;
+    auto* control = ui_->centralWidget->findChild<QWidget*>(QString::fromLatin1(binding.control));
+    Q_ASSERT_X(control, "bindSettingControls", binding.control);
+    if (!control) continue;
+    boundControls_.push_back({&binding, control});
 
-void MainWindow::applyPasteKind(std::optional<PasteKind> kind) {
-  if (!kind) return;
-  Ui::MainWindow& c = *ui_;
-  const PasteKindEnabling enabling = pasteKindEnabling(*kind);
-  c.captionPositionPopup->setEnabled(enabling.contactControls);
-  c.spreadBindingPopup->setEnabled(enabling.spreadBinding);
-  c.contactRowsField->setEnabled(enabling.contactControls);
-  c.contactColumnsField->setEnabled(enabling.contactControls);
-  c.cellFrameCheck->setEnabled(enabling.contactControls);
-}
-
-namespace {
-constexpr TogglePictures kVerticalPictures{"non", "n"};
-constexpr TogglePictures kHorizontalPictures{"zon", "z"};
-constexpr TogglePictures kCutAndStackPictures{"kushion", "kushi"};
-constexpr TogglePictures kRepeatPictures{"repeaton", "repeat"};
-}  // namespace
-
-MultiUpToggles MainWindow::multiUpToggles() const {
-  const Ui::MainWindow& c = *ui_;
-  return MultiUpToggles{c.flowVerticalButton->isChecked(), c.flowHorizontalButton->isChecked(),
-                        c.cutAndStackButton->isChecked(), c.stepRepeatButton->isChecked()};
-}
-
-void MainWindow::applyMultiUpToggles(std::optional<MultiUpControl> sender) {
-  Ui::MainWindow& c = *ui_;
-  const MultiUpOutcome outcome =
-      plakato::applyMultiUpToggles(multiUpToggles(), c.multiUpOneSidedButton->isChecked(), sender);
-  c.flowVerticalButton->setChecked(outcome.toggles.flowVertical);
-  c.flowHorizontalButton->setChecked(outcome.toggles.flowHorizontal);
-  c.cutAndStackButton->setChecked(outcome.toggles.cutAndStack);
-  c.stepRepeatButton->setChecked(outcome.toggles.stepRepeat);
-  if (outcome.sidesEnabled) {
-    c.multiUpOneSidedButton->setEnabled(*outcome.sidesEnabled);
-    c.multiUpTwoSidedButton->setEnabled(*outcome.sidesEnabled);
+    // Every change of a control's value, by the operator or by code, is an
+    // edit of its setting. The size popup copies its size as well
+    // (paperSizeChosen), and the fit and multi-up toggles go by their rules
+    // when pressed (connectSettingControls).
+    if (binding.form == StoredForm::SizeName) continue;
+    const SettingBinding* b = &binding;
+    const auto read = [this, b](const QString& stored) { editSettings([&](JobSettings& s) { b->load(s, stored); }); };
+    if (auto* field = qobject_cast<QLineEdit*>(control)) {
+      connect(field, &QLineEdit::textChanged, this, read);
+    } else if (auto* popup = qobject_cast<QComboBox*>(control)) {
+      connect(popup, &QComboBox::currentIndexChanged, this, [read](int row) { read(QString::number(row)); });
+    } else if (auto* tabs = qobject_cast<QTabWidget*>(control)) {
+      connect(tabs, &QTabWidget::currentChanged, this, [read](int page) { read(QString::number(page)); });
+    } else if (qobject_cast<QCheckBox*>(control) || qobject_cast<QRadioButton*>(control)) {
+      connect(static_cast<QAbstractButton*>(control), &QAbstractButton::toggled, this,
+              [read](bool on) { read(on ? kOn : kOff); });
+    }
   }
-  // Every toggle shows the picture of its state, also after a template load
-  // wrote the states.
-  showToggleState(c.flowVerticalButton, kVerticalPictures);
-  showToggleState(c.flowHorizontalButton, kHorizontalPictures);
-  showToggleState(c.cutAndStackButton, kCutAndStackPictures);
-  showToggleState(c.stepRepeatButton, kRepeatPictures);
-  if (outcome.orderLabel) c.multiUpOrderLabel->setText(*outcome.orderLabel);
+}
+
+void MainWindow::editSettings(const std::function<void(JobSettings&)>& change) {
+  if (showing_) return;
+  workspace_.editSettings(change);
+}
+
+void MainWindow::showSettings(SettingsChange how) { showSettings(how, how == SettingsChange::Replaced); }
+
+void MainWindow::showSettings(SettingsChange how, bool everything) {
+  const JobSettings& s = workspace_.settings();
+  const JobSettings before = std::exchange(shown_, s);
+  {
+    const QScopedValueRollback<bool> showing(showing_, true);
+    for (const BoundControl& bound : boundControls_) showSetting(bound, s, how);
+    showDerivedStates(s, everything ? nullptr : &before);
+    if (s.bookletKind != before.bookletKind) {
+      // The page-order booklet is drawn on one sheet: no paging.
+      const bool paging = s.bookletKind != BookletKind::PageOrder;
+      ui_->previousSheetButton->setVisible(paging);
+      ui_->nextSheetButton->setVisible(paging);
+      ui_->sheetLabel->setVisible(paging);
+    }
+  }
+  if (s.exportPdf != before.exportPdf) emit exportSwitchChanged(s.exportPdf);
+  // A replacement is drawn once, with every value in place.
+  if (how == SettingsChange::Replaced) redrawPreview();
+}
+
+void MainWindow::showSetting(const BoundControl& bound, const JobSettings& settings, SettingsChange how) {
+  const QString stored = bound.binding->store(settings);
+  QWidget* control = bound.control;
+  if (bound.binding->form == StoredForm::SizeName) {
+    selectPaperSizeNamed(stored, how == SettingsChange::Replaced);
+  } else if (auto* field = qobject_cast<QLineEdit*>(control)) {
+    if (field->text() != stored) field->setText(stored);
+  } else if (auto* popup = qobject_cast<QComboBox*>(control)) {
+    const int row = templateIndex(stored);
+    const int shown = row >= 0 && row < popup->count() ? row : -1;
+    if (popup->currentIndex() != shown) popup->setCurrentIndex(shown);
+  } else if (auto* tabs = qobject_cast<QTabWidget*>(control)) {
+    const int page = templateIndex(stored);
+    if (page >= 0 && page < tabs->count() && tabs->currentIndex() != page) tabs->setCurrentIndex(page);
+  } else if (auto* button = qobject_cast<QAbstractButton*>(control)) {
+    showChecked(button, stored == kOn);
+  }
+}
+
+// The size popup's entry of that name: the first, not counting the last
+// entry ("サイズ編集…", which opens the size editor), whose text is name; no
+// entry when none is. A popup of fewer than two entries keeps its choice.
+// The popup keeps an entry of that name that it shows already (one of two of
+// the same name) unless firstOfName.
+void MainWindow::selectPaperSizeNamed(const QString& name, bool firstOfName) {
+  QComboBox* popup = ui_->paperSizePopup;
+  if (!firstOfName && popup->currentText() == name) return;
+  const int last = popup->count() - 1;
+  if (last < 1) return;
+  for (int j = 0; j < last; ++j) {
+    if (popup->itemText(j) == name) {
+      popup->setCurrentIndex(j);
+      return;
+    }
+  }
+  popup->setCurrentIndex(-1);
+}
+
+void MainWindow::showUnchangedSettings() {
+  const QScopedValueRollback<bool> showing(showing_, true);
+  for (const BoundControl& bound : boundControls_) showSetting(bound, shown_, SettingsChange::Edited);
+  showDerivedStates(shown_, nullptr);
+}
+
+// With before, only what the settings that changed since decide.
+void MainWindow::showDerivedStates(const JobSettings& s, const JobSettings* before) {
+  Ui::MainWindow& c = *ui_;
+  // The fit buttons enable the scale and offset fields.
+  if (!before || before->fit != s.fit) {
+    const FitOutcome fit = applyFitToggles(s.fit, std::nullopt);
+    c.scaleWidthField->setEnabled(fit.scaleFieldsEnabled);
+    c.scaleHeightField->setEnabled(fit.scaleFieldsEnabled);
+    c.offsetVerticalField->setEnabled(fit.offsetFieldsEnabled);
+    c.offsetHorizontalField->setEnabled(fit.offsetFieldsEnabled);
+  }
+
+  // The paste kind enables the controls of its page; with none on they stay
+  // as they are.
+  if (s.pasteKind && (!before || before->pasteKind != s.pasteKind)) {
+    const PasteKindEnabling enabling = pasteKindEnabling(*s.pasteKind);
+    c.captionPositionPopup->setEnabled(enabling.contactControls);
+    c.spreadBindingPopup->setEnabled(enabling.spreadBinding);
+    c.contactRowsField->setEnabled(enabling.contactControls);
+    c.contactColumnsField->setEnabled(enabling.contactControls);
+    c.cellFrameCheck->setEnabled(enabling.contactControls);
+  }
+
+  // Every multi-up toggle shows the picture of its state; the order enables
+  // the side buttons and names itself.
+  if (!before || before->multiUpOrder != s.multiUpOrder || before->cutAndStack != s.cutAndStack ||
+      before->multiUpSides != s.multiUpSides) {
+    const MultiUpView multiUp = multiUpView(s.multiUpOrder, s.cutAndStack, s.multiUpSides == Sides::OneSided);
+    showToggleState(c.flowVerticalButton, kVerticalPictures);
+    showToggleState(c.flowHorizontalButton, kHorizontalPictures);
+    showToggleState(c.cutAndStackButton, kCutAndStackPictures);
+    showToggleState(c.stepRepeatButton, kRepeatPictures);
+    if (multiUp.sidesEnabled) {
+      c.multiUpOneSidedButton->setEnabled(*multiUp.sidesEnabled);
+      c.multiUpTwoSidedButton->setEnabled(*multiUp.sidesEnabled);
+    }
+    c.multiUpOrderLabel->setText(multiUp.orderLabel);
+  }
+
+  // The centre cut disables the gap field; the export switch enables "PDF書出し".
+  if (!before || before->centreCut != s.centreCut) c.twoUpGapField->setEnabled(!s.centreCut);
+  if (!before || before->exportPdf != s.exportPdf) c.exportSettingsButton->setEnabled(s.exportPdf);
+}
+
+// ---------------------------------------------------------------------------
+// Presses that follow a rule (common/settingrules.h)
+
+void MainWindow::fitButtonPressed(FitButton pressed) {
+  const Ui::MainWindow& c = *ui_;
+  // The buttons as the press left them.
+  FitButtons toggles;
+  toggles.setFlag(FitButton::Centre, c.fitCentreButton->isChecked());
+  toggles.setFlag(FitButton::Frame, c.fitFrameButton->isChecked());
+  toggles.setFlag(FitButton::Proportional, c.fitProportionalButton->isChecked());
+  const FitButtons settled = applyFitToggles(toggles, pressed).toggles;
+  if (settled == workspace_.settings().fit) {
+    showUnchangedSettings();
+  } else {
+    editSettings([settled](JobSettings& s) { s.fit = settled; });
+  }
+  // The placement is not drawn: no redraw.
+}
+
+void MainWindow::multiUpTogglePressed(MultiUpControl sender) {
+  const Ui::MainWindow& c = *ui_;
+  const MultiUpToggles pressed{c.flowVerticalButton->isChecked(), c.flowHorizontalButton->isChecked(),
+                               c.cutAndStackButton->isChecked(), c.stepRepeatButton->isChecked()};
+  const MultiUpToggles settled =
+      applyMultiUpToggles(pressed, c.multiUpOneSidedButton->isChecked(), sender).toggles;
+  const JobSettings& s = workspace_.settings();
+  if (multiUpOrderOf(settled) == s.multiUpOrder && settled.cutAndStack == s.cutAndStack) {
+    showUnchangedSettings();
+  } else {
+    editSettings([settled](JobSettings& edited) {
+      edited.multiUpOrder = multiUpOrderOf(settled);
+      edited.cutAndStack = settled.cutAndStack;
+    });
+  }
   // Redrawn in every case.
   redrawPreview();
 }
 
 // ---------------------------------------------------------------------------
-// Sheet size and bleed
-
-namespace {
-const QString kSizeEditorEntry = QStringLiteral("サイズ編集…");
-}  // namespace
+// Sheet size
 
 void MainWindow::paperSizeChosen(int index) {
-  Ui::MainWindow& c = *ui_;
-  if (index < 0) return;  // no size chosen: nothing changes
+  if (showing_) return;
+  if (index < 0) {
+    // No size chosen: the page fields and the preview stay as they are.
+    editSettings([](JobSettings& s) { s.paperSizeName.clear(); });
+    return;
+  }
   // The size is taken by position; the texts are copied as they stand.
   const PaperSizeModel& sizes = workspace_.paperSizes();
   const PaperSize size = index < sizes.count() ? sizes.size(index) : PaperSize{};
-  c.heightField->setText(size.height);
-  c.widthField->setText(size.width);
-  if (c.paperSizePopup->itemText(index) == kSizeEditorEntry) {
+  const QString name = ui_->paperSizePopup->itemText(index);
+  editSettings([&](JobSettings& s) {
+    s.paperSizeName = name;
+    s.pageHeightMm = size.height;
+    s.pageWidthMm = size.width;
+  });
+  if (name == kSizeEditorEntry) {
     // Every size but the last, the editor entry.
     QList<PaperSize> forEditor = sizes.sizes();
     if (!forEditor.isEmpty()) forEditor.removeLast();
     emit sizeListEditorRequested(forEditor);
   }
   redrawPreview();
-}
-
-// The first entry, not counting the last ("サイズ編集…", which would open the
-// size editor), whose text equals name, letter case ignored; no entry when
-// none does. A popup of fewer than two entries keeps its choice.
-void MainWindow::selectPaperSizeNamed(const QString& name) {
-  QComboBox* popup = ui_->paperSizePopup;
-  const int last = popup->count() - 1;
-  if (last < 1) return;
-  for (int j = 0; j < last; ++j) {
-    if (popup->itemText(j).compare(name, Qt::CaseInsensitive) == 0) {
-      popup->setCurrentIndex(j);
-      return;
-    }
-  }
-  popup->setCurrentIndex(-1);
 }
 
 void MainWindow::replacePaperSizes(const QList<PaperSize>& sizes) {
@@ -158,137 +300,13 @@ void MainWindow::replacePaperSizes(const QList<PaperSize>& sizes) {
 }
 
 void MainWindow::swapSheetSize() {
-  Ui::MainWindow& c = *ui_;
-  const QString height = c.heightField->text();
-  const QString width = c.widthField->text();
-  c.heightField->setText(width);
-  c.widthField->setText(height);
+  editSettings([](JobSettings& s) { std::swap(s.pageHeightMm, s.pageWidthMm); });
   redrawPreview();
 }
 
 // ---------------------------------------------------------------------------
-// Mode tabs and their controls
-
-void MainWindow::bookletKindChanged(int index) {
-  Ui::MainWindow& c = *ui_;
-  // The page-order booklet is drawn on one sheet: no paging.
-  const bool paging = index != 3;
-  c.previousSheetButton->setVisible(paging);
-  c.nextSheetButton->setVisible(paging);
-  c.sheetLabel->setVisible(paging);
-  redrawPreview();
-}
-
-void MainWindow::centreCutChanged(bool checked) {
-  ui_->twoUpGapField->setEnabled(!checked);
-  redrawPreview();
-}
-
-// ---------------------------------------------------------------------------
-// The export switch
-
-void MainWindow::exportSwitchToggled(bool on) {
-  ui_->exportSettingsButton->setEnabled(on);
-  emit exportSwitchChanged(on);
-}
-
-void MainWindow::setExportPdf(bool on) { ui_->exportPdfCheck->setChecked(on); }
-
-// ---------------------------------------------------------------------------
-// Showing settings (a template load)
-
-namespace {
-
-// A popup's index; one outside the popup's rows leaves it with no choice.
-void selectIndex(QComboBox* popup, int index) {
-  popup->setCurrentIndex(index >= 0 && index < popup->count() ? index : -1);
-}
-
-}  // namespace
-
-void MainWindow::showJobSettings(const JobSettings& s) {
-  Ui::MainWindow& c = *ui_;
-  // Every value is written before the preview is drawn (and its limits
-  // applied) once, at the end.
-  const PreviewRedrawHold hold(*this);
-
-  // 1. The size first: choosing it copies its height and width into the page
-  //    fields, which step 2 then overwrites with the settings' own.
-  selectPaperSizeNamed(s.paperSizeName);
-
-  // 2. The number fields, as they stand.
-  const QPair<QLineEdit*, QString> fields[] = {
-      {c.heightField, s.pageHeightMm},           {c.widthField, s.pageWidthMm},
-      {c.scaleWidthField, s.scaleWidthPercent},  {c.scaleHeightField, s.scaleHeightPercent},
-      {c.offsetVerticalField, s.offsetVerticalMm}, {c.offsetHorizontalField, s.offsetHorizontalMm},
-      {c.bleedField, s.bleedMm},                 {c.contactRowsField, s.contactRows},
-      {c.contactColumnsField, s.contactColumns}, {c.gutterField, s.gutterMm},
-      {c.multiUpRowsField, s.multiUpRows},       {c.multiUpColumnsField, s.multiUpColumns},
-  };
-  for (const auto& [field, text] : fields) field->setText(text);
-
-  // 3. Popups.
-  selectIndex(c.pdfCropPopup, s.pdfCrop);
-  selectIndex(c.captionPositionPopup, s.captionPosition);
-  selectIndex(c.spreadBindingPopup, s.spreadBinding);
-  selectIndex(c.bookletKindPopup, s.bookletKind);
-  selectIndex(c.bookletBindingPopup, s.bookletBinding);
-
-  // 4. Radio buttons, each with its own state in this order. In a group whose
-  //    states are all off the button that was on stays on.
-  c.bleedOffButton->setChecked(s.bleedOff);
-  c.bleedOnButton->setChecked(s.bleedOn);
-  c.singlePageButton->setChecked(s.singlePage);
-  c.contactSheetButton->setChecked(s.contactSheet);
-  c.spreadPagesButton->setChecked(s.spreadPages);
-
-  // 5. The mode tab; a page that does not exist leaves the tabs as they are.
-  if (s.modeTab >= 0 && s.modeTab < c.modeTabs->count()) c.modeTabs->setCurrentIndex(s.modeTab);
-
-  // 6 to 9. Check box and toggle states (the toggles' pictures follow in 16).
-  c.transparentBackgroundCheck->setChecked(s.transparentBackground);
-  c.fitCentreButton->setChecked(s.fitCentre);
-  c.fitFrameButton->setChecked(s.fitFrame);
-  c.fitProportionalButton->setChecked(s.fitProportional);
-  c.flowVerticalButton->setChecked(s.flowVertical);
-  c.flowHorizontalButton->setChecked(s.flowHorizontal);
-  c.cutAndStackButton->setChecked(s.cutAndStack);
-  c.stepRepeatButton->setChecked(s.stepRepeat);
-  c.multiUpOneSidedButton->setChecked(s.multiUpOneSided);
-  c.multiUpTwoSidedButton->setChecked(s.multiUpTwoSided);
-
-  // 10 to 12. The two-up page.
-  selectIndex(c.twoUpKindPopup, s.twoUpKind);
-  selectIndex(c.headDirectionPopup, s.headDirection);
-  c.twoUpGapField->setText(s.twoUpGapMm);
-  c.twoUpOneSidedButton->setChecked(s.twoUpOneSided);
-  c.twoUpTwoSidedButton->setChecked(s.twoUpTwoSided);
-
-  // 13. With no multi-up toggle on no order is named; otherwise 16 names it.
-  const std::optional<MultiUpControl> firstToggle = firstMultiUpToggleOn(multiUpToggles());
-  if (!firstToggle) c.multiUpOrderLabel->clear();
-
-  // 14 to 16. The rules bring enabling, pictures and label in line: no
-  //    sender for the fit toggles, the page kind that is on, the first
-  //    multi-up toggle on.
-  applyFitToggles(std::nullopt);
-  applyPasteKind(firstPasteKindOn(c.singlePageButton->isChecked(), c.contactSheetButton->isChecked(),
-                                  c.spreadPagesButton->isChecked()));
-  applyMultiUpToggles(firstToggle);
-
-  // 17. The centre cut, and the gap field that it disables.
-  c.centreCutCheck->setChecked(s.centreCut);
-  c.twoUpGapField->setEnabled(!s.centreCut);
-
-  // 18. The output settings go to the workspace before the switch is turned
-  //     on, because turning it on shows the sheet, which shows them.
-  workspace_.outputSettings = s.outputSettings;
-  c.exportPdfCheck->setChecked(s.exportPdf);
-  c.exportSettingsButton->setEnabled(s.exportPdf);
-}
-
-// ---------------------------------------------------------------------------
-// Wiring of the settings controls
+// Wiring of the setting controls' further handlers (connected after the
+// binding, so that each finds its edit written)
 
 void MainWindow::connectSettingControls() {
   Ui::MainWindow& c = *ui_;
@@ -298,49 +316,38 @@ void MainWindow::connectSettingControls() {
                                                           {c.fitFrameButton, FitButton::Frame},
                                                           {c.fitProportionalButton, FitButton::Proportional}};
   for (const auto& [button, fit] : fitButtons) {
-    connect(button, &QAbstractButton::clicked, this, [this, fit] { applyFitToggles(fit); });
+    connect(button, &QAbstractButton::clicked, this, [this, fit] { fitButtonPressed(fit); });
   }
-  const QPair<QAbstractButton*, PasteKind> pasteKinds[] = {{c.singlePageButton, PasteKind::SinglePage},
-                                                          {c.contactSheetButton, PasteKind::ContactSheet},
-                                                          {c.spreadPagesButton, PasteKind::Spreads}};
-  for (const auto& [button, kind] : pasteKinds) {
-    connect(button, &QAbstractButton::clicked, this, [this, kind] {
-      applyPasteKind(kind);
-      redrawPreview();
-    });
-  }
-  const QPair<QAbstractButton*, MultiUpControl> multiUpControls[] = {
-      {c.flowVerticalButton, MultiUpControl::FlowVertical},   {c.flowHorizontalButton, MultiUpControl::FlowHorizontal},
-      {c.cutAndStackButton, MultiUpControl::CutAndStack},     {c.stepRepeatButton, MultiUpControl::StepRepeat},
-      {c.multiUpOneSidedButton, MultiUpControl::OneSided},    {c.multiUpTwoSidedButton, MultiUpControl::TwoSided}};
-  for (const auto& [button, control] : multiUpControls) {
-    connect(button, &QAbstractButton::clicked, this, [this, control] { applyMultiUpToggles(control); });
+  const QPair<QAbstractButton*, MultiUpControl> multiUpToggles[] = {
+      {c.flowVerticalButton, MultiUpControl::FlowVertical},
+      {c.flowHorizontalButton, MultiUpControl::FlowHorizontal},
+      {c.cutAndStackButton, MultiUpControl::CutAndStack},
+      {c.stepRepeatButton, MultiUpControl::StepRepeat}};
+  for (const auto& [button, control] : multiUpToggles) {
+    connect(button, &QAbstractButton::clicked, this, [this, control] { multiUpTogglePressed(control); });
   }
 
-  // Sheet size and bleed. The size popup reacts to every change of its
-  // choice, by the operator or by code.
+  // Sheet size. The size popup reacts to every change of its choice, by the
+  // operator or by code.
   connect(c.paperSizePopup, &QComboBox::currentIndexChanged, this, &MainWindow::paperSizeChosen);
   connect(c.swapSizeButton, &QAbstractButton::clicked, this, &MainWindow::swapSheetSize);
-  connect(c.bleedOffButton, &QAbstractButton::clicked, this, &MainWindow::redrawPreview);
-  connect(c.bleedOnButton, &QAbstractButton::clicked, this, &MainWindow::redrawPreview);
 
-  // Mode tabs: a new tab starts at its first sheet.
-  connect(c.modeTabs, &QTabWidget::currentChanged, this, [this] {
-    workspace_.sheet.spread = 1;
-    redrawPreview();
-  });
-  for (QComboBox* popup : {c.captionPositionPopup, c.spreadBindingPopup, c.bookletBindingPopup, c.twoUpKindPopup,
-                           c.headDirectionPopup}) {
+  // Controls whose press or change is drawn (a new tab starts at its first
+  // sheet: the workspace sees to it).
+  for (QAbstractButton* button : {c.bleedOffButton, c.bleedOnButton, c.singlePageButton, c.contactSheetButton,
+                                  c.spreadPagesButton, c.multiUpOneSidedButton, c.multiUpTwoSidedButton,
+                                  c.twoUpOneSidedButton, c.twoUpTwoSidedButton}) {
+    connect(button, &QAbstractButton::clicked, this, &MainWindow::redrawPreview);
+  }
+  connect(c.modeTabs, &QTabWidget::currentChanged, this, &MainWindow::redrawPreview);
+  for (QComboBox* popup : {c.captionPositionPopup, c.spreadBindingPopup, c.bookletKindPopup, c.bookletBindingPopup,
+                           c.twoUpKindPopup, c.headDirectionPopup}) {
     connect(popup, &QComboBox::currentIndexChanged, this, &MainWindow::redrawPreview);
   }
-  connect(c.bookletKindPopup, &QComboBox::currentIndexChanged, this, &MainWindow::bookletKindChanged);
-  connect(c.twoUpOneSidedButton, &QAbstractButton::clicked, this, &MainWindow::redrawPreview);
-  connect(c.twoUpTwoSidedButton, &QAbstractButton::clicked, this, &MainWindow::redrawPreview);
   // Check boxes react to every change of their value, also one made by code.
-  connect(c.cellFrameCheck, &QAbstractButton::toggled, this, &MainWindow::redrawPreview);
-  connect(c.centreCutCheck, &QAbstractButton::toggled, this, &MainWindow::centreCutChanged);
-  connect(c.filePreviewCheck, &QAbstractButton::toggled, this, &MainWindow::redrawPreview);
-  connect(c.exportPdfCheck, &QAbstractButton::toggled, this, &MainWindow::exportSwitchToggled);
+  for (QCheckBox* check : {c.cellFrameCheck, c.centreCutCheck, c.filePreviewCheck}) {
+    connect(check, &QAbstractButton::toggled, this, &MainWindow::redrawPreview);
+  }
   // The page buttons step the sheet on show, never beyond the first or the last.
   connect(c.previousSheetButton, &QAbstractButton::clicked, this, [this] {
     workspace_.sheet.stepBack();

@@ -1,9 +1,8 @@
 #pragma once
 // The one conversion between a template's 57 columns and the job: the job
-// settings a template describes, and the template that registers a job. The
-// column table is templatecolumns.h; the forms are those registration gives
-// the columns (texts as they stand, the size by its entry text, indexes as
-// decimal text, flags "1" or "0", the output settings as they stand).
+// settings a template describes, and the template that registers a job. Both
+// are loops over the binding table (templatecolumns.h), whose rows say how
+// each setting is stored and taken back.
 
 #include <QString>
 
@@ -12,34 +11,27 @@
 
 namespace plakato {
 
-// A stored flag is on exactly when its text is "1" ("true", " 1" and the
-// empty text are off).
-bool templateFlagOn(const QString& text);
-
-// A stored index: the number the text begins with, truncated toward zero; 0
-// when it begins with no number ("2.9" is 2, "-1" is -1, "x" is 0). Numbers
-// beyond the range of int come out as -1 (no selection).
-int templateIndex(const QString& text);
-
-// The job settings that template t describes, over current:
-// - columns 1 to 40 always: texts as they stand (neither evaluated nor
-//   bounded), the size name as stored (the window chooses the entry of that
-//   name, letter case ignored), indexes read by templateIndex (the window
-//   decides what an index beyond its popup or tabs chooses), flags by
-//   templateFlagOn; 両面 of the two-up page is the opposite of column 38;
+// The job settings that template t describes, over current: every row of the
+// binding table takes its setting from its column, in column order (the
+// forms are those of SettingBinding::load). So:
+// - texts as they stand (neither evaluated nor bounded), the size name as
+//   stored (the workspace matches it with its sizes);
+// - a popup row the popup lacks chooses no row, a tab the tabs lack leaves
+//   the mode as it was;
+// - a radio group ends with the last of its buttons whose flag is on, or
+//   as it was when none is; 両面 of the two-up page is on exactly when
+//   column 38 is not "1";
+// - the multi-up toggles as a press of the first one on settles them;
 // - the output settings from columns 41 to 56 only when column 40 is "1",
 //   otherwise current's;
 // - what a template does not hold comes from current: the contact sheets'
-//   cell frame;
-// - whether the scale and offset fields apply follows the fit flags
-//   (applyFitToggles without a press).
-// Column 0, the name, is no setting. The flags are taken as stored; the
-// window's toggle rules settle them when it shows the settings.
+//   cell frame.
+// Column 0, the name, is no setting.
 JobSettings jobSettingsFromTemplate(const Template& t, const JobSettings& current);
 
 // The template that registers settings under name: every setting of the
-// column table in its form, the output settings in columns 41 to 56 whether
-// the export switch is on or not.
+// binding table in its stored form, the output settings in columns 41 to 56
+// whether the export switch is on or not.
 Template templateFromJob(const QString& name, const JobSettings& settings);
 
 }  // namespace plakato

@@ -1,11 +1,41 @@
 #include "workspace/workspace.h"
 
+#include "common/fieldarithmetic.h"
 #include "templates/papersizelist.h"
+#include "templates/templateconversion.h"
 #include "templates/templatelist.h"
 
 namespace plakato {
 
 Workspace::Workspace(QObject* parent) : QObject(parent) {}
+
+void Workspace::setSettings(const JobSettings& settings, SettingsChange how) {
+  if (how == SettingsChange::Edited && settings == settings_) return;
+  if (settings.mode != settings_.mode) sheet.spread = 1;
+  settings_ = settings;
+  emit settingsChanged(how);
+}
+
+void Workspace::loadTemplate(const Template& t) {
+  JobSettings loaded = jobSettingsFromTemplate(t, settings_);
+  // The size popup chooses by name among its entries but the last.
+  const int last = paperSizes_.count() - 1;
+  if (last >= 1) {
+    const QString name = loaded.paperSizeName;
+    loaded.paperSizeName.clear();
+    for (int j = 0; j < last; ++j) {
+      const QString entry = paperSizes_.size(j).name;
+      if (entry.compare(name, Qt::CaseInsensitive) == 0) {
+        loaded.paperSizeName = entry;
+        break;
+      }
+    }
+  } else {
+    loaded.paperSizeName = settings_.paperSizeName;
+  }
+  loaded.twoUpGapMm = settledTwoUpGap(loaded.twoUpGapMm);
+  setSettings(loaded, SettingsChange::Replaced);
+}
 
 int Workspace::readPaperSizeList() {
   const PaperSizeListLoad load = plakato::readPaperSizeList();

@@ -1,8 +1,9 @@
 #pragma once
-// The job's data while the program runs: the paper sizes, the templates, the
-// file list, the output settings and the preview's sheet state. The main
-// window shows it and edits it; the run control, the editors and the
-// diagrams work on it. No widget holds any of it.
+// The job's data while the program runs: the job's settings (the output
+// settings among them), the paper sizes, the templates, the file list and the
+// preview's sheet state. The main window shows it and writes the operator's
+// edits into it; the run control, the editors and the diagrams work on it.
+// No widget holds any of it.
 //
 // The size list and the templates come from their files when the main window
 // opens and go back to them when it closes (readPaperSizeList() … ). A list
@@ -20,6 +21,12 @@
 
 namespace plakato {
 
+// What changed the job's settings, for the views that show them.
+enum class SettingsChange {
+  Edited,    // some settings edited: by the operator in a view, or a field a diagram lowers
+  Replaced,  // all of them replaced at once: a template load
+};
+
 class Workspace : public QObject {
   Q_OBJECT
 
@@ -33,9 +40,33 @@ class Workspace : public QObject {
   TemplateListModel& templates() { return templates_; }
   const TemplateListModel& templates() const { return templates_; }
 
-  // The output settings of the PDF export and the layout document's save:
-  // all sixteen empty until some are stored or a template loads them.
-  OutputSettings outputSettings;
+  // The job's settings. At first the main window's design values, the output
+  // settings of the PDF export and the layout document's save all sixteen
+  // empty until some are stored or a template loads them.
+  const JobSettings& settings() const { return settings_; }
+  // Replaces the settings and tells settingsChanged(how): an edit only when
+  // they differ, a replacement always (a load shows and draws everything
+  // anew). A change of the mode starts the preview at its first sheet.
+  void setSettings(const JobSettings& settings, SettingsChange how = SettingsChange::Edited);
+  // An edit: change(settings) on a copy, which then replaces them.
+  template <typename Change>
+  void editSettings(Change&& change) {
+    JobSettings edited = settings_;
+    change(edited);
+    setSettings(edited);
+  }
+  void setOutputSettings(const OutputSettings& output) {
+    editSettings([&output](JobSettings& s) { s.outputSettings = output; });
+  }
+  // Loads template t (templates/templateconversion.h), with no window
+  // involved: its settings over the current ones, and then what the main
+  // window's controls make of them: the size name becomes the name of the
+  // first size, not counting the last entry "サイズ編集…", that has it
+  // (letter case ignored), or empty when none has; with fewer than two
+  // entries the name stays as it was. The two-up gap is evaluated as its
+  // field evaluates every text (settledTwoUpGap). Replaces the settings.
+  void loadTemplate(const Template& t);
+
   // The preview's sheet state.
   SheetState sheet;
 
@@ -56,7 +87,12 @@ class Workspace : public QObject {
   ListFileAccess paperSizeListAccess() const { return paperSizeListAccess_; }
   ListFileAccess templateListAccess() const { return templateListAccess_; }
 
+ signals:
+  // The settings have changed (setSettings()).
+  void settingsChanged(plakato::SettingsChange how);
+
  private:
+  JobSettings settings_;
   FileListModel files_;
   PaperSizeModel paperSizes_;
   TemplateListModel templates_;

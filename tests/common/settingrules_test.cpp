@@ -1,6 +1,7 @@
 // The setting rules as tables: the fit buttons and the fields they enable,
 // the paste kind's controls, and the multi-up order toggles with the side
-// buttons and the order's name, after a press and after a template load.
+// buttons and the order's name, after a press and after a template load, and
+// what the 多丁付 page shows for each order of the job's settings.
 
 #include <gtest/gtest.h>
 
@@ -10,9 +11,16 @@ using namespace plakato;
 
 namespace {
 
-FitToggles fitStates(const char* s) { return FitToggles{s[0] == '1', s[1] == '1', s[2] == '1'}; }
-std::string fitText(const FitToggles& t) {
-  return std::string{t.centre ? '1' : '0', t.frame ? '1' : '0', t.proportional ? '1' : '0'};
+FitButtons fitStates(const char* s) {
+  FitButtons t;
+  t.setFlag(FitButton::Centre, s[0] == '1');
+  t.setFlag(FitButton::Frame, s[1] == '1');
+  t.setFlag(FitButton::Proportional, s[2] == '1');
+  return t;
+}
+std::string fitText(FitButtons t) {
+  return std::string{t.testFlag(FitButton::Centre) ? '1' : '0', t.testFlag(FitButton::Frame) ? '1' : '0',
+                     t.testFlag(FitButton::Proportional) ? '1' : '0'};
 }
 
 MultiUpToggles multiUpStates(const char* s) {
@@ -77,26 +85,33 @@ TEST(FitToggles, PressesAndCallsWithoutSender) {
   }
 }
 
+// The job's fit buttons -> the fit in effect (the first on) and the fields
+// that apply, as the fields' enabling after a call without sender.
+TEST(FitToggles, TheJobsFitAndFields) {
+  struct Case {
+    const char* states;
+    std::optional<FitButton> fit;
+  };
+  const Case cases[] = {
+      {"100", FitButton::Centre},       {"010", FitButton::Frame},  {"001", FitButton::Proportional},
+      {"011", FitButton::Frame},        {"101", FitButton::Centre}, {"111", FitButton::Centre},
+      {"000", std::nullopt},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.states);
+    JobSettings s;
+    s.fit = fitStates(c.states);
+    EXPECT_EQ(s.fitInEffect(), c.fit);
+    const FitOutcome outcome = applyFitToggles(s.fit, std::nullopt);
+    EXPECT_EQ(s.scaleFieldsApply(), outcome.scaleFieldsEnabled);
+    EXPECT_EQ(s.offsetFieldsApply(), outcome.offsetFieldsEnabled);
+  }
+}
+
 TEST(PasteKind, EachKindEnablesItsControls) {
   EXPECT_EQ(pasteKindEnabling(PasteKind::SinglePage), (PasteKindEnabling{false, false}));
   EXPECT_EQ(pasteKindEnabling(PasteKind::ContactSheet), (PasteKindEnabling{true, false}));
   EXPECT_EQ(pasteKindEnabling(PasteKind::Spreads), (PasteKindEnabling{false, true}));
-}
-
-TEST(PasteKind, TheFirstKindOnDecides) {
-  struct Case {
-    bool single, contact, spreads;
-    std::optional<PasteKind> first;
-  };
-  const Case cases[] = {
-      {true, false, false, PasteKind::SinglePage},  {false, true, false, PasteKind::ContactSheet},
-      {false, false, true, PasteKind::Spreads},     {false, true, true, PasteKind::ContactSheet},
-      {true, true, true, PasteKind::SinglePage},    {false, false, false, std::nullopt},
-  };
-  for (const Case& c : cases) {
-    EXPECT_EQ(firstPasteKindOn(c.single, c.contact, c.spreads), c.first)
-        << c.single << c.contact << c.spreads;
-  }
 }
 
 // before: 垂直展開, 水平展開, 串刺し, リピート as the press left them; one:
@@ -191,5 +206,36 @@ TEST(MultiUpToggles, PressesAlwaysKeepAnOrder) {
     EXPECT_FALSE(t.flowVertical && t.flowHorizontal) << s;
     EXPECT_FALSE(t.stepRepeat && (t.flowVertical || t.flowHorizontal || t.cutAndStack)) << s;
     EXPECT_EQ(sidesEnabled, !t.stepRepeat) << s;
+  }
+}
+
+// The order of the job's settings -> what the 多丁付 page shows: the toggles,
+// the side buttons' enabling ("-" as they were) and the order's name.
+TEST(MultiUpToggles, WhatThePageShowsForAnOrder) {
+  struct Case {
+    MultiUpOrder order;
+    bool cutAndStack;
+    bool oneSided;
+    const char* toggles;
+    const char* sides;
+    const char* label;
+  };
+  const Case cases[] = {
+      {MultiUpOrder::Vertical, false, true, "1000", "1", "垂直展開片面"},
+      {MultiUpOrder::Vertical, true, false, "1010", "1", "垂直展開串刺し両面"},
+      {MultiUpOrder::Horizontal, false, false, "0100", "1", "水平展開両面"},
+      {MultiUpOrder::Horizontal, true, true, "0110", "1", "水平展開串刺し片面"},
+      {MultiUpOrder::Repeat, false, true, "0001", "0", "リピート"},
+      {MultiUpOrder::None, false, true, "0000", "-", ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.label);
+    const MultiUpView view = multiUpView(c.order, c.cutAndStack, c.oneSided);
+    EXPECT_EQ(multiUpText(view.toggles), c.toggles);
+    EXPECT_EQ(view.sidesEnabled ? (*view.sidesEnabled ? "1" : "0") : "-", std::string(c.sides));
+    EXPECT_EQ(view.orderLabel.toStdString(), c.label);
+    // The toggles name the order again.
+    EXPECT_EQ(multiUpOrderOf(view.toggles), c.order);
+    EXPECT_EQ(multiUpToggles(c.order, c.cutAndStack), view.toggles);
   }
 }

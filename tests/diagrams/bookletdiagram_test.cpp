@@ -14,14 +14,15 @@ namespace {
 
 enum KindRow { kSaddleStitch = 0, kPerfectBinding = 1, kFoldBinding = 2, kPageOrder = 3 };
 
-// A4 pages with the default bleed and scales.
+// A4 pages with the default bleed and scales; the kind popup on row kind,
+// the binding popup on row binding; a row a popup lacks chooses none.
 JobSettings booklet(int kind, int binding, const char* gutter = "0") {
   JobSettings s;
   s.pageHeightMm = QStringLiteral("297");
   s.pageWidthMm = QStringLiteral("210");
-  s.modeTab = 1;
-  s.bookletKind = kind;
-  s.bookletBinding = binding;
+  s.mode = Mode::Booklet;
+  s.bookletKind = kind >= 0 && kind < 4 ? std::optional(BookletKind(kind)) : std::nullopt;
+  s.bookletBinding = binding == 0 || binding == 1 ? std::optional(BindingSide(binding)) : std::nullopt;
   s.gutterMm = QString::fromUtf8(gutter);
   return s;
 }
@@ -197,10 +198,10 @@ TEST(BookletDiagram, PageOrderShowsTheFirstThreePages) {
       }
     }
   }
-  // A binding the popup does not have, or a gutter the run refuses: nothing
-  // on the ground.
+  // No binding chosen, or a gutter the run refuses: nothing on the ground.
   for (const auto& [binding, gutter] : {std::pair{-1, "0"}, std::pair{0, "4mm"}}) {
-    const Diagram none = pageOrderDiagram(binding, readBookletSettings(booklet(kPageOrder, binding, gutter)));
+    const JobSettings s = booklet(kPageOrder, binding, gutter);
+    const Diagram none = pageOrderDiagram(s.bookletBinding, readBookletSettings(s));
     EXPECT_TRUE(none.base.isEmpty()) << binding << " " << gutter;
     EXPECT_TRUE(none.items.empty()) << binding << " " << gutter;
   }

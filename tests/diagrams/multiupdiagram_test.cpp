@@ -20,7 +20,7 @@ JobSettings multiUp(const char* rows, const char* columns, const char* width = "
   JobSettings s;
   s.pageWidthMm = QString::fromUtf8(width);
   s.pageHeightMm = QString::fromUtf8(height);
-  s.bleedOn = true;
+  s.bleed = Bleed::On;
   s.bleedMm = QStringLiteral("3");
   s.multiUpRows = QString::fromUtf8(rows);
   s.multiUpColumns = QString::fromUtf8(columns);
@@ -111,8 +111,7 @@ TEST(MultiUpDiagram, DocumentKeptWithinTheLargestSize) {
   for (const auto& c : cases) {
     SCOPED_TRACE(std::string(c.rows) + " x " + c.columns + " of " + c.width);
     JobSettings s = multiUp(c.rows, c.columns, c.width);
-    s.bleedOn = c.bleed;
-    s.bleedOff = !c.bleed;
+    s.bleed = c.bleed ? Bleed::On : Bleed::Off;
     SheetState sheet;
     const MultiUpDiagram d = drawn(s, 1, sheet);
     EXPECT_EQ(d.corrections, c.corrections);
@@ -171,11 +170,10 @@ TEST(MultiUpDiagram, SheetSides) {
     SCOPED_TRACE(c.rows);
     JobSettings s = multiUp("2", "3");
     EXPECT_EQ(multiUpSideCount(readMultiUpSettings(s), 3, 2, c.rows), c.oneSided);
-    s.multiUpOneSided = false;
-    s.multiUpTwoSided = true;
+    s.multiUpSides = Sides::TwoSided;
     EXPECT_EQ(multiUpSideCount(readMultiUpSettings(s), 3, 2, c.rows), c.twoSided);
-    // Repeat counts whatever the flow toggles and the sides show.
-    s.stepRepeat = true;
+    // Repeat counts whatever the sides show.
+    s.multiUpOrder = MultiUpOrder::Repeat;
     EXPECT_EQ(multiUpSideCount(readMultiUpSettings(s), 3, 2, c.rows), c.repeat);
   }
 }
@@ -185,8 +183,7 @@ TEST(MultiUpDiagram, SheetSides) {
 TEST(MultiUpDiagram, SidesAreTheEnginesSheets) {
   for (const bool oneSided : {true, false}) {
     JobSettings s = multiUp("2", "3");
-    s.multiUpOneSided = oneSided;
-    s.multiUpTwoSided = !oneSided;
+    s.multiUpSides = oneSided ? Sides::OneSided : Sides::TwoSided;
     for (std::int64_t rows = 0; rows <= 40; ++rows) {
       const std::int64_t engines = multiUpSheetCount(readMultiUpSettings(s).layout, rows);
       // The diagram keeps one sheet (one side or both) on show.
@@ -214,8 +211,6 @@ TEST(MultiUpDiagram, LabelsOfTheSideOnShow) {
       {false, true, false, false, false, 24, 2, "6 4 2 / 12 10 8"},
       {true, false, true, false, false, 24, 2, "18 10 2 / 22 14 6"},
       {false, false, false, true, false, 5, 5, "5 5 5 / 5 5 5"},
-      // Both flows on (a template may set it): the vertical order.
-      {true, true, false, false, true, 12, 1, "1 3 5 / 2 4 6"},
       // No order: the cells stay unlabelled.
       {false, false, false, false, true, 12, 1, "   /   "},
       {false, false, true, false, true, 12, 1, "   /   "},
@@ -223,12 +218,12 @@ TEST(MultiUpDiagram, LabelsOfTheSideOnShow) {
   for (const auto& c : cases) {
     SCOPED_TRACE(c.labels);
     JobSettings s = multiUp("2", "3");
-    s.flowVertical = c.vertical;
-    s.flowHorizontal = c.horizontal;
+    s.multiUpOrder = c.vertical     ? MultiUpOrder::Vertical
+                     : c.horizontal ? MultiUpOrder::Horizontal
+                     : c.repeat     ? MultiUpOrder::Repeat
+                                    : MultiUpOrder::None;
     s.cutAndStack = c.cutAndStack;
-    s.stepRepeat = c.repeat;
-    s.multiUpOneSided = c.oneSided;
-    s.multiUpTwoSided = !c.oneSided;
+    s.multiUpSides = c.oneSided ? Sides::OneSided : Sides::TwoSided;
     SheetState sheet;
     sheet.spread = c.side;
     const MultiUpDiagram d = drawn(s, c.listRows, sheet);

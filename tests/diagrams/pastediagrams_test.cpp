@@ -12,6 +12,7 @@ using namespace plakato::diagrams;
 
 namespace {
 
+// The caption popup on row caption; a row it lacks chooses none.
 JobSettings contactSheet(const char* height, const char* width, const char* rows, const char* columns,
                          int caption = 0) {
   JobSettings s;
@@ -19,7 +20,7 @@ JobSettings contactSheet(const char* height, const char* width, const char* rows
   s.pageWidthMm = QString::fromUtf8(width);
   s.contactRows = QString::fromUtf8(rows);
   s.contactColumns = QString::fromUtf8(columns);
-  s.captionPosition = caption;
+  s.captionPosition = caption >= 0 && caption < 3 ? std::optional(CaptionPosition(caption)) : std::nullopt;
   return s;
 }
 
@@ -58,7 +59,7 @@ TEST(SpreadDiagram, ReadsAlongTheBinding) {
   for (const auto& c : cases) {
     SCOPED_TRACE(c.binding);
     JobSettings s;
-    s.spreadBinding = c.binding;
+    s.spreadBinding = c.binding >= 0 ? std::optional(BindingSide(c.binding)) : std::nullopt;
     const Diagram d = spreadDiagram(s);
     EXPECT_EQ(d.base, QStringLiteral("mihirakiZu"));
     const auto texts = textsOf(d);
@@ -196,8 +197,8 @@ TEST(ContactSheetDiagram, CaptionsAboveMoveTheCellsDown) {
     double boxTopMm;
     double lineMm;  // < 0: no caption line
   } cases[] = {{0, 10, 74}, {1, 15, 10}, {2, 10, -1},
-               // A row the popup lacks (a template can hold one): below, as
-               // the run places the captions.
+               // No row chosen (a template can leave none): below, as the
+               // run places the captions.
                {-1, 10, 74}};
   for (const auto& c : cases) {
     SCOPED_TRACE(c.caption);

@@ -32,9 +32,9 @@ constexpr double kHeight = 297;
 constexpr double kBleed = 3;
 
 // A4 pages with 3 mm of bleed on the given tab.
-JobSettings onTab(int tab) {
+JobSettings onTab(Mode tab) {
   JobSettings s = plakato::testing::a4Settings();
-  s.modeTab = tab;
+  s.mode = tab;
   return s;
 }
 
@@ -94,9 +94,9 @@ TEST(PlanAgreement, BookletSpreadsShowWhatTheRunPlaces) {
       for (std::int64_t n = 0; n <= 32; ++n) {
         SCOPED_TRACE("kind " + std::to_string(kindRow) + ", binding " + std::to_string(bindingRow) + ", " +
                      std::to_string(n) + " rows");
-        Job job{onTab(1), numberedRows(n)};
-        job.settings.bookletKind = kindRow;
-        job.settings.bookletBinding = bindingRow;
+        Job job{onTab(Mode::Booklet), numberedRows(n)};
+        job.settings.bookletKind = BookletKind(kindRow);
+        job.settings.bookletBinding = BindingSide(bindingRow);
         ASSERT_EQ(sheetDiagramOf(job.settings), SheetDiagram::Booklet);
         const BookletVariant variant = bookletVariant(chooseEngine(job.settings));
         const ImposedJob run(job);
@@ -123,9 +123,9 @@ TEST(PlanAgreement, PageOrderShowsTheDocumentAndWhereTheRunPlacesTheFirstPages) 
   for (const int bindingRow : {0, 1}) {
     for (std::int64_t n = 1; n <= 32; ++n) {
       SCOPED_TRACE("binding " + std::to_string(bindingRow) + ", " + std::to_string(n) + " rows");
-      Job job{onTab(1), numberedRows(n)};
-      job.settings.bookletKind = 3;
-      job.settings.bookletBinding = bindingRow;
+      Job job{onTab(Mode::Booklet), numberedRows(n)};
+      job.settings.bookletKind = BookletKind::PageOrder;
+      job.settings.bookletBinding = BindingSide(bindingRow);
       ASSERT_EQ(sheetDiagramOf(job.settings), SheetDiagram::PageOrder);
       const ImposedJob run(job);
       ASSERT_TRUE(run.result.imposed);
@@ -134,7 +134,7 @@ TEST(PlanAgreement, PageOrderShowsTheDocumentAndWhereTheRunPlacesTheFirstPages) 
                 run.layout.singlePageDocuments[0].pages);
       if (n < 3) continue;
       ASSERT_GE(run.layout.placements.size(), 3);
-      const auto texts = textsOf(pageOrderDiagram(bindingRow, readBookletSettings(job.settings)));
+      const auto texts = textsOf(pageOrderDiagram(BindingSide(bindingRow), readBookletSettings(job.settings)));
       ASSERT_EQ(texts.size(), 3u);
       for (int i = 0; i < 3; ++i) {
         // A left-hand page's frame ends at the spine, at W.
@@ -155,7 +155,7 @@ TEST(PlanAgreement, TheGutterMovesTheNumbersAsTheRunMovesThePages) {
   for (const char* gutter : {"0", "2.5", "7.25", "-3"}) {
     SCOPED_TRACE(gutter);
     // 中綴じ 左綴じ, 8 rows: spread 1 holds 8 | 1.
-    Job booklet{onTab(1), numberedRows(8)};
+    Job booklet{onTab(Mode::Booklet), numberedRows(8)};
     booklet.settings.gutterMm = QString::fromLatin1(gutter);
     const ImposedJob bookletRun(booklet);
     ASSERT_TRUE(bookletRun.result.imposed);
@@ -171,10 +171,10 @@ TEST(PlanAgreement, TheGutterMovesTheNumbersAsTheRunMovesThePages) {
 
     // ページ順 左綴じ: page 1 alone right of the spine.
     Job pageOrder = booklet;
-    pageOrder.settings.bookletKind = 3;
+    pageOrder.settings.bookletKind = BookletKind::PageOrder;
     const ImposedJob pageOrderRun(pageOrder);
     ASSERT_TRUE(pageOrderRun.result.imposed);
-    const auto pages = textsOf(pageOrderDiagram(0, readBookletSettings(pageOrder.settings)));
+    const auto pages = textsOf(pageOrderDiagram(BindingSide::Left, readBookletSettings(pageOrder.settings)));
     ASSERT_EQ(pages.size(), 3u);
     EXPECT_DOUBLE_EQ(pages[0].anchor.x() - 170, pageOrderRun.layout.placements[0].offsetX + kBleed / 2);
   }
@@ -185,13 +185,10 @@ namespace {
 // The job settings that choose a multi-up kind.
 JobSettings multiUpJob(EngineKind kind, int rows, int columns) {
   const MultiUpLayout v = multiUpVariant(kind);
-  JobSettings s = onTab(2);
-  s.flowVertical = v.order == MultiUpOrder::Vertical;
-  s.flowHorizontal = v.order == MultiUpOrder::Horizontal;
-  s.stepRepeat = v.order == MultiUpOrder::Repeat;
+  JobSettings s = onTab(Mode::MultiUp);
+  s.multiUpOrder = v.order;
   s.cutAndStack = v.cutAndStack;
-  s.multiUpOneSided = !v.twoSided;
-  s.multiUpTwoSided = v.twoSided;
+  s.multiUpSides = v.twoSided ? Sides::TwoSided : Sides::OneSided;
   s.multiUpRows = QString::number(rows);
   s.multiUpColumns = QString::number(columns);
   return s;
@@ -273,11 +270,11 @@ TEST(PlanAgreement, TwoUpSheetsShowWhatTheRunPlaces) {
           for (const char* gap : {"5", "5.9"}) {
             SCOPED_TRACE(engineIdentifier(kind).toStdString() + (oneSided ? ", 片面" : ", 両面") + ", head " +
                          std::to_string(head) + ", " + std::to_string(n) + " rows, gap " + gap);
-            Job job{onTab(3), numberedRows(n)};
-            job.settings.twoUpKind = kind == EngineKind::TwoUpSamePage ? 0 : 1;
-            job.settings.twoUpOneSided = oneSided;
-            job.settings.twoUpTwoSided = !oneSided;
-            job.settings.headDirection = head;
+            Job job{onTab(Mode::TwoUp), numberedRows(n)};
+            job.settings.twoUpKind =
+                kind == EngineKind::TwoUpSamePage ? TwoUpKind::SamePage : TwoUpKind::DifferentPages;
+            job.settings.twoUpSides = oneSided ? Sides::OneSided : Sides::TwoSided;
+            job.settings.headDirection = HeadDirection(head);
             job.settings.twoUpGapMm = QString::fromLatin1(gap);
             ASSERT_EQ(chooseEngine(job.settings), kind);
             ASSERT_EQ(sheetDiagramOf(job.settings), SheetDiagram::TwoUp);
@@ -319,7 +316,7 @@ TEST(PlanAgreement, ABleedWithAUnitIsRefusedByTheRunAndDrawsNoDocument) {
     for (const char* bleed : {"12mm", "12"}) {
       SCOPED_TRACE(bleed);
       const bool refused = QByteArray(bleed).endsWith("mm");
-      Job job{onTab(tab), numberedRows(4)};
+      Job job{onTab(Mode(tab)), numberedRows(4)};
       job.settings.bleedMm = QString::fromLatin1(bleed);
       const ImposedJob run(job);
       EXPECT_EQ(run.result.imposed, !refused);
@@ -348,11 +345,10 @@ TEST(PlanAgreement, ABleedWithAUnitIsRefusedByTheRunAndDrawsNoDocument) {
 
 namespace {
 
-// The contact sheet of rows × columns with captions at the popup's row.
-JobSettings contactJob(int rows, int columns, int caption) {
-  JobSettings s = onTab(0);
-  s.singlePage = false;
-  s.contactSheet = true;
+// The contact sheet of rows × columns with captions where the popup says.
+JobSettings contactJob(int rows, int columns, std::optional<CaptionPosition> caption) {
+  JobSettings s = onTab(Mode::Paste);
+  s.pasteKind = PasteKind::ContactSheet;
   s.contactRows = QString::number(rows);
   s.contactColumns = QString::number(columns);
   s.captionPosition = caption;
@@ -361,17 +357,20 @@ JobSettings contactJob(int rows, int columns, int caption) {
 
 }  // namespace
 
-// Captions below, above, none and a row the popup lacks; grids of 4 × 3,
+// Captions below, above, none and no row chosen; grids of 4 × 3,
 // 2 × 5 and 1 × 1; 1 … 30 rows: the sheet count is the document's pages, and
 // each cell the diagram draws lies where the run places the image of that
 // cell on a full page, its caption line within the run's caption frame.
 TEST(PlanAgreement, ContactSheetShowsTheRunsGrid) {
   const std::pair<int, int> grids[] = {{4, 3}, {2, 5}, {1, 1}};
-  for (const int caption : {0, 1, 2, -1}) {
+  const std::optional<CaptionPosition> captions[] = {CaptionPosition::Below, CaptionPosition::Above,
+                                                     CaptionPosition::None, std::nullopt};
+  for (const std::optional<CaptionPosition> caption : captions) {
+    const bool captioned = caption != CaptionPosition::None;
     for (const auto& [rows, columns] : grids) {
       for (std::int64_t n = 1; n <= 30; ++n) {
-        SCOPED_TRACE("caption " + std::to_string(caption) + ", " + std::to_string(rows) + " x " +
-                     std::to_string(columns) + ", " + std::to_string(n) + " rows");
+        SCOPED_TRACE("caption " + (caption ? std::to_string(int(*caption)) : std::string("none chosen")) + ", " +
+                     std::to_string(rows) + " x " + std::to_string(columns) + ", " + std::to_string(n) + " rows");
         const Job job{contactJob(rows, columns, caption), numberedRows(n)};
         ASSERT_EQ(sheetDiagramOf(job.settings), SheetDiagram::ContactSheet);
         const ImposedJob run(job);
@@ -389,7 +388,7 @@ TEST(PlanAgreement, ContactSheetShowsTheRunsGrid) {
         const auto boxes = itemsOfKind(d.diagram, ItemKind::Outline);
         const auto lines = itemsOfKind(d.diagram, ItemKind::Line);
         ASSERT_EQ(boxes.size(), 1u + std::size_t(rows * columns));
-        ASSERT_EQ(lines.size(), caption == 2 ? 0u : std::size_t(rows * columns));
+        ASSERT_EQ(lines.size(), captioned ? std::size_t(rows * columns) : 0u);
         for (int cell = 0; cell < rows * columns; ++cell) {
           const FrameEdges& image = run.layout.placements[cell].frame;
           const QRectF box = boxes[std::size_t(cell) + 1].rect;
@@ -397,7 +396,7 @@ TEST(PlanAgreement, ContactSheetShowsTheRunsGrid) {
           EXPECT_NEAR(mmY(box.top()), image.top, 1e-9) << "cell " << cell;
           EXPECT_NEAR(mmX(box.right()), image.right, 1e-9) << "cell " << cell;
           EXPECT_NEAR(mmY(box.bottom()), image.bottom, 1e-9) << "cell " << cell;
-          if (caption == 2) continue;
+          if (!captioned) continue;
           const FrameEdges& band = run.layout.captions[cell].frame;
           const QLineF line = lines[std::size_t(cell)].line;
           EXPECT_GE(mmY(line.y1()), band.top - 1e-9) << "cell " << cell;
@@ -430,17 +429,14 @@ bool groundOnly(const QImage& picture) {
 TEST(PlanAgreement, WhatTheRunRefusesTheDiagramDoesNotDraw) {
   plakato::testing::ensureGuiApplication();
   using Set = void (*)(JobSettings&, const QString&);
-  const auto multiUp = [](JobSettings& s) { s.modeTab = 2; };
-  const auto contact = [](JobSettings& s) {
-    s.singlePage = false;
-    s.contactSheet = true;
-  };
-  const auto saddleStitch = [](JobSettings& s) { s.modeTab = 1; };
+  const auto multiUp = [](JobSettings& s) { s.mode = Mode::MultiUp; };
+  const auto contact = [](JobSettings& s) { s.pasteKind = PasteKind::ContactSheet; };
+  const auto saddleStitch = [](JobSettings& s) { s.mode = Mode::Booklet; };
   const auto pageOrder = [](JobSettings& s) {
-    s.modeTab = 1;
-    s.bookletKind = 3;
+    s.mode = Mode::Booklet;
+    s.bookletKind = BookletKind::PageOrder;
   };
-  const auto twoUp = [](JobSettings& s) { s.modeTab = 3; };
+  const auto twoUp = [](JobSettings& s) { s.mode = Mode::TwoUp; };
   const Set columns = [](JobSettings& s, const QString& t) { s.multiUpColumns = s.contactColumns = t; };
   const Set scale = [](JobSettings& s, const QString& t) { s.scaleWidthPercent = t; };
   const Set width = [](JobSettings& s, const QString& t) { s.pageWidthMm = t; };
@@ -472,7 +468,7 @@ TEST(PlanAgreement, WhatTheRunRefusesTheDiagramDoesNotDraw) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(std::string(c.name) + " " + c.text);
-    Job job{onTab(0), numberedRows(8)};
+    Job job{onTab(Mode::Paste), numberedRows(8)};
     c.mode(job.settings);
     c.set(job.settings, QString::fromUtf8(c.text));
     const ImposedJob run(job);

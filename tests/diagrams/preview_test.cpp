@@ -17,7 +17,7 @@ PreviewInput onTab(int tab, std::int64_t rows) {
   PreviewInput input;
   input.settings.pageHeightMm = QStringLiteral("297");
   input.settings.pageWidthMm = QStringLiteral("210");
-  input.settings.modeTab = tab;
+  input.settings.mode = Mode(tab);
   input.listRows = rows;
   return input;
 }
@@ -63,11 +63,9 @@ TEST(Preview, LabelsAndButtonsByMode) {
                  " rows, sheet " + std::to_string(c.spread));
     PreviewInput input = onTab(c.tab, c.rows);
     if (c.tab == 0) {
-      input.settings.singlePage = c.kind == Single;
-      input.settings.contactSheet = c.kind == Contact;
-      input.settings.spreadPages = c.kind == Spreads;
+      input.settings.pasteKind = c.kind == NoKind ? std::nullopt : std::optional(PasteKind(c.kind));
     } else if (c.tab == 1) {
-      input.settings.bookletKind = c.kind;
+      input.settings.bookletKind = BookletKind(c.kind);
     } else if (c.tab == 2) {
       input.settings.multiUpRows = input.settings.multiUpColumns = QStringLiteral("1");
     }
@@ -90,14 +88,13 @@ TEST(Preview, PictureOfEachMode) {
   plakato::testing::ensureGuiApplication();
   SheetState sheet;
   PreviewInput none = onTab(0, 3);
-  none.settings.singlePage = false;
+  none.settings.pasteKind = std::nullopt;
   // No paste kind: the neutral diagram itself.
   EXPECT_EQ(drawPreview(none, sheet).area.picture.cacheKey(), pictures::defaultZu().cacheKey());
   const std::pair<int, QSize> sizes[] = {{1, kSmallPicture}, {2, kLargePicture}, {3, kSmallPicture}};
   for (const auto& [tab, size] : sizes) EXPECT_EQ(drawPreview(onTab(tab, 3), sheet).area.picture.size(), size) << tab;
   PreviewInput contact = onTab(0, 3);
-  contact.settings.singlePage = false;
-  contact.settings.contactSheet = true;
+  contact.settings.pasteKind = PasteKind::ContactSheet;
   EXPECT_EQ(drawPreview(contact, sheet).area.picture.size(), kLargePicture);
 }
 
@@ -106,8 +103,7 @@ TEST(Preview, CorrectionsOfTheDiagram) {
   plakato::testing::ensureGuiApplication();
   SheetState sheet;
   PreviewInput contact = onTab(0, 3);
-  contact.settings.singlePage = false;
-  contact.settings.contactSheet = true;
+  contact.settings.pasteKind = PasteKind::ContactSheet;
   contact.settings.contactColumns = QStringLiteral("20");
   EXPECT_EQ(drawPreview(contact, sheet).corrections,
             std::vector<Correction>{Correction::write(SettingField::ContactColumns, QStringLiteral("8"))});

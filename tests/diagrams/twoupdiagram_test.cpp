@@ -19,17 +19,18 @@ const QString kWidthMessage = QStringLiteral("最大ドキュメントサイズ�
                               QChar(0x1C) + QStringLiteral("変更します。");
 const QString kGapMessage = QStringLiteral("最大ドキュメントサイズを超え超えています\nドブ幅を変更します。");
 
+// The kind popup on row kind, the head direction popup on row head; a row a
+// popup lacks chooses none.
 JobSettings twoUp(int kind, bool oneSided, int head = 0) {
   JobSettings s;
-  s.modeTab = 3;
+  s.mode = Mode::TwoUp;
   s.pageHeightMm = QStringLiteral("297");
   s.pageWidthMm = QStringLiteral("210");
-  s.bleedOn = true;
+  s.bleed = Bleed::On;
   s.bleedMm = QStringLiteral("3");
-  s.twoUpKind = kind;
-  s.twoUpOneSided = oneSided;
-  s.twoUpTwoSided = !oneSided;
-  s.headDirection = head;
+  s.twoUpKind = kind == 0 || kind == 1 ? std::optional(TwoUpKind(kind)) : std::nullopt;
+  s.twoUpSides = oneSided ? Sides::OneSided : Sides::TwoSided;
+  s.headDirection = head >= 0 && head < 6 ? std::optional(HeadDirection(head)) : std::nullopt;
   return s;
 }
 
@@ -230,8 +231,7 @@ TEST(TwoUpDiagram, WidthKeptWithinTheLargestSize) {
     SCOPED_TRACE(std::string(c.width) + ", bleed " + (c.bleed ? c.bleed : "off") + ", gap " + c.gap);
     JobSettings s = twoUp(1, true);
     s.pageWidthMm = QString::fromUtf8(c.width);
-    s.bleedOn = c.bleed != nullptr;
-    s.bleedOff = c.bleed == nullptr;
+    s.bleed = c.bleed ? Bleed::On : Bleed::Off;
     s.bleedMm = QString::fromUtf8(c.bleed ? c.bleed : "3");
     s.twoUpGapMm = QString::fromUtf8(c.gap);
     s.centreCut = c.centreCut;
@@ -281,7 +281,7 @@ TEST(TwoUpDiagram, NoPageDrawsTheGroundAlone) {
     JobSettings s = twoUp(1, true);
     s.pageWidthMm = QString::fromUtf8(width);
     s.pageHeightMm = QString::fromUtf8(height);
-    s.bleedOn = false;
+    s.bleed = Bleed::Off;
     SheetState sheet;
     const TwoUpDiagram d = drawn(s, 4, sheet);
     EXPECT_TRUE(d.diagram.items.empty()) << width << " x " << height;

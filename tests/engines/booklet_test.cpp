@@ -21,7 +21,7 @@ JobSettings a5Settings() {
   JobSettings s = a4Settings();
   s.pageWidthMm = QStringLiteral("148");
   s.pageHeightMm = QStringLiteral("210");
-  s.modeTab = 1;
+  s.mode = Mode::Booklet;
   return s;
 }
 
@@ -149,8 +149,7 @@ TEST(BookletLayout, FramesStopAtTheFoldAndShiftsMoveAwayFromIt) {
     for (const Case& c : cases) {
       EngineRun r;
       r.job.settings = a5Settings();
-      r.job.settings.bleedOn = c.bleedOn;
-      r.job.settings.bleedOff = !c.bleedOn;
+      r.job.settings.bleed = c.bleedOn ? Bleed::On : Bleed::Off;
       r.job.settings.gutterMm = QString::fromUtf8(c.gutter);
       r.job.rows = numberedRows(4);
       EXPECT_TRUE(r.run(e.engine)) << e.name << ", " << c.name;
@@ -175,7 +174,8 @@ TEST(BookletLayout, HorizontalOffsetAddsToTheShiftOnlyWhileItsFieldIsEnabled) {
     r.job.settings.gutterMm = QStringLiteral("2");
     r.job.settings.offsetHorizontalMm = QStringLiteral("5");
     r.job.settings.offsetVerticalMm = QStringLiteral(" 2.50 ");
-    r.job.settings.offsetFieldsEnabled = enabled;
+    // No fit toggle on enables the offset fields, センター disables them.
+    r.job.settings.fit = enabled ? FitButtons() : FitButtons(FitButton::Centre);
     r.job.rows = numberedRows(4);
     EXPECT_TRUE(r.run(imposePerfectBindingRight));
     QStringList shifts;
@@ -388,7 +388,7 @@ TEST(PageOrder, EachRowOnItsOwnPageFramedByItsPosition) {
   for (const Case& c : cases) {
     EngineRun r;
     r.job.settings = a5Settings();
-    r.job.settings.bookletKind = 3;
+    r.job.settings.bookletKind = BookletKind::PageOrder;
     r.job.settings.gutterMm = QStringLiteral("2");
     r.job.rows = numberedRows(c.rows);
     EXPECT_TRUE(r.run(c.engine)) << c.name;
@@ -408,8 +408,7 @@ TEST(PageOrder, BleedOffBlankRowsAndAnEmptyList) {
   {  // Bleed off: the frames start at 0 or W, the shifts are the gutter alone.
     EngineRun r;
     r.job.settings = a5Settings();
-    r.job.settings.bleedOn = false;
-    r.job.settings.bleedOff = true;
+    r.job.settings.bleed = Bleed::Off;
     r.job.settings.gutterMm = QStringLiteral("2");
     r.job.rows = {fileRow("a.pdf", 1), blankRow(), fileRow("a.pdf", 3)};
     EXPECT_TRUE(r.run(imposePageOrderLeft));
@@ -450,9 +449,9 @@ const NumberCase kNumberCases[] = {
     {"gutter 2mm", [](JobSettings& s) { s.gutterMm = "2mm"; }, true},
     {"width INF", [](JobSettings& s) { s.pageWidthMm = "INF"; }, true},
     {"bleed 1,5", [](JobSettings& s) { s.bleedMm = "1,5"; }, true},
-    {"bleed abc while off", [](JobSettings& s) { s.bleedMm = "abc"; s.bleedOn = false; s.bleedOff = true; }, false},
+    {"bleed abc while off", [](JobSettings& s) { s.bleedMm = "abc"; s.bleed = Bleed::Off; }, false},
     {"enabled offset 100+200",
-     [](JobSettings& s) { s.fitCentre = false; s.offsetFieldsEnabled = true; s.offsetHorizontalMm = "100+200"; }, true},
+     [](JobSettings& s) { s.fit = {}; s.offsetHorizontalMm = "100+200"; }, true},
     {"disabled offset 100+200", [](JobSettings& s) { s.offsetHorizontalMm = "100+200"; }, false},
     {"right edge overflows", [](JobSettings& s) { s.pageWidthMm = k17e307; s.bleedMm = k1e308; }, true},
     {"gutter with blanks", [](JobSettings& s) { s.gutterMm = " 2.5 "; }, false},

@@ -24,11 +24,11 @@ Job bookletJob(int kind, int binding, const char* gutter) {
   Job job;
   job.settings.pageWidthMm = QStringLiteral("100");
   job.settings.pageHeightMm = QStringLiteral("150");
-  job.settings.bleedOn = true;
+  job.settings.bleed = Bleed::On;
   job.settings.bleedMm = QStringLiteral("3");
-  job.settings.modeTab = 1;
-  job.settings.bookletKind = kind;
-  job.settings.bookletBinding = binding;
+  job.settings.mode = Mode::Booklet;
+  job.settings.bookletKind = BookletKind(kind);
+  job.settings.bookletBinding = BindingSide(binding);
   job.settings.gutterMm = QString::fromUtf8(gutter);
   return job;
 }

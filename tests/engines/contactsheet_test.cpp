@@ -10,14 +10,15 @@ namespace {
 
 using namespace plakato::testing;
 
-// A4 portrait, 4 rows of 3 columns, the window's defaults otherwise.
-JobSettings contactSettings(int captionPosition) {
+// A4 portrait, 4 rows of 3 columns, the window's defaults otherwise; the
+// caption popup on row captionRow (a row it lacks chooses none).
+JobSettings contactSettings(int captionRow) {
   JobSettings s = a4Settings();
-  s.singlePage = false;
-  s.contactSheet = true;
+  s.pasteKind = PasteKind::ContactSheet;
   s.contactRows = QStringLiteral("4");
   s.contactColumns = QStringLiteral("3");
-  s.captionPosition = captionPosition;
+  s.captionPosition =
+      captionRow >= 0 && captionRow < 3 ? std::optional(CaptionPosition(captionRow)) : std::nullopt;
   s.cellFrame = true;
   return s;
 }
@@ -142,8 +143,7 @@ TEST(ContactSheet, BleedChangesTheDocumentOnly) {
   for (int i = 0; i < 2; ++i) {
     EngineRun r;
     r.job.settings = contactSettings(0);
-    r.job.settings.bleedOn = i == 0;
-    r.job.settings.bleedOff = i != 0;
+    r.job.settings.bleed = i == 0 ? Bleed::On : Bleed::Off;
     r.job.rows = numberedRows(5);
     EXPECT_TRUE(r.run(imposeContactSheet));
     EXPECT_EQ(r.arguments("makeSinglePageDocument").value(3), i == 0 ? QStringLiteral("3") : QStringLiteral("0"));
@@ -155,8 +155,7 @@ TEST(ContactSheet, BleedChangesTheDocumentOnly) {
 TEST(ContactSheet, OffsetsAreReadAsNumbers) {
   EngineRun r;
   r.job.settings = contactSettings(0);
-  r.job.settings.fitCentre = false;
-  r.job.settings.scaleFieldsEnabled = r.job.settings.offsetFieldsEnabled = true;
+  r.job.settings.fit = {};  // no fit toggle on: scales and offsets apply
   r.job.settings.offsetHorizontalMm = "2.50";
   r.job.settings.offsetVerticalMm = "0.0";
   r.job.rows = numberedRows(1);
@@ -336,18 +335,16 @@ TEST(ContactSheet, DocumentFailureStopsBeforeOptionsAndProgress) {
 }
 
 TEST(ContactSheet, CaptionPlaceOfEachPopupRow) {
-  EXPECT_EQ(captionPlace(0), CaptionPlace::Below);
-  EXPECT_EQ(captionPlace(1), CaptionPlace::Above);
-  EXPECT_EQ(captionPlace(2), CaptionPlace::None);
-  EXPECT_EQ(captionPlace(-1), CaptionPlace::Below);
-  EXPECT_EQ(captionPlace(3), CaptionPlace::Below);
+  EXPECT_EQ(captionPlace(CaptionPosition::Below), CaptionPosition::Below);
+  EXPECT_EQ(captionPlace(CaptionPosition::Above), CaptionPosition::Above);
+  EXPECT_EQ(captionPlace(CaptionPosition::None), CaptionPosition::None);
+  EXPECT_EQ(captionPlace(std::nullopt), CaptionPosition::Below);
 }
 
 TEST(ContactSheet, AnOverflowingScaleStopsTheRunFirst) {
   EngineRun r;
   r.job.settings = a4Settings();
-  r.job.settings.singlePage = false;
-  r.job.settings.contactSheet = true;
+  r.job.settings.pasteKind = PasteKind::ContactSheet;
   r.job.settings.scaleWidthPercent = QString(400, u'9');  // too large for a double
   r.job.rows = numberedRows(2);
   EXPECT_FALSE(r.run(imposeContactSheet));

@@ -122,7 +122,7 @@ TEST(Dispatcher, HidesTheProgressEvenWhenBringingItselfToTheFrontThrows) {
 
 TEST(Dispatcher, NoMatchingEngineFailsQuietlyAndCloses) {
   DispatchRun r;
-  r.job.settings.singlePage = r.job.settings.contactSheet = r.job.settings.spreadPages = false;
+  r.job.settings.pasteKind = std::nullopt;
   EXPECT_FALSE(r.run());
   EXPECT_EQ(r.sink.events, kOpening + kClosing);
   EXPECT_EQ(r.layout.operations(), QStringList{"activateSelf"});
@@ -132,16 +132,20 @@ TEST(Dispatcher, NoMatchingEngineFailsQuietlyAndCloses) {
 }
 
 TEST(Dispatcher, ARecordWithoutAFunctionFailsWithAClearMessage) {
-  struct Case { int tab; std::function<void(JobSettings&)> set; EngineKind kind; };
+  struct Case { Mode mode; std::function<void(JobSettings&)> set; EngineKind kind; };
   const Case cases[] = {
-      {1, [](JobSettings& s) { s.bookletKind = 0; s.bookletBinding = 0; }, EngineKind::SaddleStitchLeft},
-      {1, [](JobSettings& s) { s.bookletKind = 3; s.bookletBinding = 1; }, EngineKind::PageOrderRight},
-      {2, [](JobSettings& s) { s.flowVertical = s.flowHorizontal = false; s.stepRepeat = true; }, EngineKind::MultiUpRepeat},
-      {3, [](JobSettings& s) { s.twoUpKind = 1; }, EngineKind::TwoUpDifferentPages},
+      {Mode::Booklet,
+       [](JobSettings& s) { s.bookletKind = BookletKind::SaddleStitch; s.bookletBinding = BindingSide::Left; },
+       EngineKind::SaddleStitchLeft},
+      {Mode::Booklet,
+       [](JobSettings& s) { s.bookletKind = BookletKind::PageOrder; s.bookletBinding = BindingSide::Right; },
+       EngineKind::PageOrderRight},
+      {Mode::MultiUp, [](JobSettings& s) { s.multiUpOrder = MultiUpOrder::Repeat; }, EngineKind::MultiUpRepeat},
+      {Mode::TwoUp, [](JobSettings& s) { s.twoUpKind = TwoUpKind::DifferentPages; }, EngineKind::TwoUpDifferentPages},
   };
   for (const Case& c : cases) {
     DispatchRun r;
-    r.job.settings.modeTab = c.tab;
+    r.job.settings.mode = c.mode;
     c.set(r.job.settings);
     ASSERT_EQ(chooseEngine(r.job.settings), c.kind) << engineIdentifier(c.kind).toStdString();
     const EngineTable withoutIt = replacingEngine(standardEngines(), c.kind, EngineFunction());
@@ -165,8 +169,8 @@ TEST(Dispatcher, TellsTheEnginesRefusalAfterClosingTheRun) {
   const std::pair<EngineKind, std::function<void(JobSettings&)>> cases[] = {
       {EngineKind::SinglePages, [](JobSettings& s) { s.pageWidthMm = QStringLiteral("abc"); }},
       {EngineKind::MultiUpVerticalOneSided,
-       [](JobSettings& s) { s.modeTab = 2; s.multiUpRows = QStringLiteral("2.5"); }},
-      {EngineKind::SaddleStitchLeft, [](JobSettings& s) { s.modeTab = 1; s.gutterMm = QStringLiteral("2mm"); }},
+       [](JobSettings& s) { s.mode = Mode::MultiUp; s.multiUpRows = QStringLiteral("2.5"); }},
+      {EngineKind::SaddleStitchLeft, [](JobSettings& s) { s.mode = Mode::Booklet; s.gutterMm = QStringLiteral("2mm"); }},
   };
   for (const auto& [kind, set] : cases) {
     SCOPED_TRACE(engineIdentifier(kind).toStdString());
@@ -221,16 +225,14 @@ TEST(Dispatcher, AnEngineRunsUnderTheRecordOfItsKind) {
     ran << "saddle stitch";
     return EngineResult::ran(true);
   });
-  r.job.settings.singlePage = false;
-  r.job.settings.spreadPages = true;
+  r.job.settings.pasteKind = PasteKind::Spreads;
   EXPECT_TRUE(r.run(engines));
-  r.job.settings.modeTab = 1;
-  r.job.settings.bookletKind = 0;
-  r.job.settings.bookletBinding = 0;
+  r.job.settings.mode = Mode::Booklet;
+  r.job.settings.bookletKind = BookletKind::SaddleStitch;
+  r.job.settings.bookletBinding = BindingSide::Left;
   EXPECT_TRUE(r.run(engines));
-  r.job.settings.modeTab = 0;
-  r.job.settings.spreadPages = false;
-  r.job.settings.singlePage = true;
+  r.job.settings.mode = Mode::Paste;
+  r.job.settings.pasteKind = PasteKind::SinglePage;
   EXPECT_TRUE(r.run(engines));
   EXPECT_EQ(ran, (QStringList{"spreads", "saddle stitch"}));
   EXPECT_EQ(r.layout.count("makeSinglePageDocument"), 1);  // single pages ran its own engine
@@ -240,9 +242,9 @@ TEST(Dispatcher, AnEngineRunsUnderTheRecordOfItsKind) {
 TEST(Dispatcher, ThePasteModesReachTheirEngines) {
   struct Case { std::function<void(JobSettings&)> set; const char* documentCall; };
   const Case cases[] = {
-      {[](JobSettings& s) { s.singlePage = true; }, "makeSinglePageDocument"},
-      {[](JobSettings& s) { s.singlePage = false; s.contactSheet = true; }, "makeSinglePageDocument"},
-      {[](JobSettings& s) { s.singlePage = false; s.spreadPages = true; }, "makeSpreadDocument"},
+      {[](JobSettings& s) { s.pasteKind = PasteKind::SinglePage; }, "makeSinglePageDocument"},
+      {[](JobSettings& s) { s.pasteKind = PasteKind::ContactSheet; }, "makeSinglePageDocument"},
+      {[](JobSettings& s) { s.pasteKind = PasteKind::Spreads; }, "makeSpreadDocument"},
   };
   for (const Case& c : cases) {
     DispatchRun r;

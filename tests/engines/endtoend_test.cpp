@@ -27,9 +27,9 @@ TEST_F(EnginesEndToEnd, SinglePagesPutEachRowOnItsPageAndLeaveBlankRowsEmpty) {
   Job job;
   job.settings.pageWidthMm = QStringLiteral("100");
   job.settings.pageHeightMm = QStringLiteral("150");
-  job.settings.bleedOn = true;
+  job.settings.bleed = Bleed::On;
   job.settings.bleedMm = QStringLiteral("3");
-  job.settings.singlePage = true;
+  job.settings.pasteKind = PasteKind::SinglePage;
   job.rows = {row(source, 2), blankRow(), row(source, 4), row(source, 1)};
   const int shown[] = {2, 0, 4, 1};
 
@@ -75,9 +75,8 @@ TEST_F(EnginesEndToEnd, SpreadsPutEachRowOnItsSpreadForEitherBinding) {
     job.settings.pageWidthMm = QStringLiteral("100");
     job.settings.pageHeightMm = QStringLiteral("150");
     job.settings.bleedMm = QStringLiteral("3");
-    job.settings.singlePage = false;
-    job.settings.spreadPages = true;
-    job.settings.spreadBinding = binding;
+    job.settings.pasteKind = PasteKind::Spreads;
+    job.settings.spreadBinding = BindingSide(binding);
     job.rows = {row(source, 3), blankRow(), row(source, 1)};
     const QString path =
         imposeAndExport(job, standin::kPresetSpreads, QStringLiteral("spreads %1").arg(binding));
@@ -131,14 +130,12 @@ TEST_P(ContactSheetEndToEnd, EveryRowInItsCellWithItsCaption) {
   job.settings.pageWidthMm = QStringLiteral("210");
   job.settings.pageHeightMm = QStringLiteral("297");
   job.settings.bleedMm = QStringLiteral("3");
-  job.settings.singlePage = false;
-  job.settings.contactSheet = true;
+  job.settings.pasteKind = PasteKind::ContactSheet;
   job.settings.contactRows = QStringLiteral("4");
   job.settings.contactColumns = QStringLiteral("3");
-  job.settings.captionPosition = c.position;
-  job.settings.fitCentre = false;
-  job.settings.fitProportional = true;
-  job.settings.pdfCrop = 4;  // the trim
+  job.settings.captionPosition = CaptionPosition(c.position);
+  job.settings.fit = FitButton::Proportional;
+  job.settings.pdfCrop = PdfCrop::Trim;
   constexpr int kRows = 14;
   for (int i = 0; i < kRows; ++i) job.rows << (i == 4 ? blankRow() : row(source, i % 4 + 1));
 
@@ -238,13 +235,12 @@ TEST_P(TwoUpEndToEnd, EachHalfHoldsItsPageTurnedItsWay) {
   writeNumberedPdf(source, 6, square);
   Job job;
   job.settings.pageWidthMm = job.settings.pageHeightMm = QStringLiteral("100");
-  job.settings.bleedOn = true;
+  job.settings.bleed = Bleed::On;
   job.settings.bleedMm = QStringLiteral("3");
-  job.settings.modeTab = 3;
-  job.settings.twoUpKind = c.kind;
-  job.settings.twoUpOneSided = !c.twoSided;
-  job.settings.twoUpTwoSided = c.twoSided;
-  job.settings.headDirection = c.headDirection;
+  job.settings.mode = Mode::TwoUp;
+  job.settings.twoUpKind = TwoUpKind(c.kind);
+  job.settings.twoUpSides = c.twoSided ? Sides::TwoSided : Sides::OneSided;
+  job.settings.headDirection = HeadDirection(c.headDirection);
   job.settings.centreCut = c.centreCut;
   job.settings.twoUpGapMm = formatNumber(c.gap);
   for (int page : c.rows) job.rows << (page == 0 ? blankRow() : row(source, page));
@@ -331,10 +327,10 @@ TEST_F(EnginesEndToEnd, TwoUpSheetWiderThanTheLargestDocumentFails) {
     Job job;
     job.settings.pageWidthMm = QStringLiteral("2740.2");
     job.settings.pageHeightMm = QStringLiteral("150");
-    job.settings.bleedOn = true;
+    job.settings.bleed = Bleed::On;
     job.settings.bleedMm = QStringLiteral("3");
-    job.settings.modeTab = 3;
-    job.settings.twoUpKind = 0;
+    job.settings.mode = Mode::TwoUp;
+    job.settings.twoUpKind = TwoUpKind::SamePage;
     job.settings.twoUpGapMm = QString::fromLatin1(gap);
     job.rows = {row(source, 1)};
     EXPECT_EQ(impose(job, layout, sink).imposed, fits) << gap;

@@ -16,96 +16,105 @@ struct ChoiceCase {
   EngineKind expected;
 };
 
-// The settings start from the window's defaults with every radio and toggle
-// of the tab under test released, so each case states all it relies on.
-JobSettings released(int tab) {
+// The settings start from the window's defaults with nothing chosen on the
+// tab under test, so each case states all it relies on.
+JobSettings released(Mode mode) {
   JobSettings s;
-  s.modeTab = tab;
-  s.singlePage = s.contactSheet = s.spreadPages = false;
-  s.flowVertical = s.flowHorizontal = s.cutAndStack = s.stepRepeat = false;
-  s.multiUpOneSided = s.multiUpTwoSided = false;
+  s.mode = mode;
+  s.pasteKind = std::nullopt;
+  s.multiUpOrder = MultiUpOrder::None;
+  s.cutAndStack = false;
+  s.multiUpSides = std::nullopt;
   return s;
 }
 
 const std::vector<ChoiceCase>& choiceCases() {
   using K = EngineKind;
+  using B = BookletKind;
+  using O = MultiUpOrder;
+  const auto booklet = [](std::optional<B> kind, std::optional<BindingSide> binding) {
+    return [=](JobSettings& s) {
+      s.mode = Mode::Booklet;
+      s.bookletKind = kind;
+      s.bookletBinding = binding;
+    };
+  };
+  const auto multiUp = [](O order, bool cut, std::optional<Sides> sides) {
+    return [=](JobSettings& s) {
+      s.mode = Mode::MultiUp;
+      s.multiUpOrder = order;
+      s.cutAndStack = cut;
+      s.multiUpSides = sides;
+    };
+  };
+  const auto left = BindingSide::Left;
+  const auto right = BindingSide::Right;
+  const auto one = Sides::OneSided;
+  const auto two = Sides::TwoSided;
   static const std::vector<ChoiceCase> cases = {
       // paste tab
-      {"paste single", [](JobSettings& s) { s.modeTab = 0; s.singlePage = true; }, K::SinglePages},
-      {"paste single wins over the others",
-       [](JobSettings& s) { s.modeTab = 0; s.singlePage = s.contactSheet = s.spreadPages = true; },
-       K::SinglePages},
-      {"paste contact", [](JobSettings& s) { s.modeTab = 0; s.contactSheet = true; }, K::ContactSheet},
-      {"paste contact wins over spreads",
-       [](JobSettings& s) { s.modeTab = 0; s.contactSheet = s.spreadPages = true; }, K::ContactSheet},
-      {"paste spreads", [](JobSettings& s) { s.modeTab = 0; s.spreadPages = true; }, K::Spreads},
-      {"paste nothing on", [](JobSettings& s) { s.modeTab = 0; }, K::None},
+      {"paste single", [](JobSettings& s) { s.mode = Mode::Paste; s.pasteKind = PasteKind::SinglePage; }, K::SinglePages},
+      {"paste contact", [](JobSettings& s) { s.mode = Mode::Paste; s.pasteKind = PasteKind::ContactSheet; }, K::ContactSheet},
+      {"paste spreads", [](JobSettings& s) { s.mode = Mode::Paste; s.pasteKind = PasteKind::Spreads; }, K::Spreads},
+      {"paste nothing on", [](JobSettings& s) { s.mode = Mode::Paste; }, K::None},
       // booklet tab
-      {"saddle left", [](JobSettings& s) { s.modeTab = 1; s.bookletKind = 0; s.bookletBinding = 0; }, K::SaddleStitchLeft},
-      {"saddle right", [](JobSettings& s) { s.modeTab = 1; s.bookletKind = 0; s.bookletBinding = 1; }, K::SaddleStitchRight},
-      {"saddle, no binding row", [](JobSettings& s) { s.modeTab = 1; s.bookletKind = 0; s.bookletBinding = -1; }, K::SaddleStitchRight},
-      {"perfect left", [](JobSettings& s) { s.modeTab = 1; s.bookletKind = 1; s.bookletBinding = 0; }, K::PerfectBindingLeft},
-      {"perfect right", [](JobSettings& s) { s.modeTab = 1; s.bookletKind = 1; s.bookletBinding = 1; }, K::PerfectBindingRight},
-      {"fold left", [](JobSettings& s) { s.modeTab = 1; s.bookletKind = 2; s.bookletBinding = 0; }, K::FoldBindingLeft},
-      {"fold right", [](JobSettings& s) { s.modeTab = 1; s.bookletKind = 2; s.bookletBinding = 1; }, K::FoldBindingRight},
-      {"page order left", [](JobSettings& s) { s.modeTab = 1; s.bookletKind = 3; s.bookletBinding = 0; }, K::PageOrderLeft},
-      {"page order right", [](JobSettings& s) { s.modeTab = 1; s.bookletKind = 3; s.bookletBinding = 1; }, K::PageOrderRight},
-      {"no kind row counts as page order", [](JobSettings& s) { s.modeTab = 1; s.bookletKind = -1; s.bookletBinding = 0; }, K::PageOrderLeft},
-      {"no rows at all: page order right", [](JobSettings& s) { s.modeTab = 1; s.bookletKind = -1; s.bookletBinding = -1; }, K::PageOrderRight},
+      {"saddle left", booklet(B::SaddleStitch, left), K::SaddleStitchLeft},
+      {"saddle right", booklet(B::SaddleStitch, right), K::SaddleStitchRight},
+      {"saddle, no binding row", booklet(B::SaddleStitch, std::nullopt), K::SaddleStitchRight},
+      {"perfect left", booklet(B::PerfectBinding, left), K::PerfectBindingLeft},
+      {"perfect right", booklet(B::PerfectBinding, right), K::PerfectBindingRight},
+      {"fold left", booklet(B::FoldBinding, left), K::FoldBindingLeft},
+      {"fold right", booklet(B::FoldBinding, right), K::FoldBindingRight},
+      {"page order left", booklet(B::PageOrder, left), K::PageOrderLeft},
+      {"page order right", booklet(B::PageOrder, right), K::PageOrderRight},
+      {"no kind row counts as page order", booklet(std::nullopt, left), K::PageOrderLeft},
+      {"no rows at all: page order right", booklet(std::nullopt, std::nullopt), K::PageOrderRight},
       // multi-up tab
-      {"vertical cut one", [](JobSettings& s) { s.modeTab = 2; s.flowVertical = s.cutAndStack = s.multiUpOneSided = true; }, K::MultiUpVerticalCutStackOneSided},
-      {"vertical cut two", [](JobSettings& s) { s.modeTab = 2; s.flowVertical = s.cutAndStack = s.multiUpTwoSided = true; }, K::MultiUpVerticalCutStackTwoSided},
-      {"vertical cut, no side", [](JobSettings& s) { s.modeTab = 2; s.flowVertical = s.cutAndStack = true; }, K::None},
-      {"vertical one", [](JobSettings& s) { s.modeTab = 2; s.flowVertical = s.multiUpOneSided = true; }, K::MultiUpVerticalOneSided},
-      {"vertical two", [](JobSettings& s) { s.modeTab = 2; s.flowVertical = s.multiUpTwoSided = true; }, K::MultiUpVerticalTwoSided},
-      {"vertical, no side", [](JobSettings& s) { s.modeTab = 2; s.flowVertical = true; }, K::None},
-      {"vertical, both sides on: one-sided tested first",
-       [](JobSettings& s) { s.modeTab = 2; s.flowVertical = s.multiUpOneSided = s.multiUpTwoSided = true; }, K::MultiUpVerticalOneSided},
-      {"horizontal cut one", [](JobSettings& s) { s.modeTab = 2; s.flowHorizontal = s.cutAndStack = s.multiUpOneSided = true; }, K::MultiUpHorizontalCutStackOneSided},
-      {"horizontal cut two", [](JobSettings& s) { s.modeTab = 2; s.flowHorizontal = s.cutAndStack = s.multiUpTwoSided = true; }, K::MultiUpHorizontalCutStackTwoSided},
-      {"horizontal cut, no side", [](JobSettings& s) { s.modeTab = 2; s.flowHorizontal = s.cutAndStack = true; }, K::None},
-      {"horizontal one", [](JobSettings& s) { s.modeTab = 2; s.flowHorizontal = s.multiUpOneSided = true; }, K::MultiUpHorizontalOneSided},
-      {"horizontal two", [](JobSettings& s) { s.modeTab = 2; s.flowHorizontal = s.multiUpTwoSided = true; }, K::MultiUpHorizontalTwoSided},
-      {"horizontal, no side", [](JobSettings& s) { s.modeTab = 2; s.flowHorizontal = true; }, K::None},
-      {"vertical wins over horizontal",
-       [](JobSettings& s) { s.modeTab = 2; s.flowVertical = s.flowHorizontal = s.multiUpTwoSided = true; }, K::MultiUpVerticalTwoSided},
-      {"repeat, whatever cut and sides say",
-       [](JobSettings& s) { s.modeTab = 2; s.stepRepeat = s.cutAndStack = true; }, K::MultiUpRepeat},
-      {"repeat with a side on", [](JobSettings& s) { s.modeTab = 2; s.stepRepeat = s.multiUpTwoSided = true; }, K::MultiUpRepeat},
-      {"a flow wins over repeat",
-       [](JobSettings& s) { s.modeTab = 2; s.stepRepeat = s.flowHorizontal = s.multiUpOneSided = true; }, K::MultiUpHorizontalOneSided},
-      {"multi-up, nothing pressed", [](JobSettings& s) { s.modeTab = 2; s.multiUpOneSided = true; }, K::None},
+      {"vertical cut one", multiUp(O::Vertical, true, one), K::MultiUpVerticalCutStackOneSided},
+      {"vertical cut two", multiUp(O::Vertical, true, two), K::MultiUpVerticalCutStackTwoSided},
+      {"vertical cut, no side", multiUp(O::Vertical, true, std::nullopt), K::None},
+      {"vertical one", multiUp(O::Vertical, false, one), K::MultiUpVerticalOneSided},
+      {"vertical two", multiUp(O::Vertical, false, two), K::MultiUpVerticalTwoSided},
+      {"vertical, no side", multiUp(O::Vertical, false, std::nullopt), K::None},
+      {"horizontal cut one", multiUp(O::Horizontal, true, one), K::MultiUpHorizontalCutStackOneSided},
+      {"horizontal cut two", multiUp(O::Horizontal, true, two), K::MultiUpHorizontalCutStackTwoSided},
+      {"horizontal cut, no side", multiUp(O::Horizontal, true, std::nullopt), K::None},
+      {"horizontal one", multiUp(O::Horizontal, false, one), K::MultiUpHorizontalOneSided},
+      {"horizontal two", multiUp(O::Horizontal, false, two), K::MultiUpHorizontalTwoSided},
+      {"horizontal, no side", multiUp(O::Horizontal, false, std::nullopt), K::None},
+      {"repeat, whatever cut and sides say", multiUp(O::Repeat, true, std::nullopt), K::MultiUpRepeat},
+      {"repeat with a side on", multiUp(O::Repeat, false, two), K::MultiUpRepeat},
+      {"multi-up, nothing pressed", multiUp(O::None, false, one), K::None},
+      {"multi-up, only cut-and-stack", multiUp(O::None, true, one), K::None},
       // two-up tab
-      {"2丁付", [](JobSettings& s) { s.modeTab = 3; s.twoUpKind = 0; }, K::TwoUpSamePage},
-      {"2面付", [](JobSettings& s) { s.modeTab = 3; s.twoUpKind = 1; }, K::TwoUpDifferentPages},
-      {"two-up, no row", [](JobSettings& s) { s.modeTab = 3; s.twoUpKind = -1; }, K::TwoUpDifferentPages},
-      // no such tab
-      {"tab 4", [](JobSettings& s) { s.modeTab = 4; s.singlePage = true; }, K::None},
-      {"tab -1", [](JobSettings& s) { s.modeTab = -1; s.singlePage = true; }, K::None},
+      {"2丁付", [](JobSettings& s) { s.mode = Mode::TwoUp; s.twoUpKind = TwoUpKind::SamePage; }, K::TwoUpSamePage},
+      {"2面付", [](JobSettings& s) { s.mode = Mode::TwoUp; s.twoUpKind = TwoUpKind::DifferentPages; }, K::TwoUpDifferentPages},
+      {"two-up, no row", [](JobSettings& s) { s.mode = Mode::TwoUp; s.twoUpKind = std::nullopt; }, K::TwoUpDifferentPages},
   };
   return cases;
 }
 
 TEST(EngineChoice, DecisionTable) {
   for (const ChoiceCase& c : choiceCases()) {
-    JobSettings s = released(0);
+    JobSettings s = released(Mode::Paste);
     c.set(s);
     EXPECT_EQ(engineIdentifier(chooseEngine(s)), engineIdentifier(c.expected)) << c.name;
   }
 }
 
 TEST(EngineChoice, OnlyTheCurrentTabCounts) {
-  // Controls of other tabs are ignored: a pressed flow on the paste tab, a
-  // single-page radio on the booklet tab.
-  JobSettings s = released(0);
-  s.spreadPages = true;
-  s.flowVertical = s.multiUpOneSided = true;
-  s.twoUpKind = 0;
+  // Settings of other tabs are ignored: a pressed flow on the paste tab, a
+  // single-page kind on the booklet tab.
+  JobSettings s = released(Mode::Paste);
+  s.pasteKind = PasteKind::Spreads;
+  s.multiUpOrder = MultiUpOrder::Vertical;
+  s.multiUpSides = Sides::OneSided;
+  s.twoUpKind = TwoUpKind::SamePage;
   EXPECT_EQ(chooseEngine(s), EngineKind::Spreads);
-  s.modeTab = 1;
-  s.singlePage = true;
-  s.bookletKind = 2;
-  s.bookletBinding = 1;
+  s.mode = Mode::Booklet;
+  s.pasteKind = PasteKind::SinglePage;
+  s.bookletKind = BookletKind::FoldBinding;
+  s.bookletBinding = BindingSide::Right;
   EXPECT_EQ(chooseEngine(s), EngineKind::FoldBindingRight);
 }
 
@@ -114,7 +123,7 @@ TEST(EngineChoice, TheTableReachesAllTwentyTwoEnginesWithDistinctNames) {
   QSet<QString> identifiers;
   QSet<QString> captions;
   for (const ChoiceCase& c : choiceCases()) {
-    JobSettings s = released(0);
+    JobSettings s = released(Mode::Paste);
     c.set(s);
     const EngineKind kind = chooseEngine(s);
     if (kind == EngineKind::None) continue;

@@ -29,8 +29,7 @@ inline JobSettings a4Settings() {
   s.paperSizeName = QStringLiteral("A4");
   s.pageHeightMm = QStringLiteral("297");
   s.pageWidthMm = QStringLiteral("210");
-  s.bleedOn = true;
-  s.bleedOff = false;
+  s.bleed = Bleed::On;
   s.bleedMm = QStringLiteral("3");
   return s;
 }

@@ -32,7 +32,7 @@ const EngineKind kMultiUpKinds[] = {
 struct MultiUpRun : EngineRun {
   MultiUpRun(const char* rows, const char* columns, int listRows, const QSet<int>& blank = {}) {
     job.settings = a4Settings();
-    job.settings.modeTab = 2;
+    job.settings.mode = Mode::MultiUp;
     job.settings.multiUpRows = QString::fromUtf8(rows);
     job.settings.multiUpColumns = QString::fromUtf8(columns);
     job.rows = numberedRows(listRows);
@@ -186,8 +186,7 @@ TEST(MultiUp, SheetAndFramesFollowPageSizeAndBleed) {
     MultiUpRun r(c.rows, c.columns, 1);
     r.job.settings.pageWidthMm = QString::fromUtf8(c.width);
     r.job.settings.pageHeightMm = QString::fromUtf8(c.height);
-    r.job.settings.bleedOn = c.bleedOn;
-    r.job.settings.bleedOff = !c.bleedOn;
+    r.job.settings.bleed = c.bleedOn ? Bleed::On : Bleed::Off;
     r.job.settings.bleedMm = QString::fromUtf8(c.bleed);
     // Repeat fills every slot, so the last placement is the last slot.
     EXPECT_TRUE(r.run(multiUpEngine(K::MultiUpRepeat)));
@@ -332,21 +331,19 @@ TEST(MultiUp, ARowWithAFileIsPlacedWhateverItsName) {
 
 TEST(MultiUp, OptionsReachEveryPlacementAsNumbers) {
   MultiUpRun r("2", "1", 2);
-  r.job.settings.fitCentre = false;
-  r.job.settings.fitFrame = true;
-  r.job.settings.scaleFieldsEnabled = r.job.settings.offsetFieldsEnabled = true;
+  r.job.settings.fit = {};  // no fit toggle on: the scales and offsets apply
   r.job.settings.scaleHeightPercent = "80.0";
   r.job.settings.offsetHorizontalMm = "-1.50";
   r.job.settings.offsetVerticalMm = "2";
   r.job.settings.transparentBackground = true;
-  r.job.settings.pdfCrop = 6;
+  r.job.settings.pdfCrop = PdfCrop::Media;
   EXPECT_TRUE(r.run(multiUpEngine(K::MultiUpVerticalOneSided)));
   ASSERT_EQ(r.layout.placements.size(), 2);
   for (const PlacementRequest& p : r.layout.placements) {
     const QStringList arguments = RecordingLayout::arguments(p);
     // transparent, crop, fit; scales, offsets, rotation, stroke, page mode
     EXPECT_EQ(arguments.mid(3, 3) + arguments.mid(10, 7),
-              (QStringList{"1", "6", "2", "100", "80", "-1.5", "2", "0", "0", "1"}));
+              (QStringList{"1", "6", "0", "100", "80", "-1.5", "2", "0", "0", "1"}));
   }
 }
 
@@ -390,7 +387,7 @@ TEST(MultiUp, NumbersNoScriptMayReceiveStopTheRunFirst) {
       {"width abc", [](JobSettings& s) { s.pageWidthMm = "abc"; }, true},
       {"height with a unit", [](JobSettings& s) { s.pageHeightMm = "297mm"; }, true},
       {"bleed empty while on", [](JobSettings& s) { s.bleedMm = ""; }, true},
-      {"bleed abc while off", [](JobSettings& s) { s.bleedMm = "abc"; s.bleedOn = false; s.bleedOff = true; }, false},
+      {"bleed abc while off", [](JobSettings& s) { s.bleedMm = "abc"; s.bleed = Bleed::Off; }, false},
       {"enabled scale 50%", [](JobSettings& s) { s.scaleWidthPercent = "50%"; }, true},
       {"disabled offset 1+1", [](JobSettings& s) { s.offsetHorizontalMm = "1+1"; }, false},
       {"width too large for a double", [&](JobSettings& s) { s.pageWidthMm = tooLarge; }, true},

@@ -27,15 +27,15 @@ struct MultiUpToggleCase {
   QStringList sheets;
 
   void apply(JobSettings& s) const {
-    s.modeTab = 2;
+    s.mode = Mode::MultiUp;
     s.multiUpRows = QStringLiteral("2");
     s.multiUpColumns = QStringLiteral("2");
-    s.flowVertical = vertical;
-    s.flowHorizontal = horizontal;
+    s.multiUpOrder = vertical     ? MultiUpOrder::Vertical
+                     : horizontal ? MultiUpOrder::Horizontal
+                     : repeat     ? MultiUpOrder::Repeat
+                                  : MultiUpOrder::None;
     s.cutAndStack = cutAndStack;
-    s.stepRepeat = repeat;
-    s.multiUpOneSided = !twoSided;
-    s.multiUpTwoSided = twoSided;
+    s.multiUpSides = twoSided ? Sides::TwoSided : Sides::OneSided;
   }
 };
 

@@ -35,9 +35,9 @@ TEST_P(MultiUpEndToEnd, EverySlotShowsItsRow) {
   Job job;
   job.settings.pageWidthMm = QStringLiteral("30");
   job.settings.pageHeightMm = QStringLiteral("40");
-  job.settings.bleedOn = true;
+  job.settings.bleed = Bleed::On;
   job.settings.bleedMm = QStringLiteral("2");
-  job.settings.pdfCrop = 5;  // the bleed box, centred: it fills the frame
+  job.settings.pdfCrop = PdfCrop::Bleed;  // the bleed box, centred: it fills the frame
   c.apply(job.settings);
   for (int n = 1; n <= kListRows; ++n) job.rows << (n == kBlankRow ? blankRow() : row(source, n));
 
@@ -121,11 +121,10 @@ TEST_F(EnginesEndToEnd, MultiUpSheetLargerThanTheApplicationAllowsFailsTheRun) {
     session.setRunner(std::make_unique<standin::StandInRunner>(fresh, *exporter));
     dialogs->messages.clear();
     Job job;
-    job.settings.modeTab = 2;
+    job.settings.mode = Mode::MultiUp;
     job.settings.pageWidthMm = QString::fromUtf8(c.width);
     job.settings.pageHeightMm = QString::fromUtf8(c.height);
-    job.settings.bleedOn = false;
-    job.settings.bleedOff = true;
+    job.settings.bleed = Bleed::Off;
     job.settings.multiUpRows = QString::fromUtf8(c.rows);
     job.settings.multiUpColumns = QString::fromUtf8(c.columns);
     job.rows = {row(source, 1), row(source, 2)};

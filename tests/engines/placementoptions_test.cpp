@@ -28,24 +28,12 @@ std::string described(const PlacementOptions& o) {
       .toStdString();
 }
 
-// What the placement toggles leave: センター enables the scales only; フィット
-// and Pフィット disable all four; none pressed enables all four.
-void centre(JobSettings& s) {
-  s.fitCentre = true; s.fitFrame = s.fitProportional = false;
-  s.scaleFieldsEnabled = true; s.offsetFieldsEnabled = false;
-}
-void fitFrame(JobSettings& s) {
-  s.fitFrame = true; s.fitCentre = s.fitProportional = false;
-  s.scaleFieldsEnabled = s.offsetFieldsEnabled = false;
-}
-void fitProportional(JobSettings& s) {
-  s.fitProportional = true; s.fitCentre = s.fitFrame = false;
-  s.scaleFieldsEnabled = s.offsetFieldsEnabled = false;
-}
-void noFit(JobSettings& s) {
-  s.fitCentre = s.fitFrame = s.fitProportional = false;
-  s.scaleFieldsEnabled = s.offsetFieldsEnabled = true;
-}
+// The placement toggles: センター enables the scales only; フィット and
+// Pフィット disable all four; none pressed enables all four.
+void centre(JobSettings& s) { s.fit = FitButton::Centre; }
+void fitFrame(JobSettings& s) { s.fit = FitButton::Frame; }
+void fitProportional(JobSettings& s) { s.fit = FitButton::Proportional; }
+void noFit(JobSettings& s) { s.fit = {}; }
 
 TEST(PlacementOptions, Table) {
   const OptionsCase cases[] = {
@@ -69,18 +57,18 @@ TEST(PlacementOptions, Table) {
        [](JobSettings& s) { noFit(s); s.scaleWidthPercent = " 12 "; s.scaleHeightPercent = ".5";
                             s.offsetHorizontalMm = "-0"; s.offsetVerticalMm = "\t3\n"; },
        false, options(false, 3, FitMode::Scale, 12, 0.5, 0, 3, false)},
-      {"centre tested before fit", [](JobSettings& s) { centre(s); s.fitFrame = true; }, false,
+      {"centre tested before fit", [](JobSettings& s) { centre(s); s.fit |= FitButton::Frame; }, false,
        options(false, 3, FitMode::ScaleAndCentre, 100, 100, 0, 0, false)},
       {"fit tested before proportional",
-       [](JobSettings& s) { fitFrame(s); s.fitProportional = true; }, false,
+       [](JobSettings& s) { fitFrame(s); s.fit |= FitButton::Proportional; }, false,
        options(false, 3, FitMode::FillFrame, 100, 100, 0, 0, false)},
       {"transparent", [](JobSettings& s) { s.transparentBackground = true; }, false,
        options(true, 3, FitMode::ScaleAndCentre, 100, 100, 0, 0, false)},
-      {"crop media", [](JobSettings& s) { s.pdfCrop = 6; }, false,
+      {"crop media", [](JobSettings& s) { s.pdfCrop = PdfCrop::Media; }, false,
        options(false, 6, FitMode::ScaleAndCentre, 100, 100, 0, 0, false)},
-      {"crop first row", [](JobSettings& s) { s.pdfCrop = 0; }, false,
+      {"crop first row", [](JobSettings& s) { s.pdfCrop = PdfCrop::VisibleLayers; }, false,
        options(false, 0, FitMode::ScaleAndCentre, 100, 100, 0, 0, false)},
-      {"crop without a row", [](JobSettings& s) { s.pdfCrop = -1; }, false,
+      {"crop without a row", [](JobSettings& s) { s.pdfCrop = std::nullopt; }, false,
        options(false, -1, FitMode::ScaleAndCentre, 100, 100, 0, 0, false)},
       {"framed", [](JobSettings&) {}, true, options(false, 3, FitMode::ScaleAndCentre, 100, 100, 0, 0, true)},
   };
@@ -106,8 +94,7 @@ TEST(PageGeometry, Table) {
     JobSettings s;
     s.pageHeightMm = QString::fromUtf8(c.height);
     s.pageWidthMm = QString::fromUtf8(c.width);
-    s.bleedOn = c.bleedOn;
-    s.bleedOff = !c.bleedOn;
+    s.bleed = c.bleedOn ? Bleed::On : Bleed::Off;
     s.bleedMm = QString::fromUtf8(c.bleed);
     const PageGeometry g = readPageGeometry(s);
     EXPECT_EQ(g, c.expected) << c.height << " " << c.width << " " << c.bleed << ": got " << g.width
@@ -128,10 +115,9 @@ TEST(FieldNumbers, TextsThatAreNotPlainNumbersAreNotUsable) {
     JobSettings s = testing::a4Settings();
     s.bleedMm = field;
     EXPECT_FALSE(usableNumbers(readPageGeometry(s), readPlacementOptions(s, false)));
-    // Not read: the bleed off, the scale and offset fields disabled.
-    s.bleedOn = false;
-    s.bleedOff = true;
-    s.scaleFieldsEnabled = s.offsetFieldsEnabled = false;
+    // Not read: the bleed off, the scale and offset fields disabled (フィット).
+    s.bleed = Bleed::Off;
+    s.fit = FitButton::Frame;
     s.scaleWidthPercent = s.scaleHeightPercent = field;
     s.offsetHorizontalMm = s.offsetVerticalMm = field;
     EXPECT_TRUE(usableNumbers(readPageGeometry(s), readPlacementOptions(s, false)));

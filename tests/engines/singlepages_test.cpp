@@ -44,8 +44,7 @@ TEST(SinglePages, FramesFollowPageSizeAndBleed) {
     r.job.settings = a4Settings();
     r.job.settings.pageWidthMm = QString::fromUtf8(c.width);
     r.job.settings.pageHeightMm = QString::fromUtf8(c.height);
-    r.job.settings.bleedOn = c.bleedOn;
-    r.job.settings.bleedOff = !c.bleedOn;
+    r.job.settings.bleed = c.bleedOn ? Bleed::On : Bleed::Off;
     r.job.settings.bleedMm = QString::fromUtf8(c.bleed);
     r.job.rows = {fileRow("a.pdf", 1)};
     EXPECT_TRUE(r.run(imposeSinglePages));
@@ -57,13 +56,12 @@ TEST(SinglePages, FramesFollowPageSizeAndBleed) {
 TEST(SinglePages, OptionsReachEveryPlacementAsNumbers) {
   EngineRun r;
   r.job.settings = a4Settings();
-  r.job.settings.fitCentre = false;
-  r.job.settings.scaleFieldsEnabled = r.job.settings.offsetFieldsEnabled = true;
+  r.job.settings.fit = {};  // no fit toggle on: the scales and offsets apply
   r.job.settings.scaleWidthPercent = "95.50";
   r.job.settings.offsetHorizontalMm = "2.50";
   r.job.settings.offsetVerticalMm = "-1.0";
   r.job.settings.transparentBackground = true;
-  r.job.settings.pdfCrop = 5;
+  r.job.settings.pdfCrop = PdfCrop::Bleed;
   r.job.rows = numberedRows(2);
   EXPECT_TRUE(r.run(imposeSinglePages));
   for (const PlacementRequest& p : r.layout.placements) {
@@ -147,10 +145,10 @@ const NumberCase kNumberCases[] = {
     {"width", [](JobSettings& s) { s.pageWidthMm = kTooLarge; }, true},
     {"height", [](JobSettings& s) { s.pageHeightMm = QLatin1Char('-') + kTooLarge; }, true},
     {"bleed on", [](JobSettings& s) { s.bleedMm = kTooLarge; }, true},
-    {"bleed off", [](JobSettings& s) { s.bleedMm = kTooLarge; s.bleedOn = false; s.bleedOff = true; }, false},
+    {"bleed off", [](JobSettings& s) { s.bleedMm = kTooLarge; s.bleed = Bleed::Off; }, false},
     {"enabled scale", [](JobSettings& s) { s.scaleHeightPercent = kTooLarge; }, true},
-    {"disabled scale", [](JobSettings& s) { s.scaleHeightPercent = kTooLarge; s.scaleFieldsEnabled = false; }, false},
-    {"enabled offset", [](JobSettings& s) { s.offsetFieldsEnabled = true; s.offsetVerticalMm = QLatin1Char('-') + kTooLarge; }, true},
+    {"disabled scale", [](JobSettings& s) { s.scaleHeightPercent = kTooLarge; s.fit = FitButton::Frame; }, false},
+    {"enabled offset", [](JobSettings& s) { s.fit = {}; s.offsetVerticalMm = QLatin1Char('-') + kTooLarge; }, true},
     {"disabled offset", [](JobSettings& s) { s.offsetVerticalMm = QLatin1Char('-') + kTooLarge; }, false},
     {"frame edge overflows", [](JobSettings& s) { s.pageWidthMm = k17e307; s.bleedMm = k1e308; }, true},
 };
@@ -171,14 +169,14 @@ const NumberCase kTextCases[] = {
     {"bleed INF", [](JobSettings& s) { s.bleedMm = "INF"; }, true},
     {"bleed 100+200", [](JobSettings& s) { s.bleedMm = "100+200"; }, true},
     {"bleed empty", [](JobSettings& s) { s.bleedMm = ""; }, true},
-    {"bleed abc while off", [](JobSettings& s) { s.bleedMm = "abc"; s.bleedOn = false; s.bleedOff = true; }, false},
+    {"bleed abc while off", [](JobSettings& s) { s.bleedMm = "abc"; s.bleed = Bleed::Off; }, false},
     {"no width", [](JobSettings& s) { s.pageWidthMm = ""; }, true},
     {"height with a unit", [](JobSettings& s) { s.pageHeightMm = "297mm"; }, true},
     {"height NAN", [](JobSettings& s) { s.pageHeightMm = "NAN"; }, true},
     {"enabled scale 50%", [](JobSettings& s) { s.scaleWidthPercent = "50%"; }, true},
-    {"disabled scale abc", [](JobSettings& s) { s.scaleWidthPercent = "abc"; s.scaleFieldsEnabled = false; }, false},
-    {"enabled offset 1,5", [](JobSettings& s) { s.offsetFieldsEnabled = true; s.offsetHorizontalMm = "1,5"; }, true},
-    {"enabled offset -INF", [](JobSettings& s) { s.offsetFieldsEnabled = true; s.offsetVerticalMm = "-INF"; }, true},
+    {"disabled scale abc", [](JobSettings& s) { s.scaleWidthPercent = "abc"; s.fit = FitButton::Frame; }, false},
+    {"enabled offset 1,5", [](JobSettings& s) { s.fit = {}; s.offsetHorizontalMm = "1,5"; }, true},
+    {"enabled offset -INF", [](JobSettings& s) { s.fit = {}; s.offsetVerticalMm = "-INF"; }, true},
     {"disabled offset 100+200", [](JobSettings& s) { s.offsetHorizontalMm = "100+200"; }, false},
     {"plain numbers with blanks", [](JobSettings& s) { s.bleedMm = " 2.5 "; s.pageWidthMm = "210 "; }, false},
 };

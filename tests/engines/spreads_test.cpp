@@ -11,7 +11,7 @@ using namespace plakato::testing;
 TEST(Spreads, A4WithBleedThreeAndABlankMiddleRow) {
   EngineRun r;
   r.job.settings = a4Settings();
-  r.job.settings.spreadBinding = 0;
+  r.job.settings.spreadBinding = BindingSide::Left;
   r.job.rows = {fileRow("a.pdf", 1), blankRow(), fileRow("a.pdf", 3)};
   EXPECT_TRUE(r.run(imposeSpreads));
   const QStringList frame{"-3", "-3", "423", "300"};
@@ -26,19 +26,18 @@ TEST(Spreads, A4WithBleedThreeAndABlankMiddleRow) {
 }
 
 TEST(Spreads, BindingAndBleed) {
-  struct Case { int binding; bool bleedOn; QStringList document; QStringList frame; };
+  struct Case { BindingSide binding; bool bleedOn; QStringList document; QStringList frame; };
   const Case cases[] = {
-      {0, true, {"2", "210", "297", "0", "3"}, {"-3", "-3", "423", "300"}},
-      {1, true, {"2", "210", "297", "1", "3"}, {"-3", "-3", "423", "300"}},
-      {0, false, {"2", "210", "297", "0", "0"}, {"0", "0", "420", "297"}},
-      {1, false, {"2", "210", "297", "1", "0"}, {"0", "0", "420", "297"}},
+      {BindingSide::Left, true, {"2", "210", "297", "0", "3"}, {"-3", "-3", "423", "300"}},
+      {BindingSide::Right, true, {"2", "210", "297", "1", "3"}, {"-3", "-3", "423", "300"}},
+      {BindingSide::Left, false, {"2", "210", "297", "0", "0"}, {"0", "0", "420", "297"}},
+      {BindingSide::Right, false, {"2", "210", "297", "1", "0"}, {"0", "0", "420", "297"}},
   };
   for (const Case& c : cases) {
     EngineRun r;
     r.job.settings = a4Settings();
     r.job.settings.spreadBinding = c.binding;
-    r.job.settings.bleedOn = c.bleedOn;
-    r.job.settings.bleedOff = !c.bleedOn;
+    r.job.settings.bleed = c.bleedOn ? Bleed::On : Bleed::Off;
     r.job.rows = numberedRows(2);
     EXPECT_TRUE(r.run(imposeSpreads));
     EXPECT_EQ(r.arguments("makeSpreadDocument"), c.document);

@@ -23,12 +23,16 @@ QStringList halfPlacement(const QString& sheet, const QString& sourcePage, const
   return arguments;
 }
 
-JobSettings twoUpSettings(bool twoSided = false, int headDirection = 0) {
+// The head direction popup on row headRow; a row it lacks chooses none.
+std::optional<HeadDirection> headDirectionRow(int headRow) {
+  return headRow >= 0 && headRow < 6 ? std::optional(HeadDirection(headRow)) : std::nullopt;
+}
+
+JobSettings twoUpSettings(bool twoSided = false, int headRow = 0) {
   JobSettings s = a4Settings();
-  s.modeTab = 3;
-  s.twoUpOneSided = !twoSided;
-  s.twoUpTwoSided = twoSided;
-  s.headDirection = headDirection;
+  s.mode = Mode::TwoUp;
+  s.twoUpSides = twoSided ? Sides::TwoSided : Sides::OneSided;
+  s.headDirection = headDirectionRow(headRow);
   return s;
 }
 
@@ -94,10 +98,9 @@ TEST(TwoUpSheet, WidthFramesAndShiftsFollowCutGapBleedAndOffset) {
     QStringList right;
     QString rightShift;
   };
-  auto bleedOff = [](JobSettings& s) { s.bleedOn = false; s.bleedOff = true; };
+  auto bleedOff = [](JobSettings& s) { s.bleed = Bleed::Off; };
   auto offsetOn = [](JobSettings& s, const char* offset) {
-    s.fitCentre = false;
-    s.scaleFieldsEnabled = s.offsetFieldsEnabled = true;
+    s.fit = {};  // no fit toggle on: the offsets apply
     s.offsetHorizontalMm = offset;
   };
   const Case cases[] = {
@@ -156,8 +159,9 @@ TEST(TwoUpHeadRotations, SixRowsOneAndTwoSided) {
   for (const Case& c : cases) {
     for (std::int64_t sheet : {1, 2, 3, 4, 9999}) {
       SCOPED_TRACE(::testing::Message() << "row " << c.row << ", sheet " << sheet);
-      EXPECT_EQ(headRotations(c.row, /*twoSided=*/false, sheet), c.front);
-      EXPECT_EQ(headRotations(c.row, /*twoSided=*/true, sheet), sheet % 2 == 1 ? c.front : c.back);
+      EXPECT_EQ(headRotations(headDirectionRow(c.row), /*twoSided=*/false, sheet), c.front);
+      EXPECT_EQ(headRotations(headDirectionRow(c.row), /*twoSided=*/true, sheet),
+                sheet % 2 == 1 ? c.front : c.back);
     }
   }
 }
@@ -393,8 +397,8 @@ TEST(TwoUpEngines, NumbersNoScriptMayReceiveStopTheRunFirst) {
       {"width with a unit", [](JobSettings& s) { s.pageWidthMm = "210mm"; }, true},
       {"width too large for the sheet", [&](JobSettings& s) { s.pageWidthMm = QStringLiteral("9") + QString(307, u'0'); }, true},
       {"bleed abc", [](JobSettings& s) { s.bleedMm = "abc"; }, true},
-      {"bleed abc while off", [](JobSettings& s) { s.bleedMm = "abc"; s.bleedOn = false; s.bleedOff = true; }, false},
-      {"enabled offset 1,5", [](JobSettings& s) { s.offsetFieldsEnabled = true; s.offsetHorizontalMm = "1,5"; }, true},
+      {"bleed abc while off", [](JobSettings& s) { s.bleedMm = "abc"; s.bleed = Bleed::Off; }, false},
+      {"enabled offset 1,5", [](JobSettings& s) { s.fit = {}; s.offsetHorizontalMm = "1,5"; }, true},
       {"disabled offset 1,5", [](JobSettings& s) { s.offsetHorizontalMm = "1,5"; }, false},
   };
   for (const TwoUpEngine& engine : kEngines) {

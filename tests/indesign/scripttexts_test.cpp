@@ -1,10 +1,12 @@
-// The exact texts of the scripts sent to the page-layout application, and the
+// The exact texts of the scripts sent to the page-layout application (the
+// golden texts stand in scripttexts/*.applescript beside this test), and the
 // refusal of values that are not plain numbers.
 
 #include <gtest/gtest.h>
 
 #include "support/qtprinters.h"
 
+#include <QFile>
 #include <QString>
 #include <QStringList>
 #include <functional>
@@ -17,10 +19,21 @@ namespace {
 
 const QString kApp = QStringLiteral("Adobe InDesign 2024");
 
+// The golden text of a script, one line per text line, as it stands in
+// scripttexts/<name>.applescript beside this test.
+QString golden(const char* name) {
+  QFile file(QStringLiteral(PLAKATO_SOURCE_DIR "/tests/indesign/scripttexts/%1.applescript").arg(QLatin1String(name)));
+  if (!file.open(QIODevice::ReadOnly)) {
+    ADD_FAILURE() << "no golden text " << name;
+    return QString();
+  }
+  return QString::fromUtf8(file.readAll());
+}
+
 // A script written one line per text line, as the application receives it:
 // lines joined by CR, nothing after the last.
-QString script(const char* text) {
-  QString s = QString::fromUtf8(text);
+QString script(const QString& text) {
+  QString s = text;
   if (s.startsWith(QLatin1Char('\n'))) s.remove(0, 1);
   if (s.endsWith(QLatin1Char('\n'))) s.chop(1);
   s.replace(QLatin1Char('\n'), QChar(13));
@@ -29,7 +42,7 @@ QString script(const char* text) {
 
 // Replaces each {KEY} of a template with its lines; a key with no lines
 // leaves no line behind.
-QString fill(const char* text, const QList<std::pair<QString, QStringList>>& blocks) {
+QString fill(const QString& text, const QList<std::pair<QString, QStringList>>& blocks) {
   QStringList out;
   for (const QString& line : script(text).split(QChar(13))) {
     bool replaced = false;
@@ -47,57 +60,12 @@ QString fill(const char* text, const QList<std::pair<QString, QStringList>>& blo
 TEST(ScriptTexts, ActivateSelf) {
   const ComposedScript s = composeActivateSelf();
   EXPECT_FALSE(s.refused());
-  EXPECT_EQ(s.source, script(R"(
-try
-tell current application
-activate
-end tell
-return "true"
-on error
-return "false"
-end try
-)"));
+  EXPECT_EQ(s.source, script(golden("activate-self")));
 }
 
 // ---------------------------------------------------------------------------
-// Single-page document
-
-const char* const kSinglePageDocument = R"(
-try
-set pp to 4
-set w1 to "210mm"
-set h1 to "297mm"
-set nu to "3mm"
-tell application "Adobe InDesign 2024"
-activate
-set myDocument to make document
-tell myDocument
-activate
-tell master spread 1
-tell margin preferences of pages
-set top to 0
-set left to 0
-set bottom to 0
-set right to 0
-end tell
-end tell
-tell document preferences
-{FACING}
-set pages per document to pp as integer
-set page width to w1
-set page height to h1
-set document bleed top offset to nu
-set document bleed bottom offset to nu
-set document bleed inside or left offset to nu
-set document bleed outside or right offset to nu
-end tell
-end tell
-end tell
-return "true"
-on error a number b from c partial result d to e
-return "false"
-end try
-)";
+// Single-page document (single-page-document.applescript: the facing lines
+// stand in for {FACING})
 
 struct FacingCase {
   bool facing;
@@ -122,7 +90,7 @@ TEST(ScriptTexts, SinglePageDocumentFacingAndBinding) {
                  (c.binding == BindingSide::Left ? "left" : "right"));
     const ComposedScript s =
         composeSinglePageDocument(kApp, SinglePageDocumentRequest{4, 210, 297, 3, c.facing, c.binding});
-    EXPECT_EQ(s.source, fill(kSinglePageDocument, {{"FACING", c.facingLines}}));
+    EXPECT_EQ(s.source, fill(golden("single-page-document"), {{"FACING", c.facingLines}}));
     EXPECT_EQ(s.lines().size(), c.lineCount);
   }
 }
@@ -141,60 +109,7 @@ TEST(ScriptTexts, SinglePageDocumentValues) {
 // Spread document
 
 TEST(ScriptTexts, SpreadDocument) {
-  const char* const text = R"(
-try
-set pp to {PP} --ページ数
-set w1 to "148mm" --ドキュメントの横幅
-set h1 to "210mm" --ドキュメントの縦幅
-set toji to {TOJI} --見開き向き（0：左綴じ）
-set nu to "3mm" --塗り足し
-tell application "Adobe InDesign 2024"
-activate
-set myDocument to make document
-tell myDocument
-activate
-tell master spread 1
-tell margin preferences of pages
-set top to 0
-set left to 0
-set bottom to 0
-set right to 0
-end tell
-end tell
-tell document preferences
-set pa to pp * 2 + 2
-set facing pages to true --*
-if toji = 0 then
-set page binding to left to right
-else
-set page binding to right to left
-end if
-set pages per document to pa
-set page width to w1
-set page height to h1
-set document bleed top offset to nu
-set document bleed bottom offset to nu
-set document bleed inside or left offset to nu
-set document bleed outside or right offset to nu
-end tell
-repeat with i from 2 to pp + 1
-tell spread i
-set allow page shuffle to false
-end tell
-end repeat
-tell page pa
-delete --最後のページ削除
-end tell
-tell page 1
-delete --最初のページ削除
-end tell
-end tell
-end tell
-return "true"
-on error
-return "false"
-end try
-)";
+  const QString text = golden("spread-document");
   const struct {
     int spreads;
     BindingSide binding;
@@ -217,62 +132,8 @@ end try
 }
 
 // ---------------------------------------------------------------------------
-// Placement
-
-const char* const kPlacement = R"(
-set pp to 3 --Document Page
-set pf to POSIX file "/Volumes/Jobs/flyer.pdf"
-set pfs to 2 --PDF Page
-set x1 to "-3mm"
-set y1 to "-3mm"
-set w1 to "213mm"
-set h1 to "300mm"
-set xs to 100 --スケール横
-set ys to 95.5 --スケール縦
-set ofX to "0mm" --画像X移動
-set ofY to "1.5mm" --画像Y移動
-set ro to 90 --画像回転
-{STROKE}
-try
-tell application "Adobe InDesign 2024"
-activate
-tell every PDF place preference
-set page number to pfs as integer
-{TRANSPARENT}
-{CROP}
-end tell
-set page number of imported page attributes to pfs
-set imported page crop of imported page attributes to crop bleed
-set myDocument to active document
-tell myDocument
-tell layout window 1 of myDocument
-set transform reference point to center anchor
-end tell
-tell view preferences of myDocument
-set myruler_origin to ruler origin
-set ruler origin to spread origin
-end tell
-{TARGET}
-set myRectangle to make text frame with properties {geometric bounds:{y1, x1, h1, w1}, stroke weight: StWeight, stroke color:swatch StColor of myDocument, fill color:swatch "None" of myDocument}
-tell myRectangle
-place (pf as alias)
-tell all graphics
-set absolute rotation angle to ro
-{FIT}
-move by {ofX, ofY}
-end tell
-end tell
-end tell
-tell view preferences of myDocument
-set ruler origin to myruler_origin
-end tell
-end tell
-end tell
-return "true"
-on error
-return "false"
-end try
-)";
+// Placement (placement.applescript: the variable lines stand in for their
+// {KEY})
 
 PlacementRequest referencePlacement() {
   PlacementRequest r;
@@ -309,7 +170,7 @@ const QStringList kScaleAndCentre = {QStringLiteral("set absolute horizontal sca
 QString expectedPlacement(const QStringList& stroke, const QStringList& transparent,
                           const QStringList& crop, const QStringList& target,
                           const QStringList& fit) {
-  return fill(kPlacement, {{"STROKE", stroke},
+  return fill(golden("placement"), {{"STROKE", stroke},
                            {"TRANSPARENT", transparent},
                            {"CROP", crop},
                            {"TARGET", target},
@@ -408,116 +269,27 @@ TEST(ScriptTexts, Caption) {
   r.colour = "Black";
   r.pointSize = 10;
   const ComposedScript s = composeCaption(kApp, r);
-  EXPECT_EQ(s.source, script(R"(
-set pp to 1 -- ページ
-set x1 to "10mm" -- 横開始点
-set y1 to "20mm" -- 縦開始点
-set h1 to "25mm" -- 高さ
-set w1 to "60mm" -- 幅
-set comm to "表紙.pdf 1" -- テキストコメント
-set fColor to "Black" -- Black OR Registration
-set fSize to "10 pt" -- フォントサイズ
-try
-tell application "Adobe InDesign 2024"
-activate
-set myDocument to active document
-tell myDocument
-activate
-tell page pp
-set myTextFrame to make text frame with properties {stroke color:swatch "None" of myDocument, fill color:swatch "None" of myDocument}
-tell myTextFrame
-set geometric bounds to {y1, x1, h1, w1}
-set locked to false
-end tell
-tell text frame preference 1 of myTextFrame
-set vertical justification to center align
-set ignore wrap to true
-end tell
-set myStory to parent story of myTextFrame
-tell myStory
-set contents of myTextFrame to comm
-set point size to fSize --サイズ
-set fill color to fColor --塗色
-set justification to center align --センター
-end tell
-end tell
-end tell
-end tell
-return "true"
-on error
-return "false"
-end try
-)"));
+  EXPECT_EQ(s.source, script(golden("caption")));
 }
 
 // ---------------------------------------------------------------------------
 // Export, save, queries
 
 TEST(ScriptTexts, PdfExport) {
-  EXPECT_EQ(composePdfExport(kApp, "/Users/op/Desktop/job.pdf", "[プレス品質]").source, script(R"(
-try
-set myPDF to "/Users/op/Desktop/job.pdf"
-tell application "Adobe InDesign 2024"
-tell active document
-export format PDF type to myPDF using "[プレス品質]"
-end tell
-end tell
-return "true"
-on error
-return "false"
-end try
-)"));
+  EXPECT_EQ(composePdfExport(kApp, "/Users/op/Desktop/job.pdf", "[プレス品質]").source, script(golden("pdf-export")));
 }
 
 TEST(ScriptTexts, DocumentSave) {
-  EXPECT_EQ(composeDocumentSave(kApp, "/Users/op/Desktop/job.indd").source, script(R"(
-try
-set myIndd to "/Users/op/Desktop/job.indd"
-tell application "Adobe InDesign 2024"
-tell active document
-save to myIndd
-close
-end tell
-end tell
-return "true"
-on error
-return "false"
-end try
-)"));
+  EXPECT_EQ(composeDocumentSave(kApp, "/Users/op/Desktop/job.indd").source, script(golden("document-save")));
 }
 
 TEST(ScriptTexts, PresetList) {
-  EXPECT_EQ(composePresetList(kApp).source, script(R"(
-set myString to ""
-tell application "Adobe InDesign 2024"
-repeat with myCounter from 1 to (count every menu element of submenu "PDF 書き出しプリセット" of submenu "ファイル" of menu "Main")
-set myMenuElement to menu element myCounter of submenu "PDF 書き出しプリセット" of submenu "ファイル" of menu "Main"
-set myClass to class of myMenuElement
-if myClass is not equal to menu separator then
-set myMenuElementName to name of myMenuElement
-set myString to myString & myMenuElementName & return
-end if
-end repeat
-end tell
-return myString
-)"));
+  EXPECT_EQ(composePresetList(kApp).source, script(golden("preset-list")));
 }
 
 // The page count closes the document only when the script opened it itself.
 TEST(ScriptTexts, PageCount) {
-  EXPECT_EQ(composePageCount(kApp, "/Users/op/Jobs/book.indd").source, script(R"(
-set pf to "/Users/op/Jobs/book.indd"
-tell application "Adobe InDesign 2024"
-activate
-set docCount to count documents
-open pf
-set myPages to do script "app.activeDocument.pages.length;" language javascript
-if (count documents) > docCount then
-close active Document saving no
-end if
-end tell
-return myPages
-)"));
+  EXPECT_EQ(composePageCount(kApp, "/Users/op/Jobs/book.indd").source, script(golden("page-count")));
 }
 
 // ---------------------------------------------------------------------------

@@ -34,6 +34,8 @@
 using namespace plakato;
 using plakato::testing::FixtureDir;
 using plakato::testing::MainWindowControls;
+using plakato::testing::settingsDifference;
+using plakato::testing::settingsShownBy;
 using plakato::testing::ScopedDialogs;
 
 class MainWindowTest : public QObject {
@@ -83,7 +85,7 @@ class MainWindowTest : public QObject {
     QCOMPARE(workspace->sheet.spread, 1);
     QCOMPARE(workspace->sheet.totalSpread, 2);
     QCOMPARE(workspace->sheet.pageNumberLabels, QStringList{QString()});
-    QVERIFY(workspace->outputSettings.isEmpty());
+    QVERIFY(workspace->settings().outputSettings.isEmpty());
     QCOMPARE(&window->workspace(), workspace);
     QCOMPARE(c().previousSheetButton->text(), QStringLiteral("前頁"));
     QCOMPARE(c().nextSheetButton->text(), QStringLiteral("次頁"));
@@ -490,94 +492,143 @@ class MainWindowTest : public QObject {
     QVERIFY(!windowLevel.contains(QStringLiteral("previewCanvas")));
   }
 
-  void snapshotAtStart() {
-    const JobSettings s = window->jobSettings();
-    const JobSettings d;  // the design defaults
-    QCOMPARE(s.paperSizeName, QString());
-    QCOMPARE(s.pageHeightMm, QString());
-    QCOMPARE(s.pageWidthMm, QString());
-    QCOMPARE(s.bleedOff, d.bleedOff);
-    QCOMPARE(s.bleedOn, d.bleedOn);
-    QCOMPARE(s.bleedMm, d.bleedMm);
-    QCOMPARE(s.scaleWidthPercent, d.scaleWidthPercent);
-    QCOMPARE(s.scaleHeightPercent, d.scaleHeightPercent);
-    QCOMPARE(s.scaleFieldsEnabled, d.scaleFieldsEnabled);
-    QCOMPARE(s.offsetVerticalMm, d.offsetVerticalMm);
-    QCOMPARE(s.offsetHorizontalMm, d.offsetHorizontalMm);
-    QCOMPARE(s.offsetFieldsEnabled, d.offsetFieldsEnabled);
-    QCOMPARE(s.fitCentre, d.fitCentre);
-    QCOMPARE(s.fitFrame, d.fitFrame);
-    QCOMPARE(s.fitProportional, d.fitProportional);
-    QCOMPARE(s.transparentBackground, d.transparentBackground);
-    QCOMPARE(s.pdfCrop, d.pdfCrop);
-    QCOMPARE(s.modeTab, d.modeTab);
-    QCOMPARE(s.singlePage, d.singlePage);
-    QCOMPARE(s.contactSheet, d.contactSheet);
-    QCOMPARE(s.spreadPages, d.spreadPages);
-    QCOMPARE(s.contactRows, d.contactRows);
-    QCOMPARE(s.contactColumns, d.contactColumns);
-    QCOMPARE(s.captionPosition, d.captionPosition);
-    QCOMPARE(s.cellFrame, d.cellFrame);
-    QCOMPARE(s.spreadBinding, d.spreadBinding);
-    QCOMPARE(s.bookletKind, d.bookletKind);
-    QCOMPARE(s.bookletBinding, d.bookletBinding);
-    QCOMPARE(s.gutterMm, d.gutterMm);
-    QCOMPARE(s.multiUpRows, d.multiUpRows);
-    QCOMPARE(s.multiUpColumns, d.multiUpColumns);
-    QCOMPARE(s.multiUpOneSided, d.multiUpOneSided);
-    QCOMPARE(s.multiUpTwoSided, d.multiUpTwoSided);
-    QCOMPARE(s.flowVertical, d.flowVertical);
-    QCOMPARE(s.flowHorizontal, d.flowHorizontal);
-    QCOMPARE(s.cutAndStack, d.cutAndStack);
-    QCOMPARE(s.stepRepeat, d.stepRepeat);
-    QCOMPARE(s.twoUpKind, d.twoUpKind);
-    QCOMPARE(s.twoUpOneSided, d.twoUpOneSided);
-    QCOMPARE(s.twoUpTwoSided, d.twoUpTwoSided);
-    QCOMPARE(s.headDirection, d.headDirection);
-    QCOMPARE(s.twoUpGapMm, d.twoUpGapMm);
-    QCOMPARE(s.centreCut, d.centreCut);
-    QCOMPARE(s.exportPdf, d.exportPdf);
-    QVERIFY(s.outputSettings.isEmpty());
+  // Every row of the binding table names a control of the window, of the
+  // kind its form needs; a popup or the tabs have the rows the table reads.
+  void everyBoundControlIsThere() {
+    for (const SettingBinding& b : settingBindings()) {
+      if (!b.control) continue;
+      QWidget* control = c().centralWidget->findChild<QWidget*>(QString::fromLatin1(b.control));
+      QVERIFY2(control, b.control);
+      switch (b.form) {
+        case StoredForm::Text:
+          QVERIFY2(qobject_cast<QLineEdit*>(control), b.control);
+          break;
+        case StoredForm::SizeName:
+          QVERIFY2(qobject_cast<QComboBox*>(control), b.control);
+          break;
+        case StoredForm::Index:
+          if (auto* popup = qobject_cast<QComboBox*>(control)) {
+            QCOMPARE(popup->count(), b.choices);
+          } else {
+            auto* tabs = qobject_cast<QTabWidget*>(control);
+            QVERIFY2(tabs, b.control);
+            QCOMPARE(tabs->count(), b.choices);
+          }
+          break;
+        case StoredForm::Flag:
+        case StoredForm::Opposite:
+          QVERIFY2(qobject_cast<QAbstractButton*>(control), b.control);
+          break;
+        case StoredForm::Output:
+          QFAIL("an output setting has no control");
+      }
+    }
   }
 
-  void snapshotFollowsTheControls() {
+  // The workspace starts with the design defaults, and the controls show
+  // them.
+  void settingsAtStart() {
+    const JobSettings d;  // the design defaults
+    QVERIFY2(workspace->settings() == d, qPrintable(settingsDifference(workspace->settings(), d)));
+    const JobSettings shown = settingsShownBy(window, workspace->settings());
+    QVERIFY2(shown == d, qPrintable(settingsDifference(shown, d)));
+    QCOMPARE(d.paperSizeName, QString());
+    QCOMPARE(d.pageHeightMm, QString());
+    QCOMPARE(d.pageWidthMm, QString());
+    QVERIFY(d.scaleFieldsApply());
+    QVERIFY(!d.offsetFieldsApply());
+    QVERIFY(d.outputSettings.isEmpty());
+  }
+
+  // Every edit of a control, by the operator or by code, is written into the
+  // workspace.
+  void editsReachTheWorkspace() {
     MainWindowControls& c = made->controls;
     c.heightField->setText(QStringLiteral("297"));
     c.widthField->setText(QStringLiteral("210"));
     c.bleedField->setText(QStringLiteral("5"));
-    c.scaleWidthField->setEnabled(false);
-    c.fitFrameButton->setChecked(true);
+    c.fitFrameButton->click();
     c.pdfCropPopup->setCurrentIndex(6);
     c.modeTabs->setCurrentIndex(3);
     c.spreadPagesButton->setChecked(true);
     c.bookletKindPopup->setCurrentIndex(2);
     c.gutterField->setText(QStringLiteral("4.5"));
     c.multiUpRowsField->setText(QStringLiteral("3"));
-    c.stepRepeatButton->setChecked(true);
+    c.stepRepeatButton->click();
+    c.multiUpTwoSidedButton->setChecked(true);
     c.headDirectionPopup->setCurrentIndex(5);
     c.twoUpGapField->setText(QStringLiteral("2"));
+    c.twoUpTwoSidedButton->setChecked(true);
     c.centreCutCheck->setChecked(true);
+    c.cellFrameCheck->setChecked(false);
     c.exportPdfCheck->setChecked(true);
-    workspace->outputSettings.presetName = QStringLiteral("[プレス品質]");
-    const JobSettings s = window->jobSettings();
+    OutputSettings pressQuality;
+    pressQuality.presetName = QStringLiteral("[プレス品質]");
+    workspace->setOutputSettings(pressQuality);
+    const JobSettings& s = workspace->settings();
     QCOMPARE(s.pageHeightMm, QStringLiteral("297"));
     QCOMPARE(s.pageWidthMm, QStringLiteral("210"));
     QCOMPARE(s.bleedMm, QStringLiteral("5"));
-    QVERIFY(!s.scaleFieldsEnabled);
-    QVERIFY(s.fitFrame);
-    QCOMPARE(s.pdfCrop, 6);
-    QCOMPARE(s.modeTab, 3);
-    QVERIFY(s.spreadPages);
-    QVERIFY(!s.singlePage);
-    QCOMPARE(s.bookletKind, 2);
+    QVERIFY(s.fit == FitButtons(FitButton::Frame));
+    QVERIFY(!s.scaleFieldsApply());
+    QVERIFY(s.pdfCrop == PdfCrop::Media);
+    QVERIFY(s.mode == Mode::TwoUp);
+    QVERIFY(s.pasteKind == PasteKind::Spreads);
+    QVERIFY(s.bookletKind == BookletKind::FoldBinding);
     QCOMPARE(s.gutterMm, QStringLiteral("4.5"));
     QCOMPARE(s.multiUpRows, QStringLiteral("3"));
-    QVERIFY(s.stepRepeat);
-    QCOMPARE(s.headDirection, 5);
+    QVERIFY(s.multiUpOrder == MultiUpOrder::Repeat);
+    QVERIFY(s.multiUpSides == Sides::TwoSided);
+    QVERIFY(s.headDirection == HeadDirection::RightRight);
     QCOMPARE(s.twoUpGapMm, QStringLiteral("2"));
+    QVERIFY(s.twoUpSides == Sides::TwoSided);
     QVERIFY(s.centreCut);
+    QVERIFY(!s.cellFrame);
     QVERIFY(s.exportPdf);
     QCOMPARE(s.outputSettings.presetName, QStringLiteral("[プレス品質]"));
+    // The controls show the workspace's settings.
+    const JobSettings shown = settingsShownBy(window, s);
+    QVERIFY2(shown == s, qPrintable(settingsDifference(shown, s)));
+  }
+
+  // Settings the workspace is given are shown, also states no click makes:
+  // two fit buttons on, a popup without a row, a radio group with no button
+  // on, no multi-up order.
+  void theWindowShowsTheWorkspacesSettings() {
+    MainWindowControls& c = made->controls;
+    JobSettings s;
+    s.paperSizeName = QString();
+    s.pageHeightMm = QStringLiteral("420");
+    s.bleed = std::nullopt;
+    s.fit = FitButton::Centre | FitButton::Proportional;
+    s.pdfCrop = std::nullopt;
+    s.mode = Mode::MultiUp;
+    s.pasteKind = PasteKind::ContactSheet;
+    s.captionPosition = CaptionPosition::None;
+    s.bookletKind = BookletKind::PageOrder;
+    s.multiUpOrder = MultiUpOrder::None;
+    s.multiUpSides = std::nullopt;
+    s.twoUpSides = Sides::TwoSided;
+    s.headDirection = std::nullopt;
+    s.cellFrame = false;
+    for (const SettingsChange how : {SettingsChange::Edited, SettingsChange::Replaced}) {
+      workspace->setSettings(JobSettings{}, SettingsChange::Replaced);
+      workspace->setSettings(s, how);
+      const JobSettings shown = settingsShownBy(window, s);
+      QVERIFY2(shown == s, qPrintable(settingsDifference(shown, s)));
+      QVERIFY(!c.bleedOffButton->isChecked() && !c.bleedOnButton->isChecked());
+      QVERIFY(!c.multiUpOneSidedButton->isChecked() && !c.multiUpTwoSidedButton->isChecked());
+      QCOMPARE(c.pdfCropPopup->currentIndex(), -1);
+      QVERIFY(c.fitCentreButton->isChecked() && c.fitProportionalButton->isChecked());
+      // センター first: the scales apply, the offsets do not.
+      QVERIFY(c.scaleWidthField->isEnabled());
+      QVERIFY(!c.offsetVerticalField->isEnabled());
+      QVERIFY(c.contactRowsField->isEnabled());
+      QCOMPARE(c.multiUpOrderLabel->text(), QString());
+      // A click picks a choice again.
+      c.bleedOffButton->click();
+      QVERIFY(workspace->settings().bleed == Bleed::Off);
+    }
   }
 
   void addingDocuments_data() {

@@ -145,7 +145,7 @@ class SettingControlsTest : public QObject {
     QVERIFY(c().bleedField->isEnabled());
     c().bleedOnButton->click();
     QCOMPARE(redraws(), before + 2);
-    QVERIFY(window->jobSettings().bleedOn);
+    QVERIFY(workspace->settings().bleedOn());
   }
 
   // ---- mode tabs ---------------------------------------------------------------
@@ -175,7 +175,7 @@ class SettingControlsTest : public QObject {
     QWidget* control = window->findChild<QWidget*>(name);
     QVERIFY(control);
     control->setEnabled(true);
-    const JobSettings before = window->jobSettings();
+    const JobSettings before = workspace->settings();
     const int count = redraws();
     if (auto* popup = qobject_cast<QComboBox*>(control)) {
       popup->setCurrentIndex(1);
@@ -183,9 +183,9 @@ class SettingControlsTest : public QObject {
       button->click();
     }
     QCOMPARE(redraws(), count + 1);
-    const JobSettings after = window->jobSettings();
-    QCOMPARE(after.scaleFieldsEnabled, before.scaleFieldsEnabled);
-    QCOMPARE(after.modeTab, before.modeTab);
+    const JobSettings after = workspace->settings();
+    QVERIFY(after.fit == before.fit);
+    QVERIFY(after.mode == before.mode);
     QCOMPARE(workspace->sheet.spread, 1);
   }
 

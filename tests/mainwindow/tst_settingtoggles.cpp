@@ -2,8 +2,8 @@
 // driven through the real controls: the fit buttons and the scale and offset
 // fields they enable, the paste kind and the controls of its page, the
 // multi-up order toggles with their pictures, the side buttons and the order
-// label, after presses and after settings are shown as a template load
-// writes them.
+// label, after presses and after a template load. The states before a press
+// are the workspace's settings, which the window shows.
 
 #include <QtTest>
 
@@ -19,6 +19,7 @@
 #include "app/startup.h"
 #include "mainwindow/mainwindow.h"
 #include "support/mainwindowcontrols.h"
+#include "templates/templateconversion.h"
 #include "workspace/workspace.h"
 
 using namespace plakato;
@@ -37,9 +38,13 @@ QString enabledStates(std::initializer_list<QWidget*> widgets) {
   for (QWidget* w : widgets) s += w->isEnabled() ? u'1' : u'0';
   return s;
 }
-void setStates(std::initializer_list<QAbstractButton*> buttons, const QString& s) {
-  int i = 0;
-  for (QAbstractButton* b : buttons) b->setChecked(s.at(i++) == u'1');
+// "1" / "0" for センター, フィット, Pフィット.
+FitButtons fitButtons(const QString& s) {
+  FitButtons fit;
+  fit.setFlag(FitButton::Centre, s[0] == u'1');
+  fit.setFlag(FitButton::Frame, s[1] == u'1');
+  fit.setFlag(FitButton::Proportional, s[2] == u'1');
+  return fit;
 }
 
 // The name of the named picture a toggle shows, or "?" when it shows none of
@@ -137,21 +142,20 @@ class SettingTogglesTest : public QObject {
     QFETCH(QString, after);
     QFETCH(QString, enabled);
     if (press.isEmpty()) {
-      JobSettings shown = window->jobSettings();
-      shown.fitCentre = before[0] == u'1';
-      shown.fitFrame = before[1] == u'1';
-      shown.fitProportional = before[2] == u'1';
-      window->showJobSettings(shown);
+      JobSettings shown = workspace->settings();
+      shown.fit = fitButtons(before);
+      workspace->setSettings(shown, SettingsChange::Replaced);
     } else {
-      setStates({c().fitCentreButton, c().fitFrameButton, c().fitProportionalButton}, before);
+      workspace->editSettings([&](JobSettings& s) { s.fit = fitButtons(before); });
       const int redraws = window->previewRedrawRequests();
       fitButton(press)->click();  // flips the state, then the rule runs
       QCOMPARE(window->previewRedrawRequests(), redraws);  // the placement is not drawn
     }
     QCOMPARE(fitStates(), after);
     QCOMPARE(placementFieldsEnabled(), enabled);
-    QCOMPARE(window->jobSettings().scaleFieldsEnabled, enabled[0] == u'1');
-    QCOMPARE(window->jobSettings().offsetFieldsEnabled, enabled[2] == u'1');
+    QVERIFY(workspace->settings().fit == fitButtons(after));
+    QCOMPARE(workspace->settings().scaleFieldsApply(), enabled[0] == u'1');
+    QCOMPARE(workspace->settings().offsetFieldsApply(), enabled[2] == u'1');
   }
 
   void fitTogglesKeepTheFieldTexts() {
@@ -172,11 +176,11 @@ class SettingTogglesTest : public QObject {
     QTest::mouseClick(c().fitProportionalButton, Qt::LeftButton);
     QCOMPARE(fitStates(), QStringLiteral("001"));
     QCOMPARE(placementFieldsEnabled(), QStringLiteral("0000"));
-    QVERIFY(!window->jobSettings().scaleFieldsEnabled);
+    QVERIFY(!workspace->settings().scaleFieldsApply());
   }
 
   void fitTogglesIgnoreOtherControls() {
-    setStates({c().fitCentreButton, c().fitFrameButton, c().fitProportionalButton}, QStringLiteral("110"));
+    workspace->editSettings([](JobSettings& s) { s.fit = FitButton::Centre | FitButton::Frame; });
     c().flowVerticalButton->click();
     c().singlePageButton->click();
     QCOMPARE(fitStates(), QStringLiteral("110"));
@@ -185,27 +189,32 @@ class SettingTogglesTest : public QObject {
 
   // ---- paste kind ----------------------------------------------------------
 
-  // the button pressed; before: enabled states of caption position,
-  // binding, rows, columns, cell frame; after: the same. (A call without a
-  // kind changes nothing: common/settingrules.h's table.)
+  // the button pressed; the paste kind before (its enabled states: caption
+  // position, binding, rows, columns, cell frame); after: the enabled states.
+  // (A call without a kind changes nothing: common/settingrules.h's table.)
   void pasteKind_data() {
     QTest::addColumn<QString>("sender");
+    QTest::addColumn<int>("kindBefore");
     QTest::addColumn<QString>("before");
     QTest::addColumn<QString>("after");
-    QTest::newRow("single page") << "single" << "11111" << "00000";
-    QTest::newRow("contact sheet") << "contact" << "00000" << "10111";
-    QTest::newRow("contact sheet after spreads") << "contact" << "01000" << "10111";
-    QTest::newRow("spreads") << "spread" << "00000" << "01000";
-    QTest::newRow("spreads after contact sheet") << "spread" << "10111" << "01000";
-    QTest::newRow("another control") << "other" << "01000" << "01000";
+    const int single = int(PasteKind::SinglePage), contact = int(PasteKind::ContactSheet),
+              spreads = int(PasteKind::Spreads);
+    QTest::newRow("single page after contact sheet") << "single" << contact << "10111" << "00000";
+    QTest::newRow("contact sheet") << "contact" << single << "00000" << "10111";
+    QTest::newRow("contact sheet after spreads") << "contact" << spreads << "01000" << "10111";
+    QTest::newRow("spreads") << "spread" << single << "00000" << "01000";
+    QTest::newRow("spreads after contact sheet") << "spread" << contact << "10111" << "01000";
+    QTest::newRow("another control") << "other" << spreads << "01000" << "01000";
   }
   void pasteKind() {
     QFETCH(QString, sender);
+    QFETCH(int, kindBefore);
     QFETCH(QString, before);
     QFETCH(QString, after);
-    QWidget* controls[] = {c().captionPositionPopup, c().spreadBindingPopup, c().contactRowsField,
-                           c().contactColumnsField, c().cellFrameCheck};
-    for (int i = 0; i < 5; ++i) controls[i]->setEnabled(before[i] == u'1');
+    workspace->editSettings([&](JobSettings& s) { s.pasteKind = PasteKind(kindBefore); });
+    QCOMPARE(enabledStates({c().captionPositionPopup, c().spreadBindingPopup, c().contactRowsField,
+                            c().contactColumnsField, c().cellFrameCheck}),
+             before);
     QAbstractButton* pressed = nullptr;
     if (sender == QLatin1String("single")) pressed = c().singlePageButton;
     if (sender == QLatin1String("contact")) pressed = c().contactSheetButton;
@@ -309,25 +318,26 @@ class SettingTogglesTest : public QObject {
     QFETCH(QString, sides);
     QFETCH(QString, label);
     const bool oneSided = side == QLatin1String("one");
-    const bool repeating = before.endsWith(u'1');
-    c().multiUpOneSidedButton->setEnabled(!repeating);
-    c().multiUpTwoSidedButton->setEnabled(!repeating);
-    c().multiUpOrderLabel->setText(QStringLiteral("(before)"));
     int redraws = 0;
     if (press == QLatin1String("load")) {
-      JobSettings settings = window->jobSettings();
-      settings.flowVertical = before[0] == u'1';
-      settings.flowHorizontal = before[1] == u'1';
-      settings.cutAndStack = before[2] == u'1';
-      settings.stepRepeat = before[3] == u'1';
-      settings.multiUpOneSided = oneSided;
-      settings.multiUpTwoSided = !oneSided;
+      // A template of the job as it stands, with the toggles and sides of the row.
+      Template t = templateFromJob(QStringLiteral("t"), workspace->settings());
+      for (int i = 0; i < 4; ++i) t.columns[size_t(templatecolumn::FlowVertical + i)] = QString(before[i]);
+      t.columns[templatecolumn::MultiUpOneSided] = oneSided ? QStringLiteral("1") : QStringLiteral("0");
+      t.columns[templatecolumn::MultiUpTwoSided] = oneSided ? QStringLiteral("0") : QStringLiteral("1");
+      c().multiUpOrderLabel->setText(QStringLiteral("(before)"));
       redraws = window->previewRedrawRequests();
-      window->showJobSettings(settings);
+      workspace->loadTemplate(t);
     } else {
-      setStates({c().flowVerticalButton, c().flowHorizontalButton, c().cutAndStackButton, c().stepRepeatButton},
-                before);
-      (oneSided ? c().multiUpOneSidedButton : c().multiUpTwoSidedButton)->setChecked(true);
+      // The job's order and side, which the window shows.
+      const MultiUpToggles toggles{before[0] == u'1', before[1] == u'1', before[2] == u'1', before[3] == u'1'};
+      workspace->editSettings([&](JobSettings& s) {
+        s.multiUpOrder = multiUpOrderOf(toggles);
+        s.cutAndStack = toggles.cutAndStack;
+        s.multiUpSides = oneSided ? Sides::OneSided : Sides::TwoSided;
+      });
+      QCOMPARE(multiUpStates(), before);
+      c().multiUpOrderLabel->setText(QStringLiteral("(before)"));
       auto* button = qobject_cast<QAbstractButton*>(multiUpControl(press));
       QVERIFY(button);
       QVERIFY(button->isEnabled());
@@ -339,6 +349,10 @@ class SettingTogglesTest : public QObject {
     QCOMPARE(sidesEnabled(), sides);
     QCOMPARE(c().multiUpOrderLabel->text(), label);
     QCOMPARE(window->previewRedrawRequests(), redraws + 1);  // redrawn in every case
+    // The workspace holds the order the toggles show.
+    QVERIFY(workspace->settings().multiUpOrder == multiUpOrderOf(MultiUpToggles{
+                                                     after[0] == u'1', after[1] == u'1', after[2] == u'1', after[3] == u'1'}));
+    QCOMPARE(workspace->settings().cutAndStack, after[2] == u'1');
   }
 
   // After any sequence of presses a flow or repeat is on, never both flows,

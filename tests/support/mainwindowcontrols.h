@@ -1,7 +1,8 @@
 #pragma once
 // The main window's controls for the window tests, found by their object
 // names (docs/glossary.md maps them to the design): the window keeps its
-// generated form to itself. And a main window over a workspace of its own.
+// generated form to itself. The settings its controls show, read control by
+// control. And a main window over a workspace of its own.
 //
 //   MainWindowControls c(window);
 //   c.heightField->setText("297");
@@ -20,6 +21,7 @@
 
 #include "mainwindow/mainwindow.h"
 #include "mainwindow/previewcanvas.h"
+#include "templates/templatecolumns.h"
 #include "workspace/workspace.h"
 
 namespace plakato::testing {
@@ -257,6 +259,55 @@ struct MainWindowControls {
 
   QWidget* window_;
 };
+
+// The settings the window's controls show, each read from its control by
+// the binding table (templates/templatecolumns.h): a field's text, a popup's
+// row, a tab, a button's state; a radio group with no button on shows no
+// choice. What no control shows (the output settings) is base's.
+inline JobSettings settingsShownBy(QWidget* window, JobSettings base = JobSettings{}) {
+  base.bleed = std::nullopt;
+  base.pasteKind = std::nullopt;
+  base.multiUpSides = std::nullopt;
+  for (const SettingBinding& b : settingBindings()) {
+    if (!b.control) continue;
+    QWidget* control = window->findChild<QWidget*>(QString::fromLatin1(b.control));
+    if (!control) {
+      qWarning("the main window has no control named %s", b.control);
+      continue;
+    }
+    QString shown;
+    if (b.form == StoredForm::SizeName) {
+      shown = static_cast<QComboBox*>(control)->currentText();
+    } else if (auto* field = qobject_cast<QLineEdit*>(control)) {
+      shown = field->text();
+    } else if (auto* popup = qobject_cast<QComboBox*>(control)) {
+      shown = QString::number(popup->currentIndex());
+    } else if (auto* tabs = qobject_cast<QTabWidget*>(control)) {
+      shown = QString::number(tabs->currentIndex());
+    } else if (auto* button = qobject_cast<QAbstractButton*>(control)) {
+      shown = button->isChecked() ? QStringLiteral("1") : QStringLiteral("0");
+    }
+    b.load(base, shown);
+  }
+  return base;
+}
+
+// The first setting in which a and b differ, in its stored form ("" when
+// they are alike), for the failure messages.
+inline QString settingsDifference(const JobSettings& a, const JobSettings& b) {
+  for (const SettingBinding& binding : settingBindings()) {
+    const QString left = binding.store(a);
+    const QString right = binding.store(b);
+    if (left != right) {
+      const char* name = binding.control ? binding.control : binding.item;
+      return QStringLiteral("%1: \"%2\" / \"%3\"").arg(QString::fromLatin1(name), left, right);
+    }
+  }
+  if (a.bleed.has_value() != b.bleed.has_value()) return QStringLiteral("bleed: a choice / none");
+  if (a.pasteKind.has_value() != b.pasteKind.has_value()) return QStringLiteral("paste kind: a choice / none");
+  if (a.multiUpSides.has_value() != b.multiUpSides.has_value()) return QStringLiteral("sides: a choice / none");
+  return QString();
+}
 
 // A main window over a workspace of its own, with its controls, made and
 // dropped as one (the window goes before its workspace).

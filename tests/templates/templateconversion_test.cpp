@@ -1,11 +1,14 @@
 // The conversion between a template's 57 columns and the job: every column
-// to its setting and back, the readings of flags and indexes with odd texts,
+// to its setting and back, the binding table that both directions loop over,
+// templates that come back as they were stored (odd ones as a load and a
+// registration leave them), the readings of flags and indexes with odd texts,
 // the output settings that only an export template loads, what a template
 // does not hold, and the multi-up order a load ends with.
 
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <set>
 
 #include "common/settingrules.h"
 #include "templates/templateconversion.h"
@@ -16,9 +19,13 @@ namespace col = plakato::templatecolumn;
 namespace {
 
 QString flag(bool on) { return on ? QStringLiteral("1") : QStringLiteral("0"); }
+template <typename Row>
+QString row(const std::optional<Row>& chosen) {
+  return QString::number(chosen ? int(*chosen) : -1);
+}
 
 // One column: the text it holds in the sample template, and the setting it
-// reaches, written back in the column's form.
+// reaches, written in the column's form.
 struct ColumnCase {
   int column;
   const char* stored;
@@ -27,63 +34,64 @@ struct ColumnCase {
 
 // Every column but the name, each with a text unlike the design default.
 std::vector<ColumnCase> columnTable() {
+  using S = const JobSettings&;
   return {
-      {col::PageHeight, "300", [](const JobSettings& s) { return s.pageHeightMm; }},
-      {col::PageWidth, "200", [](const JobSettings& s) { return s.pageWidthMm; }},
-      {col::ScaleWidth, "90", [](const JobSettings& s) { return s.scaleWidthPercent; }},
-      {col::ScaleHeight, "80", [](const JobSettings& s) { return s.scaleHeightPercent; }},
-      {col::OffsetVertical, "1.5", [](const JobSettings& s) { return s.offsetVerticalMm; }},
-      {col::OffsetHorizontal, "-2", [](const JobSettings& s) { return s.offsetHorizontalMm; }},
-      {col::Bleed, "3+2", [](const JobSettings& s) { return s.bleedMm; }},
-      {col::ContactRows, "5", [](const JobSettings& s) { return s.contactRows; }},
-      {col::ContactColumns, "2", [](const JobSettings& s) { return s.contactColumns; }},
-      {col::Gutter, "4.5", [](const JobSettings& s) { return s.gutterMm; }},
-      {col::MultiUpRows, "2", [](const JobSettings& s) { return s.multiUpRows; }},
-      {col::MultiUpColumns, "3", [](const JobSettings& s) { return s.multiUpColumns; }},
-      {col::PaperSizeName, "はがき", [](const JobSettings& s) { return s.paperSizeName; }},
-      {col::PdfCrop, "6", [](const JobSettings& s) { return QString::number(s.pdfCrop); }},
-      {col::CaptionPosition, "2", [](const JobSettings& s) { return QString::number(s.captionPosition); }},
-      {col::SpreadBinding, "1", [](const JobSettings& s) { return QString::number(s.spreadBinding); }},
-      {col::BookletKind, "3", [](const JobSettings& s) { return QString::number(s.bookletKind); }},
-      {col::BookletBinding, "1", [](const JobSettings& s) { return QString::number(s.bookletBinding); }},
-      {col::BleedOff, "1", [](const JobSettings& s) { return flag(s.bleedOff); }},
-      {col::BleedOn, "0", [](const JobSettings& s) { return flag(s.bleedOn); }},
-      {col::SinglePage, "0", [](const JobSettings& s) { return flag(s.singlePage); }},
-      {col::ContactSheet, "1", [](const JobSettings& s) { return flag(s.contactSheet); }},
-      {col::SpreadPages, "0", [](const JobSettings& s) { return flag(s.spreadPages); }},
-      {col::ModeTab, "3", [](const JobSettings& s) { return QString::number(s.modeTab); }},
-      {col::TransparentBackground, "1", [](const JobSettings& s) { return flag(s.transparentBackground); }},
-      {col::FitCentre, "0", [](const JobSettings& s) { return flag(s.fitCentre); }},
-      {col::FitFrame, "0", [](const JobSettings& s) { return flag(s.fitFrame); }},
-      {col::FitProportional, "1", [](const JobSettings& s) { return flag(s.fitProportional); }},
-      {col::FlowVertical, "0", [](const JobSettings& s) { return flag(s.flowVertical); }},
-      {col::FlowHorizontal, "1", [](const JobSettings& s) { return flag(s.flowHorizontal); }},
-      {col::CutAndStack, "1", [](const JobSettings& s) { return flag(s.cutAndStack); }},
-      {col::StepRepeat, "0", [](const JobSettings& s) { return flag(s.stepRepeat); }},
-      {col::MultiUpOneSided, "0", [](const JobSettings& s) { return flag(s.multiUpOneSided); }},
-      {col::MultiUpTwoSided, "1", [](const JobSettings& s) { return flag(s.multiUpTwoSided); }},
-      {col::TwoUpKind, "1", [](const JobSettings& s) { return QString::number(s.twoUpKind); }},
-      {col::HeadDirection, "5", [](const JobSettings& s) { return QString::number(s.headDirection); }},
-      {col::TwoUpGap, "6", [](const JobSettings& s) { return s.twoUpGapMm; }},
-      {col::TwoUpOneSided, "0", [](const JobSettings& s) { return flag(s.twoUpOneSided); }},
-      {col::CentreCut, "1", [](const JobSettings& s) { return flag(s.centreCut); }},
-      {col::ExportPdf, "1", [](const JobSettings& s) { return flag(s.exportPdf); }},
-      {41, "[プレス品質]", [](const JobSettings& s) { return s.outputSettings.presetName; }},
-      {42, "/out/pdf", [](const JobSettings& s) { return s.outputSettings.pdfFolder; }},
-      {43, "1", [](const JobSettings& s) { return s.outputSettings.askPdfFolder; }},
-      {44, "/out/indd", [](const JobSettings& s) { return s.outputSettings.inddFolder; }},
-      {45, "0", [](const JobSettings& s) { return s.outputSettings.askInddFolder; }},
-      {46, "1", [](const JobSettings& s) { return s.outputSettings.noInddSave; }},
-      {47, "ファイル名", [](const JobSettings& s) { return s.outputSettings.nameParts[0]; }},
-      {48, "-", [](const JobSettings& s) { return s.outputSettings.nameParts[1]; }},
-      {49, "年", [](const JobSettings& s) { return s.outputSettings.nameParts[2]; }},
-      {50, "月", [](const JobSettings& s) { return s.outputSettings.nameParts[3]; }},
-      {51, "日", [](const JobSettings& s) { return s.outputSettings.nameParts[4]; }},
-      {52, "_", [](const JobSettings& s) { return s.outputSettings.nameParts[5]; }},
-      {53, "時", [](const JobSettings& s) { return s.outputSettings.nameParts[6]; }},
-      {54, "分", [](const JobSettings& s) { return s.outputSettings.nameParts[7]; }},
-      {55, "秒", [](const JobSettings& s) { return s.outputSettings.nameParts[8]; }},
-      {56, "-imposed", [](const JobSettings& s) { return s.outputSettings.nameParts[9]; }},
+      {col::PageHeight, "300", [](S s) { return s.pageHeightMm; }},
+      {col::PageWidth, "200", [](S s) { return s.pageWidthMm; }},
+      {col::ScaleWidth, "90", [](S s) { return s.scaleWidthPercent; }},
+      {col::ScaleHeight, "80", [](S s) { return s.scaleHeightPercent; }},
+      {col::OffsetVertical, "1.5", [](S s) { return s.offsetVerticalMm; }},
+      {col::OffsetHorizontal, "-2", [](S s) { return s.offsetHorizontalMm; }},
+      {col::Bleed, "3+2", [](S s) { return s.bleedMm; }},
+      {col::ContactRows, "5", [](S s) { return s.contactRows; }},
+      {col::ContactColumns, "2", [](S s) { return s.contactColumns; }},
+      {col::Gutter, "4.5", [](S s) { return s.gutterMm; }},
+      {col::MultiUpRows, "2", [](S s) { return s.multiUpRows; }},
+      {col::MultiUpColumns, "3", [](S s) { return s.multiUpColumns; }},
+      {col::PaperSizeName, "はがき", [](S s) { return s.paperSizeName; }},
+      {col::PdfCrop, "6", [](S s) { return row(s.pdfCrop); }},
+      {col::CaptionPosition, "2", [](S s) { return row(s.captionPosition); }},
+      {col::SpreadBinding, "1", [](S s) { return row(s.spreadBinding); }},
+      {col::BookletKind, "3", [](S s) { return row(s.bookletKind); }},
+      {col::BookletBinding, "1", [](S s) { return row(s.bookletBinding); }},
+      {col::BleedOff, "1", [](S s) { return flag(s.bleed == Bleed::Off); }},
+      {col::BleedOn, "0", [](S s) { return flag(s.bleed == Bleed::On); }},
+      {col::SinglePage, "0", [](S s) { return flag(s.pasteKind == PasteKind::SinglePage); }},
+      {col::ContactSheet, "1", [](S s) { return flag(s.pasteKind == PasteKind::ContactSheet); }},
+      {col::SpreadPages, "0", [](S s) { return flag(s.pasteKind == PasteKind::Spreads); }},
+      {col::ModeTab, "3", [](S s) { return QString::number(int(s.mode)); }},
+      {col::TransparentBackground, "1", [](S s) { return flag(s.transparentBackground); }},
+      {col::FitCentre, "0", [](S s) { return flag(s.fit.testFlag(FitButton::Centre)); }},
+      {col::FitFrame, "0", [](S s) { return flag(s.fit.testFlag(FitButton::Frame)); }},
+      {col::FitProportional, "1", [](S s) { return flag(s.fit.testFlag(FitButton::Proportional)); }},
+      {col::FlowVertical, "0", [](S s) { return flag(s.multiUpOrder == MultiUpOrder::Vertical); }},
+      {col::FlowHorizontal, "1", [](S s) { return flag(s.multiUpOrder == MultiUpOrder::Horizontal); }},
+      {col::CutAndStack, "1", [](S s) { return flag(s.cutAndStack); }},
+      {col::StepRepeat, "0", [](S s) { return flag(s.multiUpOrder == MultiUpOrder::Repeat); }},
+      {col::MultiUpOneSided, "0", [](S s) { return flag(s.multiUpSides == Sides::OneSided); }},
+      {col::MultiUpTwoSided, "1", [](S s) { return flag(s.multiUpSides == Sides::TwoSided); }},
+      {col::TwoUpKind, "1", [](S s) { return row(s.twoUpKind); }},
+      {col::HeadDirection, "5", [](S s) { return row(s.headDirection); }},
+      {col::TwoUpGap, "6", [](S s) { return s.twoUpGapMm; }},
+      {col::TwoUpOneSided, "0", [](S s) { return flag(s.twoUpSides == Sides::OneSided); }},
+      {col::CentreCut, "1", [](S s) { return flag(s.centreCut); }},
+      {col::ExportPdf, "1", [](S s) { return flag(s.exportPdf); }},
+      {41, "[プレス品質]", [](S s) { return s.outputSettings.presetName; }},
+      {42, "/out/pdf", [](S s) { return s.outputSettings.pdfFolder; }},
+      {43, "1", [](S s) { return s.outputSettings.askPdfFolder; }},
+      {44, "/out/indd", [](S s) { return s.outputSettings.inddFolder; }},
+      {45, "0", [](S s) { return s.outputSettings.askInddFolder; }},
+      {46, "1", [](S s) { return s.outputSettings.noInddSave; }},
+      {47, "ファイル名", [](S s) { return s.outputSettings.nameParts[0]; }},
+      {48, "-", [](S s) { return s.outputSettings.nameParts[1]; }},
+      {49, "年", [](S s) { return s.outputSettings.nameParts[2]; }},
+      {50, "月", [](S s) { return s.outputSettings.nameParts[3]; }},
+      {51, "日", [](S s) { return s.outputSettings.nameParts[4]; }},
+      {52, "_", [](S s) { return s.outputSettings.nameParts[5]; }},
+      {53, "時", [](S s) { return s.outputSettings.nameParts[6]; }},
+      {54, "分", [](S s) { return s.outputSettings.nameParts[7]; }},
+      {55, "秒", [](S s) { return s.outputSettings.nameParts[8]; }},
+      {56, "-imposed", [](S s) { return s.outputSettings.nameParts[9]; }},
   };
 }
 
@@ -94,6 +102,10 @@ Template sampleTemplate() {
   return t;
 }
 
+// The template that a load of t over the design defaults and a registration
+// under its name give.
+Template roundTrip(const Template& t) { return templateFromJob(t.name(), jobSettingsFromTemplate(t, JobSettings{})); }
+
 }  // namespace
 
 TEST(TemplateConversion, TheTableCoversEveryColumnOnce) {
@@ -102,6 +114,54 @@ TEST(TemplateConversion, TheTableCoversEveryColumnOnce) {
   std::sort(seen.begin(), seen.end());
   ASSERT_EQ(seen.size(), size_t(Template::kColumnCount - 1));
   for (int k = 1; k < Template::kColumnCount; ++k) EXPECT_EQ(seen[size_t(k - 1)], k);
+}
+
+// The binding table stores every column but the name exactly once, in column
+// order, each under an item name; the settings without a column of their own
+// (the opposite side button, the cell frame) store nothing, and every row
+// with a control names a different one.
+TEST(SettingBindings, OneStoredRowPerColumnInOrder) {
+  std::vector<int> stored;
+  std::set<std::string> controls;
+  int previous = 0;
+  for (const SettingBinding& b : settingBindings()) {
+    ASSERT_TRUE(b.store && b.load);
+    if (b.control) EXPECT_TRUE(controls.insert(b.control).second) << b.control;
+    if (b.column == kNoColumn || b.form == StoredForm::Opposite) {
+      EXPECT_EQ(b.item, nullptr);
+      continue;
+    }
+    EXPECT_GT(b.column, previous);
+    previous = b.column;
+    stored.push_back(b.column);
+    EXPECT_NE(b.item, nullptr) << b.column;
+    EXPECT_EQ(b.control == nullptr, b.form == StoredForm::Output) << b.column;
+    EXPECT_EQ(b.choices > 0, b.form == StoredForm::Index) << b.column;
+  }
+  ASSERT_EQ(stored.size(), size_t(Template::kColumnCount - 1));
+  for (int k = 1; k < Template::kColumnCount; ++k) EXPECT_EQ(stored[size_t(k - 1)], k);
+}
+
+TEST(SettingBindings, ItemNamesOfTheTemplateFile) {
+  const auto& names = templateItemNames();
+  EXPECT_EQ(names[col::Name], QStringLiteral("Name"));
+  EXPECT_EQ(names[col::PageHeight], QStringLiteral("TextField1"));
+  EXPECT_EQ(names[col::MultiUpColumns], QStringLiteral("TextField12"));
+  EXPECT_EQ(names[col::PaperSizeName], QStringLiteral("PopupMenu1"));
+  EXPECT_EQ(names[col::BookletBinding], QStringLiteral("PopupMenu6"));
+  EXPECT_EQ(names[col::SpreadPages], QStringLiteral("RadioButton5"));
+  EXPECT_EQ(names[col::ModeTab], QStringLiteral("TabPanel1"));
+  EXPECT_EQ(names[col::FitProportional], QStringLiteral("BevelButton13"));
+  EXPECT_EQ(names[col::FlowVertical], QStringLiteral("BevelButton15"));
+  EXPECT_EQ(names[col::StepRepeat], QStringLiteral("BevelButton18"));
+  EXPECT_EQ(names[col::HeadDirection], QStringLiteral("PopupMenu8"));
+  EXPECT_EQ(names[col::TwoUpGap], QStringLiteral("TextField13"));
+  EXPECT_EQ(names[col::TwoUpOneSided], QStringLiteral("RadioButton8"));
+  EXPECT_EQ(names[col::ExportPdf], QStringLiteral("CheckBox5"));
+  EXPECT_EQ(names[41], QStringLiteral("Window6. PopupMenu1"));
+  EXPECT_EQ(names[46], QStringLiteral("Window6.CheckBox3"));
+  EXPECT_EQ(names[56], QStringLiteral("Window6.ComboBox1(9)"));
+  for (const QString& name : names) EXPECT_FALSE(name.isEmpty());
 }
 
 TEST(TemplateConversion, EveryColumnReachesItsSettingAndComesBack) {
@@ -120,7 +180,7 @@ TEST(TemplateConversion, RegistrationWritesEverySettingInItsForm) {
   s.paperSizeName = QStringLiteral("A4");
   s.pageHeightMm = QStringLiteral("297");
   s.pageWidthMm = QStringLiteral("210");
-  s.pdfCrop = -1;  // a popup without a chosen entry
+  s.pdfCrop = std::nullopt;  // a popup without a chosen entry
   s.cellFrame = false;
   const Template t = templateFromJob(QStringLiteral("名称未設定"), s);
   const QStringList expected{
@@ -136,33 +196,109 @@ TEST(TemplateConversion, RegistrationWritesEverySettingInItsForm) {
   for (int k = 41; k < Template::kColumnCount; ++k) EXPECT_TRUE(t.columns[size_t(k)].isEmpty()) << k;
 }
 
-// An odd text in a column -> what the setting becomes, and the column's text
-// when the setting is registered again.
+// Templates through a load and a registration: one the program registers
+// comes back text for text; in an odd one each column comes back as the
+// setting it loads as, so no stored setting is lost. Each case changes the
+// sample (an export template with every column set) in the columns given.
+TEST(TemplateConversion, TemplatesComeBackAsTheyWereStored) {
+  struct Change {
+    int column;
+    const char* stored;
+    const char* registered;  // nullptr: the stored text again
+  };
+  struct Case {
+    const char* name;
+    std::vector<Change> changes;
+  };
+  const Case cases[] = {
+      {"the sample", {}},
+      {"design defaults",
+       {{col::PdfCrop, "3", nullptr}, {col::CaptionPosition, "0", nullptr}, {col::BookletKind, "0", nullptr},
+        {col::BleedOff, "0", nullptr}, {col::BleedOn, "1", nullptr}, {col::SinglePage, "1", nullptr},
+        {col::ContactSheet, "0", nullptr}, {col::ModeTab, "0", nullptr}, {col::FitCentre, "1", nullptr},
+        {col::FitProportional, "0", nullptr}, {col::FlowVertical, "1", nullptr},
+        {col::FlowHorizontal, "0", nullptr}, {col::CutAndStack, "0", nullptr}}},
+      {"every popup on its last row",
+       {{col::PdfCrop, "6", nullptr}, {col::CaptionPosition, "2", nullptr}, {col::SpreadBinding, "1", nullptr},
+        {col::BookletKind, "3", nullptr}, {col::BookletBinding, "1", nullptr}, {col::TwoUpKind, "1", nullptr},
+        {col::HeadDirection, "5", nullptr}}},
+      {"popups without a row", {{col::PdfCrop, "-1", nullptr}, {col::HeadDirection, "-1", nullptr}}},
+      {"rows the popups lack choose none",
+       {{col::PdfCrop, "7", "-1"}, {col::HeadDirection, "9", "-1"}, {col::CaptionPosition, "3", "-1"},
+        {col::SpreadBinding, "99999999999", "-1"}, {col::BookletKind, "-2", "-1"}}},
+      {"index texts read as their leading number",
+       {{col::PdfCrop, "2.9", "2"}, {col::TwoUpKind, "1rows", "1"}, {col::BookletKind, "abc", "0"},
+        {col::HeadDirection, "", "0"}}},
+      {"a tab the tabs lack leaves the mode", {{col::ModeTab, "7", "0"}}},
+      {"texts with units, expressions and blanks stay",
+       {{col::Bleed, "12mm", nullptr}, {col::PageWidth, "210 mm", nullptr}, {col::ScaleWidth, "100+200", nullptr},
+        {col::OffsetVertical, " 3 ", nullptr}, {col::TwoUpGap, "2*3", nullptr}, {col::Gutter, "abc", nullptr}}},
+      {"empty fields stay empty",
+       {{col::PageHeight, "", nullptr}, {col::Bleed, "", nullptr}, {col::MultiUpRows, "", nullptr},
+        {col::PaperSizeName, "", nullptr}, {col::TwoUpGap, "", nullptr}, {47, "", nullptr}}},
+      {"both bleed buttons on: the last", {{col::BleedOff, "1", "0"}, {col::BleedOn, "1", nullptr}}},
+      {"neither bleed button on: the group as it was",
+       {{col::BleedOff, "0", nullptr}, {col::BleedOn, "0", "1"}}},
+      {"two paste kinds on: the last",
+       {{col::SinglePage, "1", "0"}, {col::ContactSheet, "1", "0"}, {col::SpreadPages, "1", nullptr}}},
+      {"no paste kind on: the group as it was",
+       {{col::SinglePage, "0", "1"}, {col::ContactSheet, "0", nullptr}, {col::SpreadPages, "0", nullptr}}},
+      {"both sides on: the last", {{col::MultiUpOneSided, "1", "0"}, {col::MultiUpTwoSided, "1", nullptr}}},
+      {"two fit buttons on stay on", {{col::FitCentre, "1", nullptr}, {col::FitProportional, "1", nullptr}}},
+      {"every fit button on", {{col::FitCentre, "1", nullptr}, {col::FitFrame, "1", nullptr}}},
+      {"no fit button on", {{col::FitProportional, "0", nullptr}}},
+      {"both flows on: the first",
+       {{col::FlowVertical, "1", nullptr}, {col::FlowHorizontal, "1", "0"}, {col::CutAndStack, "0", nullptr}}},
+      {"no multi-up toggle on", {{col::FlowHorizontal, "0", nullptr}, {col::CutAndStack, "0", nullptr}}},
+      {"cut-and-stack alone revives vertical", {{col::FlowHorizontal, "0", nullptr}, {col::FlowVertical, "0", "1"}}},
+      {"flags other than 1 are off",
+       {{col::TransparentBackground, "true", "0"}, {col::CentreCut, " 1", "0"}, {col::FitProportional, "01", "0"}}},
+      {"two-up one-sided", {{col::TwoUpOneSided, "1", nullptr}}},
+      {"an export template with empty output settings",
+       {{41, "", nullptr}, {42, "", nullptr}, {56, "", nullptr}}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Template stored = sampleTemplate();
+    Template expected = stored;
+    for (const Change& change : c.changes) {
+      stored.columns[size_t(change.column)] = QString::fromUtf8(change.stored);
+      expected.columns[size_t(change.column)] = QString::fromUtf8(change.registered ? change.registered : change.stored);
+    }
+    const Template back = roundTrip(stored);
+    for (int k = 0; k < Template::kColumnCount; ++k) {
+      EXPECT_EQ(back.columns[size_t(k)].toStdString(), expected.columns[size_t(k)].toStdString()) << "column " << k;
+    }
+    // Once registered, a template comes back unchanged.
+    EXPECT_EQ(roundTrip(back), back);
+  }
+}
+
+// An odd text in a column -> what the setting becomes.
 TEST(TemplateConversion, OddTextsReadAsTheLoadReadsThem) {
   struct Case {
     int column;
     const char* stored;
     const char* reached;
-    const char* registered;
   };
   const ColumnCase* byColumn[Template::kColumnCount] = {};
   const std::vector<ColumnCase> table = columnTable();
   for (const ColumnCase& c : table) byColumn[c.column] = &c;
   const Case cases[] = {
-      {col::PdfCrop, "2.9", "2", "2"},
-      {col::ModeTab, "2.9", "2", "2"},
-      {col::HeadDirection, "-1", "-1", "-1"},
-      {col::CaptionPosition, "abc", "0", "0"},
-      {col::BookletKind, "", "0", "0"},
-      {col::TwoUpKind, "3rows", "3", "3"},
-      {col::SpreadBinding, "99999999999", "-1", "-1"},
-      {col::TransparentBackground, "true", "0", "0"},
-      {col::CentreCut, " 1", "0", "0"},
-      {col::BleedOn, "", "0", "0"},
-      {col::FitCentre, "01", "0", "0"},
-      {col::PaperSizeName, "a4", "a4", "a4"},  // the window chooses "A4" for it
-      {col::Bleed, " 3 mm", " 3 mm", " 3 mm"},
-      {col::TwoUpGap, "2*3", "2*3", "2*3"},
+      {col::PdfCrop, "2.9", "2"},
+      {col::ModeTab, "2.9", "2"},
+      {col::HeadDirection, "-1", "-1"},
+      {col::CaptionPosition, "abc", "0"},
+      {col::BookletKind, "", "0"},
+      {col::TwoUpKind, "3rows", "-1"},        // a row the popup lacks
+      {col::SpreadBinding, "99999999999", "-1"},
+      {col::ModeTab, "-1", "0"},              // a tab the tabs lack: the mode as it was
+      {col::TransparentBackground, "true", "0"},
+      {col::CentreCut, " 1", "0"},
+      {col::FitCentre, "01", "0"},
+      {col::PaperSizeName, "a4", "a4"},  // the workspace matches it with its sizes
+      {col::Bleed, " 3 mm", " 3 mm"},
+      {col::TwoUpGap, "2*3", "2*3"},     // the workspace evaluates it as its field does
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(std::to_string(c.column) + " " + c.stored);
@@ -170,7 +306,6 @@ TEST(TemplateConversion, OddTextsReadAsTheLoadReadsThem) {
     t.columns[size_t(c.column)] = QString::fromUtf8(c.stored);
     const JobSettings s = jobSettingsFromTemplate(t, JobSettings{});
     EXPECT_EQ(byColumn[c.column]->setting(s).toStdString(), std::string(c.reached));
-    EXPECT_EQ(templateFromJob(t.name(), s).columns[size_t(c.column)].toStdString(), std::string(c.registered));
   }
 }
 
@@ -191,11 +326,14 @@ TEST(TemplateConversion, IndexesAreTheLeadingNumberTruncated) {
 
 TEST(TemplateConversion, TwoUpTwoSidedIsTheOppositeOfColumn38) {
   for (const char* text : {"1", "0", "", "yes"}) {
-    Template t = sampleTemplate();
-    t.columns[col::TwoUpOneSided] = QString::fromUtf8(text);
-    const JobSettings s = jobSettingsFromTemplate(t, JobSettings{});
-    EXPECT_EQ(s.twoUpTwoSided, !s.twoUpOneSided) << text;
-    EXPECT_EQ(s.twoUpOneSided, std::string(text) == "1") << text;
+    for (const Sides before : {Sides::OneSided, Sides::TwoSided}) {
+      Template t = sampleTemplate();
+      t.columns[col::TwoUpOneSided] = QString::fromUtf8(text);
+      JobSettings current;
+      current.twoUpSides = before;
+      const JobSettings s = jobSettingsFromTemplate(t, current);
+      EXPECT_EQ(s.twoUpSides, std::string(text) == "1" ? Sides::OneSided : Sides::TwoSided) << text;
+    }
   }
 }
 
@@ -226,21 +364,27 @@ TEST(TemplateConversion, WhatATemplateDoesNotHoldComesFromTheCurrentSettings) {
 }
 
 // A template of an older file with fewer than 57 items: empty texts, flags
-// off, indexes 0, and the output settings kept.
+// off (radio groups as they were), popup rows 0, and the output settings kept.
 TEST(TemplateConversion, EmptyColumnsApplyAsEmptyTexts) {
   Template t;
   t.columns[col::Name] = QStringLiteral("old");
   JobSettings current;
   current.outputSettings.presetName = QStringLiteral("[高品質印刷]");
+  current.bleed = Bleed::Off;
+  current.pasteKind = PasteKind::Spreads;
+  current.mode = Mode::TwoUp;
   const JobSettings s = jobSettingsFromTemplate(t, current);
   EXPECT_TRUE(s.pageHeightMm.isEmpty());
   EXPECT_TRUE(s.bleedMm.isEmpty());
   EXPECT_TRUE(s.paperSizeName.isEmpty());
-  EXPECT_EQ(s.pdfCrop, 0);
-  EXPECT_EQ(s.modeTab, 0);
-  EXPECT_FALSE(s.bleedOn || s.singlePage || s.fitCentre || s.flowVertical || s.multiUpOneSided);
-  EXPECT_FALSE(s.twoUpOneSided);
-  EXPECT_TRUE(s.twoUpTwoSided);
+  EXPECT_EQ(s.pdfCrop, PdfCrop::VisibleLayers);
+  EXPECT_EQ(s.mode, Mode::Paste);
+  EXPECT_EQ(s.bleed, Bleed::Off);
+  EXPECT_EQ(s.pasteKind, PasteKind::Spreads);
+  EXPECT_EQ(s.multiUpSides, Sides::OneSided);
+  EXPECT_FALSE(s.fit);
+  EXPECT_EQ(s.multiUpOrder, MultiUpOrder::None);
+  EXPECT_EQ(s.twoUpSides, Sides::TwoSided);
   EXPECT_FALSE(s.exportPdf);
   EXPECT_EQ(s.outputSettings.presetName, QStringLiteral("[高品質印刷]"));
 }
@@ -263,17 +407,14 @@ TEST(TemplateConversion, TheFitFlagsDecideWhichFieldsApply) {
     t.columns[col::FitCentre] = QString::fromUtf8(c.centre);
     t.columns[col::FitFrame] = QString::fromUtf8(c.frame);
     t.columns[col::FitProportional] = QString::fromUtf8(c.proportional);
-    JobSettings current;
-    current.scaleFieldsEnabled = !c.scales;
-    current.offsetFieldsEnabled = !c.offsets;
-    const JobSettings s = jobSettingsFromTemplate(t, current);
-    EXPECT_EQ(s.scaleFieldsEnabled, c.scales) << c.centre << c.frame << c.proportional;
-    EXPECT_EQ(s.offsetFieldsEnabled, c.offsets) << c.centre << c.frame << c.proportional;
+    const JobSettings s = jobSettingsFromTemplate(t, JobSettings{});
+    EXPECT_EQ(s.scaleFieldsApply(), c.scales) << c.centre << c.frame << c.proportional;
+    EXPECT_EQ(s.offsetFieldsApply(), c.offsets) << c.centre << c.frame << c.proportional;
   }
 }
 
-// Flags of columns 29..33 -> the multi-up order a load ends with: the toggle
-// rule with the first toggle on as sender; none on empties the label.
+// Flags of columns 29..33 -> the multi-up order a load ends with: as the
+// toggle rule leaves it with the first toggle on as sender; none on: no order.
 TEST(TemplateConversion, MultiUpOrderAfterALoad) {
   const std::pair<std::array<const char*, 5>, const char*> cases[] = {
       {{"1", "0", "0", "0", "1"}, "垂直展開片面"},
@@ -288,10 +429,26 @@ TEST(TemplateConversion, MultiUpOrderAfterALoad) {
   for (const auto& [flags, label] : cases) {
     Template t = sampleTemplate();
     for (int i = 0; i < 5; ++i) t.columns[size_t(col::FlowVertical + i)] = QString::fromUtf8(flags[size_t(i)]);
+    t.columns[col::MultiUpTwoSided] = flag(t.columns[col::MultiUpOneSided] != QLatin1String("1"));
     const JobSettings s = jobSettingsFromTemplate(t, JobSettings{});
-    const MultiUpToggles toggles{s.flowVertical, s.flowHorizontal, s.cutAndStack, s.stepRepeat};
-    const MultiUpOutcome outcome =
-        applyMultiUpToggles(toggles, s.multiUpOneSided, firstMultiUpToggleOn(toggles));
-    EXPECT_EQ(outcome.orderLabel.value_or(QString()), QString::fromUtf8(label)) << label;
+    EXPECT_EQ(multiUpView(s.multiUpOrder, s.cutAndStack, s.multiUpSides == Sides::OneSided).orderLabel,
+              QString::fromUtf8(label))
+        << label;
+  }
+}
+
+// Every combination of the four multi-up flags loads as the toggle rule
+// settles them with the first toggle on as its sender.
+TEST(TemplateConversion, MultiUpTogglesLoadAsTheirRuleSettlesThem) {
+  for (int bits = 0; bits < 16; ++bits) {
+    const MultiUpToggles stored{(bits & 1) != 0, (bits & 2) != 0, (bits & 4) != 0, (bits & 8) != 0};
+    Template t = sampleTemplate();
+    t.columns[col::FlowVertical] = flag(stored.flowVertical);
+    t.columns[col::FlowHorizontal] = flag(stored.flowHorizontal);
+    t.columns[col::CutAndStack] = flag(stored.cutAndStack);
+    t.columns[col::StepRepeat] = flag(stored.stepRepeat);
+    const MultiUpToggles settled = applyMultiUpToggles(stored, true, firstMultiUpToggleOn(stored)).toggles;
+    const JobSettings s = jobSettingsFromTemplate(t, JobSettings{});
+    EXPECT_EQ(multiUpToggles(s.multiUpOrder, s.cutAndStack), settled) << bits;
   }
 }

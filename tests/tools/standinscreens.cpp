@@ -40,9 +40,9 @@ struct Sample {
 
 Sample booklet() {
   Sample s{{}, 8, 148, 210, false};
-  s.settings.modeTab = 1;
-  s.settings.bookletKind = 0;
-  s.settings.bookletBinding = 0;
+  s.settings.mode = Mode::Booklet;
+  s.settings.bookletKind = BookletKind::SaddleStitch;
+  s.settings.bookletBinding = BindingSide::Left;
   s.settings.pageWidthMm = QStringLiteral("148");
   s.settings.pageHeightMm = QStringLiteral("210");
   s.settings.bleedMm = QStringLiteral("3");
@@ -51,17 +51,14 @@ Sample booklet() {
 
 Sample multiUp() {
   Sample s{{}, 16, 91, 55, true};
-  s.settings.modeTab = 2;
+  s.settings.mode = Mode::MultiUp;
   s.settings.multiUpRows = QStringLiteral("4");
   s.settings.multiUpColumns = QStringLiteral("2");
-  s.settings.flowVertical = false;
-  s.settings.flowHorizontal = true;
-  s.settings.multiUpOneSided = true;
-  s.settings.multiUpTwoSided = false;
+  s.settings.multiUpOrder = MultiUpOrder::Horizontal;
+  s.settings.multiUpSides = Sides::OneSided;
   s.settings.pageWidthMm = QStringLiteral("91");
   s.settings.pageHeightMm = QStringLiteral("55");
-  s.settings.bleedOn = false;
-  s.settings.bleedOff = true;
+  s.settings.bleed = Bleed::Off;
   s.settings.bleedMm = QStringLiteral("0");
   return s;
 }

@@ -12,6 +12,7 @@
 #include "templates/papersizelist.h"
 #include "templates/settingsfiles.h"
 #include "templates/templatecolumns.h"
+#include "templates/templateconversion.h"
 #include "templates/templatelist.h"
 #include "workspace/workspace.h"
 
@@ -185,7 +186,101 @@ TEST(SheetState, PageButtonsStepWithinTheCount) {
   EXPECT_EQ(fresh.sheet.spread, 1);
   EXPECT_EQ(fresh.sheet.totalSpread, 2);
   EXPECT_EQ(fresh.sheet.pageNumberLabels, QStringList{QString()});
-  EXPECT_TRUE(fresh.outputSettings.isEmpty());
+  EXPECT_TRUE(fresh.settings().outputSettings.isEmpty());
+}
+
+// ---------------------------------------------------------------------------
+// The job's settings
+
+namespace {
+
+// The changes the workspace tells, in order.
+struct SettingsChanges {
+  explicit SettingsChanges(Workspace& workspace) {
+    QObject::connect(&workspace, &Workspace::settingsChanged, [this](SettingsChange how) { told.push_back(how); });
+  }
+  std::vector<SettingsChange> told;
+};
+
+}  // namespace
+
+TEST(WorkspaceSettings, StartAsTheDesignDefaultsAndTellEveryChange) {
+  Workspace workspace;
+  EXPECT_TRUE(workspace.settings() == JobSettings{});
+  SettingsChanges changes(workspace);
+  workspace.editSettings([](JobSettings& s) { s.bleedMm = QStringLiteral("5"); });
+  EXPECT_EQ(workspace.settings().bleedMm, QStringLiteral("5"));
+  // An edit that changes nothing is no change; a replacement always is one.
+  workspace.editSettings([](JobSettings& s) { s.bleedMm = QStringLiteral("5"); });
+  workspace.setSettings(workspace.settings(), SettingsChange::Replaced);
+  OutputSettings pressQuality;
+  pressQuality.presetName = QStringLiteral("[プレス品質]");
+  workspace.setOutputSettings(pressQuality);
+  EXPECT_EQ(workspace.settings().outputSettings.presetName, QStringLiteral("[プレス品質]"));
+  EXPECT_EQ(changes.told,
+            (std::vector<SettingsChange>{SettingsChange::Edited, SettingsChange::Replaced, SettingsChange::Edited}));
+}
+
+// A change of the mode starts the preview at its first sheet; other
+// changes keep the sheet on show.
+TEST(WorkspaceSettings, ANewModeStartsAtTheFirstSheet) {
+  Workspace workspace;
+  workspace.sheet.spread = 4;
+  workspace.editSettings([](JobSettings& s) { s.bookletKind = BookletKind::FoldBinding; });
+  EXPECT_EQ(workspace.sheet.spread, 4);
+  workspace.editSettings([](JobSettings& s) { s.mode = Mode::MultiUp; });
+  EXPECT_EQ(workspace.sheet.spread, 1);
+  workspace.sheet.spread = 3;
+  workspace.setSettings(workspace.settings(), SettingsChange::Replaced);
+  EXPECT_EQ(workspace.sheet.spread, 3);
+}
+
+// A template load needs no window: the template's settings over the current
+// ones, the size name matched with the workspace's sizes, the two-up gap
+// evaluated as its field evaluates it. (templates/templateconversion_test.cpp
+// holds the column table.)
+TEST(WorkspaceSettings, ATemplateLoadsWithoutAWindow) {
+  struct Case {
+    const char* stored;
+    const char* name;  // after the load
+  };
+  const Case cases[] = {
+      {"A4", "A4"}, {"a4", "A4"}, {"はがき", "はがき"}, {"サイズ編集…", ""}, {"Z9", ""}, {"", ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.stored);
+    Workspace workspace;  // the built-in sizes, the editor entry last
+    workspace.editSettings([](JobSettings& s) {
+      s.paperSizeName = QStringLiteral("B5");
+      s.cellFrame = false;
+    });
+    JobSettings stored;
+    stored.paperSizeName = QString::fromUtf8(c.stored);
+    stored.pageHeightMm = QStringLiteral("300");
+    stored.twoUpGapMm = QStringLiteral("2*3");
+    stored.mode = Mode::TwoUp;
+    SettingsChanges changes(workspace);
+    workspace.loadTemplate(templateFromJob(QStringLiteral("t"), stored));
+    EXPECT_EQ(changes.told, std::vector<SettingsChange>{SettingsChange::Replaced});
+    const JobSettings& s = workspace.settings();
+    EXPECT_EQ(s.paperSizeName, QString::fromUtf8(c.name));
+    EXPECT_EQ(s.pageHeightMm, QStringLiteral("300"));
+    EXPECT_EQ(s.twoUpGapMm, QStringLiteral("6"));
+    EXPECT_TRUE(s.mode == Mode::TwoUp);
+    EXPECT_FALSE(s.cellFrame);  // no template holds it
+  }
+  // Two sizes of one name: the first. Fewer than two entries: the name stays.
+  Workspace twice;
+  twice.paperSizes().setSizes({{"a4", "297", "210", false}, {"A4", "297", "210", false}, {"サイズ編集…", "", "", false}});
+  JobSettings stored;
+  stored.paperSizeName = QStringLiteral("A4");
+  twice.loadTemplate(templateFromJob(QStringLiteral("t"), stored));
+  EXPECT_EQ(twice.settings().paperSizeName, QStringLiteral("a4"));
+  Workspace none;
+  none.paperSizes().setSizes({{"サイズ編集…", "", "", false}});
+  none.editSettings([](JobSettings& s) { s.paperSizeName = QStringLiteral("サイズ編集…"); });
+  none.loadTemplate(templateFromJob(QStringLiteral("t"), stored));
+  EXPECT_EQ(none.settings().paperSizeName, QStringLiteral("サイズ編集…"));
 }
 
 TEST_F(WorkspaceFiles, AFirstStartKeepsTheBuiltInSizesAndHasNoTemplates) {

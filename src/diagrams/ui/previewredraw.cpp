@@ -7,6 +7,23 @@
 
 namespace plakato {
 
+namespace {
+
+// The setting a diagram lowers.
+QString& loweredSetting(JobSettings& settings, diagrams::SettingField field) {
+  switch (field) {
+    case diagrams::SettingField::PageWidth: return settings.pageWidthMm;
+    case diagrams::SettingField::ContactColumns: return settings.contactColumns;
+    case diagrams::SettingField::ContactRows: return settings.contactRows;
+    case diagrams::SettingField::MultiUpColumns: return settings.multiUpColumns;
+    case diagrams::SettingField::MultiUpRows: return settings.multiUpRows;
+    case diagrams::SettingField::TwoUpGap: return settings.twoUpGapMm;
+  }
+  Q_UNREACHABLE();
+}
+
+}  // namespace
+
 PreviewRedraw::PreviewRedraw(MainWindow& window, Workspace& workspace)
     : QObject(&window), window_(window), workspace_(workspace) {}
 
@@ -16,19 +33,16 @@ void PreviewRedraw::redraw() {
     return;
   }
   drawing_ = true;
-  // A redraw's own writes settle in one more pass at most (the gap it writes
-  // as "0" draws the same picture again); a few passes bound the rest.
-  for (int pass = 0; pass < 3; ++pass) {
+  do {
     requestedWhileDrawing_ = false;
     drawOnce();
-    if (!requestedWhileDrawing_) break;
-  }
+  } while (requestedWhileDrawing_);
   drawing_ = false;
 }
 
 void PreviewRedraw::drawOnce() {
   diagrams::PreviewInput input;
-  input.settings = window_.jobSettings();
+  input.settings = workspace_.settings();
   const FileListModel& files = workspace_.files();
   input.listRows = files.count();
   input.filePreview = window_.filePreviewOn();
@@ -39,7 +53,7 @@ void PreviewRedraw::drawOnce() {
   const diagrams::PreviewOutcome outcome = diagrams::drawPreview(input, workspace_.sheet);
   for (const diagrams::Correction& step : outcome.corrections) {
     if (step.kind == diagrams::Correction::Kind::Write) {
-      window_.writeSettingField(step.field, step.text);
+      workspace_.editSettings([&step](JobSettings& s) { loweredSetting(s, step.field) = step.text; });
     } else {
       dialogs().message(step.text);
     }

@@ -1,13 +1,15 @@
 #pragma once
 // The main window's preview redraw: on every request of the window
-// (MainWindow::previewRedrawRequested()) it draws the preview from the job as
-// the window and the workspace hold it (diagrams/preview.h), lowers the
-// fields the diagram lowers, tells the operator through the dialog seam, and
-// shows the result in the window's preview area.
+// (MainWindow::previewRedrawRequested()) it draws the preview from the
+// workspace's settings and file list (diagrams/preview.h), writes the fields
+// the diagram lowers into the workspace's settings and tells the operator
+// through the dialog seam, one step after the other, and shows the result in
+// the window's preview area. The picture is drawn with the lowered values
+// already, so the lowered settings are not drawn again.
 //
-// A request that comes while a redraw is under way (writing the two-up gap
-// asks for one) is drawn once that redraw has ended, from the job as it then
-// stands.
+// A request that comes while a redraw is under way (a message keeps the
+// event loop turning) is drawn once that redraw has ended, from the job as
+// it then stands.
 
 #include <QObject>
 

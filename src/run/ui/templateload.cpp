@@ -1,17 +1,17 @@
 #include "run/ui/templateload.h"
 
-#include "mainwindow/mainwindow.h"
 #include "run/ui/outputsettingssheet.h"
 #include "templates/templateconversion.h"
+#include "workspace/workspace.h"
 
 namespace plakato {
 
-void loadTemplate(MainWindow& window, const Template& t, OutputSheetAfterLoad sheet) {
-  window.showJobSettings(jobSettingsFromTemplate(t, window.jobSettings()));
+void loadTemplate(Workspace& workspace, const Template& t, QWidget* mainWindow, OutputSheetAfterLoad sheet) {
+  workspace.loadTemplate(t);
   // Turning the export switch on has shown the sheet with the template's
   // output settings; the unattended run leaves none open.
   if (sheet == OutputSheetAfterLoad::Close && templateFlagOn(t.columns[templatecolumn::ExportPdf])) {
-    if (OutputSettingsSheet* live = OutputSettingsSheet::liveSheet(&window)) live->close();
+    if (OutputSettingsSheet* live = OutputSettingsSheet::liveSheet(mainWindow)) live->close();
   }
 }
 

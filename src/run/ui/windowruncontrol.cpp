@@ -44,13 +44,13 @@ OutputSettingsSheet* WindowRunControl::showOutputSettings() {
   std::optional<QString> firstFileName;
   if (files.count() > 0) firstFileName = files.row(0).name;
   OutputSettingsSheet* sheet =
-      OutputSettingsSheet::showSheet(window_, workspace_->outputSettings, firstFileName, layout());
+      OutputSettingsSheet::showSheet(window_, workspace_->settings().outputSettings, firstFileName, layout());
   if (opening) {  // a sheet that was open already is connected
     connect(sheet, &OutputSettingsSheet::stored, this,
-            [this](const OutputSettings& settings) { workspace_->outputSettings = settings; });
+            [this](const OutputSettings& settings) { workspace_->setOutputSettings(settings); });
     connect(sheet, &OutputSettingsSheet::cancelled, this, [this](bool incomplete) {
-      // Switching off runs the switch's handler, which disables "PDF書出し".
-      if (incomplete) window_->setExportPdf(false);
+      // The export switch goes off; the window shows it with "PDF書出し" disabled.
+      if (incomplete) workspace_->editSettings([](JobSettings& s) { s.exportPdf = false; });
     });
   }
   return sheet;
@@ -65,11 +65,10 @@ void WindowRunControl::runButtonPressed() {
 }
 
 RunReport WindowRunControl::runWindowJob(RunStart start) {
-  // The job is read from the window and the workspace now. The progress
-  // window keeps the operator away from them until the imposition has ended,
-  // so the export switch and the output settings read here are also those
-  // after it.
-  Job job{window_->jobSettings(), workspace_->files().rows()};
+  // The job is read from the workspace now. The progress window keeps the
+  // operator away from it until the imposition has ended, so the export
+  // switch and the output settings read here are also those after it.
+  Job job{workspace_->settings(), workspace_->files().rows()};
   RunSteps steps;
   steps.impose = [this](const Job& j) {
     const EngineResult result =
@@ -111,7 +110,7 @@ StartupPreferences WindowRunControl::startupPreferences() {
 }
 
 void WindowRunControl::loadStartupTemplate(const Template& t) {
-  loadTemplate(*window_, t, OutputSheetAfterLoad::Close);
+  loadTemplate(*workspace_, t, window_, OutputSheetAfterLoad::Close);
 }
 
 bool WindowRunControl::findLayoutApplication() { return session_.findApplication(); }

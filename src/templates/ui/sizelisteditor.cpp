@@ -5,7 +5,7 @@
 #include "common/numbers.h"
 #include "common/pictures.h"
 #include "common/ui/uifont.h"
-#include "mainwindow/fieldarithmetic.h"
+#include "common/fieldarithmetic.h"
 #include "templates/ui/editorlist.h"
 #include "ui_sizelisteditor.h"
 

@@ -1,11 +1,11 @@
 #pragma once
 // The template manager "テンプレート": the saved templates by name, worked on
-// as a copy. "登録" registers the main window's current job as a new
+// as a copy. "登録" registers the current job (the workspace's settings) as a new
 // template "名称未設定" at the end of the list and starts editing its name;
 // a double-click renames a template in place (any text, an empty one or a
 // repeated one included); rows are reordered by dragging; "選択リスト削除"
 // deletes the selected template; "設定" hands the list back and applies the
-// selected template to the main window; "閉じる" hands the list back. Both
+// selected template to the job; "閉じる" hands the list back. Both
 // hide the manager, which writes no file.
 //
 // Only the name shows; the other 56 columns of every template go along with
@@ -33,8 +33,8 @@ class TemplateManager : public EditorWindow {
   Q_OBJECT
 
  public:
-  // Where registration reads the job from: the main window's settings as
-  // they stand, with the output settings.
+  // Where registration reads the job from: the workspace's settings as they
+  // stand, the output settings among them.
   using JobSource = std::function<JobSettings()>;
 
   // The manager over the main window (its parent); not shown yet.

@@ -123,7 +123,7 @@ class ImposeRunTest : public QObject {
     ScopedDialogs dialogs;
     RecordingLayout layout;
     Job job = threeRowJob();
-    job.settings.modeTab = 1;  // saddle stitch, here without an engine
+    job.settings.mode = Mode::Booklet;  // saddle stitch, here without an engine
     const EngineTable engines = replacingEngine(standardEngines(), EngineKind::SaddleStitchLeft, {});
     QVERIFY(!runImposition(mainWindow_, job, layout, engines).imposed);
     QCOMPARE(layout.operations(), QStringList{"activateSelf"});

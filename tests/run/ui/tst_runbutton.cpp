@@ -72,10 +72,11 @@ class RunButtonTest : public QObject {
     w.addRows(rows);
     if (!applicationKnown) w.session.setApplicationName(QString());
     // The switch and the settings as a template load leaves them: no sheet.
-    w.workspace.outputSettings = completeOutputSettings(noInddSave);
+    w.workspace.setOutputSettings(completeOutputSettings(noInddSave));
     {
-      const QSignalBlocker quiet(w.c().exportPdfCheck);
-      w.c().exportPdfCheck->setChecked(exportOn);
+      // The window's signals held back: the switch shows no sheet.
+      const QSignalBlocker quiet(w.window.get());
+      w.workspace.editSettings([exportOn](JobSettings& settings) { settings.exportPdf = exportOn; });
     }
     if (!failing.isEmpty()) w.layout.failOn(failing);
 
@@ -89,7 +90,7 @@ class RunButtonTest : public QObject {
     QCOMPARE(w.runControl->lastReport().message, messages.first());
     for (const RecordedCall& call : w.layout.callsOf("exportPdf") + w.layout.callsOf("saveDocument")) {
       QCOMPARE(call.arguments.first(), QStringLiteral("report-imposed"));
-      QCOMPARE(call.arguments.mid(1), w.workspace.outputSettings.toList());
+      QCOMPARE(call.arguments.mid(1), w.workspace.settings().outputSettings.toList());
     }
   }
 
@@ -99,10 +100,11 @@ class RunButtonTest : public QObject {
     OutputSettings s = completeOutputSettings();
     s.askPdfFolder = QStringLiteral("1");
     s.askInddFolder = QStringLiteral("1");
-    w.workspace.outputSettings = s;
+    w.workspace.setOutputSettings(s);
     {
-      const QSignalBlocker quiet(w.c().exportPdfCheck);
-      w.c().exportPdfCheck->setChecked(true);
+      // The window's signals held back: the switch shows no sheet.
+      const QSignalBlocker quiet(w.window.get());
+      w.workspace.editSettings([](JobSettings& settings) { settings.exportPdf = true; });
     }
     w.layout.failOn("makeSinglePageDocument");
     w.c().runButton->click();
@@ -115,10 +117,11 @@ class RunButtonTest : public QObject {
     w.addRows(1);
     OutputSettings s = completeOutputSettings();
     s.nameParts.fill(kNoNamePart);
-    w.workspace.outputSettings = s;
+    w.workspace.setOutputSettings(s);
     {
-      const QSignalBlocker quiet(w.c().exportPdfCheck);
-      w.c().exportPdfCheck->setChecked(true);
+      // The window's signals held back: the switch shows no sheet.
+      const QSignalBlocker quiet(w.window.get());
+      w.workspace.editSettings([](JobSettings& settings) { settings.exportPdf = true; });
     }
     w.c().runButton->click();
     QCOMPARE(w.dialogs->messages,
@@ -250,9 +253,9 @@ class RunButtonTest : public QObject {
     sheet->storeButton()->click();
     flushDeletes();
     QVERIFY(!OutputSettingsSheet::liveSheet(w.window.get()));
-    QCOMPARE(w.workspace.outputSettings.presetName, QStringLiteral("[プレス品質]"));
-    QCOMPARE(w.workspace.outputSettings.pdfFolder, QStringLiteral("/chosen/pdf"));
-    QCOMPARE(w.workspace.outputSettings.noInddSave, QStringLiteral("1"));
+    QCOMPARE(w.workspace.settings().outputSettings.presetName, QStringLiteral("[プレス品質]"));
+    QCOMPARE(w.workspace.settings().outputSettings.pdfFolder, QStringLiteral("/chosen/pdf"));
+    QCOMPARE(w.workspace.settings().outputSettings.noInddSave, QStringLiteral("1"));
     QVERIFY(w.c().exportPdfCheck->isChecked());
     QVERIFY(w.c().exportSettingsButton->isEnabled());
   }
@@ -269,8 +272,8 @@ class RunButtonTest : public QObject {
     QFETCH(bool, complete);
     QFETCH(bool, switchAfter);
     RunWindow w;
-    if (complete) w.workspace.outputSettings = completeOutputSettings();
-    const OutputSettings before = w.workspace.outputSettings;
+    if (complete) w.workspace.setOutputSettings(completeOutputSettings());
+    const OutputSettings before = w.workspace.settings().outputSettings;
     w.c().exportPdfCheck->click();
     OutputSettingsSheet* sheet = OutputSettingsSheet::liveSheet(w.window.get());
     QVERIFY(sheet);
@@ -279,25 +282,25 @@ class RunButtonTest : public QObject {
     QVERIFY(!OutputSettingsSheet::liveSheet(w.window.get()));
     QCOMPARE(w.c().exportPdfCheck->isChecked(), switchAfter);
     QCOMPARE(w.c().exportSettingsButton->isEnabled(), switchAfter);
-    QCOMPARE(w.workspace.outputSettings, before);
+    QCOMPARE(w.workspace.settings().outputSettings, before);
     QVERIFY(w.dialogs->messages.isEmpty());
   }
 
   void switchingOffKeepsTheSettingsAndAnOpenSheet() {
     RunWindow w;
-    w.workspace.outputSettings = completeOutputSettings();
+    w.workspace.setOutputSettings(completeOutputSettings());
     w.c().exportPdfCheck->click();
     OutputSettingsSheet* sheet = OutputSettingsSheet::liveSheet(w.window.get());
     QVERIFY(sheet);
     w.c().exportPdfCheck->setChecked(false);  // by code: the handler runs too
     QVERIFY(!w.c().exportSettingsButton->isEnabled());
     QCOMPARE(OutputSettingsSheet::liveSheet(w.window.get()), sheet);
-    QCOMPARE(w.workspace.outputSettings, completeOutputSettings());
+    QCOMPARE(w.workspace.settings().outputSettings, completeOutputSettings());
   }
 
   void offAndOnAgainShowsTheKeptSettings() {
     RunWindow w;
-    w.workspace.outputSettings = completeOutputSettings();
+    w.workspace.setOutputSettings(completeOutputSettings());
     w.c().exportPdfCheck->click();
     OutputSettingsSheet::liveSheet(w.window.get())->cancelButton()->click();
     flushDeletes();
@@ -311,10 +314,11 @@ class RunButtonTest : public QObject {
 
   void theButtonShowsTheSheetAndLeavesTheSwitch() {
     RunWindow w;
-    w.workspace.outputSettings = completeOutputSettings();
+    w.workspace.setOutputSettings(completeOutputSettings());
     {
-      const QSignalBlocker quiet(w.c().exportPdfCheck);
-      w.c().exportPdfCheck->setChecked(true);
+      // The window's signals held back: the switch shows no sheet.
+      const QSignalBlocker quiet(w.window.get());
+      w.workspace.editSettings([](JobSettings& settings) { settings.exportPdf = true; });
     }
     w.c().exportSettingsButton->setEnabled(true);
     w.c().exportSettingsButton->click();

@@ -63,7 +63,7 @@ class TemplateLoadTest : public QObject {
  private slots:
   void everyColumnReachesItsControl() {
     LoadWindow w;
-    loadTemplate(*w.window, sampleTemplate());
+    loadTemplate(w.workspace, sampleTemplate(), w.window.get());
     MainWindowControls& c = w.c();
     QCOMPARE(c.paperSizePopup->currentText(), QStringLiteral("A4"));
     const QStringList fields{c.heightField->text(),        c.widthField->text(),       c.scaleWidthField->text(),
@@ -100,18 +100,21 @@ class TemplateLoadTest : public QObject {
     QVERIFY(!c.contactRowsField->isEnabled());
     QCOMPARE(c.multiUpOrderLabel->text(), QStringLiteral("水平展開両面"));
     // Export on, with the template's settings and no sheet left open.
-    QCOMPARE(w.workspace.outputSettings, completeOutputSettings("1"));
+    QCOMPARE(w.workspace.settings().outputSettings, completeOutputSettings("1"));
     QVERIFY(c.exportPdfCheck->isChecked());
     QVERIFY(c.exportSettingsButton->isEnabled());
     flushDeletes();
     QVERIFY(!OutputSettingsSheet::liveSheet(w.window.get()));
     QVERIFY(w.dialogs->messages.isEmpty());
     // The job a run would now take is the template's.
-    const JobSettings s = w.window->jobSettings();
+    const JobSettings s = w.workspace.settings();
     QCOMPARE(s.paperSizeName, QStringLiteral("A4"));
     QCOMPARE(s.pageHeightMm, QStringLiteral("300"));
-    QCOMPARE(s.modeTab, 2);
+    QVERIFY(s.mode == Mode::MultiUp);
     QVERIFY(s.exportPdf);
+    // The controls show what the workspace holds.
+    const JobSettings shown = settingsShownBy(w.window.get(), s);
+    QVERIFY2(shown == s, qPrintable(settingsDifference(shown, s)));
   }
 
   // The preview is drawn once, after every value is written: no redraw (and
@@ -123,10 +126,10 @@ class TemplateLoadTest : public QObject {
     const int before = w.window->previewRedrawRequests();
     QList<Template> seen;
     connect(w.window.get(), &MainWindow::previewRedrawRequested, this,
-            [&] { seen << templateFromJob(t.name(), w.window->jobSettings()); });
-    loadTemplate(*w.window, t);
+            [&] { seen << templateFromJob(t.name(), w.workspace.settings()); });
+    loadTemplate(w.workspace, t, w.window.get());
     QCOMPARE(seen.size(), 1);
-    QCOMPARE(seen.first(), templateFromJob(t.name(), w.window->jobSettings()));
+    QCOMPARE(seen.first(), templateFromJob(t.name(), w.workspace.settings()));
     QCOMPARE(seen.first().columns[col::MultiUpRows], t.columns[col::MultiUpRows]);
     QCOMPARE(seen.first().columns[col::ModeTab], t.columns[col::ModeTab]);
     QCOMPARE(w.window->previewRedrawRequests(), before + 1);
@@ -152,7 +155,7 @@ class TemplateLoadTest : public QObject {
     QSignalSpy editorOpened(w.window.get(), &MainWindow::sizeListEditorRequested);
     Template t = sampleTemplate();
     t.columns[col::PaperSizeName] = name;
-    loadTemplate(*w.window, t);
+    loadTemplate(w.workspace, t, w.window.get());
     QCOMPARE(w.c().paperSizePopup->currentIndex(), index);
     QCOMPARE(editorOpened.count(), 0);
     QCOMPARE(w.c().heightField->text(), QStringLiteral("300"));
@@ -163,7 +166,7 @@ class TemplateLoadTest : public QObject {
     LoadWindow w;
     w.workspace.paperSizes().setData(w.workspace.paperSizes().index(5, 0), QStringLiteral("A4"));
     QCOMPARE(w.c().paperSizePopup->itemText(5), QStringLiteral("A4"));
-    loadTemplate(*w.window, sampleTemplate());
+    loadTemplate(w.workspace, sampleTemplate(), w.window.get());
     QCOMPARE(w.c().paperSizePopup->currentIndex(), 2);
   }
 
@@ -186,24 +189,24 @@ class TemplateLoadTest : public QObject {
     LoadWindow w;
     OutputSettings entered = completeOutputSettings("0");
     entered.presetName = QStringLiteral("[高品質印刷]");
-    w.workspace.outputSettings = entered;
+    w.workspace.setOutputSettings(entered);
     if (switchBefore) {
       w.c().exportPdfCheck->setChecked(true);  // shows the sheet
       QVERIFY(OutputSettingsSheet::liveSheet(w.window.get()));
     }
     Template t = sampleTemplate();
     t.columns[col::ExportPdf] = flag;
-    loadTemplate(*w.window, t);
+    loadTemplate(w.workspace, t, w.window.get());
     flushDeletes();
     QCOMPARE(w.c().exportPdfCheck->isChecked(), on);
     QCOMPARE(w.c().exportSettingsButton->isEnabled(), on);
-    QCOMPARE(w.workspace.outputSettings, on ? completeOutputSettings("1") : entered);
+    QCOMPARE(w.workspace.settings().outputSettings, on ? completeOutputSettings("1") : entered);
     if (on) QVERIFY(!OutputSettingsSheet::liveSheet(w.window.get()));
   }
 
   void theTemplateManagersApplyLeavesTheSheetOpen() {
     LoadWindow w;
-    loadTemplate(*w.window, sampleTemplate(), OutputSheetAfterLoad::LeaveOpen);
+    loadTemplate(w.workspace, sampleTemplate(), w.window.get(), OutputSheetAfterLoad::LeaveOpen);
     OutputSettingsSheet* sheet = OutputSettingsSheet::liveSheet(w.window.get());
     QVERIFY(sheet);
     // The sheet shows the template's settings: they were stored first.
@@ -228,7 +231,7 @@ class TemplateLoadTest : public QObject {
     w.c().transparentBackgroundCheck->setChecked(!on);
     Template t = sampleTemplate();
     t.columns[col::TransparentBackground] = text;
-    loadTemplate(*w.window, t);
+    loadTemplate(w.workspace, t, w.window.get());
     QCOMPARE(w.c().transparentBackgroundCheck->isChecked(), on);
   }
 
@@ -254,7 +257,7 @@ class TemplateLoadTest : public QObject {
     Template t = sampleTemplate();
     t.columns[col::PdfCrop] = text;
     t.columns[col::ModeTab] = text;
-    loadTemplate(*w.window, t);
+    loadTemplate(w.workspace, t, w.window.get());
     QCOMPARE(w.c().pdfCropPopup->currentIndex(), cropIndex);
     QCOMPARE(w.c().modeTabs->currentIndex(), tabIndex);
   }
@@ -279,7 +282,7 @@ class TemplateLoadTest : public QObject {
     if (twoSidedBefore) w.c().twoUpTwoSidedButton->setChecked(true);
     Template t = sampleTemplate();
     t.columns[col::TwoUpOneSided] = text;
-    loadTemplate(*w.window, t);
+    loadTemplate(w.workspace, t, w.window.get());
     QCOMPARE(w.c().twoUpOneSidedButton->isChecked(), oneSided);
     QCOMPARE(w.c().twoUpTwoSidedButton->isChecked(), !oneSided);
   }
@@ -303,7 +306,7 @@ class TemplateLoadTest : public QObject {
     w.c().twoUpGapField->setEnabled(!before);
     Template t = sampleTemplate();
     t.columns[col::CentreCut] = text;
-    loadTemplate(*w.window, t);
+    loadTemplate(w.workspace, t, w.window.get());
     QCOMPARE(w.c().centreCutCheck->isChecked(), checked);
     QCOMPARE(w.c().twoUpGapField->isEnabled(), !checked);
   }
@@ -312,7 +315,7 @@ class TemplateLoadTest : public QObject {
     LoadWindow w;
     Template t = sampleTemplate();
     for (int k = col::FlowVertical; k <= col::StepRepeat; ++k) t.columns[size_t(k)] = QStringLiteral("0");
-    loadTemplate(*w.window, t);
+    loadTemplate(w.workspace, t, w.window.get());
     QCOMPARE(w.c().multiUpOrderLabel->text(), QString());
     QVERIFY(!w.c().flowVerticalButton->isChecked());
   }
@@ -327,7 +330,7 @@ class TemplateLoadTest : public QObject {
     t.columns[col::StepRepeat] = QStringLiteral("0");
     t.columns[col::MultiUpOneSided] = QStringLiteral("0");
     t.columns[col::MultiUpTwoSided] = QStringLiteral("1");
-    loadTemplate(*w.window, t);
+    loadTemplate(w.workspace, t, w.window.get());
 
     LoadWindow byHand;
     MainWindowControls& h = byHand.c();
@@ -346,14 +349,48 @@ class TemplateLoadTest : public QObject {
     Template contact = sampleTemplate();
     contact.columns[col::SpreadPages] = QStringLiteral("0");
     contact.columns[col::ContactSheet] = QStringLiteral("1");
-    loadTemplate(*w.window, contact);
+    loadTemplate(w.workspace, contact, w.window.get());
     QVERIFY(w.c().contactRowsField->isEnabled());
     Template none = sampleTemplate();
     for (int k = col::SinglePage; k <= col::SpreadPages; ++k) none.columns[size_t(k)] = QStringLiteral("0");
-    loadTemplate(*w.window, none);
+    loadTemplate(w.workspace, none, w.window.get());
     QVERIFY(w.c().contactSheetButton->isChecked());  // the group keeps the button that was on
     QVERIFY(w.c().contactRowsField->isEnabled());
     QVERIFY(!w.c().spreadBindingPopup->isEnabled());
+  }
+
+  // Odd templates: two fit buttons on stay on (the first decides the
+  // fields); a radio group with two buttons on ends with the last, with none
+  // on as it was; the workspace holds what the window shows.
+  void oddStatesShowAsLoaded() {
+    LoadWindow w;
+    Template t = sampleTemplate();
+    const std::pair<int, const char*> columns[] = {
+        {col::FitCentre, "1"},       {col::FitFrame, "0"},        {col::FitProportional, "1"},
+        {col::BleedOff, "1"},        {col::BleedOn, "1"},         {col::SinglePage, "0"},
+        {col::ContactSheet, "0"},    {col::SpreadPages, "0"},     {col::MultiUpOneSided, "1"},
+        {col::MultiUpTwoSided, "1"},
+    };
+    for (const auto& [column, text] : columns) t.columns[size_t(column)] = QString::fromLatin1(text);
+    loadTemplate(w.workspace, t, w.window.get());
+    MainWindowControls& c = w.c();
+    QVERIFY(c.fitCentreButton->isChecked());
+    QVERIFY(!c.fitFrameButton->isChecked());
+    QVERIFY(c.fitProportionalButton->isChecked());
+    QVERIFY(c.scaleWidthField->isEnabled());
+    QVERIFY(!c.offsetVerticalField->isEnabled());
+    QVERIFY(!c.bleedOffButton->isChecked());
+    QVERIFY(c.bleedOnButton->isChecked());
+    QVERIFY(c.singlePageButton->isChecked());  // the design's, as it was
+    QVERIFY(!c.multiUpOneSidedButton->isChecked());
+    QVERIFY(c.multiUpTwoSidedButton->isChecked());
+    const JobSettings& s = w.workspace.settings();
+    QVERIFY(s.fit == (FitButton::Centre | FitButton::Proportional));
+    QVERIFY(s.bleed == Bleed::On);
+    QVERIFY(s.pasteKind == PasteKind::SinglePage);
+    QVERIFY(s.multiUpSides == Sides::TwoSided);
+    const JobSettings shown = settingsShownBy(w.window.get(), s);
+    QVERIFY2(shown == s, qPrintable(settingsDifference(shown, s)));
   }
 
   void fieldsTakeTheirTextsAsTheyStand() {
@@ -361,7 +398,7 @@ class TemplateLoadTest : public QObject {
     Template t = sampleTemplate();
     t.columns[col::Bleed] = QStringLiteral("3+2");
     t.columns[col::ScaleWidth] = QString();
-    loadTemplate(*w.window, t);
+    loadTemplate(w.workspace, t, w.window.get());
     QCOMPARE(w.c().bleedField->text(), QStringLiteral("3+2"));
     QCOMPARE(w.c().scaleWidthField->text(), QString());
   }
@@ -372,7 +409,7 @@ class TemplateLoadTest : public QObject {
     w.c().cellFrameCheck->setChecked(false);
     const QList<FileListRow> rows = w.workspace.files().rows();
     const QList<PaperSize> sizes = w.workspace.paperSizes().sizes();
-    loadTemplate(*w.window, sampleTemplate());
+    loadTemplate(w.workspace, sampleTemplate(), w.window.get());
     QCOMPARE(w.workspace.files().rows(), rows);
     QCOMPARE(w.workspace.paperSizes().sizes(), sizes);
     QVERIFY(!w.c().cellFrameCheck->isChecked());

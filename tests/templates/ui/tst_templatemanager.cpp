@@ -44,7 +44,7 @@ QStringList names(const TemplateListModel& model) { return model.names(); }
 
 // What registering the window's job now would store.
 Template registrationOf(EditorsWindow& w, const QString& name) {
-  return templateFromJob(name, w.window->jobSettings());
+  return templateFromJob(name, w.workspace.settings());
 }
 
 // The columns in which two templates differ.
@@ -58,8 +58,8 @@ QList<int> differingColumns(const Template& a, const Template& b) {
 
 // Every control of the job away from what it shows now: each text with a
 // digit added, each popup and the tabs on their next entry, each radio
-// group on its next button, each toggle and check box the other way, the
-// export switch the other way and other output settings.
+// group on its next button, each check box the other way, the toggles on
+// other states, the export switch the other way and other output settings.
 void changeEveryControl(EditorsWindow& w) {
   MainWindowControls& c = w.c();
   auto next = [](QComboBox* popup) { popup->setCurrentIndex((popup->currentIndex() + 1) % popup->count()); };
@@ -88,28 +88,33 @@ void changeEveryControl(EditorsWindow& w) {
   }
   (c.multiUpOneSidedButton->isChecked() ? c.multiUpTwoSidedButton : c.multiUpOneSidedButton)->setChecked(true);
   (c.twoUpOneSidedButton->isChecked() ? c.twoUpTwoSidedButton : c.twoUpOneSidedButton)->setChecked(true);
-  for (QAbstractButton* toggle : std::initializer_list<QAbstractButton*>{
-           c.fitCentreButton, c.fitFrameButton, c.fitProportionalButton, c.flowVerticalButton,
-           c.flowHorizontalButton, c.cutAndStackButton, c.stepRepeatButton, c.transparentBackgroundCheck,
-           c.centreCutCheck}) {
-    toggle->setChecked(!toggle->isChecked());
-  }
+  for (QAbstractButton* check : {c.transparentBackgroundCheck, c.centreCutCheck}) check->setChecked(!check->isChecked());
+  // The toggles only a press changes (and its rule): their settings directly,
+  // every fit button the other way, another multi-up order, 串刺し the other
+  // way where the order takes it.
+  w.workspace.editSettings([](JobSettings& s) {
+    s.fit = ~s.fit & (FitButton::Centre | FitButton::Frame | FitButton::Proportional);
+    s.multiUpOrder = s.multiUpOrder == MultiUpOrder::Vertical     ? MultiUpOrder::Horizontal
+                     : s.multiUpOrder == MultiUpOrder::Horizontal ? MultiUpOrder::Repeat
+                                                                  : MultiUpOrder::Vertical;
+    s.cutAndStack = s.multiUpOrder != MultiUpOrder::Repeat && !s.cutAndStack;
+  });
   OutputSettings other = completeOutputSettings(QStringLiteral("1"));
   other.pdfFolder = QStringLiteral("/elsewhere/pdf");
   other.nameParts[1] = QStringLiteral("-changed");
-  w.workspace.outputSettings = other;
+  w.workspace.setOutputSettings(other);
   c.exportPdfCheck->setChecked(!c.exportPdfCheck->isChecked());
 }
 
 // One job of each mode, set by hand in the main window.
-struct Mode {
+struct HandMadeJob {
   const char* name;
   std::function<void(MainWindowControls&)> setUp;
   bool exportPdf;
 };
 
-const QList<Mode>& modes() {
-  static const QList<Mode> all{
+const QList<HandMadeJob>& modes() {
+  static const QList<HandMadeJob> all{
       {"single pages",
        [](MainWindowControls& c) {
          c.singlePageButton->click();
@@ -251,7 +256,7 @@ class TemplateManagerTest : public QObject {
     EditorsWindow w;
     w.workspace.templates().setTemplates({numberedTemplate("朝刊")});
     const OutputSettings output = completeOutputSettings();
-    w.workspace.outputSettings = output;  // set, with the export switch off
+    w.workspace.setOutputSettings(output);  // set, with the export switch off
     w.c().heightField->setText(QString());
     w.c().scaleWidthField->setText(QStringLiteral("3*4"));  // disabled fields and texts as they stand
     w.c().fitFrameButton->click();
@@ -424,7 +429,7 @@ class TemplateManagerTest : public QObject {
     w.workspace.templates().setTemplates({t});
     OutputSettings entered = completeOutputSettings(QStringLiteral("0"));
     entered.presetName = QStringLiteral("[高品質印刷]");
-    w.workspace.outputSettings = entered;
+    w.workspace.setOutputSettings(entered);
     if (!exportPdf) w.c().exportPdfCheck->setChecked(true);
     flushDeletes();
     if (OutputSettingsSheet* open = OutputSettingsSheet::liveSheet(w.window.get())) open->close();
@@ -435,7 +440,7 @@ class TemplateManagerTest : public QObject {
     manager.applyButton()->click();
     QCOMPARE(w.c().exportPdfCheck->isChecked(), exportPdf);
     QCOMPARE(w.c().exportSettingsButton->isEnabled(), exportPdf);
-    QCOMPARE(w.workspace.outputSettings, exportPdf ? stored : entered);
+    QCOMPARE(w.workspace.settings().outputSettings, exportPdf ? stored : entered);
     OutputSettingsSheet* sheet = OutputSettingsSheet::liveSheet(w.window.get());
     QCOMPARE(sheet != nullptr, exportPdf);
     if (sheet) QCOMPARE(sheet->values(), stored);
@@ -451,12 +456,12 @@ class TemplateManagerTest : public QObject {
 
   void everyModeComesBackAsRegistered() {
     QFETCH(int, mode);
-    const Mode& m = modes()[mode];
+    const HandMadeJob& m = modes()[mode];
     EditorsWindow w;
     w.c().paperSizePopup->setCurrentIndex(2);
     m.setUp(w.c());
     if (m.exportPdf) {
-      w.workspace.outputSettings = completeOutputSettings();
+      w.workspace.setOutputSettings(completeOutputSettings());
       w.c().exportPdfCheck->setChecked(true);
     }
     TemplateManager& manager = w.openManager();
@@ -535,7 +540,7 @@ class TemplateManagerTest : public QObject {
     OutputSettings output = completeOutputSettings();
     output.pdfFolder = QStringLiteral("/out/\"pdf\" & <x>\t");
     output.nameParts[2] = QStringLiteral("<&\"\n>");
-    w.workspace.outputSettings = output;
+    w.workspace.setOutputSettings(output);
     w.c().exportPdfCheck->setChecked(true);
     TemplateManager& manager = w.openManager();
     manager.registerButton()->click();
@@ -552,7 +557,7 @@ class TemplateManagerTest : public QObject {
     QCOMPARE(reopened.templates().templates(), QList<Template>{registered});
     selectRow(reopened.templateList(), 0);
     reopened.applyButton()->click();
-    QCOMPARE(templateFromJob(name, again.window->jobSettings()), registered);
+    QCOMPARE(templateFromJob(name, again.workspace.settings()), registered);
     QCOMPARE(again.c().paperSizePopup->currentIndex(), 2);
   }
 };

@@ -3,7 +3,7 @@
 
 #include <QtTest>
 
-#include "mainwindow/fieldarithmetic.h"
+#include "common/fieldarithmetic.h"
 
 using namespace plakato;
 

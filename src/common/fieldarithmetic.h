@@ -1,7 +1,8 @@
 #pragma once
 // The arithmetic of the main window's number fields. The operator may type a
 // short expression instead of a number (297*2, 210-6); confirming the field
-// replaces the text by its value. No widget is touched here.
+// replaces the text by its value. The two-up gap field takes the value of
+// every text it is given. No widget is touched here.
 
 #include <QString>
 
@@ -24,6 +25,11 @@ inline constexpr double kSheetSizeMaximumMm = 5486.4;
 // rounded to the nearest float. The result is written with formatSingle, so a
 // division by zero gives "INF", "-INF" or "NAN", never a plain number.
 QString evaluateFieldExpression(const QString& text);
+
+// The two-up gap's text after a change: the value of every text the field is
+// given (typed, pasted or loaded from a template) as evaluateFieldExpression
+// gives it; an empty text stays empty.
+QString settledTwoUpGap(const QString& text);
 
 // Reads a sheet size field's text for its bounds: "INF" (and "+INF") as plus
 // infinity, "-INF" as minus infinity, letter case ignored; everything else as

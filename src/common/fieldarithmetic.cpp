@@ -1,4 +1,4 @@
-#include "mainwindow/fieldarithmetic.h"
+#include "common/fieldarithmetic.h"
 
 #include <QStringList>
 #include <limits>
@@ -51,6 +51,10 @@ QString evaluateFieldExpression(const QString& text) {
     }
   }
   return formatSingle(accumulator);
+}
+
+QString settledTwoUpGap(const QString& text) {
+  return text.isEmpty() ? text : evaluateFieldExpression(text);
 }
 
 double readSheetSizeForBounds(const QString& text) {

@@ -1,0 +1,8 @@
+try
+tell current application
+activate
+end tell
+return "true"
+on error
+return "false"
+end try
