@@ -5,11 +5,12 @@
 #include <memory>
 
 #include "common/regularfile.h"
+#include "pdfread/pdfheader.h"
 
 namespace plakato {
 
 int countPdfPagesQuietly(const QString& path) {
-  if (!isRegularFile(path)) return -1;
+  if (!isRegularFile(path) || !fileHasPdfHeader(path)) return -1;
   std::unique_ptr<Poppler::Document> document = Poppler::Document::load(path);
   if (!document || document->isLocked()) return -1;
   return document->numPages();

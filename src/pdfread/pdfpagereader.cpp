@@ -10,6 +10,7 @@
 
 #include "common/dialogs.h"
 #include "common/regularfile.h"
+#include "pdfread/pdfheader.h"
 
 namespace plakato {
 
@@ -156,18 +157,28 @@ std::unique_ptr<Poppler::Document> PdfPageReader::open(const QString& path) {
                 PdfEventKind::Error, true);
     return nullptr;
   }
-  if (QFileInfo(path).suffix().compare(QLatin1String("ai"), Qt::CaseInsensitive) == 0) {
-    // An Illustrator file can be read only when it was saved PDF-compatible:
-    // then it begins like a PDF file.
-    if (!file.read(1024).contains("%PDF-")) {
+  // Read as PDF only with the PDF header near its start, as the stand-in
+  // places it: the library would open some files without one, which then
+  // could never be placed.
+  if (!hasPdfHeader(file.read(kPdfHeaderSearchBytes))) {
+    if (QFileInfo(path).suffix().compare(QLatin1String("ai"), Qt::CaseInsensitive) == 0) {
+      // An Illustrator file can be read only when it was saved PDF-compatible:
+      // then it begins like a PDF file.
       handleEvent(kPdfNotReadable,
                   QStringLiteral("The Illustrator file %1 was saved without PDF compatibility and "
                                  "cannot be read. Save it again in Illustrator with \"Create PDF "
                                  "Compatible File\" on.")
                       .arg(path),
                   PdfEventKind::Error, true);
-      return nullptr;
+    } else {
+      handleEvent(kPdfNotReadable,
+                  QStringLiteral("The file %1 is not a PDF file: it has no PDF header (%PDF-) in its "
+                                 "first %2 bytes.")
+                      .arg(path)
+                      .arg(kPdfHeaderSearchBytes),
+                  PdfEventKind::Error, true);
     }
+    return nullptr;
   }
   file.close();
 

@@ -56,11 +56,11 @@ std::map<int, QRectF> measureContentBoxes(QPDF& source, const std::vector<int>& 
   for (int index : pageIndexes) target.addPage(sourcePages.at(size_t(index)), false);
   for (QPDFPageObjectHelper& copy : target.getAllPages()) {
     QPDFObjectHandle page = copy.getObjectHandle();
-    const std::optional<QRectF> mediaBox = pdfRectangle(copy.getAttribute("/MediaBox", false));
-    if (!mediaBox || mediaBox->isEmpty()) throw std::runtime_error("a page has no usable MediaBox");
-    media.push_back(*mediaBox);
-    page.replaceKey("/MediaBox", pdfRectangleArray(*mediaBox));
-    page.replaceKey("/CropBox", pdfRectangleArray(*mediaBox));
+    const QRectF mediaBox = pageMediaBox(copy);
+    if (mediaBox.isEmpty()) throw std::runtime_error("a page has no usable MediaBox");
+    media.push_back(mediaBox);
+    page.replaceKey("/MediaBox", pdfRectangleArray(mediaBox));
+    page.replaceKey("/CropBox", pdfRectangleArray(mediaBox));
     page.removeKey("/Rotate");
     page.removeKey("/UserUnit");
     page.removeKey("/Annots");
@@ -73,6 +73,8 @@ std::map<int, QRectF> measureContentBoxes(QPDF& source, const std::vector<int>& 
   const QString path = QDir(workFolder).filePath(QStringLiteral("measure.pdf"));
   {
     QPDFWriter writer(measured, QFile::encodeName(path).constData());
+    // Copied as they are: poppler decodes what it draws.
+    writer.setDecodeLevel(qpdf_dl_none);
     writer.write();
   }
 

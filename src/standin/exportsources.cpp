@@ -1,11 +1,14 @@
 #include "standin/exportsources.h"
 
 #include <qpdf/QPDFAcroFormDocumentHelper.hh>
+#include <qpdf/QPDFAnnotationObjectHelper.hh>
+#include <qpdf/QPDFFormFieldObjectHelper.hh>
 #include <qpdf/QPDFPageDocumentHelper.hh>
 #include <qpdf/QPDFPageObjectHelper.hh>
 #include <qpdf/PDFVersion.hh>
 #include <qpdf/Buffer.hh>
 #include <qpdf/BufferInputSource.hh>
+#include <qpdf/QPDFExc.hh>
 
 #include <QDir>
 #include <QFile>
@@ -37,6 +40,19 @@ struct ExportSources::Source {
 namespace {
 
 QString fileName(const QString& path) { return QFileInfo(path).fileName(); }
+
+// What went wrong in a source, for a text that names the file already:
+// qpdf's own text begins with the file's full path, which is left out here.
+QString sourceProblem(const std::exception& e) {
+  const auto* problem = dynamic_cast<const QPDFExc*>(&e);
+  if (!problem) return QString::fromStdString(e.what());
+  QString text = QString::fromStdString(problem->getMessageDetail());
+  QStringList where;
+  if (!problem->getObject().empty()) where << QString::fromStdString(problem->getObject());
+  if (problem->getFilePosition() > 0) where << QStringLiteral("at byte %1").arg(problem->getFilePosition());
+  if (!where.isEmpty()) text += QStringLiteral(" (%1)").arg(where.join(QStringLiteral(", ")));
+  return text;
+}
 
 // Placed files up to this size are read whole into memory with one read;
 // larger ones (of big images, say) are read from the file as needed.
@@ -83,7 +99,7 @@ std::unique_ptr<QPDF> openPdf(const QString& path) {
   } catch (const ExportError&) {
     throw;
   } catch (const std::exception& e) {
-    throw ExportError(QStringLiteral("cannot read %1: %2").arg(path, QString::fromStdString(e.what())));
+    throw ExportError(QStringLiteral("cannot read %1: %2").arg(path, sourceProblem(e)));
   }
   return pdf;
 }
@@ -165,7 +181,7 @@ void ExportSources::prepareSource(const QString& path, Source& source, int numbe
   try {
     if (annotated) {
       // Printable annotations become part of the page, as in print output.
-      QPDFAcroFormDocumentHelper(*source.pdf).generateAppearancesIfNeeded();
+      generateMissingAppearances(*source.pdf, source);
       QPDFPageDocumentHelper(*source.pdf).flattenAnnotations(an_print, an_invisible | an_hidden);
       source.pdfPages = QPDFPageDocumentHelper(*source.pdf).getAllPages();
     }
@@ -182,7 +198,41 @@ void ExportSources::prepareSource(const QString& path, Source& source, int numbe
   } catch (const ExportError&) {
     throw;
   } catch (const std::exception& e) {
-    throw ExportError(QStringLiteral("cannot prepare %1: %2").arg(path, QString::fromStdString(e.what())));
+    throw ExportError(QStringLiteral("cannot prepare %1: %2").arg(path, sourceProblem(e)));
+  }
+}
+
+void ExportSources::generateMissingAppearances(QPDF& pdf, Source& source) {
+  QPDFAcroFormDocumentHelper forms(pdf);
+  if (!forms.hasAcroForm()) return;
+  // A form that asks for new appearances gets them for every text and
+  // choice field (buttons keep theirs, set to their values).
+  const bool renewed = forms.getNeedAppearances();
+  forms.generateAppearancesIfNeeded();
+  for (int index : source.pages) {
+    for (QPDFAnnotationObjectHelper& widget : forms.getWidgetAnnotationsForPage(source.pdfPages[size_t(index)])) {
+      QPDFFormFieldObjectHelper field = forms.getFieldForAnnotation(widget);
+      const std::string type = field.getFieldType();
+      if (type != "/Tx" && type != "/Ch") continue;
+      try {
+        if (!renewed) {
+          // A text or choice field without any appearance is drawn from its
+          // value by a reader; it is given one here so that its value prints.
+          if (!widget.getAppearanceStream("/N").isNull()) continue;
+          field.generateAppearance(widget);
+        }
+        // qpdf writes a generated appearance into its stream only as the
+        // stream is read; a copy into the output would carry the empty
+        // stream it starts from. It is read here, once, and kept.
+        QPDFObjectHandle appearance = widget.getAppearanceStream("/N");
+        if (!appearance.isStream()) continue;
+        appearance.replaceStreamData(appearance.getStreamData(qpdf_dl_specialized), QPDFObjectHandle::newNull(),
+                                     QPDFObjectHandle::newNull());
+      } catch (const std::exception&) {
+        // A field qpdf cannot draw keeps what it has (or prints nothing),
+        // and the rest of the page is still placed.
+      }
+    }
   }
 }
 
@@ -222,7 +272,7 @@ Drawable ExportSources::pdfPageDrawable(const QString& path, Source& source, int
   } catch (const std::exception& e) {
     throw ExportError(QStringLiteral("cannot copy page %1 of %2: %3")
                           .arg(pageIndex + 1)
-                          .arg(path, QString::fromStdString(e.what())));
+                          .arg(path, sourceProblem(e)));
   }
   drawable.xobjectToLocal =
       pageSpaceToLocal(*box, pageRotation(page), pageUserUnit(page), &drawable.naturalSize);

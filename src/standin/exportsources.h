@@ -79,6 +79,9 @@ class ExportSources {
   struct Source;
   Source& sourceFor(const QString& path);
   void prepareSource(const QString& path, Source& source, int number);
+  // Appearances for the form fields of the placed pages that need them,
+  // before the annotations are flattened.
+  static void generateMissingAppearances(QPDF& pdf, Source& source);
   Drawable pdfPageDrawable(const QString& path, Source& source, int pageIndex, PdfCrop crop);
 
   QPDF& output_;

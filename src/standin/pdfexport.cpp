@@ -216,11 +216,15 @@ class Export {
       if (!overlaps(visibleExtent(frame), media)) continue;
       const QRectF frameRect = frame.bounds.rect().normalized();
       const QRectF framePoints = toPage(frameRect);
+      // Everything drawn beside a placed graphic keeps its own state between
+      // q and Q: a placed page (a Form XObject) inherits the graphics state
+      // at Do, and content that sets no colour of its own must paint in the
+      // initial black, not in the white of the paper behind it.
       content.text("q\n");
       const SwatchColour fill = colourOf(frame.fillSwatch);
       if (!fill.none) {
         resources.noteColour(fill);
-        content.text(fill.fill).text(" ").rect(framePoints).text("f\n");
+        content.text("q ").text(fill.fill).text(" ").rect(framePoints).text("f Q\n");
       }
       std::optional<Drawable> drawable;
       QTransform localToSpread;
@@ -239,7 +243,7 @@ class Export {
         if (drawable->paperBehind) {
           const QPolygonF paper =
               localToPage.map(QPolygonF(QRectF(QPointF(0, 0), drawable->naturalSize)));
-          content.text("0 0 0 0 k ").polygon(paper).text("f\n");
+          content.text("q 0 0 0 0 k ").polygon(paper).text("f Q\n");
         }
         content.text("q ")
             .matrix(drawable->xobjectToLocal * localToPage)

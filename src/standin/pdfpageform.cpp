@@ -1,10 +1,12 @@
 #include "standin/pdfpageform.h"
 
 #include <qpdf/Buffer.hh>
+#include <qpdf/Pl_String.hh>
 #include <qpdf/QUtil.hh>
 
 #include <charconv>
 #include <cmath>
+#include <set>
 #include <tuple>
 #include <vector>
 
@@ -14,9 +16,51 @@ namespace {
 
 QRectF clippedToMedia(const QRectF& box, const QRectF& media) { return box.intersected(media); }
 
-std::optional<QRectF> attributeRectangle(QPDFPageObjectHelper& page, const char* name) {
-  return pdfRectangle(page.getAttribute(name, false));
+// A page box entry as the readers take it: one that is not four numbers,
+// or is all zeros, counts as absent.
+std::optional<QRectF> usableBox(QPDFObjectHandle array) {
+  if (!array.isRectangle()) return std::nullopt;
+  const QPDFObjectHandle::Rectangle r = array.getArrayAsRectangle();
+  if (r.llx == 0 && r.lly == 0 && r.urx == 0 && r.ury == 0) return std::nullopt;
+  return pdfRectangle(array);
 }
+
+// A page box. MediaBox and CropBox are inherited from the page tree: the
+// nearest usable entry counts, as in the readers (an unusable one on the page
+// does not hide its parent's).
+std::optional<QRectF> attributeRectangle(QPDFPageObjectHelper& page, const char* name) {
+  QPDFObjectHandle node = page.getObjectHandle();
+  const std::string key = name;
+  if (key != "/MediaBox" && key != "/CropBox") return usableBox(node.getKey(key));
+  std::set<QPDFObjGen> seen;
+  while (node.isDictionary()) {
+    if (const std::optional<QRectF> box = usableBox(node.getKey(key))) return box;
+    if (node.isIndirect() && !seen.insert(node.getObjGen()).second) break;  // a loop in the tree
+    node = node.getKey("/Parent");
+  }
+  return std::nullopt;
+}
+
+// Appends the decoded bytes of a content stream, as far as they decode: a
+// reader draws what comes before a damaged part (a broken LZW or Flate
+// stream), and so does the placed page. A stream whose filter cannot be
+// undone at all adds nothing, as it draws nothing in a reader.
+void appendDecodedContent(QPDFObjectHandle stream, std::string& data) {
+  // Without a pipeline qpdf only answers whether it can undo the filters.
+  bool decodable = false;
+  stream.pipeStreamData(nullptr, &decodable, 0, qpdf_dl_specialized, true, false);
+  if (!decodable) return;
+  Pl_String sink("content stream", nullptr, data);
+  try {
+    stream.pipeStreamData(&sink, 0, qpdf_dl_specialized, true, false);
+  } catch (const std::exception&) {
+    // The part decoded before the damage is kept.
+  }
+}
+
+// What viewers show for a page without a MediaBox of its own or inherited:
+// US Letter.
+const QRectF kDefaultMediaBox(0, 0, 612, 792);
 
 }  // namespace
 
@@ -51,9 +95,13 @@ QPDFObjectHandle pdfRectangleArray(const QRectF& rect) {
   return QPDFObjectHandle::newArray(items);
 }
 
+QRectF pageMediaBox(QPDFPageObjectHelper page) {
+  return attributeRectangle(page, "/MediaBox").value_or(kDefaultMediaBox);
+}
+
 std::optional<QRectF> pageBoxForCrop(QPDFPageObjectHelper page, PdfCrop crop) {
-  const std::optional<QRectF> media = attributeRectangle(page, "/MediaBox");
-  if (!media || media->isEmpty()) return std::nullopt;
+  const std::optional<QRectF> media = pageMediaBox(page);
+  if (media->isEmpty()) return std::nullopt;
   const QRectF cropBox = attributeRectangle(page, "/CropBox").value_or(*media);
   QRectF box;
   switch (crop) {
@@ -169,8 +217,7 @@ QPDFObjectHandle PdfPageForms::contentStreamFor(QPDFPageObjectHelper page,
   std::string data;
   for (QPDFObjectHandle& stream : streams) {
     if (!stream.isStream()) continue;
-    std::shared_ptr<Buffer> decoded = stream.getStreamData(qpdf_dl_specialized);
-    data.append(reinterpret_cast<const char*>(decoded->getBuffer()), decoded->getSize());
+    appendDecodedContent(stream, data);
     data.push_back('\n');
   }
   if (rewrite) data = rewrite(data);

@@ -33,11 +33,18 @@ QPDFObjectHandle pdfRectangleArray(const QRectF& rect);
 // zeros dropped (the text of qpdf's newReal(value, 4, true)).
 std::string pdfRealText(double value);
 
+// The page's MediaBox (its own or inherited) as the readers take it: US
+// Letter (0 0 612 792) when there is none, when the entry is not four numbers
+// or when it is all zeros, so that the export places what the file list and
+// the preview show. Other page boxes follow the same rule and fall back as
+// below when absent.
+QRectF pageMediaBox(QPDFPageObjectHelper page);
+
 // The page box a crop code chooses, with the PDF rules for missing boxes
 // (CropBox falls back to MediaBox; BleedBox, TrimBox and ArtBox to CropBox)
 // and clipped to the MediaBox. The two content crops are not boxes of the
 // page: they answer the CropBox here (see ContentBoxMeasure). Nothing when the
-// page has no usable MediaBox or the box has no area.
+// box has no area.
 std::optional<QRectF> pageBoxForCrop(QPDFPageObjectHelper page, PdfCrop crop);
 
 // The page's /Rotate as 0, 90, 180 or 270 (other values count as 0).

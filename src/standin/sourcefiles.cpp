@@ -3,6 +3,7 @@
 #include <QFile>
 
 #include "common/regularfile.h"
+#include "pdfread/pdfheader.h"
 #include "standin/tifftags.h"
 
 namespace plakato::standin {
@@ -36,8 +37,8 @@ ContentKind sniffContentKind(const QByteArray& head) {
   if (startsWith(head, "8BPS", 4)) return ContentKind::Psd;
   if (startsWith(head, "\xC5\xD0\xD3\xC6", 4)) return ContentKind::PostScript;  // DOS EPS binary
   if (startsWith(head, "BM", 2)) return ContentKind::Bmp;
-  // A PDF header may follow some leading bytes; readers look in the first 1024.
-  if (head.left(1024).contains("%PDF-")) return ContentKind::Pdf;
+  // A PDF header may follow some leading bytes (pdfread/pdfheader.h).
+  if (hasPdfHeader(head)) return ContentKind::Pdf;
   if (startsWith(head, "%!", 2)) return ContentKind::PostScript;
   return ContentKind::Unknown;
 }
@@ -45,7 +46,7 @@ ContentKind sniffContentKind(const QByteArray& head) {
 ContentKind contentKindOfFile(const QString& path) {
   QFile file(path);
   if (!openRegularFile(file)) return ContentKind::Unknown;
-  return sniffContentKind(file.read(1024));
+  return sniffContentKind(file.read(kPdfHeaderSearchBytes));
 }
 
 std::optional<JpegHeader> readJpegHeader(const QByteArray& d) {

@@ -21,7 +21,8 @@ enum class ContentKind {
   Unknown,
 };
 
-// The kind from the first bytes of a file (1024 are enough).
+// The kind from the first bytes of a file (1024 are enough: a PDF header
+// may lie anywhere in them).
 ContentKind sniffContentKind(const QByteArray& head);
 // Reads the first bytes of the file; Unknown when it cannot be read or is not
 // a regular file.

@@ -46,9 +46,8 @@ QByteArray pdfWithBrokenContent() {
          "trailer<</Size 6/Root 1 0 R>>\n%%EOF\n";
 }
 
-// A PDF with a classic cross-reference table, preceded by junk: the library
-// warns that it may not be a PDF file and reads it anyway.
-QByteArray pdfBehindJunk(const QString& goodPdf) {
+// The good PDF rewritten with a classic cross-reference table.
+QByteArray classicPdf(const QString& goodPdf) {
   QPDF pdf;
   pdf.processFile(QFile::encodeName(goodPdf).constData());
   QPDFWriter writer(pdf);
@@ -56,9 +55,24 @@ QByteArray pdfBehindJunk(const QString& goodPdf) {
   writer.setObjectStreamMode(qpdf_o_disable);
   writer.write();
   std::shared_ptr<Buffer> buffer = writer.getBufferSharedPointer();
+  return QByteArray(reinterpret_cast<const char*>(buffer->getBuffer()), qsizetype(buffer->getSize()));
+}
+
+// The good PDF behind `bytes` bytes of junk lines (the library reads such a
+// file whatever the junk's length).
+QByteArray pdfBehindJunk(const QString& goodPdf, int bytes) {
   QByteArray junk;
-  for (int i = 0; i < 300; ++i) junk += "%%junk\n";
-  return junk + QByteArray(reinterpret_cast<const char*>(buffer->getBuffer()), qsizetype(buffer->getSize()));
+  while (junk.size() + 7 <= bytes) junk += "%%junk\n";
+  junk += QByteArray(bytes - junk.size(), ' ');
+  return junk + classicPdf(goodPdf);
+}
+
+// The good PDF with an illegal character in its catalog: the library warns
+// while it opens the file and reads it anyway.
+QByteArray pdfWithIllegalCharacter(const QString& goodPdf) {
+  QByteArray bytes = classicPdf(goodPdf);
+  bytes.replace("/Type /Catalog", "/Type /Catalog /X )");
+  return bytes;
 }
 
 // An Illustrator file saved without PDF compatibility: PostScript only.
@@ -120,6 +134,11 @@ TEST(PdfPageReader, CountsPages) {
     testing::writeNumberedPdf(path, 3);
     EXPECT_EQ(PdfPageReader().pageCount(path), 3) << name;
   }
+  // The header may follow other bytes, as long as it begins within the first
+  // 1019 bytes (1024 less its five characters).
+  const QString late = dir.path(QStringLiteral("late header.pdf"));
+  writeBytes(late, pdfBehindJunk(dir.path(QStringLiteral("n2.pdf")), 1018));
+  EXPECT_EQ(PdfPageReader().pageCount(late), 2);
   // A Japanese file name.
   const QString japanese = dir.path(QStringLiteral("表紙と本文.pdf"));
   testing::writeNumberedPdf(japanese, 5);
@@ -133,6 +152,9 @@ TEST(PdfPageReader, FilesThatCannotBeReadCountNoPages) {
   writeBytes(dir.path("text.pdf"), "just some text, not a PDF at all\n");
   writeBytes(dir.path("empty.pdf"), "");
   writeBytes(dir.path("old.ai"), postScriptIllustratorFile());
+  // The library would read this one ("May not be a PDF file"), but its header
+  // begins too late: it could never be placed.
+  writeBytes(dir.path("no header.pdf"), pdfBehindJunk(dir.path("good.pdf"), 1019));
   writeLockedPdf(dir.path("good.pdf"), dir.path("locked.pdf"));
   QFile::copy(dir.path("good.pdf"), dir.path("unreadable.pdf"));
   QFile(dir.path("unreadable.pdf")).setPermissions(QFileDevice::Permissions());
@@ -148,7 +170,7 @@ TEST(PdfPageReader, FilesThatCannotBeReadCountNoPages) {
   } cases[] = {
       {"missing.pdf", kPdfCannotOpen}, {"text.pdf", kPdfNotReadable}, {"empty.pdf", kPdfNotReadable},
       {"old.ai", kPdfNotReadable},     {"locked.pdf", kPdfLocked},    {"unreadable.pdf", kPdfCannotOpen},
-      {"stream.pdf", kPdfCannotOpen},
+      {"stream.pdf", kPdfCannotOpen},  {"no header.pdf", kPdfNotReadable},
   };
   for (const auto& c : cases) {
     if (QByteArray(c.name) == "unreadable.pdf" && canStillRead) continue;
@@ -159,6 +181,10 @@ TEST(PdfPageReader, FilesThatCannotBeReadCountNoPages) {
     ASSERT_EQ(dialogs->buttonDialogs.size(), 1);
     expectErrorDialog(dialogs->buttonDialogs[0], c.code);
     EXPECT_TRUE(dialogs->buttonDialogs[0].explanation.contains(dir.path(c.name)));
+    if (QByteArray(c.name) == "no header.pdf") {
+      EXPECT_TRUE(dialogs->buttonDialogs[0].explanation.contains("no PDF header"))
+          << dialogs->buttonDialogs[0].explanation.toStdString();
+    }
   }
   EXPECT_FALSE(fifo.releasedAReader());
 }
@@ -451,8 +477,8 @@ TEST(PdfPageReader, LibraryWarningsWhileDrawing) {
 TEST(PdfPageReader, LibraryWarningsWhileOpening) {
   FixtureDir dir;
   testing::writeNumberedPdf(dir.path("good.pdf"), 4);
-  const QString path = dir.path("junk.pdf");
-  writeBytes(path, pdfBehindJunk(dir.path("good.pdf")));
+  const QString path = dir.path("damaged.pdf");
+  writeBytes(path, pdfWithIllegalCharacter(dir.path("good.pdf")));
   const struct {
     const char* name;
     QList<int> answers;
@@ -473,7 +499,7 @@ TEST(PdfPageReader, LibraryWarningsWhileOpening) {
       EXPECT_EQ(dialogs->buttonDialogs.size(), 1);
     }
     for (const ButtonDialog& d : dialogs->buttonDialogs) expectWarningDialog(d);
-    EXPECT_TRUE(dialogs->buttonDialogs[0].explanation.contains("May not be a PDF file"))
+    EXPECT_TRUE(dialogs->buttonDialogs[0].explanation.contains("Illegal character"))
         << dialogs->buttonDialogs[0].explanation.toStdString();
   }
 }

@@ -364,14 +364,19 @@ TEST_F(ExportTest, FailuresAnswerFalseAndLeaveTheTargetAlone) {
   Document badSwatch = good;
   badSwatch.spreads[0].frames[0].strokeSwatch = QStringLiteral("Cyan");
   badSwatch.spreads[0].frames[0].strokeWeightPt = 0.3;
-  Document notAnImage = good;
-  const QString text = dir_.path(QStringLiteral("notes.txt"));
-  {
-    QFile f(text);
-    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-    f.write("just some text\n");
-  }
-  notAnImage.spreads[0].frames[0].graphic->file = text;
+  // A document whose one placement shows a file of these bytes.
+  const auto placing = [&](const char* name, const QByteArray& bytes) {
+    const QString path = dir_.path(QString::fromLatin1(name));
+    QFile f(path);
+    EXPECT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write(bytes);
+    Document document = good;
+    document.spreads[0].frames[0].graphic->file = path;
+    return document;
+  };
+  const Document notAnImage = placing("notes.txt", "just some text\n");
+  // A PDF header and nothing qpdf can read behind it.
+  const Document brokenPdf = placing("broken.pdf", "%PDF-1.7\nno objects, no cross-reference table\n");
   Document noPages = good;
   noPages.spreads.clear();
   // A JPEG cut short: its bytes would pass into the PDF as they are.
@@ -411,6 +416,7 @@ TEST_F(ExportTest, FailuresAnswerFalseAndLeaveTheTargetAlone) {
       {"no pages", noPages, target, kPresetPress},
       {"a damaged JPEG", damagedJpeg, target, kPresetPress, "the image is damaged"},
       {"a FIFO as a source", fifoSource, target, kPresetPress, "not a regular file"},
+      {"a PDF qpdf cannot read", brokenPdf, target, kPresetPress, "cannot read"},
   };
   for (const auto& c : cases) {
     {
@@ -425,6 +431,8 @@ TEST_F(ExportTest, FailuresAnswerFalseAndLeaveTheTargetAlone) {
     EXPECT_LT(clock.elapsed(), 2000) << c.name;
     EXPECT_FALSE(error.isEmpty()) << c.name;
     EXPECT_TRUE(error.contains(QString::fromUtf8(c.reason))) << c.name << ": " << error.toStdString();
+    // A source is named once, whatever its reader's own report says.
+    EXPECT_LE(error.count(dir_.root()), 1) << c.name << ": " << error.toStdString();
     QFile old(target);
     ASSERT_TRUE(old.open(QIODevice::ReadOnly));
     EXPECT_EQ(old.readAll(), QByteArray("previous export")) << c.name;

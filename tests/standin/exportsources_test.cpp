@@ -7,8 +7,10 @@
 
 #include <QDir>
 #include <QFile>
+#include <optional>
 #include <set>
 
+#include "pdfread/pdfpagereader.h"
 #include "standin/exportdocuments.h"
 #include "support/colourchecks.h"
 
@@ -464,9 +466,10 @@ TEST_F(ExportSourcesTest, PrintableAnnotationsArePartOfThePlacedPage) {
   QPDF pdf;
   pdf.emptyPDF();
   QPDFObjectHandle page = addPage(pdf, 100, 100, "", QPDFObjectHandle::newDictionary());
-  auto annotation = [&](int flags, double x) {
+  auto annotation = [&](int flags, double x, const char* colour = "0 0 0 rg ") {
     // A black square of 20 mm drawn by its appearance stream.
-    QPDFObjectHandle appearance = QPDFObjectHandle::newStream(&pdf, "0 0 0 rg 0 0 56.69 56.69 re f\n");
+    QPDFObjectHandle appearance =
+        QPDFObjectHandle::newStream(&pdf, std::string(colour) + "0 0 56.69 56.69 re f\n");
     appearance.getDict().replaceKey("/Type", QPDFObjectHandle::newName("/XObject"));
     appearance.getDict().replaceKey("/Subtype", QPDFObjectHandle::newName("/Form"));
     appearance.getDict().replaceKey("/BBox", QPDFObjectHandle::newFromRectangle({0, 0, 56.69, 56.69}));
@@ -482,6 +485,12 @@ TEST_F(ExportSourcesTest, PrintableAnnotationsArePartOfThePlacedPage) {
   annots.appendItem(annotation(4, 10));   // printable
   annots.appendItem(annotation(0, 40));   // screen only
   annots.appendItem(annotation(4 | 2, 70));  // printable but hidden
+  annots.appendItem(annotation(4, 10, ""));  // printable, painting in the initial black (at y 10..30 mm)
+  annots.getArrayItem(3).replaceKey("/Rect", QPDFObjectHandle::newFromRectangle({10 * k, 70 * k, 30 * k, 90 * k}));
+  // A link with a thick border, which viewers draw on screen; links never print.
+  auto link = QPDFObjectHandle::parse("<< /Type /Annot /Subtype /Link /Border [0 0 6] /C [0 0 0] >>");
+  link.replaceKey("/Rect", QPDFObjectHandle::newFromRectangle({40 * k, 70 * k, 60 * k, 90 * k}));
+  annots.appendItem(pdf.makeIndirectObject(link));
   page.replaceKey("/Annots", annots);
   const QString source = out("annotated.pdf");
   writePdf(pdf, source);
@@ -490,8 +499,10 @@ TEST_F(ExportSourcesTest, PrintableAnnotationsArePartOfThePlacedPage) {
   ASSERT_TRUE(exportDocument(onePlacement(source, 1, PdfCrop::Media), path, kPresetHighQuality));
   const QImage image = render(path);
   EXPECT_LT(qGray(colourAt(image, 10 + 20, 10 + 50).rgb()), 60) << "printable annotation";
+  EXPECT_LT(qGray(colourAt(image, 10 + 20, 10 + 20).rgb()), 60) << "printable annotation without a colour";
   EXPECT_COLOUR(colourAt(image, 10 + 50, 10 + 50), kWhite, "screen-only annotation");
   EXPECT_COLOUR(colourAt(image, 10 + 80, 10 + 50), kWhite, "hidden annotation");
+  EXPECT_COLOUR(colourAt(image, 10 + 40, 10 + 20), kWhite, "link border");
   auto output = openPdf(path);
   EXPECT_TRUE(objectsWhere(*output, [](QPDFObjectHandle o) {
                 return o.isDictionary() && o.getKey("/Type").isNameAndEquals("/Annot");
@@ -561,4 +572,246 @@ TEST_F(ExportSourcesTest, ContentCropsUseWhatThePagePaintsAndLayersKeepTheirVisi
   ASSERT_EQ(outputLayers.getKey("/OCGs").getArrayNItems(), 1);
   EXPECT_EQ(outputLayers.getKey("/OCGs").getArrayItem(0).getKey("/Name").getUTF8Value(), "Hidden");
   EXPECT_EQ(outputLayers.getKey("/D").getKey("/OFF").getArrayNItems(), 1);
+}
+
+// Filled text fields print their values: with the appearance the form
+// brings, with one made from the value where the field has none or the form
+// asks for new ones. A field without the print flag stays on screen only.
+TEST_F(ExportSourcesTest, FilledTextFieldsPrintTheirValues) {
+  const struct {
+    const char* name;
+    bool ownAppearance;  // the widget brings an appearance (painting in the initial black)
+    bool needAppearances;
+    int flags;
+    bool prints;
+  } cases[] = {
+      {"its own appearance", true, false, 4, true},
+      {"no appearance", false, false, 4, true},
+      {"the form asks for new appearances", false, true, 4, true},
+      {"no print flag", true, false, 0, false},
+  };
+  for (const auto& c : cases) {
+    QPDF pdf;
+    pdf.emptyPDF();
+    QPDFObjectHandle page = addPage(pdf, 100, 100, "", QPDFObjectHandle::newDictionary());
+    QPDFObjectHandle helvetica = pdf.makeIndirectObject(QPDFObjectHandle::parse(
+        "<< /Type /Font /Subtype /Type1 /BaseFont /Helvetica /Encoding /WinAnsiEncoding >>"));
+    auto fonts = QPDFObjectHandle::newDictionary();
+    fonts.replaceKey("/Helv", helvetica);
+    auto resources = QPDFObjectHandle::newDictionary();
+    resources.replaceKey("/Font", fonts);
+    // A text field 60 x 10 mm at (20, 50) mm, y up, holding "Plakato 42".
+    auto field = QPDFObjectHandle::parse(
+        "<< /Type /Annot /Subtype /Widget /FT /Tx /T (name) /V (Plakato 42) /DA (/Helv 12 Tf 0 g) >>");
+    field.replaceKey("/Rect", QPDFObjectHandle::newFromRectangle({20 * k, 50 * k, 80 * k, 60 * k}));
+    field.replaceKey("/F", QPDFObjectHandle::newInteger(c.flags));
+    field.replaceKey("/P", page);
+    if (c.ownAppearance) {
+      QPDFObjectHandle appearance = QPDFObjectHandle::newStream(
+          &pdf, "/Tx BMC BT /Helv 12 Tf 2 8 Td (Plakato 42) Tj ET EMC\n");
+      appearance.getDict().replaceKey("/Type", QPDFObjectHandle::newName("/XObject"));
+      appearance.getDict().replaceKey("/Subtype", QPDFObjectHandle::newName("/Form"));
+      appearance.getDict().replaceKey("/BBox", QPDFObjectHandle::newFromRectangle({0, 0, 60 * k, 10 * k}));
+      appearance.getDict().replaceKey("/Resources", resources);
+      auto ap = QPDFObjectHandle::newDictionary();
+      ap.replaceKey("/N", appearance);
+      field.replaceKey("/AP", ap);
+    }
+    field = pdf.makeIndirectObject(field);
+    auto annots = QPDFObjectHandle::newArray();
+    annots.appendItem(field);
+    page.replaceKey("/Annots", annots);
+    auto form = QPDFObjectHandle::newDictionary();
+    form.replaceKey("/Fields", annots);
+    form.replaceKey("/DR", resources);
+    form.replaceKey("/DA", QPDFObjectHandle::newString("/Helv 12 Tf 0 g"));
+    if (c.needAppearances) form.replaceKey("/NeedAppearances", QPDFObjectHandle::newBool(true));
+    pdf.getRoot().replaceKey("/AcroForm", form);
+    const QString source = out("form.pdf");
+    writePdf(pdf, source);
+
+    const QString path = out("formout.pdf");
+    ASSERT_TRUE(exportDocument(onePlacement(source, 1, PdfCrop::Media), path, kPresetHighQuality)) << c.name;
+    // The field lies at (30, 50) .. (90, 60) mm of the output page.
+    const QString text = plakato::testing::pdfTextInRegion(path, 1, QRectF(28, 48, 64, 14));
+    EXPECT_EQ(text.contains(QLatin1String("Plakato 42")), c.prints) << c.name << ": " << text.toStdString();
+    const QImage image = render(path);
+    int dark = 0;
+    for (double y = 51; y < 59; y += 0.5) {
+      for (double x = 30; x < 90; x += 0.5) {
+        if (qGray(colourAt(image, x, y).rgb()) < 100) ++dark;
+      }
+    }
+    EXPECT_EQ(dark > 20, c.prints) << c.name << ": " << dark << " dark samples";
+  }
+}
+
+namespace {
+
+// A page that sets no state of its own and relies on the initial one: black
+// fill and stroke, a line width of 1 (here 1 mm), no text state. Page 100 x
+// 100 mm: a filled square at 10..40 mm, a stroked line from (50, 20) to
+// (90, 20) and the word "Hello" at (50, 70), all y up.
+QString writeStatelessPage(const QString& path, QPDFObjectHandle pageExtras = QPDFObjectHandle::newNull()) {
+  QPDF pdf;
+  pdf.emptyPDF();
+  auto resources = QPDFObjectHandle::parse(
+      "<< /Font << /F1 << /Type /Font /Subtype /Type1 /BaseFont /Helvetica >> >> >>");
+  QPDFObjectHandle page =
+      addPage(pdf, 100, 100, "10 10 30 30 re f\n50 20 m 90 20 l S\nBT /F1 12 Tf 50 70 Td (Hello) Tj ET\n", resources);
+  if (pageExtras.isDictionary()) {
+    for (const std::string& key : pageExtras.getKeys()) page.replaceKey(key, pageExtras.getKey(key));
+  }
+  writePdf(pdf, path);
+  return path;
+}
+
+}  // namespace
+
+// Whatever the export draws beside a placed page (the paper behind it, the
+// frame's fill, the strokes of other frames) stays out of the page's own
+// graphics state: its unset colours paint black, its line keeps its width.
+TEST_F(ExportSourcesTest, APlacedPageDrawsFromTheInitialGraphicsState) {
+  const QString source = writeStatelessPage(out("stateless.pdf"));
+  const struct {
+    const char* name;
+    bool transparent;    // no white paper behind the page
+    QString fill;        // the frame's own fill
+    bool strokedBefore;  // a frame with a thick Registration stroke comes first
+  } cases[] = {
+      {"white paper behind the page", false, QStringLiteral("None"), false},
+      {"a frame filled with Paper", true, QStringLiteral("Paper"), false},
+      {"paper, a Paper fill and a thick stroke before it", false, QStringLiteral("Paper"), true},
+  };
+  for (const auto& c : cases) {
+    Document document = pagesDocument(1, 200, 200, 0);
+    if (c.strokedBefore) {
+      Frame stroked;
+      stroked.id = 9;
+      stroked.bounds = edges(150, 150, 190, 190);
+      stroked.strokeSwatch = QStringLiteral("Registration");
+      stroked.strokeWeightPt = 12;
+      document.spreads[0].frames.append(stroked);
+    }
+    Frame frame = graphicFrame(1, edges(10, 10, 110, 110), source, 1, PdfCrop::Media, {}, c.transparent);
+    frame.fillSwatch = c.fill;
+    frame.strokeSwatch = QStringLiteral("Black");
+    frame.strokeWeightPt = 4;
+    document.spreads[0].frames.append(frame);
+    const QString path = out("state.pdf");
+    ASSERT_TRUE(exportDocument(document, path, kPresetHighQuality)) << c.name;
+    const QImage image = render(path);
+    // The page's top-left lies at (10, 10) mm: its y = 75 mm is 35 mm down.
+    EXPECT_LT(qGray(colourAt(image, 10 + 25, 10 + 75).rgb()), 60) << c.name << ": the square";
+    EXPECT_LT(qGray(colourAt(image, 10 + 70, 10 + 80).rgb()), 90) << c.name << ": the line";
+    EXPECT_COLOUR(colourAt(image, 10 + 70, 10 + 78), kWhite, std::string(c.name) + ": beside the line");
+    int darkInWord = 0;
+    for (int y = 0; y < 16; ++y) {
+      for (int x = 0; x < 40; ++x) {
+        if (qGray(colourAt(image, 10 + 50 + x, 10 + 18 + y).rgb()) < 100) ++darkInWord;
+      }
+    }
+    EXPECT_GT(darkInWord, 20) << c.name << ": the word";
+    EXPECT_EQ(plakato::testing::pdfPageText(path, 1).trimmed(), QStringLiteral("Hello")) << c.name;
+  }
+}
+
+// Streams are copied as they are; only a page of several content streams is
+// decoded, to join them, and a stream that does not decode (whole) keeps what
+// a reader draws of it instead of failing the export.
+TEST_F(ExportSourcesTest, AContentStreamThatDoesNotDecodeDoesNotFailTheExport) {
+  const struct {
+    const char* name;
+    const char* dictionary;
+    std::string data;
+  } damaged[] = {
+      {"LZW that is not LZW", "<< /Filter /LZWDecode >>", "Not really compressed.\n"},
+      {"a filter nobody knows", "<< /Filter /PlakatoDecode >>", "10 10 80 80 re f\n"},
+      {"Flate that is not Flate", "<< /Filter /FlateDecode >>", "plain text, no zlib header"},
+  };
+  for (const auto& c : damaged) {
+    for (bool alone : {false, true}) {
+      const std::string name = std::string(c.name) + (alone ? ", alone" : ", before a good stream");
+      QPDF pdf;
+      pdf.emptyPDF();
+      QPDFObjectHandle page = addPage(pdf, 100, 100, "", QPDFObjectHandle::newDictionary());
+      QPDFObjectHandle bad = QPDFObjectHandle::newStream(&pdf);
+      bad.replaceStreamData(c.data, QPDFObjectHandle::parse(c.dictionary).getKey("/Filter"),
+                            QPDFObjectHandle::newNull());
+      auto contents = QPDFObjectHandle::newArray();
+      contents.appendItem(bad);
+      // The good stream draws a square at 60..80 mm without setting a colour.
+      const std::string square = std::to_string(k) + " 0 0 " + std::to_string(k) + " 0 0 cm 60 60 20 20 re f\n";
+      if (!alone) contents.appendItem(QPDFObjectHandle::newStream(&pdf, square));
+      page.replaceKey("/Contents", alone ? bad : contents);
+      const QString source = out("damaged.pdf");
+      {
+        QPDFWriter writer(pdf, QFile::encodeName(source).constData());
+        writer.setDecodeLevel(qpdf_dl_none);  // the damage is written as it is
+        writer.setCompressStreams(false);
+        writer.write();
+      }
+
+      const QString path = out("damagedout.pdf");
+      QString error;
+      if (alone) {
+        // Copied as it is, still encoded, damage and all: qpdf --check finds
+        // the damage in the output as it does in the source.
+        Application application;
+        ASSERT_TRUE(makePdfExporter()->exportPdf(application, onePlacement(source, 1, PdfCrop::Media), path,
+                                                 kPresetHighQuality, &error))
+            << name << ": " << error.toStdString();
+      } else {
+        ASSERT_TRUE(exportDocument(onePlacement(source, 1, PdfCrop::Media), path, kPresetHighQuality, &error))
+            << name << ": " << error.toStdString();
+      }
+      const QImage image = render(path);
+      if (!alone) {
+        EXPECT_LT(qGray(colourAt(image, 10 + 70, 10 + 30).rgb()), 60) << name << ": the square";
+      }
+      EXPECT_COLOUR(colourAt(image, 10 + 20, 10 + 80), kWhite, name + ": nothing drawn of the damage");
+    }
+  }
+}
+
+// A page without a MediaBox is US Letter, as the readers show it, so the list,
+// the preview and the export agree on its size. Squares of 1 inch at its
+// bottom-left and top-right corners show where it lies.
+TEST_F(ExportSourcesTest, APageWithoutAMediaBoxIsPlacedAsUsLetter) {
+  const struct {
+    const char* name;
+    const char* page;     // the page's own entries
+    const char* inherited;  // the page tree's
+  } cases[] = {
+      {"no MediaBox anywhere", "", ""},
+      {"an all-zero MediaBox", "/MediaBox [0 0 0 0]", ""},
+      {"an unusable MediaBox in the page tree", "", "/MediaBox [0 0 /A4 0]"},
+  };
+  for (const auto& c : cases) {
+    QPDF pdf;
+    pdf.emptyPDF();
+    auto page = QPDFObjectHandle::parse(std::string("<< /Type /Page ") + c.page + " >>");
+    page.replaceKey("/Resources", QPDFObjectHandle::newDictionary());
+    page.replaceKey("/Contents", QPDFObjectHandle::newStream(&pdf, "0 0 72 72 re f 540 720 72 72 re f\n"));
+    QPDFPageDocumentHelper(pdf).addPage(QPDFPageObjectHelper(pdf.makeIndirectObject(page)), false);
+    QPDFObjectHandle inherited = QPDFObjectHandle::parse(std::string("<< ") + c.inherited + " >>");
+    for (const std::string& key : inherited.getKeys()) {
+      pdf.getRoot().getKey("/Pages").replaceKey(key, inherited.getKey(key));
+    }
+    const QString source = out("nomediabox.pdf");
+    writePdf(pdf, source);
+    EXPECT_EQ(plakato::PdfPageReader().pageSize(source, 1), std::optional<QSizeF>(QSizeF(612, 792))) << c.name;
+
+    const double w = 612 / k, h = 792 / k;  // 215.9 x 279.4 mm
+    Document document = pagesDocument(1, 240, 300, 0);
+    document.spreads[0].frames.append(graphicFrame(1, edges(10, 10, 230, 290), source, 1, PdfCrop::Pdf));
+    const QString path = out("letter.pdf");
+    QString error;
+    ASSERT_TRUE(exportDocument(document, path, kPresetHighQuality, &error)) << c.name << ": " << error.toStdString();
+    const QImage image = render(path);
+    EXPECT_LT(qGray(colourAt(image, 10 + 12.7, 10 + h - 12.7).rgb()), 60) << c.name << ": bottom-left";
+    EXPECT_LT(qGray(colourAt(image, 10 + w - 12.7, 10 + 12.7).rgb()), 60) << c.name << ": top-right";
+    // The page's white paper ends at its edge.
+    EXPECT_COLOUR(colourAt(image, 10 + w / 2, 10 + h / 2), kWhite, std::string(c.name) + ": middle");
+  }
 }

@@ -64,7 +64,18 @@ TEST(PageBoxForCrop, FollowsThePdfRulesForMissingBoxesAndClipsToTheMediaBox) {
        PdfCrop::Trim, QRectF(5, 5, 190, 290)},
       {"a box outside the MediaBox leaves nothing", "/MediaBox [0 0 200 300] /ArtBox [300 300 400 400]", "",
        PdfCrop::Art, std::nullopt},
-      {"no MediaBox at all", "", "", PdfCrop::Media, std::nullopt},
+      // Readers show a page without a MediaBox as US Letter; one that is not
+      // four numbers, or is all zeros, counts as missing (other boxes alike).
+      {"no MediaBox at all: US Letter", "", "", PdfCrop::Media, QRectF(0, 0, 612, 792)},
+      {"an all-zero MediaBox: US Letter", "/MediaBox [0 0 0 0]", "", PdfCrop::Pdf, QRectF(0, 0, 612, 792)},
+      {"a MediaBox that is no rectangle: US Letter", "/MediaBox [0 0 200]", "/MediaBox (A4)", PdfCrop::Media,
+       QRectF(0, 0, 612, 792)},
+      {"an unusable MediaBox leaves the inherited one", "/MediaBox [0 0 0 0]", "/MediaBox [0 0 100 50]",
+       PdfCrop::Media, QRectF(0, 0, 100, 50)},
+      {"a CropBox on US Letter", "/CropBox [100 100 300 400]", "", PdfCrop::Pdf, QRectF(100, 100, 200, 300)},
+      {"an all-zero CropBox: the MediaBox", "/MediaBox [0 0 200 300] /CropBox [0 0 0 0]", "", PdfCrop::Pdf,
+       QRectF(0, 0, 200, 300)},
+      {"a MediaBox without area leaves nothing", "/MediaBox [10 10 10 10]", "", PdfCrop::Media, std::nullopt},
   };
   for (const auto& c : cases) {
     auto pdf = pdfWithPage(c.page, c.inherited);

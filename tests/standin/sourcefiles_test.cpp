@@ -47,6 +47,9 @@ TEST(SniffSourceKind, TellsTheKindFromTheFirstBytes) {
   } cases[] = {
       {QByteArray("%PDF-1.7\n%\xE2\xE3\n"), ContentKind::Pdf},
       {QByteArray("\r\n\r\n%PDF-1.4\n"), ContentKind::Pdf},  // leading bytes before the header
+      // The header begins within the first 1019 bytes, or the file is no PDF.
+      {QByteArray(1018, ' ') + "%PDF-1.4\n", ContentKind::Pdf},
+      {QByteArray(1019, ' ') + "%PDF-1.4\n", ContentKind::Unknown},
       {QByteArray("%!PS-Adobe-3.0 EPSF-3.0\n"), ContentKind::PostScript},
       {bytes({0xC5, 0xD0, 0xD3, 0xC6, 0, 0}), ContentKind::PostScript},
       {bytes({0xFF, 0xD8, 0xFF, 0xE0}), ContentKind::Jpeg},
