@@ -23,8 +23,8 @@ namespace plakato::diagrams {
 // The count the booklet tab shows for a list of listRows rows: the length of
 // the document the run makes (bookletDocumentLength(): a booklet's spreads,
 // which the page buttons step through, or the pages of a page-order
-// document); for an empty list, which no booklet run imposes, the spreads of
-// the smallest booklet of the order.
+// document); for an empty list, so that a spread stays on show, the spreads
+// of the smallest booklet of the order.
 std::int64_t bookletSheetCount(const BookletVariant& variant, std::int64_t listRows);
 
 // Spread `spread` of the booklet of listRows rows: the rows the plan puts on

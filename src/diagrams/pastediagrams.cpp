@@ -2,7 +2,6 @@
 
 #include <algorithm>
 
-#include "common/numbers.h"
 #include "diagrams/diagramnumbers.h"
 
 namespace plakato::diagrams {
