@@ -32,9 +32,9 @@
 #include "engines/progress.h"
 #include "indesign/layoutapplication.h"
 #include "indesign/layoutsession.h"
-#include "standin/exporter.h"
-#include "standin/model.h"
-#include "standin/standinrunner.h"
+#include "standin/document/exporter.h"
+#include "standin/document/model.h"
+#include "standin/script/standinrunner.h"
 #include "support/fixtures.h"
 
 namespace {

@@ -8,7 +8,7 @@
 #include <cstdlib>
 
 #include "indesign/scripttexts.h"
-#include "standin/standinrunner.h"
+#include "standin/script/standinrunner.h"
 #include "support/fixtures.h"
 
 namespace {

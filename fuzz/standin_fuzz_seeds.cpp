@@ -11,7 +11,7 @@
 
 #include "indesign/scripttexts.h"
 #include "scratch.h"
-#include "standin/model.h"
+#include "standin/document/model.h"
 
 using namespace plakato;
 namespace fuzz = plakato::fuzz;

@@ -10,8 +10,8 @@
 #include <cstdint>
 
 #include "scratch.h"
-#include "standin/documentfile.h"
-#include "standin/standinrunner.h"
+#include "standin/document/documentfile.h"
+#include "standin/script/standinrunner.h"
 
 namespace {
 

@@ -20,7 +20,7 @@
 #include "indesign/layoutsession.h"
 #include "mainwindow/mainwindow.h"
 #include "standin/runnerchoice.h"
-#include "standin/standinrunner.h"
+#include "standin/script/standinrunner.h"
 #include "update/ui/updatewindow.h"
 #include "update/updatecheck.h"
 

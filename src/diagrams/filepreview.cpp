@@ -14,9 +14,9 @@
 #include "common/pictures.h"
 #include "common/regularfile.h"
 #include "pdfread/pdfpagereader.h"
-#include "standin/postscript.h"
-#include "standin/rasterimages.h"
-#include "standin/sourcefiles.h"
+#include "standin/export/postscript.h"
+#include "standin/export/rasterimages.h"
+#include "standin/export/sourcefiles.h"
 #include "workspace/filekind.h"
 
 namespace plakato::diagrams {

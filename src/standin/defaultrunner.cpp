@@ -2,8 +2,8 @@
 // with the qpdf export. Kept apart from the interpreter so that the
 // interpreter can be built without the export (the fuzz build does so).
 
-#include "standin/exporter.h"
-#include "standin/standinrunner.h"
+#include "standin/document/exporter.h"
+#include "standin/script/standinrunner.h"
 
 namespace plakato::standin {
 

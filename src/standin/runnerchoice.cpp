@@ -2,7 +2,7 @@
 
 #include "indesign/nolayoutrunner.h"
 #include "indesign/osascriptrunner.h"
-#include "standin/standinrunner.h"
+#include "standin/script/standinrunner.h"
 
 namespace plakato {
 

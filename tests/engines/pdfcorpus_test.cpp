@@ -23,8 +23,8 @@
 #include <vector>
 
 #include "endtoendtesting.h"
-#include "standin/exportpages.h"
-#include "standin/placement.h"
+#include "standin/export/exportpages.h"
+#include "standin/document/placement.h"
 #include "workspace/documentadding.h"
 #include "workspace/filelistmodel.h"
 

@@ -11,8 +11,8 @@
 
 #include "common/numbers.h"
 #include "composedscripts.h"
-#include "standin/exporter.h"
-#include "standin/standinrunner.h"
+#include "standin/document/exporter.h"
+#include "standin/script/standinrunner.h"
 #include "support/colourchecks.h"
 #include "support/fixtures.h"
 #include "support/guiapplication.h"

@@ -15,7 +15,7 @@
 #include <cstdint>
 
 #include "indesign/scripttexts.h"
-#include "standin/model.h"
+#include "standin/document/model.h"
 
 namespace plakato::standin::testing {
 

@@ -13,9 +13,9 @@
 #include <memory>
 
 #include "composedscripts.h"
-#include "standin/documentfile.h"
-#include "standin/exporter.h"
-#include "standin/standinrunner.h"
+#include "standin/document/documentfile.h"
+#include "standin/document/exporter.h"
+#include "standin/script/standinrunner.h"
 #include "support/fixtures.h"
 #include "support/guiapplication.h"
 #include "support/qtprinters.h"

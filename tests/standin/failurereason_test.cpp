@@ -11,7 +11,7 @@
 #include "fakeexporter.h"
 #include "indesign/layoutapplication.h"
 #include "indesign/layoutsession.h"
-#include "standin/standinrunner.h"
+#include "standin/script/standinrunner.h"
 #include "support/fixtures.h"
 #include "support/qtprinters.h"
 #include "support/scripteddialogs.h"

@@ -4,7 +4,7 @@
 #include <QList>
 #include <QString>
 
-#include "standin/exporter.h"
+#include "standin/document/exporter.h"
 
 namespace plakato::standin::testing {
 

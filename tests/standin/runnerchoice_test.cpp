@@ -10,7 +10,7 @@
 #include "indesign/nolayoutrunner.h"
 #include "indesign/osascriptrunner.h"
 #include "standin/runnerchoice.h"
-#include "standin/standinrunner.h"
+#include "standin/script/standinrunner.h"
 
 namespace plakato {
 namespace {

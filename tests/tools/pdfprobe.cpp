@@ -23,7 +23,7 @@
 #include <memory>
 #include <poppler-qt6.h>
 
-#include "standin/documentcommands.h"
+#include "standin/document/documentcommands.h"
 #include "support/fixtures.h"
 #include "support/guiapplication.h"
 

@@ -20,7 +20,7 @@
 #include "engines/dispatcher.h"
 #include "indesign/layoutapplication.h"
 #include "indesign/layoutsession.h"
-#include "standin/standinrunner.h"
+#include "standin/script/standinrunner.h"
 #include "standin/ui/documentwindow.h"
 #include "support/fixtures.h"
 #include "support/recordingprogress.h"

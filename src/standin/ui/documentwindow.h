@@ -24,8 +24,8 @@
 #include <QWidget>
 #include <memory>
 
-#include "standin/exporter.h"
-#include "standin/model.h"
+#include "standin/document/exporter.h"
+#include "standin/document/model.h"
 
 namespace Ui {
 class DocumentWindow;

@@ -1,0 +1,72 @@
+#include "standin/document/documentcommands.h"
+
+#include <QDir>
+#include <QFileInfo>
+
+#include "standin/document/documentfile.h"
+
+namespace plakato::standin {
+
+namespace {
+
+bool refuse(QString* error, const QString& why) {
+  if (error) *error = why;
+  return false;
+}
+
+// Where a save or an export may go: a full path the application lets it write.
+bool writablePath(const Application& application, const QString& path, QString* error) {
+  if (path.isEmpty() || !QDir::isAbsolutePath(path)) {
+    return refuse(error, QStringLiteral("%1 is not a full path.").arg(path));
+  }
+  if (!application.mayWrite(QDir::cleanPath(path))) {
+    return refuse(error, QStringLiteral("Cannot write %1.").arg(path));
+  }
+  return true;
+}
+
+}  // namespace
+
+bool saveDocumentAs(Application& application, Document& document, const QString& path,
+                    QString* error) {
+  if (!writablePath(application, path, error)) return false;
+  const QString cleanPath = QDir::cleanPath(path);
+  // The file keeps the name the document takes with it.
+  const QString oldName = document.name;
+  const QString oldPath = document.filePath;
+  document.name = QFileInfo(cleanPath).fileName();
+  document.filePath = cleanPath;
+  if (!DocumentFile::save(document, cleanPath, error)) {
+    document.name = oldName;
+    document.filePath = oldPath;
+    return false;
+  }
+  application.notify(Application::Event::DocumentsChanged);
+  return true;
+}
+
+Document* openDocumentFile(Application& application, const QString& path, QString* error) {
+  if (Document* open = application.findDocumentByPath(path)) {
+    application.activate(open);
+    return open;
+  }
+  if (int(application.documents.size()) >= Application::kMaxDocuments) {
+    refuse(error, QStringLiteral("Too many documents are open."));
+    return nullptr;
+  }
+  std::unique_ptr<Document> document = DocumentFile::load(path, error);
+  if (!document) return nullptr;
+  return &application.adoptDocument(std::move(document));
+}
+
+bool exportDocumentPdf(const Application& application, PdfExporter& exporter,
+                       const Document& document, const QString& path, const QString& presetName,
+                       QString* error) {
+  if (!application.exportPresets.contains(presetName)) {
+    return refuse(error, QStringLiteral("There is no PDF export preset named %1.").arg(presetName));
+  }
+  if (!writablePath(application, path, error)) return false;
+  return exporter.exportPdf(application, document, QDir::cleanPath(path), presetName, error);
+}
+
+}  // namespace plakato::standin

@@ -1,0 +1,121 @@
+#include "standin/document/keptdocuments.h"
+
+#include <QDir>
+#include <QFileInfo>
+
+#include "common/environment.h"
+#include "common/filenames.h"
+#include "common/settingsfile.h"
+#include "standin/document/documentfile.h"
+
+namespace plakato::standin {
+
+namespace {
+
+const QString& kExtension = DocumentFile::kExtension;
+constexpr qsizetype kMaxNameBytes = 200;  // file systems allow 255 for the whole name
+
+// The longest start of text whose UTF-8 fits in maxBytes, never splitting a
+// character.
+QString utf8Prefix(const QString& text, qsizetype maxBytes) {
+  qsizetype bytes = 0;
+  qsizetype end = 0;
+  while (end < text.size()) {
+    const qsizetype step = text.at(end).isHighSurrogate() && end + 1 < text.size() ? 2 : 1;
+    const qsizetype size = text.mid(end, step).toUtf8().size();
+    if (bytes + size > maxBytes) break;
+    bytes += size;
+    end += step;
+  }
+  return text.left(end);
+}
+
+QString canonical(const QString& path) {
+  const QString resolved = QFileInfo(path).canonicalFilePath();
+  return resolved.isEmpty() ? QDir::cleanPath(QFileInfo(path).absoluteFilePath()) : resolved;
+}
+
+}  // namespace
+
+QString keptDocumentsFolder() { return QDir(settingsFolder()).filePath(kKeptDocumentsFolderName); }
+
+QString documentFileName(const QString& documentName) {
+  QString base = makeNameSafe(documentName);
+  if (base.endsWith(kExtension, Qt::CaseInsensitive)) base.chop(kExtension.size());
+  qsizetype start = 0;
+  while (start < base.size() && (base.at(start) == u'.' || base.at(start).isSpace())) ++start;
+  base = utf8Prefix(base.mid(start), kMaxNameBytes).trimmed();
+  if (base.isEmpty()) base = QStringLiteral("名称未設定");
+  return base + kExtension;
+}
+
+QList<const Document*> unsavedDocuments(const Application& application) {
+  QList<const Document*> unsaved;
+  for (const auto& document : application.documents) {
+    if (DocumentFile::hasUnsavedChanges(*document)) unsaved.append(document.get());
+  }
+  return unsaved;
+}
+
+KeepReport keepUnsavedDocuments(const Application& application, const QString& folder) {
+  KeepReport report;
+  report.folder = folder;
+  const QList<const Document*> unsaved = unsavedDocuments(application);
+  if (unsaved.isEmpty()) return report;
+  const QDir dir(folder);
+  if (!QDir().mkpath(folder)) {
+    for (const Document* document : unsaved) {
+      report.failures << QStringLiteral("%1（フォルダを作れません）").arg(document->name);
+    }
+    return report;
+  }
+  const QString home = canonical(folder);
+  for (const Document* document : unsaved) {
+    QString target;
+    if (!document->filePath.isEmpty() && QFileInfo(canonical(document->filePath)).path() == home) {
+      target = canonical(document->filePath);  // back into its own file
+    } else {
+      const QString name = documentFileName(document->name);
+      const QString base = name.chopped(kExtension.size());
+      target = dir.filePath(name);
+      for (int n = 2; QFileInfo::exists(target) || QFileInfo(target).isSymLink(); ++n) {
+        target = dir.filePath(QStringLiteral("%1 %2").arg(base).arg(n) + kExtension);
+      }
+    }
+    QString error;
+    if (canonical(QFileInfo(target).absolutePath()) != home) {
+      // documentFileName() never makes a path; this holds the line should it change.
+      report.failures << QStringLiteral("%1（%2）").arg(document->name, QStringLiteral("名前が正しくありません"));
+    } else if (writeFileAtomically(target, DocumentFile::serialize(*document), &error)) {
+      report.keptFiles << QFileInfo(target).fileName();
+    } else {
+      report.failures << QStringLiteral("%1（%2）").arg(document->name, error);
+    }
+  }
+  return report;
+}
+
+QString keptDocumentsMessage(const KeepReport& report) {
+  QStringList lines;
+  if (!report.keptFiles.isEmpty()) {
+    lines << QStringLiteral("保存されていない書類（%1件）を次のフォルダに保存しました：")
+                 .arg(report.keptFiles.size())
+          << QDir::toNativeSeparators(report.folder) << report.keptFiles;
+  }
+  if (!report.failures.isEmpty()) {
+    lines << QStringLiteral("次の書類は保存できませんでした：") << report.failures;
+  }
+  return lines.join(u'\n');
+}
+
+QFileInfoList keptDocumentFiles(const QString& folder) {
+  QFileInfoList files;
+  const QFileInfoList entries =
+      QDir(folder).entryInfoList({QStringLiteral("*") + kExtension}, QDir::Files, QDir::Time);
+  for (const QFileInfo& entry : entries) {
+    if (entry.isFile() && !entry.isSymLink()) files << entry;
+  }
+  return files;
+}
+
+}  // namespace plakato::standin

@@ -1,0 +1,54 @@
+#pragma once
+// Documents a quit does not throw away. When the program ends without a
+// person to ask (the unattended run's quit, SIGTERM, PLAKATO_NONINTERACTIVE=1),
+// or the operator answers that they be saved, every document of the stand-in
+// with unsaved changes is written into the folder "unsaved-documents" of the
+// settings folder, and the document window lists them at the next start.
+
+#include <QFileInfoList>
+#include <QList>
+#include <QString>
+#include <QStringList>
+
+#include "standin/document/model.h"
+
+namespace plakato::standin {
+
+inline const QString kKeptDocumentsFolderName = QStringLiteral("unsaved-documents");
+
+// <settings folder>/unsaved-documents. Not created here.
+QString keptDocumentsFolder();
+
+// The file name a document is kept (or first offered to be saved) under,
+// made from its name, which is outside input: never a path. Path separators,
+// the other characters file names refuse and control characters become "_",
+// leading dots and blanks go, a final ".indd" goes, at most 200 bytes of
+// UTF-8 stay, and ".indd" follows. A name with nothing left becomes
+// "名称未設定.indd".
+QString documentFileName(const QString& documentName);
+
+// The open documents a quit would lose: those never saved, and those changed
+// since they were last saved or opened. In opening order.
+QList<const Document*> unsavedDocuments(const Application& application);
+
+struct KeepReport {
+  QString folder;
+  QStringList keptFiles;  // file names, in the order written
+  QStringList failures;   // "document name（reason）"
+  bool empty() const { return keptFiles.isEmpty() && failures.isEmpty(); }
+};
+
+// Writes every unsaved document into folder (made when missing), each
+// atomically under documentFileName(), with " 2", " 3" … before ".indd" while
+// that name is taken. A document opened from that folder goes back into its
+// own file. The documents themselves are left as they are.
+KeepReport keepUnsavedDocuments(const Application& application, const QString& folder);
+
+// The one message that says where the documents went and which could not be
+// kept; empty when there was nothing to keep.
+QString keptDocumentsMessage(const KeepReport& report);
+
+// The kept document files (regular files ending in ".indd"), newest first.
+QFileInfoList keptDocumentFiles(const QString& folder);
+
+}  // namespace plakato::standin

@@ -1,0 +1,515 @@
+#include "standin/document/model.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QSet>
+#include <algorithm>
+
+#include "pdfread/pdfinfo.h"
+
+namespace plakato::standin {
+
+namespace {
+
+QString extensionOf(const QString& path) {
+  const QString name = QFileInfo(path).fileName();
+  const qsizetype dot = name.lastIndexOf(u'.');
+  return (dot < 0 ? name : name.mid(dot + 1)).toLower();
+}
+
+}  // namespace
+
+std::optional<SourceKind> sourceKindForPath(const QString& path) {
+  const QString ext = extensionOf(path);
+  if (ext == u"pdf") return SourceKind::Pdf;
+  if (ext == u"ai") return SourceKind::Illustrator;
+  if (ext == u"eps") return SourceKind::Eps;
+  if (ext == u"jpg" || ext == u"jpeg") return SourceKind::Jpeg;
+  if (ext == u"tif" || ext == u"tiff") return SourceKind::Tiff;
+  if (ext == u"png") return SourceKind::Png;
+  if (ext == u"gif") return SourceKind::Gif;
+  if (ext == u"bmp") return SourceKind::Bmp;
+  if (ext == u"psd") return SourceKind::Psd;
+  return std::nullopt;
+}
+
+bool isLayoutDocumentPath(const QString& path) { return extensionOf(path) == u"indd"; }
+
+// ---------------------------------------------------------------------------
+// Document
+
+Document::Document() {
+  Spread spread;
+  spread.id = nextSpreadId_++;
+  spread.pages.append(Page{nextPageId_++});
+  spreads.append(spread);
+}
+
+int Document::pageCount() const {
+  int count = 0;
+  for (const Spread& spread : spreads) count += int(spread.pages.size());
+  return count;
+}
+
+const Document::PageIndex& Document::pageIndex() const {
+  if (index_.built && index_.spreadData == spreads.constData() && index_.spreadCount == spreads.size()) {
+    return index_;
+  }
+  PageIndex index;
+  index.built = true;
+  index.spreadData = spreads.constData();
+  index.spreadCount = spreads.size();
+  index.firstPage.reserve(size_t(spreads.size()));
+  index.spreadIndexes.reserve(spreads.size());
+  int number = 1;
+  for (int s = 0; s < spreads.size(); ++s) {
+    index.firstPage.push_back(number);
+    index.spreadIndexes.insert(spreads[s].id, s);
+    for (const Page& page : spreads[s].pages) {
+      index.pageIds.push_back(page.id);
+      index.pageNumbers.insert(page.id, number++);
+    }
+  }
+  index_ = std::move(index);
+  return index_;
+}
+
+std::optional<std::pair<int, int>> Document::indexedPage(const PageIndex& index, int pageNumber) const {
+  if (pageNumber < 1 || size_t(pageNumber) > index.pageIds.size()) return std::nullopt;
+  // The last spread whose first page is at or before the number.
+  const auto after = std::upper_bound(index.firstPage.begin(), index.firstPage.end(), pageNumber);
+  const int s = int(after - index.firstPage.begin()) - 1;
+  if (s < 0 || s >= spreads.size()) return std::nullopt;
+  const int i = pageNumber - index.firstPage[size_t(s)];
+  if (i >= spreads[s].pages.size() ||
+      spreads[s].pages[i].id != index.pageIds[size_t(pageNumber - 1)]) {
+    return std::nullopt;
+  }
+  return std::make_pair(s, i);
+}
+
+int Document::firstPageNumberOf(int spreadIndex) const {
+  if (spreadIndex < 0 || spreadIndex >= spreads.size()) return 0;
+  const PageIndex& index = pageIndex();
+  return index.firstPage[size_t(spreadIndex)];
+}
+
+std::optional<std::pair<int, int>> Document::locatePage(int pageNumber) const {
+  if (pageNumber < 1) return std::nullopt;
+  auto where = indexedPage(pageIndex(), pageNumber);
+  if (!where && size_t(pageNumber) <= index_.pageIds.size()) {
+    index_.built = false;  // the pages changed in place
+    where = indexedPage(pageIndex(), pageNumber);
+  }
+  if (where) pageHint_ = *where;
+  return where;
+}
+
+std::optional<std::pair<int, int>> Document::locatePageId(int pageId) const {
+  // The page found last is looked at first: a script that names a page by
+  // its number goes on to work on that page.
+  const auto [hintSpread, hintIndex] = pageHint_;
+  if (hintSpread >= 0 && hintSpread < spreads.size() && hintIndex >= 0 &&
+      hintIndex < spreads[hintSpread].pages.size() &&
+      spreads[hintSpread].pages[hintIndex].id == pageId) {
+    return pageHint_;
+  }
+  const int number = pageNumberOfId(pageId);
+  if (number == 0) return std::nullopt;
+  return locatePage(number);
+}
+
+int Document::pageNumberOfId(int pageId) const {
+  const int number = pageIndex().pageNumbers.value(pageId, 0);
+  if (number == 0 || indexedPage(index_, number)) return number;
+  index_.built = false;  // the pages changed in place
+  return pageIndex().pageNumbers.value(pageId, 0);
+}
+
+int Document::spreadIndexOfId(int spreadId) const {
+  const int s = pageIndex().spreadIndexes.value(spreadId, -1);
+  if (s < 0 || spreads[s].id == spreadId) return s;
+  index_.built = false;  // the spreads changed in place
+  return pageIndex().spreadIndexes.value(spreadId, -1);
+}
+
+double Document::pageLeft(const QList<Spread>& layout, int spreadIndex, int indexInSpread) const {
+  const int n = int(layout[spreadIndex].pages.size());
+  const int position =
+      preferences.binding == PageBinding::RightToLeft ? n - 1 - indexInSpread : indexInSpread;
+  return position * preferences.pageWidth;
+}
+
+QRectF Document::pageRectInSpread(int spreadIndex, int indexInSpread) const {
+  if (spreadIndex < 0 || spreadIndex >= spreads.size()) return {};
+  if (indexInSpread < 0 || indexInSpread >= spreads[spreadIndex].pages.size()) return {};
+  return QRectF(pageLeft(spreads, spreadIndex, indexInSpread), 0, preferences.pageWidth,
+                preferences.pageHeight);
+}
+
+QRectF Document::spreadRect(int spreadIndex) const {
+  if (spreadIndex < 0 || spreadIndex >= spreads.size()) return {};
+  return QRectF(0, 0, preferences.pageWidth * double(spreads[spreadIndex].pages.size()),
+                preferences.pageHeight);
+}
+
+PageBleed Document::pageBleed(int spreadIndex, int indexInSpread) const {
+  PageBleed bleed;
+  if (spreadIndex < 0 || spreadIndex >= spreads.size()) return bleed;
+  const int n = int(spreads[spreadIndex].pages.size());
+  if (indexInSpread < 0 || indexInSpread >= n) return bleed;
+  bleed.top = preferences.bleedTop;
+  bleed.bottom = preferences.bleedBottom;
+  if (!preferences.facingPages) {
+    bleed.left = preferences.bleedInside;
+    bleed.right = preferences.bleedOutside;
+    return bleed;
+  }
+  bool spineOnRight;
+  if (n >= 2) {
+    const int position =
+        preferences.binding == PageBinding::RightToLeft ? n - 1 - indexInSpread : indexInSpread;
+    spineOnRight = position < n / 2;
+  } else {
+    // A page alone: an odd page is a right-hand page in left-to-right
+    // binding (spine on its left) and a left-hand page in right-to-left.
+    const bool odd = firstPageNumberOf(spreadIndex) % 2 == 1;
+    spineOnRight = preferences.binding == PageBinding::LeftToRight ? !odd : odd;
+  }
+  bleed.left = spineOnRight ? preferences.bleedOutside : preferences.bleedInside;
+  bleed.right = spineOnRight ? preferences.bleedInside : preferences.bleedOutside;
+  return bleed;
+}
+
+QRectF Document::pageBleedRect(int spreadIndex, int indexInSpread) const {
+  const QRectF page = pageRectInSpread(spreadIndex, indexInSpread);
+  if (page.isNull()) return {};
+  const PageBleed b = pageBleed(spreadIndex, indexInSpread);
+  return page.adjusted(-b.left, -b.top, b.right, b.bottom);
+}
+
+QRectF Document::spreadBleedRect(int spreadIndex) const {
+  if (spreadIndex < 0 || spreadIndex >= spreads.size()) return {};
+  const int n = int(spreads[spreadIndex].pages.size());
+  if (n == 0) return {};
+  const bool rtl = preferences.binding == PageBinding::RightToLeft;
+  const int leftmost = rtl ? n - 1 : 0;
+  const int rightmost = rtl ? 0 : n - 1;
+  const PageBleed left = pageBleed(spreadIndex, leftmost);
+  const PageBleed right = pageBleed(spreadIndex, rightmost);
+  return spreadRect(spreadIndex).adjusted(-left.left, -left.top, right.right, left.bottom);
+}
+
+Document::PageOrigins Document::pageOrigins() const {
+  PageOrigins origins;
+  for (int s = 0; s < spreads.size(); ++s) {
+    for (int i = 0; i < spreads[s].pages.size(); ++i) {
+      origins.insert(spreads[s].pages[i].id, pageLeft(spreads, s, i));
+    }
+  }
+  return origins;
+}
+
+void Document::reflow(const PageOrigins& before) {
+  const QList<Spread> old = spreads;
+  QList<Spread> layout;
+  QSet<int> usedIds;
+  QHash<int, int> spreadOfPage;  // page id -> new spread index
+  const bool facing = preferences.facingPages;
+  int number = 0;
+  int open = -1;  // a new spread holding one even page, waiting for its partner
+
+  for (const Spread& spread : old) {
+    if (!spread.allowPageShuffle && !spread.pages.isEmpty()) {
+      open = -1;
+      Spread kept;
+      kept.id = spread.id;
+      kept.allowPageShuffle = false;
+      kept.pages = spread.pages;
+      usedIds.insert(spread.id);
+      layout.append(kept);
+      for (const Page& page : spread.pages) spreadOfPage.insert(page.id, int(layout.size()) - 1);
+      number += int(spread.pages.size());
+      continue;
+    }
+    for (const Page& page : spread.pages) {
+      ++number;
+      if (facing && number % 2 == 1 && open >= 0 && layout[open].pages.size() == 1) {
+        layout[open].pages.append(page);
+        spreadOfPage.insert(page.id, open);
+        open = -1;
+        continue;
+      }
+      Spread fresh;
+      fresh.id = usedIds.contains(spread.id) ? nextSpreadId_++ : spread.id;
+      usedIds.insert(fresh.id);
+      fresh.pages.append(page);
+      layout.append(fresh);
+      spreadOfPage.insert(page.id, int(layout.size()) - 1);
+      open = (facing && number % 2 == 0) ? int(layout.size()) - 1 : -1;
+    }
+  }
+
+  // Frames: those made on a page follow it; those made on a spread stay with
+  // the spread, or with the spread that now holds its first page.
+  QHash<int, int> indexOfSpreadId;
+  for (int s = 0; s < layout.size(); ++s) indexOfSpreadId.insert(layout[s].id, s);
+  for (const Spread& spread : old) {
+    for (const Frame& frame : spread.frames) {
+      int target = -1;
+      Frame moved = frame;
+      if (frame.pageId != 0) {
+        target = spreadOfPage.value(frame.pageId, -1);
+        if (target >= 0) {
+          int index = 0;
+          while (layout[target].pages[index].id != frame.pageId) ++index;
+          const double dx = pageLeft(layout, target, index) - before.value(frame.pageId, 0);
+          moved.bounds.left += dx;
+          moved.bounds.right += dx;
+        }
+      } else {
+        target = indexOfSpreadId.value(spread.id, -1);
+        if (target < 0 && !spread.pages.isEmpty()) {
+          target = spreadOfPage.value(spread.pages.first().id, -1);
+        }
+      }
+      if (target >= 0) layout[target].frames.append(moved);
+    }
+  }
+  spreads = layout;
+  index_.built = false;
+}
+
+bool Document::setPagesPerDocument(int count) {
+  if (count < 1 || count > kMaxPages) return false;
+  const PageOrigins before = pageOrigins();
+  int current = pageCount();
+  while (current < count) {
+    Spread spread;
+    spread.id = nextSpreadId_++;
+    spread.pages.append(Page{nextPageId_++});
+    spreads.append(spread);
+    ++current;
+  }
+  while (current > count) {
+    Spread& last = spreads.last();
+    const int pageId = last.pages.last().id;
+    last.pages.removeLast();
+    last.frames.removeIf([pageId](const Frame& f) { return f.pageId == pageId; });
+    if (last.pages.isEmpty()) spreads.removeLast();
+    --current;
+  }
+  reflow(before);
+  return true;
+}
+
+void Document::setFacingPages(bool facing) {
+  const PageOrigins before = pageOrigins();
+  preferences.facingPages = facing;
+  reflow(before);
+}
+
+void Document::setBinding(PageBinding binding) {
+  const PageOrigins before = pageOrigins();
+  preferences.binding = binding;
+  reflow(before);
+}
+
+bool Document::setPageSize(double widthMm, double heightMm) {
+  auto valid = [](double v) { return v >= kMinPageSizeMm - 1e-9 && v <= kMaxPageSizeMm + 1e-9; };
+  if (!valid(widthMm) || !valid(heightMm)) return false;
+  const PageOrigins before = pageOrigins();
+  preferences.pageWidth = widthMm;
+  preferences.pageHeight = heightMm;
+  reflow(before);
+  return true;
+}
+
+bool Document::setAllowPageShuffle(int spreadIndex, bool allow) {
+  if (spreadIndex < 0 || spreadIndex >= spreads.size()) return false;
+  if (spreads[spreadIndex].allowPageShuffle == allow) return true;
+  if (!allow) {
+    spreads[spreadIndex].allowPageShuffle = false;  // locking moves nothing
+    return true;
+  }
+  const PageOrigins before = pageOrigins();
+  spreads[spreadIndex].allowPageShuffle = true;
+  reflow(before);
+  return true;
+}
+
+void Document::relayout() { reflow(pageOrigins()); }
+
+bool Document::deletePage(int pageNumber) {
+  const auto where = locatePage(pageNumber);
+  if (!where || pageCount() <= 1) return false;
+  const PageOrigins before = pageOrigins();
+  Spread& spread = spreads[where->first];
+  const int pageId = spread.pages[where->second].id;
+  spread.pages.removeAt(where->second);
+  spread.frames.removeIf([pageId](const Frame& f) { return f.pageId == pageId; });
+  if (spread.pages.isEmpty()) spreads.removeAt(where->first);
+  reflow(before);
+  return true;
+}
+
+int Document::addFrame(int spreadIndex, Frame frame) {
+  if (spreadIndex < 0 || spreadIndex >= spreads.size()) return 0;
+  frame.id = nextFrameId_++;
+  spreads[spreadIndex].frames.append(frame);
+  return frame.id;
+}
+
+std::optional<std::pair<int, int>> Document::locateFrame(int frameId) const {
+  for (int s = 0; s < spreads.size(); ++s) {
+    const QList<Frame>& frames = spreads[s].frames;
+    for (int i = 0; i < frames.size(); ++i) {
+      if (frames[i].id == frameId) return std::make_pair(s, i);
+    }
+  }
+  return std::nullopt;
+}
+
+bool Document::deleteFrame(int frameId) {
+  const auto where = locateFrame(frameId);
+  if (!where) return false;
+  spreads[where->first].frames.removeAt(where->second);
+  return true;
+}
+
+Frame* Document::findFrame(int frameId) {
+  const auto where = locateFrame(frameId);
+  return where ? &spreads[where->first].frames[where->second] : nullptr;
+}
+
+const Frame* Document::findFrame(int frameId) const {
+  const auto where = locateFrame(frameId);
+  return where ? &spreads[where->first].frames[where->second] : nullptr;
+}
+
+QList<const Frame*> Document::frames() const {
+  QList<const Frame*> all;
+  for (const Spread& spread : spreads) {
+    for (const Frame& frame : spread.frames) all.append(&frame);
+  }
+  return all;
+}
+
+// ---------------------------------------------------------------------------
+// Application
+
+const QString Application::kName = QStringLiteral("Plakato Layout Stand-in");
+
+Document& Application::makeDocument() {
+  auto document = std::make_unique<Document>();
+  document->name = QStringLiteral("名称未設定-%1").arg(nextUntitled_++);
+  return adoptDocument(std::move(document));
+}
+
+Document& Application::adoptDocument(std::unique_ptr<Document> document) {
+  document->serial = nextSerial_++;
+  Document& added = *document;
+  documents.push_back(std::move(document));
+  activate(&added);
+  return added;
+}
+
+void Application::activate(Document* document) {
+  if (!document) return;
+  std::erase(activationOrder_, document->serial);
+  activationOrder_.push_back(document->serial);
+  activeDocument = document;
+  notify(Event::DocumentsChanged);
+}
+
+void Application::closeDocument(Document* document) {
+  if (!document) return;
+  const int serial = document->serial;
+  std::erase(activationOrder_, serial);
+  std::erase_if(documents, [document](const std::unique_ptr<Document>& d) { return d.get() == document; });
+  if (activeDocument == document || !findDocument(activeDocument ? activeDocument->serial : -1)) {
+    activeDocument = nullptr;
+    while (!activationOrder_.empty() && !activeDocument) {
+      activeDocument = findDocument(activationOrder_.back());
+      if (!activeDocument) activationOrder_.pop_back();
+    }
+    if (!activeDocument && !documents.empty()) activeDocument = documents.back().get();
+  }
+  notify(Event::DocumentsChanged);
+}
+
+Document* Application::findDocument(int serial) const {
+  for (const auto& document : documents) {
+    if (document->serial == serial) return document.get();
+  }
+  return nullptr;
+}
+
+Document* Application::findDocumentByPath(const QString& path) const {
+  if (path.isEmpty()) return nullptr;
+  const QString wanted = QDir::cleanPath(QFileInfo(path).absoluteFilePath());
+  for (const auto& document : documents) {
+    if (!document->filePath.isEmpty() &&
+        QDir::cleanPath(QFileInfo(document->filePath).absoluteFilePath()) == wanted) {
+      return document.get();
+    }
+  }
+  return nullptr;
+}
+
+Document* Application::documentAt(int index) const {
+  if (index < 1) return nullptr;
+  // The frontmost first: the activation order from its end, then any
+  // document that was never activated, in opening order.
+  std::vector<Document*> order;
+  for (auto it = activationOrder_.rbegin(); it != activationOrder_.rend(); ++it) {
+    if (Document* d = findDocument(*it)) order.push_back(d);
+  }
+  for (const auto& d : documents) {
+    if (std::find(order.begin(), order.end(), d.get()) == order.end()) order.push_back(d.get());
+  }
+  return index <= int(order.size()) ? order[size_t(index - 1)] : nullptr;
+}
+
+QStringList Application::presetMenu() const {
+  QStringList menu{QStringLiteral("定義..."), QString()};
+  for (const QString& preset : exportPresets) menu.append(preset + QStringLiteral("..."));
+  return menu;
+}
+
+int Application::sourcePageCount(const QString& path) {
+  const QFileInfo info(path);
+  if (!info.isFile()) return -1;
+  const QString key = info.absoluteFilePath();
+  const qint64 size = info.size();
+  const QDateTime modified = info.lastModified();
+  const QDateTime changed = info.metadataChangeTime();
+  const auto cached = pageCounts_.constFind(key);
+  if (cached != pageCounts_.constEnd() && cached->size == size && cached->modified == modified &&
+      cached->changed == changed) {
+    return cached->pages;
+  }
+  if (pageCounts_.size() >= 4096) pageCounts_.clear();
+  const int pages = size > 0 ? countPdfPagesQuietly(key) : -1;
+  ++sourcePagesCounted_;
+  pageCounts_.insert(key, CachedPageCount{size, modified, changed, pages});
+  return pages;
+}
+
+int Application::addListener(Listener listener) {
+  const int id = nextListener_++;
+  listeners_.emplace_back(id, std::move(listener));
+  return id;
+}
+
+void Application::removeListener(int id) {
+  std::erase_if(listeners_, [id](const auto& entry) { return entry.first == id; });
+}
+
+void Application::notify(Event event) const {
+  for (const auto& [id, listener] : listeners_) {
+    if (listener) listener(event);
+  }
+}
+
+}  // namespace plakato::standin

@@ -1,0 +1,421 @@
+#include "standin/export/exportsources.h"
+
+#include <qpdf/QPDFAcroFormDocumentHelper.hh>
+#include <qpdf/QPDFAnnotationObjectHelper.hh>
+#include <qpdf/QPDFFormFieldObjectHelper.hh>
+#include <qpdf/QPDFPageDocumentHelper.hh>
+#include <qpdf/QPDFPageObjectHelper.hh>
+#include <qpdf/PDFVersion.hh>
+#include <qpdf/Buffer.hh>
+#include <qpdf/BufferInputSource.hh>
+#include <qpdf/QPDFExc.hh>
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <set>
+
+#include "common/numbers.h"
+#include "common/regularfile.h"
+#include "standin/export/contentbox.h"
+#include "standin/export/exportcolours.h"
+#include "standin/export/postscript.h"
+#include "standin/export/rasterimages.h"
+#include "standin/export/sourcefiles.h"
+
+namespace plakato::standin {
+
+struct ExportSources::Source {
+  ContentKind kind = ContentKind::Unknown;
+  std::set<int> pages;                  // 0-based pages to be placed (PDF)
+  std::set<int> visibleLayerPages;      // pages placed with a content crop
+  std::set<int> allLayerPages;
+  std::unique_ptr<QPDF> pdf;            // PDF, or the PDF made of an EPS
+  std::vector<QPDFPageObjectHelper> pdfPages;
+  std::map<int, QRectF> visibleLayerBoxes, allLayerBoxes;
+  std::optional<Drawable> raster;
+  bool used = false;                    // something of it reached the output
+};
+
+namespace {
+
+QString fileName(const QString& path) { return QFileInfo(path).fileName(); }
+
+// What went wrong in a source, for a text that names the file already:
+// qpdf's own text begins with the file's full path, which is left out here.
+QString sourceProblem(const std::exception& e) {
+  const auto* problem = dynamic_cast<const QPDFExc*>(&e);
+  if (!problem) return QString::fromStdString(e.what());
+  QString text = QString::fromStdString(problem->getMessageDetail());
+  QStringList where;
+  if (!problem->getObject().empty()) where << QString::fromStdString(problem->getObject());
+  if (problem->getFilePosition() > 0) where << QStringLiteral("at byte %1").arg(problem->getFilePosition());
+  if (!where.isEmpty()) text += QStringLiteral(" (%1)").arg(where.join(QStringLiteral(", ")));
+  return text;
+}
+
+// Placed files up to this size are read whole into memory with one read;
+// larger ones (of big images, say) are read from the file as needed.
+constexpr qint64 kWholeReadBytes = 512LL * 1024 * 1024;
+
+// The file's bytes in one buffer, or null when the file is larger than
+// kWholeReadBytes.
+std::unique_ptr<Buffer> readWhole(const QString& path) {
+  QFile file(path);
+  QString reason;
+  if (!openRegularFile(file, &reason)) {
+    throw ExportError(QStringLiteral("cannot read %1: %2").arg(path, reason));
+  }
+  const qint64 size = file.size();
+  if (size > kWholeReadBytes) return nullptr;
+  auto buffer = std::make_unique<Buffer>(size_t(size));
+  qint64 done = 0;
+  while (done < size) {
+    const qint64 got = file.read(reinterpret_cast<char*>(buffer->getBuffer()) + done, size - done);
+    if (got <= 0) break;
+    done += got;
+  }
+  if (done != size || !file.atEnd()) {
+    throw ExportError(QStringLiteral("cannot read %1: %2")
+                          .arg(path, file.error() != QFileDevice::NoError ? file.errorString()
+                                                                          : QStringLiteral("the file changed while read")));
+  }
+  return buffer;
+}
+
+std::unique_ptr<QPDF> openPdf(const QString& path) {
+  auto pdf = std::make_unique<QPDF>();
+  pdf->setSuppressWarnings(true);
+  const QByteArray name = QFile::encodeName(path);
+  try {
+    // Read once, whole: qpdf then finds each object in memory instead of a
+    // seek and a read on the file per object.
+    std::unique_ptr<Buffer> bytes = readWhole(path);
+    if (bytes) {
+      pdf->processInputSource(std::make_shared<BufferInputSource>(name.toStdString(), bytes.release(), true));
+    } else {
+      pdf->processFile(name.constData());
+    }
+  } catch (const ExportError&) {
+    throw;
+  } catch (const std::exception& e) {
+    throw ExportError(QStringLiteral("cannot read %1: %2").arg(path, sourceProblem(e)));
+  }
+  return pdf;
+}
+
+bool hasAnnotations(QPDFPageObjectHelper& page) {
+  QPDFObjectHandle annotations = page.getObjectHandle().getKey("/Annots");
+  return annotations.isArray() && annotations.getArrayNItems() > 0;
+}
+
+}  // namespace
+
+ExportSources::ExportSources(QPDF& output, const QString& workFolder)
+    : output_(output), workFolder_(workFolder), forms_(output) {}
+
+ExportSources::ExportSources(QPDF& output, std::function<QString()> workFolder)
+    : output_(output), makeWorkFolder_(std::move(workFolder)), forms_(output) {}
+
+QString ExportSources::workFolder() {
+  if (!workFolder_) workFolder_ = makeWorkFolder_();
+  return *workFolder_;
+}
+
+ExportSources::~ExportSources() = default;
+
+ExportSources::Source& ExportSources::sourceFor(const QString& path) {
+  std::unique_ptr<Source>& source = sources_[path];
+  if (!source) source = std::make_unique<Source>();
+  return *source;
+}
+
+void ExportSources::expectGraphic(const PlacedGraphic& graphic) {
+  Source& source = sourceFor(graphic.file);
+  const int index = graphic.page - 1;
+  source.pages.insert(index);
+  if (graphic.crop == PdfCrop::ContentVisibleLayers) source.visibleLayerPages.insert(index);
+  if (graphic.crop == PdfCrop::ContentAllLayers) source.allLayerPages.insert(index);
+}
+
+int ExportSources::expectCaption(const CaptionText& caption, const QString& swatch) {
+  captions_.push_back(caption);
+  captionSwatches_.push_back(swatch);
+  return int(captions_.size()) - 1;
+}
+
+void ExportSources::prepareSource(const QString& path, Source& source, int number) {
+  const QFileInfo info(path);
+  if (!info.exists()) throw ExportError(QStringLiteral("cannot find %1").arg(path));
+  // A FIFO or a device in a source's place would block the export for good.
+  if (!isRegularFile(path)) {
+    throw ExportError(QStringLiteral("cannot read %1: %2").arg(path, notRegularFileReason()));
+  }
+  source.kind = contentKindOfFile(path);
+  switch (source.kind) {
+    case ContentKind::Unknown:
+      throw ExportError(QStringLiteral("cannot place %1: not a PDF, EPS or image file").arg(path));
+    case ContentKind::PostScript: {
+      const QString converted = QDir(workFolder()).filePath(QStringLiteral("postscript-%1.pdf").arg(number));
+      QString why;
+      if (!convertPostScriptToPdf(path, converted, &why)) throw ExportError(why);
+      source.pdf = openPdf(converted);
+      // An EPS is one page, placed whole, whatever page and crop were asked for.
+      source.pages = {0};
+      source.visibleLayerPages.clear();
+      source.allLayerPages.clear();
+      break;
+    }
+    case ContentKind::Pdf: source.pdf = openPdf(path); break;
+    default: return;  // raster images are read when first drawn
+  }
+  source.pdfPages = QPDFPageDocumentHelper(*source.pdf).getAllPages();
+  if (source.pdfPages.empty()) throw ExportError(QStringLiteral("%1 has no pages").arg(path));
+  bool annotated = false;
+  for (int index : source.pages) {
+    if (index < 0 || index >= int(source.pdfPages.size())) {
+      throw ExportError(QStringLiteral("%1 has no page %2").arg(path).arg(index + 1));
+    }
+    annotated = annotated || hasAnnotations(source.pdfPages[size_t(index)]);
+  }
+  try {
+    if (annotated) {
+      // Printable annotations become part of the page, as in print output.
+      generateMissingAppearances(*source.pdf, source);
+      QPDFPageDocumentHelper(*source.pdf).flattenAnnotations(an_print, an_invisible | an_hidden);
+      source.pdfPages = QPDFPageDocumentHelper(*source.pdf).getAllPages();
+    }
+    const auto measure = [&](const std::set<int>& pages, bool allLayers) {
+      if (pages.empty()) return std::map<int, QRectF>();
+      QDir folder(workFolder());
+      const QString sub = QStringLiteral("measure-%1-%2").arg(number).arg(allLayers ? 1 : 0);
+      folder.mkpath(sub);
+      return measureContentBoxes(*source.pdf, std::vector<int>(pages.begin(), pages.end()), allLayers,
+                                 folder.filePath(sub));
+    };
+    source.visibleLayerBoxes = measure(source.visibleLayerPages, false);
+    source.allLayerBoxes = measure(source.allLayerPages, true);
+  } catch (const ExportError&) {
+    throw;
+  } catch (const std::exception& e) {
+    throw ExportError(QStringLiteral("cannot prepare %1: %2").arg(path, sourceProblem(e)));
+  }
+}
+
+void ExportSources::generateMissingAppearances(QPDF& pdf, Source& source) {
+  QPDFAcroFormDocumentHelper forms(pdf);
+  if (!forms.hasAcroForm()) return;
+  // A form that asks for new appearances gets them for every text and
+  // choice field (buttons keep theirs, set to their values).
+  const bool renewed = forms.getNeedAppearances();
+  forms.generateAppearancesIfNeeded();
+  for (int index : source.pages) {
+    for (QPDFAnnotationObjectHelper& widget : forms.getWidgetAnnotationsForPage(source.pdfPages[size_t(index)])) {
+      QPDFFormFieldObjectHelper field = forms.getFieldForAnnotation(widget);
+      const std::string type = field.getFieldType();
+      if (type != "/Tx" && type != "/Ch") continue;
+      try {
+        if (!renewed) {
+          // A text or choice field without any appearance is drawn from its
+          // value by a reader; it is given one here so that its value prints.
+          if (!widget.getAppearanceStream("/N").isNull()) continue;
+          field.generateAppearance(widget);
+        }
+        // qpdf writes a generated appearance into its stream only as the
+        // stream is read; a copy into the output would carry the empty
+        // stream it starts from. It is read here, once, and kept.
+        QPDFObjectHandle appearance = widget.getAppearanceStream("/N");
+        if (!appearance.isStream()) continue;
+        appearance.replaceStreamData(appearance.getStreamData(qpdf_dl_specialized), QPDFObjectHandle::newNull(),
+                                     QPDFObjectHandle::newNull());
+      } catch (const std::exception&) {
+        // A field qpdf cannot draw keeps what it has (or prints nothing),
+        // and the rest of the page is still placed.
+      }
+    }
+  }
+}
+
+void ExportSources::prepare() {
+  int number = 0;
+  for (auto& [path, source] : sources_) prepareSource(path, *source, ++number);
+  if (!captions_.empty()) {
+    const QString sheet = QDir(workFolder()).filePath(QStringLiteral("captions.pdf"));
+    QString why;
+    if (!writeCaptionSheet(sheet, captions_, &captionBoxes_, &why)) throw ExportError(why);
+    captionSheet_ = openPdf(sheet);
+    captionForms_.assign(captions_.size(), std::nullopt);
+  }
+}
+
+Drawable ExportSources::pdfPageDrawable(const QString& path, Source& source, int pageIndex,
+                                        PdfCrop crop) {
+  QPDFPageObjectHelper page = source.pdfPages.at(size_t(pageIndex));
+  std::optional<QRectF> box;
+  if (crop == PdfCrop::ContentVisibleLayers || crop == PdfCrop::ContentAllLayers) {
+    const auto& measured =
+        crop == PdfCrop::ContentVisibleLayers ? source.visibleLayerBoxes : source.allLayerBoxes;
+    auto found = measured.find(pageIndex);
+    box = found != measured.end() ? std::optional<QRectF>(found->second) : pageBoxForCrop(page, crop);
+  } else {
+    box = pageBoxForCrop(page, crop);
+  }
+  if (!box) {
+    throw ExportError(QStringLiteral("page %1 of %2 has no usable page box").arg(pageIndex + 1).arg(path));
+  }
+  const auto key = std::make_tuple(path, pageIndex, box->left(), box->top(), box->width(), box->height());
+  auto cached = pageForms_.find(key);
+  if (cached != pageForms_.end()) return cached->second;
+  Drawable drawable;
+  try {
+    drawable.xobject = forms_.makeForm(*source.pdf, page, *box);
+  } catch (const std::exception& e) {
+    throw ExportError(QStringLiteral("cannot copy page %1 of %2: %3")
+                          .arg(pageIndex + 1)
+                          .arg(path, sourceProblem(e)));
+  }
+  drawable.xobjectToLocal =
+      pageSpaceToLocal(*box, pageRotation(page), pageUserUnit(page), &drawable.naturalSize);
+  source.used = true;
+  pageForms_.emplace(key, drawable);
+  return drawable;
+}
+
+Drawable ExportSources::graphic(const PlacedGraphic& graphic) {
+  auto found = sources_.find(graphic.file);
+  if (found == sources_.end() || !found->second) {
+    throw ExportError(QStringLiteral("%1 was not prepared for the export").arg(graphic.file));
+  }
+  Source& source = *found->second;
+  if (source.kind == ContentKind::Pdf) {
+    Drawable drawable = pdfPageDrawable(graphic.file, source, graphic.page - 1, graphic.crop);
+    drawable.paperBehind = !graphic.transparentBackground;
+    return drawable;
+  }
+  if (source.kind == ContentKind::PostScript) {
+    return pdfPageDrawable(graphic.file, source, 0, PdfCrop::Media);
+  }
+  if (!source.raster) {
+    QFile file(graphic.file);
+    QString reason;
+    if (!openRegularFile(file, &reason)) {
+      throw ExportError(QStringLiteral("cannot read %1: %2").arg(graphic.file, reason));
+    }
+    try {
+      const RasterImage image = makeRasterImage(output_, file.readAll(), source.kind);
+      if (image.resolution.storedMadeNoSense) {
+        qWarning("plakato: %s: the stored resolution of %s x %s dpi makes no sense; placed at 72 dpi",
+                 qPrintable(graphic.file), qPrintable(formatNumber(image.resolution.storedX)),
+                 qPrintable(formatNumber(image.resolution.storedY)));
+      }
+      // An image fills the unit square, its first row at the top, turned as
+      // its orientation says: the image's own bytes stay as stored.
+      source.raster = Drawable{image.image, imageSpaceToLocal(image.orientation, image.naturalSize),
+                               image.naturalSize, false};
+    } catch (const std::exception& e) {
+      throw ExportError(QStringLiteral("cannot place %1: %2").arg(fileName(graphic.file), QString::fromStdString(e.what())));
+    }
+    source.used = true;
+  }
+  return *source.raster;
+}
+
+QPDFObjectHandle ExportSources::registrationColourSpace() {
+  if (!registration_.isInitialized()) registration_ = makeRegistrationColourSpace(output_);
+  return registration_;
+}
+
+Drawable ExportSources::caption(int index) {
+  if (index < 0 || size_t(index) >= captionForms_.size()) throw ExportError(QStringLiteral("no such caption"));
+  if (captionForms_[size_t(index)]) return *captionForms_[size_t(index)];
+  const std::optional<SwatchColour> colour = swatchColour(captionSwatches_[size_t(index)]);
+  if (!colour) {
+    throw ExportError(QStringLiteral("unknown swatch %1").arg(captionSwatches_[size_t(index)]));
+  }
+  QPDFObjectHandle extra = QPDFObjectHandle::newNull();
+  if (colour->usesRegistration) {
+    extra = QPDFObjectHandle::newDictionary();
+    auto spaces = QPDFObjectHandle::newDictionary();
+    spaces.replaceKey(kRegistrationColourSpace, registrationColourSpace());
+    extra.replaceKey("/ColorSpace", spaces);
+  }
+  const SwatchColour swatch = *colour;
+  const QRectF box = captionBoxes_.at(size_t(index));
+  Drawable drawable;
+  try {
+    QPDFPageObjectHelper page = QPDFPageDocumentHelper(*captionSheet_).getAllPages().at(size_t(index));
+    drawable.xobject = forms_.makeForm(
+        *captionSheet_, page, box,
+        [swatch](const std::string& content) { return recolourContent(content, swatch); }, extra);
+  } catch (const std::exception& e) {
+    throw ExportError(QStringLiteral("cannot set a caption: %1").arg(QString::fromStdString(e.what())));
+  }
+  drawable.xobjectToLocal = pageSpaceToLocal(box, 0, 1, &drawable.naturalSize);
+  captionForms_[size_t(index)] = drawable;
+  return drawable;
+}
+
+void ExportSources::finishCatalog() {
+  QPDFObjectHandle root = output_.getRoot();
+  std::vector<QPDFObjectHandle> layers, hidden, order;
+  for (auto& [path, source] : sources_) {
+    if (!source->used || !source->pdf) continue;
+    QPDF& pdf = *source->pdf;
+    QPDFObjectHandle sourceRoot = pdf.getRoot();
+    QPDFObjectHandle intents = sourceRoot.getKey("/OutputIntents");
+    if (!root.hasKey("/OutputIntents") && intents.isArray() && intents.getArrayNItems() > 0) {
+      root.replaceKey("/OutputIntents", forms_.copyFromSource(pdf, intents));
+    }
+    QPDFObjectHandle properties = sourceRoot.getKey("/OCProperties");
+    if (!properties.isDictionary()) continue;
+    QPDFObjectHandle groups = properties.getKey("/OCGs");
+    if (!groups.isArray()) continue;
+    QPDFObjectHandle defaults = properties.getKey("/D");
+    std::set<QPDFObjGen> on, off;
+    const bool baseOff = defaults.isDictionary() && defaults.getKey("/BaseState").isNameAndEquals("/OFF");
+    const auto collect = [&](const char* key, std::set<QPDFObjGen>& into) {
+      QPDFObjectHandle list = defaults.isDictionary() ? defaults.getKey(key) : QPDFObjectHandle();
+      if (!list.isArray()) return;
+      for (QPDFObjectHandle item : list.aitems()) into.insert(item.getObjGen());
+    };
+    collect("/ON", on);
+    collect("/OFF", off);
+    for (QPDFObjectHandle group : groups.aitems()) {
+      if (!group.isIndirect()) continue;
+      QPDFObjectHandle copied = forms_.copyFromSource(pdf, group);
+      layers.push_back(copied);
+      const bool isOff = baseOff ? !on.count(group.getObjGen()) : off.count(group.getObjGen()) > 0;
+      if (isOff) hidden.push_back(copied);
+    }
+    QPDFObjectHandle sourceOrder = defaults.isDictionary() ? defaults.getKey("/Order") : QPDFObjectHandle();
+    if (sourceOrder.isArray()) {
+      QPDFObjectHandle copied = forms_.copyFromSource(pdf, sourceOrder);
+      for (QPDFObjectHandle item : copied.aitems()) order.push_back(item);
+    }
+  }
+  if (layers.empty()) return;
+  auto properties = QPDFObjectHandle::newDictionary();
+  properties.replaceKey("/OCGs", QPDFObjectHandle::newArray(layers));
+  auto defaults = QPDFObjectHandle::newDictionary();
+  defaults.replaceKey("/OFF", QPDFObjectHandle::newArray(hidden));
+  if (!order.empty()) defaults.replaceKey("/Order", QPDFObjectHandle::newArray(order));
+  properties.replaceKey("/D", defaults);
+  root.replaceKey("/OCProperties", properties);
+}
+
+PDFVersion ExportSources::highestSourceVersion() const {
+  PDFVersion highest;
+  for (const auto& [path, source] : sources_) {
+    if (!source->pdf) continue;
+    const std::string version = source->pdf->getPDFVersion();
+    const size_t dot = version.find('.');
+    if (dot == std::string::npos) continue;
+    highest.updateIfGreater(PDFVersion(std::atoi(version.substr(0, dot).c_str()),
+                                       std::atoi(version.substr(dot + 1).c_str()),
+                                       source->pdf->getExtensionLevel()));
+  }
+  return highest;
+}
+
+
+}  // namespace plakato::standin

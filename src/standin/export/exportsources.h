@@ -1,0 +1,103 @@
+#pragma once
+// Everything an export draws that comes from outside the document: placed
+// PDF/AI pages, EPS files, raster images and caption text, each turned into
+// an XObject of the output once and reused wherever it is placed.
+//
+// Use in three steps: announce every graphic and caption (expect...), then
+// prepare() (opens each source once, flattens printable annotations, measures
+// content boxes, converts EPS, sets the captions), then ask for drawables
+// while the pages are built, and finally finishCatalog().
+
+#include <qpdf/QPDF.hh>
+#include <qpdf/PDFVersion.hh>
+#include <qpdf/QPDFObjectHandle.hh>
+
+#include <QRectF>
+#include <QSizeF>
+#include <QString>
+#include <QTransform>
+#include <functional>
+#include <map>
+#include <memory>
+#include <optional>
+#include <stdexcept>
+#include <tuple>
+#include <vector>
+
+#include "standin/export/captionsheet.h"
+#include "standin/document/model.h"
+#include "standin/export/pdfpageform.h"
+
+namespace plakato::standin {
+
+// A failure that the export reports as its error text.
+class ExportError : public std::runtime_error {
+ public:
+  explicit ExportError(const QString& message) : std::runtime_error(message.toStdString()) {}
+};
+
+// One XObject ready to be placed.
+struct Drawable {
+  QPDFObjectHandle xobject;
+  QTransform xobjectToLocal;  // XObject space -> the graphic's local mm (top-left origin, y down)
+  QSizeF naturalSize;         // mm, as displayed at 100 %
+  bool paperBehind = false;   // a placed PDF page with an opaque (white) background
+};
+
+class ExportSources {
+ public:
+  ExportSources(QPDF& output, const QString& workFolder);
+  // The folder for converted and measured files is asked for only when a
+  // source needs one (an EPS, a content crop, captions); the function throws
+  // ExportError when it cannot give one.
+  ExportSources(QPDF& output, std::function<QString()> workFolder);
+  ~ExportSources();
+  ExportSources(const ExportSources&) = delete;
+  ExportSources& operator=(const ExportSources&) = delete;
+
+  void expectGraphic(const PlacedGraphic& graphic);
+  // Returns the caption's number for caption().
+  int expectCaption(const CaptionText& caption, const QString& swatch);
+
+  void prepare();  // throws ExportError
+
+  Drawable graphic(const PlacedGraphic& graphic);  // throws ExportError
+  Drawable caption(int index);                     // throws ExportError
+
+  // The registration colour space of the output (made on first use).
+  QPDFObjectHandle registrationColourSpace();
+
+  // Copies the first output intents found among the placed PDFs into the
+  // output catalog, and the placed PDFs' layers (optional content) with
+  // their default visibility.
+  void finishCatalog();
+
+  // The highest PDF version among the opened sources.
+  PDFVersion highestSourceVersion() const;
+
+ private:
+  struct Source;
+  Source& sourceFor(const QString& path);
+  void prepareSource(const QString& path, Source& source, int number);
+  // Appearances for the form fields of the placed pages that need them,
+  // before the annotations are flattened.
+  static void generateMissingAppearances(QPDF& pdf, Source& source);
+  Drawable pdfPageDrawable(const QString& path, Source& source, int pageIndex, PdfCrop crop);
+
+  QPDF& output_;
+  QString workFolder();
+
+  std::function<QString()> makeWorkFolder_;
+  std::optional<QString> workFolder_;
+  PdfPageForms forms_;
+  std::map<QString, std::unique_ptr<Source>> sources_;
+  std::map<std::tuple<QString, int, double, double, double, double>, Drawable> pageForms_;
+  std::vector<CaptionText> captions_;
+  std::vector<QString> captionSwatches_;
+  std::vector<QRectF> captionBoxes_;
+  std::unique_ptr<QPDF> captionSheet_;
+  std::vector<std::optional<Drawable>> captionForms_;
+  QPDFObjectHandle registration_;
+};
+
+}  // namespace plakato::standin

@@ -1,0 +1,382 @@
+// The stand-in's PDF export: every document page (or spread) becomes one PDF
+// page; placed PDF pages, EPS files, images and captions are XObjects drawn
+// where the placement puts them, clipped by their frames.
+#include <qpdf/Pipeline.hh>
+#include <qpdf/QPDF.hh>
+#include <qpdf/QPDFPageDocumentHelper.hh>
+#include <qpdf/QPDFWriter.hh>
+
+#include <QFileInfo>
+#include <QPolygonF>
+#include <QTemporaryDir>
+#include <charconv>
+#include <cmath>
+#include <map>
+#include <string>
+#include <tuple>
+#include <unordered_map>
+
+#include "common/atomicfile.h"
+#include "standin/export/exportcolours.h"
+#include "standin/document/exporter.h"
+#include "standin/export/exportpages.h"
+#include "standin/export/exportsources.h"
+#include "standin/export/pdfpageform.h"
+#include "standin/document/placement.h"
+
+namespace plakato::standin {
+
+namespace {
+
+// Writes a number for a content stream: fixed point, at most five decimals,
+// no trailing zeros, never "-0".
+void appendNumber(std::string& out, double value) {
+  if (!std::isfinite(value)) value = 0;
+  double rounded = std::round(value * 1e5) / 1e5;
+  if (rounded == 0) rounded = 0;  // drops the sign of -0
+  char buffer[64];
+  auto [end, ec] = std::to_chars(buffer, buffer + sizeof buffer, rounded, std::chars_format::fixed, 5);
+  if (ec != std::errc()) {
+    out += '0';
+    return;
+  }
+  char* last = end;
+  while (last > buffer && last[-1] == '0') --last;
+  if (last > buffer && last[-1] == '.') --last;
+  out.append(buffer, last);
+}
+
+class ContentBuilder {
+ public:
+  ContentBuilder& text(const char* s) {
+    out_ += s;
+    return *this;
+  }
+  ContentBuilder& text(const std::string& s) {
+    out_ += s;
+    return *this;
+  }
+  ContentBuilder& number(double v) {
+    appendNumber(out_, v);
+    out_ += ' ';
+    return *this;
+  }
+  ContentBuilder& rect(const QRectF& r) {  // r in page points, y up (top() is the smaller y)
+    number(r.left()).number(r.top()).number(r.width()).number(r.height());
+    out_ += "re ";
+    return *this;
+  }
+  ContentBuilder& matrix(const QTransform& m) {
+    number(m.m11()).number(m.m12()).number(m.m21()).number(m.m22()).number(m.dx()).number(m.dy());
+    out_ += "cm ";
+    return *this;
+  }
+  ContentBuilder& polygon(const QPolygonF& p) {
+    for (int i = 0; i < p.size(); ++i) {
+      number(p[i].x()).number(p[i].y());
+      out_ += i == 0 ? "m " : "l ";
+    }
+    out_ += "h ";
+    return *this;
+  }
+  std::string take() { return std::move(out_); }
+
+ private:
+  std::string out_;
+};
+
+// Hands QPDFWriter's output to an AtomicFile, which only replaces the target
+// when everything was written and flushed. The writer hands over many small
+// pieces; they are gathered into larger writes. A failed write is not thrown
+// from here (the writer also writes from destructors); the file remembers it,
+// takes nothing more, and the export fails with its reason afterwards.
+class SaveFilePipeline : public Pipeline {
+ public:
+  explicit SaveFilePipeline(AtomicFile& file) : Pipeline("export file", nullptr), file_(file) {
+    buffer_.reserve(kChunk);
+  }
+  void write(unsigned char const* data, size_t length) override {
+    if (buffer_.size() + length > kChunk) flush();
+    if (length >= kChunk) {
+      writeOut(reinterpret_cast<const char*>(data), length);
+      return;
+    }
+    buffer_.append(reinterpret_cast<const char*>(data), length);
+  }
+  void finish() override { flush(); }
+  void flush() {
+    if (buffer_.empty()) return;
+    writeOut(buffer_.data(), buffer_.size());
+    buffer_.clear();
+  }
+
+ private:
+  static constexpr size_t kChunk = 1 << 16;
+  void writeOut(const char* data, size_t length) { file_.write(data, qint64(length)); }
+
+  AtomicFile& file_;
+  std::string buffer_;
+};
+
+bool overlaps(const QRectF& a, const QRectF& b) {
+  return a.left() < b.right() && b.left() < a.right() && a.top() < b.bottom() && b.top() < a.bottom();
+}
+
+// A text frame whose text shows: text filled with "None" paints nothing.
+bool isCaption(const Frame& frame) {
+  return !frame.graphic && !frame.text.contents.isEmpty() &&
+         frame.text.fillSwatch != QLatin1String("None");
+}
+
+SwatchColour colourOf(const QString& swatch) {
+  const std::optional<SwatchColour> colour = swatchColour(swatch);
+  if (!colour) throw ExportError(QStringLiteral("unknown swatch %1").arg(swatch));
+  return *colour;
+}
+
+class Export {
+ public:
+  Export(const Document& document, ExportLayout layout, std::function<QString()> workFolder)
+      : document_(document), layout_(layout), output_(std::make_unique<QPDF>()),
+        sources_(std::make_unique<ExportSources>(*output_, std::move(workFolder))) {
+    output_->emptyPDF();
+    output_->setSuppressWarnings(true);
+  }
+
+
+  void build() {
+    pages_ = exportPages(document_, layout_);
+    if (pages_.empty()) throw ExportError(QStringLiteral("the document has no pages"));
+    announce();
+    sources_->prepare();
+    QPDFPageDocumentHelper pageTree(*output_);
+    for (const ExportPage& page : pages_) pageTree.addPage(makePage(page), false);
+    sources_->finishCatalog();
+  }
+
+  void write(AtomicFile& file) {
+    SaveFilePipeline pipeline(file);
+    QPDFWriter writer(*output_);
+    writer.setOutputPipeline(&pipeline);
+    // Streams of placed files pass through as they are; only new, plain
+    // streams (page contents, pixels already deflated) get compressed.
+    writer.setDecodeLevel(qpdf_dl_none);
+    PDFVersion version(1, 6);
+    version.updateIfGreater(sources_->highestSourceVersion());
+    writer.setMinimumPDFVersion(version);
+    writer.write();
+    pipeline.flush();
+    if (file.failed()) {
+      throw ExportError(QStringLiteral("cannot write %1: %2").arg(file.targetPath(), file.errorString()));
+    }
+  }
+
+ private:
+  // What each frame will need, so that every source is prepared before
+  // anything is copied from it.
+  void announce() {
+    for (const ExportPage& page : pages_) {
+      const Spread& spread = document_.spreads.at(page.spreadIndex);
+      for (const Frame& frame : spread.frames) {
+        if (!overlaps(visibleExtent(frame), page.media)) continue;
+        if (frame.graphic) {
+          sources_->expectGraphic(*frame.graphic);
+        } else if (isCaption(frame) && !captionNumbers_.count(frame.id)) {
+          CaptionText caption;
+          caption.contents = frame.text.contents;
+          caption.pointSize = frame.text.pointSize;
+          caption.frameSize = frame.bounds.rect().normalized().size();
+          caption.justification = frame.text.justification;
+          caption.verticalJustification = frame.text.verticalJustification;
+          colourOf(frame.text.fillSwatch);  // an unknown swatch fails before any work
+          captionNumbers_[frame.id] = sources_->expectCaption(caption, frame.text.fillSwatch);
+        }
+      }
+    }
+  }
+
+  QRectF visibleExtent(const Frame& frame) const {
+    const double half = frame.strokeSwatch != QLatin1String("None") && frame.strokeWeightPt > 0
+                            ? frame.strokeWeightPt / 2 / kPointsPerMm
+                            : 0;
+    return frame.bounds.rect().normalized().adjusted(-half, -half, half, half);
+  }
+
+  QPDFObjectHandle makePage(const ExportPage& page) {
+    const double k = kPointsPerMm;
+    const QRectF& media = page.media;
+    // Spread mm (y down) -> page points (y up, origin at the media's bottom-left).
+    const QTransform spreadToPage(k, 0, 0, -k, -media.left() * k, media.bottom() * k);
+    auto toPage = [&](const QRectF& r) { return spreadToPage.mapRect(r); };
+
+    PageResources resources;
+    ContentBuilder content;
+    const Spread& spread = document_.spreads.at(page.spreadIndex);
+    for (const Frame& frame : spread.frames) {
+      if (!overlaps(visibleExtent(frame), media)) continue;
+      const QRectF frameRect = frame.bounds.rect().normalized();
+      const QRectF framePoints = toPage(frameRect);
+      // Everything drawn beside a placed graphic keeps its own state between
+      // q and Q: a placed page (a Form XObject) inherits the graphics state
+      // at Do, and content that sets no colour of its own must paint in the
+      // initial black, not in the white of the paper behind it.
+      content.text("q\n");
+      const SwatchColour fill = colourOf(frame.fillSwatch);
+      if (!fill.none) {
+        resources.noteColour(fill);
+        content.text("q ").text(fill.fill).text(" ").rect(framePoints).text("f Q\n");
+      }
+      std::optional<Drawable> drawable;
+      QTransform localToSpread;
+      if (frame.graphic) {
+        drawable = sources_->graphic(*frame.graphic);
+        localToSpread = placeGraphic(frameRect, drawable->naturalSize, frame.graphic->ops,
+                                     frame.graphic->referencePoint)
+                            .localToSpread;
+      } else if (isCaption(frame)) {
+        drawable = sources_->caption(captionNumbers_.at(frame.id));
+        localToSpread = QTransform::fromTranslate(frameRect.left(), frameRect.top());
+      }
+      if (drawable) {
+        const QTransform localToPage = localToSpread * spreadToPage;
+        content.rect(framePoints).text("W n\n");  // the frame clips its content
+        if (drawable->paperBehind) {
+          const QPolygonF paper =
+              localToPage.map(QPolygonF(QRectF(QPointF(0, 0), drawable->naturalSize)));
+          content.text("q 0 0 0 0 k ").polygon(paper).text("f Q\n");
+        }
+        content.text("q ")
+            .matrix(drawable->xobjectToLocal * localToPage)
+            .text(resources.nameFor(drawable->xobject))
+            .text(" Do Q\n");
+      }
+      content.text("Q\n");
+      const SwatchColour stroke = colourOf(frame.strokeSwatch);
+      if (!stroke.none && frame.strokeWeightPt > 0) {
+        resources.noteColour(stroke);
+        content.text("q ").text(stroke.stroke).text(" ").number(frame.strokeWeightPt).text("w 0 j ")
+            .rect(framePoints).text("S Q\n");
+      }
+    }
+
+    auto dict = QPDFObjectHandle::newDictionary();
+    if (!pageName_.isInitialized()) pageName_ = QPDFObjectHandle::newName("/Page");
+    dict.replaceKey("/Type", pageName_);
+    const QPDFObjectHandle mediaBox = boxArray(QRectF(0, 0, media.width() * k, media.height() * k));
+    dict.replaceKey("/MediaBox", mediaBox);
+    dict.replaceKey("/CropBox", mediaBox);
+    dict.replaceKey("/BleedBox", mediaBox);
+    dict.replaceKey("/TrimBox", boxArray(toPage(page.trim)));
+    dict.replaceKey("/Resources", resources.dictionary(*sources_));
+    dict.replaceKey("/Contents", contentStream(content.take()));
+    return output_->makeIndirectObject(dict);
+  }
+
+  // Pages that show the same (pages of one layout, each with its own
+  // placed page as /X1) share one content stream.
+  QPDFObjectHandle contentStream(std::string content) {
+    auto found = contents_.find(content);
+    if (found != contents_.end()) return found->second;
+    QPDFObjectHandle stream = output_->newStream(content);
+    contents_.emplace(std::move(content), stream);
+    return stream;
+  }
+
+  // Page boxes as arrays, one (direct) array per distinct rectangle: pages of
+  // one size share them instead of holding thousands of equal arrays.
+  QPDFObjectHandle boxArray(const QRectF& rect) {
+    const auto key = std::make_tuple(rect.left(), rect.top(), rect.width(), rect.height());
+    auto found = boxes_.find(key);
+    if (found != boxes_.end()) return found->second;
+    return boxes_.emplace(key, pdfRectangleArray(rect)).first->second;
+  }
+
+  class PageResources {
+   public:
+    std::string nameFor(QPDFObjectHandle xobject) {
+      const QPDFObjGen id = xobject.getObjGen();
+      auto found = names_.find(id);
+      if (found != names_.end()) return found->second;
+      const std::string name = "/X" + std::to_string(names_.size() + 1);
+      names_.emplace(id, name);
+      xobjects_.emplace(name, xobject);
+      return name;
+    }
+    void noteColour(const SwatchColour& colour) { registration_ = registration_ || colour.usesRegistration; }
+    QPDFObjectHandle dictionary(ExportSources& sources) const {
+      auto resources = QPDFObjectHandle::newDictionary();
+      if (!xobjects_.empty()) {
+        auto xobjects = QPDFObjectHandle::newDictionary();
+        for (const auto& [name, object] : xobjects_) xobjects.replaceKey(name, object);
+        resources.replaceKey("/XObject", xobjects);
+      }
+      if (registration_) {
+        auto spaces = QPDFObjectHandle::newDictionary();
+        spaces.replaceKey(kRegistrationColourSpace, sources.registrationColourSpace());
+        resources.replaceKey("/ColorSpace", spaces);
+      }
+      return resources;
+    }
+
+   private:
+    std::map<QPDFObjGen, std::string> names_;
+    std::map<std::string, QPDFObjectHandle> xobjects_;
+    bool registration_ = false;
+  };
+
+  const Document& document_;
+  ExportLayout layout_;
+  std::unique_ptr<QPDF> output_;
+  std::unique_ptr<ExportSources> sources_;
+  std::vector<ExportPage> pages_;
+  std::map<int, int> captionNumbers_;  // frame id -> caption number
+  std::map<std::tuple<double, double, double, double>, QPDFObjectHandle> boxes_;
+  std::unordered_map<std::string, QPDFObjectHandle> contents_;
+  QPDFObjectHandle pageName_;
+};
+
+class QpdfExporter : public PdfExporter {
+ public:
+  bool exportPdf(const Application&, const Document& document, const QString& path,
+                 const QString& presetName, QString* error) override {
+    auto fail = [&](const QString& why) {
+      if (error) *error = why;
+      return false;
+    };
+    const std::optional<ExportLayout> layout = exportLayoutForPreset(presetName);
+    if (!layout) return fail(QStringLiteral("unknown export preset %1").arg(presetName));
+    if (path.isEmpty()) return fail(QStringLiteral("no file name to export to"));
+    if (QFileInfo(path).isDir()) return fail(QStringLiteral("cannot write %1: it is a folder").arg(path));
+    // The target is replaced only once the whole file is written.
+    AtomicFile file(path);
+    if (!file.open()) {
+      return fail(QStringLiteral("cannot write %1: %2").arg(path, file.errorString()));
+    }
+    // Made only when a source needs it; it outlives the writing, which still
+    // reads the files converted into it.
+    std::unique_ptr<QTemporaryDir> work;
+    const auto workFolder = [&work]() {
+      if (!work) {
+        work = std::make_unique<QTemporaryDir>();
+        if (!work->isValid()) throw ExportError(QStringLiteral("cannot make a temporary folder"));
+      }
+      return work->path();
+    };
+    try {
+      Export job(document, *layout, workFolder);
+      job.build();
+      job.write(file);
+    } catch (const std::exception& e) {
+      file.cancel();
+      return fail(QString::fromStdString(e.what()));
+    }
+    if (!file.commit()) return fail(QStringLiteral("cannot write %1: %2").arg(path, file.errorString()));
+    return true;
+  }
+};
+
+}  // namespace
+
+std::unique_ptr<PdfExporter> makePdfExporter() { return std::make_unique<QpdfExporter>(); }
+
+}  // namespace plakato::standin

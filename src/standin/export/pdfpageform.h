@@ -1,0 +1,94 @@
+#pragma once
+// A page of a PDF as a Form XObject of the output: its content stream is
+// carried over as it is (no re-rendering, no re-encoding when the page has
+// one content stream), its resources are copied with qpdf, and its bounding
+// box is the chosen page box.
+
+#include <qpdf/QPDF.hh>
+#include <qpdf/QPDFObjectHandle.hh>
+#include <qpdf/QPDFPageObjectHelper.hh>
+
+#include <QRectF>
+#include <QSizeF>
+#include <QTransform>
+#include <functional>
+#include <map>
+#include <optional>
+#include <set>
+#include <string>
+#include <tuple>
+#include <utility>
+
+#include "standin/document/model.h"
+
+namespace plakato::standin {
+
+constexpr double kPointsPerMm = 72.0 / 25.4;
+
+// A PDF rectangle array as a normalised rectangle in points (x right, y up;
+// QRectF's "top" is the smaller y). Nothing when it is not a rectangle.
+std::optional<QRectF> pdfRectangle(QPDFObjectHandle array);
+QPDFObjectHandle pdfRectangleArray(const QRectF& rect);
+// A number as a rectangle array holds it: four decimals at most, trailing
+// zeros dropped (the text of qpdf's newReal(value, 4, true)).
+std::string pdfRealText(double value);
+
+// The page's MediaBox (its own or inherited) as the readers take it: US
+// Letter (0 0 612 792) when there is none, when the entry is not four numbers
+// or when it is all zeros, so that the export places what the file list and
+// the preview show. Other page boxes follow the same rule and fall back as
+// below when absent.
+QRectF pageMediaBox(QPDFPageObjectHelper page);
+
+// The page box a crop code chooses, with the PDF rules for missing boxes
+// (CropBox falls back to MediaBox; BleedBox, TrimBox and ArtBox to CropBox)
+// and clipped to the MediaBox. The two content crops are not boxes of the
+// page: they answer the CropBox here (see ContentBoxMeasure). Nothing when the
+// box has no area.
+std::optional<QRectF> pageBoxForCrop(QPDFPageObjectHelper page, PdfCrop crop);
+
+// The page's /Rotate as 0, 90, 180 or 270 (other values count as 0).
+int pageRotation(QPDFPageObjectHelper page);
+// The page's /UserUnit, 1 when absent or not positive.
+double pageUserUnit(QPDFPageObjectHelper page);
+
+// How a region of a page appears: `box` (user space points) shown turned by
+// `rotation` degrees clockwise (the page's /Rotate) and scaled by the user
+// unit. Maps user space onto the graphic's local millimetres (origin at the
+// displayed top-left, y down); *naturalSize gets the displayed size in mm.
+QTransform pageSpaceToLocal(const QRectF& box, int rotation, double userUnit, QSizeF* naturalSize);
+
+// Rewrites decoded content (for recolouring); gets and returns whole content.
+using ContentRewrite = std::function<std::string(const std::string&)>;
+
+class PdfPageForms {
+ public:
+  explicit PdfPageForms(QPDF& output) : output_(output) {}
+
+  // A new Form XObject in the output drawing `page` of `source` within `box`
+  // (user space points). With `rewrite` the content is decoded and passed
+  // through it; `extraResources` entries (by category, e.g. /ColorSpace) are
+  // added to the form's resources. Throws std::exception on damaged input.
+  QPDFObjectHandle makeForm(QPDF& source, QPDFPageObjectHelper page, const QRectF& box,
+                            const ContentRewrite& rewrite = {},
+                            QPDFObjectHandle extraResources = QPDFObjectHandle::newNull());
+
+  // Copies any object of `source` into the output with everything it refers
+  // to; what was copied before is reused.
+  QPDFObjectHandle copyFromSource(QPDF& source, QPDFObjectHandle object);
+
+ private:
+  QPDFObjectHandle contentStreamFor(QPDFPageObjectHelper page, const ContentRewrite& rewrite);
+  // One array per distinct box, shared by the forms that use it.
+  QPDFObjectHandle boxArray(const QRectF& box);
+  // The output's copy of a page's resource dictionary.
+  QPDFObjectHandle copiedResources(QPDF& source, QPDFObjectHandle resources);
+
+  QPDF& output_;
+  std::set<QPDFObjGen> claimedStreams_;  // output streams already turned into forms
+  std::map<std::tuple<double, double, double, double>, QPDFObjectHandle> boxes_;
+  std::map<std::pair<const QPDF*, std::string>, QPDFObjectHandle> resources_;
+  QPDFObjectHandle xobjectName_, formName_, formType_;
+};
+
+}  // namespace plakato::standin

@@ -1,0 +1,131 @@
+#include "standin/export/postscript.h"
+
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QFileInfo>
+#include <QProcess>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+
+#include "common/termination.h"
+
+namespace plakato::standin {
+
+namespace {
+
+// The names Ghostscript sees inside its private folder.
+const QString kSourceName = QStringLiteral("source.eps");
+const QString kOutputName = QStringLiteral("output.pdf");
+const QString kTemporaryName = QStringLiteral("tmp");
+
+// How often a running conversion looks at the clock and at a request to end.
+constexpr int kPollMs = 50;
+// What is kept of Ghostscript's output for the error text.
+constexpr qsizetype kKeptOutput = 4096;
+
+// What Ghostscript said went wrong: its "Error: ..." line (its stack dump
+// follows), else the end of what it said.
+QString ghostscriptReason(const QByteArray& output) {
+  const QString text = QString::fromLocal8Bit(output);
+  for (const QString& line : text.split(QLatin1Char('\n'))) {
+    if (line.trimmed().startsWith(QLatin1String("Error: "))) return line.trimmed();
+  }
+  return text.trimmed().right(400);
+}
+
+}  // namespace
+
+QStringList ghostscriptArguments(const QString& source, const QString& target) {
+  return {
+      QStringLiteral("-dSAFER"),
+      QStringLiteral("--permit-file-read=") + source,
+      QStringLiteral("--permit-file-write=") + target,
+      QStringLiteral("-dBATCH"),
+      QStringLiteral("-dNOPAUSE"),
+      QStringLiteral("-dQUIET"),
+      QStringLiteral("-dEPSCrop"),
+      QStringLiteral("-sDEVICE=pdfwrite"),
+      // Keep images as they are: no downsampling, no lossy re-encoding,
+      // colours untouched.
+      QStringLiteral("-dDownsampleColorImages=false"),
+      QStringLiteral("-dDownsampleGrayImages=false"),
+      QStringLiteral("-dDownsampleMonoImages=false"),
+      QStringLiteral("-dAutoFilterColorImages=false"),
+      QStringLiteral("-dAutoFilterGrayImages=false"),
+      QStringLiteral("-dColorImageFilter=/FlateEncode"),
+      QStringLiteral("-dGrayImageFilter=/FlateEncode"),
+      QStringLiteral("-sColorConversionStrategy=LeaveColorUnchanged"),
+      QStringLiteral("-dEmbedAllFonts=true"),
+      QStringLiteral("-sOutputFile=") + target,
+      QStringLiteral("-f") + source,
+  };
+}
+
+bool convertPostScriptToPdf(const QString& source, const QString& target, QString* error,
+                            int timeoutMs) {
+  auto fail = [&](const QString& why) {
+    if (error) *error = why;
+    return false;
+  };
+  const QString name = QDir::toNativeSeparators(source);
+  if (terminationRequested()) return fail(QStringLiteral("Ghostscript was not started: the program is ending"));
+  const QString gs = QStandardPaths::findExecutable(QStringLiteral("gs"));
+  if (gs.isEmpty()) return fail(QStringLiteral("Ghostscript (gs) is not installed"));
+
+  // The private folder: the EPS (a link to it), the output, and an empty
+  // temporary folder. Ghostscript's -dSAFER lets it use its temporary folder
+  // freely, so that folder must hold nothing of anyone else's.
+  QTemporaryDir sandbox(QDir(QFileInfo(target).absolutePath()).filePath(QStringLiteral("ghostscript-XXXXXX")));
+  if (!sandbox.isValid()) return fail(QStringLiteral("cannot make a folder for Ghostscript: %1").arg(sandbox.errorString()));
+  const QDir folder(sandbox.path());
+  if (!folder.mkdir(kTemporaryName) ||
+      !QFile::link(QFileInfo(source).absoluteFilePath(), folder.filePath(kSourceName))) {
+    return fail(QStringLiteral("cannot prepare the folder for Ghostscript in %1").arg(folder.path()));
+  }
+
+  QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+  environment.remove(QStringLiteral("GS_OPTIONS"));  // could undo -dSAFER
+  for (const char* variable : {"TMPDIR", "TEMP", "TMP"}) {
+    environment.insert(QString::fromLatin1(variable), folder.filePath(kTemporaryName));
+  }
+
+  QProcess process;
+  process.setProcessEnvironment(environment);
+  process.setWorkingDirectory(folder.path());
+  process.setStandardInputFile(QProcess::nullDevice());
+  process.setProcessChannelMode(QProcess::MergedChannels);
+  process.start(gs, ghostscriptArguments(kSourceName, kOutputName));
+  if (!process.waitForStarted()) return fail(QStringLiteral("Ghostscript did not start: %1").arg(process.errorString()));
+
+  QByteArray output;  // the end of what it said, for the error text
+  QElapsedTimer clock;
+  clock.start();
+  auto stop = [&process] {
+    process.kill();
+    process.waitForFinished();
+  };
+  while (!process.waitForFinished(kPollMs) && process.state() != QProcess::NotRunning) {
+    output = (output + process.readAll()).right(kKeptOutput);
+    if (terminationRequested()) {
+      stop();
+      return fail(QStringLiteral("Ghostscript was stopped with %1: the program is ending").arg(name));
+    }
+    if (clock.elapsed() > timeoutMs) {
+      stop();
+      return fail(QStringLiteral("Ghostscript took longer than %1 s with %2")
+                      .arg(QString::number(timeoutMs / 1000.0), name));
+    }
+  }
+  output = (output + process.readAll()).right(kKeptOutput);
+  if (process.exitStatus() != QProcess::NormalExit || process.exitCode() != 0) {
+    return fail(QStringLiteral("Ghostscript could not convert %1: %2").arg(name, ghostscriptReason(output)));
+  }
+  const QString converted = folder.filePath(kOutputName);
+  if (QFileInfo(converted).size() <= 0) return fail(QStringLiteral("Ghostscript made nothing of %1").arg(name));
+  QFile::remove(target);
+  if (!QFile::rename(converted, target)) return fail(QStringLiteral("cannot keep the PDF Ghostscript made of %1").arg(name));
+  return true;
+}
+
+}  // namespace plakato::standin

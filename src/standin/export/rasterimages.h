@@ -1,0 +1,94 @@
+#pragma once
+// Raster images as image XObjects of the output, placed at their own
+// resolution (72 dpi where the file stores none) and turned or mirrored as
+// their orientation (Exif, TIFF) says. JPEG bytes pass into the PDF
+// unchanged; the other formats are decoded with Magick++ and stored
+// losslessly (Flate) at their own bit depth, alpha as a soft mask.
+
+#include <qpdf/QPDF.hh>
+#include <qpdf/QPDFObjectHandle.hh>
+
+#include <QByteArray>
+#include <QImage>
+#include <QSize>
+#include <QSizeF>
+#include <QTransform>
+#include <optional>
+
+#include "standin/export/sourcefiles.h"
+
+namespace plakato::standin {
+
+// The resolution an image is placed at, from what its file stores (0 where
+// it stores nothing): one stored axis stands for both; none stored gives
+// 72 dpi. Values that no device writes (outside 10 to 10,000 dpi, or one axis
+// more than ten times the other) give 72 dpi too, and say so.
+struct PlacingResolution {
+  double dpiX = 72;  // along the stored rows
+  double dpiY = 72;  // along the stored columns
+  double storedX = 0, storedY = 0;
+  bool storedMadeNoSense = false;
+};
+PlacingResolution placingResolution(double storedX, double storedY);
+
+// Orientation, 1 to 8 as Exif and TIFF number it: how the stored rows and
+// columns are shown. 1 as stored, 2 mirrored left to right, 3 turned half
+// round, 4 mirrored top to bottom, 5 mirrored about the top-left to
+// bottom-right diagonal, 6 turned a quarter clockwise, 7 mirrored about the
+// other diagonal, 8 turned a quarter counter-clockwise. 5 to 8 swap the
+// picture's width and height.
+bool orientationSwapsSides(int orientation);
+// The orientation as a map of the unit square: a point of the picture as
+// stored (x to the right, y downwards, 0 to 1) to where it is shown.
+QTransform orientationOfUnitSquare(int orientation);
+// The picture as shown: turned or mirrored as its orientation says.
+QImage orientedPicture(const QImage& stored, int orientation);
+// Maps an image XObject's unit square (its first row at the top) onto the
+// graphic's local mm (top-left origin, y down) for an image shown at
+// `shownSize` mm with the given orientation.
+QTransform imageSpaceToLocal(int orientation, const QSizeF& shownSize);
+
+struct RasterImage {
+  QPDFObjectHandle image;  // the image XObject in the output, its rows as stored
+  QSizeF naturalSize;      // mm as shown (turned), from the pixel size and resolution
+  int orientation = 1;
+  PlacingResolution resolution;
+};
+
+// The image in `bytes` (of the given kind) as an image XObject of `output`.
+// Throws std::runtime_error when the bytes cannot be decoded.
+RasterImage makeRasterImage(QPDF& output, const QByteArray& bytes, ContentKind kind);
+
+// A raster image's size in pixels (as stored), the resolution at which
+// makeRasterImage places it (a JPEG's JFIF density, else its Exif
+// resolution; for the other formats what the file stores; 72 dpi where
+// nothing sensible is stored) and its orientation (JPEG and TIFF).
+struct RasterFacts {
+  QSize pixels;
+  double dpiX = 72;
+  double dpiY = 72;
+  int orientation = 1;
+};
+
+// The facts of the image in `bytes`, read from its headers without decoding
+// the pixels; nothing when the bytes are not an image of that kind.
+std::optional<RasterFacts> rasterFacts(const QByteArray& bytes, ContentKind kind);
+
+// The bytes a decoder is given: a TIFF's orientation tag set to 1, so that
+// no decoder turns any part of it (libtiff flips some TIFFs while it reads
+// them, others not); the orientation is applied afterwards, in one place.
+// The other kinds' bytes are returned unchanged.
+QByteArray bytesForDecoding(const QByteArray& bytes, ContentKind kind);
+
+// The image in `bytes` decoded for the screen (a PSD's merged composite),
+// in RGB with its alpha, turned as its orientation says, reduced to fit
+// `fitInto` when it is larger (its proportions kept; never enlarged), with
+// its facts. Nothing when the bytes cannot be decoded.
+struct RasterScreenPicture {
+  QImage picture;
+  RasterFacts facts;
+};
+std::optional<RasterScreenPicture> rasterScreenPicture(const QByteArray& bytes, ContentKind kind,
+                                                       QSize fitInto);
+
+}  // namespace plakato::standin

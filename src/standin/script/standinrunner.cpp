@@ -1,0 +1,55 @@
+#include "standin/script/standinrunner.h"
+
+#include <new>
+
+#include "standin/script/scriptinterpreter.h"
+
+namespace plakato::standin {
+
+namespace {
+
+QString errorReply(const char* kind, int number, const QString& message) {
+  return QLatin1String(kind) + QString::number(number) + QStringLiteral("\nDetails: ") + message;
+}
+
+}  // namespace
+
+StandInRunner::StandInRunner(Application& application, PdfExporter& exporter, script::ScriptLimits limits)
+    : application_(application), exporter_(exporter), limits_(limits), reader_(limits) {}
+
+QString StandInRunner::run(const QString& source) {
+  lastFailureReason_.clear();
+  script::Program program;
+  try {
+    program = reader_.read(source);
+  } catch (const script::CompileError& error) {
+    return errorReply("Compile error: ", error.number, error.message);
+  } catch (const std::bad_alloc&) {
+    return errorReply("Compile error: ", script::errors::kOutOfMemory, QStringLiteral("Out of memory."));
+  }
+  // Whatever the script did to the documents, also when it failed half-way,
+  // is told once it has ended.
+  struct ToldAfterwards {
+    const Application& application;
+    ~ToldAfterwards() { application.notify(Application::Event::DocumentsChanged); }
+  } told{application_};
+  try {
+    script::Interpreter interpreter(application_, exporter_, limits_);
+    const script::Value result = interpreter.run(program);
+    QString reply = script::Interpreter::resultText(result);
+    reply.remove(u'"');
+    lastFailureReason_ = interpreter.caughtError();
+    return reply;
+  } catch (const script::ExecutionError& error) {
+    return errorReply("Execute error: ", error.number, error.message);
+  } catch (const std::bad_alloc&) {
+    return errorReply("Execute error: ", script::errors::kOutOfMemory, QStringLiteral("Out of memory."));
+  }
+}
+
+Application& sharedApplication() {
+  static Application application;
+  return application;
+}
+
+}  // namespace plakato::standin

@@ -1,0 +1,226 @@
+// What the document window relies on of the stand-in: the events it hears,
+// whether a document has unsaved changes, and saving, opening and exporting
+// by API.
+
+#include <gtest/gtest.h>
+
+#include <QFile>
+#include <QFileInfo>
+
+#include "standin/composedscripts.h"
+#include "standin/fakeexporter.h"
+#include "standin/document/documentcommands.h"
+#include "standin/document/documentfile.h"
+#include "standin/script/standinrunner.h"
+#include "support/fixtures.h"
+#include "support/qtprinters.h"
+#include "support/unwritablefolder.h"
+
+namespace plakato::standin {
+namespace {
+
+using namespace testing;
+using Event = Application::Event;
+
+class DocumentCommands : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    listener = app.addListener([this](Event event) { heard.append(event); });
+  }
+  void TearDown() override { app.removeListener(listener); }
+
+  Document& makeDocument(int pages = 3) {
+    EXPECT_EQ(runner.run(singlePageDocumentScript(pages, 210, 297, 3)), "true");
+    return *app.activeDocument;
+  }
+  int count(Event event) const { return int(heard.count(event)); }
+
+  plakato::testing::FixtureDir dir;
+  Application app;
+  FakeExporter exporter;
+  StandInRunner runner{app, exporter};
+  QList<Event> heard;
+  int listener = 0;
+};
+
+TEST_F(DocumentCommands, ScriptsThatBringAnApplicationForwardAreHeard) {
+  struct Case {
+    const char* name;
+    QString script;
+    Event event;
+  };
+  const Case cases[] = {
+      {"the stand-in", QStringLiteral("tell application \"%1\"\ractivate\rend tell").arg(appName()),
+       Event::BroughtToFront},
+      {"this program (the composed script)", activateSelfScript(), Event::ProgramToFront},
+      {"no target", QStringLiteral("activate"), Event::ProgramToFront},
+  };
+  for (const Case& c : cases) {
+    heard.clear();
+    runner.run(c.script);
+    EXPECT_EQ(count(c.event), 1) << c.name;
+    EXPECT_EQ(count(c.event == Event::BroughtToFront ? Event::ProgramToFront : Event::BroughtToFront), 0)
+        << c.name;
+  }
+}
+
+TEST_F(DocumentCommands, EveryScriptAndEveryDocumentChangeIsHeard) {
+  makeDocument();
+  EXPECT_GE(count(Event::DocumentsChanged), 1);
+  // A script that fails half-way may have changed things too.
+  heard.clear();
+  EXPECT_TRUE(runner.run(QStringLiteral("tell application \"%1\"\rset x to 1 / 0\rend tell").arg(appName()))
+                  .startsWith("Execute error"));
+  EXPECT_EQ(count(Event::DocumentsChanged), 1);
+  // A listener removed hears nothing more.
+  app.removeListener(listener);
+  heard.clear();
+  app.closeDocument(app.activeDocument);
+  EXPECT_TRUE(heard.isEmpty());
+}
+
+TEST_F(DocumentCommands, UnsavedChangesFollowSavingAndEditing) {
+  Document& document = makeDocument();
+  EXPECT_TRUE(DocumentFile::hasUnsavedChanges(document)) << "never saved";
+  const QString path = dir.path("job.indd");
+  QString error;
+  ASSERT_TRUE(saveDocumentAs(app, document, path, &error)) << error.toStdString();
+  EXPECT_FALSE(DocumentFile::hasUnsavedChanges(document));
+  EXPECT_EQ(document.name, "job.indd");
+  EXPECT_EQ(document.filePath, path);
+
+  // A placement by script changes it.
+  plakato::testing::writeNumberedPdf(dir.path("a.pdf"), 1);
+  ASSERT_EQ(runner.run(placementScript(placementRequest(dir.path("a.pdf")))), "true");
+  EXPECT_TRUE(DocumentFile::hasUnsavedChanges(document));
+
+  // Saved by script (the run's save without its close) it is saved again.
+  ASSERT_EQ(runner.run(withLine(saveScript(path), "close", "")), "true");
+  EXPECT_FALSE(DocumentFile::hasUnsavedChanges(document));
+
+  // Opened from its file it counts as saved.
+  const auto loaded = DocumentFile::load(path, &error);
+  ASSERT_TRUE(loaded) << error.toStdString();
+  EXPECT_FALSE(DocumentFile::hasUnsavedChanges(*loaded));
+  loaded->spreads.first().frames.clear();
+  EXPECT_TRUE(DocumentFile::hasUnsavedChanges(*loaded));
+}
+
+TEST_F(DocumentCommands, AFailedSaveLeavesTheDocumentAsItWas) {
+  Document& document = makeDocument();
+  const QString name = document.name;
+  struct Case {
+    const char* name;
+    QString path;
+  };
+  const Case cases[] = {
+      {"missing folder", dir.path("no folder/job.indd")},
+      {"relative path", QStringLiteral("job.indd")},
+      {"empty path", QString()},
+      {"a folder", dir.root()},
+  };
+  for (const Case& c : cases) {
+    QString error;
+    EXPECT_FALSE(saveDocumentAs(app, document, c.path, &error)) << c.name;
+    EXPECT_FALSE(error.isEmpty()) << c.name;
+    EXPECT_EQ(document.name, name) << c.name;
+    EXPECT_TRUE(document.filePath.isEmpty()) << c.name;
+    EXPECT_TRUE(DocumentFile::hasUnsavedChanges(document)) << c.name;
+  }
+}
+
+TEST_F(DocumentCommands, AFailedSaveKeepsTheFileThatWasThere) {
+  Document& document = makeDocument(2);
+  const QString path = dir.path("kept/job.indd");
+  ASSERT_TRUE(QDir().mkpath(dir.path("kept")));
+  QString error;
+  ASSERT_TRUE(saveDocumentAs(app, document, path, &error)) << error.toStdString();
+  const QByteArray before = [&] {
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+  }();
+  document.setPagesPerDocument(5);
+  {
+    plakato::testing::UnwritableFolder unwritable(dir.path("kept"));
+    if (!unwritable.active()) GTEST_SKIP() << "the folder cannot be made unwritable here";
+    EXPECT_FALSE(saveDocumentAs(app, document, path, &error));
+    EXPECT_FALSE(error.isEmpty());
+  }
+  QFile file(path);
+  ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+  EXPECT_EQ(file.readAll(), before);
+  EXPECT_TRUE(DocumentFile::hasUnsavedChanges(document));
+}
+
+TEST_F(DocumentCommands, OpeningBringsAnOpenDocumentForwardOrAdoptsTheFile) {
+  Document& first = makeDocument(2);
+  const QString path = dir.path("first.indd");
+  QString error;
+  ASSERT_TRUE(saveDocumentAs(app, first, path, &error));
+  makeDocument(4);
+  ASSERT_NE(app.activeDocument, &first);
+
+  EXPECT_EQ(openDocumentFile(app, path, &error), &first);
+  EXPECT_EQ(app.activeDocument, &first);
+  EXPECT_EQ(app.documents.size(), 2u);
+
+  app.closeDocument(&first);
+  Document* reopened = openDocumentFile(app, path, &error);
+  ASSERT_NE(reopened, nullptr) << error.toStdString();
+  EXPECT_EQ(reopened->pageCount(), 2);
+  EXPECT_EQ(app.activeDocument, reopened);
+  EXPECT_FALSE(DocumentFile::hasUnsavedChanges(*reopened));
+
+  QFile other(dir.path("other.indd"));
+  ASSERT_TRUE(other.open(QIODevice::WriteOnly));
+  other.write("not a stand-in document");
+  other.close();
+  for (const QString& bad : {dir.path("other.indd"), dir.path("missing.indd")}) {
+    error.clear();
+    EXPECT_EQ(openDocumentFile(app, bad, &error), nullptr) << bad.toStdString();
+    EXPECT_FALSE(error.isEmpty());
+  }
+  EXPECT_EQ(app.documents.size(), 2u);
+}
+
+TEST_F(DocumentCommands, ExportHandsTheDocumentToTheExporterOrSaysWhyNot) {
+  Document& document = makeDocument();
+  QString error;
+  ASSERT_TRUE(exportDocumentPdf(app, exporter, document, dir.path("a.pdf"), kPresetSpreads, &error));
+  ASSERT_EQ(exporter.calls.size(), 1);
+  EXPECT_EQ(exporter.calls[0].documentSerial, document.serial);
+  EXPECT_EQ(exporter.calls[0].path, dir.path("a.pdf"));
+  EXPECT_EQ(exporter.calls[0].preset, kPresetSpreads);
+
+  struct Case {
+    const char* name;
+    QString path;
+    QString preset;
+  };
+  const Case cases[] = {
+      {"unknown preset", dir.path("b.pdf"), QStringLiteral("[No such preset]")},
+      {"relative path", QStringLiteral("b.pdf"), kPresetPress},
+  };
+  for (const Case& c : cases) {
+    error.clear();
+    EXPECT_FALSE(exportDocumentPdf(app, exporter, document, c.path, c.preset, &error)) << c.name;
+    EXPECT_FALSE(error.isEmpty()) << c.name;
+  }
+  EXPECT_EQ(exporter.calls.size(), 1) << "refused before the exporter";
+  exporter.succeed = false;
+  EXPECT_FALSE(exportDocumentPdf(app, exporter, document, dir.path("c.pdf"), kPresetPress, &error));
+  EXPECT_EQ(error, "the disk is full");
+}
+
+TEST_F(DocumentCommands, WritesAreRefusedWhereTheGuardSaysNo) {
+  Document& document = makeDocument();
+  app.writeGuard = [](const QString&) { return false; };
+  QString error;
+  EXPECT_FALSE(saveDocumentAs(app, document, dir.path("job.indd"), &error));
+  EXPECT_FALSE(exportDocumentPdf(app, exporter, document, dir.path("a.pdf"), kPresetPress, &error));
+  EXPECT_FALSE(QFileInfo::exists(dir.path("job.indd")));
+  EXPECT_TRUE(exporter.calls.isEmpty());
+}
+
+}  // namespace
+}  // namespace plakato::standin

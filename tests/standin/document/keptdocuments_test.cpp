@@ -1,0 +1,182 @@
+// Documents a quit keeps: the names they are kept under never leave their
+// folder, nothing already there is written over, and what is kept opens
+// again whole.
+
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+
+#include "standin/composedscripts.h"
+#include "standin/fakeexporter.h"
+#include "standin/document/documentcommands.h"
+#include "standin/document/documentfile.h"
+#include "standin/document/keptdocuments.h"
+#include "standin/script/standinrunner.h"
+#include "support/fixtures.h"
+#include "support/qtprinters.h"
+#include "support/unwritablefolder.h"
+
+namespace plakato::standin {
+namespace {
+
+using namespace testing;
+
+TEST(KeptDocuments, FileNamesNeverLeaveTheirFolder) {
+  struct Case {
+    const char* name;
+    QString documentName;
+    QString expected;
+  };
+  const QString longName = QString(300, QChar(0x3042));  // あ, three bytes each
+  const Case cases[] = {
+      {"untitled", QStringLiteral("名称未設定-1"), QStringLiteral("名称未設定-1.indd")},
+      {"saved name keeps one extension", QStringLiteral("job.indd"), QStringLiteral("job.indd")},
+      {"extension in capitals", QStringLiteral("Job.INDD"), QStringLiteral("Job.indd")},
+      {"other extension stays", QStringLiteral("job.pdf"), QStringLiteral("job.pdf.indd")},
+      {"parent folders", QStringLiteral("../../etc/passwd"), QStringLiteral("_.._etc_passwd.indd")},
+      {"absolute path", QStringLiteral("/tmp/x"), QStringLiteral("_tmp_x.indd")},
+      {"backslashes and colons", QStringLiteral("a\\b:c*d?e\"f<g>h|i"), QStringLiteral("a_b_c_d_e_f_g_h_i.indd")},
+      {"control characters", QStringLiteral("a\nb\tc") + QChar(0) + QStringLiteral("d"),
+       QStringLiteral("a_b_c_d.indd")},
+      {"dot", QStringLiteral("."), QStringLiteral("名称未設定.indd")},
+      {"dot dot", QStringLiteral(".."), QStringLiteral("名称未設定.indd")},
+      {"hidden", QStringLiteral(".hidden"), QStringLiteral("hidden.indd")},
+      {"blanks", QStringLiteral("   "), QStringLiteral("名称未設定.indd")},
+      {"empty", QString(), QStringLiteral("名称未設定.indd")},
+      {"only the extension", QStringLiteral(".indd"), QStringLiteral("名称未設定.indd")},
+      {"long", longName, QString(66, QChar(0x3042)) + QStringLiteral(".indd")},
+  };
+  for (const Case& c : cases) {
+    const QString name = documentFileName(c.documentName);
+    EXPECT_EQ(name, c.expected) << c.name;
+    EXPECT_FALSE(name.contains(u'/')) << c.name;
+    EXPECT_LE(name.toUtf8().size(), 255) << c.name;
+    EXPECT_EQ(QFileInfo(QDir(QStringLiteral("/kept")).filePath(name)).absolutePath(), "/kept") << c.name;
+  }
+  // A character outside the basic plane is never split at the length limit.
+  const QString emoji = QString::fromUtf8("\xF0\x9F\x93\x84");  // four bytes, two UTF-16 units
+  const QString cut = documentFileName(QStringLiteral("ab") + emoji.repeated(60));
+  EXPECT_EQ(cut, QStringLiteral("ab") + emoji.repeated(49) + QStringLiteral(".indd"));
+}
+
+class KeepUnsaved : public ::testing::Test {
+ protected:
+  Document& makeDocument(int pages) {
+    EXPECT_EQ(runner.run(singlePageDocumentScript(pages, 210, 297, 3)), "true");
+    return *app.activeDocument;
+  }
+  QString folder() const { return dir.path("unsaved-documents"); }
+  QStringList keptNames() const {
+    QStringList names;
+    for (const QFileInfo& file : keptDocumentFiles(folder())) names << file.fileName();
+    names.sort();
+    return names;
+  }
+
+  plakato::testing::FixtureDir dir;
+  Application app;
+  FakeExporter exporter;
+  StandInRunner runner{app, exporter};
+};
+
+TEST_F(KeepUnsaved, OnlyUnsavedDocumentsAreKeptEachUnderItsOwnName) {
+  Document& untitled = makeDocument(3);
+  Document& saved = makeDocument(2);
+  Document& changed = makeDocument(4);
+  Document& hostile = makeDocument(1);
+  QString error;
+  ASSERT_TRUE(saveDocumentAs(app, saved, dir.path("saved.indd"), &error));
+  ASSERT_TRUE(saveDocumentAs(app, changed, dir.path("changed.indd"), &error));
+  changed.setPagesPerDocument(6);
+  hostile.name = QStringLiteral("../escape");
+  // A document kept at an earlier quit is never written over.
+  ASSERT_TRUE(QDir().mkpath(folder()));
+  QFile earlier(QDir(folder()).filePath(QStringLiteral("名称未設定-1.indd")));
+  ASSERT_TRUE(earlier.open(QIODevice::WriteOnly));
+  earlier.write("earlier");
+  earlier.close();
+
+  EXPECT_EQ(unsavedDocuments(app), (QList<const Document*>{&untitled, &changed, &hostile}));
+  const KeepReport report = keepUnsavedDocuments(app, folder());
+  EXPECT_EQ(report.keptFiles, (QStringList{"名称未設定-1 2.indd", "changed.indd", "_escape.indd"}));
+  EXPECT_TRUE(report.failures.isEmpty()) << report.failures.join(", ").toStdString();
+  EXPECT_EQ(keptNames(), (QStringList{"_escape.indd", "changed.indd", "名称未設定-1 2.indd", "名称未設定-1.indd"}));
+  EXPECT_FALSE(QFileInfo::exists(dir.path("escape.indd")));
+  QFile again(earlier.fileName());
+  ASSERT_TRUE(again.open(QIODevice::ReadOnly));
+  EXPECT_EQ(again.readAll(), "earlier");
+
+  // Each opens again with its pages; the documents themselves are untouched.
+  const auto reopened = DocumentFile::load(QDir(folder()).filePath("changed.indd"), &error);
+  ASSERT_TRUE(reopened) << error.toStdString();
+  EXPECT_EQ(reopened->spreads, changed.spreads);
+  EXPECT_EQ(changed.filePath, dir.path("changed.indd"));
+  EXPECT_TRUE(DocumentFile::hasUnsavedChanges(changed));
+
+  EXPECT_EQ(keptDocumentsMessage(report),
+            QStringLiteral("保存されていない書類（3件）を次のフォルダに保存しました：\n") + folder() +
+                QStringLiteral("\n名称未設定-1 2.indd\nchanged.indd\n_escape.indd"));
+}
+
+TEST_F(KeepUnsaved, ADocumentOpenedFromTheFolderGoesBackIntoItsOwnFile) {
+  makeDocument(2);
+  KeepReport first = keepUnsavedDocuments(app, folder());
+  ASSERT_EQ(first.keptFiles, QStringList{"名称未設定-1.indd"});
+  app.closeDocument(app.activeDocument);
+
+  QString error;
+  Document* reopened = openDocumentFile(app, QDir(folder()).filePath("名称未設定-1.indd"), &error);
+  ASSERT_NE(reopened, nullptr) << error.toStdString();
+  EXPECT_TRUE(unsavedDocuments(app).isEmpty()) << "unchanged since it was opened";
+  reopened->setPagesPerDocument(5);
+  const KeepReport second = keepUnsavedDocuments(app, folder());
+  EXPECT_EQ(second.keptFiles, QStringList{"名称未設定-1.indd"});
+  EXPECT_EQ(keptNames(), QStringList{"名称未設定-1.indd"});
+  const auto loaded = DocumentFile::load(QDir(folder()).filePath("名称未設定-1.indd"), &error);
+  ASSERT_TRUE(loaded);
+  EXPECT_EQ(loaded->pageCount(), 5);
+}
+
+TEST_F(KeepUnsaved, NothingToKeepWritesNothingAndSaysNothing) {
+  const KeepReport report = keepUnsavedDocuments(app, folder());
+  EXPECT_TRUE(report.empty());
+  EXPECT_TRUE(keptDocumentsMessage(report).isEmpty());
+  EXPECT_FALSE(QFileInfo::exists(folder()));
+}
+
+TEST_F(KeepUnsaved, WhatCannotBeKeptIsNamedWithTheReason) {
+  makeDocument(2);
+  ASSERT_TRUE(QDir().mkpath(folder()));
+  plakato::testing::UnwritableFolder unwritable(folder());
+  if (!unwritable.active()) GTEST_SKIP() << "the folder cannot be made unwritable here";
+  const KeepReport report = keepUnsavedDocuments(app, folder());
+  EXPECT_TRUE(report.keptFiles.isEmpty());
+  ASSERT_EQ(report.failures.size(), 1);
+  EXPECT_TRUE(report.failures[0].startsWith(QStringLiteral("名称未設定-1（"))) << report.failures[0].toStdString();
+  EXPECT_GT(report.failures[0].size(), QStringLiteral("名称未設定-1（）").size()) << "a reason is given";
+  EXPECT_TRUE(keptDocumentsMessage(report).startsWith(QStringLiteral("次の書類は保存できませんでした：\n")));
+}
+
+TEST_F(KeepUnsaved, OnlyKeptDocumentFilesAreListedNewestFirst) {
+  ASSERT_TRUE(QDir().mkpath(folder() + "/folder.indd"));
+  auto write = [&](const QString& name, const QDateTime& when) {
+    QFile file(QDir(folder()).filePath(name));
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write("x");
+    file.setFileTime(when, QFileDevice::FileModificationTime);
+  };
+  const QDateTime now = QDateTime::currentDateTime();
+  write("old.indd", now.addDays(-2));
+  write("new.indd", now.addDays(-1));
+  write("notes.txt", now);
+  QFile::link(QDir(folder()).filePath("new.indd"), QDir(folder()).filePath("link.indd"));
+  QStringList listed;
+  for (const QFileInfo& file : keptDocumentFiles(folder())) listed << file.fileName();
+  EXPECT_EQ(listed, (QStringList{"new.indd", "old.indd"}));
+  EXPECT_TRUE(keptDocumentFiles(dir.path("missing")).isEmpty());
+}
+
+}  // namespace
+}  // namespace plakato::standin
