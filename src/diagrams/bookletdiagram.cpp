@@ -1,9 +1,5 @@
 #include "diagrams/bookletdiagram.h"
 
-#include <algorithm>
-
-#include "common/numbers.h"
-
 namespace plakato::diagrams {
 
 namespace {
@@ -16,18 +12,16 @@ QColor halfInk() {
 
 }  // namespace
 
-std::int64_t diagramGutter(const JobSettings& settings) { return readInteger(settings.gutterMm); }
-
-std::int64_t bookletSpreadCount(BookletOrder order, std::int64_t listRows) {
-  return bookletPages(order, std::max<std::int64_t>(1, listRows)) / 2;
+std::int64_t bookletSheetCount(const BookletVariant& variant, std::int64_t listRows) {
+  if (variant.order && listRows < 1) return bookletDocumentLength(variant, 1);
+  return bookletDocumentLength(variant, listRows);
 }
 
-std::int64_t pageOrderTotal(std::int64_t listRows) { return bookletSpreadCount(BookletOrder::SaddleStitch, listRows); }
-
-Diagram bookletDiagram(BookletOrder order, BindingSide binding, std::int64_t listRows, std::int64_t spread,
-                       std::int64_t gutter) {
-  const double g = double(gutter);
-  const SpreadRows rows = bookletSpreadRows(order, binding, 2 * bookletSpreadCount(order, listRows), spread);
+Diagram bookletDiagram(BookletOrder order, BindingSide binding, const BookletSettings& settings,
+                       std::int64_t listRows, std::int64_t spread) {
+  if (!usableNumbers(settings)) return {};
+  const double g = settings.gutter;
+  const SpreadRows rows = bookletSpreadRows(order, binding, 2 * bookletSheetCount({order, binding}, listRows), spread);
   const QString left = QString::number(rows.left);
   const QString right = QString::number(rows.right);
   // Every digit beyond the first moves a number 12 pixels to the left.
@@ -40,12 +34,12 @@ Diagram bookletDiagram(BookletOrder order, BindingSide binding, std::int64_t lis
   return d;
 }
 
-Diagram pageOrderDiagram(std::optional<BindingSide> bindingRow, std::int64_t gutter) {
+Diagram pageOrderDiagram(std::optional<BindingSide> bindingRow, const BookletSettings& settings) {
   Diagram d;
-  if (!bindingRow) return d;
+  if (!bindingRow || !usableNumbers(settings)) return d;
   const BindingSide binding = *bindingRow;
   d.base = binding == BindingSide::Left ? QStringLiteral("pagejunLZu") : QStringLiteral("pagejunRZu");
-  const double g = double(gutter);
+  const double g = settings.gutter;
   // Where the plan puts a page of a document longer than the sketch: the
   // left half of its spread, or right of the spine.
   const auto onTheLeft = [binding](std::int64_t index) {

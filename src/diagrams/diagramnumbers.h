@@ -23,10 +23,4 @@ inline std::int64_t floorToWhole(double value) {
 // a length in mm that a diagram can be drawn to: finite and above 0.
 inline bool isDrawableLength(double mm) { return std::isfinite(mm) && mm > 0; }
 
-// The number of things of `size` needed for `count` of them: count ÷ size
-// rounded up, for count ≥ 0 and size ≥ 1.
-inline std::int64_t ceilDivide(std::int64_t count, std::int64_t size) {
-  return count / size + (count % size > 0 ? 1 : 0);
-}
-
 }  // namespace plakato::diagrams

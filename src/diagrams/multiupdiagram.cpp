@@ -47,30 +47,43 @@ std::int64_t multiUpSideCount(const MultiUpSettings& settings, std::int64_t colu
 MultiUpDiagram multiUpDiagram(const MultiUpSettings& settings, std::int64_t listRows, SheetState& sheet) {
   MultiUpDiagram result;
   result.diagram.size = kLargePicture;
+  // The run's plan of this job: whether it refuses the job, its grid (no grid
+  // when it refuses the counts) and its document.
+  MultiUpSettings job = settings;
+  MultiUpPlan plan = planMultiUp(job, job.layout, listRows);
   const PageGeometry& page = settings.page;
-  const auto sheetSize = [&page](std::int64_t rows, std::int64_t columns) {
-    return multiUpSheetSize(page, double(rows), double(columns));
-  };
-  std::int64_t columns = settings.layout.columns;
-  std::int64_t rows = settings.layout.rows;
-  // Each page keeps its own bleed on every side: twice the bleed between two.
-  const bool drawable = isDrawableLength(page.width) && isDrawableLength(page.height) &&
-                        std::isfinite(page.bleed) && columns >= 1 && rows >= 1;
+  const bool drawable = plan.refusal.isEmpty() && isDrawableLength(page.width) && isDrawableLength(page.height);
 
   if (drawable) {
+    std::int64_t columns = plan.layout.columns;
+    std::int64_t rows = plan.layout.rows;
+    const auto sheetSize = [&page](std::int64_t r, std::int64_t c) {
+      return multiUpSheetSize(page, double(r), double(c));
+    };
     keepWithinLargestSize(columns, page.width + 2 * page.bleed, [&](std::int64_t n) { return sheetSize(1, n).width; },
                           SettingField::MultiUpColumns, QStringLiteral("横個数を変更します。"), result.corrections);
     keepWithinLargestSize(rows, page.height + 2 * page.bleed, [&](std::int64_t n) { return sheetSize(n, 1).height; },
                           SettingField::MultiUpRows, QStringLiteral("縦個数を変更します。"), result.corrections);
+    if (!result.corrections.empty()) {
+      // The lowered counts are the job's from now on: the plan of the run
+      // that follows.
+      job.columns = double(columns);
+      job.rows = double(rows);
+      job.layout.columns = columns;
+      job.layout.rows = rows;
+      plan = planMultiUp(job, job.layout, listRows);
+    }
   }
-  result.columns = std::max<std::int64_t>(0, columns);
-  result.rows = std::max<std::int64_t>(0, rows);
+  result.columns = plan.layout.columns;
+  result.rows = plan.layout.rows;
 
   sheet.recount(multiUpSideCount(settings, result.columns, result.rows, listRows));
   sheet.pageNumberLabels.clear();
 
-  const SheetSize document = sheetSize(rows, columns);
-  if (!drawable || columns < 1 || rows < 1 || !(document.width > 0) || !(document.height > 0)) return result;
+  const SheetSize document{plan.document.widthMm, plan.document.heightMm};
+  if (!drawable || !plan.refusal.isEmpty() || !(document.width > 0) || !(document.height > 0)) return result;
+  const std::int64_t columns = result.columns;
+  const std::int64_t rows = result.rows;
   result.sizeLabel = documentSizeLabel(document.height, document.width);
 
   const double s = std::min(290 / document.width, 190 / document.height);
@@ -85,10 +98,7 @@ MultiUpDiagram multiUpDiagram(const MultiUpSettings& settings, std::int64_t list
   // cell (nobody could tell them apart), nor numbered.
   if (columns > kLargePicture.width() || rows > kLargePicture.height()) return result;
 
-  MultiUpLayout layout = settings.layout;
-  layout.rows = rows;
-  layout.columns = columns;
-  const std::vector<std::int64_t> slotRows = multiUpSlots(layout, sheet.spread, sheet.totalSpread);
+  const std::vector<std::int64_t> slotRows = multiUpSlots(plan.layout, sheet.spread, sheet.totalSpread);
   QStringList& labels = sheet.pageNumberLabels;
   labels.reserve(qsizetype(slotRows.size()));
   for (const std::int64_t row : slotRows) labels << (row == kEmptySlot ? QString() : QString::number(row));

@@ -28,28 +28,28 @@ namespace plakato::diagrams {
 std::int64_t multiUpSideCount(const MultiUpSettings& settings, std::int64_t columns, std::int64_t rows,
                               std::int64_t listRows);
 
-// The diagram, drawn at 1200 × 800: the document of the engines' sheet size
-// (multiUpSheetSize(): C × (W + 2b) − 2b wide, R × (H + 2b) − 2b high, with
-// the whole counts C, R and the page read as the run reads it), scaled to
-// fit 1160 × 760 and centred.
+// The diagram, drawn at 1200 × 800: the document of the run's plan
+// (planMultiUp(): C × (W + 2b) − 2b wide, R × (H + 2b) − 2b high), scaled to
+// fit 1160 × 760 and centred. Its grid, its size and its cells are the
+// plan's: the counts, the page and the bleed as the run reads them.
 //
 // A document wider than 5486.4 mm has its column count lowered to
 // ⌊5486.4 ÷ (W + 2b)⌋ (lower still should rounding leave it too wide), and
-// the operator told; then the rows likewise for the height. The counts are
-// the fields' texts truncated once, and the same counts make the size, the
-// cells, the numbering and the sheet count ("2.5" columns are 2 everywhere).
+// the operator told; then the rows likewise for the height. The lowered
+// counts make the plan the diagram draws.
 //
 // sheet is recounted (the sides, multiUpSideCount()) and its sheet on show
 // kept within them; its labels become those of the side on show, row by row.
-// A page of 0 or less, a page size or bleed the run would refuse (not a
-// plain number: "12mm", "abc"), or a count below 1 lowers nothing and draws
-// only the ground, with no size and no labels; so does a lowering to 0.
+// A job the run refuses (a count that is not a whole number of at least 1,
+// such as "2.5"; a page size, bleed, scale or offset that is not a plain
+// number, such as "12mm") lowers nothing and draws only the ground, with no
+// size and no labels; so does a page of 0 or less, or a lowering to 0.
 struct MultiUpDiagram {
   Diagram diagram;
   std::vector<Correction> corrections;  // columns first, each with its message
   QString sizeLabel;                    // "縦：600mm 横：642mm"; empty without a document
-  std::int64_t columns = 0;             // the whole counts after lowering
-  std::int64_t rows = 0;
+  std::int64_t columns = 0;             // the plan's grid after lowering; 0 × 0 where
+  std::int64_t rows = 0;                // the run refuses the counts
 };
 MultiUpDiagram multiUpDiagram(const MultiUpSettings& settings, std::int64_t listRows, SheetState& sheet);
 

@@ -2,7 +2,6 @@
 
 #include <algorithm>
 
-#include "common/numbers.h"
 #include "diagrams/diagramnumbers.h"
 
 namespace plakato::diagrams {
@@ -17,14 +16,13 @@ std::int64_t mostThatFit(double usableMm, double pitchMm) {
 }
 
 // A count as the contact sheet takes it: lowered to `most` (the field's new
-// text noted) when it is larger, else its whole part as typed.
-std::int64_t fittedCount(const QString& text, std::int64_t most, SettingField field,
-                         std::vector<Correction>& corrections) {
-  if (readNumber(text) > double(most)) {
+// text noted) when it is larger, else as the run reads it.
+double fittedCount(double count, std::int64_t most, SettingField field, std::vector<Correction>& corrections) {
+  if (count > double(most)) {
     corrections.push_back(Correction::write(field, QString::number(most)));
-    return most;
+    return double(most);
   }
-  return readInteger(text);
+  return count;
 }
 
 }  // namespace
@@ -48,66 +46,61 @@ Diagram spreadDiagram(const JobSettings& settings) {
   return d;
 }
 
-ContactSheetDiagram contactSheetDiagram(const JobSettings& settings) {
+ContactSheetDiagram contactSheetDiagram(const ContactSheetSettings& settings, std::int64_t listRows) {
   ContactSheetDiagram result;
   result.diagram.size = kLargePicture;
-  const double width = readNumber(settings.pageWidthMm);
-  const double height = readNumber(settings.pageHeightMm);
-  const std::int64_t typedColumns = readInteger(settings.contactColumns);
-  const std::int64_t typedRows = readInteger(settings.contactRows);
-  if (!isDrawableLength(width) || !isDrawableLength(height) || typedColumns < 1 || typedRows < 1) {
-    result.columns = std::max<std::int64_t>(0, typedColumns);
-    result.rows = std::max<std::int64_t>(0, typedRows);
+  const double width = settings.page.width;
+  const double height = settings.page.height;
+  if (!isDrawableLength(width) || !isDrawableLength(height) || !(settings.columns >= 1) || !(settings.rows >= 1)) {
     return result;
   }
 
-  // Captions below or above take a 5 mm band of every cell (with no row
-  // chosen, none is drawn).
-  const std::optional<CaptionPosition> caption = settings.captionPosition;
-  const bool captions = caption == CaptionPosition::Below || caption == CaptionPosition::Above;
-  const double captionMm = captions ? 5 : 0;
-
-  const std::int64_t mostColumns = mostThatFit(width - 17, 23);
-  const std::int64_t mostRows = mostThatFit(height - 17, 23 + captionMm);
-  result.columns = fittedCount(settings.contactColumns, mostColumns, SettingField::ContactColumns, result.corrections);
-  result.rows = fittedCount(settings.contactRows, mostRows, SettingField::ContactRows, result.corrections);
-  // A grid of more cells than the picture has pixels shows nothing a person
-  // could tell apart; it is not drawn cell by cell.
-  const bool drawCells = result.columns <= kLargePicture.width() && result.rows <= kLargePicture.height();
-  if (result.columns < 1 || result.rows < 1) return result;
+  // Every column needs 23 mm of the width less the margins, every row 23 mm
+  // of the height (28 mm with captions, whose band takes 5 mm of the cell).
+  const bool captions = settings.caption != CaptionPosition::None;
+  ContactSheetSettings job = settings;
+  job.columns = fittedCount(settings.columns, mostThatFit(width - 17, 23), SettingField::ContactColumns,
+                            result.corrections);
+  job.rows = fittedCount(settings.rows, mostThatFit(height - 17, captions ? 28 : 23), SettingField::ContactRows,
+                         result.corrections);
+  // The grid the run lays out with the counts as they now stand, or none
+  // where it refuses them.
+  const ContactSheetPlan plan = planContactSheet(job, listRows);
+  if (!plan.refusal.isEmpty() || !usableNumbers(job.page, job.options)) return result;
+  const ContactSheetGrid& grid = plan.grid;
+  result.columns = std::int64_t(grid.columns);
+  result.rows = std::int64_t(grid.rows);
+  result.sheets = grid.pages;
 
   // One mm of the page is 4k pixels: the page fits 1160 × 760, centred.
   const double k = std::min(290 / width, 190 / height);
-  const double pageWidth = 4 * k * width;
-  const double pageHeight = 4 * k * height;
-  const double x0 = (kLargePicture.width() - pageWidth) / 2;
-  const double y0 = (kLargePicture.height() - pageHeight) / 2;
+  const double x0 = (kLargePicture.width() - 4 * k * width) / 2;
+  const double y0 = (kLargePicture.height() - 4 * k * height) / 2;
+  const auto x = [&](double mm) { return x0 + 4 * k * mm; };
+  const auto y = [&](double mm) { return y0 + 4 * k * mm; };
   std::vector<DiagramItem>& items = result.diagram.items;
-  items.push_back(DiagramItem::fill({x0, y0, pageWidth, pageHeight}, kSheet));
-  items.push_back(DiagramItem::outline({x0, y0, pageWidth, pageHeight}, 8));
-  if (!drawCells) return result;
+  const QRectF page(x0, y0, 4 * k * width, 4 * k * height);
+  items.push_back(DiagramItem::fill(page, kSheet));
+  items.push_back(DiagramItem::outline(page, 8));
+  // A grid of more cells than the picture has pixels shows nothing a person
+  // could tell apart; it is not drawn cell by cell.
+  if (result.columns > kLargePicture.width() || result.rows > kLargePicture.height()) return result;
 
-  const double captionTop = caption == CaptionPosition::Above ? 20 * k : 0;
-  const double captionBand = captions ? 20 * k : 0;
-  const double pitchX = (pageWidth - 68 * k) / double(result.columns);
-  const double pitchY = (pageHeight - 68 * k) / double(result.rows);
-  for (std::int64_t i = 0; i < result.rows; ++i) {
-    for (std::int64_t j = 0; j < result.columns; ++j) {
-      const QRectF box(x0 + 40 * k + double(j) * pitchX, y0 + 40 * k + captionTop + double(i) * pitchY,
-                       pitchX - 12 * k, pitchY - 12 * k - captionBand);
-      items.push_back(settings.cellFrame ? DiagramItem::outline(box, 4) : DiagramItem::fill(box, kGround));
-      if (captions) {
-        const double y = caption == CaptionPosition::Below ? box.top() + pitchY - 24 * k : box.top() - 20 * k;
-        items.push_back(DiagramItem::stroke({box.left(), y, box.left() + pitchX - 24 * k, y}, 8, kGround));
-      }
+  // The cells of a full page, where the run places its images and captions.
+  ContactSheetGrid onePage = grid;
+  onePage.pages = 1;
+  for (const ContactSheetCell& cell : contactSheetCells(onePage, qsizetype(result.columns * result.rows))) {
+    const FrameEdges& image = cell.image;
+    const QRectF box(QPointF(x(image.left), y(image.top)), QPointF(x(image.right), y(image.bottom)));
+    items.push_back(settings.options.stroke ? DiagramItem::outline(box, 4) : DiagramItem::fill(box, kGround));
+    if (cell.caption) {
+      // The caption's line, 3 mm shorter than the image: 2 mm under the
+      // image, or along the top of a caption band above it.
+      const double line = grid.caption == CaptionPosition::Above ? cell.caption->top : cell.caption->top + 2;
+      items.push_back(DiagramItem::stroke({x(image.left), y(line), x(image.right - 3), y(line)}, 8, kGround));
     }
   }
   return result;
-}
-
-std::int64_t contactSheetCount(std::int64_t listRows, std::int64_t columns, std::int64_t rows) {
-  if (listRows < 1 || columns < 1 || rows < 1) return 0;
-  return ceilDivide(listRows, saturatingProduct(columns, rows));
 }
 
 }  // namespace plakato::diagrams

@@ -8,6 +8,7 @@
 
 #include "common/jobsettings.h"
 #include "diagrams/diagram.h"
+#include "engines/pasteengines.h"
 
 namespace plakato::diagrams {
 
@@ -19,32 +20,32 @@ Diagram singlePageDiagram();
 // for 左綴じ (spreadBinding 0), 2 1 over 4 3 for any other binding.
 Diagram spreadDiagram(const JobSettings& settings);
 
-// The contact sheet: the page, white on the grey ground, with its grid of
-// cells, each outlined (枠つき) or filled grey, and a caption line below or
-// above every cell when captions are on; drawn at 1200 × 800.
+// The contact sheet: the page, white on the grey ground, with the cells of
+// one full page of the run's plan (planContactSheet(), contactSheetCells()),
+// each image outlined (枠つき) or filled grey, and a caption line under or
+// above every image when captions are on; drawn at 1200 × 800. The settings
+// are the contact-sheet engine's own reading of the job
+// (readContactSheetSettings()).
 //
-// Before the grid is drawn, a column or row count larger than the most that
-// fit on the page is lowered to that most: every column needs 23 mm of the
-// page width less 17 mm of margins, every row 23 mm (28 mm with captions) of
-// the height less the margins. A count at or below its most stays as typed,
-// even a fraction ("2.5" draws 2 columns); a most below 0 counts as 0.
+// Before the grid is planned, a column or row count larger than the most
+// that fit on the page is lowered to that most: every column needs 23 mm of
+// the page width less 17 mm of margins, every row 23 mm (28 mm with
+// captions) of the height less the margins; a most below 0 counts as 0.
 // Nothing is lowered, and only the ground is drawn, when the page's width or
-// height is 0 or less or a count is below 1 (empty, no number, "0.5"); only
-// the ground too when a lowering leaves no cell.
+// height is not a plain number above 0 or a count is below 1 (empty, no
+// number, "0.5"); only the ground too where the run refuses the counts as
+// they then stand ("2.5", a lowering to 0) or a number it reads (a bleed,
+// scale or offset that is not a plain number).
 struct ContactSheetDiagram {
   Diagram diagram;
   // The lowered counts: columns first, then rows; no message.
   std::vector<Correction> corrections;
-  // The whole counts of the grid as the fields now hold them; 0 for a count
-  // below 1.
+  // The plan's grid and its pages (the sheet count: the rows over the cells,
+  // rounded up, 0 for an empty list); all 0 without a grid.
   std::int64_t columns = 0;
   std::int64_t rows = 0;
+  std::int64_t sheets = 0;
 };
-ContactSheetDiagram contactSheetDiagram(const JobSettings& settings);
-
-// The sheets of a contact sheet of columns × rows cells for a list of
-// listRows rows: the rows over the cells rounded up; 0 for an empty list or
-// a grid without cells.
-std::int64_t contactSheetCount(std::int64_t listRows, std::int64_t columns, std::int64_t rows);
+ContactSheetDiagram contactSheetDiagram(const ContactSheetSettings& settings, std::int64_t listRows);
 
 }  // namespace plakato::diagrams

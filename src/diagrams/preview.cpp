@@ -52,10 +52,10 @@ void singleSheet(const PreviewInput& input, SheetDiagram which, SheetState& shee
       area.picture = paintDiagram(singlePageDiagram());
       break;
     case SheetDiagram::ContactSheet: {
-      ContactSheetDiagram contact = contactSheetDiagram(settings);
+      ContactSheetDiagram contact = contactSheetDiagram(readContactSheetSettings(settings), input.listRows);
       area.picture = paintDiagram(contact.diagram);
       outcome.corrections = std::move(contact.corrections);
-      count = contactSheetCount(input.listRows, contact.columns, contact.rows);
+      count = contact.sheets;
       break;
     }
     case SheetDiagram::Spreads:
@@ -84,18 +84,19 @@ PreviewOutcome drawPreview(const PreviewInput& input, SheetState& sheet) {
   const SheetDiagram which = sheetDiagramOf(settings);
   switch (which) {
     case SheetDiagram::Booklet: {
-      const BookletVariant booklet = bookletVariant(chooseEngine(settings));
-      const BookletOrder order = booklet.order.value_or(BookletOrder::SaddleStitch);
-      sheet.recount(bookletSpreadCount(order, input.listRows));
-      showSheet(bookletDiagram(order, booklet.binding, input.listRows, sheet.spread, diagramGutter(settings)), {},
-                sheet, outcome);
+      BookletVariant booklet = bookletVariant(chooseEngine(settings));
+      booklet.order = booklet.order.value_or(BookletOrder::SaddleStitch);
+      sheet.recount(bookletSheetCount(booklet, input.listRows));
+      showSheet(bookletDiagram(*booklet.order, booklet.binding, readBookletSettings(settings), input.listRows,
+                               sheet.spread),
+                {}, sheet, outcome);
       break;
     }
     case SheetDiagram::PageOrder:
       // One picture that does not page: the sheet label and the page buttons
       // are left as they are (the kind's own handler hides them).
-      sheet.recount(pageOrderTotal(input.listRows));
-      area.picture = paintDiagram(pageOrderDiagram(settings.bookletBinding, diagramGutter(settings)));
+      sheet.recount(bookletSheetCount(bookletVariant(chooseEngine(settings)), input.listRows));
+      area.picture = paintDiagram(pageOrderDiagram(settings.bookletBinding, readBookletSettings(settings)));
       break;
     case SheetDiagram::MultiUp: {
       MultiUpDiagram multiUp = multiUpDiagram(readMultiUpSettings(settings), input.listRows, sheet);

@@ -1,5 +1,6 @@
 #include "diagrams/twoupdiagram.h"
 
+#include <algorithm>
 #include <cmath>
 #include <functional>
 #include <optional>
@@ -100,19 +101,20 @@ TwoUpNumbers twoUpNumbers(TwoUpKind kind, const TwoUpSettings& settings, std::in
 
 TwoUpDiagram twoUpDiagram(TwoUpKind kind, const TwoUpSettings& settings, std::int64_t listRows, SheetState& sheet) {
   TwoUpDiagram result;
-  sheet.recount(twoUpSheetCount(listRows, kind, settings.twoSided));
+  // The document's sheets; an empty list keeps one on show.
+  sheet.recount(std::max<std::int64_t>(1, twoUpSheetCount(listRows, kind, settings.twoSided)));
   const TwoUpNumbers numbers = twoUpNumbers(kind, settings, sheet.totalSpread, sheet.spread);
 
-  // A number the run would refuse draws no document, and counts as 0 in the
-  // width check and the size label.
+  // Settings the run would refuse draw no document; a number that is not
+  // one counts as 0 in the width check and the size label.
   const PageGeometry& page = settings.page;
-  const bool usable = usableNumbers({page.width, page.height, page.bleed, settings.gap});
+  const bool usable = usableNumbers(settings);
   const auto counted = [](double mm) { return std::isfinite(mm) ? mm : 0.0; };
   const double height = counted(page.height);
   double width = counted(page.width);
   // With the centre cut the pages abut: neither bleed nor gap between them.
   const double bleed = settings.centreCut ? 0 : counted(page.bleed);
-  double gap = std::trunc(counted(settings.gap));  // whole mm
+  double gap = counted(settings.gap);  // as the run takes it, fractions included
   const auto sheetWidth = [&](double pageWidth, double gapWidth) {
     return twoUpSheet(PageGeometry{pageWidth, height, bleed}, settings.centreCut, gapWidth, 0).documentWidth;
   };

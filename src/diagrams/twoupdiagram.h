@@ -36,9 +36,10 @@ TwoUpNumbers twoUpNumbers(TwoUpKind kind, const TwoUpSettings& settings, std::in
 
 // The diagram, drawn at 300 × 200. The document is the engines' sheet
 // (twoUpSheet()), D = 2W + 2b + t wide and H high: the page width W twice, the
-// bleed b (when 要 is on) at the pages' inner edges and the gap t (ドブ幅,
-// counted in whole mm) between them; with センターを1度裁ち the bleed and the
-// gap count 0.
+// bleed b (when 要 is on) at the pages' inner edges and the gap t (ドブ幅, as
+// the run takes it, fractions included) between them; with センターを1度裁ち
+// the bleed and the gap count 0. The size label and the width check use that
+// width.
 //
 // A document wider than 5486.4 mm (only the width is checked): when the two
 // pages with their bleed are too wide already, the page width is lowered to
@@ -48,10 +49,12 @@ TwoUpNumbers twoUpNumbers(TwoUpKind kind, const TwoUpSettings& settings, std::in
 // (written "0"). Each change comes with its message, shown before the field
 // is written.
 //
-// sheet is recounted and its sheet on show kept within the count. A page or
-// document of 0 or less draws only the ground; so does a page size, bleed or
-// gap the run would refuse (not a plain number: "12mm", "abc"), which counts
-// as 0 in the width check and the size label.
+// sheet is recounted (the document's sheets, twoUpSheetCount(); 1 for an
+// empty list) and its sheet on show kept within the count. A page or
+// document of 0 or less draws only the ground; so do settings the run would
+// refuse (usableNumbers(): a page size, bleed, gap, scale or offset that is
+// not a plain number, such as "12mm"), and such a number counts as 0 in the
+// width check and the size label.
 struct TwoUpDiagram {
   Diagram diagram;
   std::vector<Correction> corrections;

@@ -65,6 +65,10 @@ std::int64_t bookletPages(BookletOrder order, std::int64_t rows) {
   return rows + (multiple - rows % multiple) % multiple;
 }
 
+std::int64_t bookletDocumentLength(const BookletVariant& variant, std::int64_t rows) {
+  return variant.order ? bookletPages(*variant.order, rows) / 2 : rows;
+}
+
 SpreadRows bookletSpreadRows(BookletOrder order, BindingSide binding, std::int64_t pages,
                              std::int64_t spread) {
   const std::int64_t s = spread;
@@ -115,11 +119,12 @@ PlannedFrame plannedFrame(const BookletSettings& settings, std::int64_t target, 
 EnginePlan planBooklet(BookletOrder order, BindingSide binding, const BookletSettings& settings,
                        const QList<FileListRow>& rows) {
   const std::int64_t n = rows.size();
+  const std::int64_t spreads = bookletDocumentLength({order, binding}, n);
   EnginePlan plan;
-  plan.document = spreadDocument(n / 2, binding, settings.page);
+  plan.document = spreadDocument(spreads, binding, settings.page);
   plan.progressTotal = n;
   plan.frames.reserve(std::size_t(n));
-  for (std::int64_t spread = 1; spread <= n / 2; ++spread) {
+  for (std::int64_t spread = 1; spread <= spreads; ++spread) {
     const SpreadRows pair = bookletSpreadRows(order, binding, n, spread);
     plan.frames.push_back(plannedFrame(settings, spread, PlaceOn::Spread, rows[pair.left - 1],
                                        PagePosition::LeftHalf, 2 * spread - 1));
@@ -142,7 +147,8 @@ PagePosition pageOrderPosition(BindingSide binding, std::int64_t index, std::int
 EnginePlan planPageOrder(BindingSide binding, const BookletSettings& settings,
                          const QList<FileListRow>& rows) {
   const std::int64_t n = rows.size();
-  SinglePageDocumentRequest document = singlePageDocument(n, settings.page);
+  SinglePageDocumentRequest document =
+      singlePageDocument(bookletDocumentLength({std::nullopt, binding}, n), settings.page);
   document.facingPages = true;
   document.binding = binding;
   EnginePlan plan;

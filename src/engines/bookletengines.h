@@ -77,6 +77,12 @@ BookletVariant bookletVariant(EngineKind kind);
 // multiple of 4 (fold binding: of 2) with the blank pages the run adds.
 std::int64_t bookletPages(BookletOrder order, std::int64_t rows);
 
+// The length of the document a booklet run makes of `rows` list rows, the
+// count its diagram shows: the spreads of a saddle-stitch, perfect-binding
+// or fold-binding booklet (bookletPages() ÷ 2), the pages of a page-order
+// document (one a row).
+std::int64_t bookletDocumentLength(const BookletVariant& variant, std::int64_t rows);
+
 // The 1-based list rows on the left and the right half of spread `spread`
 // (from 1) of a booklet of `pages` pages (bookletPages()). Saddle stitch
 // bound on the left: odd spreads (a sheet's outer side) P + 1 − s | s, even

@@ -55,6 +55,13 @@ TwoUpKind twoUpKind(EngineKind kind) {
   return kind == EngineKind::TwoUpSamePage ? TwoUpKind::SamePage : TwoUpKind::DifferentPages;
 }
 
+bool usableNumbers(const TwoUpSettings& s) {
+  const TwoUpSheet sheet = twoUpSheet(s.page, s.centreCut, s.gap, s.options.offsetX);
+  return usableNumbers(s.page, s.options) &&
+         usableNumbers({s.gap, sheet.documentWidth, sheet.leftShift, sheet.rightShift}) &&
+         usableNumbers(sheet.left) && usableNumbers(sheet.right);
+}
+
 TwoUpSettings readTwoUpSettings(const JobSettings& settings) {
   TwoUpSettings s;
   s.page = readPageGeometry(settings);
@@ -68,13 +75,6 @@ TwoUpSettings readTwoUpSettings(const JobSettings& settings) {
 }
 
 namespace {
-
-// False when a number the run reads may not reach a script.
-bool usableSheet(const TwoUpSettings& s, const TwoUpSheet& sheet) {
-  return usableNumbers(s.page, s.options) &&
-         usableNumbers({s.gap, sheet.documentWidth, sheet.leftShift, sheet.rightShift}) &&
-         usableNumbers(sheet.left) && usableNumbers(sheet.right);
-}
 
 // The placement of row into one half of sheet `sheet`; each sheet is a
 // spread of its own.
@@ -91,16 +91,15 @@ PlacementRequest halfPlacement(const TwoUpSettings& s, const TwoUpSheet& halves,
 
 TwoUpPlan planTwoUp(TwoUpKind kind, const TwoUpSettings& s, const QList<FileListRow>& rows) {
   TwoUpPlan plan;
-  const TwoUpSheet halves = twoUpSheet(s.page, s.centreCut, s.gap, s.options.offsetX);
-  if (!usableSheet(s, halves)) {
+  if (!usableNumbers(s)) {
     plan.refusal = unusableNumberMessage();
     return plan;
   }
+  const TwoUpSheet halves = twoUpSheet(s.page, s.centreCut, s.gap, s.options.offsetX);
   const std::int64_t count = rows.size();
   // 2面付 pairs rows i and P + i of the list as the run finds it, never of a
   // count a diagram drew earlier.
-  const std::int64_t sheets =
-      kind == TwoUpKind::SamePage ? count : twoUpSheetCount(count, TwoUpKind::DifferentPages, s.twoSided);
+  const std::int64_t sheets = twoUpSheetCount(count, kind, s.twoSided);
   SinglePageDocumentRequest document = singlePageDocument(sheets, s.page);
   document.widthMm = halves.documentWidth;
   plan.run.document = document;

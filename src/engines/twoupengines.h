@@ -99,6 +99,10 @@ struct TwoUpSettings {
   bool twoSided = false;   // 片面 off
 };
 TwoUpSettings readTwoUpSettings(const JobSettings& settings);
+// False when a number the run reads, or a frame edge or the document width
+// made of them, may not reach a script: the run is then refused with
+// unusableNumberMessage() before any script.
+bool usableNumbers(const TwoUpSettings& settings);
 
 // A whole run, planned before any script (engines/engineframe.h): the
 // document, the progress total and the halves in order, each filled with a
@@ -109,6 +113,7 @@ struct TwoUpPlan {
   QString refusal;  // empty: the plan holds
 };
 
+// The sheets are twoUpSheetCount() of the rows as they are now.
 // 2丁付: N sheets; the total is 2N. A row's left half counts 2i + 1 and its
 //   right half 2i + 2; a blank row places nothing and counts 2i + 2 once.
 // 2面付: P sheets (twoUpSheetCount of the rows as they are now); the total is

@@ -1,7 +1,8 @@
 #pragma once
-// The number of sheets of a two-up job ("2面付" tab). The two-up sheet diagram
-// shows it as the job's total; for 2面付 it is also the offset P by which the
-// second run of rows starts: sheet i + 1 (i from 0) pairs rows i and P + i.
+// The number of sheets of a two-up job ("2面付" tab): the pages of the
+// document the two-up engines make, which the two-up sheet diagram shows as
+// the job's total. For 2面付 it is also the offset P by which the second run
+// of rows starts: sheet i + 1 (i from 0) pairs rows i and P + i.
 
 #include <cstdint>
 
@@ -13,8 +14,8 @@ namespace plakato {
 // no row chosen counts as 2面付.
 
 // The sheet count for `rows` rows of the file list:
-//  - 2丁付, one-sided: rows, at least 1;
-//  - 2丁付, two-sided: rows raised to the next even number, at least 2;
+//  - 2丁付, either side: rows, one sheet per row (0 for an empty list); a
+//    two-sided job with an odd count ends on a front without its back;
 //  - 2面付, one-sided: half the rows rounded up, at least 1;
 //  - 2面付, two-sided: twice a quarter of the rows rounded up, at least 2
 //    (a front and its back, each pairing two rows).

@@ -14,10 +14,12 @@ namespace {
 
 enum KindRow { kSaddleStitch = 0, kPerfectBinding = 1, kFoldBinding = 2, kPageOrder = 3 };
 
-// The kind popup on row kind, the binding popup on row binding; a row a
-// popup lacks chooses none.
+// A4 pages with the default bleed and scales; the kind popup on row kind,
+// the binding popup on row binding; a row a popup lacks chooses none.
 JobSettings booklet(int kind, int binding, const char* gutter = "0") {
   JobSettings s;
+  s.pageHeightMm = QStringLiteral("297");
+  s.pageWidthMm = QStringLiteral("210");
   s.mode = Mode::Booklet;
   s.bookletKind = kind >= 0 && kind < 4 ? std::optional(BookletKind(kind)) : std::nullopt;
   s.bookletBinding = binding == 0 || binding == 1 ? std::optional(BindingSide(binding)) : std::nullopt;
@@ -29,7 +31,7 @@ JobSettings booklet(int kind, int binding, const char* gutter = "0") {
 // it: in the order and binding of the engine the job chooses.
 Diagram spreadOf(const JobSettings& s, std::int64_t listRows, std::int64_t spread) {
   const BookletVariant variant = bookletVariant(chooseEngine(s));
-  return bookletDiagram(*variant.order, variant.binding, listRows, spread, diagramGutter(s));
+  return bookletDiagram(*variant.order, variant.binding, readBookletSettings(s), listRows, spread);
 }
 
 // "left|right"
@@ -42,17 +44,21 @@ QString numbersOf(const Diagram& d) {
 
 // list rows -> spreads of a four-page booklet, and of fold binding, which
 // pads to an even count only; an empty list shows the smallest booklet.
-TEST(BookletDiagram, SpreadsOfTheBooklet) {
+// ページ順 counts the pages of its document, one a row (not the spreads of a
+// four-page booklet, which the page-order run never makes).
+TEST(BookletDiagram, CountOfTheDocument) {
   const struct {
-    std::int64_t rows, fourPage, fold;
-  } cases[] = {{0, 2, 1}, {1, 2, 1}, {2, 2, 1}, {3, 2, 2}, {4, 2, 2}, {5, 4, 3},
-               {6, 4, 3}, {7, 4, 4}, {8, 4, 4}, {9, 6, 5}, {5000, 2500, 2500}};
+    std::int64_t rows, fourPage, fold, pageOrder;
+  } cases[] = {{0, 2, 1, 0},  {1, 2, 1, 1},  {2, 2, 1, 2},  {3, 2, 2, 3},  {4, 2, 2, 4},
+               {5, 4, 3, 5},  {6, 4, 3, 6},  {7, 4, 4, 7},  {8, 4, 4, 8},  {9, 6, 5, 9},
+               {5000, 2500, 2500, 5000}};
   for (const auto& c : cases) {
-    EXPECT_EQ(bookletSpreadCount(BookletOrder::SaddleStitch, c.rows), c.fourPage) << c.rows;
-    EXPECT_EQ(bookletSpreadCount(BookletOrder::PerfectBinding, c.rows), c.fourPage) << c.rows;
-    EXPECT_EQ(bookletSpreadCount(BookletOrder::FoldBinding, c.rows), c.fold) << c.rows;
-    // ページ順 does not page; it shows the four-page booklet's count.
-    EXPECT_EQ(pageOrderTotal(c.rows), c.fourPage) << c.rows;
+    for (const BindingSide binding : {BindingSide::Left, BindingSide::Right}) {
+      EXPECT_EQ(bookletSheetCount({BookletOrder::SaddleStitch, binding}, c.rows), c.fourPage) << c.rows;
+      EXPECT_EQ(bookletSheetCount({BookletOrder::PerfectBinding, binding}, c.rows), c.fourPage) << c.rows;
+      EXPECT_EQ(bookletSheetCount({BookletOrder::FoldBinding, binding}, c.rows), c.fold) << c.rows;
+      EXPECT_EQ(bookletSheetCount({std::nullopt, binding}, c.rows), c.pageOrder) << c.rows;
+    }
   }
 }
 
@@ -96,13 +102,16 @@ TEST(BookletDiagram, NumbersOfShortAndPassedBooklets) {
   }
 }
 
-// gutter text, list rows, spread -> where the numbers start, the band
+// gutter text, list rows, spread -> where the numbers start, the band. The
+// gutter is the run's: fractions move the numbers and widen the band by
+// fractions of a pixel, and a text the run refuses ("abc", "2mm") draws the
+// ground alone.
 TEST(BookletDiagram, NumbersMoveWithTheGutterAndTheirDigits) {
   const struct {
     const char* gutter;
     std::int64_t listRows;
     std::int64_t spread;
-    const char* left;
+    const char* left;  // nullptr: the ground alone
     double leftX;
     const char* right;
     double rightX;
@@ -110,9 +119,10 @@ TEST(BookletDiagram, NumbersMoveWithTheGutterAndTheirDigits) {
     double bandWidth;
   } cases[] = {
       {"0", 8, 1, "8", 70, "1", 200, -1, 0},
-      {"2.9", 8, 1, "8", 68, "1", 202, 147, 6},
+      {"2.9", 8, 1, "8", 67.1, "1", 202.9, 146.55, 6.9},
       {"-3", 8, 1, "8", 73, "1", 197, -1, 0},
-      {"abc", 8, 1, "8", 70, "1", 200, -1, 0},
+      {"abc", 8, 1, nullptr, 0, nullptr, 0, -1, 0},
+      {"2mm", 8, 1, nullptr, 0, nullptr, 0, -1, 0},
       {"1", 8, 1, "8", 69, "1", 201, 147.5, 5},
       {"0", 12, 1, "12", 58, "1", 200, -1, 0},
       {"0", 24, 12, "12", 58, "13", 188, -1, 0},
@@ -121,6 +131,11 @@ TEST(BookletDiagram, NumbersMoveWithTheGutterAndTheirDigits) {
   for (const auto& c : cases) {
     SCOPED_TRACE(std::string("gutter ") + c.gutter + ", spread " + std::to_string(c.spread));
     const Diagram d = spreadOf(booklet(kSaddleStitch, 0, c.gutter), c.listRows, c.spread);
+    if (!c.left) {
+      EXPECT_TRUE(d.base.isEmpty());
+      EXPECT_TRUE(d.items.empty());
+      continue;
+    }
     EXPECT_EQ(d.base, QStringLiteral("bookletZu"));
     const auto texts = textsOf(d);
     ASSERT_EQ(texts.size(), 2u);
@@ -163,7 +178,7 @@ TEST(BookletDiagram, PageOrderShowsTheFirstThreePages) {
     {
       const JobSettings s = booklet(kPageOrder, c.binding, c.gutter);
       EXPECT_EQ(sheetDiagramOf(s), SheetDiagram::PageOrder);
-      const Diagram d = pageOrderDiagram(s.bookletBinding, diagramGutter(s));
+      const Diagram d = pageOrderDiagram(s.bookletBinding, readBookletSettings(s));
       EXPECT_EQ(d.base, QString::fromLatin1(c.base));
       const auto texts = textsOf(d);
       ASSERT_EQ(texts.size(), 3u);
@@ -183,8 +198,11 @@ TEST(BookletDiagram, PageOrderShowsTheFirstThreePages) {
       }
     }
   }
-  // A binding the popup does not have: nothing on the ground.
-  const Diagram none = pageOrderDiagram(std::nullopt, 0);
-  EXPECT_TRUE(none.base.isEmpty());
-  EXPECT_TRUE(none.items.empty());
+  // No binding chosen, or a gutter the run refuses: nothing on the ground.
+  for (const auto& [binding, gutter] : {std::pair{-1, "0"}, std::pair{0, "4mm"}}) {
+    const JobSettings s = booklet(kPageOrder, binding, gutter);
+    const Diagram none = pageOrderDiagram(s.bookletBinding, readBookletSettings(s));
+    EXPECT_TRUE(none.base.isEmpty()) << binding << " " << gutter;
+    EXPECT_TRUE(none.items.empty()) << binding << " " << gutter;
+  }
 }

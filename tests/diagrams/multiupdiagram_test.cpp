@@ -124,10 +124,12 @@ TEST(MultiUpDiagram, DocumentKeptWithinTheLargestSize) {
   }
 }
 
-// The counts are the fields' whole parts, the same for the size, the cells,
-// the labels and the sides; a page or a count that makes no document draws
-// the ground alone and lowers nothing.
-TEST(MultiUpDiagram, WholeCountsEverywhere) {
+// The grid is the run's: a count it takes ("3.0" is 3) makes the size, the
+// cells, the labels and the sides; a count it refuses (not a whole number of
+// at least 1: "2.5" and "2.9" too, which the run would not impose) draws the
+// ground alone, with no grid for the sides, and lowers nothing; so does a
+// page of 0 or less, counted on its grid.
+TEST(MultiUpDiagram, OnlyCountsTheRunTakesMakeTheGrid) {
   const struct {
     const char* rows;
     const char* columns;
@@ -136,8 +138,10 @@ TEST(MultiUpDiagram, WholeCountsEverywhere) {
     std::size_t cells;
     std::int64_t sides;  // one-sided, 13 rows
   } cases[] = {
-      {"2", "2.5", "210", "縦：600mm 横：426mm", 4, 4},
-      {"2.9", "3", "210", "縦：600mm 横：642mm", 6, 3},
+      {"2", "3.0", "210", "縦：600mm 横：642mm", 6, 3},
+      {"2", "2.5", "210", "", 0, 1},
+      {"2.9", "3", "210", "", 0, 1},
+      {"2", "30.5", "210", "", 0, 1},  // too wide too, but refused first
       {"2", "0", "210", "", 0, 1},
       {"2", "abc", "210", "", 0, 1},
       {"2", "0.5", "210", "", 0, 1},

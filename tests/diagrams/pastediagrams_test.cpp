@@ -24,6 +24,12 @@ JobSettings contactSheet(const char* height, const char* width, const char* rows
   return s;
 }
 
+// The contact sheet of a job, read as the run reads it, for a list of
+// listRows rows.
+ContactSheetDiagram drawn(const JobSettings& s, std::int64_t listRows = 12) {
+  return contactSheetDiagram(readContactSheetSettings(s), listRows);
+}
+
 }  // namespace
 
 TEST(SinglePageDiagram, TwoPagesNumberedOneAndTwo) {
@@ -74,12 +80,16 @@ TEST(SinglePageDiagram, DrawnTwiceGivesTheSamePixels) {
   EXPECT_EQ(first, second);
 }
 
-// A4 portrait, 4 rows × 3 columns, captions below, frames on.
+// A4 portrait, 4 rows × 3 columns, captions below, frames on. The cells are
+// the run's: images of ⌊(210 − 17 − 9) ÷ 3⌋ = 61 by ⌊(297 − 17 − 12) ÷ 4⌋ − 5
+// = 62 mm, the grid centred (margins 9 and 8.5 mm), the first image at 10.5,
+// 10 mm; one mm is 4k = 760 ÷ 297 pixels.
 TEST(ContactSheetDiagram, GridOfTheWorkedExample) {
-  const ContactSheetDiagram c = contactSheetDiagram(contactSheet("297", "210", "4", "3"));
+  const ContactSheetDiagram c = drawn(contactSheet("297", "210", "4", "3"), 30);
   EXPECT_TRUE(c.corrections.empty());
   EXPECT_EQ(c.columns, 3);
   EXPECT_EQ(c.rows, 4);
+  EXPECT_EQ(c.sheets, 3);
   EXPECT_EQ(c.diagram.size, kLargePicture);
   EXPECT_TRUE(c.diagram.base.isEmpty());
   ASSERT_GE(c.diagram.items.size(), 2u);
@@ -89,25 +99,27 @@ TEST(ContactSheetDiagram, GridOfTheWorkedExample) {
   EXPECT_EQ(c.diagram.items[1].kind, ItemKind::Outline);
   EXPECT_EQ(c.diagram.items[1].penWidth, 8);
 
+  const double mm = 760.0 / 297;
   const auto boxes = itemsOfKind(c.diagram, ItemKind::Outline);
   ASSERT_EQ(boxes.size(), 1u + 12u);  // the page and the cells
-  EXPECT_RECT_NEAR(boxes[1].rect, 356.90, 45.59, 156.95, 158.65);
+  EXPECT_RECT_NEAR(boxes[1].rect, 331.31 + 10.5 * mm, 20 + 10 * mm, 61 * mm, 62 * mm);
   EXPECT_EQ(boxes[1].penWidth, 4);
   const auto captions = itemsOfKind(c.diagram, ItemKind::Line);
   ASSERT_EQ(captions.size(), 12u);
-  EXPECT_NEAR(captions[0].line.y1(), 209.36, 0.01);
-  EXPECT_NEAR(captions[0].line.y2(), 209.36, 0.01);
-  EXPECT_NEAR(captions[0].line.x1(), 356.90, 0.01);
-  EXPECT_NEAR(captions[0].line.x2(), 506.17, 0.01);
+  // 2 mm under the image, 3 mm shorter than it.
+  EXPECT_NEAR(captions[0].line.y1(), 20 + 74 * mm, 0.01);
+  EXPECT_NEAR(captions[0].line.y2(), 20 + 74 * mm, 0.01);
+  EXPECT_NEAR(captions[0].line.x1(), 331.31 + 10.5 * mm, 0.01);
+  EXPECT_NEAR(captions[0].line.x2(), 331.31 + 68.5 * mm, 0.01);
   EXPECT_EQ(captions[0].colour, kGround);
   EXPECT_EQ(captions[0].penWidth, 8);
-  // The last cell: row 4, column 3.
-  EXPECT_NEAR(boxes[12].rect.left(), 356.90 + 2 * 164.624, 0.01);
-  EXPECT_NEAR(boxes[12].rect.top(), 45.59 + 3 * 179.125, 0.01);
+  // The last cell, row 4, column 3: pitches of 64 and 70 mm.
+  EXPECT_NEAR(boxes[12].rect.left(), 331.31 + (10.5 + 2 * 64) * mm, 0.01);
+  EXPECT_NEAR(boxes[12].rect.top(), 20 + (10 + 3 * 70) * mm, 0.01);
 }
 
 // height, width, caption, rows, columns -> the texts written (empty: none),
-// the grid drawn, whether anything but the ground is drawn
+// the grid drawn (0 × 0: the ground alone)
 TEST(ContactSheetDiagram, CountsLoweredToWhatFits) {
   const struct {
     const char* height;
@@ -119,34 +131,38 @@ TEST(ContactSheetDiagram, CountsLoweredToWhatFits) {
     const char* columnsWritten;
     int gridRows;
     int gridColumns;
-    bool drawn;
   } cases[] = {
-      {"91", "55", 0, "4", "3", "2", "1", 2, 1, true},
-      {"91", "55", 2, "4", "3", "3", "1", 3, 1, true},
-      {"297", "297", 0, "20", "20", "10", "12", 10, 12, true},
-      {"297", "297", 1, "20", "20", "10", "12", 10, 12, true},
-      {"297", "297", 2, "20", "20", "12", "12", 12, 12, true},
-      // A count within its most stays as typed, even a fraction.
-      {"297", "210", 0, "4", "2.5", "", "", 4, 2, true},
-      {"297", "210", 0, "4", "12.5", "", "8", 4, 8, true},
-      {"297", "210", 0, "10", "8", "", "", 10, 8, true},
+      {"91", "55", 0, "4", "3", "2", "1", 2, 1},
+      {"91", "55", 2, "4", "3", "3", "1", 3, 1},
+      {"297", "297", 0, "20", "20", "10", "12", 10, 12},
+      {"297", "297", 1, "20", "20", "10", "12", 10, 12},
+      {"297", "297", 2, "20", "20", "12", "12", 12, 12},
+      // A count within its most stays as typed; a fraction, which the run
+      // refuses, draws the ground alone (not 2 columns the run never lays
+      // out). A larger fraction is lowered to the most, which the run takes.
+      {"297", "210", 0, "4", "2.5", "", "", 0, 0},
+      {"297", "210", 0, "4", "12.5", "", "8", 4, 8},
+      {"297", "210", 0, "10", "8", "", "", 10, 8},
+      {"297", "210", 0, "4", "3.0", "", "", 4, 3},
       // 40 mm takes one column exactly; narrower takes none, and the most
       // never goes below 0.
-      {"297", "40", 0, "4", "3", "", "1", 4, 1, true},
-      {"297", "30", 0, "4", "3", "", "0", 4, 0, false},
-      {"297", "10", 0, "4", "3", "", "0", 4, 0, false},
-      // No page, or no cells asked for: nothing lowered, only the ground.
-      {"297", "0", 0, "40", "30", "", "", 40, 30, false},
-      {"-5", "210", 0, "40", "30", "", "", 40, 30, false},
-      {"297", "210", 0, "40", "0", "", "", 40, 0, false},
-      {"297", "210", 0, "40", "abc", "", "", 40, 0, false},
-      {"297", "210", 0, "40", "0.5", "", "", 40, 0, false},
-      {"297", "210", 0, "", "3", "", "", 0, 3, false},
+      {"297", "40", 0, "4", "3", "", "1", 4, 1},
+      {"297", "30", 0, "4", "3", "", "0", 0, 0},
+      {"297", "10", 0, "4", "3", "", "0", 0, 0},
+      // No page, a page the run refuses, or no cells asked for: nothing
+      // lowered, only the ground.
+      {"297", "0", 0, "40", "30", "", "", 0, 0},
+      {"-5", "210", 0, "40", "30", "", "", 0, 0},
+      {"297", "210mm", 0, "40", "30", "", "", 0, 0},
+      {"297", "210", 0, "40", "0", "", "", 0, 0},
+      {"297", "210", 0, "40", "abc", "", "", 0, 0},
+      {"297", "210", 0, "40", "0.5", "", "", 0, 0},
+      {"297", "210", 0, "", "3", "", "", 0, 0},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(std::string(c.height) + " x " + c.width + ", " + c.rows + " x " + c.columns + ", caption " +
                  std::to_string(c.caption));
-    const ContactSheetDiagram d = contactSheetDiagram(contactSheet(c.height, c.width, c.rows, c.columns, c.caption));
+    const ContactSheetDiagram d = drawn(contactSheet(c.height, c.width, c.rows, c.columns, c.caption));
     std::vector<Correction> expected;
     if (*c.columnsWritten) {
       expected.push_back(Correction::write(SettingField::ContactColumns, QString::fromUtf8(c.columnsWritten)));
@@ -155,10 +171,11 @@ TEST(ContactSheetDiagram, CountsLoweredToWhatFits) {
     EXPECT_EQ(d.corrections, expected);
     EXPECT_EQ(d.columns, c.gridColumns);
     EXPECT_EQ(d.rows, c.gridRows);
-    if (c.drawn) {
+    if (c.gridRows > 0) {
       EXPECT_EQ(itemsOfKind(d.diagram, ItemKind::Outline).size(), 1u + std::size_t(c.gridRows * c.gridColumns));
     } else {
       EXPECT_TRUE(d.diagram.items.empty());
+      EXPECT_EQ(d.sheets, 0);
     }
   }
 }
@@ -166,7 +183,7 @@ TEST(ContactSheetDiagram, CountsLoweredToWhatFits) {
 TEST(ContactSheetDiagram, FramesOffFillTheCellsWithTheGround) {
   JobSettings s = contactSheet("297", "210", "4", "3");
   s.cellFrame = false;
-  const ContactSheetDiagram d = contactSheetDiagram(s);
+  const ContactSheetDiagram d = drawn(s);
   const auto fills = itemsOfKind(d.diagram, ItemKind::Fill);
   ASSERT_EQ(fills.size(), 1u + 12u);
   for (std::size_t i = 1; i < fills.size(); ++i) EXPECT_EQ(fills[i].colour, kGround);
@@ -179,10 +196,13 @@ TEST(ContactSheetDiagram, CaptionsAboveMoveTheCellsDown) {
     int caption;
     double boxTopMm;
     double lineMm;  // < 0: no caption line
-  } cases[] = {{0, 10, 74}, {1, 15, 10}, {2, 10, -1}};
+  } cases[] = {{0, 10, 74}, {1, 15, 10}, {2, 10, -1},
+               // No row chosen (a template can leave none): below, as the
+               // run places the captions.
+               {-1, 10, 74}};
   for (const auto& c : cases) {
     SCOPED_TRACE(c.caption);
-    const ContactSheetDiagram d = contactSheetDiagram(contactSheet("297", "210", "4", "3", c.caption));
+    const ContactSheetDiagram d = drawn(contactSheet("297", "210", "4", "3", c.caption));
     const double pageTop = d.diagram.items[0].rect.top();
     const double pixelsPerMm = d.diagram.items[0].rect.height() / 297;
     const auto boxes = itemsOfKind(d.diagram, ItemKind::Outline);
@@ -197,16 +217,22 @@ TEST(ContactSheetDiagram, CaptionsAboveMoveTheCellsDown) {
   }
 }
 
-// list rows, columns, rows -> sheets
+// list rows, columns, rows -> sheets: the pages of the run's plan, none
+// where it lays out no grid
 TEST(ContactSheetDiagram, SheetsAreTheRowsOverTheCells) {
   const struct {
-    std::int64_t listRows, columns, rows, sheets;
+    std::int64_t listRows;
+    const char* columns;
+    const char* rows;
+    std::int64_t sheets;
   } cases[] = {
-      {12, 3, 4, 1}, {13, 3, 4, 2}, {0, 3, 4, 0}, {24, 3, 4, 2}, {25, 3, 4, 3},
-      {5, 0, 4, 0},  {5, 3, 0, 0},  {5, 9'000'000'000'000'000'000, 9'000'000'000'000'000'000, 1},
+      {12, "3", "4", 1}, {13, "3", "4", 2}, {0, "3", "4", 0}, {24, "3", "4", 2}, {25, "3", "4", 3},
+      {5, "0", "4", 0},  {5, "3", "0", 0},  {5, "2.5", "4", 0},
+      // Counts too large for any page are lowered first (to 8 × 10).
+      {5, "9000000000000000000", "9000000000000000000", 1}, {81, "9000000000000000000", "9000000000000000000", 2},
   };
   for (const auto& c : cases) {
-    EXPECT_EQ(contactSheetCount(c.listRows, c.columns, c.rows), c.sheets)
+    EXPECT_EQ(drawn(contactSheet("297", "210", c.rows, c.columns), c.listRows).sheets, c.sheets)
         << c.listRows << " rows, " << c.columns << " x " << c.rows;
   }
 }

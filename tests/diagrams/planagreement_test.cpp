@@ -13,10 +13,13 @@
 #include "diagramchecks.h"
 #include "diagrams/bookletdiagram.h"
 #include "diagrams/multiupdiagram.h"
+#include "diagrams/pastediagrams.h"
+#include "diagrams/preview.h"
 #include "diagrams/twoupdiagram.h"
 #include "engines/dispatcher.h"
 #include "engines/enginetable.h"
 #include "engines/enginetesting.h"
+#include "support/guiapplication.h"
 
 using namespace plakato;
 using namespace plakato::diagrams;
@@ -100,10 +103,11 @@ TEST(PlanAgreement, BookletSpreadsShowWhatTheRunPlaces) {
         ASSERT_TRUE(run.result.imposed);
         ASSERT_EQ(run.layout.spreadDocuments.size(), 1);
         const std::int64_t spreads = run.layout.spreadDocuments[0].spreads;
-        const std::int64_t shown = bookletSpreadCount(*variant.order, n);
-        EXPECT_EQ(shown, n == 0 ? bookletSpreadCount(*variant.order, 1) : spreads);
+        const std::int64_t shown = bookletSheetCount(variant, n);
+        EXPECT_EQ(shown, n == 0 ? bookletSheetCount(variant, 1) : spreads);
         for (std::int64_t spread = 1; spread <= spreads; ++spread) {
-          const Diagram d = bookletDiagram(*variant.order, variant.binding, n, spread, diagramGutter(job.settings));
+          const Diagram d =
+              bookletDiagram(*variant.order, variant.binding, readBookletSettings(job.settings), n, spread);
           EXPECT_EQ(withinList(numbersOf(d), n), placedOn(run.layout, spread, kWidth)) << "spread " << spread;
         }
       }
@@ -111,11 +115,13 @@ TEST(PlanAgreement, BookletSpreadsShowWhatTheRunPlaces) {
   }
 }
 
-// binding × 3 … 32 rows: the sketch shows the first three pages on the side of
-// the spine where the run places them, page 1 alone on the first spread.
-TEST(PlanAgreement, PageOrderSketchShowsWhereTheRunPlacesTheFirstPages) {
+// binding × 1 … 32 rows: the total is the pages of the page-order document
+// (not the spreads of a four-page booklet), and from 3 rows on the sketch
+// shows the first three pages on the side of the spine where the run places
+// them, page 1 alone on the first spread.
+TEST(PlanAgreement, PageOrderShowsTheDocumentAndWhereTheRunPlacesTheFirstPages) {
   for (const int bindingRow : {0, 1}) {
-    for (std::int64_t n = 3; n <= 32; ++n) {
+    for (std::int64_t n = 1; n <= 32; ++n) {
       SCOPED_TRACE("binding " + std::to_string(bindingRow) + ", " + std::to_string(n) + " rows");
       Job job{onTab(Mode::Booklet), numberedRows(n)};
       job.settings.bookletKind = BookletKind::PageOrder;
@@ -123,8 +129,12 @@ TEST(PlanAgreement, PageOrderSketchShowsWhereTheRunPlacesTheFirstPages) {
       ASSERT_EQ(sheetDiagramOf(job.settings), SheetDiagram::PageOrder);
       const ImposedJob run(job);
       ASSERT_TRUE(run.result.imposed);
+      ASSERT_EQ(run.layout.singlePageDocuments.size(), 1);
+      EXPECT_EQ(bookletSheetCount(bookletVariant(chooseEngine(job.settings)), n),
+                run.layout.singlePageDocuments[0].pages);
+      if (n < 3) continue;
       ASSERT_GE(run.layout.placements.size(), 3);
-      const auto texts = textsOf(pageOrderDiagram(BindingSide(bindingRow), diagramGutter(job.settings)));
+      const auto texts = textsOf(pageOrderDiagram(BindingSide(bindingRow), readBookletSettings(job.settings)));
       ASSERT_EQ(texts.size(), 3u);
       for (int i = 0; i < 3; ++i) {
         // A left-hand page's frame ends at the spine, at W.
@@ -135,6 +145,38 @@ TEST(PlanAgreement, PageOrderSketchShowsWhereTheRunPlacesTheFirstPages) {
       EXPECT_LT(texts[0].anchor.y(), texts[1].anchor.y());
       EXPECT_EQ(texts[1].anchor.y(), texts[2].anchor.y());
     }
+  }
+}
+
+// gutter -> the numbers move a pixel away from the spine per mm the run moves
+// the pages away from it (its shift less the half bleed towards the spine),
+// fractions included, on a booklet spread and on the page-order sketch.
+TEST(PlanAgreement, TheGutterMovesTheNumbersAsTheRunMovesThePages) {
+  for (const char* gutter : {"0", "2.5", "7.25", "-3"}) {
+    SCOPED_TRACE(gutter);
+    // 中綴じ 左綴じ, 8 rows: spread 1 holds 8 | 1.
+    Job booklet{onTab(Mode::Booklet), numberedRows(8)};
+    booklet.settings.gutterMm = QString::fromLatin1(gutter);
+    const ImposedJob bookletRun(booklet);
+    ASSERT_TRUE(bookletRun.result.imposed);
+    const PlacementRequest& left = bookletRun.layout.placements[0];
+    const PlacementRequest& right = bookletRun.layout.placements[1];
+    ASSERT_EQ(rowOf(left), 8);
+    ASSERT_EQ(rowOf(right), 1);
+    const auto numbers = textsOf(
+        bookletDiagram(BookletOrder::SaddleStitch, BindingSide::Left, readBookletSettings(booklet.settings), 8, 1));
+    ASSERT_EQ(numbers.size(), 2u);
+    EXPECT_DOUBLE_EQ(70 - numbers[0].anchor.x(), -(left.offsetX - kBleed / 2));
+    EXPECT_DOUBLE_EQ(numbers[1].anchor.x() - 200, right.offsetX + kBleed / 2);
+
+    // ページ順 左綴じ: page 1 alone right of the spine.
+    Job pageOrder = booklet;
+    pageOrder.settings.bookletKind = BookletKind::PageOrder;
+    const ImposedJob pageOrderRun(pageOrder);
+    ASSERT_TRUE(pageOrderRun.result.imposed);
+    const auto pages = textsOf(pageOrderDiagram(BindingSide::Left, readBookletSettings(pageOrder.settings)));
+    ASSERT_EQ(pages.size(), 3u);
+    EXPECT_DOUBLE_EQ(pages[0].anchor.x() - 170, pageOrderRun.layout.placements[0].offsetX + kBleed / 2);
   }
 }
 
@@ -215,45 +257,48 @@ TEST(PlanAgreement, MultiUpSidesShowWhatTheRunPlaces) {
   }
 }
 
-// 2丁付 and 2面付, one- and two-sided, every head direction, 1 … 12 rows: each
-// sheet shows the rows the run places on its halves, turned as the run turns
-// them, and the size label is the document's width. 2丁付 両面 counts the
-// back of an odd last sheet too, which the document leaves out.
+// 2丁付 and 2面付, one- and two-sided, every head direction, 1 … 12 rows, a
+// whole and a fractional gap: the sheets are the document's (2丁付 両面 with
+// an odd count too, whose last sheet has no back), each sheet shows the rows
+// the run places on its halves, turned as the run turns them, and the size
+// label is the document's width, the gap's fraction included.
 TEST(PlanAgreement, TwoUpSheetsShowWhatTheRunPlaces) {
   for (const EngineKind kind : {EngineKind::TwoUpSamePage, EngineKind::TwoUpDifferentPages}) {
     for (const bool oneSided : {true, false}) {
       for (int head = 0; head <= 5; ++head) {
         for (std::int64_t n = 1; n <= 12; ++n) {
-          SCOPED_TRACE(engineIdentifier(kind).toStdString() + (oneSided ? ", 片面" : ", 両面") + ", head " +
-                       std::to_string(head) + ", " + std::to_string(n) + " rows");
-          Job job{onTab(Mode::TwoUp), numberedRows(n)};
-          job.settings.twoUpKind = kind == EngineKind::TwoUpSamePage ? TwoUpKind::SamePage : TwoUpKind::DifferentPages;
-          job.settings.twoUpSides = oneSided ? Sides::OneSided : Sides::TwoSided;
-          job.settings.headDirection = HeadDirection(head);
-          job.settings.twoUpGapMm = QStringLiteral("5");
-          ASSERT_EQ(chooseEngine(job.settings), kind);
-          ASSERT_EQ(sheetDiagramOf(job.settings), SheetDiagram::TwoUp);
-          const ImposedJob run(job);
-          ASSERT_TRUE(run.result.imposed);
-          const SinglePageDocumentRequest& document = run.layout.singlePageDocuments[0];
-          const TwoUpSettings settings = readTwoUpSettings(job.settings);
-          const bool backOfLastSheet = kind == EngineKind::TwoUpSamePage && !oneSided && n % 2 == 1;
-          for (std::int64_t sheetNumber = 1; sheetNumber <= document.pages; ++sheetNumber) {
-            SheetState sheet;
-            sheet.spread = sheetNumber;
-            const TwoUpDiagram d = twoUpDiagram(twoUpKind(kind), settings, n, sheet);
-            EXPECT_EQ(sheet.totalSpread, document.pages + (backOfLastSheet ? 1 : 0));
-            EXPECT_EQ(d.sizeLabel, documentSizeLabel(document.heightMm, document.widthMm));
-            const TwoUpNumbers numbers = twoUpNumbers(twoUpKind(kind), settings, sheet.totalSpread, sheetNumber);
-            const QString shown = numbers.left + QLatin1Char('|') + numbers.right;
-            const double fold = document.widthMm / 2;
-            EXPECT_EQ(withinList(shown, n), placedOn(run.layout, sheetNumber, fold)) << "sheet " << sheetNumber;
-            // Each number turns clockwise on the screen as the run turns its
-            // page counter-clockwise.
-            for (const PlacementRequest& p : run.layout.placements) {
-              if (p.target != sheetNumber) continue;
-              const int angle = p.frame.right <= fold ? numbers.leftAngle : numbers.rightAngle;
-              EXPECT_EQ(angle, int(std::lround(std::fmod(360 - p.rotation, 360.0)))) << "sheet " << sheetNumber;
+          for (const char* gap : {"5", "5.9"}) {
+            SCOPED_TRACE(engineIdentifier(kind).toStdString() + (oneSided ? ", 片面" : ", 両面") + ", head " +
+                         std::to_string(head) + ", " + std::to_string(n) + " rows, gap " + gap);
+            Job job{onTab(Mode::TwoUp), numberedRows(n)};
+            job.settings.twoUpKind =
+                kind == EngineKind::TwoUpSamePage ? TwoUpKind::SamePage : TwoUpKind::DifferentPages;
+            job.settings.twoUpSides = oneSided ? Sides::OneSided : Sides::TwoSided;
+            job.settings.headDirection = HeadDirection(head);
+            job.settings.twoUpGapMm = QString::fromLatin1(gap);
+            ASSERT_EQ(chooseEngine(job.settings), kind);
+            ASSERT_EQ(sheetDiagramOf(job.settings), SheetDiagram::TwoUp);
+            const ImposedJob run(job);
+            ASSERT_TRUE(run.result.imposed);
+            const SinglePageDocumentRequest& document = run.layout.singlePageDocuments[0];
+            const TwoUpSettings settings = readTwoUpSettings(job.settings);
+            for (std::int64_t sheetNumber = 1; sheetNumber <= document.pages; ++sheetNumber) {
+              SheetState sheet;
+              sheet.spread = sheetNumber;
+              const TwoUpDiagram d = twoUpDiagram(twoUpKind(kind), settings, n, sheet);
+              EXPECT_EQ(sheet.totalSpread, document.pages);
+              EXPECT_EQ(d.sizeLabel, documentSizeLabel(document.heightMm, document.widthMm));
+              const TwoUpNumbers numbers = twoUpNumbers(twoUpKind(kind), settings, sheet.totalSpread, sheetNumber);
+              const QString shown = numbers.left + QLatin1Char('|') + numbers.right;
+              const double fold = document.widthMm / 2;
+              EXPECT_EQ(withinList(shown, n), placedOn(run.layout, sheetNumber, fold)) << "sheet " << sheetNumber;
+              // Each number turns clockwise on the screen as the run turns its
+              // page counter-clockwise.
+              for (const PlacementRequest& p : run.layout.placements) {
+                if (p.target != sheetNumber) continue;
+                const int angle = p.frame.right <= fold ? numbers.leftAngle : numbers.rightAngle;
+                EXPECT_EQ(angle, int(std::lround(std::fmod(360 - p.rotation, 360.0)))) << "sheet " << sheetNumber;
+              }
             }
           }
         }
@@ -295,5 +340,146 @@ TEST(PlanAgreement, ABleedWithAUnitIsRefusedByTheRunAndDrawsNoDocument) {
         }
       }
     }
+  }
+}
+
+namespace {
+
+// The contact sheet of rows × columns with captions where the popup says.
+JobSettings contactJob(int rows, int columns, std::optional<CaptionPosition> caption) {
+  JobSettings s = onTab(Mode::Paste);
+  s.pasteKind = PasteKind::ContactSheet;
+  s.contactRows = QString::number(rows);
+  s.contactColumns = QString::number(columns);
+  s.captionPosition = caption;
+  return s;
+}
+
+}  // namespace
+
+// Captions below, above, none and no row chosen; grids of 4 × 3,
+// 2 × 5 and 1 × 1; 1 … 30 rows: the sheet count is the document's pages, and
+// each cell the diagram draws lies where the run places the image of that
+// cell on a full page, its caption line within the run's caption frame.
+TEST(PlanAgreement, ContactSheetShowsTheRunsGrid) {
+  const std::pair<int, int> grids[] = {{4, 3}, {2, 5}, {1, 1}};
+  const std::optional<CaptionPosition> captions[] = {CaptionPosition::Below, CaptionPosition::Above,
+                                                     CaptionPosition::None, std::nullopt};
+  for (const std::optional<CaptionPosition> caption : captions) {
+    const bool captioned = caption != CaptionPosition::None;
+    for (const auto& [rows, columns] : grids) {
+      for (std::int64_t n = 1; n <= 30; ++n) {
+        SCOPED_TRACE("caption " + (caption ? std::to_string(int(*caption)) : std::string("none chosen")) + ", " +
+                     std::to_string(rows) + " x " + std::to_string(columns) + ", " + std::to_string(n) + " rows");
+        const Job job{contactJob(rows, columns, caption), numberedRows(n)};
+        ASSERT_EQ(sheetDiagramOf(job.settings), SheetDiagram::ContactSheet);
+        const ImposedJob run(job);
+        ASSERT_TRUE(run.result.imposed);
+        ASSERT_EQ(run.layout.singlePageDocuments.size(), 1);
+        const ContactSheetDiagram d = contactSheetDiagram(readContactSheetSettings(job.settings), n);
+        EXPECT_TRUE(d.corrections.empty());
+        EXPECT_EQ(d.sheets, run.layout.singlePageDocuments[0].pages);
+        if (n < rows * columns) continue;  // the first page is full from here on
+        // The page's rectangle gives the scale: back from pixels to mm.
+        const QRectF page = d.diagram.items[0].rect;
+        const double pixelsPerMm = page.width() / kWidth;
+        const auto mmX = [&](double x) { return (x - page.left()) / pixelsPerMm; };
+        const auto mmY = [&](double y) { return (y - page.top()) / pixelsPerMm; };
+        const auto boxes = itemsOfKind(d.diagram, ItemKind::Outline);
+        const auto lines = itemsOfKind(d.diagram, ItemKind::Line);
+        ASSERT_EQ(boxes.size(), 1u + std::size_t(rows * columns));
+        ASSERT_EQ(lines.size(), captioned ? std::size_t(rows * columns) : 0u);
+        for (int cell = 0; cell < rows * columns; ++cell) {
+          const FrameEdges& image = run.layout.placements[cell].frame;
+          const QRectF box = boxes[std::size_t(cell) + 1].rect;
+          EXPECT_NEAR(mmX(box.left()), image.left, 1e-9) << "cell " << cell;
+          EXPECT_NEAR(mmY(box.top()), image.top, 1e-9) << "cell " << cell;
+          EXPECT_NEAR(mmX(box.right()), image.right, 1e-9) << "cell " << cell;
+          EXPECT_NEAR(mmY(box.bottom()), image.bottom, 1e-9) << "cell " << cell;
+          if (!captioned) continue;
+          const FrameEdges& band = run.layout.captions[cell].frame;
+          const QLineF line = lines[std::size_t(cell)].line;
+          EXPECT_GE(mmY(line.y1()), band.top - 1e-9) << "cell " << cell;
+          EXPECT_LE(mmY(line.y1()), band.bottom + 1e-9) << "cell " << cell;
+          EXPECT_NEAR(mmX(line.x1()), band.left, 1e-9) << "cell " << cell;
+        }
+      }
+    }
+  }
+}
+
+namespace {
+
+// Only the grey ground: a diagram the preview draws where the run refuses.
+bool groundOnly(const QImage& picture) {
+  for (int y = 0; y < picture.height(); ++y) {
+    for (int x = 0; x < picture.width(); ++x) {
+      if (picture.pixel(x, y) != kGround.rgb()) return false;
+    }
+  }
+  return true;
+}
+
+}  // namespace
+
+// mode, field, text -> the run refuses the job before any script exactly when
+// the preview draws only the ground: a count that is not whole, a unit after
+// a length, a scale that is not a number, on every diagram that draws the
+// job's numbers.
+TEST(PlanAgreement, WhatTheRunRefusesTheDiagramDoesNotDraw) {
+  plakato::testing::ensureGuiApplication();
+  using Set = void (*)(JobSettings&, const QString&);
+  const auto multiUp = [](JobSettings& s) { s.mode = Mode::MultiUp; };
+  const auto contact = [](JobSettings& s) { s.pasteKind = PasteKind::ContactSheet; };
+  const auto saddleStitch = [](JobSettings& s) { s.mode = Mode::Booklet; };
+  const auto pageOrder = [](JobSettings& s) {
+    s.mode = Mode::Booklet;
+    s.bookletKind = BookletKind::PageOrder;
+  };
+  const auto twoUp = [](JobSettings& s) { s.mode = Mode::TwoUp; };
+  const Set columns = [](JobSettings& s, const QString& t) { s.multiUpColumns = s.contactColumns = t; };
+  const Set scale = [](JobSettings& s, const QString& t) { s.scaleWidthPercent = t; };
+  const Set width = [](JobSettings& s, const QString& t) { s.pageWidthMm = t; };
+  const Set gutter = [](JobSettings& s, const QString& t) { s.gutterMm = t; };
+  const Set gap = [](JobSettings& s, const QString& t) { s.twoUpGapMm = t; };
+  const struct {
+    const char* name;
+    void (*mode)(JobSettings&);
+    Set set;
+    const char* text;
+    bool refused;
+  } cases[] = {
+      {"多丁付 columns", multiUp, columns, "3", false},
+      {"多丁付 columns", multiUp, columns, "3.0", false},
+      {"多丁付 columns", multiUp, columns, "2.5", true},
+      {"多丁付 scale", multiUp, scale, "abc", true},
+      {"コンタクトシート columns", contact, columns, "3", false},
+      {"コンタクトシート columns", contact, columns, "2.5", true},
+      {"コンタクトシート width", contact, width, "210mm", true},
+      {"コンタクトシート scale", contact, scale, "abc", true},
+      {"中綴じ gutter", saddleStitch, gutter, "2.5", false},
+      {"中綴じ gutter", saddleStitch, gutter, "2mm", true},
+      {"中綴じ scale", saddleStitch, scale, "abc", true},
+      {"ページ順 gutter", pageOrder, gutter, "2.5", false},
+      {"ページ順 gutter", pageOrder, gutter, "2mm", true},
+      {"2面付 gap", twoUp, gap, "5.9", false},
+      {"2面付 gap", twoUp, gap, "5mm", true},
+      {"2面付 scale", twoUp, scale, "abc", true},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::string(c.name) + " " + c.text);
+    Job job{onTab(Mode::Paste), numberedRows(8)};
+    c.mode(job.settings);
+    c.set(job.settings, QString::fromUtf8(c.text));
+    const ImposedJob run(job);
+    EXPECT_EQ(run.result.imposed, !c.refused);
+    EXPECT_EQ(run.result.refusal.isEmpty(), !c.refused);
+    PreviewInput input;
+    input.settings = job.settings;
+    input.listRows = 8;
+    SheetState sheet;
+    const PreviewOutcome preview = drawPreview(input, sheet);
+    EXPECT_TRUE(preview.corrections.empty());
+    EXPECT_EQ(groundOnly(preview.area.picture), c.refused);
   }
 }

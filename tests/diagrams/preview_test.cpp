@@ -49,7 +49,8 @@ TEST(Preview, LabelsAndButtonsByMode) {
       {0, Contact, 13, 1, "", "Total : 2", "hidden", 1},
       {0, Contact, 0, 1, "", "Total : 0", "hidden", 1},
       {1, 0, 8, 1, "Spread : 1", "Total : 4", "shown", 1},
-      {1, 3, 8, 1, "(left)", "Total : 4", "(left)", 1},
+      // ページ順: the pages of its document, one a row.
+      {1, 3, 8, 1, "(left)", "Total : 8", "(left)", 1},
       {2, 0, 13, 2, "Spread : 2", "Total : 13", "shown", 2},
       {3, 0, 5, 1, "Spread : 1", "Total : 5", "shown", 1},
       // After a recount the sheet on show lies within the count.

@@ -47,7 +47,10 @@ TwoUpNumbers numbersOf(const JobSettings& s, std::int64_t sheets, std::int64_t s
 
 }  // namespace
 
-// The sheets for 0 … 9 rows (6 left out), kind by kind and side by side.
+// The sheets for 0 … 9 rows (6 left out), kind by kind and side by side: the
+// document's sheets, and one kept on show for an empty list. 2丁付 両面 has
+// a sheet a row like 片面: an odd last sheet has no back in the document, so
+// the diagram does not count one.
 TEST(TwoUpDiagram, SheetCounts) {
   const std::int64_t rows[] = {0, 1, 2, 3, 4, 5, 7, 8, 9};
   const struct {
@@ -56,7 +59,7 @@ TEST(TwoUpDiagram, SheetCounts) {
     std::int64_t sheets[9];
   } cases[] = {
       {0, true, {1, 1, 2, 3, 4, 5, 7, 8, 9}},
-      {0, false, {2, 2, 2, 4, 4, 6, 8, 8, 10}},
+      {0, false, {1, 1, 2, 3, 4, 5, 7, 8, 9}},
       {1, true, {1, 1, 1, 2, 2, 3, 4, 4, 5}},
       {1, false, {2, 2, 2, 2, 2, 4, 4, 4, 6}},
       {-1, true, {1, 1, 1, 2, 2, 3, 4, 4, 5}},  // no kind chosen counts as 2面付
@@ -199,7 +202,13 @@ TEST(TwoUpDiagram, WidthKeptWithinTheLargestSize) {
       {"2700", "3", "100", false,
        {Correction::message(kGapMessage), Correction::write(SettingField::TwoUpGap, "0")},
        "縦：297mm 横：5406mm"},
-      {"210", "3", "5.9", false, {}, "縦：297mm 横：431mm"},
+      // The gap counts as the run takes it, fractions included: 5.9 mm makes
+      // the document 431.9 mm wide, and half a millimetre of gap takes a
+      // document of the largest width over it.
+      {"210", "3", "5.9", false, {}, "縦：297mm 横：431.9mm"},
+      {"2740.2", "3", "0.5", false,
+       {Correction::message(kGapMessage), Correction::write(SettingField::TwoUpGap, "0")},
+       "縦：297mm 横：5486.4mm"},
       // The centre cut counts neither bleed nor gap.
       {"210", "3", "100", true, {}, "縦：297mm 横：420mm"},
       {"2800", "3", "100", true,

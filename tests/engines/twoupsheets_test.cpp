@@ -16,10 +16,13 @@ struct SheetCountCase {
   std::int64_t differentTwoSided;      // 2面付 両面
 };
 
+// 2丁付 makes one sheet a row on either side, the document the run makes: a
+// two-sided list of an odd count ends on a front without its back, and an
+// empty list has no sheet.
 TEST(TwoUpSheetCount, Table) {
   const SheetCountCase cases[] = {
-      {0, 1, 2, 1, 2}, {1, 1, 2, 1, 2}, {2, 2, 2, 1, 2},  {3, 3, 4, 2, 2},  {4, 4, 4, 2, 2},
-      {5, 5, 6, 3, 4}, {6, 6, 6, 3, 4}, {7, 7, 8, 4, 4}, {8, 8, 8, 4, 4}, {9, 9, 10, 5, 6},
+      {0, 0, 0, 1, 2}, {1, 1, 1, 1, 2}, {2, 2, 2, 1, 2}, {3, 3, 3, 2, 2}, {4, 4, 4, 2, 2},
+      {5, 5, 5, 3, 4}, {6, 6, 6, 3, 4}, {7, 7, 7, 4, 4}, {8, 8, 8, 4, 4}, {9, 9, 9, 5, 6},
   };
   for (const SheetCountCase& c : cases) {
     SCOPED_TRACE(::testing::Message() << c.rows << " rows");

@@ -138,7 +138,8 @@ class PreviewRedrawTest : public QObject {
     QCOMPARE(picture.size(), QSize(1200, 800));
     QVERIFY(near(picture.pixelColor(10, 400), kGround));
     QVERIFY(near(picture.pixelColor(600, 30), kPaper));
-    QVERIFY(inkPixels(picture, QRect(357, 100, 3, 40)) > 100);  // the first cell's left edge
+    // The first image's left edge, 10.5 mm into the page as the run places it.
+    QVERIFY(inkPixels(picture, QRect(358, 100, 4, 40)) > 100);
   }
 
   void bookletShowsTheSpreadAndPages() {
@@ -152,11 +153,12 @@ class PreviewRedrawTest : public QObject {
     QVERIFY(inkPixels(canvas(), QRect(70, 80, 30, 40)) > 40);
     c().nextSheetButton->click();
     QCOMPARE(c().sheetLabel->text(), QStringLiteral("Spread : 2"));
-    // ページ順 does not page: the buttons and the sheet label go.
+    // ページ順 does not page: the buttons and the sheet label go; the total is
+    // the pages of its document, one a row.
     c().bookletKindPopup->setCurrentIndex(3);
     QVERIFY(!c().nextSheetButton->isVisible());
     QVERIFY(!c().sheetLabel->isVisible());
-    QCOMPARE(c().sheetTotalLabel->text(), QStringLiteral("Total : 4"));
+    QCOMPARE(c().sheetTotalLabel->text(), QStringLiteral("Total : 8"));
   }
 
   void pagingStaysWithinTheSheets() {
