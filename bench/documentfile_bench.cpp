@@ -5,7 +5,8 @@
 //   documentfile_bench --write N PATH   builds the document, then takes its
 //                                       text (serialize), its digest (what
 //                                       the unsaved-changes test takes) and
-//                                       saves it to PATH
+//                                       saves it to PATH; then QJsonDocument
+//                                       writes the same text, for comparison
 //   documentfile_bench --read PATH      opens the document saved at PATH
 //
 // Each step runs three times; its time is the median, its peak memory the
@@ -17,6 +18,7 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
+#include <QJsonDocument>
 #include <algorithm>
 #include <cstdio>
 #include <functional>
@@ -164,6 +166,21 @@ int main(int argc, char** argv) {
     }
     std::printf("  file %.1f MB (%lld bytes of text)\n", double(QFileInfo(path).size()) / (1024.0 * 1024.0),
                 static_cast<long long>(length));
+
+    // The same text written by QJsonDocument, from its own tree of the text
+    // made beforehand: only the writing is timed, the least a file written
+    // through QJsonDocument takes (building the tree from the document comes
+    // on top).
+    QJsonDocument tree;
+    QByteArray written;
+    const Step qjson = measured([&] { written = tree.toJson(QJsonDocument::Indented); }, [&] {
+      written = QByteArray();
+      if (tree.isNull()) tree = QJsonDocument::fromJson(DocumentFile::serialize(*document));
+    });
+    std::printf("the same text through QJsonDocument (its tree made beforehand):\n");
+    print("its text (toJson)", qjson);
+    std::printf("  the same bytes as the document file's own writer: %s\n",
+                written == DocumentFile::serialize(*document) ? "yes" : "no");
     return 0;
   }
 
