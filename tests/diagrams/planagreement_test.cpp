@@ -72,6 +72,22 @@ QString placedOn(const RecordingLayout& layout, std::int64_t target, double fold
   return left + QLatin1Char('|') + right;
 }
 
+// The binding popup's rows, and none chosen (a template can leave none).
+const std::optional<BindingSide> kBindingRows[] = {BindingSide::Left, BindingSide::Right, std::nullopt};
+
+std::string bindingName(std::optional<BindingSide> row) {
+  return "binding " + (row ? std::to_string(int(*row)) : std::string("none chosen"));
+}
+
+// The picture the preview draws of the job.
+QImage previewPicture(const JobSettings& settings, std::int64_t listRows) {
+  PreviewInput input;
+  input.settings = settings;
+  input.listRows = listRows;
+  SheetState sheet;
+  return drawPreview(input, sheet).area.picture;
+}
+
 // The diagram's numbers with those beyond the list shown as "-".
 QString withinList(const QString& numbers, std::int64_t listRows) {
   QStringList halves = numbers.split(QLatin1Char('|'));
@@ -122,11 +138,9 @@ TEST(PlanAgreement, BookletSpreadsShowWhatTheRunPlaces) {
 // places them, page 1 alone on the first spread.
 TEST(PlanAgreement, PageOrderShowsTheDocumentAndWhereTheRunPlacesTheFirstPages) {
   plakato::testing::ensureGuiApplication();
-  const std::optional<BindingSide> bindings[] = {BindingSide::Left, BindingSide::Right, std::nullopt};
-  for (const std::optional<BindingSide> bindingRow : bindings) {
+  for (const std::optional<BindingSide> bindingRow : kBindingRows) {
     for (std::int64_t n = 1; n <= 32; ++n) {
-      SCOPED_TRACE("binding " + (bindingRow ? std::to_string(int(*bindingRow)) : std::string("none chosen")) +
-                   ", " + std::to_string(n) + " rows");
+      SCOPED_TRACE(bindingName(bindingRow) + ", " + std::to_string(n) + " rows");
       Job job{onTab(Mode::Booklet), numberedRows(n)};
       job.settings.bookletKind = BookletKind::PageOrder;
       job.settings.bookletBinding = bindingRow;
@@ -139,11 +153,7 @@ TEST(PlanAgreement, PageOrderShowsTheDocumentAndWhereTheRunPlacesTheFirstPages) 
       EXPECT_EQ(bookletSheetCount(bookletVariant(chooseEngine(job.settings)), n), document.pages);
       const Diagram sketch = pageOrderDiagram(imposed, readBookletSettings(job.settings));
       if (n == 1) {
-        PreviewInput input;
-        input.settings = job.settings;
-        input.listRows = n;
-        SheetState sheet;
-        EXPECT_EQ(drawPreview(input, sheet).area.picture, paintDiagram(sketch));
+        EXPECT_EQ(previewPicture(job.settings, n), paintDiagram(sketch));
       }
       if (n < 3) continue;
       ASSERT_GE(run.layout.placements.size(), 3);
@@ -166,9 +176,8 @@ TEST(PlanAgreement, PageOrderShowsTheDocumentAndWhereTheRunPlacesTheFirstPages) 
 // exactly when the run binds on the left, and the preview draws that sketch.
 TEST(PlanAgreement, SpreadSketchReadsAlongTheRunsBinding) {
   plakato::testing::ensureGuiApplication();
-  const std::optional<BindingSide> bindings[] = {BindingSide::Left, BindingSide::Right, std::nullopt};
-  for (const std::optional<BindingSide> bindingRow : bindings) {
-    SCOPED_TRACE("binding " + (bindingRow ? std::to_string(int(*bindingRow)) : std::string("none chosen")));
+  for (const std::optional<BindingSide> bindingRow : kBindingRows) {
+    SCOPED_TRACE(bindingName(bindingRow));
     Job job{onTab(Mode::Paste), numberedRows(4)};
     job.settings.pasteKind = PasteKind::Spreads;
     job.settings.spreadBinding = bindingRow;
@@ -180,11 +189,7 @@ TEST(PlanAgreement, SpreadSketchReadsAlongTheRunsBinding) {
     const auto texts = textsOf(sketch);
     ASSERT_EQ(texts.size(), 4u);
     EXPECT_EQ(texts[0].text == QStringLiteral("1"), run.layout.spreadDocuments[0].binding == BindingSide::Left);
-    PreviewInput input;
-    input.settings = job.settings;
-    input.listRows = 4;
-    SheetState sheet;
-    EXPECT_EQ(drawPreview(input, sheet).area.picture, paintDiagram(sketch));
+    EXPECT_EQ(previewPicture(job.settings, 4), paintDiagram(sketch));
   }
 }
 
