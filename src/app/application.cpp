@@ -34,7 +34,6 @@ const QString kStartLayoutApplication = QStringLiteral("InDesignを起動して�
 Application::Application(LayoutSession& session, QObject* parent)
     : QObject(parent), session_(session), pageCounter_(std::make_unique<StandardPageCounter>(&session)) {
   current = this;
-  previousPageCounter_ = setStandardPageCounter(pageCounter_.get());
   QCoreApplication::setOrganizationName(version::kCompany);
   QCoreApplication::setApplicationName(version::kProduct);
   QCoreApplication::setApplicationVersion(version::kText);
@@ -58,7 +57,6 @@ Application::~Application() {
     delete menuBar_;
   }
   if (current == this) current = nullptr;
-  setStandardPageCounter(previousPageCounter_);
 }
 
 Application* Application::instance() { return current; }
@@ -71,7 +69,7 @@ StartupSettingsSheet* Application::startupSettingsSheet() const { return sheet_.
 
 MainWindow* Application::createMainWindow() {
   if (mainWindow_) return mainWindow_;
-  workspace_ = std::make_unique<Workspace>();
+  workspace_ = std::make_unique<Workspace>(pageCounter_.get());
   mainWindow_ = new MainWindow(*workspace_, menuBar_);
   runControl_ = wireMainWindow(*mainWindow_, *workspace_, session_, [this] { return preferences_; });
   connect(mainWindow_, &MainWindow::launchTimerFired, this, &Application::launchTimerFired);

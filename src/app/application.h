@@ -21,7 +21,6 @@ class PdfExporter;
 class DocumentWindow;
 class LayoutSession;
 class MainMenuBar;
-class PageCounter;
 class StandardPageCounter;
 class MainWindow;
 class StartupSettingsSheet;
@@ -135,10 +134,8 @@ class Application : public QObject {
   QStringList templateNames() const;
 
   LayoutSession& session_;
-  // The file list's page counter over the session, installed while the
-  // application object lives (workspace/documentadding.h).
+  // The file list's page counter over the session, handed to the workspace.
   std::unique_ptr<StandardPageCounter> pageCounter_;
-  PageCounter* previousPageCounter_ = nullptr;
   MainMenuBar* menuBar_ = nullptr;
   std::unique_ptr<Workspace> workspace_;
   QPointer<MainWindow> mainWindow_;

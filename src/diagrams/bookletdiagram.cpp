@@ -34,10 +34,9 @@ Diagram bookletDiagram(BookletOrder order, BindingSide binding, const BookletSet
   return d;
 }
 
-Diagram pageOrderDiagram(std::optional<BindingSide> bindingRow, const BookletSettings& settings) {
+Diagram pageOrderDiagram(BindingSide binding, const BookletSettings& settings) {
   Diagram d;
-  if (!bindingRow || !usableNumbers(settings)) return d;
-  const BindingSide binding = *bindingRow;
+  if (!usableNumbers(settings)) return d;
   d.base = binding == BindingSide::Left ? QStringLiteral("pagejunLZu") : QStringLiteral("pagejunRZu");
   const double g = settings.gutter;
   // Where the plan puts a page of a document longer than the sketch: the

@@ -13,7 +13,6 @@
 // only the grey ground.
 
 #include <cstdint>
-#include <optional>
 
 #include "diagrams/diagram.h"
 #include "engines/bookletengines.h"
@@ -34,10 +33,11 @@ std::int64_t bookletSheetCount(const BookletVariant& variant, std::int64_t listR
 Diagram bookletDiagram(BookletOrder order, BindingSide binding, const BookletSettings& settings,
                        std::int64_t listRows, std::int64_t spread);
 
-// ページ順 for the binding (左綴じ or 右綴じ; no row chosen draws
-// nothing): the sketch pagejunLZu or pagejunRZu with 1, 2 and 3 where
-// the page-order plan puts the first three pages (pageOrderPosition()):
-// page 1 alone on the first spread above, pages 2 and 3 on the spread below.
-Diagram pageOrderDiagram(std::optional<BindingSide> binding, const BookletSettings& settings);
+// ページ順 for the binding the run imposes (bookletVariant(): 左綴じ, or 右綴じ
+// for any other row and for none chosen): the sketch pagejunLZu or
+// pagejunRZu with 1, 2 and 3 where the page-order plan puts the first three
+// pages (pageOrderPosition()): page 1 alone on the first spread above, pages
+// 2 and 3 on the spread below.
+Diagram pageOrderDiagram(BindingSide binding, const BookletSettings& settings);
 
 }  // namespace plakato::diagrams

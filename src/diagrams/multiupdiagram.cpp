@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <functional>
 
-#include "common/numbers.h"
 #include "diagrams/diagramnumbers.h"
 #include "engines/multiupsheets.h"
 
@@ -32,16 +31,15 @@ void keepWithinLargestSize(std::int64_t& count, double pitch, const std::functio
 std::int64_t multiUpSideCount(const MultiUpSettings& settings, std::int64_t columns, std::int64_t rows,
                               std::int64_t listRows) {
   if (settings.repeatPressed) return std::max<std::int64_t>(1, listRows);
-  const bool oneSided = !settings.layout.twoSided;
-  if (columns < 1 || rows < 1) return oneSided ? 1 : 2;
-  // The engines' count for at least a side's worth of rows (two-sided, a
-  // sheet's); without a flow pressed the cells count as a flow fills them.
+  // An empty list, or a grid without cells, keeps a sheet on show.
+  if (columns < 1 || rows < 1 || listRows < 1) return settings.layout.twoSided ? 2 : 1;
+  // The engines' count; without a flow pressed the cells count as a flow
+  // fills them.
   MultiUpLayout layout = settings.layout;
   layout.rows = rows;
   layout.columns = columns;
   layout.order = MultiUpOrder::Vertical;
-  const std::int64_t sheetCells = saturatingProduct(saturatingProduct(columns, rows), oneSided ? 1 : 2);
-  return multiUpSheetCount(layout, std::max(listRows, sheetCells));
+  return multiUpSheetCount(layout, listRows);
 }
 
 MultiUpDiagram multiUpDiagram(const MultiUpSettings& settings, std::int64_t listRows, SheetState& sheet) {

@@ -20,11 +20,12 @@ namespace plakato::diagrams {
 // rows cells, in the tab's layout (settings.layout with these counts):
 //  - リピート pressed (whatever the flow toggles show): one side per row, at
 //    least 1;
-//  - otherwise the sheets the engines make (multiUpSheetCount()) of at least
-//    a side's worth of rows one-sided, a sheet's worth two-sided: one-sided
+//  - otherwise the sheets the engines make (multiUpSheetCount()): one-sided
 //    the rows over the cells, rounded up; two-sided whole sheets of two
-//    sides, a last sheet that carries one page with its front only.
-// A grid without cells counts as an empty job: 1 side one-sided, 2 two-sided.
+//    sides, a last sheet that carries one page with its front only (a single
+//    row: its front alone).
+// An empty list, or a grid without cells, keeps one sheet on show: 1 side
+// one-sided, 2 two-sided.
 std::int64_t multiUpSideCount(const MultiUpSettings& settings, std::int64_t columns, std::int64_t rows,
                               std::int64_t listRows);
 

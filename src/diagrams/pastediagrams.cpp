@@ -27,7 +27,8 @@ double fittedCount(double count, std::int64_t most, SettingField field, std::vec
 
 }  // namespace
 
-Diagram singlePageDiagram() {
+Diagram singlePageDiagram(const OneRowPerTargetPlan& plan) {
+  if (!plan.refusal.isEmpty()) return {};
   Diagram d;
   d.base = QStringLiteral("tanpageZu");
   d.items = {DiagramItem::textAt(QStringLiteral("1"), {135, 70}, kNumberSize),
@@ -35,8 +36,9 @@ Diagram singlePageDiagram() {
   return d;
 }
 
-Diagram spreadDiagram(const JobSettings& settings) {
-  const bool leftBinding = settings.spreadBinding == BindingSide::Left;
+Diagram spreadDiagram(const OneRowPerTargetPlan& plan) {
+  if (!plan.refusal.isEmpty()) return {};
+  const bool leftBinding = plan.binding == BindingSide::Left;
   const char* const labels[4] = {leftBinding ? "1" : "2", leftBinding ? "2" : "1", leftBinding ? "3" : "4",
                                  leftBinding ? "4" : "3"};
   const QPointF places[4] = {{102, 73}, {170, 73}, {102, 163}, {170, 163}};

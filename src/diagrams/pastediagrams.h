@@ -13,12 +13,16 @@
 namespace plakato::diagrams {
 
 // Two pages one above the other, numbered 1 and 2 (Helvetica 48 over the
-// sketch tanpageZu). The same picture whatever the job holds.
-Diagram singlePageDiagram();
+// sketch tanpageZu), the same picture whatever the list holds; only the
+// ground where the run refuses the job (planSinglePages(): a page size,
+// bleed, scale or offset that is not a plain number, such as "12mm").
+Diagram singlePageDiagram(const OneRowPerTargetPlan& plan);
 
-// Two spreads one above the other over the sketch mihirakiZu: 1 2 over 3 4
-// for 左綴じ (spreadBinding 0), 2 1 over 4 3 for any other binding.
-Diagram spreadDiagram(const JobSettings& settings);
+// Two spreads one above the other over the sketch mihirakiZu, bound as the
+// run binds them (planSpreads()): 1 2 over 3 4 for 左綴じ, 2 1 over 4 3 bound
+// on the right (any other binding row, and none chosen); only the ground
+// where the run refuses the job.
+Diagram spreadDiagram(const OneRowPerTargetPlan& plan);
 
 // The contact sheet: the page, white on the grey ground, with the cells of
 // one full page of the run's plan (planContactSheet(), contactSheetCells()),

@@ -49,7 +49,7 @@ void singleSheet(const PreviewInput& input, SheetDiagram which, SheetState& shee
   std::int64_t count = input.listRows;
   switch (which) {
     case SheetDiagram::SinglePages:
-      area.picture = paintDiagram(singlePageDiagram());
+      area.picture = paintDiagram(singlePageDiagram(planSinglePages(settings)));
       break;
     case SheetDiagram::ContactSheet: {
       ContactSheetDiagram contact = contactSheetDiagram(readContactSheetSettings(settings), input.listRows);
@@ -59,7 +59,7 @@ void singleSheet(const PreviewInput& input, SheetDiagram which, SheetState& shee
       break;
     }
     case SheetDiagram::Spreads:
-      area.picture = paintDiagram(spreadDiagram(settings));
+      area.picture = paintDiagram(spreadDiagram(planSpreads(settings)));
       break;
     default:
       area.picture = pictures::defaultZu();
@@ -92,12 +92,15 @@ PreviewOutcome drawPreview(const PreviewInput& input, SheetState& sheet) {
                 {}, sheet, outcome);
       break;
     }
-    case SheetDiagram::PageOrder:
+    case SheetDiagram::PageOrder: {
       // One picture that does not page: the sheet label and the page buttons
-      // are left as they are (the kind's own handler hides them).
-      sheet.recount(bookletSheetCount(bookletVariant(chooseEngine(settings)), input.listRows));
-      area.picture = paintDiagram(pageOrderDiagram(settings.bookletBinding, readBookletSettings(settings)));
+      // are left as they are (the kind's own handler hides them). The sketch
+      // is that of the binding the run imposes.
+      const BookletVariant pageOrder = bookletVariant(chooseEngine(settings));
+      sheet.recount(bookletSheetCount(pageOrder, input.listRows));
+      area.picture = paintDiagram(pageOrderDiagram(pageOrder.binding, readBookletSettings(settings)));
       break;
+    }
     case SheetDiagram::MultiUp: {
       MultiUpDiagram multiUp = multiUpDiagram(readMultiUpSettings(settings), input.listRows, sheet);
       area.multiUpSizeLabel = multiUp.sizeLabel;

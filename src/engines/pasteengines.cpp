@@ -8,38 +8,38 @@ namespace plakato {
 
 namespace {
 
+// Everything is read up front so that a number no script may receive stops
+// the run before the document is made.
+OneRowPerTargetPlan planOneRowPerTarget(const JobSettings& settings, bool spreads) {
+  OneRowPerTargetPlan plan;
+  plan.page = readPageGeometry(settings);
+  plan.options = readPlacementOptions(settings, /*framed=*/false);
+  plan.frame = spreads ? spreadFrame(plan.page) : singlePageFrame(plan.page);
+  plan.binding = settings.spreadBinding.value_or(BindingSide::Right);
+  if (!usableNumbers(plan.page, plan.options) || !usableNumbers(plan.frame)) plan.refusal = unusableNumberMessage();
+  return plan;
+}
+
 // Single pages and spreads differ in the document call, the frame and whether
 // the target is a page or a spread.
 EngineResult imposeOneRowPerTarget(EngineContext& context, bool spreads) {
-  const JobSettings& settings = context.job.settings;
   const QList<FileListRow>& rows = context.job.rows;
   const qsizetype count = rows.size();
+  const OneRowPerTargetPlan plan = planOneRowPerTarget(context.job.settings, spreads);
+  if (!plan.refusal.isEmpty()) return EngineResult::refused(plan.refusal);
 
-  // Everything is read up front so that a number no script may receive stops
-  // the run before the document is made.
-  const PageGeometry page = readPageGeometry(settings);
-  const PlacementOptions options = readPlacementOptions(settings, /*framed=*/false);
-  const FrameEdges frame = spreads ? spreadFrame(page) : singlePageFrame(page);
-  const PlaceOn placeOn = spreads ? PlaceOn::Spread : PlaceOn::Page;
-  if (!usableNumbers(page, options) || !usableNumbers(frame)) return EngineResult::refused(unusableNumberMessage());
-
-  bool documentMade = false;
-  if (spreads) {
-    // The popup's row 0 is 左綴じ; any other row binds on the right.
-    // No binding row chosen binds on the right.
-    const BindingSide binding = settings.spreadBinding.value_or(BindingSide::Right);
-    documentMade = context.layout.makeSpreadDocument(spreadDocument(count, binding, page));
-  } else {
-    documentMade = context.layout.makeSinglePageDocument(singlePageDocument(count, page));
-  }
+  const bool documentMade = spreads
+                                ? context.layout.makeSpreadDocument(spreadDocument(count, plan.binding, plan.page))
+                                : context.layout.makeSinglePageDocument(singlePageDocument(count, plan.page));
   if (!documentMade) return {};
 
+  const PlaceOn placeOn = spreads ? PlaceOn::Spread : PlaceOn::Page;
   context.progress.begin(count);
   for (qsizetype i = 0; i < count; ++i) {
     const FileListRow& row = rows[i];
     // A blank row keeps its page or spread empty but counts like any other.
     if (!row.isBlank()) {
-      if (!context.layout.placePage(makePlacement(options, i + 1, row, frame, placeOn))) return {};
+      if (!context.layout.placePage(makePlacement(plan.options, i + 1, row, plan.frame, placeOn))) return {};
     }
     context.progress.step(i + 1);
   }
@@ -55,6 +55,10 @@ FrameEdges singlePageFrame(const PageGeometry& page) {
 FrameEdges spreadFrame(const PageGeometry& page) {
   return {0 - page.bleed, 0 - page.bleed, 2 * page.width + page.bleed, page.height + page.bleed};
 }
+
+OneRowPerTargetPlan planSinglePages(const JobSettings& settings) { return planOneRowPerTarget(settings, false); }
+
+OneRowPerTargetPlan planSpreads(const JobSettings& settings) { return planOneRowPerTarget(settings, true); }
 
 EngineResult imposeSinglePages(EngineContext& context) { return imposeOneRowPerTarget(context, false); }
 

@@ -24,6 +24,22 @@ FrameEdges singlePageFrame(const PageGeometry& page);
 // The frame of a spread row: both pages grown by the bleed on every side.
 FrameEdges spreadFrame(const PageGeometry& page);
 
+// What a single-page or spread run decides before its first script, which
+// the diagrams of the two draw from too: the page, the placement options and
+// the one frame every row gets, and for spreads the binding (the popup's
+// row 0 is 左綴じ; any other row, and none chosen, binds on the right).
+// Refused (unusableNumberMessage()) when a page size, bleed, scale or offset
+// is not a number a script may receive.
+struct OneRowPerTargetPlan {
+  QString refusal;  // empty: the plan holds
+  PageGeometry page;
+  PlacementOptions options;
+  FrameEdges frame;
+  BindingSide binding = BindingSide::Right;
+};
+OneRowPerTargetPlan planSinglePages(const JobSettings& settings);
+OneRowPerTargetPlan planSpreads(const JobSettings& settings);
+
 // ---------------------------------------------------------------------------
 // Contact sheets
 

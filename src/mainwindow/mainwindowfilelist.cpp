@@ -20,7 +20,6 @@
 #include "common/filetypes.h"
 #include "mainwindow/mainwindow.h"
 #include "ui_mainwindow.h"
-#include "workspace/documentadding.h"
 #include "workspace/workspace.h"
 
 namespace plakato {
@@ -91,7 +90,7 @@ void MainWindow::selectOnlyFileListRow(int row) {
 // Adding documents
 
 void MainWindow::addDocument(const QString& path) {
-  addDocumentToList(workspace_.files(), path);
+  workspace_.addDocument(path);
   renumberFileList();
 }
 

@@ -24,21 +24,6 @@ int StandardPageCounter::layoutDocumentPages(const QString& path) {
   return pages > std::numeric_limits<int>::max() ? std::numeric_limits<int>::max() : int(pages);
 }
 
-namespace {
-PageCounter* installedCounter = nullptr;
-}  // namespace
-
-PageCounter& standardPageCounter() {
-  static StandardPageCounter withoutSession;
-  return installedCounter ? *installedCounter : withoutSession;
-}
-
-PageCounter* setStandardPageCounter(PageCounter* counter) {
-  PageCounter* previous = installedCounter;
-  installedCounter = counter;
-  return previous;
-}
-
 int addDocumentToList(FileListModel& list, const QString& path, PageCounter& counter) {
   const QFileInfo info(path);
   const QString name = info.fileName();

@@ -36,16 +36,8 @@ class StandardPageCounter : public PageCounter {
   LayoutSession* session_;
 };
 
-// The counter addDocumentToList() uses when it is given none: the one
-// installed with setStandardPageCounter() (the application installs one over
-// the program's layout session), else a StandardPageCounter without a
-// session.
-PageCounter& standardPageCounter();
-// Installs counter (not owned) as standardPageCounter(); nullptr goes back to
-// the one without a session. Returns the counter installed before.
-PageCounter* setStandardPageCounter(PageCounter* counter);
-
-// Adds the document at path to list, one row per page, at the end: name,
+// Adds the document at path to list, one row per page, its pages counted by
+// counter, at the end: name,
 // page number, the file's absolute native path, and the running number it
 // takes in the longer list. Anything that is not a regular file (a FIFO, a
 // device, a folder) is refused at once, unread, with
@@ -56,6 +48,6 @@ PageCounter* setStandardPageCounter(PageCounter* counter);
 // "[name] ページを読み取れなかったため、リストに追加しませんでした。", shown
 // after whatever the counting showed. Returns the number of rows added. The
 // caller renumbers the list.
-int addDocumentToList(FileListModel& list, const QString& path, PageCounter& counter = standardPageCounter());
+int addDocumentToList(FileListModel& list, const QString& path, PageCounter& counter);
 
 }  // namespace plakato

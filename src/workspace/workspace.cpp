@@ -7,7 +7,12 @@
 
 namespace plakato {
 
-Workspace::Workspace(QObject* parent) : QObject(parent) {}
+Workspace::Workspace(PageCounter* pageCounter, QObject* parent)
+    : QObject(parent),
+      ownPageCounter_(pageCounter ? nullptr : std::make_unique<StandardPageCounter>()),
+      pageCounter_(pageCounter ? *pageCounter : *ownPageCounter_) {}
+
+Workspace::~Workspace() = default;
 
 void Workspace::setSettings(const JobSettings& settings, SettingsChange how) {
   if (how == SettingsChange::Edited && settings == settings_) return;

@@ -11,9 +11,11 @@
 // opened holds no list of the user's to store.
 
 #include <QObject>
+#include <memory>
 
 #include "common/jobsettings.h"
 #include "templates/listfile.h"
+#include "workspace/documentadding.h"
 #include "workspace/filelistmodel.h"
 #include "workspace/papersizemodel.h"
 #include "workspace/sheetstate.h"
@@ -31,7 +33,12 @@ class Workspace : public QObject {
   Q_OBJECT
 
  public:
-  explicit Workspace(QObject* parent = nullptr);
+  // pageCounter (not owned; it outlives the workspace) counts the pages of
+  // the documents added to the file list: the program's counts layout
+  // documents through its layout session. Without one the workspace counts
+  // with a StandardPageCounter of its own, which has no session.
+  explicit Workspace(PageCounter* pageCounter = nullptr, QObject* parent = nullptr);
+  ~Workspace() override;
 
   FileListModel& files() { return files_; }
   const FileListModel& files() const { return files_; }
@@ -39,6 +46,11 @@ class Workspace : public QObject {
   const PaperSizeModel& paperSizes() const { return paperSizes_; }
   TemplateListModel& templates() { return templates_; }
   const TemplateListModel& templates() const { return templates_; }
+
+  // Adds the document at path to the file list, its pages counted by the
+  // workspace's page counter (addDocumentToList(), documentadding.h).
+  // Returns the number of rows added; the caller renumbers the list.
+  int addDocument(const QString& path) { return addDocumentToList(files_, path, pageCounter_); }
 
   // The job's settings. At first the main window's design values, the output
   // settings of the PDF export and the layout document's save all sixteen
@@ -92,6 +104,8 @@ class Workspace : public QObject {
   void settingsChanged(plakato::SettingsChange how);
 
  private:
+  std::unique_ptr<StandardPageCounter> ownPageCounter_;  // when none is handed in
+  PageCounter& pageCounter_;
   JobSettings settings_;
   FileListModel files_;
   PaperSizeModel paperSizes_;

@@ -20,6 +20,7 @@
 #include "indesign/nolayoutrunner.h"
 #include "mainwindow/mainwindow.h"
 #include "support/fixtures.h"
+#include "support/recordingrunner.h"
 #include "support/scripteddialogs.h"
 #include "support/specialfiles.h"
 #include "workspace/workspace.h"
@@ -394,6 +395,24 @@ class StartupTest : public QObject {
     const QList<FileListRow> rows = app->workspace()->files().rows();
     QCOMPARE(rows.size(), 1);
     QCOMPARE(rows[0].name, QStringLiteral("a.pdf"));
+  }
+
+  // The file list counts a layout document's pages through the program's
+  // layout session, which start-up hands in with the page counter.
+  void aLayoutDocumentIsCountedThroughTheProgramsSession() {
+    IsolatedSettings settings;
+    FixtureDir dir;
+    writeAll(dir.path("book.indd"), "layout document");
+    auto owned = std::make_unique<testing::RecordingRunner>();
+    testing::RecordingRunner* runner = owned.get();
+    runner->defaultReply = QStringLiteral("3");
+    session->setRunner(std::move(owned));
+    ScopedDialogs dialogs;
+    auto app = startApplication({dir.path("book.indd")}, *session);
+    const QList<FileListRow> rows = app->workspace()->files().rows();
+    QCOMPARE(rows.size(), 3);
+    QCOMPARE(rows[2].page, QStringLiteral("3"));
+    QCOMPARE(runner->scripts.filter(dir.path("book.indd")).size(), 1);
   }
 
   void theMainWindowOpensCentredOnTheScreen() {

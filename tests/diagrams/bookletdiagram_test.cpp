@@ -158,7 +158,13 @@ TEST(BookletDiagram, NumbersMoveWithTheGutterAndTheirDigits) {
   }
 }
 
-// binding, gutter -> the sketch, where 1, 2 and 3 stand, the two bands
+// The ページ順 sketch as the preview draws it: bound as the job's engine binds.
+Diagram pageOrderOf(const JobSettings& s) {
+  return pageOrderDiagram(bookletVariant(chooseEngine(s)).binding, readBookletSettings(s));
+}
+
+// binding row, gutter -> the sketch, where 1, 2 and 3 stand, the two bands;
+// no binding row chosen is bound on the right, as the run binds it
 TEST(BookletDiagram, PageOrderShowsTheFirstThreePages) {
   const struct {
     int binding;
@@ -171,6 +177,7 @@ TEST(BookletDiagram, PageOrderShowsTheFirstThreePages) {
       {1, "0", "pagejunRZu", {105, 72}, {170, 165}, {105, 165}, {}, {}},
       {0, "4", "pagejunLZu", {174, 72}, {101, 165}, {174, 165}, {150, 15, 4, 80}, {146, 105, 8, 80}},
       {1, "4", "pagejunRZu", {101, 72}, {174, 165}, {101, 165}, {146, 15, 4, 80}, {146, 105, 8, 80}},
+      {-1, "0", "pagejunRZu", {105, 72}, {170, 165}, {105, 165}, {}, {}},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(std::to_string(c.binding) + " " + c.gutter);
@@ -178,7 +185,7 @@ TEST(BookletDiagram, PageOrderShowsTheFirstThreePages) {
     {
       const JobSettings s = booklet(kPageOrder, c.binding, c.gutter);
       EXPECT_EQ(sheetDiagramOf(s), SheetDiagram::PageOrder);
-      const Diagram d = pageOrderDiagram(s.bookletBinding, readBookletSettings(s));
+      const Diagram d = pageOrderOf(s);
       EXPECT_EQ(d.base, QString::fromLatin1(c.base));
       const auto texts = textsOf(d);
       ASSERT_EQ(texts.size(), 3u);
@@ -198,11 +205,10 @@ TEST(BookletDiagram, PageOrderShowsTheFirstThreePages) {
       }
     }
   }
-  // No binding chosen, or a gutter the run refuses: nothing on the ground.
-  for (const auto& [binding, gutter] : {std::pair{-1, "0"}, std::pair{0, "4mm"}}) {
-    const JobSettings s = booklet(kPageOrder, binding, gutter);
-    const Diagram none = pageOrderDiagram(s.bookletBinding, readBookletSettings(s));
-    EXPECT_TRUE(none.base.isEmpty()) << binding << " " << gutter;
-    EXPECT_TRUE(none.items.empty()) << binding << " " << gutter;
+  // A gutter the run refuses: nothing on the ground.
+  for (const int binding : {0, 1, -1}) {
+    const Diagram none = pageOrderOf(booklet(kPageOrder, binding, "4mm"));
+    EXPECT_TRUE(none.base.isEmpty()) << binding;
+    EXPECT_TRUE(none.items.empty()) << binding;
   }
 }

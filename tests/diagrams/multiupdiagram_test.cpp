@@ -165,7 +165,8 @@ TEST(MultiUpDiagram, OnlyCountsTheRunTakesMakeTheGrid) {
 TEST(MultiUpDiagram, SheetSides) {
   const struct {
     std::int64_t rows, oneSided, twoSided, repeat;
-  } cases[] = {{0, 1, 2, 1}, {7, 2, 2, 7}, {13, 3, 3, 13}, {14, 3, 4, 14}, {20, 4, 4, 20}, {5000, 834, 834, 5000}};
+  } cases[] = {{0, 1, 2, 1},    {1, 1, 1, 1},    {2, 1, 2, 2},    {7, 2, 2, 7},
+               {13, 3, 3, 13}, {14, 3, 4, 14}, {20, 4, 4, 20}, {5000, 834, 834, 5000}};
   for (const auto& c : cases) {
     SCOPED_TRACE(c.rows);
     JobSettings s = multiUp("2", "3");
@@ -178,16 +179,17 @@ TEST(MultiUpDiagram, SheetSides) {
   }
 }
 
-// The sides the diagram shows are the sheets the engines make, but for an
-// empty list and a single row two-sided.
+// The sides the diagram shows are the sheets the engines make (a single row
+// two-sided: its front alone), but for an empty list.
 TEST(MultiUpDiagram, SidesAreTheEnginesSheets) {
   for (const bool oneSided : {true, false}) {
     JobSettings s = multiUp("2", "3");
     s.multiUpSides = oneSided ? Sides::OneSided : Sides::TwoSided;
     for (std::int64_t rows = 0; rows <= 40; ++rows) {
       const std::int64_t engines = multiUpSheetCount(readMultiUpSettings(s).layout, rows);
-      // The diagram keeps one sheet (one side or both) on show.
-      const bool keptSheet = rows == 0 || (rows == 1 && !oneSided);
+      // For an empty list the diagram keeps one sheet (one side or both) on
+      // show.
+      const bool keptSheet = rows == 0;
       EXPECT_EQ(multiUpSideCount(readMultiUpSettings(s), 3, 2, rows), keptSheet ? (oneSided ? 1 : 2) : engines)
           << rows << " rows, one-sided " << oneSided;
     }

@@ -30,10 +30,18 @@ ContactSheetDiagram drawn(const JobSettings& s, std::int64_t listRows = 12) {
   return contactSheetDiagram(readContactSheetSettings(s), listRows);
 }
 
+// A4 pages with the default bleed and scales.
+JobSettings a4() {
+  JobSettings s;
+  s.pageHeightMm = QStringLiteral("297");
+  s.pageWidthMm = QStringLiteral("210");
+  return s;
+}
+
 }  // namespace
 
 TEST(SinglePageDiagram, TwoPagesNumberedOneAndTwo) {
-  const Diagram d = singlePageDiagram();
+  const Diagram d = singlePageDiagram(planSinglePages(a4()));
   EXPECT_EQ(d.base, QStringLiteral("tanpageZu"));
   EXPECT_EQ(d.size, kSmallPicture);
   const auto texts = textsOf(d);
@@ -58,9 +66,9 @@ TEST(SpreadDiagram, ReadsAlongTheBinding) {
   const QPointF places[4] = {{102, 73}, {170, 73}, {102, 163}, {170, 163}};
   for (const auto& c : cases) {
     SCOPED_TRACE(c.binding);
-    JobSettings s;
+    JobSettings s = a4();
     s.spreadBinding = c.binding >= 0 ? std::optional(BindingSide(c.binding)) : std::nullopt;
-    const Diagram d = spreadDiagram(s);
+    const Diagram d = spreadDiagram(planSpreads(s));
     EXPECT_EQ(d.base, QStringLiteral("mihirakiZu"));
     const auto texts = textsOf(d);
     ASSERT_EQ(texts.size(), 4u);
@@ -73,8 +81,8 @@ TEST(SpreadDiagram, ReadsAlongTheBinding) {
 
 TEST(SinglePageDiagram, DrawnTwiceGivesTheSamePixels) {
   plakato::testing::ensureGuiApplication();
-  const QImage first = paintDiagram(singlePageDiagram());
-  const QImage second = paintDiagram(singlePageDiagram());
+  const QImage first = paintDiagram(singlePageDiagram(planSinglePages(a4())));
+  const QImage second = paintDiagram(singlePageDiagram(planSinglePages(a4())));
   EXPECT_EQ(first.size(), kSmallPicture);
   EXPECT_NE(first.cacheKey(), second.cacheKey());
   EXPECT_EQ(first, second);

@@ -72,6 +72,22 @@ QString placedOn(const RecordingLayout& layout, std::int64_t target, double fold
   return left + QLatin1Char('|') + right;
 }
 
+// The binding popup's rows, and none chosen (a template can leave none).
+const std::optional<BindingSide> kBindingRows[] = {BindingSide::Left, BindingSide::Right, std::nullopt};
+
+std::string bindingName(std::optional<BindingSide> row) {
+  return "binding " + (row ? std::to_string(int(*row)) : std::string("none chosen"));
+}
+
+// The picture the preview draws of the job.
+QImage previewPicture(const JobSettings& settings, std::int64_t listRows) {
+  PreviewInput input;
+  input.settings = settings;
+  input.listRows = listRows;
+  SheetState sheet;
+  return drawPreview(input, sheet).area.picture;
+}
+
 // The diagram's numbers with those beyond the list shown as "-".
 QString withinList(const QString& numbers, std::int64_t listRows) {
   QStringList halves = numbers.split(QLatin1Char('|'));
@@ -115,26 +131,33 @@ TEST(PlanAgreement, BookletSpreadsShowWhatTheRunPlaces) {
   }
 }
 
-// binding × 1 … 32 rows: the total is the pages of the page-order document
-// (not the spreads of a four-page booklet), and from 3 rows on the sketch
-// shows the first three pages on the side of the spine where the run places
-// them, page 1 alone on the first spread.
+// binding row (none chosen too) × 1 … 32 rows: the total is the pages of the
+// page-order document (not the spreads of a four-page booklet), the preview
+// draws the sketch of the binding the run imposes, and from 3 rows on the
+// sketch shows the first three pages on the side of the spine where the run
+// places them, page 1 alone on the first spread.
 TEST(PlanAgreement, PageOrderShowsTheDocumentAndWhereTheRunPlacesTheFirstPages) {
-  for (const int bindingRow : {0, 1}) {
+  plakato::testing::ensureGuiApplication();
+  for (const std::optional<BindingSide> bindingRow : kBindingRows) {
     for (std::int64_t n = 1; n <= 32; ++n) {
-      SCOPED_TRACE("binding " + std::to_string(bindingRow) + ", " + std::to_string(n) + " rows");
+      SCOPED_TRACE(bindingName(bindingRow) + ", " + std::to_string(n) + " rows");
       Job job{onTab(Mode::Booklet), numberedRows(n)};
       job.settings.bookletKind = BookletKind::PageOrder;
-      job.settings.bookletBinding = BindingSide(bindingRow);
+      job.settings.bookletBinding = bindingRow;
       ASSERT_EQ(sheetDiagramOf(job.settings), SheetDiagram::PageOrder);
       const ImposedJob run(job);
       ASSERT_TRUE(run.result.imposed);
       ASSERT_EQ(run.layout.singlePageDocuments.size(), 1);
-      EXPECT_EQ(bookletSheetCount(bookletVariant(chooseEngine(job.settings)), n),
-                run.layout.singlePageDocuments[0].pages);
+      const SinglePageDocumentRequest& document = run.layout.singlePageDocuments[0];
+      const BindingSide imposed = document.binding;
+      EXPECT_EQ(bookletSheetCount(bookletVariant(chooseEngine(job.settings)), n), document.pages);
+      const Diagram sketch = pageOrderDiagram(imposed, readBookletSettings(job.settings));
+      if (n == 1) {
+        EXPECT_EQ(previewPicture(job.settings, n), paintDiagram(sketch));
+      }
       if (n < 3) continue;
       ASSERT_GE(run.layout.placements.size(), 3);
-      const auto texts = textsOf(pageOrderDiagram(BindingSide(bindingRow), readBookletSettings(job.settings)));
+      const auto texts = textsOf(sketch);
       ASSERT_EQ(texts.size(), 3u);
       for (int i = 0; i < 3; ++i) {
         // A left-hand page's frame ends at the spine, at W.
@@ -145,6 +168,28 @@ TEST(PlanAgreement, PageOrderShowsTheDocumentAndWhereTheRunPlacesTheFirstPages) 
       EXPECT_LT(texts[0].anchor.y(), texts[1].anchor.y());
       EXPECT_EQ(texts[1].anchor.y(), texts[2].anchor.y());
     }
+  }
+}
+
+// 見開きページ, binding row (none chosen too): the sketch reads along the
+// binding of the spread document the run makes, page 1 left of the spine
+// exactly when the run binds on the left, and the preview draws that sketch.
+TEST(PlanAgreement, SpreadSketchReadsAlongTheRunsBinding) {
+  plakato::testing::ensureGuiApplication();
+  for (const std::optional<BindingSide> bindingRow : kBindingRows) {
+    SCOPED_TRACE(bindingName(bindingRow));
+    Job job{onTab(Mode::Paste), numberedRows(4)};
+    job.settings.pasteKind = PasteKind::Spreads;
+    job.settings.spreadBinding = bindingRow;
+    ASSERT_EQ(sheetDiagramOf(job.settings), SheetDiagram::Spreads);
+    const ImposedJob run(job);
+    ASSERT_TRUE(run.result.imposed);
+    ASSERT_EQ(run.layout.spreadDocuments.size(), 1);
+    const Diagram sketch = spreadDiagram(planSpreads(job.settings));
+    const auto texts = textsOf(sketch);
+    ASSERT_EQ(texts.size(), 4u);
+    EXPECT_EQ(texts[0].text == QStringLiteral("1"), run.layout.spreadDocuments[0].binding == BindingSide::Left);
+    EXPECT_EQ(previewPicture(job.settings, 4), paintDiagram(sketch));
   }
 }
 
@@ -210,10 +255,10 @@ std::map<std::pair<int, int>, std::int64_t> placedSlots(const RecordingLayout& l
 }  // namespace
 
 // Every multi-up kind on grids of 1 × 1, 2 × 3 and 3 × 2 with 1 … 25 rows: the
-// sides are the document's pages (two-sided, a lone row shows its sheet's
-// back too), the size label is the document's size, and each cell shows the
-// row the run places in its slot, or a number beyond the list where the run
-// leaves the slot empty.
+// sides are the document's pages (two-sided, a lone row its front alone),
+// the size label is the document's size, and each cell shows the row the run
+// places in its slot, or a number beyond the list where the run leaves the
+// slot empty.
 TEST(PlanAgreement, MultiUpSidesShowWhatTheRunPlaces) {
   const std::pair<int, int> grids[] = {{1, 1}, {2, 3}, {3, 2}};
   for (const EngineRecord& record : standardEngines()) {
@@ -230,12 +275,11 @@ TEST(PlanAgreement, MultiUpSidesShowWhatTheRunPlaces) {
         ASSERT_EQ(run.layout.singlePageDocuments.size(), 1);
         const SinglePageDocumentRequest& document = run.layout.singlePageDocuments[0];
         const MultiUpSettings settings = readMultiUpSettings(job.settings);
-        const bool loneRowTwoSided = n == 1 && multiUpVariant(record.kind).twoSided;
         for (std::int64_t side = 1; side <= document.pages; ++side) {
           SheetState sheet;
           sheet.spread = side;
           const MultiUpDiagram d = multiUpDiagram(settings, n, sheet);
-          EXPECT_EQ(sheet.totalSpread, loneRowTwoSided ? 2 : document.pages);
+          EXPECT_EQ(sheet.totalSpread, document.pages);
           EXPECT_EQ(d.sizeLabel, documentSizeLabel(document.heightMm, document.widthMm));
           const auto placed = placedSlots(run.layout, side);
           ASSERT_EQ(sheet.pageNumberLabels.size(), rows * columns);
@@ -424,11 +468,14 @@ bool groundOnly(const QImage& picture) {
 
 // mode, field, text -> the run refuses the job before any script exactly when
 // the preview draws only the ground: a count that is not whole, a unit after
-// a length, a scale that is not a number, on every diagram that draws the
-// job's numbers.
+// a length, a scale that is not a number, on every diagram of a job the run
+// imposes, the fixed sketches of single pages and spreads too. A count is
+// read by its leading number ("3mm" is 3) by both.
 TEST(PlanAgreement, WhatTheRunRefusesTheDiagramDoesNotDraw) {
   plakato::testing::ensureGuiApplication();
   using Set = void (*)(JobSettings&, const QString&);
+  const auto singlePages = [](JobSettings&) {};
+  const auto spreads = [](JobSettings& s) { s.pasteKind = PasteKind::Spreads; };
   const auto multiUp = [](JobSettings& s) { s.mode = Mode::MultiUp; };
   const auto contact = [](JobSettings& s) { s.pasteKind = PasteKind::ContactSheet; };
   const auto saddleStitch = [](JobSettings& s) { s.mode = Mode::Booklet; };
@@ -438,6 +485,8 @@ TEST(PlanAgreement, WhatTheRunRefusesTheDiagramDoesNotDraw) {
   };
   const auto twoUp = [](JobSettings& s) { s.mode = Mode::TwoUp; };
   const Set columns = [](JobSettings& s, const QString& t) { s.multiUpColumns = s.contactColumns = t; };
+  const Set rows = [](JobSettings& s, const QString& t) { s.multiUpRows = s.contactRows = t; };
+  const Set bleed = [](JobSettings& s, const QString& t) { s.bleedMm = t; };
   const Set scale = [](JobSettings& s, const QString& t) { s.scaleWidthPercent = t; };
   const Set width = [](JobSettings& s, const QString& t) { s.pageWidthMm = t; };
   const Set gutter = [](JobSettings& s, const QString& t) { s.gutterMm = t; };
@@ -449,11 +498,23 @@ TEST(PlanAgreement, WhatTheRunRefusesTheDiagramDoesNotDraw) {
     const char* text;
     bool refused;
   } cases[] = {
+      {"単ページ bleed", singlePages, bleed, "12", false},
+      {"単ページ bleed", singlePages, bleed, "12mm", true},
+      {"単ページ width", singlePages, width, "210mm", true},
+      {"単ページ scale", singlePages, scale, "abc", true},
+      {"見開きページ bleed", spreads, bleed, "12", false},
+      {"見開きページ bleed", spreads, bleed, "12mm", true},
+      {"見開きページ scale", spreads, scale, "abc", true},
       {"多丁付 columns", multiUp, columns, "3", false},
       {"多丁付 columns", multiUp, columns, "3.0", false},
+      {"多丁付 columns", multiUp, columns, "3mm", false},
+      {"多丁付 rows", multiUp, rows, "2 rows", false},
       {"多丁付 columns", multiUp, columns, "2.5", true},
+      {"多丁付 columns", multiUp, columns, "mm3", true},
       {"多丁付 scale", multiUp, scale, "abc", true},
       {"コンタクトシート columns", contact, columns, "3", false},
+      {"コンタクトシート columns", contact, columns, "3mm", false},
+      {"コンタクトシート rows", contact, rows, "4 rows", false},
       {"コンタクトシート columns", contact, columns, "2.5", true},
       {"コンタクトシート width", contact, width, "210mm", true},
       {"コンタクトシート scale", contact, scale, "abc", true},

@@ -136,6 +136,7 @@ class PdfCorpus : public EnginesEndToEnd {
   Listing listCorpus() {
     Listing listing;
     FileListModel list;
+    StandardPageCounter counter;
     const QStringList names = QDir(corpusFolder()).entryList({QStringLiteral("*.pdf")}, QDir::Files, QDir::Name);
     EXPECT_EQ(names.size(), 32);
     for (const QString& name : names) {
@@ -143,7 +144,7 @@ class PdfCorpus : public EnginesEndToEnd {
       const int before = list.count();
       dialogs->buttonDialogs.clear();
       dialogs->messages.clear();
-      const int added = addDocumentToList(list, path);
+      const int added = addDocumentToList(list, path, counter);
       EXPECT_EQ(list.count(), before + added);
       if (added > 0) {
         listing.placedFiles << path;

@@ -52,24 +52,18 @@ void writeLockedPdf(const QString& source, const QString& target) {
   writer.write();
 }
 
-// A layout session with a recording script runner, through which the file
-// list counts the pages of layout documents for the lifetime of the object,
-// as the program's start-up installs its own.
-class ScopedRunner {
- public:
-  ScopedRunner() {
+// A layout session with a recording script runner, and the program's page
+// counter over it, which the window's workspace is given as the program's
+// start-up gives it its own.
+struct RecordingLayoutCounter {
+  RecordingLayoutCounter() {
     auto owned = std::make_unique<RecordingRunner>();
     runner = owned.get();
     session.setRunner(std::move(owned));
-    previous = setStandardPageCounter(&counter);
   }
-  ~ScopedRunner() { setStandardPageCounter(previous); }
   RecordingRunner* runner;
-
- private:
   LayoutSession session;
   StandardPageCounter counter{&session};
-  PageCounter* previous = nullptr;
 };
 
 }  // namespace
@@ -77,6 +71,7 @@ class ScopedRunner {
 class FileListTest : public QObject {
   Q_OBJECT
 
+  std::unique_ptr<RecordingLayoutCounter> layout;
   std::unique_ptr<plakato::testing::WorkspaceWindow> made;
   Workspace* workspace = nullptr;
   MainWindow* window = nullptr;
@@ -130,13 +125,17 @@ class FileListTest : public QObject {
     testing::writeRasterImage(dir.path("b.png"), "png", 40, 30, 72, Qt::red);
   }
   void init() {
-    made = std::make_unique<plakato::testing::WorkspaceWindow>();
+    layout = std::make_unique<RecordingLayoutCounter>();
+    made = std::make_unique<plakato::testing::WorkspaceWindow>(&layout->counter);
     workspace = &made->workspace;
     window = &made->window;
     window->show();
     QVERIFY(QTest::qWaitForWindowExposed(window));
   }
-  void cleanup() { made.reset(); }
+  void cleanup() {
+    made.reset();
+    layout.reset();
+  }
 
   // ---- adding documents ------------------------------------------------------
 
@@ -217,8 +216,7 @@ class FileListTest : public QObject {
     const QString path = here.path(name);
     if (kind == QLatin1String("garbage")) writeBytes(path, "%PDF-1.4\nthis is no PDF at all\n");
     if (kind == QLatin1String("locked")) writeLockedPdf(dir.path("a.pdf"), path);
-    ScopedRunner layout;
-    layout.runner->defaultReply = reply;
+    layout->runner->defaultReply = reply;
     window->addDocument(dir.path("b.png"));
     ScopedDialogs dialogs;
     window->addDocument(path);
@@ -241,14 +239,13 @@ class FileListTest : public QObject {
     QFETCH(int, pages);
     FixtureDir here;
     writeBytes(here.path("Book.INDD"), "layout document");
-    ScopedRunner layout;
-    layout.runner->defaultReply = reply;
+    layout->runner->defaultReply = reply;
     ScopedDialogs dialogs;
     window->addDocument(here.path("Book.INDD"));
     QCOMPARE(files().rows().size(), pages);
     QCOMPARE(files().rows().last().page, QString::number(pages));
-    QCOMPARE(layout.runner->scripts.size(), 1);
-    QVERIFY(layout.runner->scripts.first().contains(here.path("Book.INDD")));
+    QCOMPARE(layout->runner->scripts.size(), 1);
+    QVERIFY(layout->runner->scripts.first().contains(here.path("Book.INDD")));
     QVERIFY(dialogs->shown.isEmpty());
   }
 

@@ -312,6 +312,9 @@ inline QString settingsDifference(const JobSettings& a, const JobSettings& b) {
 // A main window over a workspace of its own, with its controls, made and
 // dropped as one (the window goes before its workspace).
 struct WorkspaceWindow {
+  // pageCounter (not owned) counts the pages of the documents added, as
+  // Workspace's constructor says.
+  explicit WorkspaceWindow(PageCounter* pageCounter = nullptr) : workspace(pageCounter) {}
   Workspace workspace;
   MainWindow window{workspace};
   MainWindowControls controls{&window};

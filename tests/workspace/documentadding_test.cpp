@@ -136,8 +136,9 @@ TEST(DocumentAdding, TheProgramsCounterReadsRealPdfs) {
   plakato::testing::FixtureDir dir;
   plakato::testing::writeNumberedPdf(dir.path("two.pdf"), 2);
   FileListModel list;
-  EXPECT_EQ(addDocumentToList(list, dir.path("two.pdf")), 2);
-  EXPECT_EQ(addDocumentToList(list, dir.path("missing.pdf")), 0);
+  StandardPageCounter counter;
+  EXPECT_EQ(addDocumentToList(list, dir.path("two.pdf"), counter), 2);
+  EXPECT_EQ(addDocumentToList(list, dir.path("missing.pdf"), counter), 0);
   EXPECT_EQ(list.count(), 2);
   EXPECT_EQ(dialogs->messages, QStringList{notAdded(QStringLiteral("missing.pdf"))});
 }

@@ -228,8 +228,7 @@ const CommandRow kCommands[] = {
        if (target.type != Type::Object || target.ref->kind != Kind::Application) in.notUnderstood(call, target);
        in.requireStandIn(*target.ref);
        if (language.type != Type::Constant || language.text != u"javascript") {
-         fail(errors::kCantMakeType,
-              QStringLiteral("Can’t make %1 into type script language.").arg(in.describe(language)), language);
+         in.cantMake(language, "script language");
        }
        if (source.type != Type::Text || source.text != kPagesScript) {
          fail(errors::kNotUnderstood, QStringLiteral("%1 runs no JavaScript but %2").arg(Application::kName, kPagesScript),

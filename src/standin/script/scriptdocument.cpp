@@ -203,8 +203,7 @@ const CommandRow kCommands[] = {
        Document& d = in.documentOf(*target.ref);
        if (saving.type != Type::Constant ||
            (saving.text != u"yes" && saving.text != u"no" && saving.text != u"ask")) {
-         fail(errors::kCantMakeType,
-              QStringLiteral("Can’t make %1 into type save options.").arg(in.describe(saving)), saving);
+         in.cantMake(saving, "save options");
        }
        if (saving.text == u"yes") {
          if (d.filePath.isEmpty()) {

@@ -37,15 +37,13 @@ void exportDocument(Interpreter& in, Document& document, const CommandCall& call
   const Value to = in.evaluate(*call.param(Param::To));
   const Value preset = in.evaluate(*call.param(Param::Using));
   if (format.type != Type::Constant || format.text != u"pdf type") {
-    fail(errors::kCantMakeType, QStringLiteral("Can’t make %1 into type export format.").arg(in.describe(format)),
-         format);
+    in.cantMake(format, "export format");
   }
   if (!isPath(to)) {
-    fail(errors::kCantMakeType, QStringLiteral("Can’t make %1 into type file.").arg(in.describe(to)), to);
+    in.cantMake(to, "file");
   }
   if (preset.type != Type::Text) {
-    fail(errors::kCantMakeType, QStringLiteral("Can’t make %1 into type PDF export preset.").arg(in.describe(preset)),
-         preset);
+    in.cantMake(preset, "PDF export preset");
   }
   Application& application = in.application();
   if (!application.exportPresets.contains(preset.text)) {
@@ -113,7 +111,7 @@ const CommandRow kCommands[] = {
        if (target.type != Type::Object || target.ref->kind != Kind::Application) in.notUnderstood(call, target);
        in.requireStandIn(*target.ref);
        if (!isPath(path)) {
-         fail(errors::kCantMakeType, QStringLiteral("Can’t make %1 into type file.").arg(in.describe(path)), path);
+         in.cantMake(path, "file");
        }
        return openDocument(in, path);
      }},
@@ -125,8 +123,7 @@ const CommandRow kCommands[] = {
 // they were when the file cannot be written.
 void saveDocument(Interpreter& in, Document& document, const Value& pathValue) {
   if (!isPath(pathValue)) {
-    fail(errors::kCantMakeType, QStringLiteral("Can’t make %1 into type file.").arg(in.describe(pathValue)),
-         pathValue);
+    in.cantMake(pathValue, "file");
   }
   const QString path = absolutePathOrFail(pathValue.text, pathValue);
   if (!in.application().mayWrite(path)) {

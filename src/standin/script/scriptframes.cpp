@@ -276,7 +276,7 @@ void place(Interpreter& in, const ObjectRef& frameRef, const Value& source) {
   Document* d = nullptr;
   in.frameOf(frameRef, &d);
   if (source.type != Type::File && source.type != Type::Alias) {
-    fail(errors::kCantMakeType, QStringLiteral("Can’t make %1 into type alias.").arg(in.describe(source)), source);
+    in.cantMake(source, "alias");
   }
   const QString path = source.text;
   const QFileInfo info(path);
@@ -336,8 +336,7 @@ const CommandRow kCommands[] = {
        const Value target = in.toldTo(call, Kind::Graphics);
        const auto fit = constantValue(kFits, given);
        if (!fit) {
-         fail(errors::kCantMakeType, QStringLiteral("Can’t make %1 into type fit options.").arg(in.describe(given)),
-              given);
+         in.cantMake(given, "fit options");
        }
        addGraphicOp(in, *target.ref, GraphicOp{*fit, 0, 0});
        return Value();
@@ -353,7 +352,7 @@ const CommandRow kCommands[] = {
          y = measurement(by.list()[1], Unit::Millimetre, Unit::Millimetre);
        }
        if (!x || !y || std::fabs(*x) > kCoordinateLimit || std::fabs(*y) > kCoordinateLimit) {
-         fail(errors::kCantMakeType, QStringLiteral("Can’t make %1 into type point.").arg(in.describe(by)), by);
+         in.cantMake(by, "point");
        }
        addGraphicOp(in, *target.ref, GraphicOp{GraphicOp::Kind::MoveBy, *x, *y});
        return Value();

@@ -127,10 +127,7 @@ Value Interpreter::execute(const Stmt& s) {
     }
     case Stmt::Kind::If: {
       const Value condition = evaluate(*s.value);
-      if (condition.type != Type::Boolean) {
-        fail(errors::kCantMakeType,
-             QStringLiteral("Can’t make %1 into type boolean.").arg(describe(condition)), condition);
-      }
+      if (condition.type != Type::Boolean) cantMake(condition, "boolean");
       return condition.boolean ? execute(s.body) : execute(s.otherwise);
     }
     case Stmt::Kind::Repeat: {
@@ -140,9 +137,7 @@ Value Interpreter::execute(const Stmt& s) {
           if (auto parsed = parseNumberText(v.text)) number = *parsed;
         }
         const auto whole = integralNumber(number);
-        if (!whole) {
-          fail(errors::kCantMakeType, QStringLiteral("Can’t make %1 into type integer.").arg(describe(v)), v);
-        }
+        if (!whole) cantMake(v, "integer");
         return *whole;
       };
       const qint64 from = bound(evaluate(*s.value));
@@ -191,21 +186,8 @@ Value Interpreter::it() const {
 
 // --- expressions -----------------------------------------------------------
 
-namespace {
-
-Value numberOf(const Value& v, const std::function<QString(const Value&)>& describe) {
-  if (v.isNumber()) return v;
-  if (v.type == Type::Text) {
-    if (auto parsed = parseNumberText(v.text)) return *parsed;
-  }
-  fail(errors::kCantMakeType, QStringLiteral("Can’t make %1 into type number.").arg(describe(v)), v);
-}
-
-}  // namespace
-
 Value Interpreter::evaluate(const Expr& e) {
   charge(1);
-  const auto describer = [this](const Value& v) { return describe(v); };
   switch (e.kind) {
     case Expr::Kind::Integer: return Value::makeInteger(literal(e).integer);
     case Expr::Kind::Real: return Value::makeReal(literal(e).real);
@@ -222,15 +204,11 @@ Value Interpreter::evaluate(const Expr& e) {
       std::vector<Value> items;
       items.reserve(e.items.size());
       for (const ExprPtr& item : e.items) items.push_back(evaluate(*item));
-      Value v = e.kind == Expr::Kind::List ? Value::makeList(std::move(items))
-                                           : Value::makeRecord(e.keys, std::move(items));
-      if (v.depth > limits_.maxValueDepth) {
-        throw LimitError{errors::kStackOverflow, QStringLiteral("Stack overflow.")};
-      }
-      return v;
+      return withinDepth(e.kind == Expr::Kind::List ? Value::makeList(std::move(items))
+                                                    : Value::makeRecord(e.keys, std::move(items)));
     }
     case Expr::Kind::Negate: {
-      const Value v = numberOf(evaluate(*e.left), describer);
+      const Value v = numberOf(evaluate(*e.left));
       if (v.type == Type::Integer && v.integer != std::numeric_limits<qint64>::min()) {
         return Value::makeInteger(-v.integer);
       }
@@ -239,144 +217,12 @@ Value Interpreter::evaluate(const Expr& e) {
     case Expr::Kind::Binary: {
       const Value a = evaluate(*e.left);
       const Value b = evaluate(*e.right);
-      switch (e.op) {
-        case BinaryOp::Equal: return Value::makeBoolean(equalValues(a, b));
-        case BinaryOp::NotEqual: return Value::makeBoolean(!equalValues(a, b));
-        case BinaryOp::Greater: {
-          if (a.type == Type::Text && b.type == Type::Text) {
-            return Value::makeBoolean(a.text.compare(b.text, Qt::CaseInsensitive) > 0);
-          }
-          const Value x = numberOf(a, describer);
-          const Value y = numberOf(b, describer);
-          if (x.type == Type::Integer && y.type == Type::Integer) return Value::makeBoolean(x.integer > y.integer);
-          return Value::makeBoolean(x.number() > y.number());
-        }
-        case BinaryOp::Concatenate: {
-          if (a.type == Type::Text) {
-            const bool textual = b.type == Type::Text || b.isNumber() || b.type == Type::Boolean;
-            if (textual) {
-              const QString right = resultText(b);
-              if (a.text.size() + right.size() > limits_.maxTextLength) {
-                throw LimitError{errors::kOutOfMemory, QStringLiteral("Out of memory.")};
-              }
-              charge((a.text.size() + right.size()) / 64);
-              return Value::makeText(a.text + right);
-            }
-          }
-          if (a.type == Type::Record && b.type == Type::Record) {
-            std::vector<QString> keys = *a.keys;
-            std::vector<Value> values = a.list();
-            for (size_t i = 0; i < b.keys->size(); ++i) {
-              if (std::find(keys.begin(), keys.end(), (*b.keys)[i]) == keys.end()) {
-                keys.push_back((*b.keys)[i]);
-                values.push_back(b.list()[i]);
-              }
-            }
-            charge(qint64(values.size()) / 16);
-            return Value::makeRecord(std::move(keys), std::move(values));
-          }
-          std::vector<Value> items;
-          if (a.type == Type::List) items = a.list();
-          else items.push_back(a);
-          const size_t extra = b.type == Type::List ? b.list().size() : 1;
-          if (items.size() + extra > size_t(limits_.maxListLength)) {
-            throw LimitError{errors::kOutOfMemory, QStringLiteral("Out of memory.")};
-          }
-          if (b.type == Type::List) items.insert(items.end(), b.list().begin(), b.list().end());
-          else items.push_back(b);
-          charge(qint64(items.size()) / 16);
-          Value v = Value::makeList(std::move(items));
-          if (v.depth > limits_.maxValueDepth) {
-            throw LimitError{errors::kStackOverflow, QStringLiteral("Stack overflow.")};
-          }
-          return v;
-        }
-        default: break;
-      }
-      const Value x = numberOf(a, describer);
-      const Value y = numberOf(b, describer);
-      if (e.op == BinaryOp::Divide) {
-        if (y.number() == 0) {
-          fail(errors::kDivideByZero, QStringLiteral("Can’t divide %1 by zero.").arg(describe(x)), x);
-        }
-        const double q = x.number() / y.number();
-        if (!std::isfinite(q)) fail(errors::kNumberTooLarge, QStringLiteral("The result of a numeric operation was too large."));
-        return Value::makeReal(q);
-      }
-      if (x.type == Type::Integer && y.type == Type::Integer) {
-        qint64 result;
-        bool overflow;
-        switch (e.op) {
-          case BinaryOp::Add: overflow = __builtin_add_overflow(x.integer, y.integer, &result); break;
-          case BinaryOp::Subtract: overflow = __builtin_sub_overflow(x.integer, y.integer, &result); break;
-          default: overflow = __builtin_mul_overflow(x.integer, y.integer, &result); break;
-        }
-        if (!overflow) return Value::makeInteger(result);
-      }
-      double r;
-      switch (e.op) {
-        case BinaryOp::Add: r = x.number() + y.number(); break;
-        case BinaryOp::Subtract: r = x.number() - y.number(); break;
-        default: r = x.number() * y.number(); break;
-      }
-      if (!std::isfinite(r)) fail(errors::kNumberTooLarge, QStringLiteral("The result of a numeric operation was too large."));
-      return Value::makeReal(r);
+      return binary(e.op, a, b);
     }
-    case Expr::Kind::Coerce: {
-      const Value v = evaluate(*e.left);
-      switch (e.type) {
-        case TypeName::Integer: {
-          if (!v.isNumber() && !(v.type == Type::Text && parseNumberText(v.text))) {
-            fail(errors::kCantMakeType, QStringLiteral("Can’t make %1 into type integer.").arg(describe(v)), v);
-          }
-          const Value n = numberOf(v, describer);
-          if (n.type == Type::Integer) return n;
-          const double rounded = std::nearbyint(n.real);  // halves to even, as AppleScript rounds
-          if (!std::isfinite(rounded) || std::fabs(rounded) >= 9.0e18) {
-            fail(errors::kCantMakeType, QStringLiteral("Can’t make %1 into type integer.").arg(describe(v)), v);
-          }
-          return Value::makeInteger(qint64(rounded));
-        }
-        case TypeName::Real:
-          if (!v.isNumber() && !(v.type == Type::Text && parseNumberText(v.text))) {
-            fail(errors::kCantMakeType, QStringLiteral("Can’t make %1 into type real.").arg(describe(v)), v);
-          }
-          return Value::makeReal(numberOf(v, describer).number());
-        case TypeName::Text: {
-          if (v.type == Type::Text) return v;
-          if (v.isNumber() || v.type == Type::Boolean) return Value::makeText(resultText(v));
-          if (v.type == Type::List) {
-            QString joined;
-            for (const Value& item : v.list()) {
-              if (item.type != Type::Text && !item.isNumber() && item.type != Type::Boolean) {
-                fail(errors::kCantMakeType, QStringLiteral("Can’t make %1 into type text.").arg(describe(v)), v);
-              }
-              joined += resultText(item);
-              if (joined.size() > limits_.maxTextLength) {
-                throw LimitError{errors::kOutOfMemory, QStringLiteral("Out of memory.")};
-              }
-            }
-            return Value::makeText(joined);
-          }
-          fail(errors::kCantMakeType, QStringLiteral("Can’t make %1 into type text.").arg(describe(v)), v);
-        }
-        case TypeName::Alias: {
-          if (v.type != Type::File && v.type != Type::Alias) {
-            fail(errors::kCantMakeType, QStringLiteral("Can’t make %1 into type alias.").arg(describe(v)), v);
-          }
-          if (!QDir::isAbsolutePath(v.text) || !QFileInfo::exists(v.text)) {
-            fail(errors::kFileNotFound, QStringLiteral("File %1 wasn’t found.").arg(v.text), v);
-          }
-          return Value::makeAlias(v.text);
-        }
-      }
-      return Value();
-    }
+    case Expr::Kind::Coerce: return coerce(evaluate(*e.left), e.type);
     case Expr::Kind::PosixFile: {
       const Value v = evaluate(*e.left);
-      if (v.type != Type::Text) {
-        fail(errors::kCantMakeType, QStringLiteral("Can’t make %1 into type file.").arg(describe(v)), v);
-      }
+      if (v.type != Type::Text) cantMake(v, "file");
       return Value::makeFile(v.text);
     }
     case Expr::Kind::Application: {
@@ -405,6 +251,168 @@ Value Interpreter::evaluate(const Expr& e) {
     }
     case Expr::Kind::Constant: return Value::makeConstant(e.text);
     case Expr::Kind::Command: return command(*e.command);
+  }
+  return Value();
+}
+
+void Interpreter::cantMake(const Value& v, const char* type) const {
+  fail(errors::kCantMakeType,
+       QStringLiteral("Can’t make %1 into type %2.").arg(describe(v), QLatin1String(type)), v);
+}
+
+Value Interpreter::numberOf(const Value& v) const {
+  if (v.isNumber()) return v;
+  if (v.type == Type::Text) {
+    if (auto parsed = parseNumberText(v.text)) return *parsed;
+  }
+  cantMake(v, "number");
+}
+
+Value Interpreter::withinDepth(Value v) const {
+  if (v.depth > limits_.maxValueDepth) throw LimitError{errors::kStackOverflow, QStringLiteral("Stack overflow.")};
+  return v;
+}
+
+// --- operators -------------------------------------------------------------
+
+namespace {
+
+// The whole-number forms of + - *: false when the result does not fit, and
+// then the real form answers.
+using WholeOperation = bool (*)(qint64, qint64, qint64*);
+using RealOperation = double (*)(double, double);
+
+bool addWhole(qint64 x, qint64 y, qint64* r) { return !__builtin_add_overflow(x, y, r); }
+bool subtractWhole(qint64 x, qint64 y, qint64* r) { return !__builtin_sub_overflow(x, y, r); }
+bool multiplyWhole(qint64 x, qint64 y, qint64* r) { return !__builtin_mul_overflow(x, y, r); }
+double addReal(double x, double y) { return x + y; }
+double subtractReal(double x, double y) { return x - y; }
+double multiplyReal(double x, double y) { return x * y; }
+
+// A real result, refused when it left the doubles.
+Value finiteReal(double r) {
+  if (!std::isfinite(r)) fail(errors::kNumberTooLarge, QStringLiteral("The result of a numeric operation was too large."));
+  return Value::makeReal(r);
+}
+
+}  // namespace
+
+Value Interpreter::binary(BinaryOp op, const Value& a, const Value& b) {
+  switch (op) {
+    case BinaryOp::Equal: return Value::makeBoolean(equalValues(a, b));
+    case BinaryOp::NotEqual: return Value::makeBoolean(!equalValues(a, b));
+    case BinaryOp::Greater: return greater(a, b);
+    case BinaryOp::Concatenate: return concatenate(a, b);
+    case BinaryOp::Add: return arithmetic(a, b, addWhole, addReal);
+    case BinaryOp::Subtract: return arithmetic(a, b, subtractWhole, subtractReal);
+    case BinaryOp::Multiply: return arithmetic(a, b, multiplyWhole, multiplyReal);
+    case BinaryOp::Divide: return divide(a, b);
+  }
+  return Value();
+}
+
+// Texts compare as texts, without case; everything else as numbers.
+Value Interpreter::greater(const Value& a, const Value& b) const {
+  if (a.type == Type::Text && b.type == Type::Text) {
+    return Value::makeBoolean(a.text.compare(b.text, Qt::CaseInsensitive) > 0);
+  }
+  const Value x = numberOf(a);
+  const Value y = numberOf(b);
+  if (x.type == Type::Integer && y.type == Type::Integer) return Value::makeBoolean(x.integer > y.integer);
+  return Value::makeBoolean(x.number() > y.number());
+}
+
+// Whole numbers stay whole while the result fits.
+Value Interpreter::arithmetic(const Value& a, const Value& b, WholeOperation whole, RealOperation real) const {
+  const Value x = numberOf(a);
+  const Value y = numberOf(b);
+  if (x.type == Type::Integer && y.type == Type::Integer) {
+    qint64 result;
+    if (whole(x.integer, y.integer, &result)) return Value::makeInteger(result);
+  }
+  return finiteReal(real(x.number(), y.number()));
+}
+
+// Always a real, as in AppleScript.
+Value Interpreter::divide(const Value& a, const Value& b) const {
+  const Value x = numberOf(a);
+  const Value y = numberOf(b);
+  if (y.number() == 0) fail(errors::kDivideByZero, QStringLiteral("Can’t divide %1 by zero.").arg(describe(x)), x);
+  return finiteReal(x.number() / y.number());
+}
+
+// Text & a text, number or boolean is text; record & record merges the
+// records, the left one's keys first; anything else is a list of both sides.
+Value Interpreter::concatenate(const Value& a, const Value& b) {
+  if (a.type == Type::Text && (b.type == Type::Text || b.isNumber() || b.type == Type::Boolean)) {
+    const QString right = resultText(b);
+    if (a.text.size() + right.size() > limits_.maxTextLength) {
+      throw LimitError{errors::kOutOfMemory, QStringLiteral("Out of memory.")};
+    }
+    charge((a.text.size() + right.size()) / 64);
+    return Value::makeText(a.text + right);
+  }
+  if (a.type == Type::Record && b.type == Type::Record) {
+    std::vector<QString> keys = *a.keys;
+    std::vector<Value> values = a.list();
+    for (size_t i = 0; i < b.keys->size(); ++i) {
+      if (std::find(keys.begin(), keys.end(), (*b.keys)[i]) == keys.end()) {
+        keys.push_back((*b.keys)[i]);
+        values.push_back(b.list()[i]);
+      }
+    }
+    charge(qint64(values.size()) / 16);
+    return Value::makeRecord(std::move(keys), std::move(values));
+  }
+  std::vector<Value> items;
+  if (a.type == Type::List) items = a.list();
+  else items.push_back(a);
+  const size_t extra = b.type == Type::List ? b.list().size() : 1;
+  if (items.size() + extra > size_t(limits_.maxListLength)) {
+    throw LimitError{errors::kOutOfMemory, QStringLiteral("Out of memory.")};
+  }
+  if (b.type == Type::List) items.insert(items.end(), b.list().begin(), b.list().end());
+  else items.push_back(b);
+  charge(qint64(items.size()) / 16);
+  return withinDepth(Value::makeList(std::move(items)));
+}
+
+// `v as type`.
+Value Interpreter::coerce(const Value& v, TypeName type) const {
+  const bool numeric = v.isNumber() || (v.type == Type::Text && parseNumberText(v.text));
+  switch (type) {
+    case TypeName::Integer: {
+      if (!numeric) cantMake(v, "integer");
+      const Value n = numberOf(v);
+      if (n.type == Type::Integer) return n;
+      const double rounded = std::nearbyint(n.real);  // halves to even, as AppleScript rounds
+      if (!std::isfinite(rounded) || std::fabs(rounded) >= 9.0e18) cantMake(v, "integer");
+      return Value::makeInteger(qint64(rounded));
+    }
+    case TypeName::Real:
+      if (!numeric) cantMake(v, "real");
+      return Value::makeReal(numberOf(v).number());
+    case TypeName::Text: {
+      if (v.type == Type::Text) return v;
+      if (v.isNumber() || v.type == Type::Boolean) return Value::makeText(resultText(v));
+      if (v.type != Type::List) cantMake(v, "text");
+      QString joined;
+      for (const Value& item : v.list()) {
+        if (item.type != Type::Text && !item.isNumber() && item.type != Type::Boolean) cantMake(v, "text");
+        joined += resultText(item);
+        if (joined.size() > limits_.maxTextLength) {
+          throw LimitError{errors::kOutOfMemory, QStringLiteral("Out of memory.")};
+        }
+      }
+      return Value::makeText(joined);
+    }
+    case TypeName::Alias: {
+      if (v.type != Type::File && v.type != Type::Alias) cantMake(v, "alias");
+      if (!QDir::isAbsolutePath(v.text) || !QFileInfo::exists(v.text)) {
+        fail(errors::kFileNotFound, QStringLiteral("File %1 wasn’t found.").arg(v.text), v);
+      }
+      return Value::makeAlias(v.text);
+    }
   }
   return Value();
 }
@@ -556,9 +564,7 @@ Value Interpreter::command(const CommandCall& call) {
       const Value target = it();
       const Expr* properties = call.param(Param::WithProperties);
       const Value props = properties ? evaluate(*properties) : Value();
-      if (properties && props.type != Type::Record) {
-        fail(errors::kCantMakeType, QStringLiteral("Can’t make %1 into type record.").arg(describe(props)), props);
-      }
+      if (properties && props.type != Type::Record) cantMake(props, "record");
       if (target.type == Type::Object && what.type == Type::Constant) {
         requireStandIn(*target.ref);
         if (const MakeRow* row = objects_.make(target.ref->kind, what.text)) {

@@ -84,6 +84,9 @@ class Interpreter {
   // object of `kind`: otherwise the command is not understood.
   Value toldTo(const CommandCall& call, ObjectRef::Kind kind) const;
 
+  // "Can’t make V into type T." (-1700), V the offending value.
+  [[noreturn]] void cantMake(const Value& v, const char* type) const;
+
   // Values and objects as messages name them.
   QString describe(const Value& value) const;
   QString describeRef(const ObjectRef& ref) const;
@@ -99,6 +102,19 @@ class Interpreter {
   Value element(const Value& container, Cls cls, const Value& key);
   Value every(const Value& container, Cls cls);
   Value command(const CommandCall& call);
+
+  // Operators and coercions (`as`).
+  Value binary(BinaryOp op, const Value& a, const Value& b);
+  Value greater(const Value& a, const Value& b) const;
+  Value arithmetic(const Value& a, const Value& b, bool (*whole)(qint64, qint64, qint64*),
+                   double (*real)(double, double)) const;
+  Value divide(const Value& a, const Value& b) const;
+  Value concatenate(const Value& a, const Value& b);
+  Value coerce(const Value& v, TypeName type) const;
+  // The value as a number: a number, or a text that reads as one.
+  Value numberOf(const Value& v) const;
+  // The value, unless it nests deeper than the limit.
+  Value withinDepth(Value v) const;
 
   Application& application_;
   PdfExporter& exporter_;
