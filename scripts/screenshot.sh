@@ -1,9 +1,12 @@
 #!/bin/sh
 # Takes screenshots under Xvfb of the main window, one per mode tab; of the
 # preview in every mode with a 12-page PDF in the list, and of the file
-# preview of one of its pages; of the template manager and the size list
-# editor; of the update window and the about box; and of the stand-in's
-# document window with a booklet and with a multi-up document:
+# preview of one of its pages; of 多丁付 after ページ順 has been chosen, its
+# sheet label back; of the template manager and the size list editor; of the
+# update window and the about box; of the file dialog of "ファイルを開く" (Qt's
+# own, in Japanese, in the documents folder); and of the stand-in's document
+# window with a booklet and with a multi-up document, and with the failure
+# message of an export to a folder that does not exist:
 #   scripts/screenshot.sh [output folder]      (default: build/screenshots)
 # Runs the built program (build/plakato, or $PLAKATO) with an empty settings
 # folder and nothing waiting for a person and a 12-page PDF in its list,
@@ -78,6 +81,10 @@ xvfb-run -a -s "-screen 0 800x700x24" sh -eu -c '
   enter 365 341 5; shot preview-twoup
   click 345 10                                  # ファイルプレビュー
   click 100 165; shot preview-file              # a row of the list
+  click 345 10                                  # ファイルプレビュー off
+  click 400 250                                 # ブックレット機能
+  click 380 292; xdotool key Down Down Down Return; sleep 0.5   # ページ順 of the kind popup
+  click 488 250; shot multiup-after-pageorder   # 多丁付: the sheet label is back
 
   # The editors are 470 x 400; the one on screen is the one just opened.
   editor_on_screen() {
@@ -135,7 +142,7 @@ for page in 1 2 3 4; do
 done
 convert "xwd:$work/templatemanager.xwd" "png:$out/templatemanager.png"
 convert "xwd:$work/sizelisteditor.xwd" "png:$out/sizelisteditor.png"
-for name in single contact spread booklet booklet-next multiup twoup file; do
+for name in single contact spread booklet booklet-next multiup twoup file multiup-after-pageorder; do
   convert "xwd:$work/preview-$name.xwd" "png:$out/preview-$name.png"
 done
 
@@ -203,7 +210,49 @@ xvfb-run -a -s "-screen 0 800x700x24" sh -eu -c '
 convert "xwd:$work/update.xwd" "png:$out/updatewindow.png"
 convert "xwd:$work/about.xwd" "png:$out/aboutbox.png"
 
-for kind in booklet multiup; do
+# The file dialog of "ファイルを開く", with a person at the screen (no
+# PLAKATO_NONINTERACTIVE): it opens in the documents folder, which holds the
+# 12-page PDF.
+kill $server 2>/dev/null || true
+rm -rf "$work/data" "$work/run"
+mkdir -m 700 "$work/run"
+mkdir -p "$work/home/Documents"
+cp "$work/book.pdf" "$work/home/Documents/book.pdf"
+HOME="$work/home" XDG_CONFIG_HOME="$work/home/.config" \
+XDG_DATA_HOME="$work/data" XDG_RUNTIME_DIR="$work/run" \
+xvfb-run -a -s "-screen 0 800x700x24" sh -eu -c '
+  program=$1; work=$2
+  "$program" 2>"$work/program-dialog.log" &
+  pid=$!
+  title="Plakato Ver.2.2.1"
+  tries=0
+  until xwininfo -name "$title" >/dev/null 2>&1; do
+    tries=$((tries + 1))
+    if [ $tries -gt 200 ]; then echo "the main window did not appear" >&2; kill $pid; exit 1; fi
+    sleep 0.1
+  done
+  sleep 2
+  geometry=$(xwininfo -name "$title")
+  left=$(echo "$geometry" | sed -n "s/.*Absolute upper-left X: *//p")
+  top=$(echo "$geometry" | sed -n "s/.*Absolute upper-left Y: *//p")
+  menu=$(( $(echo "$geometry" | sed -n "s/.*Height: *//p") - 600 ))
+  xdotool mousemove $((left + 80)) $((top + menu + 479)) click 1   # ファイルを開く
+  tries=0
+  until xwininfo -name "ファイル選択" >/dev/null 2>&1; do
+    tries=$((tries + 1))
+    if [ $tries -gt 200 ]; then echo "the file dialog did not appear" >&2; kill $pid; exit 1; fi
+    sleep 0.1
+  done
+  sleep 1
+  xwd -silent -name "ファイル選択" > "$work/filedialog.xwd"
+  xdotool key Escape
+  sleep 0.5
+  kill -TERM $pid
+  wait $pid || true
+' sh "$program" "$work"
+convert "xwd:$work/filedialog.xwd" "png:$out/filedialog.png"
+
+for kind in booklet multiup failure; do
   mkdir -p "$work/$kind"
   XDG_DATA_HOME="$work/data" XDG_RUNTIME_DIR="$work/run" PLAKATO_NONINTERACTIVE=1 \
   xvfb-run -a -s "-screen 0 900x700x24" sh -eu -c '
@@ -219,8 +268,13 @@ for kind in booklet multiup; do
       fi
       sleep 0.1
     done
-    sleep 1
-    xwd -silent -name "Plakato Layout Stand-in" > "$folder/window.xwd"
+    sleep 2
+    if [ "$kind" = failure ]; then
+      # The message lies over the window: the whole screen.
+      xwd -silent -root > "$folder/window.xwd"
+    else
+      xwd -silent -name "Plakato Layout Stand-in" > "$folder/window.xwd"
+    fi
     kill -TERM $pid
     wait $pid || true
   ' sh "$standinscreens" "$kind" "$work/$kind"

@@ -244,6 +244,7 @@ void MainWindow::showPreviewArea(const diagrams::PreviewArea& area) {
     c.nextSheetButton->setVisible(*area.sheetButtonsVisible);
   }
   if (area.sheetLabel) c.sheetLabel->setText(*area.sheetLabel);
+  c.sheetLabel->setVisible(area.sheetLabelVisible);
   if (area.totalLabel) c.sheetTotalLabel->setText(*area.totalLabel);
   c.previewCanvas->setBackdrop(area.picture);
 }
