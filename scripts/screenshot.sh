@@ -32,26 +32,39 @@ work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 mkdir -m 700 "$work/run"
 
+# Shell functions the sessions under Xvfb share (each evaluates them):
+# wait_named waits for a window of that name (naming it $2 when it does not
+# come); main_window_place sets left, top and menu (the menu bar's height)
+# from where the main window lies. The tab captions and controls sit at
+# fixed points in it.
+window_helpers='
+  wait_named() {
+    tries=0
+    until xwininfo -name "$1" >/dev/null 2>&1; do
+      tries=$((tries + 1))
+      if [ $tries -gt 200 ]; then echo "$2 did not appear" >&2; kill $pid; exit 1; fi
+      sleep 0.1
+    done
+  }
+  main_window_place() {
+    geometry=$(xwininfo -name "Plakato Ver.2.2.1")
+    left=$(echo "$geometry" | sed -n "s/.*Absolute upper-left X: *//p")
+    top=$(echo "$geometry" | sed -n "s/.*Absolute upper-left Y: *//p")
+    menu=$(( $(echo "$geometry" | sed -n "s/.*Height: *//p") - 600 ))
+  }
+'
+
 # Twelve A4 pages, handed to the program at launch, fill the file list.
 "$pdfprobe" numbered "$work/book.pdf" 12 1 210 297
 XDG_DATA_HOME="$work/data" XDG_RUNTIME_DIR="$work/run" PLAKATO_NONINTERACTIVE=1 \
 xvfb-run -a -s "-screen 0 800x700x24" sh -eu -c '
-  program=$1; work=$2
+  program=$1; work=$2; eval "$3"
   "$program" "$work/book.pdf" 2>"$work/program.log" &
   pid=$!
   title="Plakato Ver.2.2.1"
-  tries=0
-  until xwininfo -name "$title" >/dev/null 2>&1; do
-    tries=$((tries + 1))
-    if [ $tries -gt 200 ]; then echo "the main window did not appear" >&2; kill $pid; exit 1; fi
-    sleep 0.1
-  done
+  wait_named "$title" "the main window"
   sleep 3
-  # The window lies where it opened; the tab captions sit at fixed points in it.
-  geometry=$(xwininfo -name "$title")
-  left=$(echo "$geometry" | sed -n "s/.*Absolute upper-left X: *//p")
-  top=$(echo "$geometry" | sed -n "s/.*Absolute upper-left Y: *//p")
-  menu=$(( $(echo "$geometry" | sed -n "s/.*Height: *//p") - 600 ))
+  main_window_place
   page=1
   for x in 310 400 488 542; do
     if [ $page -gt 1 ]; then
@@ -84,7 +97,7 @@ xvfb-run -a -s "-screen 0 800x700x24" sh -eu -c '
   click 345 10                                  # ファイルプレビュー off
   click 400 250                                 # ブックレット機能
   click 380 292; xdotool key Down Down Down Return; sleep 0.5   # ページ順 of the kind popup
-  click 488 250; shot multiup-after-pageorder   # 多丁付: the sheet label is back
+  click 488 250; shot preview-multiup-after-pageorder   # 多丁付: its sheet label back
 
   # The editors are 470 x 400; the one on screen is the one just opened.
   editor_on_screen() {
@@ -135,7 +148,7 @@ xvfb-run -a -s "-screen 0 800x700x24" sh -eu -c '
 
   kill -TERM $pid
   wait $pid || true
-' sh "$program" "$work"
+' sh "$program" "$work" "$window_helpers"
 
 for page in 1 2 3 4; do
   convert "xwd:$work/page$page.xwd" "png:$out/mainwindow-tab$page.png"
@@ -221,35 +234,23 @@ cp "$work/book.pdf" "$work/home/Documents/book.pdf"
 HOME="$work/home" XDG_CONFIG_HOME="$work/home/.config" \
 XDG_DATA_HOME="$work/data" XDG_RUNTIME_DIR="$work/run" \
 xvfb-run -a -s "-screen 0 800x700x24" sh -eu -c '
-  program=$1; work=$2
+  program=$1; work=$2; eval "$3"
   "$program" 2>"$work/program-dialog.log" &
   pid=$!
-  title="Plakato Ver.2.2.1"
-  tries=0
-  until xwininfo -name "$title" >/dev/null 2>&1; do
-    tries=$((tries + 1))
-    if [ $tries -gt 200 ]; then echo "the main window did not appear" >&2; kill $pid; exit 1; fi
-    sleep 0.1
-  done
+  wait_named "Plakato Ver.2.2.1" "the main window"
   sleep 2
-  geometry=$(xwininfo -name "$title")
-  left=$(echo "$geometry" | sed -n "s/.*Absolute upper-left X: *//p")
-  top=$(echo "$geometry" | sed -n "s/.*Absolute upper-left Y: *//p")
-  menu=$(( $(echo "$geometry" | sed -n "s/.*Height: *//p") - 600 ))
+  main_window_place
   xdotool mousemove $((left + 80)) $((top + menu + 479)) click 1   # ファイルを開く
-  tries=0
-  until xwininfo -name "ファイル選択" >/dev/null 2>&1; do
-    tries=$((tries + 1))
-    if [ $tries -gt 200 ]; then echo "the file dialog did not appear" >&2; kill $pid; exit 1; fi
-    sleep 0.1
-  done
+  wait_named "ファイル選択" "the file dialog"
   sleep 1
-  xwd -silent -name "ファイル選択" > "$work/filedialog.xwd"
+  # xwd looks names up in the window'"'"'s Latin-1 name: the dialog by its id.
+  dialog=$(xwininfo -name "ファイル選択" | sed -n "s/.*Window id: \(0x[0-9a-f]*\).*/\1/p")
+  xwd -silent -id "$dialog" > "$work/filedialog.xwd"
   xdotool key Escape
   sleep 0.5
   kill -TERM $pid
   wait $pid || true
-' sh "$program" "$work"
+' sh "$program" "$work" "$window_helpers"
 convert "xwd:$work/filedialog.xwd" "png:$out/filedialog.png"
 
 for kind in booklet multiup failure; do

@@ -44,7 +44,8 @@ QString NonInteractiveDialogs::questionLine(const QString& text, const QString& 
 void NonInteractiveDialogs::message(const QString& text, DialogIcon) { writeLine(messageLine(text)); }
 
 bool NonInteractiveDialogs::askYesNo(const YesNoQuestion& question) {
-  writeLine(questionLine(question.text, question.yesIsDefault ? QStringLiteral("はい") : QStringLiteral("いいえ")));
+  const QString answer = question.yesIsDefault ? QStringLiteral("はい") : QStringLiteral("いいえ");
+  writeLine(questionLine(question.text, answer));
   return question.yesIsDefault;
 }
 

@@ -20,6 +20,7 @@
 #include "standin/runnerchoice.h"
 #include "support/fixtures.h"
 #include "support/mainwindowcontrols.h"
+#include "support/modaldialog.h"
 #include "support/scripteddialogs.h"
 #include "workspace/workspace.h"
 
@@ -27,19 +28,6 @@ using namespace plakato;
 using namespace plakato::testing;
 
 namespace {
-
-// Runs action on the file dialog once it is up.
-void whenShown(std::function<void(QFileDialog*)> action) {
-  QTimer::singleShot(0, [action] {
-    QFileDialog* dialog = nullptr;
-    for (int i = 0; i < 200 && !dialog; ++i) {
-      dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
-      if (!dialog) QTest::qWait(10);
-    }
-    QVERIFY(dialog);
-    action(dialog);
-  });
-}
 
 // Kana or kanji in the text.
 bool isJapanese(const QString& text) {
@@ -118,7 +106,7 @@ class JapaneseFileDialogsTest : public QObject {
     // The first dialog: Qt's labels in Japanese, the program's own captions,
     // the documents folder.
     QString lookIn, fileType, cancel, accept, folder;
-    whenShown([&](QFileDialog* dialog) {
+    whenShown<QFileDialog>([&](QFileDialog* dialog) {
       lookIn = labelText(dialog, "lookInLabel");
       fileType = labelText(dialog, "fileTypeLabel");
       const auto* buttons = dialog->findChild<QDialogButtonBox*>(QStringLiteral("buttonBox"));
@@ -137,7 +125,7 @@ class JapaneseFileDialogsTest : public QObject {
     QCOMPARE(app->workspace()->files().count(), 2);
 
     // The next one opens where the last file was chosen.
-    whenShown([&](QFileDialog* dialog) {
+    whenShown<QFileDialog>([&](QFileDialog* dialog) {
       folder = dialog->directory().absolutePath();
       dialog->reject();
     });

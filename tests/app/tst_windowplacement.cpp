@@ -31,8 +31,9 @@ namespace {
 void expectOver(const QWidget* window, const QWidget* main) {
   const QRect placed = window->frameGeometry();
   const QRect screen = main->screen()->availableGeometry();
-  QVERIFY2(main->frameGeometry().contains(placed.center()),
-           qPrintable(QStringLiteral("%1,%2 %3x%4").arg(placed.x()).arg(placed.y()).arg(placed.width()).arg(placed.height())));
+  const QString where =
+      QStringLiteral("%1,%2 %3x%4").arg(placed.x()).arg(placed.y()).arg(placed.width()).arg(placed.height());
+  QVERIFY2(main->frameGeometry().contains(placed.center()), qPrintable(where));
   QVERIFY(placed.topLeft() != screen.topLeft());
 }
 

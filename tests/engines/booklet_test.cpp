@@ -269,7 +269,8 @@ TEST(BookletRun, UnattendedLogShowsTheBlankPagesAdded) {
   EXPECT_EQ(r.result.addedRows.size(), 2);
   QString question = bookletPaddingQuestion();
   question.replace(QLatin1Char('\n'), QStringLiteral("\\n"));
-  EXPECT_TRUE(log.text().split(QLatin1Char('\n')).contains(QStringLiteral("question: ") + question + QStringLiteral(" → はい")))
+  const QStringList lines = log.text().split(QLatin1Char('\n'));
+  EXPECT_TRUE(lines.contains(QStringLiteral("question: ") + question + QStringLiteral(" → はい")))
       << log.text().toStdString();
 }
 

@@ -43,7 +43,8 @@ for args in "" "measure $work/good.pdf"; do
   "$probe" $args >"$work/out" 2>"$work/err" || status=$?
   [ "$status" -eq 2 ] || fail "'$args' ended with status $status, not 2"
   for command in numbered pages size identify standin-export; do
-    grep -q "^ *\(usage: \)\?plakato_pdfprobe $command " "$work/err" || fail "the usage does not name $command: $(cat "$work/err")"
+    grep -q "^ *\(usage: \)\?plakato_pdfprobe $command " "$work/err" ||
+      fail "the usage does not name $command: $(cat "$work/err")"
   done
 done
 echo "PDF probe: what it cannot look at is reported with status 1, a wrong command line with its usage"

@@ -14,9 +14,9 @@ void widenList(QComboBox* popup) {
   for (int row = 0; row < popup->count(); ++row) widest = std::max(widest, popupRowWidth(popup, row));
   QAbstractItemView* view = popup->view();
   // The list's frame and a scroll bar that a long list may show.
-  const int frame = 2 * view->frameWidth() + (popup->count() > popup->maxVisibleItems()
-                                                  ? view->style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, view)
-                                                  : 0);
+  const bool scrolls = popup->count() > popup->maxVisibleItems();
+  const int scrollBar = scrolls ? view->style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, view) : 0;
+  const int frame = 2 * view->frameWidth() + scrollBar;
   view->setMinimumWidth(widest + frame);
 }
 
