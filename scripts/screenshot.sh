@@ -271,14 +271,24 @@ for kind in booklet multiup failure; do
     done
     sleep 2
     if [ "$kind" = failure ]; then
-      # The message lies over the window: the whole screen.
+      # The message lies over the window: the screen, with the message box
+      # (titled "Plakato", grabbed by itself) laid where it is.
       xwd -silent -root > "$folder/window.xwd"
+      box=$(xwininfo -name Plakato)
+      xwd -silent -id "$(echo "$box" | sed -n "s/.*Window id: \(0x[0-9a-f]*\).*/\1/p")" > "$folder/box.xwd"
+      echo "+$(echo "$box" | sed -n "s/.*Absolute upper-left X: *//p")+$(echo "$box" | sed -n "s/.*Absolute upper-left Y: *//p")" \
+        > "$folder/box.at"
     else
       xwd -silent -name "Plakato Layout Stand-in" > "$folder/window.xwd"
     fi
     kill -TERM $pid
     wait $pid || true
   ' sh "$standinscreens" "$kind" "$work/$kind"
-  convert "xwd:$work/$kind/window.xwd" "png:$out/standinwindow-$kind.png"
+  if [ "$kind" = failure ]; then
+    convert "xwd:$work/$kind/window.xwd" "xwd:$work/$kind/box.xwd" -geometry "$(cat "$work/$kind/box.at")" \
+      -composite "png:$out/standinwindow-$kind.png"
+  else
+    convert "xwd:$work/$kind/window.xwd" "png:$out/standinwindow-$kind.png"
+  fi
 done
 echo "screenshots in $out"
