@@ -1,9 +1,12 @@
 #!/bin/sh
 # Takes screenshots under Xvfb of the main window, one per mode tab; of the
 # preview in every mode with a 12-page PDF in the list, and of the file
-# preview of one of its pages; of the template manager and the size list
-# editor; of the update window and the about box; and of the stand-in's
-# document window with a booklet and with a multi-up document:
+# preview of one of its pages; of 多丁付 after ページ順 has been chosen, its
+# sheet label back; of the template manager and the size list editor; of the
+# update window and the about box; of the file dialog of "ファイルを開く" (Qt's
+# own, in Japanese, in the documents folder); and of the stand-in's document
+# window with a booklet and with a multi-up document, and with the failure
+# message of an export to a folder that does not exist:
 #   scripts/screenshot.sh [output folder]      (default: build/screenshots)
 # Runs the built program (build/plakato, or $PLAKATO) with an empty settings
 # folder and nothing waiting for a person and a 12-page PDF in its list,
@@ -29,26 +32,39 @@ work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 mkdir -m 700 "$work/run"
 
+# Shell functions the sessions under Xvfb share (each evaluates them):
+# wait_named waits for a window of that name (naming it $2 when it does not
+# come); main_window_place sets left, top and menu (the menu bar's height)
+# from where the main window lies. The tab captions and controls sit at
+# fixed points in it.
+window_helpers='
+  wait_named() {
+    tries=0
+    until xwininfo -name "$1" >/dev/null 2>&1; do
+      tries=$((tries + 1))
+      if [ $tries -gt 200 ]; then echo "$2 did not appear" >&2; kill $pid; exit 1; fi
+      sleep 0.1
+    done
+  }
+  main_window_place() {
+    geometry=$(xwininfo -name "Plakato Ver.2.2.1")
+    left=$(echo "$geometry" | sed -n "s/.*Absolute upper-left X: *//p")
+    top=$(echo "$geometry" | sed -n "s/.*Absolute upper-left Y: *//p")
+    menu=$(( $(echo "$geometry" | sed -n "s/.*Height: *//p") - 600 ))
+  }
+'
+
 # Twelve A4 pages, handed to the program at launch, fill the file list.
 "$pdfprobe" numbered "$work/book.pdf" 12 1 210 297
 XDG_DATA_HOME="$work/data" XDG_RUNTIME_DIR="$work/run" PLAKATO_NONINTERACTIVE=1 \
 xvfb-run -a -s "-screen 0 800x700x24" sh -eu -c '
-  program=$1; work=$2
+  program=$1; work=$2; eval "$3"
   "$program" "$work/book.pdf" 2>"$work/program.log" &
   pid=$!
   title="Plakato Ver.2.2.1"
-  tries=0
-  until xwininfo -name "$title" >/dev/null 2>&1; do
-    tries=$((tries + 1))
-    if [ $tries -gt 200 ]; then echo "the main window did not appear" >&2; kill $pid; exit 1; fi
-    sleep 0.1
-  done
+  wait_named "$title" "the main window"
   sleep 3
-  # The window lies where it opened; the tab captions sit at fixed points in it.
-  geometry=$(xwininfo -name "$title")
-  left=$(echo "$geometry" | sed -n "s/.*Absolute upper-left X: *//p")
-  top=$(echo "$geometry" | sed -n "s/.*Absolute upper-left Y: *//p")
-  menu=$(( $(echo "$geometry" | sed -n "s/.*Height: *//p") - 600 ))
+  main_window_place
   page=1
   for x in 310 400 488 542; do
     if [ $page -gt 1 ]; then
@@ -78,6 +94,10 @@ xvfb-run -a -s "-screen 0 800x700x24" sh -eu -c '
   enter 365 341 5; shot preview-twoup
   click 345 10                                  # ファイルプレビュー
   click 100 165; shot preview-file              # a row of the list
+  click 345 10                                  # ファイルプレビュー off
+  click 400 250                                 # ブックレット機能
+  click 380 292; xdotool key Down Down Down Return; sleep 0.5   # ページ順 of the kind popup
+  click 488 250; shot preview-multiup-after-pageorder   # 多丁付: its sheet label back
 
   # The editors are 470 x 400; the one on screen is the one just opened.
   editor_on_screen() {
@@ -128,14 +148,14 @@ xvfb-run -a -s "-screen 0 800x700x24" sh -eu -c '
 
   kill -TERM $pid
   wait $pid || true
-' sh "$program" "$work"
+' sh "$program" "$work" "$window_helpers"
 
 for page in 1 2 3 4; do
   convert "xwd:$work/page$page.xwd" "png:$out/mainwindow-tab$page.png"
 done
 convert "xwd:$work/templatemanager.xwd" "png:$out/templatemanager.png"
 convert "xwd:$work/sizelisteditor.xwd" "png:$out/sizelisteditor.png"
-for name in single contact spread booklet booklet-next multiup twoup file; do
+for name in single contact spread booklet booklet-next multiup twoup file multiup-after-pageorder; do
   convert "xwd:$work/preview-$name.xwd" "png:$out/preview-$name.png"
 done
 
@@ -203,7 +223,37 @@ xvfb-run -a -s "-screen 0 800x700x24" sh -eu -c '
 convert "xwd:$work/update.xwd" "png:$out/updatewindow.png"
 convert "xwd:$work/about.xwd" "png:$out/aboutbox.png"
 
-for kind in booklet multiup; do
+# The file dialog of "ファイルを開く", with a person at the screen (no
+# PLAKATO_NONINTERACTIVE): it opens in the documents folder, which holds the
+# 12-page PDF.
+kill $server 2>/dev/null || true
+rm -rf "$work/data" "$work/run"
+mkdir -m 700 "$work/run"
+mkdir -p "$work/home/Documents"
+cp "$work/book.pdf" "$work/home/Documents/book.pdf"
+HOME="$work/home" XDG_CONFIG_HOME="$work/home/.config" \
+XDG_DATA_HOME="$work/data" XDG_RUNTIME_DIR="$work/run" \
+xvfb-run -a -s "-screen 0 800x700x24" sh -eu -c '
+  program=$1; work=$2; eval "$3"
+  "$program" 2>"$work/program-dialog.log" &
+  pid=$!
+  wait_named "Plakato Ver.2.2.1" "the main window"
+  sleep 2
+  main_window_place
+  xdotool mousemove $((left + 80)) $((top + menu + 479)) click 1   # ファイルを開く
+  wait_named "ファイル選択" "the file dialog"
+  sleep 1
+  # xwd looks names up in the window'"'"'s Latin-1 name: the dialog by its id.
+  dialog=$(xwininfo -name "ファイル選択" | sed -n "s/.*Window id: \(0x[0-9a-f]*\).*/\1/p")
+  xwd -silent -id "$dialog" > "$work/filedialog.xwd"
+  xdotool key Escape
+  sleep 0.5
+  kill -TERM $pid
+  wait $pid || true
+' sh "$program" "$work" "$window_helpers"
+convert "xwd:$work/filedialog.xwd" "png:$out/filedialog.png"
+
+for kind in booklet multiup failure; do
   mkdir -p "$work/$kind"
   XDG_DATA_HOME="$work/data" XDG_RUNTIME_DIR="$work/run" PLAKATO_NONINTERACTIVE=1 \
   xvfb-run -a -s "-screen 0 900x700x24" sh -eu -c '
@@ -219,11 +269,26 @@ for kind in booklet multiup; do
       fi
       sleep 0.1
     done
-    sleep 1
-    xwd -silent -name "Plakato Layout Stand-in" > "$folder/window.xwd"
+    sleep 2
+    if [ "$kind" = failure ]; then
+      # The message lies over the window: the screen, with the message box
+      # (titled "Plakato", grabbed by itself) laid where it is.
+      xwd -silent -root > "$folder/window.xwd"
+      box=$(xwininfo -name Plakato)
+      xwd -silent -id "$(echo "$box" | sed -n "s/.*Window id: \(0x[0-9a-f]*\).*/\1/p")" > "$folder/box.xwd"
+      echo "+$(echo "$box" | sed -n "s/.*Absolute upper-left X: *//p")+$(echo "$box" | sed -n "s/.*Absolute upper-left Y: *//p")" \
+        > "$folder/box.at"
+    else
+      xwd -silent -name "Plakato Layout Stand-in" > "$folder/window.xwd"
+    fi
     kill -TERM $pid
     wait $pid || true
   ' sh "$standinscreens" "$kind" "$work/$kind"
-  convert "xwd:$work/$kind/window.xwd" "png:$out/standinwindow-$kind.png"
+  if [ "$kind" = failure ]; then
+    convert "xwd:$work/$kind/window.xwd" "xwd:$work/$kind/box.xwd" -geometry "$(cat "$work/$kind/box.at")" \
+      -composite "png:$out/standinwindow-$kind.png"
+  else
+    convert "xwd:$work/$kind/window.xwd" "png:$out/standinwindow-$kind.png"
+  fi
 done
 echo "screenshots in $out"

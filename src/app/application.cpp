@@ -9,6 +9,7 @@
 #include "app/startupsettingssheet.h"
 #include "app/windowwiring.h"
 #include "common/startuptrace.h"
+#include "common/ui/windowplacement.h"
 #include "common/version.h"
 #include "common/dialogs.h"
 #include "common/environment.h"
@@ -87,6 +88,8 @@ DocumentWindow* Application::createDocumentWindow(standin::Application& document
   layoutExporter_ = standin::makePdfExporter();
   // A window of the stand-in, not of the main window: no parent.
   documentWindow_ = new DocumentWindow(documents, *layoutExporter_, standin::keptDocumentsFolder());
+  // It opens over the main window, with or without a window manager.
+  placeOverWhenFirstShown(documentWindow_, mainWindow_);
   connect(documentWindow_, &DocumentWindow::programBroughtToFront, this, [this] {
     if (!mainWindow_) return;
     mainWindow_->raise();

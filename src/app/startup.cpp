@@ -10,6 +10,7 @@
 
 #include "app/application.h"
 #include "app/launchchannel.h"
+#include "app/qttranslations.h"
 #include "app/terminationwatcher.h"
 #include "app/widgetdialogs.h"
 #include "common/environment.h"
@@ -91,6 +92,14 @@ int runApplication(int argc, char** argv) {
   channel.hold();
 
   applyApplicationLook();
+  // Qt's own dialogs speak Japanese like the rest; without the catalogue
+  // they keep Qt's English and the program runs on.
+  if (!installQtTranslations()) {
+    std::fprintf(stderr,
+                 "plakato: Qt's Japanese translations (qtbase_ja.qm) were not found in %s; "
+                 "Qt's own dialogs show English texts\n",
+                 qPrintable(qtTranslationsFolder()));
+  }
   std::unique_ptr<WidgetDialogs> onScreenDialogs;
   if (!nonInteractive()) {
     onScreenDialogs = std::make_unique<WidgetDialogs>();

@@ -3,8 +3,10 @@
 #include <QApplication>
 #include <QDir>
 #include <QFileDialog>
+#include <QFileInfo>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QStandardPaths>
 
 #include "common/filetypes.h"
 
@@ -35,8 +37,10 @@ void prepare(QFileDialog& dialog, const QString& title, const QString& startFold
   dialog.setWindowTitle(title);
   dialog.setWindowModality(Qt::ApplicationModal);
   dialog.setLabelText(QFileDialog::Reject, QStringLiteral("キャンセル"));
-  if (!startFolder.isEmpty()) dialog.setDirectory(startFolder);
+  dialog.setDirectory(startFolder);
 }
+
+bool isFolder(const QString& path) { return !path.isEmpty() && QFileInfo(path).isDir(); }
 
 }  // namespace
 
@@ -53,6 +57,21 @@ QString WidgetDialogs::nameFilter(const QString& filter) {
   if (patterns == QStringList{QStringLiteral("*")}) return QStringLiteral("すべてのファイル (*)");
   return patterns.join(QLatin1Char(' ')) + QStringLiteral(" (") + patterns.join(QLatin1Char(' ')) +
          QStringLiteral(")");
+}
+
+QString WidgetDialogs::startFolder(const QString& requested) const {
+  if (isFolder(requested)) return requested;
+  if (isFolder(lastFolder_)) return lastFolder_;
+  const QString documents = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+  if (isFolder(documents)) return documents;
+  return QDir::homePath();
+}
+
+std::optional<QString> WidgetDialogs::exec(QFileDialog& dialog, bool chosenIsFolder) {
+  if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return std::nullopt;
+  const QString chosen = dialog.selectedFiles().first();
+  lastFolder_ = chosenIsFolder ? chosen : QFileInfo(chosen).absolutePath();
+  return QDir::toNativeSeparators(chosen);
 }
 
 void WidgetDialogs::message(const QString& text, DialogIcon icon) {
@@ -94,19 +113,18 @@ int WidgetDialogs::choose(const ButtonDialog& dialog) {
 
 std::optional<QString> WidgetDialogs::openFile(const OpenFileRequest& request) {
   QFileDialog dialog(dialogParent());
-  prepare(dialog, request.title, request.startFolder);
+  prepare(dialog, request.title, startFolder(request.startFolder));
   dialog.setAcceptMode(QFileDialog::AcceptOpen);
   dialog.setFileMode(QFileDialog::ExistingFile);
   dialog.setNameFilter(nameFilter(request.filter));
   if (!request.actionButton.isEmpty()) dialog.setLabelText(QFileDialog::Accept, request.actionButton);
   if (!request.prompt.isEmpty()) dialog.setLabelText(QFileDialog::FileName, request.prompt);
-  if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return std::nullopt;
-  return QDir::toNativeSeparators(dialog.selectedFiles().first());
+  return exec(dialog, false);
 }
 
 std::optional<QString> WidgetDialogs::saveFile(const SaveFileRequest& request) {
   QFileDialog dialog(dialogParent());
-  prepare(dialog, request.title, request.startFolder);
+  prepare(dialog, request.title, startFolder(request.startFolder));
   dialog.setAcceptMode(QFileDialog::AcceptSave);
   dialog.setFileMode(QFileDialog::AnyFile);
   dialog.setNameFilter(nameFilter(request.filter));
@@ -116,19 +134,17 @@ std::optional<QString> WidgetDialogs::saveFile(const SaveFileRequest& request) {
     dialog.setDefaultSuffix(patterns.first().mid(2));  // "*.pdf" -> "pdf"
   }
   dialog.selectFile(request.suggestedName);
-  if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return std::nullopt;
-  return QDir::toNativeSeparators(dialog.selectedFiles().first());
+  return exec(dialog, false);
 }
 
 std::optional<QString> WidgetDialogs::selectFolder(const FolderRequest& request) {
   QFileDialog dialog(dialogParent());
-  prepare(dialog, request.title, request.startFolder);
+  prepare(dialog, request.title, startFolder(request.startFolder));
   dialog.setFileMode(QFileDialog::Directory);
   dialog.setOption(QFileDialog::ShowDirsOnly);
   if (!request.actionButton.isEmpty()) dialog.setLabelText(QFileDialog::Accept, request.actionButton);
   if (!request.prompt.isEmpty()) dialog.setLabelText(QFileDialog::FileName, request.prompt);
-  if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return std::nullopt;
-  return QDir::toNativeSeparators(dialog.selectedFiles().first());
+  return exec(dialog, true);
 }
 
 }  // namespace plakato

@@ -2,6 +2,12 @@
 // The dialogs seam on screen: modal message boxes and file and folder
 // dialogs, with Japanese button captions. Installed at start-up unless
 // PLAKATO_NONINTERACTIVE=1.
+//
+// A file or folder dialog opens in the folder its request names; without
+// one, in the folder of the file or folder last chosen in any of them, or
+// at first in the documents folder (QStandardPaths::DocumentsLocation, the
+// home folder when that does not exist). Never in the process's working
+// folder.
 
 #include "common/dialogs.h"
 
@@ -25,6 +31,16 @@ class WidgetDialogs : public Dialogs {
   // The file dialog's name filter for a filter text ("special/any", ".pdf", a
   // registered type's name).
   static QString nameFilter(const QString& filter);
+
+  // The folder a dialog opens in for the request's start folder, as above.
+  QString startFolder(const QString& requested) const;
+
+ private:
+  // Opens the dialog; on a choice remembers its folder and answers the
+  // chosen path.
+  std::optional<QString> exec(QFileDialog& dialog, bool chosenIsFolder);
+
+  QString lastFolder_;  // of the last file or folder chosen
 };
 
 }  // namespace plakato

@@ -10,6 +10,21 @@ NonInteractiveDialogs& fallbackDialogs() {
   return instance;
 }
 Dialogs* installed = nullptr;
+
+// Text with CR LF, CR and LF each shown as \n: one line of the log.
+QString oneLine(const QString& text) {
+  QString shown = text;
+  shown.replace(QStringLiteral("\r\n"), QStringLiteral("\\n"));
+  shown.replace(QLatin1Char('\r'), QStringLiteral("\\n"));
+  shown.replace(QLatin1Char('\n'), QStringLiteral("\\n"));
+  return shown;
+}
+
+void writeLine(const QString& line) {
+  const QByteArray bytes = line.toUtf8() + '\n';
+  std::fwrite(bytes.constData(), 1, size_t(bytes.size()), stderr);
+  std::fflush(stderr);
+}
 }  // namespace
 
 Dialogs& dialogs() { return installed ? *installed : fallbackDialogs(); }
@@ -20,25 +35,29 @@ Dialogs* setDialogs(Dialogs* d) {
   return before;
 }
 
-QString NonInteractiveDialogs::messageLine(const QString& text) {
-  QString shown = text;
-  shown.replace(QStringLiteral("\r\n"), QStringLiteral("\\n"));
-  shown.replace(QLatin1Char('\r'), QStringLiteral("\\n"));
-  shown.replace(QLatin1Char('\n'), QStringLiteral("\\n"));
-  return QStringLiteral("message: ") + shown;
+QString NonInteractiveDialogs::messageLine(const QString& text) { return QStringLiteral("message: ") + oneLine(text); }
+
+QString NonInteractiveDialogs::questionLine(const QString& text, const QString& answer) {
+  return QStringLiteral("question: ") + oneLine(text) + QStringLiteral(" → ") + answer;
 }
 
-void NonInteractiveDialogs::message(const QString& text, DialogIcon) {
-  const QByteArray line = messageLine(text).toUtf8() + '\n';
-  std::fwrite(line.constData(), 1, size_t(line.size()), stderr);
-  std::fflush(stderr);
-}
+void NonInteractiveDialogs::message(const QString& text, DialogIcon) { writeLine(messageLine(text)); }
 
 bool NonInteractiveDialogs::askYesNo(const YesNoQuestion& question) {
+  const QString answer = question.yesIsDefault ? QStringLiteral("はい") : QStringLiteral("いいえ");
+  writeLine(questionLine(question.text, answer));
   return question.yesIsDefault;
 }
 
-int NonInteractiveDialogs::choose(const ButtonDialog& dialog) { return dialog.defaultButton; }
+int NonInteractiveDialogs::choose(const ButtonDialog& dialog) {
+  const QString text =
+      dialog.explanation.isEmpty() ? dialog.message : dialog.message + QLatin1Char('\n') + dialog.explanation;
+  const QString answer = dialog.defaultButton >= 0 && dialog.defaultButton < dialog.buttons.size()
+                             ? dialog.buttons[dialog.defaultButton]
+                             : QStringLiteral("OK");
+  writeLine(questionLine(text, answer));
+  return dialog.defaultButton;
+}
 
 std::optional<QString> NonInteractiveDialogs::openFile(const OpenFileRequest&) { return std::nullopt; }
 

@@ -76,8 +76,9 @@ Dialogs& dialogs();
 Dialogs* setDialogs(Dialogs* d);
 
 // Writes every message to standard error as "message: <text>" with line ends
-// shown as \n, waits for nothing, answers questions with their default button,
-// and answers every file and folder dialog "cancelled".
+// shown as \n, waits for nothing, answers questions with their default button
+// and writes each with the answer taken as "question: <text> → <answer>", and
+// answers every file and folder dialog "cancelled".
 class NonInteractiveDialogs : public Dialogs {
  public:
   void message(const QString& text, DialogIcon icon = DialogIcon::None) override;
@@ -90,6 +91,9 @@ class NonInteractiveDialogs : public Dialogs {
   // The line written for a message: "message: " and the text with CR LF, CR
   // and LF each shown as \n.
   static QString messageLine(const QString& text);
+  // The line written for a question and the answer taken: "question: ", the
+  // text (line ends as in messageLine), " → " and the answer's caption.
+  static QString questionLine(const QString& text, const QString& answer);
 };
 
 }  // namespace plakato

@@ -42,6 +42,17 @@ std::int64_t multiUpSideCount(const MultiUpSettings& settings, std::int64_t colu
   return multiUpSheetCount(layout, listRows);
 }
 
+QString multiUpSizeLabel(const MultiUpSettings& settings, std::int64_t listRows) {
+  MultiUpSettings job = settings;
+  const MultiUpPlan plan = planMultiUp(job, job.layout, listRows);
+  const PageGeometry& page = settings.page;
+  if (!plan.refusal.isEmpty() || !isDrawableLength(page.width) || !isDrawableLength(page.height) ||
+      !(plan.document.widthMm > 0) || !(plan.document.heightMm > 0)) {
+    return QString();
+  }
+  return documentSizeLabel(plan.document.heightMm, plan.document.widthMm);
+}
+
 MultiUpDiagram multiUpDiagram(const MultiUpSettings& settings, std::int64_t listRows, SheetState& sheet) {
   MultiUpDiagram result;
   result.diagram.size = kLargePicture;

@@ -54,4 +54,9 @@ struct MultiUpDiagram {
 };
 MultiUpDiagram multiUpDiagram(const MultiUpSettings& settings, std::int64_t listRows, SheetState& sheet);
 
+// The size label of the run's plan of the job as it stands (empty where the
+// diagram has none), before any count is lowered: what the tab shows while
+// the file preview draws no diagram.
+QString multiUpSizeLabel(const MultiUpSettings& settings, std::int64_t listRows);
+
 }  // namespace plakato::diagrams

@@ -28,6 +28,19 @@ void filePreview(const PreviewInput& input, PreviewOutcome& outcome) {
   }
   area.sheetButtonsVisible = false;
   area.totalLabel = QString();
+  // The document size beside 多丁付 and 2面付 follows the job while no
+  // diagram is drawn; nothing is lowered here.
+  const JobSettings& settings = input.settings;
+  switch (sheetDiagramOf(settings)) {
+    case SheetDiagram::MultiUp:
+      area.multiUpSizeLabel = multiUpSizeLabel(readMultiUpSettings(settings), input.listRows);
+      break;
+    case SheetDiagram::TwoUp:
+      area.twoUpSizeLabel = twoUpSizeLabel(readTwoUpSettings(settings));
+      break;
+    default:
+      break;
+  }
 }
 
 // A diagram that pages: its picture, what it corrects, the sheet on show in
@@ -93,12 +106,13 @@ PreviewOutcome drawPreview(const PreviewInput& input, SheetState& sheet) {
       break;
     }
     case SheetDiagram::PageOrder: {
-      // One picture that does not page: the sheet label and the page buttons
-      // are left as they are (the kind's own handler hides them). The sketch
-      // is that of the binding the run imposes.
+      // One picture that does not page: no sheet to name, no page buttons.
+      // The sketch is that of the binding the run imposes.
       const BookletVariant pageOrder = bookletVariant(chooseEngine(settings));
       sheet.recount(bookletSheetCount(pageOrder, input.listRows));
       area.picture = paintDiagram(pageOrderDiagram(pageOrder.binding, readBookletSettings(settings)));
+      area.sheetButtonsVisible = false;
+      area.sheetLabelVisible = false;
       break;
     }
     case SheetDiagram::MultiUp: {

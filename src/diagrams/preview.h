@@ -6,7 +6,8 @@
 // file list (filepreview.h) and the page's size in the sheet label, or the
 // neutral diagram defaultZu and an empty sheet label when no row is
 // selected; the total label is empty, the page buttons are hidden, and the
-// sheet state is left alone.
+// sheet state is left alone. On 多丁付 and 2面付 the size label of the tab
+// still follows the job as it stands (nothing is lowered without a diagram).
 //
 // Otherwise it is the sheet diagram that the record of the job's engine
 // names (sheetDiagramOf(), engines/enginetable.h), drawn from that engine's
@@ -19,8 +20,11 @@
 //    buttons hidden;
 //  - the booklets, 多丁付, 2面付: the sheet label reads "Spread : " and the
 //    sheet on show, and the page buttons are shown; for ページ順, whose one
-//    picture does not page, both are left as they are (the kind's own
-//    handler hides them).
+//    picture does not page, both are hidden (the label's text is left as it
+//    is).
+//
+// The sheet label is shown after every redraw but that of ページ順, so a label
+// hidden for ページ順 comes back with another tab or the file preview.
 
 #include <QImage>
 #include <QSize>
@@ -48,6 +52,7 @@ struct PreviewInput {
 struct PreviewArea {
   QImage picture;
   std::optional<QString> sheetLabel;        // "Spread : 2", the page's size, or empty
+  bool sheetLabelVisible = true;            // false for ページ順 alone
   std::optional<QString> totalLabel;        // "Total : 4", or empty
   std::optional<bool> sheetButtonsVisible;  // 前頁 and 次頁
   std::optional<QString> multiUpSizeLabel;  // written by the 多丁付 diagram

@@ -85,7 +85,35 @@ void keepWithinLargestWidth(double& width, double& gap, double bleed,
   }
 }
 
+// The sheet's measures as the diagram counts them: a number that is not one
+// counts as 0; with the centre cut the pages abut, with neither bleed nor gap
+// between them.
+struct CountedSheet {
+  const TwoUpSettings& settings;
+  double height;
+  double width;
+  double bleed;
+  double gap;  // as the run takes it, fractions included
+
+  explicit CountedSheet(const TwoUpSettings& s)
+      : settings(s),
+        height(counted(s.page.height)),
+        width(counted(s.page.width)),
+        bleed(s.centreCut ? 0 : counted(s.page.bleed)),
+        gap(counted(s.gap)) {}
+  static double counted(double mm) { return std::isfinite(mm) ? mm : 0.0; }
+  // The document's width for a page width and a gap.
+  double documentWidth(double pageWidth, double gapWidth) const {
+    return twoUpSheet(PageGeometry{pageWidth, height, bleed}, settings.centreCut, gapWidth, 0).documentWidth;
+  }
+};
+
 }  // namespace
+
+QString twoUpSizeLabel(const TwoUpSettings& settings) {
+  const CountedSheet sheet(settings);
+  return documentSizeLabel(sheet.height, sheet.documentWidth(sheet.width, sheet.gap));
+}
 
 TwoUpNumbers twoUpNumbers(TwoUpKind kind, const TwoUpSettings& settings, std::int64_t sheets, std::int64_t sheet) {
   // The rows the engine places on this sheet, counted from 1.
@@ -107,16 +135,14 @@ TwoUpDiagram twoUpDiagram(TwoUpKind kind, const TwoUpSettings& settings, std::in
 
   // Settings the run would refuse draw no document; a number that is not
   // one counts as 0 in the width check and the size label.
-  const PageGeometry& page = settings.page;
   const bool usable = usableNumbers(settings);
-  const auto counted = [](double mm) { return std::isfinite(mm) ? mm : 0.0; };
-  const double height = counted(page.height);
-  double width = counted(page.width);
-  // With the centre cut the pages abut: neither bleed nor gap between them.
-  const double bleed = settings.centreCut ? 0 : counted(page.bleed);
-  double gap = counted(settings.gap);  // as the run takes it, fractions included
-  const auto sheetWidth = [&](double pageWidth, double gapWidth) {
-    return twoUpSheet(PageGeometry{pageWidth, height, bleed}, settings.centreCut, gapWidth, 0).documentWidth;
+  const CountedSheet counted(settings);
+  const double height = counted.height;
+  double width = counted.width;
+  const double bleed = counted.bleed;
+  double gap = counted.gap;
+  const auto sheetWidth = [&counted](double pageWidth, double gapWidth) {
+    return counted.documentWidth(pageWidth, gapWidth);
   };
 
   if (usable) keepWithinLargestWidth(width, gap, bleed, sheetWidth, result.corrections);

@@ -62,4 +62,9 @@ struct TwoUpDiagram {
 };
 TwoUpDiagram twoUpDiagram(TwoUpKind kind, const TwoUpSettings& settings, std::int64_t listRows, SheetState& sheet);
 
+// The size label of the job's document as it stands, before the width check
+// lowers anything: what the tab shows while the file preview draws no
+// diagram.
+QString twoUpSizeLabel(const TwoUpSettings& settings);
+
 }  // namespace plakato::diagrams

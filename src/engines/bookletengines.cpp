@@ -200,8 +200,10 @@ EngineResult imposeBooklet(EngineContext& context, EngineKind kind) {
     ask.icon = DialogIcon::Question;
     ask.yesIsDefault = true;
     if (!dialogs().askYesNo(ask)) return {};
+    // Agreed: the rows are the list's from now on, whatever the run does.
+    context.addedRows += padding;
   }
-  return EngineResult::ran(runPlan(plan, context.layout, context.progress), padding);
+  return EngineResult::ran(runPlan(plan, context.layout, context.progress));
 }
 
 }  // namespace

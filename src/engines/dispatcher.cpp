@@ -25,6 +25,7 @@ EngineResult impose(const Job& job, LayoutScripts& layout, ProgressSink& sink,
                     const EngineTable& engines) {
   EngineResult result;
   std::optional<QString> message;  // told after the closing steps
+  QList<FileListRow> recordedRows;  // the rows the engine recorded in its context
 
   try {
     sink.showProgress();
@@ -37,8 +38,14 @@ EngineResult impose(const Job& job, LayoutScripts& layout, ProgressSink& sink,
       if (!record || !record->function) {
         message = unavailableEngineMessage(kind);
       } else {
-        EngineContext context{job, layout, progress};
-        result = record->function(context);
+        EngineContext context{job, layout, progress, {}};
+        try {
+          result = record->function(context);
+        } catch (...) {
+          recordedRows = context.addedRows;
+          throw;
+        }
+        recordedRows = context.addedRows;
       }
     }
   } catch (const std::exception& error) {
@@ -48,6 +55,8 @@ EngineResult impose(const Job& job, LayoutScripts& layout, ProgressSink& sink,
     result = EngineResult();
     message = unexpectedErrorMessage(QString());
   }
+  // Rows added belong to the list, also after an error.
+  result.addedRows = recordedRows + result.addedRows;
 
   // Closing steps: each runs even when the one before it throws.
   try {

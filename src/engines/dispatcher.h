@@ -16,8 +16,9 @@ namespace plakato {
 //  4. then tells, through plakato::dialogs(), why the run stopped: the
 //     engine is not available (no record or an empty function), an error was
 //     thrown, or the engine refused the job (its result's refusal);
-//  5. returns the engine's result; not imposed and no rows when no engine ran
-//     or it threw.
+//  5. returns the engine's result; not imposed when no engine ran or it
+//     threw, with the rows it had recorded as added (EngineContext) before
+//     the rows it returned, also when it threw.
 // It shows no outcome message: the caller reports success or failure, and
 // appends the rows the engine added to its file list.
 EngineResult impose(const Job& job, LayoutScripts& layout, ProgressSink& progress);

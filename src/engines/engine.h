@@ -23,6 +23,11 @@ struct EngineContext {
   const Job& job;
   LayoutScripts& layout;
   Progress& progress;
+  // Rows the engine has added to the end of the file list so far (the
+  // blank pages the operator agreed to), recorded the moment they are
+  // added: they reach the caller whatever follows, an error thrown
+  // included.
+  QList<FileListRow> addedRows;
 };
 
 struct EngineResult {
@@ -31,7 +36,8 @@ struct EngineResult {
   bool imposed = false;
   // Rows the engine added to the end of the file list (blank pages that pad
   // it), in order. They belong to the list whatever the outcome; the caller
-  // appends them.
+  // appends them. The dispatcher puts those the engine recorded in its
+  // context before the ones it returns here.
   QList<FileListRow> addedRows;
   // Why the engine refused the job before any script ("貼り込みに使えない
   // 数値があります。" …); empty when it did not. The run tells it.

@@ -10,6 +10,7 @@
 
 #include "common/pictures.h"
 #include "common/startuptrace.h"
+#include "common/ui/popuplists.h"
 #include "common/ui/stripedlist.h"
 #include "common/ui/uifont.h"
 #include "common/version.h"
@@ -159,10 +160,7 @@ void MainWindow::setUpToggles() {
 void MainWindow::setUpPopups() {
   // The closed popups keep their design widths; their open lists are as wide
   // as their longest row so no row is cut.
-  for (QComboBox* popup : ui_->centralWidget->findChildren<QComboBox*>()) {
-    QAbstractItemView* view = popup->view();
-    view->setMinimumWidth(std::max(popup->width(), view->sizeHintForColumn(0) + 24));
-  }
+  for (QComboBox* popup : ui_->centralWidget->findChildren<QComboBox*>()) showWholeEntries(popup);
 }
 
 // ---------------------------------------------------------------------------
@@ -187,6 +185,7 @@ void MainWindow::open() {
     popup->setModelColumn(PaperSizeModel::NameColumn);
     popup->setCurrentIndex(-1);
   }
+  showWholeEntries(popup);  // its list follows the sizes
   if (start >= 0 && start < popup->count()) popup->setCurrentIndex(start);
 
   traceStartupStep(QStringLiteral("main window: read templates"));
@@ -244,6 +243,7 @@ void MainWindow::showPreviewArea(const diagrams::PreviewArea& area) {
     c.nextSheetButton->setVisible(*area.sheetButtonsVisible);
   }
   if (area.sheetLabel) c.sheetLabel->setText(*area.sheetLabel);
+  c.sheetLabel->setVisible(area.sheetLabelVisible);
   if (area.totalLabel) c.sheetTotalLabel->setText(*area.totalLabel);
   c.previewCanvas->setBackdrop(area.picture);
 }

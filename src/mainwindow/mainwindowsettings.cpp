@@ -98,9 +98,15 @@ void MainWindow::bindSettingControls() {
       connect(popup, &QComboBox::currentIndexChanged, this, [read](int row) { read(QString::number(row)); });
     } else if (auto* tabs = qobject_cast<QTabWidget*>(control)) {
       connect(tabs, &QTabWidget::currentChanged, this, [read](int page) { read(QString::number(page)); });
-    } else if (qobject_cast<QCheckBox*>(control) || qobject_cast<QRadioButton*>(control)) {
+    } else if (qobject_cast<QCheckBox*>(control)) {
       connect(static_cast<QAbstractButton*>(control), &QAbstractButton::toggled, this,
               [read](bool on) { read(on ? kOn : kOff); });
+    } else if (qobject_cast<QRadioButton*>(control)) {
+      // A radio button's edit is its turning on: the one it turns off in
+      // its group goes with it.
+      connect(static_cast<QAbstractButton*>(control), &QAbstractButton::toggled, this, [read](bool on) {
+        if (on) read(kOn);
+      });
     }
   }
 }

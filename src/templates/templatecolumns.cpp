@@ -1,6 +1,7 @@
 #include "templates/templatecolumns.h"
 
 #include <limits>
+#include <optional>
 #include <type_traits>
 
 #include "common/numbers.h"
@@ -50,12 +51,23 @@ SettingBinding checkBox(int column, const char* item, const char* control) {
           [](JobSettings& s, const QString& t) { s.*Member = templateFlagOn(t); }};
 }
 
-// The radio button of Member's choice Choice.
+template <typename T>
+constexpr bool isOptional = false;
+template <typename T>
+constexpr bool isOptional<std::optional<T>> = true;
+
+// The radio button of Member's choice Choice. Turned on it chooses its
+// button; turned off while its button is the one on, it leaves its group with
+// none on, when the group may have none (Member is optional).
 template <auto Member, auto Choice>
 SettingBinding radio(int column, const char* item, const char* control, StoredForm form = StoredForm::Flag) {
   return {column, item, form, control, 0, [](const JobSettings& s) { return flagText(s.*Member == Choice); },
           [](JobSettings& s, const QString& t) {
-            if (templateFlagOn(t)) s.*Member = Choice;
+            if (templateFlagOn(t)) {
+              s.*Member = Choice;
+            } else if constexpr (isOptional<std::remove_reference_t<decltype(s.*Member)>>) {
+              if (s.*Member == Choice) s.*Member = std::nullopt;
+            }
           }};
 }
 

@@ -91,10 +91,12 @@ struct SettingBinding {
   //  - Index: read by templateIndex; a row the popup lacks chooses none, a
   //    page the tabs lack leaves the tabs on theirs;
   //  - Flag of a check box or a fit toggle: on exactly for "1" (templateFlagOn);
-  //  - Flag of a radio button: "1" chooses its button, any other text leaves
-  //    the group as it is, so that a group loaded in column order ends with
-  //    its last button on, or as it was with none on (Opposite: loaded with
-  //    its column's flag turned over);
+  //  - Flag of a radio button: "1" chooses its button; any other text turns
+  //    it off, which leaves its group with no button on when it was the one
+  //    on. A group loaded in column order so ends with its last button that
+  //    is on, or with none when its columns are all off (Opposite: loaded
+  //    with its column's flag turned over, so the two-up sides always have
+  //    one on);
   //  - the four multi-up toggles, loaded in column order from 垂直展開 on,
   //    end as a press of the first one on settles them (none on: no order);
   //  - Output: the text, only while the export flag (loaded before) is on.

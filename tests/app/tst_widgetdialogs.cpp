@@ -8,24 +8,12 @@
 
 #include "app/widgetdialogs.h"
 #include "common/filetypes.h"
+#include "support/modaldialog.h"
 
 using namespace plakato;
+using plakato::testing::whenShown;
 
 namespace {
-
-// Runs action on the modal dialog once it is up.
-template <typename Dialog>
-void whenShown(std::function<void(Dialog*)> action) {
-  QTimer::singleShot(0, [action] {
-    Dialog* dialog = nullptr;
-    for (int i = 0; i < 200 && !dialog; ++i) {
-      dialog = qobject_cast<Dialog*>(QApplication::activeModalWidget());
-      if (!dialog) QTest::qWait(10);
-    }
-    QVERIFY(dialog);
-    action(dialog);
-  });
-}
 
 QPushButton* buttonWithText(QMessageBox* box, const QString& text) {
   for (QAbstractButton* b : box->buttons()) {

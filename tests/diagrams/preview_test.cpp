@@ -50,7 +50,7 @@ TEST(Preview, LabelsAndButtonsByMode) {
       {0, Contact, 0, 1, "", "Total : 0", "hidden", 1},
       {1, 0, 8, 1, "Spread : 1", "Total : 4", "shown", 1},
       // ページ順: the pages of its document, one a row.
-      {1, 3, 8, 1, "(left)", "Total : 8", "(left)", 1},
+      {1, 3, 8, 1, "(left)", "Total : 8", "hidden", 1},
       {2, 0, 13, 2, "Spread : 2", "Total : 13", "shown", 2},
       {3, 0, 5, 1, "Spread : 1", "Total : 5", "shown", 1},
       // After a recount the sheet on show lies within the count.
@@ -75,6 +75,8 @@ TEST(Preview, LabelsAndButtonsByMode) {
     EXPECT_EQ(text(outcome.area.sheetLabel), c.sheetLabel);
     EXPECT_EQ(text(outcome.area.totalLabel), c.totalLabel);
     EXPECT_EQ(text(outcome.area.sheetButtonsVisible), c.buttons);
+    // The sheet label is hidden for ページ順 alone.
+    EXPECT_EQ(outcome.area.sheetLabelVisible, std::string(c.sheetLabel) != "(left)");
     EXPECT_EQ(sheet.spread, c.spreadAfter);
     EXPECT_FALSE(outcome.area.picture.isNull());
     EXPECT_TRUE(outcome.corrections.empty());
@@ -115,6 +117,50 @@ TEST(Preview, CorrectionsOfTheDiagram) {
   EXPECT_EQ(text(outcome.area.twoUpSizeLabel), "縦：297mm 横：426mm");
 }
 
+// The size labels of 多丁付 and 2面付 follow the job while the file preview
+// is on, with the figures the diagram shows once it is off; nothing is
+// lowered there, so a document too wide shows its own width.
+TEST(Preview, FilePreviewKeepsTheSizeLabelsCurrent) {
+  plakato::testing::ensureGuiApplication();
+  const struct {
+    int tab;
+    const char* height;
+    const char* width;
+    const char* gap;  // ドブ幅 on 2面付
+    const char* label;
+  } cases[] = {
+      // With the 3 mm bleed at the pages' inner edges (2W + 2b + t).
+      {3, "297", "210", "0", "縦：297mm 横：426mm"},
+      {3, "364", "257", "5", "縦：364mm 横：525mm"},
+      {3, "297", "2700", "100", "縦：297mm 横：5506mm"},
+      // Three columns and two rows with the bleed between them (C(W + 2b) - 2b).
+      {2, "297", "210", "0", "縦：600mm 横：642mm"},
+      {2, "364", "257", "0", "縦：734mm 横：783mm"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.label);
+    SheetState sheet;
+    PreviewInput input = onTab(c.tab, 4);
+    input.settings.bleed = Bleed::On;
+    input.settings.bleedMm = QStringLiteral("3");
+    input.settings.pageHeightMm = QString::fromUtf8(c.height);
+    input.settings.pageWidthMm = QString::fromUtf8(c.width);
+    input.settings.twoUpGapMm = QString::fromUtf8(c.gap);
+    input.settings.multiUpRows = QStringLiteral("2");
+    input.settings.multiUpColumns = QStringLiteral("3");
+    input.filePreview = true;
+    const PreviewOutcome preview = drawPreview(input, sheet);
+    EXPECT_EQ(text(c.tab == 2 ? preview.area.multiUpSizeLabel : preview.area.twoUpSizeLabel), c.label);
+    EXPECT_TRUE(preview.corrections.empty());
+    // The diagram says the same of a document within the limits.
+    input.filePreview = false;
+    const PreviewOutcome diagram = drawPreview(input, sheet);
+    if (diagram.corrections.empty()) {
+      EXPECT_EQ(text(c.tab == 2 ? diagram.area.multiUpSizeLabel : diagram.area.twoUpSizeLabel), c.label);
+    }
+  }
+}
+
 TEST(Preview, FilePreviewLeavesTheSheetAlone) {
   plakato::testing::ensureGuiApplication();
   plakato::testing::FixtureDir dir;
@@ -141,7 +187,7 @@ TEST(Preview, FilePreviewLeavesTheSheetAlone) {
     EXPECT_EQ(text(outcome.area.sheetLabel), "サイズ : 幅 : 111.8mm 縦 : 161.9mm");
     EXPECT_EQ(text(outcome.area.totalLabel), "");
     EXPECT_EQ(text(outcome.area.sheetButtonsVisible), "hidden");
-    EXPECT_FALSE(outcome.area.multiUpSizeLabel || outcome.area.twoUpSizeLabel);
+    EXPECT_TRUE(outcome.area.sheetLabelVisible);
     EXPECT_TRUE(outcome.corrections.empty());
     EXPECT_EQ(sheet.spread, 7);
     EXPECT_EQ(sheet.totalSpread, 9);

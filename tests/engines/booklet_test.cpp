@@ -9,6 +9,7 @@
 
 #include "engines/bookletengines.h"
 #include "enginetesting.h"
+#include "support/capturedstderr.h"
 
 namespace plakato {
 namespace {
@@ -252,6 +253,25 @@ TEST(BookletRun, DecliningTheBlankPagesChangesNothing) {
     EXPECT_TRUE(r.layout.calls.isEmpty()) << booklet.name;
     EXPECT_TRUE(r.sink.events.isEmpty()) << booklet.name;
   }
+}
+
+// With nobody at the screen the question takes はい, and the log says so.
+TEST(BookletRun, UnattendedLogShowsTheBlankPagesAdded) {
+  EngineRun r;
+  r.job.settings = a5Settings();
+  r.job.rows = numberedRows(6);
+  NonInteractiveDialogs unattended;
+  Dialogs* scripted = setDialogs(&unattended);
+  CapturedStderr log;
+  const bool imposed = r.run(imposeSaddleStitchLeft);
+  setDialogs(scripted);
+  EXPECT_TRUE(imposed);
+  EXPECT_EQ(r.result.addedRows.size(), 2);
+  QString question = bookletPaddingQuestion();
+  question.replace(QLatin1Char('\n'), QStringLiteral("\\n"));
+  const QStringList lines = log.text().split(QLatin1Char('\n'));
+  EXPECT_TRUE(lines.contains(QStringLiteral("question: ") + question + QStringLiteral(" → はい")))
+      << log.text().toStdString();
 }
 
 TEST(BookletRun, FailuresStopTheRunAndKeepTheAddedRows) {

@@ -271,12 +271,21 @@ TEST(Dispatcher, RowsAnEngineAddsReachTheCallerWhateverTheOutcome) {
   }
 }
 
-TEST(Dispatcher, AThrowingEngineAddsNoRows) {
-  DispatchRun r;
-  const EngineTable engines = replacingEngine(standardEngines(), EngineKind::SinglePages,
-                                              [](EngineContext&) -> EngineResult { throw 1; });
-  EXPECT_FALSE(r.run(engines));
-  EXPECT_TRUE(r.result.addedRows.isEmpty());
+// Rows an engine recorded as added before it threw still reach the caller;
+// one that threw before adding any adds none.
+TEST(Dispatcher, RowsAddedBeforeAnErrorReachTheCaller) {
+  for (bool added : {true, false}) {
+    DispatchRun r;
+    const EngineTable engines =
+        replacingEngine(standardEngines(), EngineKind::SinglePages, [added](EngineContext& context) -> EngineResult {
+          if (added) context.addedRows << testing::blankRow() << testing::blankRow();
+          throw std::runtime_error("disk gone");
+        });
+    EXPECT_FALSE(r.run(engines));
+    EXPECT_EQ(r.result.addedRows, added ? QList<FileListRow>(2, testing::blankRow()) : QList<FileListRow>());
+    EXPECT_EQ(r.dialogs->messages,
+              QStringList{QStringLiteral("貼り込みの途中でエラーが起きました。\ndisk gone")});
+  }
 }
 
 }  // namespace

@@ -72,8 +72,10 @@ struct EngineRun {
 
   // Runs engine over job; true when it imposed.
   bool run(const EngineFunction& engine) {
-    EngineContext context{job, layout, progress};
+    EngineContext context{job, layout, progress, {}};
     result = engine(context);
+    // The rows recorded in the context come first, as the dispatcher hands them on.
+    result.addedRows = context.addedRows + result.addedRows;
     return result.imposed;
   }
   // What the engine told: the dialogs it showed itself, then the refusal it

@@ -22,6 +22,7 @@
 #include "common/pictures.h"
 #include "app/startup.h"
 #include "common/startuptrace.h"
+#include "common/ui/popuplists.h"
 #include "common/ui/uifont.h"
 #include "mainwindow/mainwindow.h"
 #include "mainwindow/previewcanvas.h"
@@ -318,6 +319,37 @@ class MainWindowTest : public QObject {
     for (int i = 0; i < popup->count(); ++i) shown << popup->itemText(i);
     QCOMPARE(shown, rows);
     QCOMPARE(popup->currentIndex(), current);
+  }
+
+  // An open popup's list shows every row whole, however narrow the closed
+  // popup is: the style's own measure of each row (its text, the check
+  // column and the margins of a menu row) fits the list's width. The sizes
+  // popup follows its list.
+  void openPopupsShowWholeRows() {
+    window->open();  // the paper sizes in their popup
+    workspace->paperSizes().append(PaperSize{QStringLiteral("菊全判（四六判の倍・長辺基準）"), QStringLiteral("939"),
+                                             QStringLiteral("636")});
+    int rows = 0;
+    for (QComboBox* popup : c().centralWidget->findChildren<QComboBox*>()) {
+      popup->showPopup();
+      const QAbstractItemView* view = popup->view();
+      QVERIFY(view->isVisible());
+      for (int row = 0; row < popup->count(); ++row) {
+        QVERIFY2(popupRowWidth(popup, row) <= view->viewport()->width(),
+                 qPrintable(QStringLiteral("%1 row %2 \"%3\" needs %4, has %5")
+                                .arg(popup->objectName())
+                                .arg(row)
+                                .arg(popup->itemText(row))
+                                .arg(popupRowWidth(popup, row))
+                                .arg(view->viewport()->width())));
+        ++rows;
+      }
+      popup->hidePopup();
+    }
+    QVERIFY(rows > 20);
+    // The crop popup's longest row is wider than the closed popup.
+    const int crop = c().pdfCropPopup->findText(QStringLiteral("境界線ボックス（表示中のレイヤーのみ）"));
+    QVERIFY(popupRowWidth(c().pdfCropPopup, crop) > c().pdfCropPopup->width());
   }
 
   void tabPages() {

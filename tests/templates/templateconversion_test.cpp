@@ -7,7 +7,11 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <functional>
+#include <optional>
+#include <string>
+#include <vector>
 #include <set>
 
 #include "common/settingrules.h"
@@ -237,12 +241,12 @@ TEST(TemplateConversion, TemplatesComeBackAsTheyWereStored) {
        {{col::PageHeight, "", nullptr}, {col::Bleed, "", nullptr}, {col::MultiUpRows, "", nullptr},
         {col::PaperSizeName, "", nullptr}, {col::TwoUpGap, "", nullptr}, {47, "", nullptr}}},
       {"both bleed buttons on: the last", {{col::BleedOff, "1", "0"}, {col::BleedOn, "1", nullptr}}},
-      {"neither bleed button on: the group as it was",
-       {{col::BleedOff, "0", nullptr}, {col::BleedOn, "0", "1"}}},
+      {"neither bleed button on: none", {{col::BleedOff, "0", nullptr}, {col::BleedOn, "0", nullptr}}},
       {"two paste kinds on: the last",
        {{col::SinglePage, "1", "0"}, {col::ContactSheet, "1", "0"}, {col::SpreadPages, "1", nullptr}}},
-      {"no paste kind on: the group as it was",
-       {{col::SinglePage, "0", "1"}, {col::ContactSheet, "0", nullptr}, {col::SpreadPages, "0", nullptr}}},
+      {"no paste kind on: none",
+       {{col::SinglePage, "0", nullptr}, {col::ContactSheet, "0", nullptr}, {col::SpreadPages, "0", nullptr}}},
+      {"neither side on: none", {{col::MultiUpOneSided, "0", nullptr}, {col::MultiUpTwoSided, "0", nullptr}}},
       {"both sides on: the last", {{col::MultiUpOneSided, "1", "0"}, {col::MultiUpTwoSided, "1", nullptr}}},
       {"two fit buttons on stay on", {{col::FitCentre, "1", nullptr}, {col::FitProportional, "1", nullptr}}},
       {"every fit button on", {{col::FitCentre, "1", nullptr}, {col::FitFrame, "1", nullptr}}},
@@ -364,7 +368,8 @@ TEST(TemplateConversion, WhatATemplateDoesNotHoldComesFromTheCurrentSettings) {
 }
 
 // A template of an older file with fewer than 57 items: empty texts, flags
-// off (radio groups as they were), popup rows 0, and the output settings kept.
+// off (radio groups with no button on, the two-up sides on 両面), popup rows
+// 0, and the output settings kept.
 TEST(TemplateConversion, EmptyColumnsApplyAsEmptyTexts) {
   Template t;
   t.columns[col::Name] = QStringLiteral("old");
@@ -379,14 +384,62 @@ TEST(TemplateConversion, EmptyColumnsApplyAsEmptyTexts) {
   EXPECT_TRUE(s.paperSizeName.isEmpty());
   EXPECT_EQ(s.pdfCrop, PdfCrop::VisibleLayers);
   EXPECT_EQ(s.mode, Mode::Paste);
-  EXPECT_EQ(s.bleed, Bleed::Off);
-  EXPECT_EQ(s.pasteKind, PasteKind::Spreads);
-  EXPECT_EQ(s.multiUpSides, Sides::OneSided);
+  EXPECT_EQ(s.bleed, std::nullopt);
+  EXPECT_EQ(s.pasteKind, std::nullopt);
+  EXPECT_EQ(s.multiUpSides, std::nullopt);
   EXPECT_FALSE(s.fit);
   EXPECT_EQ(s.multiUpOrder, MultiUpOrder::None);
   EXPECT_EQ(s.twoUpSides, Sides::TwoSided);
   EXPECT_FALSE(s.exportPdf);
   EXPECT_EQ(s.outputSettings.presetName, QStringLiteral("[高品質印刷]"));
+}
+
+// The columns of a radio group, written in column order, each button on or
+// off by its flag: the group ends with the last button on, or with none when
+// every column is off, whatever the group held before.
+TEST(TemplateConversion, RadioGroupsEndAsTheirColumnsLeaveThem) {
+  struct Case {
+    std::vector<const char*> flags;
+    int on;  // index of the button on, -1 for none
+  };
+  const Case cases[] = {
+      {{"0", "0"}, -1}, {{"1", "0"}, 0}, {{"0", "1"}, 1}, {{"1", "1"}, 1}, {{"", "x"}, -1},
+      {{"0", "0", "0"}, -1}, {{"0", "1", "0"}, 1}, {{"1", "0", "1"}, 2},
+  };
+  const auto pick = [](const auto& value, const auto& choices) {
+    for (size_t i = 0; i < choices.size(); ++i) {
+      if (value == choices[i]) return int(i);
+    }
+    return -1;
+  };
+  for (const Case& c : cases) {
+    for (int before = 0; before < int(c.flags.size()); ++before) {
+      Template t = sampleTemplate();
+      JobSettings current;
+      const std::string where = std::to_string(c.flags.size()) + " buttons, " + std::to_string(c.on) + " on, " +
+                                std::to_string(before) + " before";
+      if (c.flags.size() == 2) {
+        const std::array<int, 2> bleed{col::BleedOff, col::BleedOn};
+        const std::array<int, 2> sides{col::MultiUpOneSided, col::MultiUpTwoSided};
+        for (size_t k = 0; k < 2; ++k) {
+          t.columns[size_t(bleed[k])] = QString::fromUtf8(c.flags[k]);
+          t.columns[size_t(sides[k])] = QString::fromUtf8(c.flags[k]);
+        }
+        current.bleed = before == 0 ? Bleed::Off : Bleed::On;
+        current.multiUpSides = before == 0 ? Sides::OneSided : Sides::TwoSided;
+        const JobSettings s = jobSettingsFromTemplate(t, current);
+        EXPECT_EQ(pick(s.bleed, std::array<std::optional<Bleed>, 2>{Bleed::Off, Bleed::On}), c.on) << where;
+        EXPECT_EQ(pick(s.multiUpSides, std::array<std::optional<Sides>, 2>{Sides::OneSided, Sides::TwoSided}), c.on)
+            << where;
+      } else {
+        for (size_t k = 0; k < 3; ++k) t.columns[size_t(col::SinglePage) + k] = QString::fromUtf8(c.flags[k]);
+        const std::array<std::optional<PasteKind>, 3> kinds{PasteKind::SinglePage, PasteKind::ContactSheet,
+                                                            PasteKind::Spreads};
+        current.pasteKind = kinds[size_t(before)];
+        EXPECT_EQ(pick(jobSettingsFromTemplate(t, current).pasteKind, kinds), c.on) << where;
+      }
+    }
+  }
 }
 
 // Fit flags -> whether the scale and offset fields apply.

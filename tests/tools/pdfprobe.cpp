@@ -33,7 +33,13 @@ using namespace plakato::testing;
 namespace {
 
 int usage() {
-  std::fprintf(stderr, "usage: plakato_pdfprobe numbered|pages|size|identify|standin-export ...\n");
+  std::fprintf(stderr,
+               "usage: plakato_pdfprobe numbered <path> <pages> <first number> <trim width mm> <trim height mm>\n"
+               "       plakato_pdfprobe pages <pdf>\n"
+               "       plakato_pdfprobe size <pdf> <page>\n"
+               "       plakato_pdfprobe identify <pdf> <page> <page count> <left mm> <top mm> <width mm> "
+               "<height mm>\n"
+               "       plakato_pdfprobe standin-export <document> <preset> <pdf>\n");
   return 2;
 }
 

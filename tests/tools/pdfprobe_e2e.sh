@@ -1,7 +1,8 @@
 #!/bin/sh
 # The PDF probe the scripted checks rely on: a PDF it cannot look at (locked
 # with a password, not a PDF, a page it does not have) is reported on
-# standard error with status 1, never a crash; a good PDF still answers.
+# standard error with status 1, never a crash; a good PDF still answers; a
+# command line it does not understand gets its usage and status 2.
 set -eu
 program=$1
 . "$(dirname "$0")/../support/endtoend.sh"
@@ -33,4 +34,17 @@ check 'locked with a password' identify "$work/locked.pdf" 1 2 0 0 10 10
 check 'not a PDF file' pages "$work/text.pdf"
 check 'has no page 3' size "$work/good.pdf" 3
 check 'has no page 0' identify "$work/good.pdf" 0 2 0 0 10 10
-echo "PDF probe: what it cannot look at is reported with status 1"
+
+# Without arguments, or with a command it does not know: its usage, naming
+# every command, and status 2.
+for args in "" "measure $work/good.pdf"; do
+  status=0
+  # shellcheck disable=SC2086
+  "$probe" $args >"$work/out" 2>"$work/err" || status=$?
+  [ "$status" -eq 2 ] || fail "'$args' ended with status $status, not 2"
+  for command in numbered pages size identify standin-export; do
+    grep -q "^ *\(usage: \)\?plakato_pdfprobe $command " "$work/err" ||
+      fail "the usage does not name $command: $(cat "$work/err")"
+  done
+done
+echo "PDF probe: what it cannot look at is reported with status 1, a wrong command line with its usage"

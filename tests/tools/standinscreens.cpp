@@ -1,14 +1,17 @@
 // Shows the stand-in's document window with a document imposed by the
 // program's own engine, for the screenshots (scripts/screenshot.sh):
 //
-//   plakato_standinscreens booklet|multiup <work folder>
+//   plakato_standinscreens booklet|multiup|failure <work folder>
 //
 // booklet: an eight-page saddle-stitched booklet of A5 pages (four spreads);
 // multiup: sixteen 91 × 55 mm cards, four rows of two on each of two sheets,
-// running along the rows, with the frames outlined.
+// running along the rows, with the frames outlined;
+// failure: the booklet, and the window's PDF書出し… to a folder that does not
+// exist: its failure message on screen, with Qt's texts in Japanese as the
+// program has them.
 //
-// It writes "ready" once the window shows the document and then runs until
-// it is ended.
+// It writes "ready" once the window shows the document (and, for failure,
+// the message is about to open) and then runs until it is ended.
 
 #include <QApplication>
 #include <QCheckBox>
@@ -16,7 +19,9 @@
 #include <QTimer>
 #include <cstdio>
 
+#include "app/qttranslations.h"
 #include "app/startup.h"
+#include "app/widgetdialogs.h"
 #include "engines/dispatcher.h"
 #include "indesign/layoutapplication.h"
 #include "indesign/layoutsession.h"
@@ -63,17 +68,30 @@ Sample multiUp() {
   return s;
 }
 
+// The dialogs on screen, but the export's save dialog answers a path in a
+// folder that does not exist.
+class UnwritableExportDialogs : public WidgetDialogs {
+ public:
+  explicit UnwritableExportDialogs(QString path) : path_(std::move(path)) {}
+  std::optional<QString> saveFile(const SaveFileRequest&) override { return path_; }
+
+ private:
+  QString path_;
+};
+
 }  // namespace
 
 int main(int argc, char** argv) {
   QApplication application(argc, argv);
   const QStringList args = QApplication::arguments().mid(1);
-  if (args.size() != 2 || (args[0] != QLatin1String("booklet") && args[0] != QLatin1String("multiup"))) {
-    std::fprintf(stderr, "usage: plakato_standinscreens booklet|multiup <work folder>\n");
+  const QStringList kinds{QStringLiteral("booklet"), QStringLiteral("multiup"), QStringLiteral("failure")};
+  if (args.size() != 2 || !kinds.contains(args[0])) {
+    std::fprintf(stderr, "usage: plakato_standinscreens booklet|multiup|failure <work folder>\n");
     return 2;
   }
   applyApplicationLook();
-  const Sample sample = args[0] == QLatin1String("booklet") ? booklet() : multiUp();
+  const bool failure = args[0] == QLatin1String("failure");
+  const Sample sample = args[0] == QLatin1String("multiup") ? multiUp() : booklet();
   const QDir work(args[1]);
   const QString source = work.filePath(args[0] + QStringLiteral(".pdf"));
   NumberedPdfOptions options;
@@ -104,9 +122,18 @@ int main(int argc, char** argv) {
   }
   window.show();
   window.refresh();
-  QTimer::singleShot(0, [] {
+  UnwritableExportDialogs onScreen(work.filePath(QStringLiteral("no such folder/booklet.pdf")));
+  if (failure) {
+    QCoreApplication::setApplicationName(QStringLiteral("Plakato"));
+    installQtTranslations();
+    setDialogs(&onScreen);
+  }
+  QTimer::singleShot(0, [&window, failure] {
     std::printf("ready\n");
     std::fflush(stdout);
+    if (failure) window.exportActiveDocument();
   });
-  return QApplication::exec();
+  const int status = QApplication::exec();
+  setDialogs(nullptr);
+  return status;
 }

@@ -12,6 +12,7 @@
 #include <utility>
 
 #include "common/dialogs.h"
+#include "common/ui/windowplacement.h"
 #include "indesign/layoutscripts.h"
 #include "run/outputname.h"
 #include "run/outputsettingscheck.h"
@@ -292,7 +293,11 @@ OutputSettingsSheet* OutputSettingsSheet::showSheet(QWidget* mainWindow,
                                                     std::optional<QString> firstFileName,
                                                     LayoutScripts& layout) {
   OutputSettingsSheet* sheet = liveSheet(mainWindow);
-  if (!sheet) sheet = new OutputSettingsSheet(mainWindow, current, std::move(firstFileName), layout);
+  if (!sheet) {
+    sheet = new OutputSettingsSheet(mainWindow, current, std::move(firstFileName), layout);
+    // Over the main window, with or without a window manager.
+    placeOver(sheet, mainWindow);
+  }
   sheet->show();
   sheet->raise();
   sheet->activateWindow();

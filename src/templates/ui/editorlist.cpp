@@ -81,6 +81,10 @@ int EditorList::selectedRow() const {
   return rows.isEmpty() ? -1 : rows.first().row();
 }
 
+void EditorList::selectNone() {
+  if (QItemSelectionModel* selection = selectionModel()) selection->clear();
+}
+
 bool EditorList::edit(const QModelIndex& index, EditTrigger trigger, QEvent* event) {
   const bool started = QTreeView::edit(index, trigger, event);
   if (started && state() == EditingState) editing_ = index;

@@ -37,6 +37,9 @@ class EditorList : public QTreeView {
   QModelIndex cellBeingEdited() const { return editing_; }
   // The row of the selected row; -1 with none.
   int selectedRow() const;
+  // Leaves no row selected and none current: after a row is deleted, no
+  // other row stands ready for the next delete.
+  void selectNone();
 
  signals:
   // An in-place edit of the cell at index has ended, its text stored or

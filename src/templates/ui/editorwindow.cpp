@@ -3,6 +3,7 @@
 #include <QCloseEvent>
 
 #include "common/ui/uifont.h"
+#include "common/ui/windowplacement.h"
 
 namespace plakato {
 
@@ -21,7 +22,7 @@ bool EditorWindow::bringToFrontIfShown() {
 
 void EditorWindow::showInFront() {
   if (!placed_) {
-    if (const QWidget* over = parentWidget()) move(over->geometry().center() - rect().center());
+    placeOver(this, parentWidget());
     placed_ = true;
   }
   show();

@@ -54,6 +54,7 @@ void SizeListEditor::addSize() {
 void SizeListEditor::removeSelectedSize() {
   ui_->sizeList->commitOpenEdit();
   sizes_.remove(ui_->sizeList->selectedRow());
+  ui_->sizeList->selectNone();
 }
 
 void SizeListEditor::done() {

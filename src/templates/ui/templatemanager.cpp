@@ -57,6 +57,7 @@ void TemplateManager::registerJob() {
 void TemplateManager::removeSelectedTemplate() {
   ui_->templateList->commitOpenEdit();
   templates_.remove(ui_->templateList->selectedRow());
+  ui_->templateList->selectNone();
 }
 
 void TemplateManager::applySelectedTemplate() {

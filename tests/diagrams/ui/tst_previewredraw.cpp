@@ -161,6 +161,62 @@ class PreviewRedrawTest : public QObject {
     QCOMPARE(c().sheetTotalLabel->text(), QStringLiteral("Total : 8"));
   }
 
+  // ページ順 hides the sheet label; another tab or the file preview shows it
+  // again, with its sheet or the page's size; ページ順 hides it once more.
+  void sheetLabelComesBackAfterPageOrder() {
+    plakato::testing::FixtureDir dir;
+    const QString path = dir.path(QStringLiteral("three.pdf"));
+    plakato::testing::writeNumberedPdf(path, 3);
+    window->addDocument(path);
+    c().modeTabs->setCurrentIndex(1);
+    c().bookletKindPopup->setCurrentIndex(3);  // ページ順
+    QVERIFY(!c().sheetLabel->isVisible());
+    for (const int tab : {2, 3}) {
+      c().modeTabs->setCurrentIndex(tab);
+      QVERIFY2(c().sheetLabel->isVisible(), qPrintable(QString::number(tab)));
+      QCOMPARE(c().sheetLabel->text(), QStringLiteral("Spread : 1"));
+    }
+    c().modeTabs->setCurrentIndex(1);
+    QVERIFY(!c().sheetLabel->isVisible());
+    QVERIFY(!c().nextSheetButton->isVisible());
+    // The file preview on the ページ順 tab: the page's size shows.
+    c().filePreviewCheck->setChecked(true);
+    window->selectOnlyFileListRow(1);
+    QVERIFY(c().sheetLabel->isVisible());
+    QCOMPARE(c().sheetLabel->text(), QStringLiteral("サイズ : 幅 : 111.8mm 縦 : 161.9mm"));
+    c().filePreviewCheck->setChecked(false);
+    QVERIFY(!c().sheetLabel->isVisible());
+    QVERIFY(!c().nextSheetButton->isVisible());
+    // From a tab that pages back to ページ順: no page buttons either.
+    c().modeTabs->setCurrentIndex(2);
+    QVERIFY(c().nextSheetButton->isVisible());
+    c().modeTabs->setCurrentIndex(1);
+    QVERIFY(!c().nextSheetButton->isVisible());
+    QVERIFY(!c().sheetLabel->isVisible());
+  }
+
+  // With the file preview on, the document size on 2面付 and 多丁付 follows
+  // every change of the paper size.
+  void sizeLabelsFollowThePaperInFilePreview() {
+    addRows(4);
+    c().modeTabs->setCurrentIndex(3);
+    c().filePreviewCheck->setChecked(true);
+    const struct {
+      const char* size;
+      const char* twoUp;
+    } sizes[] = {{"A4", "縦：297mm 横：420mm"}, {"B4", "縦：364mm 横：514mm"}, {"A3", "縦：420mm 横：594mm"}};
+    for (const auto& s : sizes) {
+      c().paperSizePopup->setCurrentIndex(c().paperSizePopup->findText(QString::fromUtf8(s.size)));
+      QCOMPARE(c().twoUpSizeLabel->text(), QString::fromUtf8(s.twoUp));
+    }
+    confirm(c().widthField, QStringLiteral("200"));
+    QCOMPARE(c().twoUpSizeLabel->text(), QStringLiteral("縦：420mm 横：400mm"));
+    c().modeTabs->setCurrentIndex(2);
+    confirm(c().multiUpRowsField, QStringLiteral("2"));
+    QCOMPARE(c().multiUpSizeLabel->text(), QStringLiteral("縦：840mm 横：200mm"));
+    QVERIFY(messages().isEmpty());
+  }
+
   void pagingStaysWithinTheSheets() {
     addRows(24);
     c().modeTabs->setCurrentIndex(2);

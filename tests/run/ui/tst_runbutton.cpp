@@ -8,8 +8,11 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QTabWidget>
 #include <QTreeView>
 #include <QtTest>
+#include <functional>
+#include <stdexcept>
 
 #include "engines/dispatcher.h"
 #include "engines/ui/imposerun.h"
@@ -202,6 +205,42 @@ class RunButtonTest : public QObject {
         QCOMPARE(w.layout.operations(), QStringList{"activateSelf"});
         QCOMPARE(w.dialogs->messages, QStringList{"貼り込みは失敗しました。"});
       }
+    }
+  }
+
+  // The blank pages the operator agreed to stay in the list however the run
+  // then fails: the document refused, a page refused, or an error thrown in
+  // the middle of the placements.
+  void blankPagesAgreedToStayWhenTheRunFails() {
+    struct Case {
+      const char* name;
+      std::function<void(RecordingLayout&)> fail;
+      QString message;
+    };
+    const Case cases[] = {
+        {"the document refused", [](RecordingLayout& l) { l.failOn("makeSpreadDocument"); }, "貼り込みは失敗しました。"},
+        {"a placement refused", [](RecordingLayout& l) { l.failOn("placePage", 3); }, "貼り込みは失敗しました。"},
+        {"an error thrown",
+         [](RecordingLayout& l) {
+           l.beforeAnswer = [](const RecordedCall& call) {
+             if (call.operation == "placePage") throw std::runtime_error("out of memory");
+           };
+         },
+         "貼り込みの途中でエラーが起きました。\nout of memory"},
+    };
+    for (const Case& c : cases) {
+      RunWindow w;
+      w.addRows(5);
+      w.c().modeTabs->setCurrentIndex(1);
+      c.fail(w.layout);
+      w.dialogs->yesNoAnswers.enqueue(true);
+      w.c().runButton->click();
+      const QList<FileListRow> rows = w.workspace.files().rows();
+      QVERIFY2(rows.size() == 8, c.name);
+      for (int i = 5; i < 8; ++i) QVERIFY2(rows[i].isBlank() && rows[i].number == QString::number(i + 1), c.name);
+      QCOMPARE(w.c().fileList->selectionModel()->selectedRows().first().row(), 7);
+      QCOMPARE(w.dialogs->messages.last(), QStringLiteral("貼り込みは失敗しました。"));
+      QVERIFY2(w.dialogs->messages.contains(c.message), c.name);
     }
   }
 

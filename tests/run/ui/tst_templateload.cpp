@@ -13,6 +13,7 @@
 #include <QTabWidget>
 #include <QToolButton>
 #include <QtTest>
+#include <vector>
 
 #include "run/ui/outputsettingssheet.h"
 #include "run/ui/runwindow.h"
@@ -354,14 +355,60 @@ class TemplateLoadTest : public QObject {
     Template none = sampleTemplate();
     for (int k = col::SinglePage; k <= col::SpreadPages; ++k) none.columns[size_t(k)] = QStringLiteral("0");
     loadTemplate(w.workspace, none, w.window.get());
-    QVERIFY(w.c().contactSheetButton->isChecked());  // the group keeps the button that was on
+    // The group shows no choice; the enabling stays as it was.
+    for (QRadioButton* button : {w.c().singlePageButton, w.c().contactSheetButton, w.c().spreadPagesButton}) {
+      QVERIFY(!button->isChecked());
+    }
+    QVERIFY(w.workspace.settings().pasteKind == std::nullopt);
     QVERIFY(w.c().contactRowsField->isEnabled());
     QVERIFY(!w.c().spreadBindingPopup->isEnabled());
   }
 
+  // Radio groups whose columns are all off show no choice, and a run of such
+  // a job runs no engine and fails: nothing reaches the layout application.
+  // A click on a button of such a group chooses it again.
+  void groupsWithNoButtonOnRunNothing() {
+    struct Case {
+      const char* name;
+      int mode;
+      std::vector<int> columns;
+    };
+    const Case cases[] = {
+        {"paste kinds", 0, {col::SinglePage, col::ContactSheet, col::SpreadPages}},
+        {"multi-up sides", 2, {col::MultiUpOneSided, col::MultiUpTwoSided}},
+    };
+    for (const Case& c : cases) {
+      LoadWindow w;
+      w.addRows(4);
+      Template t = sampleTemplate();
+      t.columns[col::ModeTab] = QString::number(c.mode);
+      t.columns[col::ExportPdf] = QStringLiteral("0");
+      t.columns[col::FlowVertical] = QStringLiteral("1");
+      for (int column : c.columns) t.columns[size_t(column)] = QStringLiteral("0");
+      loadTemplate(w.workspace, t, w.window.get());
+      const QList<QRadioButton*> group =
+          c.mode == 0 ? QList<QRadioButton*>{w.c().singlePageButton, w.c().contactSheetButton, w.c().spreadPagesButton}
+                      : QList<QRadioButton*>{w.c().multiUpOneSidedButton, w.c().multiUpTwoSidedButton};
+      for (QRadioButton* button : group) QVERIFY2(!button->isChecked(), c.name);
+
+      w.c().runButton->click();
+      QVERIFY2(w.layout.operations().filter(QStringLiteral("Document")).isEmpty(), c.name);
+      QCOMPARE(w.layout.count("placePage"), 0);
+      QCOMPARE(w.dialogs->messages, QStringList{"貼り込みは失敗しました。"});
+
+      group.last()->click();
+      QVERIFY2(group.last()->isChecked(), c.name);
+      const JobSettings& s = w.workspace.settings();
+      QVERIFY2(c.mode == 0 ? s.pasteKind == PasteKind::Spreads : s.multiUpSides == Sides::TwoSided, c.name);
+      group.first()->click();
+      QVERIFY2(!group.last()->isChecked(), c.name);
+      QVERIFY2(c.mode == 0 ? s.pasteKind == PasteKind::SinglePage : s.multiUpSides == Sides::OneSided, c.name);
+    }
+  }
+
   // Odd templates: two fit buttons on stay on (the first decides the
-  // fields); a radio group with two buttons on ends with the last, with none
-  // on as it was; the workspace holds what the window shows.
+  // fields); a radio group with two buttons on ends with the last, one with
+  // none on shows none; the workspace holds what the window shows.
   void oddStatesShowAsLoaded() {
     LoadWindow w;
     Template t = sampleTemplate();
@@ -381,13 +428,15 @@ class TemplateLoadTest : public QObject {
     QVERIFY(!c.offsetVerticalField->isEnabled());
     QVERIFY(!c.bleedOffButton->isChecked());
     QVERIFY(c.bleedOnButton->isChecked());
-    QVERIFY(c.singlePageButton->isChecked());  // the design's, as it was
+    for (QRadioButton* button : {c.singlePageButton, c.contactSheetButton, c.spreadPagesButton}) {
+      QVERIFY(!button->isChecked());
+    }
     QVERIFY(!c.multiUpOneSidedButton->isChecked());
     QVERIFY(c.multiUpTwoSidedButton->isChecked());
     const JobSettings& s = w.workspace.settings();
     QVERIFY(s.fit == (FitButton::Centre | FitButton::Proportional));
     QVERIFY(s.bleed == Bleed::On);
-    QVERIFY(s.pasteKind == PasteKind::SinglePage);
+    QVERIFY(s.pasteKind == std::nullopt);
     QVERIFY(s.multiUpSides == Sides::TwoSided);
     const JobSettings shown = settingsShownBy(w.window.get(), s);
     QVERIFY2(shown == s, qPrintable(settingsDifference(shown, s)));

@@ -114,6 +114,13 @@ inline void typeAndReturn(QLineEdit* editor, const QString& text) {
   QCoreApplication::processEvents();
 }
 
+// Clicks the row's first cell, as the operator chooses a row.
+inline void clickRow(EditorList* list, int row) {
+  const QModelIndex index = list->model()->index(row, 0);
+  list->scrollTo(index);
+  QTest::mouseClick(list->viewport(), Qt::LeftButton, Qt::NoModifier, list->visualRect(index).center());
+}
+
 inline void selectRow(EditorList* list, int row) {
   list->selectionModel()->select(list->model()->index(row, 0),
                                  QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);

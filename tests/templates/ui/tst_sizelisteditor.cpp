@@ -233,10 +233,15 @@ class SizeListEditorTest : public QObject {
     editor.sizeList()->clearSelection();
     editor.removeButton()->click();  // nothing selected: nothing happens
     QCOMPARE(editor.sizes().count(), 3);
-    selectRow(editor.sizeList(), 1);
+    // A row chosen by a click goes; no other row is selected afterwards, so
+    // a second press deletes nothing.
+    clickRow(editor.sizeList(), 1);
+    QCOMPARE(editor.sizeList()->selectedRow(), 1);
     editor.removeButton()->click();
     QCOMPARE(editorRows(editor), (QStringList{"A4 297 210 *", "四六 188 127 *"}));
-    QCOMPARE(editor.sizeList()->selectedRow(), -1);  // no other row is selected
+    QCOMPARE(editor.sizeList()->selectedRow(), -1);
+    editor.removeButton()->click();
+    QCOMPARE(editor.sizes().count(), 2);
     selectRow(editor.sizeList(), 0);
     editor.removeButton()->click();
     selectRow(editor.sizeList(), 0);

@@ -314,10 +314,15 @@ class TemplateManagerTest : public QObject {
     QVERIFY(dragRow(manager.templateList(), 0, -1));
     QCOMPARE(manager.templates().templates(),
              (QList<Template>{numberedTemplate("b"), numberedTemplate("c"), numberedTemplate("a")}));
-    selectRow(manager.templateList(), 1);
+    // A row chosen by a click goes; no other row is selected afterwards, so
+    // a second press deletes nothing.
+    clickRow(manager.templateList(), 1);
+    QCOMPARE(manager.templateList()->selectedRow(), 1);
     manager.removeButton()->click();
     QCOMPARE(names(manager.templates()), (QStringList{"b", "a"}));
     QCOMPARE(manager.templateList()->selectedRow(), -1);
+    manager.removeButton()->click();
+    QCOMPARE(names(manager.templates()), (QStringList{"b", "a"}));
     manager.closeButton()->click();
     QCOMPARE(w.workspace.templates().templates(), (QList<Template>{numberedTemplate("b"), numberedTemplate("a")}));
     // Deleting the last one leaves an empty list, which is handed back too.

@@ -1,0 +1,25 @@
+#pragma once
+// Runs a test's action on a modal dialog once the code under test has opened
+// it (the dialog's exec() keeps the test waiting until the action closes it).
+
+#include <QApplication>
+#include <QTimer>
+#include <QtTest>
+#include <functional>
+
+namespace plakato::testing {
+
+template <typename Dialog>
+void whenShown(std::function<void(Dialog*)> action) {
+  QTimer::singleShot(0, [action] {
+    Dialog* dialog = nullptr;
+    for (int i = 0; i < 200 && !dialog; ++i) {
+      dialog = qobject_cast<Dialog*>(QApplication::activeModalWidget());
+      if (!dialog) QTest::qWait(10);
+    }
+    QVERIFY(dialog);
+    action(dialog);
+  });
+}
+
+}  // namespace plakato::testing
