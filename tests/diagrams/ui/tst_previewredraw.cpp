@@ -198,22 +198,29 @@ class PreviewRedrawTest : public QObject {
   // With the file preview on, the document size on 2面付 and 多丁付 follows
   // every change of the paper size.
   void sizeLabelsFollowThePaperInFilePreview() {
+    window->open();  // the size popup shows the built-in sizes
     addRows(4);
     c().modeTabs->setCurrentIndex(3);
     c().filePreviewCheck->setChecked(true);
     const struct {
       const char* size;
       const char* twoUp;
-    } sizes[] = {{"A4", "縦：297mm 横：420mm"}, {"B4", "縦：364mm 横：514mm"}, {"A3", "縦：420mm 横：594mm"}};
+    } sizes[] = {{"A4", "縦：297mm 横：426mm"}, {"B4", "縦：364mm 横：520mm"}, {"A3", "縦：420mm 横：600mm"}};
     for (const auto& s : sizes) {
       c().paperSizePopup->setCurrentIndex(c().paperSizePopup->findText(QString::fromUtf8(s.size)));
       QCOMPARE(c().twoUpSizeLabel->text(), QString::fromUtf8(s.twoUp));
     }
     confirm(c().widthField, QStringLiteral("200"));
-    QCOMPARE(c().twoUpSizeLabel->text(), QStringLiteral("縦：420mm 横：400mm"));
+    QCOMPARE(c().twoUpSizeLabel->text(), QStringLiteral("縦：420mm 横：406mm"));
     c().modeTabs->setCurrentIndex(2);
     confirm(c().multiUpRowsField, QStringLiteral("2"));
-    QCOMPARE(c().multiUpSizeLabel->text(), QStringLiteral("縦：840mm 横：200mm"));
+    QCOMPARE(c().multiUpSizeLabel->text(), QStringLiteral("縦：846mm 横：200mm"));
+    // The figures are the diagram's own.
+    const QString withFilePreview[] = {c().multiUpSizeLabel->text(), c().twoUpSizeLabel->text()};
+    c().filePreviewCheck->setChecked(false);
+    QCOMPARE(c().multiUpSizeLabel->text(), withFilePreview[0]);
+    c().modeTabs->setCurrentIndex(3);
+    QCOMPARE(c().twoUpSizeLabel->text(), withFilePreview[1]);
     QVERIFY(messages().isEmpty());
   }
 
