@@ -28,6 +28,15 @@ std::optional<SourceKind> sourceKindForPath(const QString& path) {
 
 bool isLayoutDocumentPath(const QString& path) { return fileExtensionOf(path) == u"indd"; }
 
+bool Document::holdsPlacedWork() const {
+  for (const Spread& spread : spreads) {
+    for (const Frame& frame : spread.frames) {
+      if (frame.graphic || !frame.text.contents.isEmpty()) return true;
+    }
+  }
+  return false;
+}
+
 // ---------------------------------------------------------------------------
 // Document
 

@@ -150,6 +150,11 @@ class Document {
   // A digest of the document as it was last saved or opened (documentfile.h);
   // empty while it has never been. Tells whether it has unsaved changes.
   QByteArray savedDigest;
+  // The same digest as the document was last exported as PDF; empty while it
+  // never was. A document exported as it is now holds nothing the PDF lacks.
+  QByteArray exportedDigest;
+  // True when a frame holds a placed graphic or caption text.
+  bool holdsPlacedWork() const;
   DocumentPreferences preferences;
   MarginPreferences masterMargins;        // margins of the pages of master spread 1
   RulerOrigin rulerOrigin = RulerOrigin::Spread;
