@@ -58,6 +58,12 @@ struct Program {
     flushDeletes();
   }
 
+  // The launch timer runs out now (the unattended run, when the preferences
+  // ask for it).
+  void fireLaunchTimer() {
+    app->mainWindow()->launchTimer()->stop();
+    emit app->mainWindow()->launchTimerFired();
+  }
   // An untitled document of one page, as a run leaves it; with placed, a
   // PDF page placed on it.
   void makeDocument(bool placed = false) {

@@ -150,8 +150,7 @@ class QuitDocumentsTest : public QObject {
     program.app->setPreferences(StartupPreferences{"1", QStringLiteral("朝刊"), "1"});
     program.dialogs->messages.clear();
     QSignalSpy closed(program.app->mainWindow(), &MainWindow::closed);
-    program.app->mainWindow()->launchTimer()->stop();
-    emit program.app->mainWindow()->launchTimerFired();
+    program.fireLaunchTimer();
 
     QCOMPARE(closed.count(), 1);
     QVERIFY(program.dialogs->buttonDialogs.isEmpty());
@@ -200,8 +199,7 @@ class QuitDocumentsTest : public QObject {
     if (!sourceThere) QVERIFY(QFile::remove(dir.path("a.pdf")));
     program.dialogs->messages.clear();
     QSignalSpy closed(program.app->mainWindow(), &MainWindow::closed);
-    program.app->mainWindow()->launchTimer()->stop();
-    emit program.app->mainWindow()->launchTimerFired();
+    program.fireLaunchTimer();
     QCOMPARE(closed.count(), 1);
 
     const QStringList shown = program.dialogs->messages;

@@ -131,8 +131,7 @@ class RunFailuresTest : public QObject {
     program.dialogs->messages.clear();
     if (unattended) {
       program.app->setPreferences(StartupPreferences{"1", QStringLiteral("朝刊"), "0"});
-      program.app->mainWindow()->launchTimer()->stop();
-      emit program.app->mainWindow()->launchTimerFired();
+      program.fireLaunchTimer();
     } else {
       prepareWindowRun(program, output);
       pressRun(program);
@@ -160,8 +159,7 @@ class RunFailuresTest : public QObject {
     program.app->setPreferences(StartupPreferences{"1", QStringLiteral("どこにもない"), "1"});
     program.dialogs->messages.clear();
     QSignalSpy closed(program.app->mainWindow(), &MainWindow::closed);
-    program.app->mainWindow()->launchTimer()->stop();
-    emit program.app->mainWindow()->launchTimerFired();
+    program.fireLaunchTimer();
     QCOMPARE(program.dialogs->messages,
              QStringList{"テンプレートが見つかりませんでしたので実行できません。\n設定を見直してください。"});
     QCOMPARE(closed.count(), person ? 0 : 1);

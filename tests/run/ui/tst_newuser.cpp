@@ -30,6 +30,18 @@
 using namespace plakato;
 using namespace plakato::testing;
 
+namespace {
+
+// A numbered PDF of A4 pages.
+void writeA4Pdf(const QString& path, int pages) {
+  NumberedPdfOptions a4;
+  a4.trimWidthMm = 210;
+  a4.trimHeightMm = 297;
+  writeNumberedPdf(path, pages, a4);
+}
+
+}  // namespace
+
 class NewUserTest : public QObject {
   Q_OBJECT
 
@@ -46,10 +58,7 @@ class NewUserTest : public QObject {
     IsolatedSettings settings;
     ScopedDialogs dialogs;
     FixtureDir dir;
-    NumberedPdfOptions a4;
-    a4.trimWidthMm = 210;
-    a4.trimHeightMm = 297;
-    writeNumberedPdf(dir.path("brochure.pdf"), 3, a4);
+    writeA4Pdf(dir.path("brochure.pdf"), 3);
     QVERIFY(QDir().mkpath(dir.path("pdf")));
     QVERIFY(QDir().mkpath(dir.path("indd")));
 
@@ -125,10 +134,7 @@ class NewUserTest : public QObject {
     IsolatedSettings settings;
     ScopedDialogs dialogs;
     FixtureDir dir;
-    NumberedPdfOptions a4;
-    a4.trimWidthMm = 210;
-    a4.trimHeightMm = 297;
-    writeNumberedPdf(dir.path("x.tif"), 4, a4);
+    writeA4Pdf(dir.path("x.tif"), 4);
     QVERIFY(QDir().mkpath(dir.path("pdf")));
     auto app = startApplication({}, session);
     MainWindow* window = app->mainWindow();
