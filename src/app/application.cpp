@@ -194,9 +194,12 @@ bool Application::confirmQuit() {
   const QList<const standin::Document*> unsaved = standin::unsavedDocuments(*layoutDocuments_);
   if (unsaved.isEmpty()) return true;
   if (quitsWithoutPerson_ > 0 || nonInteractive()) {
+    // Nobody to ask: only work that exists nowhere else is kept.
     keepDocumentsAtQuit_ = true;
+    keepChoice_ = standin::KeepChoice::WorkFoundNowhereElse;
     return true;
   }
+  keepChoice_ = standin::KeepChoice::Every;
   QStringList names;
   for (const standin::Document* document : unsaved) names << QStringLiteral("「%1」").arg(document->name);
   ButtonDialog question;
@@ -226,7 +229,7 @@ void Application::keepLayoutDocuments() {
   if (!layoutDocuments_ || !keepDocumentsAtQuit_) return;
   traceStartupStep(QStringLiteral("application close: unsaved documents"));
   const standin::KeepReport report =
-      standin::keepUnsavedDocuments(*layoutDocuments_, standin::keptDocumentsFolder());
+      standin::keepUnsavedDocuments(*layoutDocuments_, standin::keptDocumentsFolder(), keepChoice_);
   const QString message = standin::keptDocumentsMessage(report);
   if (!message.isEmpty()) {
     dialogs().message(message, report.failures.isEmpty() ? DialogIcon::Note : DialogIcon::Caution);

@@ -9,6 +9,7 @@
 #include <functional>
 #include <memory>
 
+#include "standin/document/keptdocuments.h"
 #include "common/jobsettings.h"
 
 namespace plakato {
@@ -72,10 +73,12 @@ class Application : public QObject {
 
   // Asked when the main window is about to close: true when the program may
   // quit. With unsaved documents in the stand-in, a person is asked whether
-  // to save them (save, the default, keeps them as close() says; don't save;
-  // cancel, which keeps the program running); without a person (the
-  // unattended run's quit, SIGTERM, PLAKATO_NONINTERACTIVE=1) they are kept
-  // without a question.
+  // to save them (save, the default, keeps them all as close() says; don't
+  // save; cancel, which keeps the program running); without a person (the
+  // unattended run's quit, SIGTERM, PLAKATO_NONINTERACTIVE=1) nothing is
+  // asked and only those whose work exists nowhere else are kept (something
+  // placed, not exported as it is: standin/document/keptdocuments.h); the
+  // message of close() names the others.
   bool confirmQuit();
   // Closes the main window for a quit that no person asked for (SIGTERM).
   void quitWithoutPerson();
@@ -156,6 +159,7 @@ class Application : public QObject {
   std::unique_ptr<standin::PdfExporter> layoutExporter_;
   QPointer<DocumentWindow> documentWindow_;
   bool keepDocumentsAtQuit_ = true;  // false once the operator said "don't save"
+  standin::KeepChoice keepChoice_ = standin::KeepChoice::Every;
   int quitsWithoutPerson_ = 0;       // > 0 while a quit would find nobody to ask
 };
 

@@ -20,6 +20,7 @@
 #include "common/ui/uifont.h"
 #include "indesign/layoutsession.h"
 #include "mainwindow/mainwindow.h"
+#include "run/ui/windowruncontrol.h"
 #include "standin/runnerchoice.h"
 #include "standin/script/standinrunner.h"
 #include "update/ui/updatewindow.h"
@@ -121,8 +122,12 @@ int runApplication(int argc, char** argv) {
 
   app = startApplication(documents, session);
   Application* application = app.get();
-  // Closing the main window quits the program.
-  QObject::connect(application->mainWindow(), &MainWindow::closed, &qtApplication, [] { QCoreApplication::exit(0); });
+  // Closing the main window quits the program: with status 1 when the
+  // unattended run closed it because its run could not start.
+  QObject::connect(application->mainWindow(), &MainWindow::closed, &qtApplication, [application] {
+    WindowRunControl* control = application->runControl();
+    QCoreApplication::exit(control ? control->quitStatus() : 0);
+  });
   QObject::connect(&channel, &LaunchChannel::documentsReceived, application, [application](const QStringList& batch) {
     if (MainWindow* window = application->mainWindow()) {
       window->raise();

@@ -13,11 +13,10 @@
 #include "common/numbers.h"
 #include "common/pictures.h"
 #include "common/regularfile.h"
+#include "pdfread/contentkind.h"
 #include "pdfread/pdfpagereader.h"
 #include "standin/export/postscript.h"
 #include "standin/export/rasterfacts.h"
-#include "standin/export/sourcefiles.h"
-#include "workspace/filekind.h"
 
 namespace plakato::diagrams {
 
@@ -75,7 +74,7 @@ std::optional<PageShown> imagePage(const QString& path, const QSize& canvas) {
   if (!openRegularFile(file)) return std::nullopt;
   const QByteArray bytes = file.readAll();
   file.close();
-  const standin::ContentKind kind = standin::sniffContentKind(bytes.left(1024));
+  const ContentKind kind = sniffContentKind(bytes.left(1024));
   // Decoded with Magick++, turned as the export turns it.
   const auto decodedWithMagick = [&]() -> std::optional<PageShown> {
     const auto decoded = standin::rasterScreenPicture(bytes, kind, canvas);
@@ -83,13 +82,13 @@ std::optional<PageShown> imagePage(const QString& path, const QSize& canvas) {
     return PageShown{decoded->picture, shownPoints(decoded->facts)};
   };
   switch (kind) {
-    case standin::ContentKind::Psd:
+    case ContentKind::Psd:
       return decodedWithMagick();
-    case standin::ContentKind::Jpeg:
-    case standin::ContentKind::Png:
-    case standin::ContentKind::Gif:
-    case standin::ContentKind::Bmp:
-    case standin::ContentKind::Tiff: {
+    case ContentKind::Jpeg:
+    case ContentKind::Png:
+    case ContentKind::Gif:
+    case ContentKind::Bmp:
+    case ContentKind::Tiff: {
       // The size the image is placed at, as the stand-in reads it; the
       // pixels from Qt's reader, reduced to the canvas, then turned as the
       // export turns them (Qt's own turning is off: the orientation is
@@ -107,12 +106,12 @@ std::optional<PageShown> imagePage(const QString& path, const QSize& canvas) {
       const auto largerThanCanvas = [&](const QSize& pixels) {
         return pixels.width() > shownCanvas.width() || pixels.height() > shownCanvas.height();
       };
-      if (kind == standin::ContentKind::Jpeg && size.isValid() && largerThanCanvas(size)) {
+      if (kind == ContentKind::Jpeg && size.isValid() && largerThanCanvas(size)) {
         reader.setScaledSize(size.scaled(shownCanvas, Qt::KeepAspectRatio).expandedTo(QSize(1, 1)));
       }
       QImage picture = reader.read();
       // Qt's TIFF reader does not read BigTIFF.
-      if (picture.isNull() && kind == standin::ContentKind::Tiff) return decodedWithMagick();
+      if (picture.isNull() && kind == ContentKind::Tiff) return decodedWithMagick();
       if (picture.isNull()) return std::nullopt;
       if (largerThanCanvas(picture.size())) {
         picture = picture.convertToFormat(picture.hasAlphaChannel() ? QImage::Format_ARGB32_Premultiplied
@@ -139,18 +138,14 @@ QImage fitted(const QImage& page, const QSize& canvas) {
 }  // namespace
 
 PreviewReader previewReaderFor(const QString& path) {
-  // The kinds the file list takes, as it tells them: the one-page kinds are
-  // EPS and the images.
-  switch (fileKindOf(path)) {
-    case FileKind::Pdf:
-      return PreviewReader::Pdf;
-    case FileKind::OnePage:
-      return fileExtensionOf(path) == QLatin1String("eps") ? PreviewReader::PostScript : PreviewReader::Image;
-    case FileKind::LayoutDocument:
-    case FileKind::Unsupported:
-      break;
+  // The kinds the file list takes, by the rule it tells them by: the
+  // file's first bytes, else its name.
+  switch (documentKindOf(path)) {
+    case ContentKind::Pdf: return PreviewReader::Pdf;
+    case ContentKind::PostScript: return PreviewReader::PostScript;
+    case ContentKind::Unknown: return PreviewReader::None;
+    default: return PreviewReader::Image;
   }
-  return PreviewReader::None;
 }
 
 QString millimetresOfPoints(std::uint32_t points) {

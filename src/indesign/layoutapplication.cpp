@@ -22,17 +22,39 @@ QString failureMessage(const QString& reply, const QString& reason) {
 
 }  // namespace
 
-bool LayoutApplication::runJudged(const ComposedScript& script) {
+bool LayoutApplication::runJudged(const ComposedScript& script, QString* reason) {
   // A refused value is reported like a failing script, and nothing is sent.
   if (script.refused()) {
     dialogs().message(script.refusal);
+    if (reason) *reason = script.refusal;
     return false;
   }
   ScriptRunner& runner = session_.runner();
   const QString reply = runner.run(script.source);
   if (isTrueReply(reply)) return true;
-  dialogs().message(failureMessage(reply, runner.lastFailureReason()));
+  const QString why = runner.lastFailureReason();
+  dialogs().message(failureMessage(reply, why));
+  if (reason) {
+    // The bare "false" of an error trap says nothing by itself.
+    if (!why.isEmpty()) {
+      *reason = why;
+    } else if (reply.trimmed().compare(QLatin1String("false"), Qt::CaseInsensitive) == 0 || reply.isEmpty()) {
+      *reason = QStringLiteral("InDesignが理由を示さずに失敗を返しました。");
+    } else {
+      *reason = reply;
+    }
+  }
   return false;
+}
+
+bool LayoutApplication::writeTo(const std::optional<QString>& path,
+                                const std::function<ComposedScript(const QString&)>& compose) {
+  failureReason_.clear();
+  if (!path) {
+    failureReason_ = destinationProblem_;
+    return false;
+  }
+  return runJudged(compose(*path), &failureReason_);
 }
 
 QString LayoutApplication::runQuery(const ComposedScript& script) {
@@ -69,35 +91,35 @@ std::optional<QString> LayoutApplication::destination(const QString& outputName,
                                                       const QString& askFlag,
                                                       const QString& folder) {
   const QString fileName = outputName + extension;
+  destinationProblem_.clear();
   // An empty folder is never stored with the flag "0"; should it happen, the
   // dialog asks rather than writing somewhere nobody chose.
   if (askFlag == QLatin1String("0") && !folder.isEmpty()) {
     std::optional<QString> path = fileInsideFolder(folder, fileName);
     if (!path) {
-      dialogs().message(
-          QStringLiteral("保存名「%1」は使えません。「/」を含まない名前にしてください。").arg(fileName),
-          DialogIcon::Caution);
+      destinationProblem_ = QStringLiteral("保存名「%1」は使えません。「/」を含まない名前にしてください。").arg(fileName);
+      dialogs().message(destinationProblem_, DialogIcon::Caution);
     }
     return path;
   }
   SaveFileRequest request;
   request.filter = extension;
   request.suggestedName = fileName;
-  return dialogs().saveFile(request);
+  std::optional<QString> chosen = dialogs().saveFile(request);
+  if (!chosen) destinationProblem_ = kNoDestinationChosenReason;
+  return chosen;
 }
 
 bool LayoutApplication::exportPdf(const QString& outputName, const OutputSettings& settings) {
-  const std::optional<QString> path =
-      destination(outputName, QStringLiteral(".pdf"), settings.askPdfFolder, settings.pdfFolder);
-  if (!path) return false;
-  return runJudged(composePdfExport(session_.applicationName(), *path, settings.presetName));
+  return writeTo(destination(outputName, QStringLiteral(".pdf"), settings.askPdfFolder, settings.pdfFolder),
+                 [&](const QString& path) {
+                   return composePdfExport(session_.applicationName(), path, settings.presetName);
+                 });
 }
 
 bool LayoutApplication::saveDocument(const QString& outputName, const OutputSettings& settings) {
-  const std::optional<QString> path =
-      destination(outputName, QStringLiteral(".indd"), settings.askInddFolder, settings.inddFolder);
-  if (!path) return false;
-  return runJudged(composeDocumentSave(session_.applicationName(), *path));
+  return writeTo(destination(outputName, QStringLiteral(".indd"), settings.askInddFolder, settings.inddFolder),
+                 [&](const QString& path) { return composeDocumentSave(session_.applicationName(), path); });
 }
 
 QString LayoutApplication::listPdfPresets() {

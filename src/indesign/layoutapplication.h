@@ -12,6 +12,7 @@
 // back as it comes and show nothing.
 
 #include <QString>
+#include <functional>
 #include <optional>
 
 #include "indesign/layoutscripts.h"
@@ -30,7 +31,9 @@ class LayoutApplication : public LayoutScripts {
   bool addCaption(const CaptionRequest& request) override;
   // The PDF goes to pdfFolder/outputName.pdf when askPdfFolder is exactly "0"
   // (and pdfFolder is set); otherwise a save dialog asks, and cancelling it
-  // returns false without a message.
+  // returns false without a message. Either failure leaves its reason in
+  // lastFailureReason(): the cancelled dialog, the refused name, the runner's
+  // reason, else the reply itself.
   bool exportPdf(const QString& outputName, const OutputSettings& settings) override;
   // The same for the layout document, with inddFolder, askInddFolder and ".indd".
   bool saveDocument(const QString& outputName, const OutputSettings& settings) override;
@@ -38,12 +41,18 @@ class LayoutApplication : public LayoutScripts {
   // The reply's leading number is the count; an error text reads as 0.
   QString countDocumentPages(const QString& path) override;
   void activateSelf() override;
+  QString lastFailureReason() const override { return failureReason_; }
 
   // True when the reply is "true" in any letter case.
   static bool isTrueReply(const QString& reply);
 
  private:
-  bool runJudged(const ComposedScript& script);
+  // Runs the script and judges the reply; reason, when given, receives why it failed.
+  bool runJudged(const ComposedScript& script, QString* reason = nullptr);
+  // An export or a save into path (nothing: no destination, for the reason
+  // destination() left), the script composed for the path.
+  bool writeTo(const std::optional<QString>& path,
+               const std::function<ComposedScript(const QString&)>& compose);
   QString runQuery(const ComposedScript& script);
   // Where the file goes: the folder's item or the save dialog's choice;
   // nothing when the dialog was cancelled or the name was refused (with a
@@ -52,7 +61,13 @@ class LayoutApplication : public LayoutScripts {
                                      const QString& askFlag, const QString& folder);
 
   LayoutSession& session_;
+  QString failureReason_;
+  // Set by destination(): why no path came back.
+  QString destinationProblem_;
 };
+
+// The reasons an export or a save fails before a script is sent.
+inline const QString kNoDestinationChosenReason = QStringLiteral("保存先が選ばれませんでした。");
 
 // The path of the file named name inside folder; nothing when the name would
 // leave the folder or name nothing in it (empty, ".", "..", a "/" or a NUL).

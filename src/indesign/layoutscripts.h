@@ -108,6 +108,10 @@ class LayoutScripts {
   // the output settings or through a save dialog.
   virtual bool exportPdf(const QString& outputName, const OutputSettings& settings) = 0;
   virtual bool saveDocument(const QString& outputName, const OutputSettings& settings) = 0;
+  // Why the last exportPdf or saveDocument failed, one Japanese sentence or
+  // the application's own error reply; empty after a success or when nothing
+  // is known.
+  virtual QString lastFailureReason() const { return {}; }
   // Query replies, returned as they come.
   virtual QString listPdfPresets() = 0;
   virtual QString countDocumentPages(const QString& path) = 0;

@@ -5,19 +5,21 @@
 
 namespace plakato {
 
+QString withReason(const QString& message, const QString& reason) {
+  return reason.isEmpty() ? message : message + QLatin1Char('\n') + reason;
+}
+
 QString exportAndReport(bool imposed, bool exportPdf, const OutputSettings& settings,
                         const QString& outputName, LayoutScripts& layout) {
   if (!exportPdf) return imposed ? kImposedMessage : kImpositionFailedMessage;
   if (!imposed) return kImpositionFailedMessage;
 
   // A name that would not stay a file inside its folder is never handed on.
-  if (!isUsableOutputName(outputName)) {
-    dialogs().message(unusableOutputNameMessage(), DialogIcon::Caution);
-    return kExportFailedMessage;
-  }
-  if (!layout.exportPdf(outputName, settings)) return kExportFailedMessage;
+  if (!isUsableOutputName(outputName)) return withReason(kExportFailedMessage, unusableOutputNameMessage());
+  if (!layout.exportPdf(outputName, settings)) return withReason(kExportFailedMessage, layout.lastFailureReason());
   if (settings.noInddSave != QLatin1String("0")) return kExportedMessage;
-  return layout.saveDocument(outputName, settings) ? kExportedAndSavedMessage : kSaveFailedMessage;
+  if (!layout.saveDocument(outputName, settings)) return withReason(kSaveFailedMessage, layout.lastFailureReason());
+  return kExportedAndSavedMessage;
 }
 
 RunReport runJob(RunStart start, const Job& job, const QString& applicationName,

@@ -61,9 +61,15 @@ struct RunReport {
 //     same name: "PDFの書出し、およびIndd書類の保存を完了しました。" or
 //     "Inddの保存ができませんでした。";
 //   exported and noInddSave anything else (empty too): "PDFの書出しを完了しました。".
-// An output name that cannot be a file in its folder (isUsableOutputName) is
-// refused before anything is exported: its own message is shown and the
-// export counts as failed. Returns the outcome message without showing it.
+// A failed export or save gives its reason on the message's second line
+// (withReason; the layout application's lastFailureReason()); the layout
+// document stays open in the layout application. An output name that cannot
+// be a file in its folder (isUsableOutputName) is refused before anything is
+// exported: the export counts as failed, unusableOutputNameMessage() its
+// reason. Returns the outcome message without showing it.
+// message, then reason on a second line; message alone when reason is empty.
+QString withReason(const QString& message, const QString& reason);
+
 QString exportAndReport(bool imposed, bool exportPdf, const OutputSettings& settings,
                         const QString& outputName, LayoutScripts& layout);
 

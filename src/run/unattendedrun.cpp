@@ -12,17 +12,28 @@ int findTemplateByName(const QList<Template>& templates, const QString& name) {
   return -1;
 }
 
+namespace {
+
+// After the message of a run that could not start.
+UnattendedOutcome notStarted(UnattendedOutcome outcome, UnattendedRunSteps& steps) {
+  if (steps.personAtScreen() || !preferenceFlagOn(steps.startupPreferences().quitAfterRun)) return outcome;
+  steps.quitWithFailure();
+  return UnattendedOutcome::NotStartedAndQuit;
+}
+
+}  // namespace
+
 UnattendedOutcome runUnattended(const QList<Template>& templates, UnattendedRunSteps& steps) {
   const int found = findTemplateByName(templates, steps.startupPreferences().templateName);
   if (found < 0) {
     dialogs().message(kTemplateNotFoundMessage);
-    return UnattendedOutcome::TemplateNotFound;
+    return notStarted(UnattendedOutcome::TemplateNotFound, steps);
   }
   steps.loadStartupTemplate(templates[found]);
 
   if (!steps.findLayoutApplication()) {
     dialogs().message(kNoLayoutApplicationVersionMessage);
-    return UnattendedOutcome::NoLayoutApplication;
+    return notStarted(UnattendedOutcome::NoLayoutApplication, steps);
   }
   steps.runUnattendedJob();
 

@@ -41,11 +41,20 @@ class UnattendedRunSteps {
   virtual void runUnattendedJob() = 0;
   // Quits the program in order (lists and preferences written), exit status 0.
   virtual void quit() = 0;
+  // True while a person may be at the screen (PLAKATO_NONINTERACTIVE is not 1).
+  virtual bool personAtScreen() = 0;
+  // Quits the program in order, as quit() does, with exit status 1.
+  virtual void quitWithFailure() = 0;
 };
 
+// A run that cannot start (no template, no layout application) quits only
+// when nobody is at the screen and "作業終了後" is on: after its message, with
+// a failure status, so automation never waits on a program nobody uses.
+// With a person at the screen the program stays open.
 enum class UnattendedOutcome {
   TemplateNotFound,       // told; nothing loaded, nothing run, no quit
   NoLayoutApplication,    // told; the template is loaded, nothing run, no quit
+  NotStartedAndQuit,      // one of the two above, then quit with a failure status
   Ran,                    // the job ran and told its outcome; the program stays
   RanAndQuit,             // the job ran, then the program was asked to quit
 };

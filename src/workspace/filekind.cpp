@@ -1,25 +1,23 @@
 #include "workspace/filekind.h"
 
-#include <QFileInfo>
-#include <QStringList>
-
 namespace plakato {
 
-QString fileExtensionOf(const QString& path) {
-  const QString name = QFileInfo(path).fileName();
-  const qsizetype dot = name.lastIndexOf(QLatin1Char('.'));
-  return (dot < 0 ? name : name.mid(dot + 1)).toLower();
-}
-
 FileKind fileKindOf(const QString& path) {
-  const QString extension = fileExtensionOf(path);
-  if (extension == QLatin1String("pdf") || extension == QLatin1String("ai")) return FileKind::Pdf;
-  if (extension == QLatin1String("indd")) return FileKind::LayoutDocument;
-  static const QStringList onePageKinds{QStringLiteral("eps"), QStringLiteral("jpg"), QStringLiteral("jpeg"),
-                                        QStringLiteral("tif"), QStringLiteral("tiff"), QStringLiteral("png"),
-                                        QStringLiteral("gif"), QStringLiteral("bmp"),  QStringLiteral("psd")};
-  if (onePageKinds.contains(extension)) return FileKind::OnePage;
-  return FileKind::Unsupported;
+  switch (documentKindOf(path)) {
+    case ContentKind::Pdf:
+      return FileKind::Pdf;
+    case ContentKind::Unknown:
+      return fileExtensionOf(path) == QLatin1String("indd") ? FileKind::LayoutDocument : FileKind::Unsupported;
+    case ContentKind::PostScript:
+    case ContentKind::Jpeg:
+    case ContentKind::Png:
+    case ContentKind::Gif:
+    case ContentKind::Bmp:
+    case ContentKind::Tiff:
+    case ContentKind::Psd:
+      break;
+  }
+  return FileKind::OnePage;
 }
 
 }  // namespace plakato

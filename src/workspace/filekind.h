@@ -1,27 +1,27 @@
 #pragma once
 // The kind of a document handed to the file list, and so how its pages are
 // counted. Decided here, in one place, for every way a document arrives (the
-// open button, a drop, the documents handed to the program).
+// open button, a drop, the documents handed to the program), by the one rule
+// the stand-in's placing follows too (pdfread/contentkind.h): the file's
+// first bytes, else its name.
 
 #include <QString>
+
+#include "pdfread/contentkind.h"
 
 namespace plakato {
 
 enum class FileKind {
-  Pdf,             // pdf and ai: the PDF page reader counts the pages
+  Pdf,             // PDF content (pdf and ai): the PDF page reader counts the pages
   LayoutDocument,  // indd: the layout application counts the pages
-  OnePage,         // eps and the raster kinds (jpg, jpeg, tif, tiff, png, gif, bmp, psd): one page
+  OnePage,         // PostScript (eps) and the raster kinds (jpg, jpeg, tif, tiff, png, gif, bmp, psd): one page
   Unsupported,     // anything else: refused with a message
 };
 
-// The kind of the document at path, told by the extension of its file name:
-// the last of the name's "."-separated parts, letter case ignored. A name
-// without "." is its own extension ("png" is a PNG); a name ending in "."
-// has none.
+// The kind of the document at path: a file whose first bytes are a PDF is a
+// PDF, whose are PostScript or an image one page, whatever its name. When
+// the bytes tell nothing (an unreadable or damaged file, a layout document)
+// the name's extension does (contentKindByName(); "indd" a layout document).
 FileKind fileKindOf(const QString& path);
-
-// That extension, in lower case: "pdf" for "report.PDF", "png" for "png",
-// "gz" for "archive.tar.gz", empty for "name." and for an empty path.
-QString fileExtensionOf(const QString& path);
 
 }  // namespace plakato

@@ -50,7 +50,8 @@ for signal in TERM INT; do
   expect_clean_exit 100 "the program did not end within 10 s of SIG$signal"
   [ -z "$(ghostscripts)" ] || fail "Ghostscript was left running"
 
-  grep -q '^message: PDFの書出しに失敗しました。$' "$work/log" || fail "the run did not report its failure"
+  grep -q '^message: PDFの書出しに失敗しました。\\nPDFを書き出せませんでした：プログラムが終了するため、.*Ghostscriptを止めました。$' "$work/log" ||
+    fail "the run did not report its failure with its reason"
   [ -z "$(ls "$t/pdf")" ] || fail "a PDF was written"
   # The settings were written on the way out (the preferences now end with a line end).
   write_preferences "$work" 1 'Press' 0

@@ -1,9 +1,10 @@
-// A quit never throws the stand-in's unsaved documents away: the operator is
-// asked (saving, the default, keeps them in the settings folder's
-// unsaved-documents); a quit without a person (SIGTERM, the unattended run's
-// quit, PLAKATO_NONINTERACTIVE=1) keeps them without asking; either way one
-// message says where they went, and the next start lists them in the
-// stand-in's document window.
+// A quit never throws the stand-in's unsaved work away: the operator is asked
+// about every unsaved document (saving, the default, keeps them in the
+// settings folder's unsaved-documents); a quit without a person (SIGTERM, the
+// unattended run's quit, PLAKATO_NONINTERACTIVE=1) keeps without asking the
+// documents whose work exists nowhere else (something placed, no PDF of them
+// as they are); one message says what went where and what was left out, and
+// the next start lists the kept ones in the stand-in's document window.
 
 #include <QSignalSpy>
 #include <QTreeWidget>
@@ -14,6 +15,7 @@
 #include "engines/ui/imposerun.h"
 #include "indesign/layoutsession.h"
 #include "indesign/scripttexts.h"
+#include "app/standinprogram.h"
 #include "run/ui/runwindow.h"
 #include "standin/document/keptdocuments.h"
 #include "standin/script/standinrunner.h"
@@ -29,63 +31,6 @@ namespace {
 
 const QString kKeptMessageStart = QStringLiteral("保存されていない書類（1件）を次のフォルダに保存しました：\n");
 const QString kQuestion = QStringLiteral("保存されていない書類があります。終了する前に保存しますか？");
-
-// Sets PLAKATO_NONINTERACTIVE for the lifetime of the object (the tests run
-// with it set to 1).
-class NonInteractive {
- public:
-  explicit NonInteractive(bool on) : previous_(qgetenv("PLAKATO_NONINTERACTIVE")) {
-    if (on) {
-      qputenv("PLAKATO_NONINTERACTIVE", "1");
-    } else {
-      qunsetenv("PLAKATO_NONINTERACTIVE");
-    }
-  }
-  ~NonInteractive() { qputenv("PLAKATO_NONINTERACTIVE", previous_); }
-
- private:
-  QByteArray previous_;
-};
-
-// The started program with the stand-in as its layout application, over a
-// stand-in application of its own. The test isolates the settings folder.
-struct Program {
-  ScopedDialogs dialogs;
-  FixtureDir fixtures;
-  standin::Application documents;
-  std::unique_ptr<standin::PdfExporter> exporter = standin::makePdfExporter();
-  LayoutSession session;
-  std::unique_ptr<Application> app;
-
-  explicit Program(const QStringList& launchDocuments = {}, const QList<Template>& templates = {}) {
-    if (!templates.isEmpty()) putFile(templateListPath(), templateListBytes(templates));
-    session.setRunner(std::make_unique<standin::StandInRunner>(documents, *exporter));
-    app = startApplication(launchDocuments, session);
-  }
-  ~Program() {
-    app.reset();
-    flushDeletes();
-  }
-
-  // An untitled document of one page, as a run leaves it.
-  void makeDocument() {
-    const ComposedScript script =
-        composeSinglePageDocument(standin::Application::kName, SinglePageDocumentRequest{1, 210, 297, 3});
-    QCOMPARE(session.runner().run(script.source), QStringLiteral("true"));
-  }
-  QStringList kept() const {
-    QStringList names;
-    for (const QFileInfo& file : standin::keptDocumentFiles(standin::keptDocumentsFolder())) {
-      names << file.fileName();
-    }
-    return names;
-  }
-  QStringList questions() const {
-    QStringList asked;
-    for (const ButtonDialog& dialog : dialogs.dialogs.buttonDialogs) asked << dialog.message;
-    return asked;
-  }
-};
 
 }  // namespace
 
@@ -178,7 +123,7 @@ class QuitDocumentsTest : public QObject {
     IsolatedSettings settings;
     NonInteractive person(nonInteractive);
     Program program;
-    program.makeDocument();
+    program.makeDocument(true);
     program.dialogs->messages.clear();
     QSignalSpy closed(program.app->mainWindow(), &MainWindow::closed);
     if (terminated) {
@@ -205,8 +150,7 @@ class QuitDocumentsTest : public QObject {
     program.app->setPreferences(StartupPreferences{"1", QStringLiteral("朝刊"), "1"});
     program.dialogs->messages.clear();
     QSignalSpy closed(program.app->mainWindow(), &MainWindow::closed);
-    program.app->mainWindow()->launchTimer()->stop();
-    emit program.app->mainWindow()->launchTimerFired();
+    program.fireLaunchTimer();
 
     QCOMPARE(closed.count(), 1);
     QVERIFY(program.dialogs->buttonDialogs.isEmpty());
@@ -219,12 +163,64 @@ class QuitDocumentsTest : public QObject {
     QCOMPARE(program.documents.documents.size(), size_t(1));
   }
 
+  // What an unattended run's quit keeps: the work that exists nowhere else.
+  // export switch, PDF folder made, source there at the run -> outcome
+  // message's first line, kept, the quit message's line on what was left out
+  void theUnattendedQuitKeepsOnlyWorkFoundNowhereElse_data() {
+    QTest::addColumn<bool>("exportOn");
+    QTest::addColumn<bool>("folderThere");
+    QTest::addColumn<bool>("sourceThere");
+    QTest::addColumn<QString>("outcome");
+    QTest::addColumn<bool>("kept");
+    QTest::addColumn<QString>("leftOutLine");
+    QTest::newRow("export off") << false << true << true << "貼り込み完了しました。" << true << "";
+    QTest::newRow("exported, not saved") << true << true << true << "PDFの書出しを完了しました。" << false
+                                         << "次の書類はPDFに書き出し済みのため、保存しませんでした：";
+    QTest::newRow("export failed") << true << false << true << "PDFの書出しに失敗しました。" << true << "";
+    QTest::newRow("nothing placed") << true << true << false << "貼り込みは失敗しました。" << false
+                                    << "次の書類は何も配置されていないため、保存しませんでした：";
+  }
+  void theUnattendedQuitKeepsOnlyWorkFoundNowhereElse() {
+    QFETCH(bool, exportOn);
+    QFETCH(bool, folderThere);
+    QFETCH(bool, sourceThere);
+    QFETCH(QString, outcome);
+    QFETCH(bool, kept);
+    QFETCH(QString, leftOutLine);
+    IsolatedSettings settings;
+    NonInteractive nobody(true);
+    FixtureDir dir;
+    writeNumberedPdf(dir.path("a.pdf"), 2);
+    if (folderThere) QVERIFY(QDir().mkpath(dir.path("pdf")));
+    Template t = startupTemplate(QStringLiteral("朝刊"), exportOn);
+    t.columns[size_t(templatecolumn::OutputSettingsFirst + 1)] = dir.path("pdf");
+    Program program({dir.path("a.pdf")}, {t});
+    program.app->setPreferences(StartupPreferences{"1", QStringLiteral("朝刊"), "1"});
+    if (!sourceThere) QVERIFY(QFile::remove(dir.path("a.pdf")));
+    program.dialogs->messages.clear();
+    QSignalSpy closed(program.app->mainWindow(), &MainWindow::closed);
+    program.fireLaunchTimer();
+    QCOMPARE(closed.count(), 1);
+
+    const QStringList shown = program.dialogs->messages;
+    QVERIFY2(!shown.isEmpty() && shown.last().split(u'\n').first() == outcome, qPrintable(shown.join(" | ")));
+    program.dialogs->messages.clear();
+    program.app->close();
+    QVERIFY(program.dialogs->buttonDialogs.isEmpty());
+    QCOMPARE(program.kept(), kept ? QStringList{"名称未設定-1.indd"} : QStringList());
+    // One message says what was kept and what was not, and why.
+    QCOMPARE(program.dialogs->messages.size(), 1);
+    const QStringList lines = program.dialogs->messages[0].split(u'\n');
+    QCOMPARE(lines.first().startsWith(QStringLiteral("保存されていない書類（1件）")), kept);
+    if (!leftOutLine.isEmpty()) QCOMPARE(lines, (QStringList{leftOutLine, "名称未設定-1"}));
+  }
+
   void theNextStartListsTheKeptDocuments() {
     IsolatedSettings settings;
     {
       NonInteractive nobody(true);
       Program program;
-      program.makeDocument();
+      program.makeDocument(true);
       program.app->mainWindow()->close();
       program.app->close();
     }

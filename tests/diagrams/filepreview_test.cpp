@@ -235,14 +235,19 @@ TEST(FilePreview, WhatCannotBeShownShowsNoImage) {
   fixtures::Fifo pdf(dir.path("stream.pdf"));
   ASSERT_TRUE(image.made() && pdf.made());
 
-  const char* names[] = {"notes.png",  "notes.eps",       "notes.psd",  "book.indd", "missing.jpg",
-                         "folder.png", "picture.pdf.bak", "stream.png", "stream.pdf"};
+  const char* names[] = {"notes.png",  "notes.eps",  "notes.psd", "book.indd",
+                         "missing.jpg", "folder.png", "stream.png", "stream.pdf"};
   for (const char* name : names) {
     SCOPED_TRACE(name);
     const FilePreview preview = previewFile(dir.path(name), 1, kCanvas);
     EXPECT_TRUE(preview.sizeLabel.isEmpty());
     EXPECT_TRUE(showsNoImage(preview.picture));
   }
+  // What the file holds decides, not its name: a PNG named .pdf.bak is
+  // shown, as the file list takes it and the layout application places it.
+  const FilePreview png = previewFile(dir.path("picture.pdf.bak"), 1, kCanvas);
+  EXPECT_FALSE(png.sizeLabel.isEmpty());
+  EXPECT_FALSE(showsNoImage(png.picture));
   // A blank page's row has no path.
   EXPECT_TRUE(showsNoImage(previewFile(QString(), 0, kCanvas).picture));
   EXPECT_TRUE(dialogs->shown.isEmpty());

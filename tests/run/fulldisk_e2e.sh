@@ -24,7 +24,8 @@ printf 'an earlier layout' >"$work/indd/a_unattended.indd"
 pid=$!
 expect_clean_exit 1200 "the program did not quit by itself after the run"
 
-grep -q '^message: PDFの書出しに失敗しました。$' "$work/log" || fail "the run did not report the failed export"
+grep -q '^message: PDFの書出しに失敗しました。\\nPDFを書き出せませんでした：.* に書き込めません：ファイルが大きすぎます（.*）。$' "$work/log" ||
+  fail "the run did not report the failed export with its reason in Japanese"
 ! grep -q '完了しました' "$work/log" || fail "the run reported success"
 [ "$(cat "$work/pdf/a_unattended.pdf")" = 'an earlier export' ] || fail "the earlier PDF was not kept"
 [ "$(cat "$work/indd/a_unattended.indd")" = 'an earlier layout' ] || fail "the earlier layout document was not kept"

@@ -75,6 +75,7 @@ TEST_P(OutcomeTable, OneMessageAndOnlyTheCallsItNeeds) {
   const OutcomeRow& row = GetParam();
   ScopedDialogs dialogs;
   RecordingLayout layout;
+  layout.failureReason = QStringLiteral("空き領域がありません。");
   if (!row.exportSucceeds) layout.failOn(QStringLiteral("exportPdf"));
   if (!row.saveSucceeds) layout.failOn(QStringLiteral("saveDocument"));
   Job job = jobWith(2, row.exportSwitch, settingsWith(QString::fromUtf8(row.noInddSave)));
@@ -98,11 +99,11 @@ INSTANTIATE_TEST_SUITE_P(
         OutcomeRow{"off_imposed", false, true, true, "0", true, "貼り込み完了しました。", {}},
         OutcomeRow{"off_failed", false, false, true, "0", true, "貼り込みは失敗しました。", {}},
         OutcomeRow{"on_failed", true, false, true, "0", true, "貼り込みは失敗しました。", {}},
-        OutcomeRow{"on_export_fails", true, true, false, "0", true, "PDFの書出しに失敗しました。",
+        OutcomeRow{"on_export_fails", true, true, false, "0", true, "PDFの書出しに失敗しました。\n空き領域がありません。",
                    {"exportPdf"}},
         OutcomeRow{"on_export_and_save", true, true, true, "0", true,
                    "PDFの書出し、およびIndd書類の保存を完了しました。", {"exportPdf", "saveDocument"}},
-        OutcomeRow{"on_save_fails", true, true, true, "0", false, "Inddの保存ができませんでした。",
+        OutcomeRow{"on_save_fails", true, true, true, "0", false, "Inddの保存ができませんでした。\n空き領域がありません。",
                    {"exportPdf", "saveDocument"}},
         OutcomeRow{"on_no_save", true, true, true, "1", true, "PDFの書出しを完了しました。", {"exportPdf"}},
         OutcomeRow{"on_no_save_never_set", true, true, true, "", true, "PDFの書出しを完了しました。",
@@ -200,8 +201,7 @@ TEST(RunJob, AnUnusableNameIsRefusedAndTheExportCountsAsFailed) {
     job.rows[0].name = QStringLiteral(".pdf");
     const RunReport report = runJob(RunStart::RunButton, job, kApp, layout, stepsImposing(true));
     EXPECT_FALSE(isUsableOutputName(report.outputName)) << c.label;
-    EXPECT_EQ(dialogs->messages,
-              (QStringList{unusableOutputNameMessage(), "PDFの書出しに失敗しました。"}))
+    EXPECT_EQ(dialogs->messages, QStringList{"PDFの書出しに失敗しました。\n" + unusableOutputNameMessage()})
         << c.label;
     EXPECT_TRUE(layout.calls.isEmpty()) << c.label;
   }
@@ -222,6 +222,7 @@ TEST(RunJob, SeparatorsInPartsNeverLeaveTheFolder) {
 
 // The layout application's own dialogs: a cancelled save dialog fails its
 // step without a message of its own, so the outcome is the only message.
+// A cancelled dialog shows nothing of its own: the outcome message names it.
 TEST(RunJob, CancelledSaveDialogsGiveOnlyTheOutcomeMessage) {
   struct Case {
     const char* label;
@@ -232,9 +233,9 @@ TEST(RunJob, CancelledSaveDialogsGiveOnlyTheOutcomeMessage) {
     int scriptsRun;       // export and save scripts that reached the application
   };
   const Case cases[] = {
-      {"pdf dialog cancelled", "1", "0", 0, "PDFの書出しに失敗しました。", 0},
-      {"indd dialog cancelled", "0", "1", 0, "Inddの保存ができませんでした。", 1},
-      {"pdf chosen, indd cancelled", "1", "1", 1, "Inddの保存ができませんでした。", 1},
+      {"pdf dialog cancelled", "1", "0", 0, "PDFの書出しに失敗しました。\n保存先が選ばれませんでした。", 0},
+      {"indd dialog cancelled", "0", "1", 0, "Inddの保存ができませんでした。\n保存先が選ばれませんでした。", 1},
+      {"pdf chosen, indd cancelled", "1", "1", 1, "Inddの保存ができませんでした。\n保存先が選ばれませんでした。", 1},
   };
   for (const Case& c : cases) {
     ScopedDialogs dialogs;

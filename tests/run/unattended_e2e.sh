@@ -13,6 +13,10 @@
 # folder's unsaved-documents and says so; opened again and exported with
 # [プレス品質] it gives the same pages. And without the quit option, SIGTERM
 # ends the program after the run and keeps the document all the same.
+#
+# Exported without saving (保存しない): the PDF holds the work, so the quit
+# keeps nothing and says so. A run that cannot start (no such template, no
+# layout application) ends the program after its message with status 1.
 set -eu
 program=$1
 . "$(dirname "$0")/../support/endtoend.sh"
@@ -113,5 +117,37 @@ expect_clean_exit 100 "the program did not end within 10 s of SIGTERM"
 grep -q '^message: 保存されていない書類（1件）を次のフォルダに保存しました：' "$work/log" ||
   fail "SIGTERM did not say where it kept the document"
 [ -f "$kept" ] || fail "SIGTERM did not keep the document"
+
+# Exported, the layout document not saved: nothing is kept, and the quit says why.
+rm -rf "$settings/unsaved-documents" "$work/pdf/a_unattended.pdf"
+write_preferences "$settings" 1 'press &amp; go' 1
+write_press_template "$settings" 'Press &amp; Go' "$work/pdf" "$work/indd" 1 1
+run_unattended
+grep -q '^message: PDFの書出しを完了しました。$' "$work/log" || fail "the outcome message is missing (not saved)"
+grep -q '^message: 次の書類はPDFに書き出し済みのため、保存しませんでした：\\n名称未設定-1$' "$work/log" ||
+  fail "the quit did not say that it left the exported document out"
+[ ! -e "$settings/unsaved-documents" ] || fail "an exported document was kept as unsaved"
+check_pages "$work/pdf/a_unattended.pdf"
+
+# Runs that cannot start, nobody at the screen, the quit option on: the
+# message, then the end with status 1.
+# cannot_start <label> <message> [<script runner>]
+cannot_start() {
+  if [ -n "${3:-}" ]; then export PLAKATO_SCRIPT_RUNNER="$3"; fi
+  "$program" "$work/in/a.pdf" >"$work/log" 2>&1 &
+  pid=$!
+  wait_for_exit "$pid" 600 || fail "the program did not end after a run that could not start ($1)"
+  status=0
+  wait "$pid" || status=$?
+  pid=
+  unset PLAKATO_SCRIPT_RUNNER
+  [ "$status" -eq 1 ] || fail "a run that could not start ($1) ended with status $status, not 1"
+  grep -q "^message: $2\$" "$work/log" || fail "the message is missing ($1)"
+}
+write_preferences "$settings" 1 'no such template' 1
+cannot_start "no template" 'テンプレートが見つかりませんでしたので実行できません。\\n設定を見直してください。'
+write_preferences "$settings" 1 'press &amp; go' 1
+cannot_start "no layout application" \
+  'InDesignのバージョンを取得できませんでした。\\nInDesignを起動してから操作してみてください。' none
 
 echo "unattended run end to end: every check passed"

@@ -38,6 +38,9 @@ struct Recorder : UnattendedRunSteps {
     if (whileRunning) whileRunning();
   }
   void quit() override { steps << "quit"; }
+  bool person = true;
+  bool personAtScreen() override { return person; }
+  void quitWithFailure() override { steps << "quit with failure"; }
 };
 
 }  // namespace
@@ -94,6 +97,44 @@ TEST(UnattendedRun, NoApplicationLeavesTheTemplateLoadedAndNeverQuits) {
   EXPECT_EQ(r.steps, (QStringList{"load x", "find"}));
   EXPECT_EQ(dialogs->messages,
             QStringList{"InDesignのバージョンを取得できませんでした。\nInDesignを起動してから操作してみてください。"});
+}
+
+// A run that cannot start ends the program only when nobody is at the
+// screen and the quit preference is on; then with a failure status.
+// cause, person, quit flag -> outcome, steps
+TEST(UnattendedRun, ARunThatCannotStartQuitsWithFailureOnlyWithoutAPerson) {
+  struct Case {
+    bool templateFound;
+    bool person;
+    const char* quitFlag;
+    UnattendedOutcome outcome;
+    QStringList steps;
+  };
+  const QStringList lookedUp{"load x", "find"};
+  const Case cases[] = {
+      {false, false, "1", UnattendedOutcome::NotStartedAndQuit, {"quit with failure"}},
+      {false, true, "1", UnattendedOutcome::TemplateNotFound, {}},
+      {false, false, "0", UnattendedOutcome::TemplateNotFound, {}},
+      {true, false, "1", UnattendedOutcome::NotStartedAndQuit, lookedUp + QStringList{"quit with failure"}},
+      {true, true, "1", UnattendedOutcome::NoLayoutApplication, lookedUp},
+      {true, false, "0", UnattendedOutcome::NoLayoutApplication, lookedUp},
+  };
+  for (const Case& c : cases) {
+    ScopedDialogs dialogs;
+    Recorder r;
+    r.person = c.person;
+    r.applicationAnswers = false;
+    r.preferences.quitAfterRun = QString::fromUtf8(c.quitFlag);
+    const QList<Template> list{named(c.templateFound ? "朝刊" : "夕刊", "x")};
+    const std::string label = std::string(c.templateFound ? "no application" : "no template") +
+                              (c.person ? ", person" : ", nobody") + ", quit " + c.quitFlag;
+    EXPECT_EQ(runUnattended(list, r), c.outcome) << label;
+    EXPECT_EQ(r.steps, c.steps) << label;
+    // The message comes first, whatever follows.
+    ASSERT_EQ(dialogs->messages.size(), 1) << label;
+    EXPECT_EQ(dialogs->messages[0],
+              c.templateFound ? kNoLayoutApplicationVersionMessage : kTemplateNotFoundMessage) << label;
+  }
 }
 
 TEST(UnattendedRun, ThePreferencesAreReadAtEachUse) {

@@ -72,7 +72,8 @@ TEST_F(FailureReason, ComposedScriptsThatFailInTheirTrapKeepTheReason) {
       {"no document to export", false, [&] { return exportScript(dir.path("a.pdf"), kPresetPress); },
        QStringLiteral("Can’t get active document of application “Plakato Layout Stand-in”.")},
       {"name too long for the file system", true, [&] { return saveScript(tooLong); },
-       QStringLiteral("Cannot save %1: %2.").arg(tooLong, QString::fromLocal8Bit(std::strerror(ENAMETOOLONG)))},
+       QStringLiteral("%1 に保存できません：ファイル名が長すぎます（%2）。")
+           .arg(tooLong, QString::fromLocal8Bit(std::strerror(ENAMETOOLONG)))},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
@@ -94,7 +95,7 @@ TEST_F(FailureReason, TheExportersReasonEndsTheSentence) {
   ASSERT_EQ(runner.run(singlePageDocumentScript(2, 210, 297, 3)), "true");
   exporter.succeed = false;
   EXPECT_EQ(runner.run(exportScript(dir.path("a.pdf"), kPresetPress)), "false");
-  EXPECT_EQ(runner.lastFailureReason(), "The PDF could not be exported: the disk is full.");
+  EXPECT_EQ(runner.lastFailureReason(), QStringLiteral("PDFを書き出せませんでした：the disk is full。"));
 }
 
 // The reason belongs to the last run alone: a succeeding script, or one whose

@@ -43,10 +43,11 @@ write_preferences() {
     '</pdf-plakato>' >"$1/doririvazi.xml"
 }
 
-# write_press_template <folder> <template name> <PDF folder> <layout document folder> [<export switch>]
+# write_press_template <folder> <template name> <PDF folder> <layout document folder> [<export switch>] [<保存しない>]
 # One template, 57 items by position: single pages on A4 with a 3 mm bleed,
 # PDF export on (unless the export switch is given as 0) with [プレス品質],
-# both folders given, no folder questions, the layout document saved; the
+# both folders given, no folder questions, the layout document saved (unless
+# 保存しない is given as 1); the
 # output name is the first file's name, "_" and "unattended".
 write_press_template() {
   item() { printf '<Item name="%s" value="%s" />\n' "$1" "$2"; }
@@ -65,7 +66,7 @@ write_press_template() {
     item TextField13 0; item RadioButton8 1; item CheckBox3 0; item CheckBox5 "${5:-1}"
     item 'Window6. PopupMenu1' '[プレス品質]'
     item Window6.TextField1 "$3"; item Window6.CheckBox1 0
-    item Window6.TextField2 "$4"; item Window6.CheckBox2 0; item Window6.CheckBox3 0
+    item Window6.TextField2 "$4"; item Window6.CheckBox2 0; item Window6.CheckBox3 "${6:-0}"
     item 'Window6.ComboBox1(0)' '先頭ファイル名'; item 'Window6.ComboBox1(1)' '_'
     item 'Window6.ComboBox1(2)' 'unattended'
     for i in 3 4 5 6 7 8 9; do item "Window6.ComboBox1($i)" 'なし'; done

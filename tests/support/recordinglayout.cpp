@@ -94,11 +94,15 @@ bool RecordingLayout::addCaption(const CaptionRequest& request) {
 }
 
 bool RecordingLayout::exportPdf(const QString& outputName, const OutputSettings& settings) {
-  return record(QStringLiteral("exportPdf"), QStringList{outputName} + settings.toList());
+  const bool ok = record(QStringLiteral("exportPdf"), QStringList{outputName} + settings.toList());
+  lastFailureReason_ = ok ? QString() : failureReason;
+  return ok;
 }
 
 bool RecordingLayout::saveDocument(const QString& outputName, const OutputSettings& settings) {
-  return record(QStringLiteral("saveDocument"), QStringList{outputName} + settings.toList());
+  const bool ok = record(QStringLiteral("saveDocument"), QStringList{outputName} + settings.toList());
+  lastFailureReason_ = ok ? QString() : failureReason;
+  return ok;
 }
 
 QString RecordingLayout::listPdfPresets() {

@@ -52,6 +52,9 @@ class RecordingLayout : public LayoutScripts {
   // Runs before every call is answered (after it is recorded); may throw.
   std::function<void(const RecordedCall&)> beforeAnswer;
 
+  // The reason a failing exportPdf or saveDocument gives (lastFailureReason()).
+  QString failureReason;
+
   // Replies of the queries.
   QString presetListReply;
   QHash<QString, QString> pageCountReplies;  // by path; missing: ""
@@ -69,6 +72,7 @@ class RecordingLayout : public LayoutScripts {
   QString listPdfPresets() override;
   QString countDocumentPages(const QString& path) override;
   void activateSelf() override;
+  QString lastFailureReason() const override { return lastFailureReason_; }
 
   // The arguments of a request as its call records them.
   static QStringList arguments(const SinglePageDocumentRequest& request);
@@ -78,6 +82,7 @@ class RecordingLayout : public LayoutScripts {
 
  private:
   bool record(const QString& operation, const QStringList& arguments);
+  QString lastFailureReason_;
   QHash<QString, QSet<int>> failures_;
   QHash<QString, int> counts_;
 };

@@ -1,10 +1,12 @@
-// Adding documents to the file list model: the kind told by the name, the
+// Adding documents to the file list model: the kind told by the content or
+// the name, the
 // pages counted by kind, the rows and their numbers, and the messages for
 // documents the list does not take.
 
 #include <gtest/gtest.h>
 
 #include <QDir>
+#include <tuple>
 
 #include "support/fixtures.h"
 #include "support/scripteddialogs.h"
@@ -58,6 +60,37 @@ TEST(FileKind, ToldByTheLastPartOfTheName) {
       {"/folder.pdf/notes", FileKind::Unsupported},
   };
   for (const auto& [path, kind] : cases) EXPECT_EQ(fileKindOf(QString::fromUtf8(path)), kind) << path;
+}
+
+// What a file holds decides its kind, whatever its name; only a file whose
+// first bytes tell nothing goes by its name. Fixtures written under the name
+// given: content -> name -> kind.
+TEST(FileKind, TheContentDecidesBeforeTheName) {
+  plakato::testing::FixtureDir dir;
+  const auto write = [](const char* content, const QString& path) {
+    const QString kind = QString::fromLatin1(content);
+    if (kind == u"pdf") plakato::testing::writeNumberedPdf(path, 2);
+    if (kind == u"png") plakato::testing::writeRasterImage(path, "png", 20, 10, 72, Qt::red);
+    if (kind == u"eps") plakato::testing::writeEps(path, 20, 10, Qt::red);
+    if (kind == u"text") {
+      QFile file(path);
+      ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+      file.write("not a picture, not a page");
+    }
+  };
+  const std::tuple<const char*, const char*, FileKind> cases[] = {
+      {"pdf", "x.tif", FileKind::Pdf},          {"pdf", "scan.png", FileKind::Pdf},
+      {"pdf", "book.indd", FileKind::Pdf},      {"pdf", "notes.txt", FileKind::Pdf},
+      {"png", "photo.pdf", FileKind::OnePage},  {"png", "photo.indd", FileKind::OnePage},
+      {"eps", "art.ai", FileKind::OnePage},     {"eps", "logo.jpg", FileKind::OnePage},
+      {"text", "damaged.pdf", FileKind::Pdf},   {"text", "damaged.jpg", FileKind::OnePage},
+      {"text", "book.indd", FileKind::LayoutDocument}, {"text", "notes.txt", FileKind::Unsupported},
+  };
+  for (const auto& [content, name, kind] : cases) {
+    const QString path = dir.path(QStringLiteral("%1-%2").arg(QString::fromLatin1(content), QString::fromUtf8(name)));
+    write(content, path);
+    EXPECT_EQ(fileKindOf(path), kind) << content << " named " << name;
+  }
 }
 
 // path -> extension

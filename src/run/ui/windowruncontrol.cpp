@@ -124,6 +124,16 @@ void WindowRunControl::runUnattendedJob() {
 
 // Closing the main window writes the lists; the program then quits with
 // status 0 and writes the preferences.
-void WindowRunControl::quit() { window_->close(); }
+void WindowRunControl::quit() {
+  quitStatus_ = 0;
+  window_->close();
+}
+
+bool WindowRunControl::personAtScreen() { return !nonInteractive(); }
+
+void WindowRunControl::quitWithFailure() {
+  quitStatus_ = 1;
+  window_->close();
+}
 
 }  // namespace plakato

@@ -65,6 +65,9 @@ class WindowRunControl : public QObject, private UnattendedRunSteps {
 
   // The report of the last run (tests and the unattended run read it).
   const RunReport& lastReport() const { return lastReport_; }
+  // The exit status the program ends with when the unattended run closed
+  // the main window: 0 after a run, 1 when the run could not start.
+  int quitStatus() const { return quitStatus_; }
 
  signals:
   // After every run that reached its outcome message, with the report.
@@ -80,6 +83,8 @@ class WindowRunControl : public QObject, private UnattendedRunSteps {
   bool findLayoutApplication() override;
   void runUnattendedJob() override;
   void quit() override;
+  bool personAtScreen() override;
+  void quitWithFailure() override;
 
   MainWindow* window_;
   Workspace* workspace_;
@@ -90,6 +95,7 @@ class WindowRunControl : public QObject, private UnattendedRunSteps {
   std::unique_ptr<LayoutScripts> ownLayout_;
   const EngineTable* enginesOverride_ = nullptr;
   RunReport lastReport_;
+  int quitStatus_ = 0;
 };
 
 }  // namespace plakato

@@ -17,10 +17,10 @@ bool refuse(QString* error, const QString& why) {
 // Where a save or an export may go: a full path the application lets it write.
 bool writablePath(const Application& application, const QString& path, QString* error) {
   if (path.isEmpty() || !QDir::isAbsolutePath(path)) {
-    return refuse(error, QStringLiteral("%1 is not a full path.").arg(path));
+    return refuse(error, QStringLiteral("%1 は完全なパスではありません。").arg(path));
   }
   if (!application.mayWrite(QDir::cleanPath(path))) {
-    return refuse(error, QStringLiteral("Cannot write %1.").arg(path));
+    return refuse(error, QStringLiteral("%1 には書き込めません。").arg(path));
   }
   return true;
 }

@@ -566,6 +566,8 @@ QByteArray DocumentFile::digest(const Document& document) {
   return QCryptographicHash::hash(serialize(document), QCryptographicHash::Sha256);
 }
 
+void DocumentFile::markExported(Document& document) { document.exportedDigest = digest(document); }
+
 bool DocumentFile::hasUnsavedChanges(const Document& document) {
   return document.savedDigest.isEmpty() || digest(document) != document.savedDigest;
 }

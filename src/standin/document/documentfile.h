@@ -45,6 +45,8 @@ class DocumentFile {
   // True while the document differs from what was last saved or opened, or
   // was never saved.
   static bool hasUnsavedChanges(const Document& document);
+  // Records that the document, as it is now, was exported as PDF.
+  static void markExported(Document& document);
 };
 
 }  // namespace plakato::standin

@@ -57,10 +57,27 @@ QList<const Document*> unsavedDocuments(const Application& application) {
   return unsaved;
 }
 
-KeepReport keepUnsavedDocuments(const Application& application, const QString& folder) {
+std::optional<LeftOutReason> leftOutWithoutPerson(const Document& document) {
+  if (!document.holdsPlacedWork()) return LeftOutReason::NothingPlaced;
+  if (!document.exportedDigest.isEmpty() && DocumentFile::digest(document) == document.exportedDigest) {
+    return LeftOutReason::Exported;
+  }
+  return std::nullopt;
+}
+
+KeepReport keepUnsavedDocuments(const Application& application, const QString& folder, KeepChoice choice) {
   KeepReport report;
   report.folder = folder;
-  const QList<const Document*> unsaved = unsavedDocuments(application);
+  QList<const Document*> unsaved;
+  for (const Document* document : unsavedDocuments(application)) {
+    const std::optional<LeftOutReason> out =
+        choice == KeepChoice::WorkFoundNowhereElse ? leftOutWithoutPerson(*document) : std::nullopt;
+    if (!out) {
+      unsaved << document;
+    } else {
+      (*out == LeftOutReason::Exported ? report.exported : report.nothingPlaced) << document->name;
+    }
+  }
   if (unsaved.isEmpty()) return report;
   const QDir dir(folder);
   if (!QDir().mkpath(folder)) {
@@ -104,6 +121,12 @@ QString keptDocumentsMessage(const KeepReport& report) {
   }
   if (!report.failures.isEmpty()) {
     lines << QStringLiteral("次の書類は保存できませんでした：") << report.failures;
+  }
+  if (!report.exported.isEmpty()) {
+    lines << QStringLiteral("次の書類はPDFに書き出し済みのため、保存しませんでした：") << report.exported;
+  }
+  if (!report.nothingPlaced.isEmpty()) {
+    lines << QStringLiteral("次の書類は何も配置されていないため、保存しませんでした：") << report.nothingPlaced;
   }
   return lines.join(u'\n');
 }

@@ -1,14 +1,18 @@
 #pragma once
-// Documents a quit does not throw away. When the program ends without a
-// person to ask (the unattended run's quit, SIGTERM, PLAKATO_NONINTERACTIVE=1),
-// or the operator answers that they be saved, every document of the stand-in
-// with unsaved changes is written into the folder "unsaved-documents" of the
-// settings folder, and the document window lists them at the next start.
+// Documents a quit does not throw away. When the operator answers that they
+// be saved, every document of the stand-in with unsaved changes is written
+// into the folder "unsaved-documents" of the settings folder, and the
+// document window lists them at the next start. When the program ends
+// without a person to ask (the unattended run's quit, SIGTERM,
+// PLAKATO_NONINTERACTIVE=1), only the documents whose work exists nowhere
+// else are kept: something placed, and not exported as PDF as it is now
+// (the export switch was off, or the export failed).
 
 #include <QFileInfoList>
 #include <QList>
 #include <QString>
 #include <QStringList>
+#include <optional>
 
 #include "standin/document/model.h"
 
@@ -31,21 +35,41 @@ QString documentFileName(const QString& documentName);
 // since they were last saved or opened. In opening order.
 QList<const Document*> unsavedDocuments(const Application& application);
 
+// Which unsaved documents a quit keeps.
+enum class KeepChoice {
+  Every,                  // the operator said so
+  WorkFoundNowhereElse,   // nobody was asked
+};
+
+// Why a quit without a person left an unsaved document out.
+enum class LeftOutReason { Exported, NothingPlaced };
+
 struct KeepReport {
   QString folder;
   QStringList keptFiles;  // file names, in the order written
   QStringList failures;   // "document name（reason）"
-  bool empty() const { return keptFiles.isEmpty() && failures.isEmpty(); }
+  QStringList exported;       // documents left out: their PDF holds everything
+  QStringList nothingPlaced;  // documents left out: nothing was placed in them
+  bool empty() const {
+    return keptFiles.isEmpty() && failures.isEmpty() && exported.isEmpty() && nothingPlaced.isEmpty();
+  }
 };
 
-// Writes every unsaved document into folder (made when missing), each
+// Why the unsaved document would be left out by WorkFoundNowhereElse;
+// nothing when it is kept.
+std::optional<LeftOutReason> leftOutWithoutPerson(const Document& document);
+
+// Writes every unsaved document (with WorkFoundNowhereElse: those that
+// leftOutWithoutPerson() keeps, the others named in the report) into folder
+// (made when missing), each
 // atomically under documentFileName(), with " 2", " 3" … before ".indd" while
 // that name is taken. A document opened from that folder goes back into its
 // own file. The documents themselves are left as they are.
-KeepReport keepUnsavedDocuments(const Application& application, const QString& folder);
+KeepReport keepUnsavedDocuments(const Application& application, const QString& folder,
+                                KeepChoice choice = KeepChoice::Every);
 
-// The one message that says where the documents went and which could not be
-// kept; empty when there was nothing to keep.
+// The one message that says where the documents went, which could not be
+// kept and which were left out and why; empty when there was nothing unsaved.
 QString keptDocumentsMessage(const KeepReport& report);
 
 // The kept document files (regular files ending in ".indd"), newest first.

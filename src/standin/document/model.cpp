@@ -5,35 +5,37 @@
 #include <QSet>
 #include <algorithm>
 
+#include "pdfread/contentkind.h"
 #include "pdfread/pdfinfo.h"
 
 namespace plakato::standin {
 
-namespace {
-
-QString extensionOf(const QString& path) {
-  const QString name = QFileInfo(path).fileName();
-  const qsizetype dot = name.lastIndexOf(u'.');
-  return (dot < 0 ? name : name.mid(dot + 1)).toLower();
-}
-
-}  // namespace
-
 std::optional<SourceKind> sourceKindForPath(const QString& path) {
-  const QString ext = extensionOf(path);
-  if (ext == u"pdf") return SourceKind::Pdf;
-  if (ext == u"ai") return SourceKind::Illustrator;
-  if (ext == u"eps") return SourceKind::Eps;
-  if (ext == u"jpg" || ext == u"jpeg") return SourceKind::Jpeg;
-  if (ext == u"tif" || ext == u"tiff") return SourceKind::Tiff;
-  if (ext == u"png") return SourceKind::Png;
-  if (ext == u"gif") return SourceKind::Gif;
-  if (ext == u"bmp") return SourceKind::Bmp;
-  if (ext == u"psd") return SourceKind::Psd;
+  switch (documentKindOf(path)) {
+    case ContentKind::Pdf:
+      return fileExtensionOf(path) == u"ai" ? SourceKind::Illustrator : SourceKind::Pdf;
+    case ContentKind::PostScript: return SourceKind::Eps;
+    case ContentKind::Jpeg: return SourceKind::Jpeg;
+    case ContentKind::Tiff: return SourceKind::Tiff;
+    case ContentKind::Png: return SourceKind::Png;
+    case ContentKind::Gif: return SourceKind::Gif;
+    case ContentKind::Bmp: return SourceKind::Bmp;
+    case ContentKind::Psd: return SourceKind::Psd;
+    case ContentKind::Unknown: break;
+  }
   return std::nullopt;
 }
 
-bool isLayoutDocumentPath(const QString& path) { return extensionOf(path) == u"indd"; }
+bool isLayoutDocumentPath(const QString& path) { return fileExtensionOf(path) == u"indd"; }
+
+bool Document::holdsPlacedWork() const {
+  for (const Spread& spread : spreads) {
+    for (const Frame& frame : spread.frames) {
+      if (frame.graphic || !frame.text.contents.isEmpty()) return true;
+    }
+  }
+  return false;
+}
 
 // ---------------------------------------------------------------------------
 // Document
@@ -477,23 +479,38 @@ QStringList Application::presetMenu() const {
   return menu;
 }
 
-int Application::sourcePageCount(const QString& path) {
+Application::CachedSource* Application::cachedSource(const QString& path, QString* key) {
   const QFileInfo info(path);
-  if (!info.isFile()) return -1;
-  const QString key = info.absoluteFilePath();
+  if (!info.isFile()) return nullptr;
+  *key = info.absoluteFilePath();
   const qint64 size = info.size();
   const QDateTime modified = info.lastModified();
   const QDateTime changed = info.metadataChangeTime();
-  const auto cached = pageCounts_.constFind(key);
-  if (cached != pageCounts_.constEnd() && cached->size == size && cached->modified == modified &&
-      cached->changed == changed) {
-    return cached->pages;
+  const auto cached = sources_.find(*key);
+  if (cached != sources_.end() && cached->size == size && cached->modified == modified && cached->changed == changed) {
+    return &*cached;
   }
-  if (pageCounts_.size() >= 4096) pageCounts_.clear();
-  const int pages = size > 0 ? countPdfPagesQuietly(key) : -1;
-  ++sourcePagesCounted_;
-  pageCounts_.insert(key, CachedPageCount{size, modified, changed, pages});
-  return pages;
+  if (sources_.size() >= 4096) sources_.clear();
+  return &*sources_.insert(*key, CachedSource{size, modified, changed, std::nullopt, std::nullopt});
+}
+
+int Application::sourcePageCount(const QString& path) {
+  QString key;
+  CachedSource* source = cachedSource(path, &key);
+  if (!source) return -1;
+  if (!source->pages) {
+    source->pages = source->size > 0 ? countPdfPagesQuietly(key) : -1;
+    ++sourcePagesCounted_;
+  }
+  return *source->pages;
+}
+
+std::optional<SourceKind> Application::sourceKind(const QString& path) {
+  QString key;
+  CachedSource* source = cachedSource(path, &key);
+  if (!source) return sourceKindForPath(path);
+  if (!source->kind) source->kind = sourceKindForPath(key);
+  return *source->kind;
 }
 
 int Application::addListener(Listener listener) {

@@ -26,9 +26,11 @@ enum class AnchorPoint { TopLeft, TopCenter, TopRight, LeftCenter, Center, Right
 enum class Justification { Left, Center, Right };
 enum class VerticalJustification { Top, Center, Bottom };
 
-// What kind of file a placed graphic comes from, judged by the file name's
-// extension (the text after the last "."; a name without "." is its own
-// extension), ignoring letter case. AI files are read as PDF.
+// What kind of file a placed graphic comes from, by the one rule of
+// pdfread/contentkind.h: the file's first bytes, else its name's extension
+// (a PDF named x.tif is a PDF). PDF content under an ".ai" name is an
+// Illustrator file, read as PDF; PostScript content, an AI file's too, is
+// placed as EPS. Nothing for a file that is none of these.
 enum class SourceKind { Pdf, Illustrator, Eps, Jpeg, Tiff, Png, Gif, Bmp, Psd };
 std::optional<SourceKind> sourceKindForPath(const QString& path);
 inline bool isPdfLike(SourceKind kind) {
@@ -148,6 +150,11 @@ class Document {
   // A digest of the document as it was last saved or opened (documentfile.h);
   // empty while it has never been. Tells whether it has unsaved changes.
   QByteArray savedDigest;
+  // The same digest as the document was last exported as PDF; empty while it
+  // never was. A document exported as it is now holds nothing the PDF lacks.
+  QByteArray exportedDigest;
+  // True when a frame holds a placed graphic or caption text.
+  bool holdsPlacedWork() const;
   DocumentPreferences preferences;
   MarginPreferences masterMargins;        // margins of the pages of master spread 1
   RulerOrigin rulerOrigin = RulerOrigin::Spread;
@@ -313,6 +320,9 @@ class Application {
   // Pages of a PDF or AI source, counted once per version of the file (its
   // path, size and times); -1 when it cannot be read as PDF.
   int sourcePageCount(const QString& path);
+  // The kind of a source (sourceKindForPath), read once per version of the
+  // file.
+  std::optional<SourceKind> sourceKind(const QString& path);
   // How many times a source was actually opened to count its pages.
   int sourcePagesCounted() const { return sourcePagesCounted_; }
 
@@ -330,16 +340,21 @@ class Application {
   }
 
  private:
-  struct CachedPageCount {
+  // What is known of one version of a source file.
+  struct CachedSource {
     qint64 size = -1;
     QDateTime modified;
     QDateTime changed;
-    int pages = -1;
+    std::optional<int> pages;                        // counted when first asked
+    std::optional<std::optional<SourceKind>> kind;   // read when first asked
   };
+  // The entry of the file's current version, made afresh when the file
+  // changed; null when it is not a file.
+  CachedSource* cachedSource(const QString& path, QString* key);
   int nextSerial_ = 1;
   int nextUntitled_ = 1;
   std::vector<int> activationOrder_;  // serials, the frontmost last
-  QHash<QString, CachedPageCount> pageCounts_;
+  QHash<QString, CachedSource> sources_;
   int sourcePagesCounted_ = 0;
   std::vector<std::pair<int, Listener>> listeners_;
   int nextListener_ = 1;

@@ -78,7 +78,7 @@ bool writeCaptionSheet(const QString& path, const std::vector<CaptionText>& capt
     writer.setPageSize(QPageSize(page, QPageSize::Point, QString(), QPageSize::ExactMatch));
     if (i == 0) {
       if (!painter.begin(&writer)) {
-        if (error) *error = QStringLiteral("cannot write the caption text to %1").arg(path);
+        if (error) *error = QStringLiteral("キャプションの文字を %1 に書き込めません").arg(path);
         return false;
       }
     } else {
@@ -94,7 +94,7 @@ bool writeCaptionSheet(const QString& path, const std::vector<CaptionText>& capt
     boxes->push_back(QRectF(QPointF(0, page.height() - frame.height()), QPointF(frame.width(), page.height())));
   }
   if (!painter.end()) {
-    if (error) *error = QStringLiteral("cannot write the caption text to %1").arg(path);
+    if (error) *error = QStringLiteral("キャプションの文字を %1 に書き込めません").arg(path);
     return false;
   }
   return true;

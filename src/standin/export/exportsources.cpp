@@ -15,6 +15,7 @@
 #include <QFileInfo>
 #include <set>
 
+#include "common/systemerrors.h"
 #include "common/numbers.h"
 #include "common/regularfile.h"
 #include "standin/export/contentbox.h"
@@ -64,7 +65,7 @@ std::unique_ptr<Buffer> readWhole(const QString& path) {
   QFile file(path);
   QString reason;
   if (!openRegularFile(file, &reason)) {
-    throw ExportError(QStringLiteral("cannot read %1: %2").arg(path, reason));
+    throw ExportError(QStringLiteral("%1 を読めません：%2").arg(path, japaneseSystemError(reason)));
   }
   const qint64 size = file.size();
   if (size > kWholeReadBytes) return nullptr;
@@ -76,9 +77,9 @@ std::unique_ptr<Buffer> readWhole(const QString& path) {
     done += got;
   }
   if (done != size || !file.atEnd()) {
-    throw ExportError(QStringLiteral("cannot read %1: %2")
-                          .arg(path, file.error() != QFileDevice::NoError ? file.errorString()
-                                                                          : QStringLiteral("the file changed while read")));
+    throw ExportError(QStringLiteral("%1 を読めません：%2")
+                          .arg(path, file.error() != QFileDevice::NoError ? japaneseSystemError(file.errorString())
+                                                                          : QStringLiteral("読んでいる間にファイルが変わりました")));
   }
   return buffer;
 }
@@ -99,7 +100,7 @@ std::unique_ptr<QPDF> openPdf(const QString& path) {
   } catch (const ExportError&) {
     throw;
   } catch (const std::exception& e) {
-    throw ExportError(QStringLiteral("cannot read %1: %2").arg(path, sourceProblem(e)));
+    throw ExportError(QStringLiteral("%1 を読めません：%2").arg(path, sourceProblem(e)));
   }
   return pdf;
 }
@@ -146,15 +147,15 @@ int ExportSources::expectCaption(const CaptionText& caption, const QString& swat
 
 void ExportSources::prepareSource(const QString& path, Source& source, int number) {
   const QFileInfo info(path);
-  if (!info.exists()) throw ExportError(QStringLiteral("cannot find %1").arg(path));
+  if (!info.exists()) throw ExportError(QStringLiteral("%1 が見つかりません").arg(path));
   // A FIFO or a device in a source's place would block the export for good.
   if (!isRegularFile(path)) {
-    throw ExportError(QStringLiteral("cannot read %1: %2").arg(path, notRegularFileReason()));
+    throw ExportError(QStringLiteral("%1 を読めません：通常のファイルではありません").arg(path));
   }
   source.kind = contentKindOfFile(path);
   switch (source.kind) {
     case ContentKind::Unknown:
-      throw ExportError(QStringLiteral("cannot place %1: not a PDF, EPS or image file").arg(path));
+      throw ExportError(QStringLiteral("%1 を配置できません：PDF、EPS、画像のいずれでもありません").arg(path));
     case ContentKind::PostScript: {
       const QString converted = QDir(workFolder()).filePath(QStringLiteral("postscript-%1.pdf").arg(number));
       QString why;
@@ -170,11 +171,11 @@ void ExportSources::prepareSource(const QString& path, Source& source, int numbe
     default: return;  // raster images are read when first drawn
   }
   source.pdfPages = QPDFPageDocumentHelper(*source.pdf).getAllPages();
-  if (source.pdfPages.empty()) throw ExportError(QStringLiteral("%1 has no pages").arg(path));
+  if (source.pdfPages.empty()) throw ExportError(QStringLiteral("%1 にページがありません").arg(path));
   bool annotated = false;
   for (int index : source.pages) {
     if (index < 0 || index >= int(source.pdfPages.size())) {
-      throw ExportError(QStringLiteral("%1 has no page %2").arg(path).arg(index + 1));
+      throw ExportError(QStringLiteral("%1 に %2 ページ目がありません").arg(path).arg(index + 1));
     }
     annotated = annotated || hasAnnotations(source.pdfPages[size_t(index)]);
   }
@@ -198,7 +199,7 @@ void ExportSources::prepareSource(const QString& path, Source& source, int numbe
   } catch (const ExportError&) {
     throw;
   } catch (const std::exception& e) {
-    throw ExportError(QStringLiteral("cannot prepare %1: %2").arg(path, sourceProblem(e)));
+    throw ExportError(QStringLiteral("%1 を準備できません：%2").arg(path, sourceProblem(e)));
   }
 }
 
@@ -261,7 +262,7 @@ Drawable ExportSources::pdfPageDrawable(const QString& path, Source& source, int
     box = pageBoxForCrop(page, crop);
   }
   if (!box) {
-    throw ExportError(QStringLiteral("page %1 of %2 has no usable page box").arg(pageIndex + 1).arg(path));
+    throw ExportError(QStringLiteral("%2 の %1 ページ目に使えるページボックスがありません").arg(pageIndex + 1).arg(path));
   }
   const auto key = std::make_tuple(path, pageIndex, box->left(), box->top(), box->width(), box->height());
   auto cached = pageForms_.find(key);
@@ -270,7 +271,7 @@ Drawable ExportSources::pdfPageDrawable(const QString& path, Source& source, int
   try {
     drawable.xobject = forms_.makeForm(*source.pdf, page, *box);
   } catch (const std::exception& e) {
-    throw ExportError(QStringLiteral("cannot copy page %1 of %2: %3")
+    throw ExportError(QStringLiteral("%2 の %1 ページ目を写せません：%3")
                           .arg(pageIndex + 1)
                           .arg(path, sourceProblem(e)));
   }
@@ -284,7 +285,7 @@ Drawable ExportSources::pdfPageDrawable(const QString& path, Source& source, int
 Drawable ExportSources::graphic(const PlacedGraphic& graphic) {
   auto found = sources_.find(graphic.file);
   if (found == sources_.end() || !found->second) {
-    throw ExportError(QStringLiteral("%1 was not prepared for the export").arg(graphic.file));
+    throw ExportError(QStringLiteral("%1 が書き出しのために準備されていません").arg(graphic.file));
   }
   Source& source = *found->second;
   if (source.kind == ContentKind::Pdf) {
@@ -299,7 +300,7 @@ Drawable ExportSources::graphic(const PlacedGraphic& graphic) {
     QFile file(graphic.file);
     QString reason;
     if (!openRegularFile(file, &reason)) {
-      throw ExportError(QStringLiteral("cannot read %1: %2").arg(graphic.file, reason));
+      throw ExportError(QStringLiteral("%1 を読めません：%2").arg(graphic.file, japaneseSystemError(reason)));
     }
     try {
       const RasterImage image = makeRasterImage(output_, file.readAll(), source.kind);
@@ -313,7 +314,7 @@ Drawable ExportSources::graphic(const PlacedGraphic& graphic) {
       source.raster = Drawable{image.image, imageSpaceToLocal(image.orientation, image.naturalSize),
                                image.naturalSize, false};
     } catch (const std::exception& e) {
-      throw ExportError(QStringLiteral("cannot place %1: %2").arg(fileName(graphic.file), QString::fromStdString(e.what())));
+      throw ExportError(QStringLiteral("%1 を配置できません：%2").arg(fileName(graphic.file), QString::fromStdString(e.what())));
     }
     source.used = true;
   }
@@ -326,11 +327,11 @@ QPDFObjectHandle ExportSources::registrationColourSpace() {
 }
 
 Drawable ExportSources::caption(int index) {
-  if (index < 0 || size_t(index) >= captionForms_.size()) throw ExportError(QStringLiteral("no such caption"));
+  if (index < 0 || size_t(index) >= captionForms_.size()) throw ExportError(QStringLiteral("そのキャプションはありません"));
   if (captionForms_[size_t(index)]) return *captionForms_[size_t(index)];
   const std::optional<SwatchColour> colour = swatchColour(captionSwatches_[size_t(index)]);
   if (!colour) {
-    throw ExportError(QStringLiteral("unknown swatch %1").arg(captionSwatches_[size_t(index)]));
+    throw ExportError(QStringLiteral("スウォッチ %1 がありません").arg(captionSwatches_[size_t(index)]));
   }
   QPDFObjectHandle extra = QPDFObjectHandle::newNull();
   if (colour->usesRegistration) {
@@ -348,7 +349,7 @@ Drawable ExportSources::caption(int index) {
         *captionSheet_, page, box,
         [swatch](const std::string& content) { return recolourContent(content, swatch); }, extra);
   } catch (const std::exception& e) {
-    throw ExportError(QStringLiteral("cannot set a caption: %1").arg(QString::fromStdString(e.what())));
+    throw ExportError(QStringLiteral("キャプションを組めません：%1").arg(QString::fromStdString(e.what())));
   }
   drawable.xobjectToLocal = pageSpaceToLocal(box, 0, 1, &drawable.naturalSize);
   captionForms_[size_t(index)] = drawable;

@@ -17,6 +17,7 @@
 #include <unordered_map>
 
 #include "common/atomicfile.h"
+#include "common/systemerrors.h"
 #include "standin/export/exportcolours.h"
 #include "standin/document/exporter.h"
 #include "standin/export/exportpages.h"
@@ -130,7 +131,7 @@ bool isCaption(const Frame& frame) {
 
 SwatchColour colourOf(const QString& swatch) {
   const std::optional<SwatchColour> colour = swatchColour(swatch);
-  if (!colour) throw ExportError(QStringLiteral("unknown swatch %1").arg(swatch));
+  if (!colour) throw ExportError(QStringLiteral("スウォッチ %1 がありません").arg(swatch));
   return *colour;
 }
 
@@ -146,7 +147,7 @@ class Export {
 
   void build() {
     pages_ = exportPages(document_, layout_);
-    if (pages_.empty()) throw ExportError(QStringLiteral("the document has no pages"));
+    if (pages_.empty()) throw ExportError(QStringLiteral("書類にページがありません"));
     announce();
     sources_->prepare();
     QPDFPageDocumentHelper pageTree(*output_);
@@ -167,7 +168,7 @@ class Export {
     writer.write();
     pipeline.flush();
     if (file.failed()) {
-      throw ExportError(QStringLiteral("cannot write %1: %2").arg(file.targetPath(), file.errorString()));
+      throw ExportError(QStringLiteral("%1 に書き込めません：%2").arg(file.targetPath(), japaneseSystemError(file.errorString())));
     }
   }
 
@@ -344,13 +345,13 @@ class QpdfExporter : public PdfExporter {
       return false;
     };
     const std::optional<ExportLayout> layout = exportLayoutForPreset(presetName);
-    if (!layout) return fail(QStringLiteral("unknown export preset %1").arg(presetName));
-    if (path.isEmpty()) return fail(QStringLiteral("no file name to export to"));
-    if (QFileInfo(path).isDir()) return fail(QStringLiteral("cannot write %1: it is a folder").arg(path));
+    if (!layout) return fail(QStringLiteral("書き出しプリセット %1 がありません").arg(presetName));
+    if (path.isEmpty()) return fail(QStringLiteral("書き出し先のファイル名がありません"));
+    if (QFileInfo(path).isDir()) return fail(QStringLiteral("%1 に書き込めません：フォルダです").arg(path));
     // The target is replaced only once the whole file is written.
     AtomicFile file(path);
     if (!file.open()) {
-      return fail(QStringLiteral("cannot write %1: %2").arg(path, file.errorString()));
+      return fail(QStringLiteral("%1 に書き込めません：%2").arg(path, japaneseSystemError(file.errorString())));
     }
     // Made only when a source needs it; it outlives the writing, which still
     // reads the files converted into it.
@@ -358,7 +359,7 @@ class QpdfExporter : public PdfExporter {
     const auto workFolder = [&work]() {
       if (!work) {
         work = std::make_unique<QTemporaryDir>();
-        if (!work->isValid()) throw ExportError(QStringLiteral("cannot make a temporary folder"));
+        if (!work->isValid()) throw ExportError(QStringLiteral("作業用の一時フォルダを作れません"));
       }
       return work->path();
     };
@@ -370,7 +371,7 @@ class QpdfExporter : public PdfExporter {
       file.cancel();
       return fail(QString::fromStdString(e.what()));
     }
-    if (!file.commit()) return fail(QStringLiteral("cannot write %1: %2").arg(path, file.errorString()));
+    if (!file.commit()) return fail(QStringLiteral("%1 に書き込めません：%2").arg(path, japaneseSystemError(file.errorString())));
     return true;
   }
 };

@@ -8,6 +8,7 @@
 #include <QStandardPaths>
 #include <QTemporaryDir>
 
+#include "common/systemerrors.h"
 #include "common/termination.h"
 
 namespace plakato::standin {
@@ -69,19 +70,19 @@ bool convertPostScriptToPdf(const QString& source, const QString& target, QStrin
     return false;
   };
   const QString name = QDir::toNativeSeparators(source);
-  if (terminationRequested()) return fail(QStringLiteral("Ghostscript was not started: the program is ending"));
+  if (terminationRequested()) return fail(QStringLiteral("プログラムが終了するため、Ghostscriptを起動しませんでした"));
   const QString gs = QStandardPaths::findExecutable(QStringLiteral("gs"));
-  if (gs.isEmpty()) return fail(QStringLiteral("Ghostscript (gs) is not installed"));
+  if (gs.isEmpty()) return fail(QStringLiteral("Ghostscript（gs）がインストールされていません"));
 
   // The private folder: the EPS (a link to it), the output, and an empty
   // temporary folder. Ghostscript's -dSAFER lets it use its temporary folder
   // freely, so that folder must hold nothing of anyone else's.
   QTemporaryDir sandbox(QDir(QFileInfo(target).absolutePath()).filePath(QStringLiteral("ghostscript-XXXXXX")));
-  if (!sandbox.isValid()) return fail(QStringLiteral("cannot make a folder for Ghostscript: %1").arg(sandbox.errorString()));
+  if (!sandbox.isValid()) return fail(QStringLiteral("Ghostscript用のフォルダを作れません：%1").arg(japaneseSystemError(sandbox.errorString())));
   const QDir folder(sandbox.path());
   if (!folder.mkdir(kTemporaryName) ||
       !QFile::link(QFileInfo(source).absoluteFilePath(), folder.filePath(kSourceName))) {
-    return fail(QStringLiteral("cannot prepare the folder for Ghostscript in %1").arg(folder.path()));
+    return fail(QStringLiteral("%1 にGhostscript用のフォルダを用意できません").arg(folder.path()));
   }
 
   QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
@@ -96,7 +97,7 @@ bool convertPostScriptToPdf(const QString& source, const QString& target, QStrin
   process.setStandardInputFile(QProcess::nullDevice());
   process.setProcessChannelMode(QProcess::MergedChannels);
   process.start(gs, ghostscriptArguments(kSourceName, kOutputName));
-  if (!process.waitForStarted()) return fail(QStringLiteral("Ghostscript did not start: %1").arg(process.errorString()));
+  if (!process.waitForStarted()) return fail(QStringLiteral("Ghostscriptが起動しませんでした：%1").arg(process.errorString()));
 
   QByteArray output;  // the end of what it said, for the error text
   QElapsedTimer clock;
@@ -109,22 +110,22 @@ bool convertPostScriptToPdf(const QString& source, const QString& target, QStrin
     output = (output + process.readAll()).right(kKeptOutput);
     if (terminationRequested()) {
       stop();
-      return fail(QStringLiteral("Ghostscript was stopped with %1: the program is ending").arg(name));
+      return fail(QStringLiteral("プログラムが終了するため、%1 の変換中にGhostscriptを止めました").arg(name));
     }
     if (clock.elapsed() > timeoutMs) {
       stop();
-      return fail(QStringLiteral("Ghostscript took longer than %1 s with %2")
+      return fail(QStringLiteral("Ghostscriptが %2 の変換に %1 秒を超えました")
                       .arg(QString::number(timeoutMs / 1000.0), name));
     }
   }
   output = (output + process.readAll()).right(kKeptOutput);
   if (process.exitStatus() != QProcess::NormalExit || process.exitCode() != 0) {
-    return fail(QStringLiteral("Ghostscript could not convert %1: %2").arg(name, ghostscriptReason(output)));
+    return fail(QStringLiteral("Ghostscriptが %1 を変換できませんでした：%2").arg(name, ghostscriptReason(output)));
   }
   const QString converted = folder.filePath(kOutputName);
-  if (QFileInfo(converted).size() <= 0) return fail(QStringLiteral("Ghostscript made nothing of %1").arg(name));
+  if (QFileInfo(converted).size() <= 0) return fail(QStringLiteral("Ghostscriptが %1 から何も作りませんでした").arg(name));
   QFile::remove(target);
-  if (!QFile::rename(converted, target)) return fail(QStringLiteral("cannot keep the PDF Ghostscript made of %1").arg(name));
+  if (!QFile::rename(converted, target)) return fail(QStringLiteral("Ghostscriptが %1 から作ったPDFを残せません").arg(name));
   return true;
 }
 

@@ -3,7 +3,6 @@
 #include <QFile>
 
 #include "common/regularfile.h"
-#include "pdfread/pdfheader.h"
 #include "standin/export/tifftags.h"
 
 namespace plakato::standin {
@@ -24,30 +23,6 @@ bool isStartOfFrame(int marker) {
 }
 
 }  // namespace
-
-ContentKind sniffContentKind(const QByteArray& head) {
-  if (startsWith(head, "\xFF\xD8\xFF", 3)) return ContentKind::Jpeg;
-  if (startsWith(head, "\x89PNG\r\n\x1A\n", 8)) return ContentKind::Png;
-  if (startsWith(head, "GIF87a", 6) || startsWith(head, "GIF89a", 6)) return ContentKind::Gif;
-  // Classic TIFF and BigTIFF (a "+" where classic TIFF has its "*").
-  if (startsWith(head, "II*\0", 4) || startsWith(head, "MM\0*", 4) || startsWith(head, "II+\0", 4) ||
-      startsWith(head, "MM\0+", 4)) {
-    return ContentKind::Tiff;
-  }
-  if (startsWith(head, "8BPS", 4)) return ContentKind::Psd;
-  if (startsWith(head, "\xC5\xD0\xD3\xC6", 4)) return ContentKind::PostScript;  // DOS EPS binary
-  if (startsWith(head, "BM", 2)) return ContentKind::Bmp;
-  // A PDF header may follow some leading bytes (pdfread/pdfheader.h).
-  if (hasPdfHeader(head)) return ContentKind::Pdf;
-  if (startsWith(head, "%!", 2)) return ContentKind::PostScript;
-  return ContentKind::Unknown;
-}
-
-ContentKind contentKindOfFile(const QString& path) {
-  QFile file(path);
-  if (!openRegularFile(file)) return ContentKind::Unknown;
-  return sniffContentKind(file.read(kPdfHeaderSearchBytes));
-}
 
 std::optional<JpegHeader> readJpegHeader(const QByteArray& d) {
   if (!startsWith(d, "\xFF\xD8", 2)) return std::nullopt;

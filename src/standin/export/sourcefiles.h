@@ -1,32 +1,20 @@
 #pragma once
 // What kind of file a placed graphic comes from, told by its first bytes (as
-// the page-layout application does, not by its name), and the header facts of
-// a JPEG file that its bytes need to pass into a PDF unchanged.
+// the page-layout application does, not by its name: the one rule of
+// pdfread/contentkind.h), and the header facts of a JPEG file that its bytes
+// need to pass into a PDF unchanged.
 
 #include <QByteArray>
 #include <QString>
 #include <optional>
 
+#include "pdfread/contentkind.h"
+
 namespace plakato::standin {
 
-enum class ContentKind {
-  Pdf,         // PDF, and Illustrator files saved with PDF content
-  PostScript,  // EPS (also DOS EPS binaries) and PostScript-only Illustrator files
-  Jpeg,
-  Png,
-  Gif,
-  Bmp,
-  Tiff,
-  Psd,
-  Unknown,
-};
-
-// The kind from the first bytes of a file (1024 are enough: a PDF header
-// may lie anywhere in them).
-ContentKind sniffContentKind(const QByteArray& head);
-// Reads the first bytes of the file; Unknown when it cannot be read or is not
-// a regular file.
-ContentKind contentKindOfFile(const QString& path);
+using plakato::ContentKind;
+using plakato::contentKindOfFile;
+using plakato::sniffContentKind;
 
 struct JpegHeader {
   int width = 0;

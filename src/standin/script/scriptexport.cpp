@@ -6,6 +6,7 @@
 #include <QDir>
 #include <QFileInfo>
 
+#include "common/systemerrors.h"
 #include "standin/document/documentcommands.h"
 #include "standin/document/documentfile.h"
 #include "standin/script/scriptobjects.h"
@@ -27,6 +28,12 @@ QString absolutePathOrFail(const QString& path, const Value& offending) {
 // may or may not end its own sentence: closed with one full stop.
 QString sentence(QString text) {
   if (!text.endsWith(u'.') && !text.endsWith(u'。') && !text.endsWith(u'!') && !text.endsWith(u'?')) text += u'.';
+  return text;
+}
+
+// The same for the Japanese reasons an export or a save fails with.
+QString japaneseSentence(QString text) {
+  if (!text.endsWith(u'。')) text += u'。';
   return text;
 }
 
@@ -52,16 +59,17 @@ void exportDocument(Interpreter& in, Document& document, const CommandCall& call
   }
   const QString path = absolutePathOrFail(to.text, to);
   if (!application.mayWrite(path)) {
-    fail(errors::kCommandFailed, QStringLiteral("Cannot write %1.").arg(path), to);
+    fail(errors::kCommandFailed, QStringLiteral("%1 には書き込めません。").arg(path), to);
   }
   in.charge(100'000);
   QString error;
   if (!in.exporter().exportPdf(application, document, path, preset.text, &error)) {
     fail(errors::kCommandFailed,
-         sentence(QStringLiteral("The PDF could not be exported") +
-                  (error.isEmpty() ? QString() : QStringLiteral(": ") + error)),
+         japaneseSentence(QStringLiteral("PDFを書き出せませんでした") +
+                          (error.isEmpty() ? QString() : QStringLiteral("：") + error)),
          to);
   }
+  DocumentFile::markExported(document);
 }
 
 // A document already open under the path is only brought to the front.
@@ -127,12 +135,13 @@ void saveDocument(Interpreter& in, Document& document, const Value& pathValue) {
   }
   const QString path = absolutePathOrFail(pathValue.text, pathValue);
   if (!in.application().mayWrite(path)) {
-    fail(errors::kCommandFailed, QStringLiteral("Cannot write %1.").arg(path), pathValue);
+    fail(errors::kCommandFailed, QStringLiteral("%1 には書き込めません。").arg(path), pathValue);
   }
   in.charge(100'000);
   QString error;
   if (!saveDocumentAs(in.application(), document, path, &error)) {
-    fail(errors::kCommandFailed, sentence(QStringLiteral("Cannot save %1: %2").arg(path, error)), pathValue);
+    fail(errors::kCommandFailed,
+         japaneseSentence(QStringLiteral("%1 に保存できません：%2").arg(path, japaneseSystemError(error))), pathValue);
   }
 }
 

@@ -286,11 +286,11 @@ void place(Interpreter& in, const ObjectRef& frameRef, const Value& source) {
   if (!info.isFile()) {
     fail(errors::kCommandFailed, QStringLiteral("%1 is not a file that can be placed.").arg(path), source);
   }
-  if (isLayoutDocumentPath(path)) {
+  const auto kind = in.application().sourceKind(path);
+  if (!kind && isLayoutDocumentPath(path)) {
     fail(errors::kCommandFailed,
          QStringLiteral("%1 cannot place layout documents: %2.").arg(Application::kName, info.fileName()), source);
   }
-  const auto kind = sourceKindForPath(path);
   if (!kind) {
     fail(errors::kCommandFailed, QStringLiteral("Files of this type cannot be placed: %1.").arg(info.fileName()),
          source);

@@ -295,7 +295,7 @@ void DocumentWindow::documentChosen() {
 // Commands
 
 bool DocumentWindow::exportActiveDocument() {
-  const Document* document = activeDocument();
+  Document* document = activeDocument();
   if (!document) return false;
   const QString preset = ui_->presetPopup->currentText();
   SaveFileRequest request;
@@ -312,6 +312,7 @@ bool DocumentWindow::exportActiveDocument() {
     dialogs().message(QStringLiteral("PDFの書出しに失敗しました。\n") + error, DialogIcon::Caution);
     return false;
   }
+  standin::DocumentFile::markExported(*document);
   ui_->statusLabel->setText(QStringLiteral("PDFを書き出しました：") + QDir::toNativeSeparators(*path));
   return true;
 }

@@ -3,7 +3,8 @@
 // single pages, A4 and a 3 mm bleed, switch PDF export on, pick [プレス品質]
 // and the folders in the sheet, press "貼込". The PDF must appear in the
 // folder under the composed name, its pages A4 plus the bleed with the right
-// source page on each, and the one outcome message must say so.
+// source page on each, and the one outcome message must say so. A file's
+// content decides its kind on this road too.
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -29,6 +30,18 @@
 using namespace plakato;
 using namespace plakato::testing;
 
+namespace {
+
+// A numbered PDF of A4 pages.
+void writeA4Pdf(const QString& path, int pages) {
+  NumberedPdfOptions a4;
+  a4.trimWidthMm = 210;
+  a4.trimHeightMm = 297;
+  writeNumberedPdf(path, pages, a4);
+}
+
+}  // namespace
+
 class NewUserTest : public QObject {
   Q_OBJECT
 
@@ -45,10 +58,7 @@ class NewUserTest : public QObject {
     IsolatedSettings settings;
     ScopedDialogs dialogs;
     FixtureDir dir;
-    NumberedPdfOptions a4;
-    a4.trimWidthMm = 210;
-    a4.trimHeightMm = 297;
-    writeNumberedPdf(dir.path("brochure.pdf"), 3, a4);
+    writeA4Pdf(dir.path("brochure.pdf"), 3);
     QVERIFY(QDir().mkpath(dir.path("pdf")));
     QVERIFY(QDir().mkpath(dir.path("indd")));
 
@@ -116,6 +126,44 @@ class NewUserTest : public QObject {
     }
     QString check;
     QVERIFY2(qpdfCheck(pdf, &check), qPrintable(check));
+  }
+
+  // A PDF that came with the name of a TIFF is listed page by page and each
+  // page is placed: what the file holds decides, not its name.
+  void aPdfNamedAsAnImageIsListedAndPlacedAsAPdf() {
+    IsolatedSettings settings;
+    ScopedDialogs dialogs;
+    FixtureDir dir;
+    writeA4Pdf(dir.path("x.tif"), 4);
+    QVERIFY(QDir().mkpath(dir.path("pdf")));
+    auto app = startApplication({}, session);
+    MainWindow* window = app->mainWindow();
+    MainWindowControls c(window);
+    dialogs->fileAnswers.enqueue(dir.path("x.tif"));
+    c.openFileButton->click();
+    QCOMPARE(app->workspace()->files().count(), 4);
+    QCOMPARE(app->workspace()->files().row(3).page, QStringLiteral("4"));
+
+    c.paperSizePopup->setCurrentIndex(c.paperSizePopup->findText(QStringLiteral("A4")));
+    c.bleedOffButton->click();
+    c.exportPdfCheck->click();
+    OutputSettingsSheet* sheet = OutputSettingsSheet::liveSheet(window);
+    QVERIFY(sheet);
+    sheet->presetPopup()->setCurrentIndex(sheet->presetPopup()->findText(QStringLiteral("[高品質印刷]")));
+    dialogs->folderAnswers.enqueue(dir.path("pdf"));
+    sheet->pdfFolderButton()->click();
+    sheet->noInddSaveBox()->setChecked(true);
+    sheet->storeButton()->click();
+    c.runButton->click();
+    QCOMPARE(dialogs->messages, QStringList{"PDFの書出しを完了しました。"});
+
+    const QString pdf = dir.path("pdf/" + app->runControl()->lastReport().outputName + ".pdf");
+    QCOMPARE(pdfPageCount(pdf), 4);
+    constexpr double dpi = 40;
+    for (int page = 1; page <= 4; ++page) {
+      const QImage image = renderPdfPage(pdf, page, dpi);
+      QCOMPARE(identifyPlacedPage(image, QRectF(QPointF(0, 0), mmToPixel(210, 297, dpi)), 4).page, page);
+    }
   }
 };
 

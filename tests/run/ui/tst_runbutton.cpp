@@ -127,8 +127,7 @@ class RunButtonTest : public QObject {
       w.workspace.editSettings([](JobSettings& settings) { settings.exportPdf = true; });
     }
     w.c().runButton->click();
-    QCOMPARE(w.dialogs->messages,
-             (QStringList{QStringLiteral("保存名が正しくないため、書き出せません。"), "PDFの書出しに失敗しました。"}));
+    QCOMPARE(w.dialogs->messages, QStringList{"PDFの書出しに失敗しました。\n保存名が正しくないため、書き出せません。"});
     QCOMPARE(w.layout.count("exportPdf"), 0);
     QCOMPARE(w.layout.count("saveDocument"), 0);
   }

@@ -11,6 +11,7 @@
 #include <QtTest>
 
 #include "app/application.h"
+#include "app/standinprogram.h"
 #include "app/startup.h"
 #include "engines/ui/imposerun.h"
 #include "run/ui/outputsettingssheet.h"
@@ -127,7 +128,16 @@ class UnattendedRunTest : public QObject {
     QCOMPARE(p.dialogs->messages, QStringList{"貼り込み完了しました。"});
   }
 
+  // With a person at the screen a run that cannot start never quits; with
+  // nobody there it ends the program, with status 1, after its message.
+  void noTemplateMeansNoRunAndNoQuit_data() {
+    QTest::addColumn<bool>("person");
+    QTest::newRow("a person at the screen") << true;
+    QTest::newRow("nobody at the screen") << false;
+  }
   void noTemplateMeansNoRunAndNoQuit() {
+    QFETCH(bool, person);
+    NonInteractive who(!person);
     StartedProgram p({startupTemplate("夕刊", false)}, prefs("朝刊", "1"));
     const QString bleedBefore = p.controls().bleedField->text();
     QSignalSpy closed(p.window(), &MainWindow::closed);
@@ -136,11 +146,15 @@ class UnattendedRunTest : public QObject {
     QCOMPARE(p.dialogs->messages,
              QStringList{"テンプレートが見つかりませんでしたので実行できません。\n設定を見直してください。"});
     QVERIFY(p.layout.calls.isEmpty());
-    QCOMPARE(closed.count(), 0);
+    QCOMPARE(closed.count(), person ? 0 : 1);
+    QCOMPARE(p.app->runControl()->quitStatus(), person ? 0 : 1);
     QCOMPARE(p.controls().bleedField->text(), bleedBefore);
   }
 
+  void noApplicationLeavesTheTemplateLoadedAndNoQuit_data() { noTemplateMeansNoRunAndNoQuit_data(); }
   void noApplicationLeavesTheTemplateLoadedAndNoQuit() {
+    QFETCH(bool, person);
+    NonInteractive who(!person);
     StartedProgram p({startupTemplate("朝刊", false)}, prefs("朝刊", "1"), false);
     QSignalSpy closed(p.window(), &MainWindow::closed);
     p.dialogs->messages.clear();
@@ -149,7 +163,8 @@ class UnattendedRunTest : public QObject {
              QStringList{"InDesignのバージョンを取得できませんでした。\nInDesignを起動してから操作してみてください。"});
     QCOMPARE(p.layout.count("makeSinglePageDocument"), 0);
     QCOMPARE(p.controls().bleedField->text(), QStringLiteral("2"));  // loaded
-    QCOMPARE(closed.count(), 0);
+    QCOMPARE(closed.count(), person ? 0 : 1);
+    QCOMPARE(p.app->runControl()->quitStatus(), person ? 0 : 1);
   }
 
   void theTimerFiringDuringARunWaitsForIt() {

@@ -415,8 +415,8 @@ TEST_F(ExportTest, FailuresAnswerFalseAndLeaveTheTargetAlone) {
       {"a text file placed", notAnImage, target, kPresetPress},
       {"no pages", noPages, target, kPresetPress},
       {"a damaged JPEG", damagedJpeg, target, kPresetPress, "the image is damaged"},
-      {"a FIFO as a source", fifoSource, target, kPresetPress, "not a regular file"},
-      {"a PDF qpdf cannot read", brokenPdf, target, kPresetPress, "cannot read"},
+      {"a FIFO as a source", fifoSource, target, kPresetPress, "通常のファイルではありません"},
+      {"a PDF qpdf cannot read", brokenPdf, target, kPresetPress, "を読めません"},
   };
   for (const auto& c : cases) {
     {
@@ -471,7 +471,8 @@ TEST_F(ExportTest, AFullDiskFailsTheExportAndKeepsThePreviousPdf) {
       exported = makePdfExporter()->exportPdf(Application(), document, target, kPresetPress, &error);
     }
     EXPECT_FALSE(exported);
-    EXPECT_EQ(error, QStringLiteral("cannot write %1: %2").arg(target, plakato::testing::fileTooLargeReason()));
+    EXPECT_EQ(error, QStringLiteral("%1 に書き込めません：ファイルが大きすぎます（%2）")
+                         .arg(target, plakato::testing::fileTooLargeReason()));
     QFile old(target);
     ASSERT_TRUE(old.open(QIODevice::ReadOnly));
     EXPECT_EQ(old.readAll(), QByteArray("previous export"));

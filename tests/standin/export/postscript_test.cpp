@@ -121,7 +121,7 @@ TEST_F(PostScriptTest, ALoopingEpsIsEndedWithinTheBound) {
   EXPECT_FALSE(convertPostScriptToPdf(work("loop.eps"), work("loop.pdf"), &error));
   EXPECT_LT(clock.elapsed(), kPostScriptTimeoutMs + 10000);
   EXPECT_GE(clock.elapsed(), kPostScriptTimeoutMs);
-  EXPECT_TRUE(error.contains(QStringLiteral("took longer than 30 s"))) << error.toStdString();
+  EXPECT_TRUE(error.contains(QStringLiteral("30 秒を超えました"))) << error.toStdString();
   EXPECT_TRUE(noGhostscriptLeft());
 }
 
@@ -139,7 +139,7 @@ TEST_F(PostScriptTest, ARequestToEndStopsTheConversionAtOnce) {
   EXPECT_FALSE(convertPostScriptToPdf(work("loop.eps"), work("loop.pdf"), &error));
   signal.join();
   EXPECT_LT(clock.elapsed(), 3000);
-  EXPECT_TRUE(error.contains(QStringLiteral("the program is ending"))) << error.toStdString();
+  EXPECT_TRUE(error.contains(QStringLiteral("プログラムが終了するため"))) << error.toStdString();
   EXPECT_TRUE(noGhostscriptLeft());
   // Once the program is ending, no new conversion starts.
   put(work("drawing.eps"), eps(""));

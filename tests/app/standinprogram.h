@@ -1,0 +1,97 @@
+#pragma once
+// The started program with the stand-in as its layout application, for the
+// tests of what the program does with the stand-in's documents: runs in the
+// real windows, quits, what is kept.
+
+#include <QtTest>
+#include <memory>
+
+#include "app/application.h"
+#include "app/startup.h"
+#include "indesign/layoutsession.h"
+#include "indesign/scripttexts.h"
+#include "run/ui/runwindow.h"
+#include "standin/document/exporter.h"
+#include "standin/document/keptdocuments.h"
+#include "standin/script/standinrunner.h"
+#include "support/fixtures.h"
+#include "support/scripteddialogs.h"
+#include "templates/settingsfiles.h"
+#include "templates/templatelist.h"
+
+namespace plakato::testing {
+
+// Sets PLAKATO_NONINTERACTIVE for the lifetime of the object (the tests run
+// with it set to 1).
+class NonInteractive {
+ public:
+  explicit NonInteractive(bool on) : previous_(qgetenv("PLAKATO_NONINTERACTIVE")) {
+    if (on) {
+      qputenv("PLAKATO_NONINTERACTIVE", "1");
+    } else {
+      qunsetenv("PLAKATO_NONINTERACTIVE");
+    }
+  }
+  ~NonInteractive() { qputenv("PLAKATO_NONINTERACTIVE", previous_); }
+
+ private:
+  QByteArray previous_;
+};
+
+// The started program with the stand-in as its layout application, over a
+// stand-in application of its own. The test isolates the settings folder.
+struct Program {
+  ScopedDialogs dialogs;
+  FixtureDir fixtures;
+  standin::Application documents;
+  std::unique_ptr<standin::PdfExporter> exporter = standin::makePdfExporter();
+  LayoutSession session;
+  std::unique_ptr<Application> app;
+
+  explicit Program(const QStringList& launchDocuments = {}, const QList<Template>& templates = {}) {
+    if (!templates.isEmpty()) putFile(templateListPath(), templateListBytes(templates));
+    session.setRunner(std::make_unique<standin::StandInRunner>(documents, *exporter));
+    app = startApplication(launchDocuments, session);
+  }
+  ~Program() {
+    app.reset();
+    flushDeletes();
+  }
+
+  // The launch timer runs out now (the unattended run, when the preferences
+  // ask for it).
+  void fireLaunchTimer() {
+    app->mainWindow()->launchTimer()->stop();
+    emit app->mainWindow()->launchTimerFired();
+  }
+  // An untitled document of one page, as a run leaves it; with placed, a
+  // PDF page placed on it.
+  void makeDocument(bool placed = false) {
+    const ComposedScript script =
+        composeSinglePageDocument(standin::Application::kName, SinglePageDocumentRequest{1, 210, 297, 3});
+    QCOMPARE(session.runner().run(script.source), QStringLiteral("true"));
+    if (!placed) return;
+    writeNumberedPdf(fixtures.path("placed.pdf"), 1);
+    PlacementRequest placement;
+    placement.target = 1;
+    placement.frame = FrameEdges{0, 0, 210, 297};
+    placement.file = fixtures.path("placed.pdf");
+    placement.sourcePage = 1;
+    QCOMPARE(session.runner().run(composePlacement(standin::Application::kName, placement).source),
+             QStringLiteral("true"));
+  }
+  QStringList kept() const {
+    QStringList names;
+    for (const QFileInfo& file : standin::keptDocumentFiles(standin::keptDocumentsFolder())) {
+      names << file.fileName();
+    }
+    return names;
+  }
+  QStringList questions() const {
+    QStringList asked;
+    for (const ButtonDialog& dialog : dialogs.dialogs.buttonDialogs) asked << dialog.message;
+    return asked;
+  }
+};
+
+}  // namespace plakato::testing
