@@ -138,7 +138,11 @@ void writeTextPdf(const QString& path, int pageCount) {
       "printer", "order", "layout", "frame", "placed", "document", "with", "on", "for"};
   static const char* const japanese[] = {"面付け", "塗足し", "見開き", "中綴じ", "無線綴じ", "断裁",
                                          "丁合", "刷版", "色校正", "トンボ"};
-  QPdfWriter writer(path);
+  // Set by Qt into a file beside the target, then written again by qpdf
+  // without the empty annotation array Qt gives every page, as an office
+  // program writes (no object streams).
+  const QString drafted = path + QStringLiteral(".qt");
+  QPdfWriter writer(drafted);
   writer.setResolution(720);
   writer.setPageSize(QPageSize(QPageSize::A4));
   writer.setPageMargins(QMarginsF(0, 0, 0, 0));
@@ -186,7 +190,20 @@ void writeTextPdf(const QString& path, int pageCount) {
                          .arg(QString::fromUtf8(japanese[next(std::size(japanese))]))
                          .arg(QString::fromUtf8(japanese[next(std::size(japanese))])));
   }
-  if (!painter.end()) throw std::runtime_error("cannot write " + path.toStdString());
+  if (!painter.end()) throw std::runtime_error("cannot write " + drafted.toStdString());
+  {
+    QPDF pdf;
+    pdf.processFile(QFile::encodeName(drafted).constData());
+    for (QPDFPageObjectHelper& page : QPDFPageDocumentHelper(pdf).getAllPages()) {
+      QPDFObjectHandle annotations = page.getObjectHandle().getKey("/Annots");
+      if (annotations.isArray() && annotations.getArrayNItems() == 0) page.getObjectHandle().removeKey("/Annots");
+    }
+    const QByteArray fileName = QFile::encodeName(path);
+    QPDFWriter rewriter(pdf, fileName.constData());
+    rewriter.setObjectStreamMode(qpdf_o_disable);
+    rewriter.write();
+  }
+  QFile::remove(drafted);
 }
 
 void writeRasterImage(const QString& path, const char* format, int widthPx, int heightPx, int dpi,
