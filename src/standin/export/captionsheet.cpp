@@ -1,9 +1,5 @@
 #include "standin/export/captionsheet.h"
 
-#include <qpdf/Pl_Discard.hh>
-#include <qpdf/Pl_QPDFTokenizer.hh>
-#include <qpdf/QPDFObjectHandle.hh>
-
 #include <QFile>
 #include <QFontDatabase>
 #include <QGuiApplication>
@@ -15,6 +11,8 @@
 #include <charconv>
 #include <cmath>
 #include <optional>
+#include <string_view>
+#include <utility>
 
 #include "standin/export/pdfpageform.h"
 
@@ -131,93 +129,207 @@ bool writeCaptionSheet(const QString& path, const std::vector<CaptionText>& capt
 
 namespace {
 
+bool isBlank(char c) { return c == ' ' || c == '\n' || c == '\r' || c == '\t' || c == '\f' || c == '\0'; }
+bool isDelimiter(char c) {
+  return c == '(' || c == ')' || c == '<' || c == '>' || c == '[' || c == ']' || c == '{' || c == '}' ||
+         c == '/' || c == '%';
+}
+
+// The tokens of a content stream, as slices of it.
+class ContentLexer {
+ public:
+  enum class Kind { Operand, Number, Operator };
+  struct Token {
+    std::string_view text;
+    Kind kind;
+  };
+
+  explicit ContentLexer(std::string_view content) : s_(content) {}
+  size_t position() const { return i_; }
+
+  std::optional<Token> next() {
+    skipBlanksAndComments();
+    if (i_ >= s_.size()) return std::nullopt;
+    const size_t start = i_;
+    const char c = s_[i_];
+    Kind kind = Kind::Operand;
+    if (c == '(') {
+      int depth = 0;
+      for (; i_ < s_.size(); ++i_) {
+        if (s_[i_] == '\\') {
+          ++i_;
+        } else if (s_[i_] == '(') {
+          ++depth;
+        } else if (s_[i_] == ')' && --depth == 0) {
+          ++i_;
+          break;
+        }
+      }
+    } else if (c == '<' || c == '>') {
+      if (i_ + 1 < s_.size() && s_[i_ + 1] == c) {
+        i_ += 2;  // << or >>
+      } else if (c == '<') {
+        const size_t end = s_.find('>', i_);
+        i_ = end == std::string_view::npos ? s_.size() : end + 1;
+      } else {
+        ++i_;
+      }
+    } else if (c == '[' || c == ']' || c == '{' || c == '}' || c == ')') {
+      ++i_;
+    } else {
+      if (c == '/') ++i_;
+      while (i_ < s_.size() && !isBlank(s_[i_]) && !isDelimiter(s_[i_])) ++i_;
+      if (i_ == start) ++i_;
+      const std::string_view word = s_.substr(start, i_ - start);
+      if (c == '/' || word == "true" || word == "false" || word == "null") {
+        kind = Kind::Operand;
+      } else if ((c >= '0' && c <= '9') || c == '-' || c == '+' || c == '.') {
+        kind = Kind::Number;
+      } else {
+        kind = Kind::Operator;
+        // An inline image's data runs from ID to EI.
+        if (word == "ID") skipInlineImageData();
+      }
+    }
+    return Token{s_.substr(start, i_ - start), kind};
+  }
+
+ private:
+  void skipBlanksAndComments() {
+    while (i_ < s_.size()) {
+      if (isBlank(s_[i_])) {
+        ++i_;
+      } else if (s_[i_] == '%') {
+        while (i_ < s_.size() && s_[i_] != '\n' && s_[i_] != '\r') ++i_;
+      } else {
+        break;
+      }
+    }
+  }
+  void skipInlineImageData() {
+    for (size_t at = i_ + 1; at + 2 <= s_.size(); ++at) {
+      if (s_[at] == 'E' && s_[at + 1] == 'I' && isBlank(s_[at - 1]) &&
+          (at + 2 == s_.size() || isBlank(s_[at + 2]) || isDelimiter(s_[at + 2]))) {
+        i_ = at;
+        return;
+      }
+    }
+    i_ = s_.size();
+  }
+
+  std::string_view s_;
+  size_t i_ = 0;
+};
+
 // Reads the caption sheet's content operator by operator and hands each
 // painting operation, with the graphics state it is drawn in, to the caption
 // whose colour is the current fill colour.
-class CaptionCutter : public QPDFObjectHandle::TokenFilter {
+class CaptionCutter {
  public:
   explicit CaptionCutter(size_t count) : contents_(count), open_(count) {}
 
-  void handleToken(QPDFTokenizer::Token const& token) override {
-    switch (token.getType()) {
-      case QPDFTokenizer::tt_space:
-      case QPDFTokenizer::tt_comment:
-        return;
-      case QPDFTokenizer::tt_word:
-        if (token.getValue() == "BI" || token.getValue() == "ID") break;  // an inline image goes whole
-        handleOperator(token.getValue());
-        operands_.clear();
-        numbers_.clear();
-        return;
-      case QPDFTokenizer::tt_integer:
-      case QPDFTokenizer::tt_real: {
-        const std::string& value = token.getValue();
-        double number = 0;
-        std::from_chars(value.data(), value.data() + value.size(), number);
-        numbers_.push_back(number);
-        break;
+  std::vector<std::string> cut(std::string_view content) {
+    ContentLexer lexer(content);
+    size_t operandsStart = 0;  // where the current operator's operands begin
+    size_t textStart = 0;      // where the current text object begins
+    bool inText = false;
+    while (std::optional<ContentLexer::Token> token = lexer.next()) {
+      if (token->kind != ContentLexer::Kind::Operator) {
+        if (operands_.empty()) operandsStart = size_t(token->text.data() - content.data());
+        operands_.push_back(*token);
+        continue;
       }
-      default: break;
+      const std::string_view op = token->text;
+      const size_t end = lexer.position();
+      const std::string_view whole =
+          content.substr(operands_.empty() ? size_t(op.data() - content.data()) : operandsStart,
+                         end - (operands_.empty() ? size_t(op.data() - content.data()) : operandsStart));
+      if (inText) {
+        // A text object goes whole (colours are set outside it).
+        if (op == "ET") {
+          std::string text(content.substr(textStart, end - textStart));
+          text += '\n';
+          paint(text);
+          inText = false;
+        }
+      } else if (op == "BT") {
+        inText = true;
+        textStart = size_t(op.data() - content.data());
+      } else {
+        handleOperator(op, whole);
+      }
+      operands_.clear();
     }
-    operands_ += token.getRawValue();
-    operands_ += ' ';
-  }
-
-  void handleEOF() override {
     for (size_t i = 0; i < contents_.size(); ++i) {
       if (open_[i]) contents_[i] += "Q\n";
     }
+    return std::move(contents_);
   }
-
-  std::vector<std::string> take() { return std::move(contents_); }
 
  private:
   struct Level {
-    std::string state;       // operators that set the state at this level
+    // The operators that set the state at this level, each with its kind.
+    std::vector<std::pair<std::string, std::string>> state;
     std::optional<size_t> caption;  // whose colour fills
   };
 
-  void handleOperator(const std::string& op) {
-    if (inText_) {
-      text_ += operands_;
-      text_ += op;
-      text_ += '\n';
-      if (op == "ET") {
-        paint(text_);
-        inText_ = false;
-      }
-      return;
-    }
-    if (op == "BT") {
-      inText_ = true;
-      text_ = "BT\n";
-    } else if (op == "q") {
+  void handleOperator(std::string_view op, std::string_view whole) {
+    if (op == "q") {
       levels_.push_back(Level{{}, levels_.back().caption});
     } else if (op == "Q") {
       if (levels_.size() > 1) levels_.pop_back();
     } else if (op == "m" || op == "l" || op == "c" || op == "v" || op == "y" || op == "re" || op == "h") {
-      path_ += operands_;
-      path_ += op;
-      path_ += ' ';
+      path_ += whole;
+      path_ += '\n';
     } else if (op == "W" || op == "W*") {
       // The clip of a caption that overflows its frame: the frame's box clips.
     } else if (op == "n") {
       path_.clear();
     } else if (op == "S" || op == "s" || op == "f" || op == "F" || op == "f*" || op == "B" || op == "B*" ||
                op == "b" || op == "b*") {
-      paint(path_ + op + '\n');
+      path_ += op;
+      path_ += '\n';
+      paint(path_);
       path_.clear();
-    } else if (op == "Do" || op == "sh" || op == "EI") {
-      paint(operands_ + op + '\n');
-    } else {
-      // Colours, transformations and other parameters belong to the state.
-      if ((op == "scn" || op == "sc" || op == "rg") && numbers_.size() == 3) {
-        levels_.back().caption = captionOfMarker(numbers_[0], numbers_[1], numbers_[2]);
+    } else if (op == "Do" || op == "sh" || op == "BI" || op == "ID" || op == "EI") {
+      inlineImage_ += whole;
+      inlineImage_ += '\n';
+      if (op != "BI" && op != "ID") {
+        paint(inlineImage_);
+        inlineImage_.clear();
       }
-      levels_.back().state += operands_;
-      levels_.back().state += op;
-      levels_.back().state += '\n';
+    } else if (isColourOperator(op)) {
+      // Only the marker is read: each caption is set in its swatch.
+      if ((op == "scn" || op == "sc" || op == "rg") && operands_.size() == 3) {
+        double rgb[3] = {};
+        for (int i = 0; i < 3; ++i) {
+          const std::string_view v = operands_[size_t(i)].text;
+          std::from_chars(v.data(), v.data() + v.size(), rgb[i]);
+        }
+        levels_.back().caption = captionOfMarker(rgb[0], rgb[1], rgb[2]);
+      }
+    } else {
+      // Transformations add up; any other parameter (line width, dash,
+      // graphics state dictionary...) replaces its earlier value.
+      std::string kind(op);
+      if (op == "gs") kind.append(" ").append(operands_.empty() ? std::string_view() : operands_[0].text);
+      std::vector<std::pair<std::string, std::string>>& state = levels_.back().state;
+      auto same = std::find_if(state.begin(), state.end(), [&](const auto& entry) { return entry.first == kind; });
+      std::string text(whole);
+      text += '\n';
+      if (op != "cm" && same != state.end()) {
+        same->second = std::move(text);
+      } else {
+        state.emplace_back(std::move(kind), std::move(text));
+      }
     }
+  }
+
+  static bool isColourOperator(std::string_view op) {
+    for (std::string_view colour : {"cs", "sc", "scn", "g", "rg", "k", "CS", "SC", "SCN", "G", "RG", "K"}) {
+      if (op == colour) return true;
+    }
+    return false;
   }
 
   // Adds one painting operation to the caption whose colour fills; paintings
@@ -225,15 +337,17 @@ class CaptionCutter : public QPDFObjectHandle::TokenFilter {
   void paint(const std::string& painting) {
     const std::optional<size_t> caption = levels_.back().caption;
     if (!caption || *caption >= contents_.size()) return;
-    std::string state;
-    for (const Level& level : levels_) state += level.state;
+    state_.clear();
+    for (const Level& level : levels_) {
+      for (const auto& entry : level.state) state_ += entry.second;
+    }
     std::string& content = contents_[*caption];
     std::optional<std::string>& open = open_[*caption];
-    if (!open || *open != state) {
+    if (!open || *open != state_) {
       if (open) content += "Q\n";
       content += "q\n";
-      content += state;
-      open = std::move(state);
+      content += state_;
+      open = state_;
     }
     content += painting;
   }
@@ -241,22 +355,14 @@ class CaptionCutter : public QPDFObjectHandle::TokenFilter {
   std::vector<std::string> contents_;
   std::vector<std::optional<std::string>> open_;  // the state of each caption's open q
   std::vector<Level> levels_{Level{}};
-  std::string operands_;
-  std::vector<double> numbers_;
-  std::string path_;
-  std::string text_;
-  bool inText_ = false;
+  std::vector<ContentLexer::Token> operands_;
+  std::string path_, inlineImage_, state_;
 };
 
 }  // namespace
 
 std::vector<std::string> cutCaptionContents(const std::string& pageContent, size_t count) {
-  CaptionCutter cutter(count);
-  Pl_Discard sink;
-  Pl_QPDFTokenizer tokenizer("caption sheet", &cutter, &sink);
-  tokenizer.write(reinterpret_cast<const unsigned char*>(pageContent.data()), pageContent.size());
-  tokenizer.finish();
-  return cutter.take();
+  return CaptionCutter(count).cut(pageContent);
 }
 
 }  // namespace plakato::standin

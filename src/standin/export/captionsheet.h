@@ -36,10 +36,10 @@ bool writeCaptionSheet(const QString& path, const std::vector<CaptionText>& capt
 
 // Cuts the decoded content of the caption sheet's page into the content each
 // of `count` captions drew: its text objects and painted paths, each with the
-// graphics state it was drawn in (transformation, colour, parameters) and in
-// the page's user space. Clipping paths are left out: a caption is placed
-// clipped by its frame's box anyway. Whatever is drawn in no caption's
-// colour is left out too.
+// graphics state it was drawn in (transformation, parameters) and in the
+// page's user space. Colours are left out (each caption is set in its
+// swatch), and so are clipping paths (a caption is placed clipped by its
+// frame's box anyway). Whatever is drawn in no caption's colour is left out.
 std::vector<std::string> cutCaptionContents(const std::string& pageContent, size_t count);
 
 }  // namespace plakato::standin

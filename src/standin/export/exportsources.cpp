@@ -351,7 +351,11 @@ Drawable ExportSources::caption(int index) {
   try {
     // The caption's own piece of the sheet, in its swatch, as a form that
     // shares the sheet's resources (its fonts) with every other caption.
-    drawable.xobject = output_.newStream(recolourContent(captionContents_.at(size_t(index)), *colour));
+    const std::string& cut = captionContents_.at(size_t(index));
+    std::string content;
+    content.reserve(colour->fill.size() + colour->stroke.size() + 2 + cut.size());
+    content.append(colour->fill).append(" ").append(colour->stroke).append("\n").append(cut);
+    drawable.xobject = output_.newStream(content);
     QPDFObjectHandle dict = drawable.xobject.getDict();
     dict.replaceKey("/Type", QPDFObjectHandle::newName("/XObject"));
     dict.replaceKey("/Subtype", QPDFObjectHandle::newName("/Form"));
