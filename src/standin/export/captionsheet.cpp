@@ -44,14 +44,6 @@ QSizeF pageSizeFor(const QSizeF& framePoints) {
   return QSizeF(std::ceil(framePoints.width()) + 1, std::ceil(framePoints.height()) + 1);
 }
 
-// Each caption is drawn in a colour of its own: the caption's number plus one
-// in the 48 bits of a 16-bit-per-channel RGB colour. The writer's colours
-// never reach the output: each caption is recoloured to its swatch.
-QColor markerColour(size_t index) {
-  const quint64 value = quint64(index) + 1;
-  return QColor::fromRgba64(quint16(value >> 32), quint16(value >> 16), quint16(value), 0xffff);
-}
-
 std::optional<size_t> captionOfMarker(double red, double green, double blue) {
   const auto channel = [](double v) { return quint64(std::clamp<long>(std::lround(v * 0xffff), 0, 0xffff)); };
   const quint64 value = channel(red) << 32 | channel(green) << 16 | channel(blue);
@@ -60,6 +52,13 @@ std::optional<size_t> captionOfMarker(double red, double green, double blue) {
 }
 
 }  // namespace
+
+// The writer's colours never reach the output: each caption is set in its
+// swatch.
+QColor captionMarkerColour(size_t index) {
+  const quint64 value = quint64(index) + 1;
+  return QColor::fromRgba64(quint16(value >> 32), quint16(value >> 16), quint16(value), 0xffff);
+}
 
 QString captionFontFamily() {
   static const QString family = [] {
@@ -113,7 +112,7 @@ bool writeCaptionSheet(const QString& path, const std::vector<CaptionText>& capt
     const QSizeF& frame = frames[i];
     font.setPointSizeF(caption.pointSize > 0 ? caption.pointSize : 12);
     painter.setFont(font);
-    painter.setPen(markerColour(i));
+    painter.setPen(captionMarkerColour(i));
     QString text = caption.contents;
     text.replace(QLatin1String("\r\n"), QLatin1String("\n")).replace(QLatin1Char('\r'), QLatin1Char('\n'));
     painter.drawText(QRectF(0, 0, frame.width() * kUnitsPerPoint, frame.height() * kUnitsPerPoint),

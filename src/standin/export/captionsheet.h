@@ -4,6 +4,7 @@
 // subset shared by all captions, and the page's content is then cut into one
 // piece per caption. Needs a QGuiApplication.
 
+#include <QColor>
 #include <QRectF>
 #include <QSizeF>
 #include <QString>
@@ -33,6 +34,10 @@ QString captionFontFamily();
 // written.
 bool writeCaptionSheet(const QString& path, const std::vector<CaptionText>& captions,
                        std::vector<QRectF>* boxes, QString* error);
+
+// The colour caption `index` is drawn in on the sheet: its number plus one in
+// the 48 bits of a 16-bit-per-channel RGB colour.
+QColor captionMarkerColour(size_t index);
 
 // Cuts the decoded content of the caption sheet's page into the content each
 // of `count` captions drew: its text objects and painted paths, each with the
