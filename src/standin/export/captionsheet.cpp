@@ -83,8 +83,7 @@ bool writeCaptionSheet(const QString& path, const std::vector<CaptionText>& capt
   boxes->clear();
   if (captions.empty()) return true;
   // One page that holds the largest frame; every caption is set from its
-  // top-left corner, where each caption's own page used to begin, so each
-  // lays out as it would alone.
+  // top-left corner, so each lays out as it would alone on a page of its own.
   std::vector<QSizeF> frames;
   frames.reserve(captions.size());
   QSizeF page;
@@ -137,10 +136,9 @@ bool isDelimiter(char c) {
 // The tokens of a content stream, as slices of it.
 class ContentLexer {
  public:
-  enum class Kind { Operand, Number, Operator };
   struct Token {
     std::string_view text;
-    Kind kind;
+    bool isOperator = false;
   };
 
   explicit ContentLexer(std::string_view content) : s_(content) {}
@@ -151,7 +149,7 @@ class ContentLexer {
     if (i_ >= s_.size()) return std::nullopt;
     const size_t start = i_;
     const char c = s_[i_];
-    Kind kind = Kind::Operand;
+    bool isOperator = false;
     if (c == '(') {
       int depth = 0;
       for (; i_ < s_.size(); ++i_) {
@@ -180,17 +178,14 @@ class ContentLexer {
       while (i_ < s_.size() && !isBlank(s_[i_]) && !isDelimiter(s_[i_])) ++i_;
       if (i_ == start) ++i_;
       const std::string_view word = s_.substr(start, i_ - start);
-      if (c == '/' || word == "true" || word == "false" || word == "null") {
-        kind = Kind::Operand;
-      } else if ((c >= '0' && c <= '9') || c == '-' || c == '+' || c == '.') {
-        kind = Kind::Number;
-      } else {
-        kind = Kind::Operator;
+      const bool number = (c >= '0' && c <= '9') || c == '-' || c == '+' || c == '.';
+      if (c != '/' && !number && word != "true" && word != "false" && word != "null") {
+        isOperator = true;
         // An inline image's data runs from ID to EI.
         if (word == "ID") skipInlineImageData();
       }
     }
-    return Token{s_.substr(start, i_ - start), kind};
+    return Token{s_.substr(start, i_ - start), isOperator};
   }
 
  private:
@@ -230,32 +225,37 @@ class CaptionCutter {
   std::vector<std::string> cut(std::string_view content) {
     ContentLexer lexer(content);
     size_t operandsStart = 0;  // where the current operator's operands begin
-    size_t textStart = 0;      // where the current text object begins
+    size_t textFrom = 0;       // where the part of a text object not yet taken begins
     bool inText = false;
+    std::string text;
     while (std::optional<ContentLexer::Token> token = lexer.next()) {
-      if (token->kind != ContentLexer::Kind::Operator) {
-        if (operands_.empty()) operandsStart = size_t(token->text.data() - content.data());
+      const size_t at = size_t(token->text.data() - content.data());
+      if (!token->isOperator) {
+        if (operands_.empty()) operandsStart = at;
         operands_.push_back(*token);
         continue;
       }
       const std::string_view op = token->text;
+      const size_t start = operands_.empty() ? at : operandsStart;
       const size_t end = lexer.position();
-      const std::string_view whole =
-          content.substr(operands_.empty() ? size_t(op.data() - content.data()) : operandsStart,
-                         end - (operands_.empty() ? size_t(op.data() - content.data()) : operandsStart));
       if (inText) {
-        // A text object goes whole (colours are set outside it).
-        if (op == "ET") {
-          std::string text(content.substr(textStart, end - textStart));
+        // A text object goes whole but for its colours.
+        if (isColourOperator(op)) {
+          text += content.substr(textFrom, start - textFrom);
+          textFrom = end;
+          readMarker(op);
+        } else if (op == "ET") {
+          text += content.substr(textFrom, end - textFrom);
           text += '\n';
           paint(text);
           inText = false;
         }
       } else if (op == "BT") {
         inText = true;
-        textStart = size_t(op.data() - content.data());
+        text.clear();
+        textFrom = at;
       } else {
-        handleOperator(op, whole);
+        handleOperator(op, content.substr(start, end - start));
       }
       operands_.clear();
     }
@@ -291,22 +291,14 @@ class CaptionCutter {
       paint(path_);
       path_.clear();
     } else if (op == "Do" || op == "sh" || op == "BI" || op == "ID" || op == "EI") {
-      inlineImage_ += whole;
-      inlineImage_ += '\n';
+      painting_ += whole;
+      painting_ += '\n';
       if (op != "BI" && op != "ID") {
-        paint(inlineImage_);
-        inlineImage_.clear();
+        paint(painting_);
+        painting_.clear();
       }
     } else if (isColourOperator(op)) {
-      // Only the marker is read: each caption is set in its swatch.
-      if ((op == "scn" || op == "sc" || op == "rg") && operands_.size() == 3) {
-        double rgb[3] = {};
-        for (int i = 0; i < 3; ++i) {
-          const std::string_view v = operands_[size_t(i)].text;
-          std::from_chars(v.data(), v.data() + v.size(), rgb[i]);
-        }
-        levels_.back().caption = captionOfMarker(rgb[0], rgb[1], rgb[2]);
-      }
+      readMarker(op);
     } else {
       // Transformations add up; any other parameter (line width, dash,
       // graphics state dictionary...) replaces its earlier value.
@@ -321,6 +313,18 @@ class CaptionCutter {
       } else {
         state.emplace_back(std::move(kind), std::move(text));
       }
+    }
+  }
+
+  // Only the marker is read from a colour: each caption is set in its swatch.
+  void readMarker(std::string_view op) {
+    if ((op == "scn" || op == "sc" || op == "rg") && operands_.size() == 3) {
+      double rgb[3] = {};
+      for (size_t i = 0; i < 3; ++i) {
+        const std::string_view v = operands_[i].text;
+        std::from_chars(v.data(), v.data() + v.size(), rgb[i]);
+      }
+      levels_.back().caption = captionOfMarker(rgb[0], rgb[1], rgb[2]);
     }
   }
 
@@ -355,7 +359,7 @@ class CaptionCutter {
   std::vector<std::optional<std::string>> open_;  // the state of each caption's open q
   std::vector<Level> levels_{Level{}};
   std::vector<ContentLexer::Token> operands_;
-  std::string path_, inlineImage_, state_;
+  std::string path_, painting_, state_;
 };
 
 }  // namespace
