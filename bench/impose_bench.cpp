@@ -1,9 +1,14 @@
 // Imposition benchmark: an N-page PDF imposed as single pages, one frame per
 // page covering the page and 3 mm of bleed, exported with "[プレス品質]".
 //
-//   impose_bench --make-source SRC --pages N      writes the numbered source PDF
+//   impose_bench --make-source SRC --pages N [--source numbered|text]
+//                                                 writes the source PDF
 //   impose_bench --impose SRC --pages N --out OUT imposes and exports it
 //                [--route scripts|model] [--mode MODE]
+//
+// The sources: "numbered" (the default) is the tests' numbered PDF, flat
+// colours and a number in a standard font; "text" is N different A4 pages of
+// running text in four embedded fonts, as an office program writes them.
 //
 // bench/impose.sh runs it and compares it with a plain qpdf page copy.
 //
@@ -18,8 +23,12 @@
 //    exported, to tell the cost of the scripts from the cost of the export.
 //
 // The modes (kModes below) are the imposition modes the benchmarks measure;
-// "single" (single pages, "[プレス品質]") is the default.
+// "single" (single pages, "[プレス品質]") is the default; "contact" (4 x 3
+// contact sheets with their captions) sets text and so runs with a
+// QGuiApplication on the offscreen platform, as the making of the text
+// source does.
 #include <QCoreApplication>
+#include <QGuiApplication>
 #include <QElapsedTimer>
 #include <QFileInfo>
 #include <QString>
@@ -49,6 +58,7 @@ struct ImposeMode {
   const char* name;
   void (*apply)(plakato::JobSettings&);
   const char* preset;
+  bool setsText = false;  // captions: needs a QGuiApplication
 };
 
 const ImposeMode kModes[] = {
@@ -75,6 +85,16 @@ const ImposeMode kModes[] = {
        s.cutAndStack = true;
      },
      "[プレス品質]"},
+    // Contact sheets as the window's defaults set them: 4 rows, 3 columns,
+    // each page's caption below it.
+    {"contact",
+     [](plakato::JobSettings& s) {
+       s.pasteKind = plakato::PasteKind::ContactSheet;
+       s.contactRows = QStringLiteral("4");
+       s.contactColumns = QStringLiteral("3");
+       s.captionPosition = plakato::CaptionPosition::Below;
+     },
+     "[プレス品質]", true},
 };
 
 const ImposeMode* findMode(const QString& name) {
@@ -204,17 +224,38 @@ class DirectModelRoute : public ImpositionRoute {
 
 int usage() {
   std::fprintf(stderr,
-               "usage: impose_bench --make-source SRC --pages N\n"
+               "usage: impose_bench --make-source SRC --pages N [--source numbered|text]\n"
                "       impose_bench --impose SRC --pages N --out OUT [--route scripts|model]"
                " [--mode MODE]\n");
   return 2;
 }
 
+// Whether the run sets text with Qt (the text source, captions) and so needs a
+// QGuiApplication; read before any application object exists.
+bool needsGui(int argc, char** argv) {
+  for (int i = 1; i + 1 < argc; ++i) {
+    const QString arg = QString::fromLocal8Bit(argv[i]);
+    const QString next = QString::fromLocal8Bit(argv[i + 1]);
+    if (arg == QLatin1String("--source") && next == QLatin1String("text")) return true;
+    if (arg == QLatin1String("--mode")) {
+      const ImposeMode* mode = findMode(next);
+      if (mode && mode->setsText) return true;
+    }
+  }
+  return false;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
-  QCoreApplication app(argc, argv);
-  const QStringList args = app.arguments();
+  std::unique_ptr<QCoreApplication> application;
+  if (needsGui(argc, argv)) {
+    if (!qEnvironmentVariableIsSet("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+    application = std::make_unique<QGuiApplication>(argc, argv);
+  } else {
+    application = std::make_unique<QCoreApplication>(argc, argv);
+  }
+  const QStringList args = application->arguments();
   auto value = [&](const char* name) {
     const int i = int(args.indexOf(QString::fromLatin1(name)));
     return i >= 0 && i + 1 < args.size() ? args.at(i + 1) : QString();
@@ -222,6 +263,12 @@ int main(int argc, char** argv) {
   const int pages = value("--pages").toInt();
   if (pages <= 0) return usage();
   if (!value("--make-source").isEmpty()) {
+    const QString kind = value("--source");
+    if (kind == QLatin1String("text")) {
+      plakato::testing::writeTextPdf(value("--make-source"), pages);
+      return 0;
+    }
+    if (!kind.isEmpty() && kind != QLatin1String("numbered")) return usage();
     plakato::testing::NumberedPdfOptions options;
     options.trimWidthMm = kPageWidth;
     options.trimHeightMm = kPageHeight;

@@ -12,8 +12,11 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFontDatabase>
 #include <QImageWriter>
 #include <QPainter>
+#include <QPageSize>
+#include <QPdfWriter>
 #include <QProcess>
 #include <cmath>
 #include <cstring>
@@ -108,6 +111,99 @@ void writeNumberedPdf(const QString& path, int pageCount, const NumberedPdfOptio
   QPDFWriter writer(pdf, fileName.constData());
   writer.setObjectStreamMode(qpdf_o_generate);
   writer.write();
+}
+
+namespace {
+
+// A family of one of the system's font files, added to the application's
+// fonts; the family name alone when the file is not there.
+QString fontFamilyOfFile(const char* file, const char* family) {
+  const int id = QFontDatabase::addApplicationFont(QString::fromLatin1(file));
+  const QStringList families = QFontDatabase::applicationFontFamilies(id);
+  return families.isEmpty() ? QString::fromLatin1(family) : families.first();
+}
+
+}  // namespace
+
+void writeTextPdf(const QString& path, int pageCount) {
+  const QFont sans(fontFamilyOfFile("/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf", "DejaVu Sans"));
+  const QFont serif(fontFamilyOfFile("/usr/share/fonts/truetype/dejavu/DejaVuSerif.ttf", "DejaVu Serif"));
+  const QFont mono(fontFamilyOfFile("/usr/share/fonts/truetype/dejavu/DejaVuSansMono.ttf", "DejaVu Sans Mono"));
+  const QFont gothic(fontFamilyOfFile("/usr/share/fonts/opentype/ipafont-gothic/ipag.ttf", "IPAGothic"));
+  static const char* const words[] = {
+      "imposition", "sheet", "signature", "bleed", "trim", "spread", "folio", "gutter", "plate",
+      "press", "proof", "margin", "binding", "saddle", "stitch", "perfect", "crop", "mark",
+      "register", "colour", "separation", "ink", "paper", "grain", "fold", "cut", "stack",
+      "the", "of", "and", "a", "to", "in", "is", "that", "each", "every", "page", "pages",
+      "printer", "order", "layout", "frame", "placed", "document", "with", "on", "for"};
+  static const char* const japanese[] = {"面付け", "塗足し", "見開き", "中綴じ", "無線綴じ", "断裁",
+                                         "丁合", "刷版", "色校正", "トンボ"};
+  // Set by Qt into a file beside the target, then written again by qpdf
+  // without the empty annotation array Qt gives every page, as an office
+  // program writes (no object streams).
+  const QString drafted = path + QStringLiteral(".qt");
+  QPdfWriter writer(drafted);
+  writer.setResolution(720);
+  writer.setPageSize(QPageSize(QPageSize::A4));
+  writer.setPageMargins(QMarginsF(0, 0, 0, 0));
+  QPainter painter(&writer);
+  const double unit = 10;  // device units per point
+  quint32 seed = 12345;
+  const auto next = [&seed](quint32 range) {
+    seed = seed * 1664525u + 1013904223u;
+    return (seed >> 8) % range;
+  };
+  for (int n = 1; n <= pageCount; ++n) {
+    if (n > 1) writer.newPage();
+    double y = 72;
+    QFont heading = serif;
+    heading.setPointSizeF(18);
+    painter.setFont(heading);
+    painter.drawText(QPointF(72 * unit, y * unit), QStringLiteral("Chapter %1: the %2 of the %3")
+                                                      .arg(n)
+                                                      .arg(QLatin1String(words[next(27)]))
+                                                      .arg(QLatin1String(words[next(27)])));
+    y += 30;
+    QFont body = sans;
+    body.setPointSizeF(10);
+    painter.setFont(body);
+    for (int line = 0; line < 36; ++line, y += 14) {
+      QString text;
+      while (text.size() < 80) text += QLatin1String(words[next(std::size(words))]) + QLatin1Char(' ');
+      if (line == 18) {
+        QFont code = mono;
+        code.setPointSizeF(9);
+        painter.setFont(code);
+        painter.drawText(QPointF(90 * unit, y * unit),
+                         QStringLiteral("page(%1).place(frame=%2, crop=%3);").arg(n).arg(next(100)).arg(next(7)));
+        painter.setFont(body);
+        continue;
+      }
+      painter.drawText(QPointF(72 * unit, y * unit), text.trimmed());
+    }
+    QFont note = gothic;
+    note.setPointSizeF(11);
+    painter.setFont(note);
+    painter.drawText(QPointF(72 * unit, (y + 10) * unit),
+                     QStringLiteral("%1ページ：%2と%3")
+                         .arg(n)
+                         .arg(QString::fromUtf8(japanese[next(std::size(japanese))]))
+                         .arg(QString::fromUtf8(japanese[next(std::size(japanese))])));
+  }
+  if (!painter.end()) throw std::runtime_error("cannot write " + drafted.toStdString());
+  {
+    QPDF pdf;
+    pdf.processFile(QFile::encodeName(drafted).constData());
+    for (QPDFPageObjectHelper& page : QPDFPageDocumentHelper(pdf).getAllPages()) {
+      QPDFObjectHandle annotations = page.getObjectHandle().getKey("/Annots");
+      if (annotations.isArray() && annotations.getArrayNItems() == 0) page.getObjectHandle().removeKey("/Annots");
+    }
+    const QByteArray fileName = QFile::encodeName(path);
+    QPDFWriter rewriter(pdf, fileName.constData());
+    rewriter.setObjectStreamMode(qpdf_o_disable);
+    rewriter.write();
+  }
+  QFile::remove(drafted);
 }
 
 void writeRasterImage(const QString& path, const char* format, int widthPx, int heightPx, int dpi,

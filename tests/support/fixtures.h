@@ -37,6 +37,13 @@ struct NumberedPdfOptions {
 };
 void writeNumberedPdf(const QString& path, int pageCount, const NumberedPdfOptions& options = {});
 
+// A text document as an office program writes it: pageCount different A4
+// pages (MediaBox only) of running text set with QPdfWriter in four embedded
+// fonts (DejaVu Sans, DejaVu Serif, DejaVu Sans Mono and IPA Gothic), each
+// page with its own heading, paragraphs, a line of code and a Japanese line,
+// without object streams. Needs a QGuiApplication.
+void writeTextPdf(const QString& path, int pageCount);
+
 QColor pageColour(int pageNumber);   // the colour inside the TrimBox
 QColor bleedColour(int pageNumber);  // between TrimBox and BleedBox
 QColor slugColour();                 // outside the BleedBox

@@ -1,7 +1,5 @@
 #pragma once
-// The document's swatches as PDF colour operators, and recolouring of a
-// content stream to one swatch (captions come from a writer that only knows
-// RGB).
+// The document's swatches as PDF colour operators.
 
 #include <qpdf/QPDF.hh>
 #include <qpdf/QPDFObjectHandle.hh>
@@ -28,10 +26,5 @@ std::optional<SwatchColour> swatchColour(const QString& swatch);
 
 // The registration colour space: [/Separation /All /DeviceCMYK <tint -> t t t t>].
 QPDFObjectHandle makeRegistrationColourSpace(QPDF& pdf);
-
-// Content with every colour operator (cs CS sc SC scn SCN g G rg RG k K)
-// replaced by the given fill or stroke operators, which are also set at the
-// start. Everything else passes through token by token.
-std::string recolourContent(const std::string& content, const SwatchColour& colour);
 
 }  // namespace plakato::standin

@@ -9,6 +9,7 @@
 #include <qpdf/Buffer.hh>
 #include <qpdf/BufferInputSource.hh>
 #include <qpdf/QPDFExc.hh>
+#include <qpdf/Pl_String.hh>
 
 #include <QDir>
 #include <QFile>
@@ -244,7 +245,20 @@ void ExportSources::prepare() {
     const QString sheet = QDir(workFolder()).filePath(QStringLiteral("captions.pdf"));
     QString why;
     if (!writeCaptionSheet(sheet, captions_, &captionBoxes_, &why)) throw ExportError(why);
-    captionSheet_ = openPdf(sheet);
+    std::unique_ptr<QPDF> captionSheet = openPdf(sheet);
+    try {
+      QPDFPageObjectHelper page = QPDFPageDocumentHelper(*captionSheet).getAllPages().at(0);
+      std::string content;
+      Pl_String into("caption sheet", nullptr, content);
+      page.pipeContents(&into);
+      captionContents_ = cutCaptionContents(content, captions_.size());
+      QPDFObjectHandle resources = page.getAttribute("/Resources", false);
+      captionResources_ = forms_.copyFromSource(
+          *captionSheet, resources.isDictionary() ? resources : QPDFObjectHandle::newDictionary());
+    } catch (const std::exception& e) {
+      throw ExportError(QStringLiteral("キャプションを組めません：%1").arg(QString::fromStdString(e.what())));
+    }
+    captionSheet_ = std::move(captionSheet);
     captionForms_.assign(captions_.size(), std::nullopt);
   }
 }
@@ -333,27 +347,42 @@ Drawable ExportSources::caption(int index) {
   if (!colour) {
     throw ExportError(QStringLiteral("スウォッチ %1 がありません").arg(captionSwatches_[size_t(index)]));
   }
-  QPDFObjectHandle extra = QPDFObjectHandle::newNull();
-  if (colour->usesRegistration) {
-    extra = QPDFObjectHandle::newDictionary();
-    auto spaces = QPDFObjectHandle::newDictionary();
-    spaces.replaceKey(kRegistrationColourSpace, registrationColourSpace());
-    extra.replaceKey("/ColorSpace", spaces);
-  }
-  const SwatchColour swatch = *colour;
   const QRectF box = captionBoxes_.at(size_t(index));
   Drawable drawable;
   try {
-    QPDFPageObjectHelper page = QPDFPageDocumentHelper(*captionSheet_).getAllPages().at(size_t(index));
-    drawable.xobject = forms_.makeForm(
-        *captionSheet_, page, box,
-        [swatch](const std::string& content) { return recolourContent(content, swatch); }, extra);
+    // The caption's own piece of the sheet, in its swatch, as a form that
+    // shares the sheet's resources (its fonts) with every other caption.
+    const std::string& cut = captionContents_.at(size_t(index));
+    std::string content;
+    content.reserve(colour->fill.size() + colour->stroke.size() + 2 + cut.size());
+    content.append(colour->fill).append(" ").append(colour->stroke).append("\n").append(cut);
+    drawable.xobject = output_.newStream(content);
+    QPDFObjectHandle dict = drawable.xobject.getDict();
+    dict.replaceKey("/Type", QPDFObjectHandle::newName("/XObject"));
+    dict.replaceKey("/Subtype", QPDFObjectHandle::newName("/Form"));
+    dict.replaceKey("/FormType", QPDFObjectHandle::newInteger(1));
+    dict.replaceKey("/BBox", pdfRectangleArray(box));
+    dict.replaceKey("/Resources", captionResources(colour->usesRegistration));
   } catch (const std::exception& e) {
     throw ExportError(QStringLiteral("キャプションを組めません：%1").arg(QString::fromStdString(e.what())));
   }
   drawable.xobjectToLocal = pageSpaceToLocal(box, 0, 1, &drawable.naturalSize);
   captionForms_[size_t(index)] = drawable;
   return drawable;
+}
+
+QPDFObjectHandle ExportSources::captionResources(bool registration) {
+  QPDFObjectHandle& shared = registration ? captionResourcesRegistration_ : captionResourcesPlain_;
+  if (shared.isInitialized()) return shared;
+  QPDFObjectHandle resources = captionResources_.shallowCopy();
+  if (registration) {
+    QPDFObjectHandle spaces = resources.getKey("/ColorSpace");
+    spaces = spaces.isDictionary() ? spaces.shallowCopy() : QPDFObjectHandle::newDictionary();
+    spaces.replaceKey(kRegistrationColourSpace, registrationColourSpace());
+    resources.replaceKey("/ColorSpace", spaces);
+  }
+  shared = output_.makeIndirectObject(resources);
+  return shared;
 }
 
 void ExportSources::finishCatalog() {

@@ -21,6 +21,7 @@
 #include <memory>
 #include <optional>
 #include <stdexcept>
+#include <string>
 #include <tuple>
 #include <vector>
 
@@ -83,6 +84,9 @@ class ExportSources {
   // before the annotations are flattened.
   static void generateMissingAppearances(QPDF& pdf, Source& source);
   Drawable pdfPageDrawable(const QString& path, Source& source, int pageIndex, PdfCrop crop);
+  // The caption sheet's resources in the output, with the registration
+  // colour space when asked: one dictionary each, shared by the captions.
+  QPDFObjectHandle captionResources(bool registration);
 
   QPDF& output_;
   QString workFolder();
@@ -96,6 +100,8 @@ class ExportSources {
   std::vector<QString> captionSwatches_;
   std::vector<QRectF> captionBoxes_;
   std::unique_ptr<QPDF> captionSheet_;
+  std::vector<std::string> captionContents_;  // each caption's content, cut from the sheet
+  QPDFObjectHandle captionResources_, captionResourcesPlain_, captionResourcesRegistration_;
   std::vector<std::optional<Drawable>> captionForms_;
   QPDFObjectHandle registration_;
 };

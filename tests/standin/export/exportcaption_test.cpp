@@ -3,8 +3,12 @@
 #include <gtest/gtest.h>
 
 #include <QFile>
+#include <QPageSize>
+#include <QPainter>
+#include <QPdfWriter>
 #include <QRegularExpression>
 
+#include "standin/export/captionsheet.h"
 #include "standin/export/exportdocuments.h"
 #include "support/guiapplication.h"
 
@@ -183,4 +187,109 @@ TEST_F(CaptionTest, TextFilledWithNoneOrEmptyShowsNothing) {
   const QImage image = plakato::testing::renderPdfPage(path, 1, 100);
   EXPECT_TRUE(darkExtent(image, image.rect()).isNull());
   EXPECT_TRUE(withoutBlanks(plakato::testing::pdfPageText(path, 1)).isEmpty());
+}
+
+TEST_F(CaptionTest, EachFrameShowsItsOwnCaptionAndNoOther) {
+  // Frames of different sizes, so that the captions differ in where they
+  // begin and end; in two swatches.
+  const struct {
+    QRectF frame;  // mm
+    QString text;
+    double size;
+    const char* swatch;
+  } captions[] = {
+      {{10, 10, 80, 12}, QStringLiteral("表紙.pdf - 1"), 10, "Black"},
+      {{100, 10, 30, 40}, QStringLiteral("縦長の枠 tall"), 9, "Registration"},
+      {{10, 40, 60, 10}, QStringLiteral("第３章_最終.ai - 12"), 8, "Black"},
+      {{10, 70, 180, 25}, QStringLiteral("大きな見出し BIG"), 24, "Black"},
+      {{140, 20, 50, 8}, QStringLiteral("小 small"), 6, "Registration"},
+  };
+  Document document = pagesDocument(1, 200, 100, 0);
+  int id = 0;
+  for (const auto& c : captions) {
+    const QRectF& f = c.frame;
+    document.spreads[0].frames.append(captionFrame(++id, edges(f.left(), f.top(), f.right(), f.bottom()), c.text,
+                                                   c.size, QString::fromLatin1(c.swatch)));
+  }
+  const QString path = out("frames.pdf");
+  ASSERT_TRUE(exportDocument(document, path, kPresetHighQuality));
+  for (const auto& c : captions) {
+    EXPECT_EQ(withoutBlanks(plakato::testing::pdfTextInRegion(path, 1, c.frame)), withoutBlanks(c.text))
+        << c.text.toStdString();
+  }
+}
+
+// The captions are set by Qt's PDF writer as before: each one looks as that
+// writer draws it alone in its frame, wrapped, aligned and clipped alike.
+TEST_F(CaptionTest, CaptionsLookAsTheWriterSetsThemInTheirFrames) {
+  const struct {
+    QRectF frame;  // mm
+    QString text;
+    double size;
+    Justification justification;
+    VerticalJustification vertical;
+    int flags;
+  } captions[] = {
+      {{10, 10, 70, 18}, QStringLiteral("見本データ 長いキャプションは枠の幅で折り返される wrapped"), 9,
+       Justification::Center, VerticalJustification::Center, Qt::AlignHCenter | Qt::AlignVCenter},
+      {{95, 10, 60, 20}, QStringLiteral("左上 top left"), 10, Justification::Left, VerticalJustification::Top,
+       Qt::AlignLeft | Qt::AlignTop},
+      {{10, 45, 45, 7}, QStringLiteral("右下 bottom right, too long for its frame"), 12, Justification::Right,
+       VerticalJustification::Bottom, Qt::AlignRight | Qt::AlignBottom},
+      {{95, 45, 80, 30}, QStringLiteral("二行目の前で\n改行する文"), 14, Justification::Center,
+       VerticalJustification::Center, Qt::AlignHCenter | Qt::AlignVCenter},
+  };
+  const double width = 190, height = 90;  // mm
+  Document document = pagesDocument(1, width, height, 0);
+  int id = 0;
+  for (const auto& c : captions) {
+    const QRectF& f = c.frame;
+    Frame frame = captionFrame(++id, edges(f.left(), f.top(), f.right(), f.bottom()), c.text, c.size);
+    frame.text.justification = c.justification;
+    frame.text.verticalJustification = c.vertical;
+    document.spreads[0].frames.append(frame);
+  }
+  const QString path = out("as-set.pdf");
+  ASSERT_TRUE(exportDocument(document, path, kPresetHighQuality));
+
+  // The same captions drawn by the writer straight onto a page, a hundred
+  // device units to the point.
+  const QString reference = out("reference.pdf");
+  {
+    QPdfWriter writer(reference);
+    writer.setResolution(7200);
+    writer.setPageMargins(QMarginsF(0, 0, 0, 0));
+    writer.setPageSize(QPageSize(QSizeF(width, height), QPageSize::Millimeter, QString(), QPageSize::ExactMatch));
+    QPainter painter(&writer);
+    QFont font(captionFontFamily());
+    const double units = 100 * plakato::testing::kPointsPerMm;
+    for (const auto& c : captions) {
+      font.setPointSizeF(c.size);
+      painter.setFont(font);
+      painter.setPen(Qt::black);
+      const QRectF& f = c.frame;
+      painter.drawText(QRectF(f.left() * units, f.top() * units, f.width() * units, f.height() * units),
+                       Qt::TextWordWrap | c.flags, c.text);
+    }
+  }
+  const double dpi = 150;
+  const QImage exported = plakato::testing::renderPdfPage(path, 1, dpi);
+  const QImage expected = plakato::testing::renderPdfPage(reference, 1, dpi);
+  ASSERT_FALSE(exported.isNull());
+  ASSERT_FALSE(expected.isNull());
+  for (const auto& c : captions) {
+    const QRect region(plakato::testing::mmToPixel(c.frame.left(), c.frame.top(), dpi),
+                       plakato::testing::mmToPixel(c.frame.right(), c.frame.bottom(), dpi));
+    int ink = 0, differing = 0;
+    for (int y = region.top(); y <= region.bottom(); ++y) {
+      for (int x = region.left(); x <= region.right(); ++x) {
+        const bool want = qGray(expected.pixel(x, y)) < 128;
+        const bool got = qGray(exported.pixel(x, y)) < 128;
+        ink += want;
+        differing += want != got;
+      }
+    }
+    EXPECT_GT(ink, 50) << c.text.toStdString();
+    EXPECT_LE(differing, ink / 50) << c.text.toStdString() << ": " << differing << " of " << ink;
+  }
 }
