@@ -7,12 +7,12 @@
 #include <QFileInfo>
 #include <QLocalServer>
 #include <QLocalSocket>
-#include <QLockFile>
 #include <QStandardPaths>
 #include <QThread>
 
 #include <unistd.h>
 
+#include "app/instancelock.h"
 #include "common/environment.h"
 
 namespace plakato {
@@ -79,19 +79,19 @@ LaunchChannel::~LaunchChannel() {
 
 LaunchChannel::Launch LaunchChannel::claimOrHandOver(const QStringList& documents, int timeoutMs) {
   if (!lock_) {
-    lock_ = std::make_unique<QLockFile>(name_ + QStringLiteral(".lock"));
-    // Held for the instance's whole life: only a lock whose process has
-    // ended is stale, never an old one.
-    lock_->setStaleLockTime(0);
+    // Held for the instance's whole life; the lock of a process that has
+    // ended is free, however recently it ended.
+    lock_ = std::make_unique<InstanceLock>(name_ + QStringLiteral(".lock"));
   }
   QElapsedTimer clock;
   clock.start();
   for (;;) {
-    if (lock_->tryLock(0)) return listen() ? Launch::Run : Launch::RunAlone;
-    if (lock_->error() != QLockFile::LockFailedError) {
+    const InstanceLock::Attempt attempt = lock_->tryLock();
+    if (attempt == InstanceLock::Attempt::Taken) return listen() ? Launch::Run : Launch::RunAlone;
+    if (attempt == InstanceLock::Attempt::Failed) {
       // No lock can be made here (the runtime folder refuses files): the
       // program still runs, as it would without a channel.
-      error_ = QStringLiteral("cannot make the lock file %1.lock").arg(name_);
+      error_ = lock_->errorString();
       return Launch::RunAlone;
     }
     // Someone else holds the lock. It takes the documents once its event
@@ -106,7 +106,7 @@ LaunchChannel::Launch LaunchChannel::claimOrHandOver(const QStringList& document
         // Sent but not confirmed: the documents may still be taken, so they
         // are not sent again. Only when the holder has died meanwhile does
         // this launch run with them itself.
-        if (lock_->tryLock(0)) return listen() ? Launch::Run : Launch::RunAlone;
+        if (lock_->tryLock() == InstanceLock::Attempt::Taken) return listen() ? Launch::Run : Launch::RunAlone;
         error_ = QStringLiteral("the running instance did not confirm the documents");
         return Launch::Failed;
     }

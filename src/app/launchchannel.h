@@ -15,9 +15,10 @@
 #include <memory>
 
 class QLocalServer;
-class QLockFile;
 
 namespace plakato {
+
+class InstanceLock;
 
 class LaunchChannel : public QObject {
   Q_OBJECT
@@ -78,7 +79,7 @@ class LaunchChannel : public QObject {
   QLocalServer* server_ = nullptr;
   bool held_ = false;
   QList<QStringList> kept_;
-  std::unique_ptr<QLockFile> lock_;
+  std::unique_ptr<InstanceLock> lock_;
 };
 
 }  // namespace plakato

@@ -15,6 +15,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include "app/instancelock.h"
 #include "app/launchchannel.h"
 
 using namespace plakato;
@@ -195,6 +196,49 @@ class LaunchChannelTest : public QObject {
     QVERIFY(QFileInfo::exists(name + ".lock"));
     LaunchChannel channel(name);
     QCOMPARE(channel.claimOrHandOver({}, 2000), LaunchChannel::Launch::Run);
+  }
+
+  // One holder at a time; the file is there while the lock is held and gone
+  // once it is freed, after which the next launch takes it.
+  void theLockFileIsHeldByOneAndRemovedWhenFreed() {
+    QTemporaryDir dir;
+    const QString path = dir.filePath("instance.lock");
+    InstanceLock first(path);
+    InstanceLock second(path);
+    QCOMPARE(first.tryLock(), InstanceLock::Attempt::Taken);
+    QCOMPARE(first.tryLock(), InstanceLock::Attempt::Taken);
+    QCOMPARE(second.tryLock(), InstanceLock::Attempt::Held);
+    QVERIFY(QFileInfo::exists(path));
+    QFile holder(path);
+    QVERIFY(holder.open(QIODevice::ReadOnly));
+    QCOMPARE(holder.readLine().trimmed(), QByteArray::number(QCoreApplication::applicationPid()));
+    holder.close();
+
+    first.unlock();
+    QVERIFY(!first.isLocked());
+    QVERIFY(!QFileInfo::exists(path));
+    QCOMPARE(second.tryLock(), InstanceLock::Attempt::Taken);
+    QCOMPARE(first.tryLock(), InstanceLock::Attempt::Held);
+    second.unlock();
+
+    // A channel that ran frees its lock when it ends.
+    const QString name = dir.filePath("ended");
+    {
+      LaunchChannel channel(name);
+      QCOMPARE(channel.claimOrHandOver({}), LaunchChannel::Launch::Run);
+      QVERIFY(QFileInfo::exists(name + ".lock"));
+    }
+    QVERIFY(!QFileInfo::exists(name + ".lock"));
+    LaunchChannel next(name);
+    QCOMPARE(next.claimOrHandOver({}, 2000), LaunchChannel::Launch::Run);
+  }
+
+  // A folder where no file can be made: the program runs alone and says why.
+  void aLockThatCannotBeMadeRunsAlone() {
+    QTemporaryDir dir;
+    LaunchChannel channel(dir.filePath("missing/folder/channel"));
+    QCOMPARE(channel.claimOrHandOver({}), LaunchChannel::Launch::RunAlone);
+    QVERIFY(channel.errorString().contains("cannot make the lock file"));
   }
 
   void garbageIsRefused() {
