@@ -182,16 +182,17 @@ void ExportSources::prepareSource(const QString& path, Source& source, int numbe
     if (annotated) {
       // Printable annotations become part of the page, as in print output.
       generateMissingAppearances(*source.pdf, source);
+      // The pages stay the same objects (their contents and resources
+      // change), so the list read above still holds.
       QPDFPageDocumentHelper(*source.pdf).flattenAnnotations(an_print, an_invisible | an_hidden);
-      source.pdfPages = QPDFPageDocumentHelper(*source.pdf).getAllPages();
     }
     const auto measure = [&](const std::set<int>& pages, bool allLayers) {
       if (pages.empty()) return std::map<int, QRectF>();
       QDir folder(workFolder());
       const QString sub = QStringLiteral("measure-%1-%2").arg(number).arg(allLayers ? 1 : 0);
       folder.mkpath(sub);
-      return measureContentBoxes(*source.pdf, std::vector<int>(pages.begin(), pages.end()), allLayers,
-                                 folder.filePath(sub));
+      return measureContentBoxes(*source.pdf, source.pdfPages, std::vector<int>(pages.begin(), pages.end()),
+                                 allLayers, folder.filePath(sub));
     };
     source.visibleLayerBoxes = measure(source.visibleLayerPages, false);
     source.allLayerBoxes = measure(source.allLayerPages, true);

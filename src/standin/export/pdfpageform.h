@@ -32,6 +32,9 @@ QPDFObjectHandle pdfRectangleArray(const QRectF& rect);
 // A number as a rectangle array holds it: four decimals at most, trailing
 // zeros dropped (the text of qpdf's newReal(value, 4, true)).
 std::string pdfRealText(double value);
+// Whether two rectangles are written as the same array (the same numbers to
+// four decimals): a page box written as its MediaBox is says nothing.
+bool writtenAlike(const QRectF& a, const QRectF& b);
 
 // The page's MediaBox (its own or inherited) as the readers take it: US
 // Letter (0 0 612 792) when there is none, when the entry is not four numbers
@@ -81,13 +84,14 @@ class PdfPageForms {
   QPDFObjectHandle contentStreamFor(QPDFPageObjectHelper page, const ContentRewrite& rewrite);
   // One array per distinct box, shared by the forms that use it.
   QPDFObjectHandle boxArray(const QRectF& box);
-  // The output's copy of a page's resource dictionary.
-  QPDFObjectHandle copiedResources(QPDF& source, QPDFObjectHandle resources);
+  // The output's copy of the resource dictionary `resources` of `page`.
+  QPDFObjectHandle copiedResources(QPDF& source, QPDFObjectHandle page, QPDFObjectHandle resources);
 
   QPDF& output_;
   std::set<QPDFObjGen> claimedStreams_;  // output streams already turned into forms
   std::map<std::tuple<double, double, double, double>, QPDFObjectHandle> boxes_;
-  std::map<std::pair<const QPDF*, std::string>, QPDFObjectHandle> resources_;
+  // Direct resource dictionaries copied, by the source and the page holding them.
+  std::map<std::pair<const QPDF*, QPDFObjGen>, QPDFObjectHandle> resources_;
   QPDFObjectHandle xobjectName_, formName_, formType_;
 };
 

@@ -11,6 +11,7 @@
 #include <QFileInfo>
 
 #include "standin/export/exportdocuments.h"
+#include "standin/export/pdfpageform.h"
 #include "support/colourchecks.h"
 #include "support/specialfiles.h"
 
@@ -49,7 +50,12 @@ class ExportTest : public ::testing::Test {
 
 }  // namespace
 
-TEST_F(ExportTest, EachPresetWritesItsPagesWithMediaTrimAndBleedBoxes) {
+// Every page has its MediaBox; a box that would write the same numbers says
+// nothing and is left out (a reader takes the MediaBox for a missing CropBox,
+// and the CropBox for a missing BleedBox or TrimBox). The boxes as readers
+// take them are what the preset gives. Objects stand alone in the file (no
+// object streams), as older RIPs read them.
+TEST_F(ExportTest, EachPresetWritesItsPageBoxesLeavingOutThoseEqualToTheMediaBox) {
   // Facing pages: page 1 alone, then pages 2 and 3 as a spread. Bleed 3 mm.
   Document document = pagesDocument(3, 100, 150, 3, true);
   const double k = plakato::testing::kPointsPerMm;
@@ -58,30 +64,42 @@ TEST_F(ExportTest, EachPresetWritesItsPagesWithMediaTrimAndBleedBoxes) {
     int pages;
     QSizeF mediaMm;
     QRectF trimMm;  // within the media, from its bottom-left
+    bool trimWritten;
   } cases[] = {
-      {kPresetHighQuality, 3, {100, 150}, {0, 0, 100, 150}},
-      {kPresetPress, 3, {106, 156}, {3, 3, 100, 150}},
-      {kPresetSpreads, 2, {206, 156}, {3, 3, 200, 150}},  // the second PDF page: the spread 2-3
+      {kPresetHighQuality, 3, {100, 150}, {0, 0, 100, 150}, false},
+      {kPresetPress, 3, {106, 156}, {3, 3, 100, 150}, true},
+      {kPresetSpreads, 2, {206, 156}, {3, 3, 200, 150}, true},  // the second PDF page: the spread 2-3
   };
   for (const auto& c : cases) {
+    SCOPED_TRACE(c.preset.toStdString());
     const QString path = out("boxes.pdf");
     QString error;
     ASSERT_TRUE(exportDocument(document, path, c.preset, &error)) << error.toStdString();
     QPDF pdf;
     pdf.processFile(QFile::encodeName(path).constData());
+    for (const auto& [id, entry] : pdf.getXRefTable()) EXPECT_EQ(entry.getType(), 1) << id.unparse();
     std::vector<QPDFPageObjectHelper> pages = QPDFPageDocumentHelper(pdf).getAllPages();
-    ASSERT_EQ(int(pages.size()), c.pages) << c.preset.toStdString();
+    ASSERT_EQ(int(pages.size()), c.pages);
+    for (QPDFPageObjectHelper& page : pages) {
+      QPDFObjectHandle dict = page.getObjectHandle();
+      EXPECT_TRUE(dict.hasKey("/MediaBox"));
+      EXPECT_FALSE(dict.hasKey("/CropBox"));
+      EXPECT_FALSE(dict.hasKey("/BleedBox"));
+      EXPECT_FALSE(dict.hasKey("/ArtBox"));
+      EXPECT_EQ(dict.hasKey("/TrimBox"), c.trimWritten);
+    }
     QPDFPageObjectHelper last = pages.back();
     const QRectF media = boxOf(last, "/MediaBox");
-    EXPECT_NEAR(media.width(), c.mediaMm.width() * k, 0.01) << c.preset.toStdString();
-    EXPECT_NEAR(media.height(), c.mediaMm.height() * k, 0.01) << c.preset.toStdString();
-    EXPECT_EQ(boxOf(last, "/BleedBox"), media) << c.preset.toStdString();
-    EXPECT_EQ(boxOf(last, "/CropBox"), media) << c.preset.toStdString();
-    const QRectF trim = boxOf(last, "/TrimBox");
-    EXPECT_NEAR(trim.left(), c.trimMm.left() * k, 0.01) << c.preset.toStdString();
-    EXPECT_NEAR(trim.top(), c.trimMm.top() * k, 0.01) << c.preset.toStdString();
-    EXPECT_NEAR(trim.width(), c.trimMm.width() * k, 0.01) << c.preset.toStdString();
-    EXPECT_NEAR(trim.height(), c.trimMm.height() * k, 0.01) << c.preset.toStdString();
+    EXPECT_NEAR(media.width(), c.mediaMm.width() * k, 0.01);
+    EXPECT_NEAR(media.height(), c.mediaMm.height() * k, 0.01);
+    EXPECT_EQ(pageBoxForCrop(last, PdfCrop::Pdf), media);
+    EXPECT_EQ(pageBoxForCrop(last, PdfCrop::Bleed), media);
+    const std::optional<QRectF> trim = pageBoxForCrop(last, PdfCrop::Trim);
+    ASSERT_TRUE(trim);
+    EXPECT_NEAR(trim->left(), c.trimMm.left() * k, 0.01);
+    EXPECT_NEAR(trim->top(), c.trimMm.top() * k, 0.01);
+    EXPECT_NEAR(trim->width(), c.trimMm.width() * k, 0.01);
+    EXPECT_NEAR(trim->height(), c.trimMm.height() * k, 0.01);
   }
 }
 

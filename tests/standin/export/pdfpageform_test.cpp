@@ -197,3 +197,30 @@ TEST(PdfRectangleArray, HoldsTheEdgesLeftBottomRightTop) {
   EXPECT_EQ(array.unparse(), "[ -8.5 2 603.7795 850.25 ]");
   EXPECT_EQ(pdfRectangle(array), QRectF(QPointF(-8.5, 2), QPointF(603.7795, 850.25)));
 }
+
+// A page box is left out when it would be written as the MediaBox is: the
+// same four numbers to four decimals, whatever the doubles behind them.
+TEST(WrittenAlike, ComparesRectanglesAsTheyAreWritten) {
+  const QRectF a4(0, 0, 595.27559055118104, 841.88976377952747);
+  const struct {
+    const char* name;
+    QRectF other;
+    bool alike;
+  } cases[] = {
+      {"the same rectangle", a4, true},
+      {"the same size worked out another way", QRectF(0, 0, 210 * 72 / 25.4, 297 * 72 / 25.4), true},
+      {"within the written precision", a4.adjusted(0.00001, 0.00002, 0.00003, -0.00001), true},
+      {"a tenth of a point smaller", a4.adjusted(0.1, 0, 0, 0), false},
+      {"a ten-thousandth of a point larger", a4.adjusted(0, 0, 0.0001, 0), false},
+      {"moved", a4.translated(8.5039, 8.5039), false},
+      {"the trim inside a 3 mm bleed", a4.adjusted(8.50394, 8.50394, -8.50394, -8.50394), false},
+      {"empty", QRectF(), false},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(writtenAlike(a4, c.other), c.alike) << c.name;
+    EXPECT_EQ(writtenAlike(c.other, a4), c.alike) << c.name;
+    EXPECT_EQ(writtenAlike(a4, c.other),
+              pdfRectangleArray(a4).unparse() == pdfRectangleArray(c.other).unparse())
+        << c.name;
+  }
+}
