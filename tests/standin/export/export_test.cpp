@@ -13,6 +13,7 @@
 #include "standin/export/exportdocuments.h"
 #include "standin/export/pdfpageform.h"
 #include "support/colourchecks.h"
+#include "support/guiapplication.h"
 #include "support/specialfiles.h"
 
 using namespace plakato::standin;
@@ -100,6 +101,52 @@ TEST_F(ExportTest, EachPresetWritesItsPageBoxesLeavingOutThoseEqualToTheMediaBox
     EXPECT_NEAR(trim->top(), c.trimMm.top() * k, 0.01);
     EXPECT_NEAR(trim->width(), c.trimMm.width() * k, 0.01);
     EXPECT_NEAR(trim->height(), c.trimMm.height() * k, 0.01);
+  }
+}
+
+// Pages of running text in embedded fonts, placed whole at 100 %, render as
+// the source pages do, pixel for pixel (inside the bleed, which shows
+// nothing here): the page boxes left out change nothing a reader shows.
+TEST_F(ExportTest, PlacedTextPagesRenderAsTheirSourcePages) {
+  plakato::testing::ensureGuiApplication();
+  const QString text = out("text.pdf");
+  plakato::testing::writeTextPdf(text, 2);
+  constexpr double dpi = 127;  // 3 mm = 15 pixels
+  const struct {
+    QString preset;
+    int offsetPixels;  // where the page's trim begins on the rendered page
+  } cases[] = {{kPresetHighQuality, 0}, {kPresetPress, 15}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.preset.toStdString());
+    Document document = pagesDocument(2, 210, 297, 3);
+    for (int n = 1; n <= 2; ++n) {
+      document.spreads[n - 1].frames.append(graphicFrame(n, edges(0, 0, 210, 297), text, n, PdfCrop::Pdf));
+    }
+    const QString path = out("text-imposed.pdf");
+    QString error;
+    ASSERT_TRUE(exportDocument(document, path, c.preset, &error)) << error.toStdString();
+    for (int n = 1; n <= 2; ++n) {
+      const QImage source = plakato::testing::renderPdfPage(text, n, dpi).convertToFormat(QImage::Format_RGB32);
+      const QImage imposed = plakato::testing::renderPdfPage(path, n, dpi).convertToFormat(QImage::Format_RGB32);
+      ASSERT_FALSE(source.isNull());
+      ASSERT_EQ(imposed.width(), source.width() + 2 * c.offsetPixels);
+      ASSERT_EQ(imposed.height(), source.height() + 2 * c.offsetPixels);
+      qint64 inked = 0, different = 0;
+      for (int y = 0; y < source.height(); ++y) {
+        for (int x = 0; x < source.width(); ++x) {
+          const QColor want = source.pixelColor(x, y);
+          const QColor got = imposed.pixelColor(x + c.offsetPixels, y + c.offsetPixels);
+          if (want != QColor(Qt::white)) ++inked;
+          if (!coloursClose(want, got, 48)) ++different;
+        }
+      }
+      const qint64 pixels = qint64(source.width()) * source.height();
+      EXPECT_GT(inked, pixels / 100) << "page " << n;  // there is text to compare
+      // Glyph edges may be smoothed a little differently where the page sits
+      // on a page grown by the bleed (about 0.2 % of the pixels); the page
+      // one pixel out of place differs in over 5 %.
+      EXPECT_LT(different, pixels / 200) << "page " << n;
+    }
   }
 }
 
