@@ -33,6 +33,8 @@ struct ExportSources::Source {
   std::unique_ptr<QPDF> pdf;            // PDF, or the PDF made of an EPS
   std::vector<QPDFPageObjectHelper> pdfPages;
   std::map<int, QRectF> visibleLayerBoxes, allLayerBoxes;
+  // The form of each (page, box) placed so far.
+  std::map<std::tuple<int, double, double, double, double>, Drawable> forms;
   std::optional<Drawable> raster;
   bool used = false;                    // something of it reached the output
 };
@@ -264,9 +266,9 @@ Drawable ExportSources::pdfPageDrawable(const QString& path, Source& source, int
   if (!box) {
     throw ExportError(QStringLiteral("page %1 of %2 has no usable page box").arg(pageIndex + 1).arg(path));
   }
-  const auto key = std::make_tuple(path, pageIndex, box->left(), box->top(), box->width(), box->height());
-  auto cached = pageForms_.find(key);
-  if (cached != pageForms_.end()) return cached->second;
+  const auto key = std::make_tuple(pageIndex, box->left(), box->top(), box->width(), box->height());
+  auto cached = source.forms.find(key);
+  if (cached != source.forms.end()) return cached->second;
   Drawable drawable;
   try {
     drawable.xobject = forms_.makeForm(*source.pdf, page, *box);
@@ -278,7 +280,7 @@ Drawable ExportSources::pdfPageDrawable(const QString& path, Source& source, int
   drawable.xobjectToLocal =
       pageSpaceToLocal(*box, pageRotation(page), pageUserUnit(page), &drawable.naturalSize);
   source.used = true;
-  pageForms_.emplace(key, drawable);
+  source.forms.emplace(key, drawable);
   return drawable;
 }
 
