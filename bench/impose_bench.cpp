@@ -22,6 +22,10 @@
 //  - model: single pages filled into the stand-in's model directly and
 //    exported, to tell the cost of the scripts from the cost of the export.
 //
+// Either route ends the program with the run, as the unattended run that
+// quits does (setProgramEndsWithRun): the export leaves its object graphs to
+// the exit instead of freeing them.
+//
 // The modes (kModes below) are the imposition modes the benchmarks measure;
 // "single" (single pages, "[プレス品質]") is the default; "contact" (4 x 3
 // contact sheets with their captions) sets text and so runs with a
@@ -36,6 +40,7 @@
 #include <memory>
 
 #include "common/jobsettings.h"
+#include "common/termination.h"
 #include "common/numbers.h"
 #include "engines/dispatcher.h"
 #include "engines/progress.h"
@@ -293,6 +298,9 @@ int main(int argc, char** argv) {
   } else {
     return usage();
   }
+  // The program ends with this run, as an unattended run that quits does:
+  // the export leaves its object graphs to the exit.
+  plakato::setProgramEndsWithRun(true);
   QString error;
   if (!route->impose(job, &error)) {
     std::fprintf(stderr, "imposition failed: %s\n", qPrintable(error));

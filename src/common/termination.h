@@ -13,4 +13,10 @@ bool terminationRequested();
 // Forgets the request (tests).
 void clearTerminationRequest();
 
+// The program ends as soon as the run under way is over (the unattended run
+// that quits afterwards). Work whose end would only free memory may leave
+// that to the exit while this is on. Off unless set.
+void setProgramEndsWithRun(bool ends);
+bool programEndsWithRun();
+
 }  // namespace plakato

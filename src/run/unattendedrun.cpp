@@ -2,6 +2,7 @@
 
 #include "common/dialogs.h"
 #include "common/preferencesfile.h"
+#include "common/termination.h"
 
 namespace plakato {
 
@@ -35,7 +36,11 @@ UnattendedOutcome runUnattended(const QList<Template>& templates, UnattendedRunS
     dialogs().message(kNoLayoutApplicationVersionMessage);
     return notStarted(UnattendedOutcome::NoLayoutApplication, steps);
   }
+  // A run after which the program quits need not free what it built: the
+  // exit does that at once.
+  setProgramEndsWithRun(preferenceFlagOn(steps.startupPreferences().quitAfterRun));
   steps.runUnattendedJob();
+  setProgramEndsWithRun(false);
 
   // After the outcome message, whatever the outcome.
   if (!preferenceFlagOn(steps.startupPreferences().quitAfterRun)) return UnattendedOutcome::Ran;

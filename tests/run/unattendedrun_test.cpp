@@ -4,7 +4,9 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <optional>
 
+#include "common/termination.h"
 #include "run/unattendedrun.h"
 #include "support/scripteddialogs.h"
 
@@ -75,6 +77,26 @@ TEST(UnattendedRun, QuitsOnlyWhenThePreferenceIsExactlyOne) {
     r.preferences.quitAfterRun = QString::fromUtf8(flag);
     EXPECT_EQ(runUnattended({named("朝刊", "x")}, r), UnattendedOutcome::Ran) << flag;
     EXPECT_EQ(r.steps, (QStringList{"load x", "find", "run"})) << flag;
+  }
+}
+
+// The job's export may leave its memory to the exit only when the program
+// quits after it; afterwards (a quit that does not happen, a later run from
+// the window) memory is freed again.
+TEST(UnattendedRun, TheJobKnowsWhetherTheProgramEndsWithIt) {
+  const struct {
+    const char* quitAfterRun;
+    bool endsWithRun;
+  } cases[] = {{"1", true}, {"0", false}, {"", false}};
+  for (const auto& c : cases) {
+    ScopedDialogs dialogs;
+    Recorder r;
+    r.preferences.quitAfterRun = QString::fromUtf8(c.quitAfterRun);
+    std::optional<bool> during;
+    r.whileRunning = [&] { during = programEndsWithRun(); };
+    runUnattended({named("朝刊", "x")}, r);
+    EXPECT_EQ(during, std::optional<bool>(c.endsWithRun)) << c.quitAfterRun;
+    EXPECT_FALSE(programEndsWithRun()) << c.quitAfterRun;
   }
 }
 

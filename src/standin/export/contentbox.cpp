@@ -45,12 +45,12 @@ QRect paintedPixels(const QImage& image) {
 
 }  // namespace
 
-std::map<int, QRectF> measureContentBoxes(QPDF& source, const std::vector<int>& pageIndexes,
-                                          bool allLayers, const QString& workFolder) {
+std::map<int, QRectF> measureContentBoxes(QPDF& source, const std::vector<QPDFPageObjectHelper>& sourcePages,
+                                          const std::vector<int>& pageIndexes, bool allLayers,
+                                          const QString& workFolder) {
   // A PDF of just these pages, each showing its whole MediaBox upright.
   QPDF measured;
   measured.emptyPDF();
-  std::vector<QPDFPageObjectHelper> sourcePages = QPDFPageDocumentHelper(source).getAllPages();
   QPDFPageDocumentHelper target(measured);
   std::vector<QRectF> media;
   for (int index : pageIndexes) target.addPage(sourcePages.at(size_t(index)), false);

@@ -6,6 +6,7 @@
 // CropBox. Precision: one rendering pixel (at most 1/150 inch).
 
 #include <qpdf/QPDF.hh>
+#include <qpdf/QPDFPageObjectHelper.hh>
 
 #include <QRectF>
 #include <QString>
@@ -15,10 +16,12 @@
 namespace plakato::standin {
 
 // Page index (0-based) -> painted extent in user space points. Pages that
-// paint nothing are left out. `allLayers` counts hidden optional content too;
+// paint nothing are left out. `sourcePages` is the source's page list, as
+// read once for the export. `allLayers` counts hidden optional content too;
 // otherwise the document's default layer visibility applies. `workFolder`
 // receives a temporary PDF of the pages. Throws std::exception on failure.
-std::map<int, QRectF> measureContentBoxes(QPDF& source, const std::vector<int>& pageIndexes,
-                                          bool allLayers, const QString& workFolder);
+std::map<int, QRectF> measureContentBoxes(QPDF& source, const std::vector<QPDFPageObjectHelper>& sourcePages,
+                                          const std::vector<int>& pageIndexes, bool allLayers,
+                                          const QString& workFolder);
 
 }  // namespace plakato::standin

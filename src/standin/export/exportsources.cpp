@@ -35,6 +35,8 @@ struct ExportSources::Source {
   std::unique_ptr<QPDF> pdf;            // PDF, or the PDF made of an EPS
   std::vector<QPDFPageObjectHelper> pdfPages;
   std::map<int, QRectF> visibleLayerBoxes, allLayerBoxes;
+  // The form of each (page, box) placed so far.
+  std::map<std::tuple<int, double, double, double, double>, Drawable> forms;
   std::optional<Drawable> raster;
   bool used = false;                    // something of it reached the output
 };
@@ -184,16 +186,17 @@ void ExportSources::prepareSource(const QString& path, Source& source, int numbe
     if (annotated) {
       // Printable annotations become part of the page, as in print output.
       generateMissingAppearances(*source.pdf, source);
+      // The pages stay the same objects (their contents and resources
+      // change), so the list read above still holds.
       QPDFPageDocumentHelper(*source.pdf).flattenAnnotations(an_print, an_invisible | an_hidden);
-      source.pdfPages = QPDFPageDocumentHelper(*source.pdf).getAllPages();
     }
     const auto measure = [&](const std::set<int>& pages, bool allLayers) {
       if (pages.empty()) return std::map<int, QRectF>();
       QDir folder(workFolder());
       const QString sub = QStringLiteral("measure-%1-%2").arg(number).arg(allLayers ? 1 : 0);
       folder.mkpath(sub);
-      return measureContentBoxes(*source.pdf, std::vector<int>(pages.begin(), pages.end()), allLayers,
-                                 folder.filePath(sub));
+      return measureContentBoxes(*source.pdf, source.pdfPages, std::vector<int>(pages.begin(), pages.end()),
+                                 allLayers, folder.filePath(sub));
     };
     source.visibleLayerBoxes = measure(source.visibleLayerPages, false);
     source.allLayerBoxes = measure(source.allLayerPages, true);
@@ -278,9 +281,9 @@ Drawable ExportSources::pdfPageDrawable(const QString& path, Source& source, int
   if (!box) {
     throw ExportError(QStringLiteral("%2 の %1 ページ目に使えるページボックスがありません").arg(pageIndex + 1).arg(path));
   }
-  const auto key = std::make_tuple(path, pageIndex, box->left(), box->top(), box->width(), box->height());
-  auto cached = pageForms_.find(key);
-  if (cached != pageForms_.end()) return cached->second;
+  const auto key = std::make_tuple(pageIndex, box->left(), box->top(), box->width(), box->height());
+  auto cached = source.forms.find(key);
+  if (cached != source.forms.end()) return cached->second;
   Drawable drawable;
   try {
     drawable.xobject = forms_.makeForm(*source.pdf, page, *box);
@@ -292,7 +295,7 @@ Drawable ExportSources::pdfPageDrawable(const QString& path, Source& source, int
   drawable.xobjectToLocal =
       pageSpaceToLocal(*box, pageRotation(page), pageUserUnit(page), &drawable.naturalSize);
   source.used = true;
-  pageForms_.emplace(key, drawable);
+  source.forms.emplace(key, drawable);
   return drawable;
 }
 

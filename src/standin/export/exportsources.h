@@ -95,7 +95,6 @@ class ExportSources {
   std::optional<QString> workFolder_;
   PdfPageForms forms_;
   std::map<QString, std::unique_ptr<Source>> sources_;
-  std::map<std::tuple<QString, int, double, double, double, double>, Drawable> pageForms_;
   std::vector<CaptionText> captions_;
   std::vector<QString> captionSwatches_;
   std::vector<QRectF> captionBoxes_;

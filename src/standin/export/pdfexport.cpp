@@ -12,12 +12,15 @@
 #include <charconv>
 #include <cmath>
 #include <map>
+#include <memory>
 #include <string>
 #include <tuple>
 #include <unordered_map>
+#include <vector>
 
 #include "common/atomicfile.h"
 #include "common/systemerrors.h"
+#include "common/termination.h"
 #include "standin/export/exportcolours.h"
 #include "standin/document/exporter.h"
 #include "standin/export/exportpages.h"
@@ -162,6 +165,9 @@ class Export {
     // Streams of placed files pass through as they are; only new, plain
     // streams (page contents, pixels already deflated) get compressed.
     writer.setDecodeLevel(qpdf_dl_none);
+    // Every object on its own, as older RIPs read them: no object streams
+    // (and so a plain cross-reference table).
+    writer.setObjectStreamMode(qpdf_o_disable);
     PDFVersion version(1, 6);
     version.updateIfGreater(sources_->highestSourceVersion());
     writer.setMinimumPDFVersion(version);
@@ -263,9 +269,13 @@ class Export {
     auto dict = QPDFObjectHandle::newDictionary();
     if (!pageName_.isInitialized()) pageName_ = QPDFObjectHandle::newName("/Page");
     dict.replaceKey("/Type", pageName_);
+    // The page shows its bleed, so its CropBox would be its MediaBox: it is
+    // left out, as readers take the MediaBox for a missing CropBox. The
+    // BleedBox and the TrimBox are always written, even where one equals the
+    // MediaBox (pages cut at the trim): prepress checks look for them
+    // explicitly.
     const QPDFObjectHandle mediaBox = boxArray(QRectF(0, 0, media.width() * k, media.height() * k));
     dict.replaceKey("/MediaBox", mediaBox);
-    dict.replaceKey("/CropBox", mediaBox);
     dict.replaceKey("/BleedBox", mediaBox);
     dict.replaceKey("/TrimBox", boxArray(toPage(page.trim)));
     dict.replaceKey("/Resources", resources.dictionary(*sources_));
@@ -294,21 +304,21 @@ class Export {
 
   class PageResources {
    public:
+    // "/X1", "/X2"… in the order of first use.
     std::string nameFor(QPDFObjectHandle xobject) {
       const QPDFObjGen id = xobject.getObjGen();
-      auto found = names_.find(id);
-      if (found != names_.end()) return found->second;
-      const std::string name = "/X" + std::to_string(names_.size() + 1);
-      names_.emplace(id, name);
-      xobjects_.emplace(name, xobject);
-      return name;
+      for (const XObjectName& known : xobjects_) {
+        if (known.id == id) return known.name;
+      }
+      xobjects_.push_back({id, "/X" + std::to_string(xobjects_.size() + 1), xobject});
+      return xobjects_.back().name;
     }
     void noteColour(const SwatchColour& colour) { registration_ = registration_ || colour.usesRegistration; }
     QPDFObjectHandle dictionary(ExportSources& sources) const {
       auto resources = QPDFObjectHandle::newDictionary();
       if (!xobjects_.empty()) {
         auto xobjects = QPDFObjectHandle::newDictionary();
-        for (const auto& [name, object] : xobjects_) xobjects.replaceKey(name, object);
+        for (const XObjectName& entry : xobjects_) xobjects.replaceKey(entry.name, entry.object);
         resources.replaceKey("/XObject", xobjects);
       }
       if (registration_) {
@@ -320,8 +330,13 @@ class Export {
     }
 
    private:
-    std::map<QPDFObjGen, std::string> names_;
-    std::map<std::string, QPDFObjectHandle> xobjects_;
+    struct XObjectName {
+      QPDFObjGen id;
+      std::string name;
+      QPDFObjectHandle object;
+    };
+    // A page places a few XObjects: a list is quicker than a map here.
+    std::vector<XObjectName> xobjects_;
     bool registration_ = false;
   };
 
@@ -335,6 +350,16 @@ class Export {
   std::unordered_map<std::string, QPDFObjectHandle> contents_;
   QPDFObjectHandle pageName_;
 };
+
+// A finished export when the program ends with the run: its object graphs
+// (the output's and every source's, hundreds of thousands of small objects
+// for a long document) are not taken apart one by one, the exit frees them
+// at once. They stay reachable from here, so leak checkers do not count
+// them as lost.
+void leaveToExit(std::unique_ptr<Export> job) {
+  static auto* const kept = new std::vector<std::unique_ptr<Export>>();
+  kept->push_back(std::move(job));
+}
 
 class QpdfExporter : public PdfExporter {
  public:
@@ -363,15 +388,17 @@ class QpdfExporter : public PdfExporter {
       }
       return work->path();
     };
+    std::unique_ptr<Export> job;
     try {
-      Export job(document, *layout, workFolder);
-      job.build();
-      job.write(file);
+      job = std::make_unique<Export>(document, *layout, workFolder);
+      job->build();
+      job->write(file);
     } catch (const std::exception& e) {
       file.cancel();
       return fail(QString::fromStdString(e.what()));
     }
     if (!file.commit()) return fail(QStringLiteral("%1 に書き込めません：%2").arg(path, japaneseSystemError(file.errorString())));
+    if (programEndsWithRun()) leaveToExit(std::move(job));
     return true;
   }
 };

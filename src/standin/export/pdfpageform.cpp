@@ -165,18 +165,18 @@ QPDFObjectHandle PdfPageForms::boxArray(const QRectF& box) {
   return boxes_.emplace(key, pdfRectangleArray(box)).first->second;
 }
 
-QPDFObjectHandle PdfPageForms::copiedResources(QPDF& source, QPDFObjectHandle resources) {
-  // An indirect dictionary is copied once by qpdf. A direct one (each page
-  // holding its own) is copied once per text: dictionaries that write the
-  // same refer to the same objects of the source and hold the same, so
-  // their forms share one copy.
+QPDFObjectHandle PdfPageForms::copiedResources(QPDF& source, QPDFObjectHandle page,
+                                                QPDFObjectHandle resources) {
+  // An indirect dictionary is copied once by qpdf, which knows it by its
+  // object number. A direct one is known by the number of the page that
+  // uses it: the same page in another box reuses the copy. (Its entries are
+  // mostly indirect, fonts and images, and those are copied once anyway.)
   if (resources.isIndirect()) return copyFromSource(source, resources);
-  auto key = std::make_pair(&source, resources.unparse());
-  auto found = resources_.find(key);
-  if (found != resources_.end()) return found->second;
-  QPDFObjectHandle copy = copyFromSource(source, resources);
-  resources_.emplace(std::move(key), copy);
-  return copy;
+  const QPDFObjGen holder = page.getObjGen();
+  if (!holder.isIndirect()) return copyFromSource(source, resources);
+  auto [found, added] = resources_.try_emplace(std::make_pair(&source, holder));
+  if (added) found->second = copyFromSource(source, resources);
+  return found->second;
 }
 
 QPDFObjectHandle PdfPageForms::copyFromSource(QPDF& source, QPDFObjectHandle object) {
@@ -242,8 +242,11 @@ QPDFObjectHandle PdfPageForms::makeForm(QPDF& source, QPDFPageObjectHelper page,
   dict.replaceKey("/FormType", formType_);
   dict.replaceKey("/BBox", boxArray(box));
 
-  QPDFObjectHandle resources = page.getAttribute("/Resources", false);
-  resources = resources.isDictionary() ? copiedResources(source, resources)
+  // The page's own resources, or else the ones it inherits.
+  QPDFObjectHandle pageObject = page.getObjectHandle();
+  QPDFObjectHandle resources = pageObject.getKey("/Resources");
+  if (!resources.isDictionary()) resources = page.getAttribute("/Resources", false);
+  resources = resources.isDictionary() ? copiedResources(source, pageObject, resources)
                                        : QPDFObjectHandle::newDictionary();
   if (extraResources.isDictionary()) {
     QPDFObjectHandle merged = resources.shallowCopy();
@@ -259,7 +262,7 @@ QPDFObjectHandle PdfPageForms::makeForm(QPDF& source, QPDFPageObjectHelper page,
   }
   dict.replaceKey("/Resources", resources);
 
-  QPDFObjectHandle group = page.getObjectHandle().getKey("/Group");
+  QPDFObjectHandle group = pageObject.getKey("/Group");
   if (group.isDictionary()) dict.replaceKey("/Group", copyFromSource(source, group));
   return form;
 }

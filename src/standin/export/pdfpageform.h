@@ -81,13 +81,14 @@ class PdfPageForms {
   QPDFObjectHandle contentStreamFor(QPDFPageObjectHelper page, const ContentRewrite& rewrite);
   // One array per distinct box, shared by the forms that use it.
   QPDFObjectHandle boxArray(const QRectF& box);
-  // The output's copy of a page's resource dictionary.
-  QPDFObjectHandle copiedResources(QPDF& source, QPDFObjectHandle resources);
+  // The output's copy of the resource dictionary `resources` of `page`.
+  QPDFObjectHandle copiedResources(QPDF& source, QPDFObjectHandle page, QPDFObjectHandle resources);
 
   QPDF& output_;
   std::set<QPDFObjGen> claimedStreams_;  // output streams already turned into forms
   std::map<std::tuple<double, double, double, double>, QPDFObjectHandle> boxes_;
-  std::map<std::pair<const QPDF*, std::string>, QPDFObjectHandle> resources_;
+  // Direct resource dictionaries copied, by the source and the page holding them.
+  std::map<std::pair<const QPDF*, QPDFObjGen>, QPDFObjectHandle> resources_;
   QPDFObjectHandle xobjectName_, formName_, formType_;
 };
 

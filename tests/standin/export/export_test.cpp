@@ -11,7 +11,9 @@
 #include <QFileInfo>
 
 #include "standin/export/exportdocuments.h"
+#include "standin/export/pdfpageform.h"
 #include "support/colourchecks.h"
+#include "support/guiapplication.h"
 #include "support/specialfiles.h"
 
 using namespace plakato::standin;
@@ -49,7 +51,13 @@ class ExportTest : public ::testing::Test {
 
 }  // namespace
 
-TEST_F(ExportTest, EachPresetWritesItsPagesWithMediaTrimAndBleedBoxes) {
+// Every page has its MediaBox, its BleedBox and its TrimBox, written even
+// where they equal the MediaBox, as prepress checks look for them; the
+// CropBox would say nothing and is left out (a reader takes the MediaBox for
+// a missing CropBox). The boxes as readers take them are what the preset
+// gives. Objects stand alone in the file (no object streams), as older RIPs
+// read them.
+TEST_F(ExportTest, EachPresetWritesItsPageBoxesWithoutACropBox) {
   // Facing pages: page 1 alone, then pages 2 and 3 as a spread. Bleed 3 mm.
   Document document = pagesDocument(3, 100, 150, 3, true);
   const double k = plakato::testing::kPointsPerMm;
@@ -64,24 +72,82 @@ TEST_F(ExportTest, EachPresetWritesItsPagesWithMediaTrimAndBleedBoxes) {
       {kPresetSpreads, 2, {206, 156}, {3, 3, 200, 150}},  // the second PDF page: the spread 2-3
   };
   for (const auto& c : cases) {
+    SCOPED_TRACE(c.preset.toStdString());
     const QString path = out("boxes.pdf");
     QString error;
     ASSERT_TRUE(exportDocument(document, path, c.preset, &error)) << error.toStdString();
     QPDF pdf;
     pdf.processFile(QFile::encodeName(path).constData());
+    for (const auto& [id, entry] : pdf.getXRefTable()) EXPECT_EQ(entry.getType(), 1) << id.unparse();
     std::vector<QPDFPageObjectHelper> pages = QPDFPageDocumentHelper(pdf).getAllPages();
-    ASSERT_EQ(int(pages.size()), c.pages) << c.preset.toStdString();
+    ASSERT_EQ(int(pages.size()), c.pages);
+    for (QPDFPageObjectHelper& page : pages) {
+      QPDFObjectHandle dict = page.getObjectHandle();
+      EXPECT_TRUE(dict.hasKey("/MediaBox"));
+      EXPECT_FALSE(dict.hasKey("/CropBox"));
+      EXPECT_TRUE(dict.hasKey("/BleedBox"));
+      EXPECT_FALSE(dict.hasKey("/ArtBox"));
+      EXPECT_TRUE(dict.hasKey("/TrimBox"));
+    }
     QPDFPageObjectHelper last = pages.back();
     const QRectF media = boxOf(last, "/MediaBox");
-    EXPECT_NEAR(media.width(), c.mediaMm.width() * k, 0.01) << c.preset.toStdString();
-    EXPECT_NEAR(media.height(), c.mediaMm.height() * k, 0.01) << c.preset.toStdString();
-    EXPECT_EQ(boxOf(last, "/BleedBox"), media) << c.preset.toStdString();
-    EXPECT_EQ(boxOf(last, "/CropBox"), media) << c.preset.toStdString();
-    const QRectF trim = boxOf(last, "/TrimBox");
-    EXPECT_NEAR(trim.left(), c.trimMm.left() * k, 0.01) << c.preset.toStdString();
-    EXPECT_NEAR(trim.top(), c.trimMm.top() * k, 0.01) << c.preset.toStdString();
-    EXPECT_NEAR(trim.width(), c.trimMm.width() * k, 0.01) << c.preset.toStdString();
-    EXPECT_NEAR(trim.height(), c.trimMm.height() * k, 0.01) << c.preset.toStdString();
+    EXPECT_NEAR(media.width(), c.mediaMm.width() * k, 0.01);
+    EXPECT_NEAR(media.height(), c.mediaMm.height() * k, 0.01);
+    EXPECT_EQ(pageBoxForCrop(last, PdfCrop::Pdf), media);
+    EXPECT_EQ(pageBoxForCrop(last, PdfCrop::Bleed), media);
+    EXPECT_EQ(boxOf(last, "/BleedBox"), media);
+    const std::optional<QRectF> trim = pageBoxForCrop(last, PdfCrop::Trim);
+    ASSERT_TRUE(trim);
+    EXPECT_NEAR(trim->left(), c.trimMm.left() * k, 0.01);
+    EXPECT_NEAR(trim->top(), c.trimMm.top() * k, 0.01);
+    EXPECT_NEAR(trim->width(), c.trimMm.width() * k, 0.01);
+    EXPECT_NEAR(trim->height(), c.trimMm.height() * k, 0.01);
+  }
+}
+
+// Pages of running text in embedded fonts, placed whole at 100 %, render as
+// the source pages do, pixel for pixel (inside the bleed, which shows
+// nothing here).
+TEST_F(ExportTest, PlacedTextPagesRenderAsTheirSourcePages) {
+  plakato::testing::ensureGuiApplication();
+  const QString text = out("text.pdf");
+  plakato::testing::writeTextPdf(text, 2);
+  constexpr double dpi = 127;  // 3 mm = 15 pixels
+  const struct {
+    QString preset;
+    int offsetPixels;  // where the page's trim begins on the rendered page
+  } cases[] = {{kPresetHighQuality, 0}, {kPresetPress, 15}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.preset.toStdString());
+    Document document = pagesDocument(2, 210, 297, 3);
+    for (int n = 1; n <= 2; ++n) {
+      document.spreads[n - 1].frames.append(graphicFrame(n, edges(0, 0, 210, 297), text, n, PdfCrop::Pdf));
+    }
+    const QString path = out("text-imposed.pdf");
+    QString error;
+    ASSERT_TRUE(exportDocument(document, path, c.preset, &error)) << error.toStdString();
+    for (int n = 1; n <= 2; ++n) {
+      const QImage source = plakato::testing::renderPdfPage(text, n, dpi).convertToFormat(QImage::Format_RGB32);
+      const QImage imposed = plakato::testing::renderPdfPage(path, n, dpi).convertToFormat(QImage::Format_RGB32);
+      ASSERT_FALSE(source.isNull());
+      ASSERT_EQ(imposed.width(), source.width() + 2 * c.offsetPixels);
+      ASSERT_EQ(imposed.height(), source.height() + 2 * c.offsetPixels);
+      qint64 inked = 0, different = 0;
+      for (int y = 0; y < source.height(); ++y) {
+        for (int x = 0; x < source.width(); ++x) {
+          const QColor want = source.pixelColor(x, y);
+          const QColor got = imposed.pixelColor(x + c.offsetPixels, y + c.offsetPixels);
+          if (want != QColor(Qt::white)) ++inked;
+          if (!coloursClose(want, got, 48)) ++different;
+        }
+      }
+      const qint64 pixels = qint64(source.width()) * source.height();
+      EXPECT_GT(inked, pixels / 100) << "page " << n;  // there is text to compare
+      // Glyph edges may be smoothed a little differently where the page sits
+      // on a page grown by the bleed (about 0.2 % of the pixels); the page
+      // one pixel out of place differs in over 5 %.
+      EXPECT_LT(different, pixels / 200) << "page " << n;
+    }
   }
 }
 
