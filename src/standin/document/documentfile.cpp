@@ -105,10 +105,16 @@ QJsonValue need(const QJsonObject& object, const char* key) {
   return value;
 }
 
-double number(const QJsonObject& object, const char* key, double low, double high) {
+// The value at key, which must be of the kind `is` tests; `what` names the
+// kind in the failure.
+QJsonValue needOfKind(const QJsonObject& object, const char* key, bool (QJsonValue::*is)() const, const char* what) {
   const QJsonValue value = need(object, key);
-  if (!value.isDouble()) fail(QStringLiteral("\"%1\" is not a number").arg(QLatin1String(key)));
-  const double d = value.toDouble();
+  if (!(value.*is)()) fail(QStringLiteral("\"%1\" is not %2").arg(QLatin1String(key), QLatin1String(what)));
+  return value;
+}
+
+double number(const QJsonObject& object, const char* key, double low, double high) {
+  const double d = needOfKind(object, key, &QJsonValue::isDouble, "a number").toDouble();
   if (!std::isfinite(d) || d < low || d > high) {
     fail(QStringLiteral("\"%1\" is out of range").arg(QLatin1String(key)));
   }
@@ -122,27 +128,19 @@ int integer(const QJsonObject& object, const char* key, int low, int high) {
 }
 
 bool boolean(const QJsonObject& object, const char* key) {
-  const QJsonValue value = need(object, key);
-  if (!value.isBool()) fail(QStringLiteral("\"%1\" is not true or false").arg(QLatin1String(key)));
-  return value.toBool();
+  return needOfKind(object, key, &QJsonValue::isBool, "true or false").toBool();
 }
 
 QString text(const QJsonObject& object, const char* key) {
-  const QJsonValue value = need(object, key);
-  if (!value.isString()) fail(QStringLiteral("\"%1\" is not a text").arg(QLatin1String(key)));
-  return value.toString();
+  return needOfKind(object, key, &QJsonValue::isString, "a text").toString();
 }
 
 QJsonObject objectAt(const QJsonObject& object, const char* key) {
-  const QJsonValue value = need(object, key);
-  if (!value.isObject()) fail(QStringLiteral("\"%1\" is not an object").arg(QLatin1String(key)));
-  return value.toObject();
+  return needOfKind(object, key, &QJsonValue::isObject, "an object").toObject();
 }
 
 QJsonArray arrayAt(const QJsonObject& object, const char* key) {
-  const QJsonValue value = need(object, key);
-  if (!value.isArray()) fail(QStringLiteral("\"%1\" is not a list").arg(QLatin1String(key)));
-  return value.toArray();
+  return needOfKind(object, key, &QJsonValue::isArray, "a list").toArray();
 }
 
 QJsonObject asObject(const QJsonValue& value, const char* what) {
