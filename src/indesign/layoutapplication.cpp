@@ -47,16 +47,6 @@ bool LayoutApplication::runJudged(const ComposedScript& script, QString* reason)
   return false;
 }
 
-bool LayoutApplication::writeTo(const std::optional<QString>& path,
-                                const std::function<ComposedScript(const QString&)>& compose) {
-  failureReason_.clear();
-  if (!path) {
-    failureReason_ = destinationProblem_;
-    return false;
-  }
-  return runJudged(compose(*path), &failureReason_);
-}
-
 QString LayoutApplication::runQuery(const ComposedScript& script) {
   if (script.refused()) return script.refusal;
   return session_.runner().run(script.source);
@@ -91,14 +81,14 @@ std::optional<QString> LayoutApplication::destination(const QString& outputName,
                                                       const QString& askFlag,
                                                       const QString& folder) {
   const QString fileName = outputName + extension;
-  destinationProblem_.clear();
+  failureReason_.clear();
   // An empty folder is never stored with the flag "0"; should it happen, the
   // dialog asks rather than writing somewhere nobody chose.
   if (askFlag == QLatin1String("0") && !folder.isEmpty()) {
     std::optional<QString> path = fileInsideFolder(folder, fileName);
     if (!path) {
-      destinationProblem_ = QStringLiteral("保存名「%1」は使えません。「/」を含まない名前にしてください。").arg(fileName);
-      dialogs().message(destinationProblem_, DialogIcon::Caution);
+      failureReason_ = QStringLiteral("保存名「%1」は使えません。「/」を含まない名前にしてください。").arg(fileName);
+      dialogs().message(failureReason_, DialogIcon::Caution);
     }
     return path;
   }
@@ -106,20 +96,20 @@ std::optional<QString> LayoutApplication::destination(const QString& outputName,
   request.filter = extension;
   request.suggestedName = fileName;
   std::optional<QString> chosen = dialogs().saveFile(request);
-  if (!chosen) destinationProblem_ = kNoDestinationChosenReason;
+  if (!chosen) failureReason_ = kNoDestinationChosenReason;
   return chosen;
 }
 
 bool LayoutApplication::exportPdf(const QString& outputName, const OutputSettings& settings) {
-  return writeTo(destination(outputName, QStringLiteral(".pdf"), settings.askPdfFolder, settings.pdfFolder),
-                 [&](const QString& path) {
-                   return composePdfExport(session_.applicationName(), path, settings.presetName);
-                 });
+  const std::optional<QString> path =
+      destination(outputName, QStringLiteral(".pdf"), settings.askPdfFolder, settings.pdfFolder);
+  return path && runJudged(composePdfExport(session_.applicationName(), *path, settings.presetName), &failureReason_);
 }
 
 bool LayoutApplication::saveDocument(const QString& outputName, const OutputSettings& settings) {
-  return writeTo(destination(outputName, QStringLiteral(".indd"), settings.askInddFolder, settings.inddFolder),
-                 [&](const QString& path) { return composeDocumentSave(session_.applicationName(), path); });
+  const std::optional<QString> path =
+      destination(outputName, QStringLiteral(".indd"), settings.askInddFolder, settings.inddFolder);
+  return path && runJudged(composeDocumentSave(session_.applicationName(), *path), &failureReason_);
 }
 
 QString LayoutApplication::listPdfPresets() {

@@ -12,7 +12,6 @@
 // back as it comes and show nothing.
 
 #include <QString>
-#include <functional>
 #include <optional>
 
 #include "indesign/layoutscripts.h"
@@ -49,21 +48,15 @@ class LayoutApplication : public LayoutScripts {
  private:
   // Runs the script and judges the reply; reason, when given, receives why it failed.
   bool runJudged(const ComposedScript& script, QString* reason = nullptr);
-  // An export or a save into path (nothing: no destination, for the reason
-  // destination() left), the script composed for the path.
-  bool writeTo(const std::optional<QString>& path,
-               const std::function<ComposedScript(const QString&)>& compose);
   QString runQuery(const ComposedScript& script);
   // Where the file goes: the folder's item or the save dialog's choice;
   // nothing when the dialog was cancelled or the name was refused (with a
-  // message).
+  // message), the reason then left in failureReason_.
   std::optional<QString> destination(const QString& outputName, const QString& extension,
                                      const QString& askFlag, const QString& folder);
 
   LayoutSession& session_;
   QString failureReason_;
-  // Set by destination(): why no path came back.
-  QString destinationProblem_;
 };
 
 // The reasons an export or a save fails before a script is sent.

@@ -47,7 +47,22 @@ bool mayReplace(const QString& path, ListFileAccess access) {
   return false;
 }
 
+namespace {
+
+// A file the next start would refuse as too large is never written: the
+// previous one stays.
+QString tooLargeReason() {
+  return QStringLiteral("the list is larger than %1 MB, the most a settings file may be")
+      .arg(kMaxSettingsFileBytes / (1024 * 1024));
+}
+
+}  // namespace
+
 bool replaceFile(const QString& path, const QByteArray& bytes) {
+  if (bytes.size() > kMaxSettingsFileBytes) {
+    reportSaveError(path, tooLargeReason());
+    return false;
+  }
   if (!ensureFolderFor(path)) return false;
   QString reason;
   if (writeFileAtomically(path, bytes, &reason)) return true;
@@ -67,6 +82,11 @@ bool replaceFile(const QString& path, const std::function<void(SettingsXmlWriter
       if (!written.open(QIODevice::ReadOnly)) {
         file.cancel();
         reportSaveError(path, written.errorString());
+        return false;
+      }
+      if (written.size() > kMaxSettingsFileBytes) {
+        file.cancel();
+        reportSaveError(path, tooLargeReason());
         return false;
       }
       if (!check(written)) {

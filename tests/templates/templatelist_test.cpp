@@ -369,6 +369,26 @@ TEST_F(TemplateListFile, AFailedSaveIsReportedAndTheOldFileIsUntouched) {
   EXPECT_EQ(settingsFolderEntries(), QStringList{QStringLiteral("tmplist.xml")});
 }
 
+// A list the next start would refuse as too large is not written at all: the
+// previous file stays and the operator is told the limit.
+TEST_F(TemplateListFile, AListLargerThanTheNextStartReadsKeepsTheOldFile) {
+  const QByteArray old = templateListBytes({numbered(QStringLiteral("old"))});
+  putFile(templateListPath(), old);
+  const QString folder(5 * 1024 * 1024, QLatin1Char('a'));  // shared by every template
+  QList<Template> templates;
+  for (int i = 0; i < 52; ++i) {
+    Template t = numbered(QString::number(i));
+    t.columns[42] = folder;
+    templates << t;
+  }
+  EXPECT_FALSE(writeTemplateList(templates, ListFileAccess::Replace));
+  ASSERT_EQ(dialogs->messages.size(), 1);
+  EXPECT_TRUE(dialogs->messages[0].startsWith(QLatin1String("Save error: "))) << dialogs->messages[0].toStdString();
+  EXPECT_TRUE(dialogs->messages[0].contains(QLatin1String("256 MB"))) << dialogs->messages[0].toStdString();
+  EXPECT_EQ(fileBytes(templateListPath()), old);
+  EXPECT_EQ(settingsFolderEntries(), QStringList{QStringLiteral("tmplist.xml")});
+}
+
 TEST_F(TemplateListFile, AValueXmlCannotCarryKeepsTheOldFileAndNamesTheTemplate) {
   const QByteArray old = templateListBytes({numbered(QStringLiteral("old"))});
   putFile(templateListPath(), old);

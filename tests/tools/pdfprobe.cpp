@@ -94,7 +94,7 @@ int main(int argc, char** argv) {
     standin::Application application;
     const std::unique_ptr<standin::PdfExporter> exporter = standin::makePdfExporter();
     QString error;
-    const standin::Document* document = standin::openDocumentFile(application, args[0], &error);
+    standin::Document* document = standin::openDocumentFile(application, args[0], &error);
     if (!document ||
         !standin::exportDocumentPdf(application, *exporter, *document, args[2], args[1], &error)) {
       std::fprintf(stderr, "%s\n", qPrintable(error));

@@ -60,13 +60,15 @@ Document* openDocumentFile(Application& application, const QString& path, QStrin
 }
 
 bool exportDocumentPdf(const Application& application, PdfExporter& exporter,
-                       const Document& document, const QString& path, const QString& presetName,
+                       Document& document, const QString& path, const QString& presetName,
                        QString* error) {
   if (!application.exportPresets.contains(presetName)) {
     return refuse(error, QStringLiteral("There is no PDF export preset named %1.").arg(presetName));
   }
   if (!writablePath(application, path, error)) return false;
-  return exporter.exportPdf(application, document, QDir::cleanPath(path), presetName, error);
+  if (!exporter.exportPdf(application, document, QDir::cleanPath(path), presetName, error)) return false;
+  DocumentFile::markExported(document);
+  return true;
 }
 
 }  // namespace plakato::standin

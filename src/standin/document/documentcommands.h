@@ -22,9 +22,10 @@ bool saveDocumentAs(Application& application, Document& document, const QString&
 // documents are open.
 Document* openDocumentFile(Application& application, const QString& path, QString* error);
 
-// Exports document to path (a full path) with the preset of that name.
+// Exports document to path (a full path) with the preset of that name; on
+// success the document counts as exported in its present state.
 bool exportDocumentPdf(const Application& application, PdfExporter& exporter,
-                       const Document& document, const QString& path, const QString& presetName,
+                       Document& document, const QString& path, const QString& presetName,
                        QString* error);
 
 }  // namespace plakato::standin

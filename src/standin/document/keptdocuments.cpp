@@ -57,26 +57,23 @@ QList<const Document*> unsavedDocuments(const Application& application) {
   return unsaved;
 }
 
-std::optional<LeftOutReason> leftOutWithoutPerson(const Document& document) {
-  if (!document.holdsPlacedWork()) return LeftOutReason::NothingPlaced;
-  if (!document.exportedDigest.isEmpty() && DocumentFile::digest(document) == document.exportedDigest) {
-    return LeftOutReason::Exported;
-  }
-  return std::nullopt;
-}
-
 KeepReport keepUnsavedDocuments(const Application& application, const QString& folder, KeepChoice choice) {
   KeepReport report;
   report.folder = folder;
   QList<const Document*> unsaved;
   for (const Document* document : unsavedDocuments(application)) {
-    const std::optional<LeftOutReason> out =
-        choice == KeepChoice::WorkFoundNowhereElse ? leftOutWithoutPerson(*document) : std::nullopt;
-    if (!out) {
-      unsaved << document;
-    } else {
-      (*out == LeftOutReason::Exported ? report.exported : report.nothingPlaced) << document->name;
+    if (choice == KeepChoice::WorkFoundNowhereElse) {
+      // Nobody was asked: only work that exists nowhere else is kept.
+      if (!document->holdsPlacedWork()) {
+        report.nothingPlaced << document->name;
+        continue;
+      }
+      if (!document->exportedDigest.isEmpty() && DocumentFile::digest(*document) == document->exportedDigest) {
+        report.exported << document->name;
+        continue;
+      }
     }
+    unsaved << document;
   }
   if (unsaved.isEmpty()) return report;
   const QDir dir(folder);

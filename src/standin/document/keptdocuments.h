@@ -12,7 +12,6 @@
 #include <QList>
 #include <QString>
 #include <QStringList>
-#include <optional>
 
 #include "standin/document/model.h"
 
@@ -41,9 +40,6 @@ enum class KeepChoice {
   WorkFoundNowhereElse,   // nobody was asked
 };
 
-// Why a quit without a person left an unsaved document out.
-enum class LeftOutReason { Exported, NothingPlaced };
-
 struct KeepReport {
   QString folder;
   QStringList keptFiles;  // file names, in the order written
@@ -54,10 +50,6 @@ struct KeepReport {
     return keptFiles.isEmpty() && failures.isEmpty() && exported.isEmpty() && nothingPlaced.isEmpty();
   }
 };
-
-// Why the unsaved document would be left out by WorkFoundNowhereElse;
-// nothing when it is kept.
-std::optional<LeftOutReason> leftOutWithoutPerson(const Document& document);
 
 // Writes every unsaved document (with WorkFoundNowhereElse: those that
 // leftOutWithoutPerson() keeps, the others named in the report) into folder

@@ -312,7 +312,6 @@ bool DocumentWindow::exportActiveDocument() {
     dialogs().message(QStringLiteral("PDFの書出しに失敗しました。\n") + error, DialogIcon::Caution);
     return false;
   }
-  standin::DocumentFile::markExported(*document);
   ui_->statusLabel->setText(QStringLiteral("PDFを書き出しました：") + QDir::toNativeSeparators(*path));
   return true;
 }
