@@ -4,13 +4,12 @@
 
 #include <memory>
 
-#include "common/regularfile.h"
 #include "pdfread/pdfheader.h"
 
 namespace plakato {
 
 int countPdfPagesQuietly(const QString& path) {
-  if (!isRegularFile(path) || !fileHasPdfHeader(path)) return -1;
+  if (!fileHasPdfHeader(path)) return -1;  // a regular file with the header
   std::unique_ptr<Poppler::Document> document = Poppler::Document::load(path);
   if (!document || document->isLocked()) return -1;
   return document->numPages();

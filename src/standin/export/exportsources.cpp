@@ -359,13 +359,8 @@ Drawable ExportSources::caption(int index) {
     std::string content;
     content.reserve(colour->fill.size() + colour->stroke.size() + 2 + cut.size());
     content.append(colour->fill).append(" ").append(colour->stroke).append("\n").append(cut);
-    drawable.xobject = output_.newStream(content);
-    QPDFObjectHandle dict = drawable.xobject.getDict();
-    dict.replaceKey("/Type", QPDFObjectHandle::newName("/XObject"));
-    dict.replaceKey("/Subtype", QPDFObjectHandle::newName("/Form"));
-    dict.replaceKey("/FormType", QPDFObjectHandle::newInteger(1));
-    dict.replaceKey("/BBox", pdfRectangleArray(box));
-    dict.replaceKey("/Resources", captionResources(colour->usesRegistration));
+    drawable.xobject =
+        forms_.makeFormOf(output_.newStream(content), box, captionResources(colour->usesRegistration));
   } catch (const std::exception& e) {
     throw ExportError(QStringLiteral("キャプションを組めません：%1").arg(QString::fromStdString(e.what())));
   }

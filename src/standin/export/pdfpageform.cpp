@@ -197,10 +197,9 @@ QPDFObjectHandle PdfPageForms::copyFromSource(QPDF& source, QPDFObjectHandle obj
   return object.shallowCopy();
 }
 
-QPDFObjectHandle PdfPageForms::contentStreamFor(QPDFPageObjectHelper page,
-                                                const ContentRewrite& rewrite) {
+QPDFObjectHandle PdfPageForms::contentStreamFor(QPDFPageObjectHelper page) {
   std::vector<QPDFObjectHandle> streams = page.getPageContents();
-  if (!rewrite && streams.size() == 1 && streams.front().isStream()) {
+  if (streams.size() == 1 && streams.front().isStream()) {
     // One content stream: carried over as it is, still encoded.
     QPDFObjectHandle copy = output_.copyForeignObject(streams.front());
     if (claimedStreams_.insert(copy.getObjGen()).second) return copy;
@@ -212,7 +211,7 @@ QPDFObjectHandle PdfPageForms::contentStreamFor(QPDFPageObjectHelper page,
     claimedStreams_.insert(again.getObjGen());
     return again;
   }
-  // Several streams (or a rewrite): decoded and joined; content streams may
+  // Several streams: decoded and joined; content streams may
   // only be split between tokens, so a line end between them is safe.
   std::string data;
   for (QPDFObjectHandle& stream : streams) {
@@ -220,17 +219,14 @@ QPDFObjectHandle PdfPageForms::contentStreamFor(QPDFPageObjectHelper page,
     appendDecodedContent(stream, data);
     data.push_back('\n');
   }
-  if (rewrite) data = rewrite(data);
   QPDFObjectHandle joined = output_.newStream(data);
   claimedStreams_.insert(joined.getObjGen());
   return joined;
 }
 
-QPDFObjectHandle PdfPageForms::makeForm(QPDF& source, QPDFPageObjectHelper page, const QRectF& box,
-                                        const ContentRewrite& rewrite,
-                                        QPDFObjectHandle extraResources) {
-  QPDFObjectHandle form = contentStreamFor(page, rewrite);
-  QPDFObjectHandle dict = form.getDict();
+QPDFObjectHandle PdfPageForms::makeFormOf(QPDFObjectHandle stream, const QRectF& box,
+                                          QPDFObjectHandle resources) {
+  QPDFObjectHandle dict = stream.getDict();
   // The names and numbers every form holds are one object each, shared.
   if (!xobjectName_.isInitialized()) {
     xobjectName_ = QPDFObjectHandle::newName("/XObject");
@@ -241,29 +237,20 @@ QPDFObjectHandle PdfPageForms::makeForm(QPDF& source, QPDFPageObjectHelper page,
   dict.replaceKey("/Subtype", formName_);
   dict.replaceKey("/FormType", formType_);
   dict.replaceKey("/BBox", boxArray(box));
+  dict.replaceKey("/Resources", resources);
+  return stream;
+}
 
+QPDFObjectHandle PdfPageForms::makeForm(QPDF& source, QPDFPageObjectHelper page, const QRectF& box) {
   // The page's own resources, or else the ones it inherits.
   QPDFObjectHandle pageObject = page.getObjectHandle();
   QPDFObjectHandle resources = pageObject.getKey("/Resources");
   if (!resources.isDictionary()) resources = page.getAttribute("/Resources", false);
   resources = resources.isDictionary() ? copiedResources(source, pageObject, resources)
                                        : QPDFObjectHandle::newDictionary();
-  if (extraResources.isDictionary()) {
-    QPDFObjectHandle merged = resources.shallowCopy();
-    for (const std::string& category : extraResources.getKeys()) {
-      QPDFObjectHandle existing = merged.getKey(category);
-      QPDFObjectHandle entries = existing.isDictionary() ? existing.shallowCopy()
-                                                         : QPDFObjectHandle::newDictionary();
-      QPDFObjectHandle extra = extraResources.getKey(category);
-      for (const std::string& name : extra.getKeys()) entries.replaceKey(name, extra.getKey(name));
-      merged.replaceKey(category, entries);
-    }
-    resources = merged;
-  }
-  dict.replaceKey("/Resources", resources);
-
+  QPDFObjectHandle form = makeFormOf(contentStreamFor(page), box, resources);
   QPDFObjectHandle group = pageObject.getKey("/Group");
-  if (group.isDictionary()) dict.replaceKey("/Group", copyFromSource(source, group));
+  if (group.isDictionary()) form.getDict().replaceKey("/Group", copyFromSource(source, group));
   return form;
 }
 

@@ -11,7 +11,6 @@
 #include <QRectF>
 #include <QSizeF>
 #include <QTransform>
-#include <functional>
 #include <map>
 #include <optional>
 #include <set>
@@ -58,27 +57,23 @@ double pageUserUnit(QPDFPageObjectHelper page);
 // displayed top-left, y down); *naturalSize gets the displayed size in mm.
 QTransform pageSpaceToLocal(const QRectF& box, int rotation, double userUnit, QSizeF* naturalSize);
 
-// Rewrites decoded content (for recolouring); gets and returns whole content.
-using ContentRewrite = std::function<std::string(const std::string&)>;
-
 class PdfPageForms {
  public:
   explicit PdfPageForms(QPDF& output) : output_(output) {}
 
   // A new Form XObject in the output drawing `page` of `source` within `box`
-  // (user space points). With `rewrite` the content is decoded and passed
-  // through it; `extraResources` entries (by category, e.g. /ColorSpace) are
-  // added to the form's resources. Throws std::exception on damaged input.
-  QPDFObjectHandle makeForm(QPDF& source, QPDFPageObjectHelper page, const QRectF& box,
-                            const ContentRewrite& rewrite = {},
-                            QPDFObjectHandle extraResources = QPDFObjectHandle::newNull());
+  // (user space points). Throws std::exception on damaged input.
+  QPDFObjectHandle makeForm(QPDF& source, QPDFPageObjectHelper page, const QRectF& box);
+  // Makes the output stream `stream` a Form XObject showing `box` with
+  // `resources`; returns it.
+  QPDFObjectHandle makeFormOf(QPDFObjectHandle stream, const QRectF& box, QPDFObjectHandle resources);
 
   // Copies any object of `source` into the output with everything it refers
   // to; what was copied before is reused.
   QPDFObjectHandle copyFromSource(QPDF& source, QPDFObjectHandle object);
 
  private:
-  QPDFObjectHandle contentStreamFor(QPDFPageObjectHelper page, const ContentRewrite& rewrite);
+  QPDFObjectHandle contentStreamFor(QPDFPageObjectHelper page);
   // One array per distinct box, shared by the forms that use it.
   QPDFObjectHandle boxArray(const QRectF& box);
   // The output's copy of the resource dictionary `resources` of `page`.
