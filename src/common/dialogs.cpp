@@ -4,6 +4,10 @@
 
 namespace plakato {
 
+QString withReason(const QString& message, const QString& reason) {
+  return reason.isEmpty() ? message : message + QLatin1Char('\n') + reason;
+}
+
 namespace {
 NonInteractiveDialogs& fallbackDialogs() {
   static NonInteractiveDialogs instance;
@@ -50,8 +54,7 @@ bool NonInteractiveDialogs::askYesNo(const YesNoQuestion& question) {
 }
 
 int NonInteractiveDialogs::choose(const ButtonDialog& dialog) {
-  const QString text =
-      dialog.explanation.isEmpty() ? dialog.message : dialog.message + QLatin1Char('\n') + dialog.explanation;
+  const QString text = withReason(dialog.message, dialog.explanation);
   const QString answer = dialog.defaultButton >= 0 && dialog.defaultButton < dialog.buttons.size()
                              ? dialog.buttons[dialog.defaultButton]
                              : QStringLiteral("OK");

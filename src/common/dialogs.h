@@ -10,6 +10,9 @@
 
 namespace plakato {
 
+// message, then reason on a second line; message alone when reason is empty.
+QString withReason(const QString& message, const QString& reason);
+
 enum class DialogIcon { None, Note, Caution, Stop, Question };
 
 // A question with Yes and No buttons.

@@ -30,7 +30,7 @@ void keepWithinLargestSize(std::int64_t& count, double pitch, const std::functio
 
 std::int64_t multiUpSideCount(const MultiUpSettings& settings, std::int64_t columns, std::int64_t rows,
                               std::int64_t listRows) {
-  if (settings.repeatPressed) return std::max<std::int64_t>(1, listRows);
+  if (settings.layout.order == MultiUpOrder::Repeat) return std::max<std::int64_t>(1, listRows);
   // An empty list, or a grid without cells, keeps a sheet on show.
   if (columns < 1 || rows < 1 || listRows < 1) return settings.layout.twoSided ? 2 : 1;
   // The engines' count; without a flow pressed the cells count as a flow
@@ -43,8 +43,7 @@ std::int64_t multiUpSideCount(const MultiUpSettings& settings, std::int64_t colu
 }
 
 QString multiUpSizeLabel(const MultiUpSettings& settings, std::int64_t listRows) {
-  MultiUpSettings job = settings;
-  const MultiUpPlan plan = planMultiUp(job, job.layout, listRows);
+  const MultiUpPlan plan = planMultiUp(settings, settings.layout, listRows);
   const PageGeometry& page = settings.page;
   if (!plan.refusal.isEmpty() || !isDrawableLength(page.width) || !isDrawableLength(page.height) ||
       !(plan.document.widthMm > 0) || !(plan.document.heightMm > 0)) {

@@ -148,7 +148,7 @@ EnginePlan planPageOrder(BindingSide binding, const BookletSettings& settings,
                          const QList<FileListRow>& rows) {
   const std::int64_t n = rows.size();
   SinglePageDocumentRequest document =
-      singlePageDocument(bookletDocumentLength({std::nullopt, binding}, n), settings.page);
+      singlePageDocument(n, settings.page);  // one page a row
   document.facingPages = true;
   document.binding = binding;
   EnginePlan plan;

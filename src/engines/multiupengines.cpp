@@ -68,7 +68,6 @@ MultiUpSettings readMultiUpSettings(const JobSettings& settings) {
   s.layout.order = settings.multiUpOrder;
   s.layout.twoSided = settings.multiUpSides != Sides::OneSided;
   s.layout.cutAndStack = settings.cutAndStack;
-  s.repeatPressed = settings.multiUpOrder == MultiUpOrder::Repeat;
   s.page = readPageGeometry(settings);
   s.options = readPlacementOptions(settings, /*framed=*/false);
   return s;

@@ -37,7 +37,6 @@ struct MultiUpSettings {
   // pressed. For every job that chooses a multi-up engine it is that
   // engine's variant.
   MultiUpLayout layout;
-  bool repeatPressed = false;  // リピート
   PageGeometry page;           // the page of every slot, and the bleed
   PlacementOptions options;    // the same for every placement, no frame line
 };

@@ -12,16 +12,6 @@ bool LayoutApplication::isTrueReply(const QString& reply) {
   return reply.compare(QLatin1String("true"), Qt::CaseInsensitive) == 0;
 }
 
-namespace {
-
-// The message a failed operation shows: the reply as it came, and the reason
-// on a second line when the runner knows one.
-QString failureMessage(const QString& reply, const QString& reason) {
-  return reason.isEmpty() ? reply : reply + QLatin1Char('\n') + reason;
-}
-
-}  // namespace
-
 bool LayoutApplication::runJudged(const ComposedScript& script, QString* reason) {
   // A refused value is reported like a failing script, and nothing is sent.
   if (script.refused()) {
@@ -33,7 +23,8 @@ bool LayoutApplication::runJudged(const ComposedScript& script, QString* reason)
   const QString reply = runner.run(script.source);
   if (isTrueReply(reply)) return true;
   const QString why = runner.lastFailureReason();
-  dialogs().message(failureMessage(reply, why));
+  // The reply as it came, the runner's reason on a second line.
+  dialogs().message(withReason(reply, why));
   if (reason) {
     // The bare "false" of an error trap says nothing by itself.
     if (!why.isEmpty()) {

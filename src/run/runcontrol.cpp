@@ -5,10 +5,6 @@
 
 namespace plakato {
 
-QString withReason(const QString& message, const QString& reason) {
-  return reason.isEmpty() ? message : message + QLatin1Char('\n') + reason;
-}
-
 QString exportAndReport(bool imposed, bool exportPdf, const OutputSettings& settings,
                         const QString& outputName, LayoutScripts& layout) {
   if (!exportPdf) return imposed ? kImposedMessage : kImpositionFailedMessage;

@@ -67,8 +67,6 @@ struct RunReport {
 // be a file in its folder (isUsableOutputName) is refused before anything is
 // exported: the export counts as failed, unusableOutputNameMessage() its
 // reason. Returns the outcome message without showing it.
-// message, then reason on a second line; message alone when reason is empty.
-QString withReason(const QString& message, const QString& reason);
 
 QString exportAndReport(bool imposed, bool exportPdf, const OutputSettings& settings,
                         const QString& outputName, LayoutScripts& layout);
