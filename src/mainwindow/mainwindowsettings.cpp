@@ -165,15 +165,8 @@ void MainWindow::showSetting(const BoundControl& bound, const JobSettings& setti
 void MainWindow::selectPaperSizeNamed(const QString& name, bool firstOfName) {
   QComboBox* popup = ui_->paperSizePopup;
   if (!firstOfName && popup->currentText() == name) return;
-  const int last = popup->count() - 1;
-  if (last < 1) return;
-  for (int j = 0; j < last; ++j) {
-    if (popup->itemText(j) == name) {
-      popup->setCurrentIndex(j);
-      return;
-    }
-  }
-  popup->setCurrentIndex(-1);
+  if (popup->count() < 2) return;
+  popup->setCurrentIndex(workspace_.paperSizes().rowNamed(name, Qt::CaseSensitive));
 }
 
 void MainWindow::showUnchangedSettings() {

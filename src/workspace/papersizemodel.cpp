@@ -16,6 +16,13 @@ QList<PaperSize> PaperSizeModel::sizes() const {
   return all;
 }
 
+int PaperSizeModel::rowNamed(const QString& name, Qt::CaseSensitivity cs) const {
+  for (int row = 0; row < count() - 1; ++row) {
+    if (rows_.at(row).size.name.compare(name, cs) == 0) return row;
+  }
+  return -1;
+}
+
 PaperSize PaperSizeModel::size(int row) const {
   const Row& r = rows_.at(row);
   PaperSize size = r.size;

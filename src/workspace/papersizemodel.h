@@ -32,6 +32,9 @@ class PaperSizeModel : public RowDragModel {
   QList<PaperSize> sizes() const;
   PaperSize size(int row) const;
   int count() const { return int(rows_.size()); }
+  // The first row, not counting the last (the size popup's "サイズ編集…"),
+  // whose name is name; -1 when none is.
+  int rowNamed(const QString& name, Qt::CaseSensitivity cs) const;
   // Replaces every row (a view sees the model reset). With Plain cells the
   // sizes' default marks are dropped.
   void setSizes(const QList<PaperSize>& sizes, DefaultCells cells = DefaultCells::CheckBoxes);

@@ -26,15 +26,8 @@ void Workspace::loadTemplate(const Template& t) {
   // The size popup chooses by name among its entries but the last.
   const int last = paperSizes_.count() - 1;
   if (last >= 1) {
-    const QString name = loaded.paperSizeName;
-    loaded.paperSizeName.clear();
-    for (int j = 0; j < last; ++j) {
-      const QString entry = paperSizes_.size(j).name;
-      if (entry.compare(name, Qt::CaseInsensitive) == 0) {
-        loaded.paperSizeName = entry;
-        break;
-      }
-    }
+    const int row = paperSizes_.rowNamed(loaded.paperSizeName, Qt::CaseInsensitive);
+    loaded.paperSizeName = row >= 0 ? paperSizes_.size(row).name : QString();
   } else {
     loaded.paperSizeName = settings_.paperSizeName;
   }

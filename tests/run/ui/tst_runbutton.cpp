@@ -151,7 +151,7 @@ class RunButtonTest : public QObject {
     w.addRows(3);
     const EngineTable padding =
         replacingEngine(standardEngines(), EngineKind::SinglePages, [](EngineContext&) {
-          return EngineResult{true, {FileListRow{QString(), kBlankPageName, QString(), QString()}}};
+          return EngineResult{true, {FileListRow{QString(), kBlankPageName, QString(), QString()}}, QString()};
         });
     w.runControl->setEngines(&padding);
     w.c().runButton->click();
