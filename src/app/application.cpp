@@ -195,11 +195,10 @@ bool Application::confirmQuit() {
   if (unsaved.isEmpty()) return true;
   if (quitsWithoutPerson_ > 0 || nonInteractive()) {
     // Nobody to ask: only work that exists nowhere else is kept.
-    keepDocumentsAtQuit_ = true;
-    keepChoice_ = standin::KeepChoice::WorkFoundNowhereElse;
+    keepAtQuit_ = standin::KeepChoice::WorkFoundNowhereElse;
     return true;
   }
-  keepChoice_ = standin::KeepChoice::Every;
+  keepAtQuit_ = standin::KeepChoice::Every;
   QStringList names;
   for (const standin::Document* document : unsaved) names << QStringLiteral("「%1」").arg(document->name);
   ButtonDialog question;
@@ -212,8 +211,8 @@ bool Application::confirmQuit() {
   question.defaultButton = 0;
   question.cancelButton = 2;
   switch (dialogs().choose(question)) {
-    case 0: keepDocumentsAtQuit_ = true; return true;
-    case 1: keepDocumentsAtQuit_ = false; return true;
+    case 0: return true;  // keep every one, as chosen above
+    case 1: keepAtQuit_ = std::nullopt; return true;
     default: return false;
   }
 }
@@ -226,10 +225,10 @@ void Application::quitWithoutPerson() {
 }
 
 void Application::keepLayoutDocuments() {
-  if (!layoutDocuments_ || !keepDocumentsAtQuit_) return;
+  if (!layoutDocuments_ || !keepAtQuit_) return;
   traceStartupStep(QStringLiteral("application close: unsaved documents"));
   const standin::KeepReport report =
-      standin::keepUnsavedDocuments(*layoutDocuments_, standin::keptDocumentsFolder(), keepChoice_);
+      standin::keepUnsavedDocuments(*layoutDocuments_, standin::keptDocumentsFolder(), *keepAtQuit_);
   const QString message = standin::keptDocumentsMessage(report);
   if (!message.isEmpty()) {
     dialogs().message(message, report.failures.isEmpty() ? DialogIcon::Note : DialogIcon::Caution);

@@ -8,6 +8,7 @@
 #include <QStringList>
 #include <functional>
 #include <memory>
+#include <optional>
 
 #include "standin/document/keptdocuments.h"
 #include "common/jobsettings.h"
@@ -158,8 +159,9 @@ class Application : public QObject {
   standin::Application* layoutDocuments_ = nullptr;
   std::unique_ptr<standin::PdfExporter> layoutExporter_;
   QPointer<DocumentWindow> documentWindow_;
-  bool keepDocumentsAtQuit_ = true;  // false once the operator said "don't save"
-  standin::KeepChoice keepChoice_ = standin::KeepChoice::Every;
+  // What the quit keeps of the unsaved layout documents; nothing once the
+  // operator said "don't save".
+  std::optional<standin::KeepChoice> keepAtQuit_ = standin::KeepChoice::Every;
   int quitsWithoutPerson_ = 0;       // > 0 while a quit would find nobody to ask
 };
 
