@@ -51,9 +51,9 @@ struct KeepReport {
   }
 };
 
-// Writes every unsaved document (with WorkFoundNowhereElse: those that
-// leftOutWithoutPerson() keeps, the others named in the report) into folder
-// (made when missing), each
+// Writes every unsaved document (with WorkFoundNowhereElse: only those with
+// something placed that are not exported as they are now, the others named
+// in the report) into folder (made when missing), each
 // atomically under documentFileName(), with " 2", " 3" … before ".indd" while
 // that name is taken. A document opened from that folder goes back into its
 // own file. The documents themselves are left as they are.
