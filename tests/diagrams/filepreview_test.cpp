@@ -216,6 +216,54 @@ TEST(FilePreview, ImagesTurnedAsTheirOrientationSays) {
   }
 }
 
+// The size the export places a file at: a JPEG at its Exif resolution
+// before its JFIF density, an EPS at the box from its trailer or from a
+// header without EPSF; a DOS-binary EPS cut short shows nothing.
+TEST(FilePreview, TheSizeTheExportPlacesAt) {
+  fixtures::ensureGuiApplication();
+  FixtureDir dir;
+  const QColor colour(40, 120, 200);
+  fixtures::writeRasterImage(dir.path("camera.jpg"), "jpg", 360, 180, 72, colour);
+  fixtures::rewriteJpeg(dir.path("camera.jpg"), false, {{0xE1, fixtures::exifBlock({0, 180, 180, 2})}});
+  const QByteArray drawing = "0.157 0.471 0.784 setrgbcolor 30 40 144 72 rectfill\nshowpage\n";
+  const auto put = [&](const char* name, const QByteArray& bytes) {
+    QFile file(dir.path(QString::fromLatin1(name)));
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(bytes);
+  };
+  put("atend.eps", "%!PS-Adobe-3.0 EPSF-3.0\n%%BoundingBox: (atend)\n%%EndComments\n" + drawing +
+                       "%%Trailer\n%%BoundingBox: 30 40 174 112\n%%EOF\n");
+  put("plain.eps", "%!PS-Adobe-2.0\n%%BoundingBox: 30 40 174 112\n" + drawing);
+  QByteArray cut("\xC5\xD0\xD3\xC6\x1E\0\0\0\0\x10\0\0", 12);
+  cut += QByteArray(18, '\0') + "%!PS-Adobe-3.0 EPSF-3.0\n%%BoundingBox: 30 40 174 112\n" + drawing;
+  put("cut.eps", cut);
+  const QString corpus = QStringLiteral(PLAKATO_SOURCE_DIR "/tests/fixtures/image-corpus/");
+  const struct {
+    QString path;
+    const char* label;  // empty: nothing shown
+  } cases[] = {
+      {dir.path("camera.jpg"), "サイズ : 幅 : 50.8mm 縦 : 25.4mm"},
+      {dir.path("atend.eps"), "サイズ : 幅 : 50.8mm 縦 : 25.4mm"},
+      {dir.path("plain.eps"), "サイズ : 幅 : 50.8mm 縦 : 25.4mm"},
+      {corpus + "zero_bb_eof_before_boundingbox.eps", "サイズ : 幅 : 162.3mm 縦 : 124.2mm"},
+      {corpus + "reqd_showpage.eps", "サイズ : 幅 : 195.1mm 縦 : 167.6mm"},
+      {dir.path("cut.eps"), ""},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.path.toStdString());
+    const FilePreview preview = previewFile(c.path, 1, kCanvas);
+    EXPECT_EQ(preview.sizeLabel.toStdString(), std::string(c.label));
+    if (*c.label == 0) {
+      EXPECT_TRUE(showsNoImage(preview.picture));
+    } else if (!c.path.startsWith(corpus)) {
+      // The picture fills its page, 2 : 1 in the 300 x 200 canvas (the
+      // JPEG's top-left quarter is white).
+      EXPECT_COLOUR(colourInPage(preview.picture, QRectF(0, 25, 300, 150), 0.9, 0.1), colour, "its top-right corner");
+      EXPECT_COLOUR(colourInPage(preview.picture, QRectF(0, 25, 300, 150), 0.1, 0.9), colour, "its bottom-left corner");
+    }
+  }
+}
+
 // Everything that cannot be shown shows NoImage, with an empty size label.
 TEST(FilePreview, WhatCannotBeShownShowsNoImage) {
   fixtures::ensureGuiApplication();

@@ -8,6 +8,7 @@
 #include <QStandardPaths>
 #include <QTemporaryDir>
 
+#include "common/regularfile.h"
 #include "common/systemerrors.h"
 #include "common/termination.h"
 
@@ -35,17 +36,36 @@ QString ghostscriptReason(const QByteArray& output) {
   return text.trimmed().right(400);
 }
 
+// A coordinate as PostScript and Ghostscript's -d options read it: a plain
+// decimal, never an exponent. Only finite numbers reach here (epsboxes.h).
+QString postScriptNumber(double value) {
+  QString text = QString::number(value, 'f', 6);
+  while (text.endsWith(QLatin1Char('0'))) text.chop(1);
+  if (text.endsWith(QLatin1Char('.'))) text.chop(1);
+  return text == QLatin1String("-0") ? QStringLiteral("0") : text;
+}
+
 }  // namespace
 
-QStringList ghostscriptArguments(const QString& source, const QString& target) {
-  return {
+QStringList ghostscriptArguments(const QString& source, const QString& target, const std::optional<EpsBox>& box) {
+  QStringList arguments{
       QStringLiteral("-dSAFER"),
       QStringLiteral("--permit-file-read=") + source,
       QStringLiteral("--permit-file-write=") + target,
       QStringLiteral("-dBATCH"),
       QStringLiteral("-dNOPAUSE"),
       QStringLiteral("-dQUIET"),
-      QStringLiteral("-dEPSCrop"),
+  };
+  if (box) {
+    // The medium is the box and stays so: a PostScript file that asks for a
+    // page size of its own (setpagedevice, a4, letter) keeps it.
+    arguments << QStringLiteral("-dDEVICEWIDTHPOINTS=") + postScriptNumber(box->width())
+              << QStringLiteral("-dDEVICEHEIGHTPOINTS=") + postScriptNumber(box->height())
+              << QStringLiteral("-dFIXEDMEDIA");
+  } else {
+    arguments << QStringLiteral("-dEPSCrop");
+  }
+  arguments << QStringList{
       QStringLiteral("-sDEVICE=pdfwrite"),
       // Keep images as they are: no downsampling, no lossy re-encoding,
       // colours untouched.
@@ -59,8 +79,16 @@ QStringList ghostscriptArguments(const QString& source, const QString& target) {
       QStringLiteral("-sColorConversionStrategy=LeaveColorUnchanged"),
       QStringLiteral("-dEmbedAllFonts=true"),
       QStringLiteral("-sOutputFile=") + target,
-      QStringLiteral("-f") + source,
   };
+  if (box) {
+    // The page offset is part of the default matrix: initgraphics,
+    // initmatrix and a new page size keep the box's corner at the page's.
+    arguments << QStringLiteral("-c")
+              << QStringLiteral("<< /PageOffset [%1 %2] >> setpagedevice")
+                     .arg(postScriptNumber(-box->llx), postScriptNumber(-box->lly));
+  }
+  arguments << QStringLiteral("-f") + source;
+  return arguments;
 }
 
 bool convertPostScriptToPdf(const QString& source, const QString& target, QString* error,
@@ -73,6 +101,20 @@ bool convertPostScriptToPdf(const QString& source, const QString& target, QStrin
   if (terminationRequested()) return fail(QStringLiteral("プログラムが終了するため、Ghostscriptを起動しませんでした"));
   const QString gs = QStandardPaths::findExecutable(QStringLiteral("gs"));
   if (gs.isEmpty()) return fail(QStringLiteral("Ghostscript（gs）がインストールされていません"));
+
+  // The box from the file's own comments: Ghostscript's -dEPSCrop reads
+  // neither a box given at the end nor one of a file without EPSF in its
+  // first line.
+  EpsReading reading;
+  {
+    QFile file(source);
+    QString reason;
+    if (!openRegularFile(file, &reason)) {
+      return fail(QStringLiteral("%1 を読めません：%2").arg(name, japaneseSystemError(reason)));
+    }
+    reading = readEps(file.readAll());
+  }
+  if (!reading.fault.isEmpty()) return fail(QStringLiteral("%1 を変換できません：%2").arg(name, reading.fault));
 
   // The private folder: the EPS (a link to it), the output, and an empty
   // temporary folder. Ghostscript's -dSAFER lets it use its temporary folder
@@ -96,7 +138,7 @@ bool convertPostScriptToPdf(const QString& source, const QString& target, QStrin
   process.setWorkingDirectory(folder.path());
   process.setStandardInputFile(QProcess::nullDevice());
   process.setProcessChannelMode(QProcess::MergedChannels);
-  process.start(gs, ghostscriptArguments(kSourceName, kOutputName));
+  process.start(gs, ghostscriptArguments(kSourceName, kOutputName, reading.box));
   if (!process.waitForStarted()) return fail(QStringLiteral("Ghostscriptが起動しませんでした：%1").arg(process.errorString()));
 
   QByteArray output;  // the end of what it said, for the error text

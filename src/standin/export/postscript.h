@@ -5,26 +5,39 @@
 
 #include <QString>
 #include <QStringList>
+#include <optional>
+
+#include "standin/export/epsboxes.h"
 
 namespace plakato::standin {
 
 // How long one conversion may take: far more than a page needs.
 inline constexpr int kPostScriptTimeoutMs = 30000;
 
-// The arguments for converting `source` into the one-page PDF `target`,
-// cropped to the EPS bounding box and without lossy image re-encoding.
-// -dSAFER with reading permitted for source alone and writing for target
-// alone. The source is passed with -f so that a name beginning with "-" or
-// "@" is still read as a file name.
-QStringList ghostscriptArguments(const QString& source, const QString& target);
+// The arguments for converting `source` into the one-page PDF `target`
+// without lossy image re-encoding. -dSAFER with reading permitted for source
+// alone and writing for target alone. The source is passed with -f so that a
+// name beginning with "-" or "@" is still read as a file name.
+//
+// With a box (read from the file's comments, epsboxes.h), the page is that
+// box: the medium is fixed at the box's size (-dDEVICEWIDTHPOINTS,
+// -dDEVICEHEIGHTPOINTS, -dFIXEDMEDIA) and a page offset moves the box's
+// lower-left corner to the page's, so the drawing lies on the page as it lies
+// in its box, whatever page size or matrix the file sets up. Without one,
+// Ghostscript's -dEPSCrop looks for a box itself and, finding none, leaves
+// its default paper.
+QStringList ghostscriptArguments(const QString& source, const QString& target,
+                                 const std::optional<EpsBox>& box = std::nullopt);
 
-// Converts the EPS `source` into the PDF `target`. Ghostscript runs in a
+// Converts the EPS `source` into the PDF `target`, its page the box that the
+// file's comments give (readEps). Ghostscript runs in a
 // private folder made beside target, which is its working folder and, in an
 // empty subfolder, its temporary folder; it sees the EPS there under a fixed
 // name, so nothing in the file's own name can widen what it may read.
-// False with *error when Ghostscript is missing, fails, runs longer than
-// timeoutMs, is stopped because the program is ending (SIGTERM, SIGINT), or
-// leaves no PDF behind.
+// False with *error when the file cannot be read or is a DOS-binary EPS
+// whose sections lie outside it, when Ghostscript is missing, fails, runs
+// longer than timeoutMs, is stopped because the program is ending (SIGTERM,
+// SIGINT), or leaves no PDF behind.
 bool convertPostScriptToPdf(const QString& source, const QString& target, QString* error,
                             int timeoutMs = kPostScriptTimeoutMs);
 

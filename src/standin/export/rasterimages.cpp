@@ -118,11 +118,12 @@ std::pair<double, double> storedResolution(const Magick::Image& image) {
   return {x, y};
 }
 
-// A JPEG's resolution as layout programs take it: the JFIF density, else the
-// Exif resolution; 0 where neither stores one.
+// A JPEG's resolution: the Exif resolution, else the JFIF density; 0 where
+// neither stores one. Cameras write a JFIF density of 72 beside the Exif
+// resolution they mean, and the image decoder reads the Exif one too.
 std::pair<double, double> storedResolution(const JpegHeader& header) {
-  if (header.dpiX > 0 && header.dpiY > 0) return {header.dpiX, header.dpiY};
-  return {header.exifDpiX, header.exifDpiY};
+  if (header.exifDpiX > 0 || header.exifDpiY > 0) return {header.exifDpiX, header.exifDpiY};
+  return {header.dpiX, header.dpiY};
 }
 
 // The size in mm as shown: the stored size, its sides swapped when the

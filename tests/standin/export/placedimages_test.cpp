@@ -167,8 +167,8 @@ TEST_F(PlacedImagesTest, TheOrientationMapAndTheTurnedPictureAgree) {
   EXPECT_EQ(turned.map(QPointF(0, 1)), QPointF(20, 0));
 }
 
-// JFIF density first, else the Exif resolution with its unit, else 72 dpi;
-// values that make no sense give 72 dpi.
+// The Exif resolution with its unit first, else the JFIF density, else 72
+// dpi; values that make no sense give 72 dpi.
 TEST_F(PlacedImagesTest, AJpegsResolutionAsLayoutProgramsTakeIt) {
   using plakato::testing::ExifFields;
   const struct {
@@ -182,7 +182,9 @@ TEST_F(PlacedImagesTest, AJpegsResolutionAsLayoutProgramsTakeIt) {
       {"Exif only, no unit tag: inches", 0, {0, 180, 180, 0}, 180, 180},
       {"Exif only, centimetres", 0, {0, 118.11, 118.11, 3}, 299.9994, 299.9994},
       {"Exif only, no absolute unit", 0, {0, 180, 180, 1}, 72, 72},
-      {"both: JFIF first", 150, {0, 300, 300, 2}, 150, 150},
+      {"both: Exif first", 150, {0, 300, 300, 2}, 300, 300},
+      {"JFIF 72 beside Exif 180, as cameras write them", 72, {0, 180, 180, 2}, 180, 180},
+      {"JFIF beside an Exif block without an absolute unit", 150, {0, 180, 180, 1}, 150, 150},
       {"neither", 0, {}, 72, 72},
       {"Exif x only", 0, {0, 240, 0, 2}, 240, 240},
       {"one dot per inch", 0, {0, 1, 1, 2}, 72, 72},
@@ -201,6 +203,39 @@ TEST_F(PlacedImagesTest, AJpegsResolutionAsLayoutProgramsTakeIt) {
     ASSERT_TRUE(facts.has_value());
     EXPECT_NEAR(facts->dpiX, c.dpiX, 1e-3);
     EXPECT_NEAR(facts->dpiY, c.dpiY, 1e-3);
+  }
+}
+
+// The placed picture's extent on the rendered page: 180 x 90 pixels at the
+// resolution chosen (Exif, then JFIF, then 72 dpi).
+TEST_F(PlacedImagesTest, AJpegIsPlacedAtItsExifResolutionBeforeItsJfifDensity) {
+  using plakato::testing::ExifFields;
+  const struct {
+    const char* name;
+    int jfifDpi;  // 0: the JFIF segment dropped
+    ExifFields exif;
+    double dpi;
+  } cases[] = {
+      {"JFIF 72 beside Exif 180", 72, {0, 180, 180, 2}, 180},
+      {"JFIF only", 150, {}, 150},
+      {"neither", 0, {}, 72},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const QString file = out(QStringLiteral("camera.jpg"));
+    plakato::testing::writeRasterImage(file, "jpg", 180, 90, c.jfifDpi > 0 ? c.jfifDpi : 72, Qt::blue);
+    QList<QPair<int, QByteArray>> segments;
+    if (c.exif.xResolution > 0) segments.append({0xE1, plakato::testing::exifBlock(c.exif)});
+    plakato::testing::rewriteJpeg(file, c.jfifDpi == 0, segments);
+    Document document = pagesDocument(1, 200, 200, 0);
+    document.spreads[0].frames.append(graphicFrame(1, edges(10, 10, 190, 190), file, 1));
+    const QString path = out(QStringLiteral("camera.pdf"));
+    ASSERT_TRUE(exportDocument(document, path, kPresetHighQuality));
+    const double w = 180 / c.dpi * 25.4, h = 90 / c.dpi * 25.4;
+    const QImage image = plakato::testing::renderPdfPage(path, 1, kDpi);
+    EXPECT_COLOUR(colourAt(image, 10 + w - 0.5, 10 + h - 0.5), QColor(0, 0, 255), "inside its bottom-right corner");
+    EXPECT_COLOUR(colourAt(image, 10 + w + 1, 10 + h * 0.75), kWhite, "right of it");
+    EXPECT_COLOUR(colourAt(image, 10 + w * 0.75, 10 + h + 1), kWhite, "below it");
   }
 }
 

@@ -1,0 +1,46 @@
+#pragma once
+// Where an EPS draws, as its DSC comments say, read before Ghostscript sees
+// the file: the %%BoundingBox and the %%HiResBoundingBox of its header, or of
+// its trailer where the header says (atend); and, for a DOS-binary EPS, the
+// sections its 30-byte header points at.
+
+#include <QByteArrayView>
+#include <QString>
+#include <optional>
+
+namespace plakato::standin {
+
+// A box in PostScript points: its lower-left and upper-right corners.
+struct EpsBox {
+  double llx = 0, lly = 0, urx = 0, ury = 0;
+  double width() const { return urx - llx; }
+  double height() const { return ury - lly; }
+  bool operator==(const EpsBox&) const = default;
+};
+
+// The box the comments of the PostScript text give, for text that begins
+// with "%!PS-Adobe-" (EPSF or not; other text gives none): the
+// %%HiResBoundingBox where it gives a box, else the %%BoundingBox. Each is
+// the first one of the header (which ends at %%EndComments, %%BeginProlog,
+// %%BeginSetup, %%Page:, %%Trailer or a line that is no comment); a header
+// value of (atend) is the last one given after the last %%Trailer (or, with
+// none, after the header), documents embedded between %%BeginDocument and
+// %%EndDocument skipped. A box counts when its first four values are finite
+// numbers with urx > llx and ury > lly. Lines end in LF, CR or CR LF.
+std::optional<EpsBox> epsBoundingBox(QByteArrayView text);
+
+// What the file's bytes say before Ghostscript reads them.
+struct EpsReading {
+  std::optional<EpsBox> box;  // nothing: the file gives no usable box
+  QString fault;              // not empty: the file cannot be placed, why (Japanese)
+};
+
+// The box of an EPS file's bytes: of the whole for a PostScript file, of the
+// PostScript section for a DOS-binary EPS (which begins C5 D0 D3 C6). A
+// DOS-binary EPS whose header is cut short, or whose PostScript, WMF or TIFF
+// section does not lie within the file (the PostScript section after the
+// header), is a fault: Ghostscript would find nothing to draw there and make
+// a blank page.
+EpsReading readEps(QByteArrayView bytes);
+
+}  // namespace plakato::standin
