@@ -48,9 +48,10 @@ UpdateCheckResult checkForNewerVersion(const UpdateServer& server, const QString
   QByteArray body;
   bool tooLong = false;
   const auto readAnswer = [&] {
-    QNetworkReply* reply = fetch.reply();
-    if (!reply || tooLong) return;
-    body += reply->read(kUpdateAnswerLimit + 1 - body.size());
+    if (tooLong) return;
+    const qsizetype had = body.size();
+    body.resize(kUpdateAnswerLimit + 1);
+    body.resize(had + fetch.read(body.data() + had, kUpdateAnswerLimit + 1 - had));
     if (body.size() > kUpdateAnswerLimit) {
       tooLong = true;
       fetch.abort();
@@ -86,6 +87,11 @@ UpdateCheckResult checkForNewerVersion(const UpdateServer& server, const QString
   if (tooLong) {
     qWarning("plakato: update check: the answer is longer than %lld bytes; taken as no newer version",
              static_cast<long long>(kUpdateAnswerLimit));
+    return result;
+  }
+  if (fetch.stopped()) {
+    // Stopped at the deadline: no answer in time.
+    dialogs().message(kNoConnectionMessage);
     return result;
   }
   QNetworkReply* reply = fetch.reply();

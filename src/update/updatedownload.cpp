@@ -8,11 +8,13 @@
 #include <QNetworkReply>
 #include <QNetworkRequest>
 #include <QStandardPaths>
+#include <QStorageInfo>
 #include <QTemporaryFile>
 #include <array>
 #include <cerrno>
 #include <cstring>
 
+#include "common/systemerrors.h"
 #include "update/updatefetch.h"
 
 namespace plakato {
@@ -38,6 +40,10 @@ mode_t ordinaryFileMode() {
   return 0666 & ~mask;
 }
 
+QString cannotWrite(const QString& systemText) {
+  return QStringLiteral("書き込めません：") + japaneseSystemError(systemText);
+}
+
 }  // namespace
 
 QString desktopFolder() { return QStandardPaths::writableLocation(QStandardPaths::DesktopLocation); }
@@ -57,6 +63,76 @@ QString sizeText(qint64 bytes) {
   if (bytes > 0 && bytes % kGb == 0) return QStringLiteral("%1 GB").arg(bytes / kGb);
   if (bytes > 0 && bytes % kMb == 0) return QStringLiteral("%1 MB").arg(bytes / kMb);
   return QStringLiteral("%1 バイト").arg(bytes);
+}
+
+qint64 freeSpace(const QString& folder) {
+  const QStorageInfo storage(folder);
+  return storage.isValid() && storage.isReady() ? storage.bytesAvailable() : -1;
+}
+
+QString networkFailureReason(QNetworkReply::NetworkError error, const QString& qtText) {
+  QString japanese;
+  switch (error) {
+    case QNetworkReply::ConnectionRefusedError:
+      japanese = QStringLiteral("サーバーに接続できません");
+      break;
+    case QNetworkReply::RemoteHostClosedError:
+      japanese = QStringLiteral("サーバーが接続を切りました");
+      break;
+    case QNetworkReply::HostNotFoundError:
+      japanese = QStringLiteral("サーバーが見つかりません");
+      break;
+    case QNetworkReply::TimeoutError:
+    case QNetworkReply::OperationCanceledError:
+      japanese = QStringLiteral("サーバーから応答がありません");
+      break;
+    case QNetworkReply::SslHandshakeFailedError:
+      japanese = QStringLiteral("サーバーの証明書を確かめられません");
+      break;
+    case QNetworkReply::TemporaryNetworkFailureError:
+    case QNetworkReply::NetworkSessionFailedError:
+    case QNetworkReply::BackgroundRequestNotAllowedError:
+      japanese = QStringLiteral("ネットワークに接続できません");
+      break;
+    case QNetworkReply::TooManyRedirectsError:
+    case QNetworkReply::InsecureRedirectError:
+      japanese = QStringLiteral("サーバーの転送先に進めません");
+      break;
+    case QNetworkReply::ProxyConnectionRefusedError:
+    case QNetworkReply::ProxyConnectionClosedError:
+    case QNetworkReply::ProxyNotFoundError:
+    case QNetworkReply::ProxyTimeoutError:
+    case QNetworkReply::ProxyAuthenticationRequiredError:
+    case QNetworkReply::UnknownProxyError:
+      japanese = QStringLiteral("プロキシサーバーを通して接続できません");
+      break;
+    case QNetworkReply::ContentAccessDenied:
+    case QNetworkReply::ContentOperationNotPermittedError:
+    case QNetworkReply::ContentNotFoundError:
+    case QNetworkReply::AuthenticationRequiredError:
+    case QNetworkReply::ContentReSendError:
+    case QNetworkReply::ContentConflictError:
+    case QNetworkReply::ContentGoneError:
+    case QNetworkReply::UnknownContentError:
+      japanese = QStringLiteral("サーバーがファイルを渡しませんでした");
+      break;
+    case QNetworkReply::ProtocolUnknownError:
+    case QNetworkReply::ProtocolInvalidOperationError:
+    case QNetworkReply::ProtocolFailure:
+      japanese = QStringLiteral("サーバーの応答を読めません");
+      break;
+    case QNetworkReply::InternalServerError:
+    case QNetworkReply::OperationNotImplementedError:
+    case QNetworkReply::ServiceUnavailableError:
+    case QNetworkReply::UnknownServerError:
+      japanese = QStringLiteral("サーバーでエラーが起きました");
+      break;
+    default:
+      japanese = QStringLiteral("ネットワークのエラーが起きました");
+      break;
+  }
+  const QString text = qtText.trimmed();
+  return text.isEmpty() ? japanese : japanese + QStringLiteral("（") + text + QStringLiteral("）");
 }
 
 UpdateDownload::UpdateDownload(QObject* parent) : QObject(parent), fetch_(new UpdateFetch(this)) {
@@ -86,6 +162,7 @@ void UpdateDownload::start(const QUrl& address, const QSslConfiguration& tls, co
   fileName_ = fileName;
   announced_ = -1;
   received_ = 0;
+  written_ = 0;
   if (!QDir().mkpath(folder)) {
     emit failed(QStringLiteral("フォルダを作れません：") + QDir::toNativeSeparators(folder));
     return;
@@ -94,7 +171,7 @@ void UpdateDownload::start(const QUrl& address, const QSslConfiguration& tls, co
   if (!partial_->open()) {
     const QString reason = partial_->errorString();
     partial_.reset();
-    emit failed(QStringLiteral("書き込めません：") + reason);
+    emit failed(cannotWrite(reason));
     return;
   }
 
@@ -116,16 +193,28 @@ void UpdateDownload::answered() {
   bool known = false;
   const qint64 total = reply->header(QNetworkRequest::ContentLengthHeader).toLongLong(&known);
   announced_ = known && total > 0 ? total : -1;
+  // A size that the bound or the disk cannot take is refused before a byte
+  // of it is written.
+  if (announced_ > sizeLimit_) {
+    return stop(QStringLiteral("サーバーが示した大きさ（%1 バイト）がダウンロードの上限（%2）を超えています。")
+                    .arg(announced_)
+                    .arg(sizeText(sizeLimit_)));
+  }
+  const qint64 free = announced_ > 0 ? freeSpace_(folder_) : -1;
+  if (free >= 0 && announced_ > free) {
+    return stop(QStringLiteral("サーバーが示した大きさ（%1 バイト）が保存先の空き領域（%2 バイト）を超えています。")
+                    .arg(announced_)
+                    .arg(free));
+  }
 }
 
 // Moves what the network holds into the file, never past the size the
 // server announced or, without one, past the size limit.
 void UpdateDownload::receive() {
-  QNetworkReply* reply = fetch_->reply();
-  if (!reply || !failure_.isEmpty() || !partial_) return;
+  if (!failure_.isEmpty() || !partial_) return;
   std::array<char, 64 * 1024> piece;
   for (;;) {
-    const qint64 n = reply->read(piece.data(), qint64(piece.size()));
+    const qint64 n = fetch_->read(piece.data(), qint64(piece.size()));
     if (n <= 0) return;
     received_ += n;
     if (announced_ >= 0 && received_ > announced_) {
@@ -134,7 +223,8 @@ void UpdateDownload::receive() {
     if (announced_ < 0 && received_ > sizeLimit_) {
       return stop(QStringLiteral("大きさを示さないファイルの上限（%1）を超えました。").arg(sizeText(sizeLimit_)));
     }
-    if (partial_->write(piece.data(), n) != n) return stop(QStringLiteral("書き込めません：") + partial_->errorString());
+    if (partial_->write(piece.data(), n) != n) return stop(cannotWrite(partial_->errorString()));
+    written_ += n;
   }
 }
 
@@ -153,16 +243,16 @@ void UpdateDownload::ended() {
   if (reply->error() == QNetworkReply::OperationCanceledError) {
     return fail(QStringLiteral("サーバーから応答がありません。"));
   }
-  if (reply->error() != QNetworkReply::NoError) return fail(reply->errorString());
+  if (reply->error() != QNetworkReply::NoError) return fail(networkFailureReason(reply->error(), reply->errorString()));
 
   if (announced_ < 0) return fail(QStringLiteral("サーバーがファイルの大きさを示しませんでした。"));
-  if (!partial_->flush()) return fail(QStringLiteral("書き込めません：") + partial_->errorString());
+  if (!partial_->flush()) return fail(cannotWrite(partial_->errorString()));
   if (received_ != announced_ || partial_->size() != announced_) {
     return fail(QStringLiteral("ファイルが途中までしか届きませんでした。"));
   }
   // The mode of any downloaded file, not the temporary file's own 0600.
   if (::fchmod(partial_->handle(), ordinaryFileMode()) != 0) {
-    return fail(QStringLiteral("書き込めません：") + QString::fromLocal8Bit(std::strerror(errno)));
+    return fail(cannotWrite(QString::fromLocal8Bit(std::strerror(errno))));
   }
 
   const QString saved = keep();
@@ -185,7 +275,7 @@ QString UpdateDownload::keep() {
     }
     const QFileInfo now(candidate);
     if (!now.exists() && !now.isSymLink()) {
-      fail(QStringLiteral("書き込めません：") + partial_->errorString());
+      fail(cannotWrite(partial_->errorString()));
       return QString();
     }
   }

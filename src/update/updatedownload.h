@@ -7,10 +7,12 @@
 // behind and a file already there is never written over: the new one takes a
 // free name beside it.
 
+#include <QNetworkReply>
 #include <QObject>
 #include <QSslConfiguration>
 #include <QString>
 #include <QUrl>
+#include <functional>
 #include <memory>
 
 class QTemporaryFile;
@@ -30,13 +32,23 @@ QString numberedFileName(const QString& name, int n);
 // else bytes ("2 GB").
 QString sizeText(qint64 bytes);
 
+// The bytes a new file may take in folder's file system (QStorageInfo);
+// negative when that cannot be told.
+qint64 freeSpace(const QString& folder);
+
+// Why a download failed when the network says so (error, with Qt's text),
+// in Japanese, Qt's text beside it.
+QString networkFailureReason(QNetworkReply::NetworkError error, const QString& qtText);
+
 // How long a download may go without receiving anything.
 constexpr int kDownloadTimeoutMs = 60000;
 // The read buffer between the network and the file: the network hands over
 // at most this much at a time, and once the answer has ended what it still
 // held, so the download holds at most twice this of the file in memory.
 constexpr qint64 kDownloadReadBuffer = 256 * 1024;
-// The most a download may bring when the server does not announce its size.
+// The most a download may bring, whatever size the server announces: a larger
+// announced size is refused before anything is written, and a body without
+// an announced size is stopped there.
 constexpr qint64 kDownloadSizeLimit = 2LL * 1024 * 1024 * 1024;
 
 class UpdateDownload : public QObject {
@@ -48,9 +60,12 @@ class UpdateDownload : public QObject {
   ~UpdateDownload() override;
 
   void setTimeout(int ms) { timeoutMs_ = ms; }
-  // The bound for a download of no announced size; kDownloadSizeLimit
-  // unless set.
+  // The bound of every download; kDownloadSizeLimit unless set.
   void setSizeLimit(qint64 bytes) { sizeLimit_ = bytes; }
+  // How the free space of the target folder's file system is learnt;
+  // freeSpace() unless set. A size announced above it is refused before
+  // anything is written.
+  void setFreeSpaceQuery(std::function<qint64(const QString& folder)> query) { freeSpace_ = std::move(query); }
   bool running() const;
 
   // Starts fetching address into folder (made when missing) as fileName, a
@@ -62,6 +77,8 @@ class UpdateDownload : public QObject {
   // The most bytes of the file the download held unread at once during the
   // last download (what the network had buffered when it was read).
   qint64 peakBytesHeld() const;
+  // The bytes of the file written during the last download.
+  qint64 bytesWritten() const { return written_; }
 
  signals:
   // The share received, 0 to 100; only while the server has said how much
@@ -82,12 +99,14 @@ class UpdateDownload : public QObject {
 
   int timeoutMs_ = kDownloadTimeoutMs;
   qint64 sizeLimit_ = kDownloadSizeLimit;
+  std::function<qint64(const QString&)> freeSpace_ = freeSpace;
   UpdateFetch* fetch_ = nullptr;
   std::unique_ptr<QTemporaryFile> partial_;
   QString folder_;
   QString fileName_;
   qint64 announced_ = -1;  // the size the server announced; -1: none
   qint64 received_ = 0;
+  qint64 written_ = 0;
   QString failure_;  // why the download was stopped while it ran
 };
 

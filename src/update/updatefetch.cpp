@@ -17,10 +17,10 @@ bool isRedirect(int status) {
 UpdateFetch::UpdateFetch(QObject* parent) : QObject(parent), network_(new QNetworkAccessManager(this)) {}
 
 UpdateFetch::~UpdateFetch() {
-  if (reply_) {
-    reply_->disconnect(this);
-    reply_->abort();
-  }
+  // The replies go with the connection's manager, and with them their
+  // connections, without a word to this fetch.
+  if (reply_) reply_->disconnect(this);
+  delete network_;
 }
 
 void UpdateFetch::start(const QNetworkRequest& request, const QByteArray& method, const QByteArray& body,
@@ -39,6 +39,7 @@ void UpdateFetch::start(const QNetworkRequest& request, const QByteArray& method
   hops_ = 0;
   peakBytesHeld_ = 0;
   answered_ = false;
+  stopped_ = false;
   refusal_ = RedirectRefusal::None;
   refusedAddress_.clear();
   running_ = true;
@@ -82,9 +83,7 @@ void UpdateFetch::headersIn(QNetworkReply* hop) {
 
 void UpdateFetch::follow(QNetworkReply* hop, const QUrl& target, int status) {
   // The redirect's own body is not wanted.
-  hop->disconnect(this);
-  hop->abort();
-  hop->deleteLater();
+  drop(hop);
   reply_ = nullptr;
 
   const RedirectRefusal refusal =
@@ -112,7 +111,28 @@ void UpdateFetch::end(QNetworkReply* hop) {
 }
 
 void UpdateFetch::abort() {
-  if (running_ && reply_) reply_->abort();
+  if (!running_) return;
+  if (reply_) drop(reply_);
+  reply_ = nullptr;
+  stopped_ = true;
+  running_ = false;
+  emit finished();
+}
+
+qint64 UpdateFetch::read(char* data, qint64 maxSize) {
+  if (!reply_ || !reply_->isOpen()) return 0;
+  return std::max<qint64>(reply_->read(data, maxSize), 0);
+}
+
+// Lets a reply go before its end. It is deleted rather than aborted:
+// QNetworkReply::abort() sets an error of its own at once, and the error the
+// network thread may already have sent for the answer (an error status, one
+// that is still on its way) then arrives second, which Qt 6.4 reports on
+// standard error as an internal problem. A deleted reply takes its pending
+// events with it, and its connection is closed as it goes.
+void UpdateFetch::drop(QNetworkReply* hop) {
+  hop->disconnect(this);
+  hop->deleteLater();
 }
 
 }  // namespace plakato

@@ -33,13 +33,20 @@ class UpdateFetch : public QObject {
   // unread bytes (0: no bound). Ignored while the fetch runs.
   void start(const QNetworkRequest& request, const QByteArray& method = "GET", const QByteArray& body = QByteArray(),
              qint64 readBufferSize = 0);
-  // Stops the running fetch; finished() follows at once.
+  // Stops the running fetch: its reply is let go at once, with its
+  // connection, and reply() is none from then on; finished() follows at once.
   void abort();
   bool running() const { return running_; }
+  // The last fetch was stopped by abort().
+  bool stopped() const { return stopped_; }
+
+  // Reads at most maxSize bytes of the answer's unread bytes; none (0) when
+  // there is no reply or it has been closed (a time-out ends it so).
+  qint64 read(char* data, qint64 maxSize);
 
   // The reply of the present hop, and once the fetch has finished the last
   // one: its status, headers, error and the answer's unread bytes. None after
-  // a refused redirect.
+  // a refused redirect or a stop.
   QNetworkReply* reply() const { return reply_; }
   // Why the last redirect was not followed; None when none was refused.
   RedirectRefusal refusal() const { return refusal_; }
@@ -65,6 +72,7 @@ class UpdateFetch : public QObject {
   void headersIn(QNetworkReply* hop);
   void follow(QNetworkReply* hop, const QUrl& target, int status);
   void end(QNetworkReply* hop);
+  void drop(QNetworkReply* hop);
 
   QNetworkAccessManager* network_ = nullptr;
   QNetworkRequest request_;
@@ -74,6 +82,7 @@ class UpdateFetch : public QObject {
   int hops_ = 0;
   qint64 peakBytesHeld_ = 0;
   bool running_ = false;
+  bool stopped_ = false;
   bool answered_ = false;
   QNetworkReply* reply_ = nullptr;
   RedirectRefusal refusal_ = RedirectRefusal::None;

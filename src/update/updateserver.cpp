@@ -2,6 +2,7 @@
 
 #include <QHostAddress>
 #include <QSslCertificate>
+#include <utility>
 
 #include "common/environment.h"
 
@@ -114,17 +115,63 @@ QString redirectRefusalReason(RedirectRefusal refusal, const QUrl& target) {
   return QString();
 }
 
+bool isHiddenNameCharacter(char32_t c) {
+  // Default_Ignorable_Code_Point of Unicode's DerivedCoreProperties, and the
+  // fillers outside it that are drawn as a blank.
+  static constexpr std::pair<char32_t, char32_t> kInvisible[] = {
+      {0x00AD, 0x00AD},    // soft hyphen
+      {0x034F, 0x034F},    // combining grapheme joiner
+      {0x061C, 0x061C},    // Arabic letter mark
+      {0x115F, 0x1160},    // Hangul choseong and jungseong fillers
+      {0x17B4, 0x17B5},    // Khmer inherent vowels
+      {0x180B, 0x180F},    // Mongolian variation selectors and vowel separator
+      {0x200B, 0x200F},    // zero-width space, joiners, direction marks
+      {0x202A, 0x202E},    // bidirectional embeddings and overrides
+      {0x2060, 0x206F},    // word joiner, invisible operators, isolates
+      {0x2800, 0x2800},    // Braille pattern blank
+      {0x3164, 0x3164},    // Hangul filler
+      {0xFE00, 0xFE0F},    // variation selectors
+      {0xFEFF, 0xFEFF},    // zero-width no-break space (byte order mark)
+      {0xFFA0, 0xFFA0},    // halfwidth Hangul filler
+      {0xFFF0, 0xFFF8},    // reserved before the specials
+      {0x1BCA0, 0x1BCA3},  // shorthand format controls
+      {0x1D173, 0x1D17A},  // musical format controls
+      {0xE0000, 0xE0FFF},  // tags and variation selectors supplement
+  };
+  for (const auto& [first, last] : kInvisible) {
+    if (c >= first && c <= last) return true;
+  }
+  switch (QChar::category(c)) {
+    case QChar::Other_Control:
+    case QChar::Other_Format:
+    case QChar::Other_Surrogate:
+    case QChar::Other_PrivateUse:
+    case QChar::Other_NotAssigned:
+    case QChar::Separator_Line:
+    case QChar::Separator_Paragraph:
+      return true;
+    default:
+      return false;
+  }
+}
+
 bool isPlainFileName(const QString& name) {
-  if (name.isEmpty() || name.toUtf8().size() > 255) return false;
+  if (name.isEmpty() || !name.isValidUtf16() || name.toUtf8().size() > 255) return false;
   if (name.startsWith(QLatin1Char('.')) || name.startsWith(QLatin1Char('-'))) return false;
   const QChar last = name.back();
   if (last == QLatin1Char('.') || last.isSpace()) return false;
   for (const char32_t c : name.toUcs4()) {
-    if (c == U'/' || c == U'\\') return false;
-    const QChar::Category category = QChar::category(c);
-    if (category == QChar::Other_Control || category == QChar::Other_Format) return false;
+    if (c == U'/' || c == U'\\' || isHiddenNameCharacter(c)) return false;
   }
   return true;
+}
+
+QString visibleFileName(const QString& name) {
+  QList<uint> shown = name.toUcs4();
+  for (uint& c : shown) {
+    if (isHiddenNameCharacter(char32_t(c))) c = QChar::ReplacementCharacter;
+  }
+  return QString::fromUcs4(reinterpret_cast<const char32_t*>(shown.constData()), shown.size());
 }
 
 }  // namespace plakato

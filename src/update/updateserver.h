@@ -72,14 +72,26 @@ QString redirectRefusalReason(RedirectRefusal refusal, const QUrl& target);
 // The most redirects one request follows.
 constexpr int kMaxRedirects = 5;
 
+// True for a character that has no place in a file name the server gives,
+// because it cannot be seen, breaks the line or turns the text around:
+// control and format characters (escapes, bidirectional overrides and
+// isolates, zero-width characters), line and paragraph separators,
+// private-use and unassigned code points, and the characters drawn as nothing
+// (Unicode's default-ignorable code points, the Hangul fillers, the blank
+// Braille pattern).
+bool isHiddenNameCharacter(char32_t c);
+
 // True for a plain file name the server may give for a download, one that
-// lands in the target folder as an ordinary, visible file: not empty, at most
-// 255 bytes in UTF-8, no "/" or "\", no control or format character (line
-// ends, escapes, bidirectional overrides, zero-width characters), not
-// starting with "." (hidden files, "." and "..") or "-", not ending with a
-// dot or a blank (so not only dots or blanks either). Anything else could
-// leave the folder, hide itself, pass for another name or be mistaken for
-// something other than a file name.
+// lands in the target folder as an ordinary, visible file: not empty, valid
+// UTF-16, at most 255 bytes in UTF-8, no "/" or "\", no hidden character
+// (isHiddenNameCharacter()), not starting with "." (hidden files, "." and
+// "..") or "-", not ending with a dot or a blank (so not only dots or blanks
+// either). Anything else could leave the folder, hide itself, pass for
+// another name or be mistaken for something other than a file name.
 bool isPlainFileName(const QString& name);
+
+// name as a message shows it: each hidden character as U+FFFD, so the
+// message neither breaks its line nor turns around, and shows where one was.
+QString visibleFileName(const QString& name);
 
 }  // namespace plakato

@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QSslCertificate>
 
@@ -185,8 +186,56 @@ INSTANTIATE_TEST_SUITE_P(
         NameCase{"Plakato\u2066.dmg", false}, NameCase{"Pla\u200Bkato.dmg", false},
         NameCase{"Plakato\uFEFF.dmg", false}, NameCase{"Pla\u00ADkato.dmg", false},
         NameCase{"Plakato\U000E0041.dmg", false},
+        // Line and paragraph separators.
+        NameCase{"Plakato\u2028.dmg", false}, NameCase{"Plakato.dmg\u2029", false},
+        // Private-use and unassigned code points.
+        NameCase{"Plakato\uE000.dmg", false}, NameCase{"Plakato\uF8FF.dmg", false},
+        NameCase{"Plakato\U000F0000.dmg", false}, NameCase{"Plakato\U0010FFFD.dmg", false},
+        NameCase{"Plakato\u0378.dmg", false}, NameCase{"Plakato\uFFFF.dmg", false},
+        NameCase{"Plakato\U0003FFFE.dmg", false},
+        // Drawn as nothing: fillers and default-ignorable code points.
+        NameCase{"Pla\u115Fkato.dmg", false}, NameCase{"Pla\u1160kato.dmg", false},
+        NameCase{"Pla\u3164kato.dmg", false}, NameCase{"Pla\uFFA0kato.dmg", false},
+        NameCase{"Pla\u2800kato.dmg", false}, NameCase{"Pla\u180Ekato.dmg", false},
+        NameCase{"Pla\u034Fkato.dmg", false}, NameCase{"Pla\u17B4kato.dmg", false},
+        NameCase{"Pla\u180Bkato.dmg", false}, NameCase{"Pla\uFE0Fkato.dmg", false},
+        NameCase{"Pla\U000E0100kato.dmg", false}, NameCase{"Pla\u061Ckato.dmg", false},
+        NameCase{"Pla\u2065kato.dmg", false}, NameCase{"Pla\U0001D173kato.dmg", false},
+        NameCase{"Pla\U0001BCA0kato.dmg", false}, NameCase{"\u3164", false},
+        // Visible letters and blanks between them stay names.
+        NameCase{"Plakato\u30002.3.dmg", true}, NameCase{"Plakato\u00A02.3.dmg", true},
+        NameCase{"플라카토.dmg", true}, NameCase{"Плакато.dmg", true}, NameCase{"Plakato\u2603.dmg", true},
+        NameCase{"Plakato\U0001F389.dmg", true}, NameCase{"Plakato\u2801.dmg", true},
         // More than a file name may hold.
         NameCase{k256Latin.c_str(), false}, NameCase{k258Kanji.c_str(), false}));
+
+TEST(FileNames, BrokenUtf16IsNoName) {
+  EXPECT_FALSE(isPlainFileName(QStringLiteral("Pla") + QChar(0xD800) + QStringLiteral("kato.dmg")));
+  EXPECT_FALSE(isPlainFileName(QStringLiteral("Plakato.dm") + QChar(0xDC00) + QStringLiteral("g")));
+}
+
+struct ShownNameCase {
+  const char* name;
+  const char* shown;
+};
+
+class ShownNames : public ::testing::TestWithParam<ShownNameCase> {};
+
+TEST_P(ShownNames, ShowEveryHiddenCharacterAsAReplacement) {
+  const ShownNameCase& c = GetParam();
+  EXPECT_EQ(visibleFileName(QString::fromUtf8(c.name)), QString::fromUtf8(c.shown)) << c.name;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Names, ShownNames,
+    ::testing::Values(ShownNameCase{"Plakato230.dmg", "Plakato230.dmg"},
+                      ShownNameCase{"../版 2.dmg", "../版 2.dmg"},
+                      ShownNameCase{"x.dmg\n", "x.dmg\uFFFD"},
+                      ShownNameCase{"Plakato\u202Egmd.exe", "Plakato\uFFFDgmd.exe"},
+                      ShownNameCase{"a\u2028b\u2029c", "a\uFFFDb\uFFFDc"},
+                      ShownNameCase{"a\uE000b\u0378c", "a\uFFFDb\uFFFDc"},
+                      ShownNameCase{"a\u3164b\u2800c\u115Fd", "a\uFFFDb\uFFFDc\uFFFDd"},
+                      ShownNameCase{"a\U000E0100b\uFE0Fc", "a\uFFFDb\uFFFDc"}));
 
 // ---------------------------------------------------------------------------
 // Redirects
@@ -378,6 +427,58 @@ TEST_F(UpdateCheckTest, TheCaFileLetsAPrivateServerBeTrusted) {
   ASSERT_EQ(server.requests.size(), 1);
   EXPECT_EQ(server.requests.first().body, QByteArray("app_id=3&ver=221"));
 }
+
+// ---------------------------------------------------------------------------
+// Expected ends of the check leave on standard error at most the check's own
+// note: Qt says nothing of a reply the check has stopped or seen end.
+
+struct QuietCheckCase {
+  const char* name;
+  LocalHttpServer::Answer answer;
+  int timeoutMs;
+  const char* note;  // part of the check's own note; empty: none
+};
+
+class QuietChecks : public UpdateCheckTest, public ::testing::WithParamInterface<QuietCheckCase> {};
+
+TEST_P(QuietChecks, SayNothingElseOnStandardError) {
+  const QuietCheckCase& c = GetParam();
+  LocalHttpServer server;
+  server.answerOthers(c.answer);
+  ScopedDialogs dialogs;
+  CapturedLog log;
+  const UpdateCheckResult result = checkForNewerVersion(UpdateServer::fromAddress(server.base()), QStringLiteral("3"),
+                                                        QStringLiteral("221"), c.timeoutMs);
+  EXPECT_FALSE(result.newer) << c.name;
+  // What the network had on its way when the check ended comes in now.
+  QElapsedTimer clock;
+  clock.start();
+  while (clock.elapsed() < 500) QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
+  const QString note = QString::fromUtf8(c.note);
+  if (note.isEmpty()) {
+    EXPECT_TRUE(log.lines.isEmpty()) << c.name << ": " << log.lines.join(QLatin1Char('|')).toStdString();
+    return;
+  }
+  ASSERT_EQ(log.lines.size(), 1) << c.name << ": " << log.lines.join(QLatin1Char('|')).toStdString();
+  EXPECT_TRUE(log.lines.first().contains(note)) << log.lines.first().toStdString();
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Ends, QuietChecks,
+    ::testing::Values(
+        QuietCheckCase{"no answer in time", LocalHttpServer::silence(), 300, ""},
+        QuietCheckCase{"half an answer in time",
+                       {LocalHttpServer::response(200, "true:Plakato230.dmg:").left(40), true}, 300, ""},
+        QuietCheckCase{"missing page", {LocalHttpServer::response(404, "<html>not found</html>"), false}, 5000, ""},
+        // Cut off at the bound like any answer, and said so.
+        QuietCheckCase{"missing page, long", {LocalHttpServer::response(404, QByteArray(4 * 1024 * 1024, 'x')), false},
+                       5000, "longer than 65536 bytes"},
+        QuietCheckCase{"server error", {LocalHttpServer::response(500, "down"), true}, 5000, ""},
+        QuietCheckCase{"cut short", {LocalHttpServer::response(200, "true:Plakato230.dmg:").left(60), false}, 5000,
+                       ""},
+        QuietCheckCase{"too long", LocalHttpServer::streamedBody(100 * 1024 * 1024, 100 * 1024 * 1024), 5000,
+                       "longer than 65536 bytes"}),
+    rowName<QuietCheckCase>);
 
 // ---------------------------------------------------------------------------
 // The length of the answer

@@ -6,15 +6,18 @@
 #include <sys/stat.h>
 
 #include <cmath>
+#include <limits>
 
 #include <QCoreApplication>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QEventLoop>
 #include <QFile>
+#include <QFileInfo>
 #include <QTimer>
 
 #include "downloadrun.h"
+#include "support/capturedlog.h"
 #include "support/fixtures.h"
 #include "support/guiapplication.h"
 #include "support/localhttpserver.h"
@@ -100,6 +103,7 @@ struct FailureCase {
   const char* name;
   QByteArray reply;
   bool keepOpen;
+  const char* reason;  // how the reason begins (Qt's own text may follow)
 };
 
 class DownloadFailures : public UpdateDownloadTest, public ::testing::WithParamInterface<FailureCase> {};
@@ -115,7 +119,7 @@ TEST_P(DownloadFailures, LeaveNothingBehind) {
       runDownload(download, UpdateServer::fromAddress(server.base()), folder, QStringLiteral("Plakato230.dmg"));
   EXPECT_TRUE(outcome.done) << c.name;
   EXPECT_TRUE(outcome.savedPath.isEmpty()) << c.name;
-  EXPECT_FALSE(outcome.failure.isEmpty()) << c.name;
+  EXPECT_TRUE(outcome.failure.startsWith(QString::fromUtf8(c.reason))) << c.name << ": " << outcome.failure.toStdString();
   EXPECT_EQ(folderEntries(folder), QStringList{}) << c.name;
   EXPECT_FALSE(download.running()) << c.name;
   // Without a size announced there is nothing to divide by: a share is only
@@ -132,13 +136,18 @@ const QByteArray kPart = patternBody(4000);
 INSTANTIATE_TEST_SUITE_P(
     Failures, DownloadFailures,
     ::testing::Values(
-        FailureCase{"missing page", LocalHttpServer::response(404, "<html>not found</html>"), false},
-        FailureCase{"server error", LocalHttpServer::response(503, "busy"), false},
-        FailureCase{"no size", LocalHttpServer::response(200, patternBody(5000), false), false},
-        FailureCase{"empty", LocalHttpServer::response(200, QByteArray()), false},
-        FailureCase{"cut short", LocalHttpServer::response(200, patternBody(10000)).left(3000), false},
-        FailureCase{"stalls", LocalHttpServer::response(200, patternBody(10000)).left(3000), true},
-        FailureCase{"no answer", QByteArray(), true}),
+        FailureCase{"missing page", LocalHttpServer::response(404, "<html>not found</html>"), false,
+                    "サーバーの応答：HTTP 404"},
+        FailureCase{"server error", LocalHttpServer::response(503, "busy"), false, "サーバーの応答：HTTP 503"},
+        FailureCase{"no size", LocalHttpServer::response(200, patternBody(5000), false), false,
+                    "サーバーがファイルの大きさを示しませんでした。"},
+        FailureCase{"empty", LocalHttpServer::response(200, QByteArray()), false,
+                    "サーバーがファイルの大きさを示しませんでした。"},
+        FailureCase{"cut short", LocalHttpServer::response(200, patternBody(10000)).left(3000), false,
+                    "サーバーが接続を切りました（"},
+        FailureCase{"stalls", LocalHttpServer::response(200, patternBody(10000)).left(3000), true,
+                    "サーバーから応答がありません。"},
+        FailureCase{"no answer", QByteArray(), true, "サーバーから応答がありません。"}),
     rowName<FailureCase>);
 
 TEST_F(UpdateDownloadTest, ARefusedConnectionFails) {
@@ -147,7 +156,7 @@ TEST_F(UpdateDownloadTest, ARefusedConnectionFails) {
   const DownloadOutcome outcome = runDownload(
       download, UpdateServer::fromAddress(QStringLiteral("http://127.0.0.1:%1").arg(closedPort())), folder,
       QStringLiteral("Plakato230.dmg"));
-  EXPECT_FALSE(outcome.failure.isEmpty());
+  EXPECT_TRUE(outcome.failure.startsWith(QStringLiteral("サーバーに接続できません（"))) << outcome.failure.toStdString();
   EXPECT_EQ(folderEntries(folder), QStringList{});
 }
 
@@ -211,7 +220,8 @@ TEST_F(UpdateDownloadTest, CertificatesAreCheckedForTheDownloadToo) {
     UpdateDownload download;
     const DownloadOutcome refused =
         runDownload(download, UpdateServer::fromAddress(server.base()), folder, QStringLiteral("Plakato230.dmg"));
-    EXPECT_FALSE(refused.failure.isEmpty());
+    EXPECT_TRUE(refused.failure.startsWith(QStringLiteral("サーバーの証明書を確かめられません（")))
+        << refused.failure.toStdString();
     EXPECT_TRUE(server.requests.isEmpty());
     EXPECT_EQ(folderEntries(folder), QStringList{});
   }
@@ -306,5 +316,216 @@ TEST_P(DownloadedFileMode, FollowsTheUmask) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Umasks, DownloadedFileMode, ::testing::Values(mode_t(022), mode_t(077), mode_t(002)));
+
+// ---------------------------------------------------------------------------
+// The announced size: more than the bound or than the disk takes is refused
+// before a byte of it is written.
+
+TEST_F(UpdateDownloadTest, ATerabyteAnnouncedIsRefusedBeforeAByteIsWritten) {
+  constexpr qint64 kTerabyte = 1024LL * 1024 * 1024 * 1024;
+  LocalHttpServer server;
+  // Were the announcement believed, 16 MB would be written before the
+  // server hangs up.
+  server.answerOthers(LocalHttpServer::streamedBody(16 * kMb, kTerabyte));
+  UpdateDownload download;
+  const QString folder = dir.path("Desktop");
+  const DownloadOutcome outcome =
+      runDownload(download, UpdateServer::fromAddress(server.base()), folder, QStringLiteral("Plakato230.dmg"));
+  EXPECT_EQ(outcome.failure,
+            QStringLiteral("サーバーが示した大きさ（1099511627776 バイト）がダウンロードの上限（2 GB）を超えています。"));
+  EXPECT_EQ(download.bytesWritten(), 0);
+  EXPECT_EQ(folderEntries(folder), QStringList{});
+  EXPECT_FALSE(download.running());
+}
+
+struct AnnouncedCase {
+  const char* name;
+  qint64 announced;
+  qint64 sizeLimit;
+  qint64 freeBytes;     // what the free-space query answers; -1: it cannot tell
+  const char* failure;  // empty: the file is kept
+};
+
+class AnnouncedSizes : public UpdateDownloadTest, public ::testing::WithParamInterface<AnnouncedCase> {};
+
+TEST_P(AnnouncedSizes, AreHeldToTheBoundAndTheFreeSpace) {
+  const AnnouncedCase& c = GetParam();
+  const QString failure = QString::fromUtf8(c.failure);
+  LocalHttpServer server;
+  // A refused size is announced over a body of at most 16 MB: were it taken,
+  // that much would be written before the server hangs up.
+  server.answerOthers(
+      LocalHttpServer::streamedBody(failure.isEmpty() ? c.announced : std::min(c.announced, 16 * kMb), c.announced));
+  UpdateDownload download;
+  download.setSizeLimit(c.sizeLimit);
+  QStringList asked;
+  download.setFreeSpaceQuery([&](const QString& folder) {
+    asked << folder;
+    return c.freeBytes;
+  });
+  const QString folder = dir.path("Desktop");
+  const DownloadOutcome outcome =
+      runDownload(download, UpdateServer::fromAddress(server.base()), folder, QStringLiteral("Plakato230.dmg"));
+  EXPECT_EQ(outcome.failure, failure) << c.name;
+  for (const QString& where : asked) EXPECT_EQ(where, folder) << c.name;
+  if (!failure.isEmpty()) {
+    EXPECT_EQ(download.bytesWritten(), 0) << c.name;
+    EXPECT_EQ(folderEntries(folder), QStringList{}) << c.name;
+    return;
+  }
+  EXPECT_EQ(QFileInfo(outcome.savedPath).size(), c.announced) << c.name;
+  EXPECT_EQ(folderEntries(folder), QStringList{"Plakato230.dmg"}) << c.name;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Sizes, AnnouncedSizes,
+    ::testing::Values(
+        AnnouncedCase{"over the bound", 16 * kMb, 8 * kMb, -1,
+                      "サーバーが示した大きさ（16777216 バイト）がダウンロードの上限（8 MB）を超えています。"},
+        AnnouncedCase{"one byte over the bound", 8 * kMb + 1, 8 * kMb, -1,
+                      "サーバーが示した大きさ（8388609 バイト）がダウンロードの上限（8 MB）を超えています。"},
+        AnnouncedCase{"the bound itself", 8 * kMb, 8 * kMb, -1, ""},
+        AnnouncedCase{"over the free space", 4 * kMb, kDownloadSizeLimit, kMb,
+                      "サーバーが示した大きさ（4194304 バイト）が保存先の空き領域（1048576 バイト）を超えています。"},
+        AnnouncedCase{"one byte over the free space", kMb, kDownloadSizeLimit, kMb - 1,
+                      "サーバーが示した大きさ（1048576 バイト）が保存先の空き領域（1048575 バイト）を超えています。"},
+        AnnouncedCase{"the free space itself", kMb, kDownloadSizeLimit, kMb, ""},
+        AnnouncedCase{"free space unknown", kMb, kDownloadSizeLimit, -1, ""}),
+    rowName<AnnouncedCase>);
+
+// The free space asked is that of the disk the folder lies on.
+TEST_F(UpdateDownloadTest, MoreThanTheDiskHoldsIsRefused) {
+  const QString folder = dir.path("Desktop");
+  QDir().mkpath(folder);
+  const qint64 free = freeSpace(folder);
+  ASSERT_GT(free, 0);
+  // Well above what is free even if the disk's use changes meanwhile.
+  const qint64 announced = 2 * free + 1024 * kMb;
+  LocalHttpServer server;
+  server.answerOthers(LocalHttpServer::streamedBody(kMb, announced));
+  UpdateDownload download;
+  download.setSizeLimit(std::numeric_limits<qint64>::max());
+  const DownloadOutcome outcome =
+      runDownload(download, UpdateServer::fromAddress(server.base()), folder, QStringLiteral("Plakato230.dmg"));
+  EXPECT_TRUE(outcome.failure.startsWith(QStringLiteral("サーバーが示した大きさ（%1 バイト）が保存先の空き領域（").arg(announced)))
+      << outcome.failure.toStdString();
+  EXPECT_TRUE(outcome.failure.endsWith(QStringLiteral(" バイト）を超えています。"))) << outcome.failure.toStdString();
+  EXPECT_EQ(download.bytesWritten(), 0);
+  EXPECT_EQ(folderEntries(folder), QStringList{});
+}
+
+// ---------------------------------------------------------------------------
+// The reasons are Japanese, with the system's own text beside them.
+
+TEST_F(UpdateDownloadTest, ANameThatCannotBeNumberedFailsInJapanese) {
+  LocalHttpServer server;
+  server.answerOthers({LocalHttpServer::response(200, "new"), false});
+  const QString folder = dir.path("Desktop");
+  QDir().mkpath(folder);
+  // 255 bytes: the name is there already, and " (2)" makes it too long.
+  const QString name = QString(251, QLatin1Char('p')) + QStringLiteral(".dmg");
+  QFile old(QDir(folder).filePath(name));
+  ASSERT_TRUE(old.open(QIODevice::WriteOnly));
+  old.write("old");
+  old.close();
+  UpdateDownload download;
+  const DownloadOutcome outcome = runDownload(download, UpdateServer::fromAddress(server.base()), folder, name);
+  EXPECT_TRUE(outcome.failure.startsWith(QStringLiteral("書き込めません：ファイル名が長すぎます（")))
+      << outcome.failure.toStdString();
+  EXPECT_EQ(folderEntries(folder), QStringList{name});
+  EXPECT_EQ(fileContents(old.fileName()), QByteArray("old"));
+}
+
+struct NetworkReasonCase {
+  QNetworkReply::NetworkError error;
+  const char* qtText;
+  const char* reason;
+};
+
+class NetworkReasons : public ::testing::TestWithParam<NetworkReasonCase> {};
+
+TEST_P(NetworkReasons, AreJapaneseWithQtsTextBeside) {
+  const NetworkReasonCase& c = GetParam();
+  EXPECT_EQ(networkFailureReason(c.error, QString::fromUtf8(c.qtText)), QString::fromUtf8(c.reason)) << c.error;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Errors, NetworkReasons,
+    ::testing::Values(
+        NetworkReasonCase{QNetworkReply::ConnectionRefusedError, "Connection refused",
+                          "サーバーに接続できません（Connection refused）"},
+        NetworkReasonCase{QNetworkReply::RemoteHostClosedError, "Connection closed",
+                          "サーバーが接続を切りました（Connection closed）"},
+        NetworkReasonCase{QNetworkReply::HostNotFoundError, "Host updates.example.com not found",
+                          "サーバーが見つかりません（Host updates.example.com not found）"},
+        NetworkReasonCase{QNetworkReply::TimeoutError, "Socket operation timed out",
+                          "サーバーから応答がありません（Socket operation timed out）"},
+        NetworkReasonCase{QNetworkReply::SslHandshakeFailedError, "SSL handshake failed",
+                          "サーバーの証明書を確かめられません（SSL handshake failed）"},
+        NetworkReasonCase{QNetworkReply::TemporaryNetworkFailureError, "Network unreachable",
+                          "ネットワークに接続できません（Network unreachable）"},
+        NetworkReasonCase{QNetworkReply::ProxyNotFoundError, "Proxy not found",
+                          "プロキシサーバーを通して接続できません（Proxy not found）"},
+        NetworkReasonCase{QNetworkReply::ProtocolFailure, "Invalid chunk size",
+                          "サーバーの応答を読めません（Invalid chunk size）"},
+        NetworkReasonCase{QNetworkReply::UnknownNetworkError, "", "ネットワークのエラーが起きました"}));
+
+// ---------------------------------------------------------------------------
+// Expected ends leave nothing on standard error: Qt says nothing of a reply
+// the download has stopped, refused or seen end.
+
+struct QuietCase {
+  const char* name;
+  LocalHttpServer::Answer answer;
+  bool stoppedByItsOwner;  // the download is dropped while it runs
+};
+
+class QuietEnds : public UpdateDownloadTest, public ::testing::WithParamInterface<QuietCase> {};
+
+TEST_P(QuietEnds, SayNothingOnStandardError) {
+  const QuietCase& c = GetParam();
+  LocalHttpServer server;
+  server.answerOthers(c.answer);
+  const QString folder = dir.path("Desktop");
+  const UpdateServer updates = UpdateServer::fromAddress(server.base());
+  CapturedLog log;
+  auto download = std::make_unique<UpdateDownload>();
+  download->setTimeout(500);
+  if (c.stoppedByItsOwner) {
+    download->start(updates.downloadAddress(QStringLiteral("Plakato230.dmg")), updates.tlsConfiguration(), folder,
+                    QStringLiteral("Plakato230.dmg"));
+    QElapsedTimer clock;
+    clock.start();
+    while (server.bytesStreamed < 4 * kDownloadReadBuffer && clock.elapsed() < 20000) {
+      QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
+    }
+    ASSERT_TRUE(download->running()) << c.name;
+  } else {
+    const DownloadOutcome outcome = runDownload(*download, updates, folder, QStringLiteral("Plakato230.dmg"));
+    EXPECT_FALSE(outcome.failure.isEmpty()) << c.name;
+  }
+  download.reset();
+  // What the network had on its way when the download ended comes in now.
+  QElapsedTimer clock;
+  clock.start();
+  while (clock.elapsed() < 500) QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
+  EXPECT_TRUE(log.lines.isEmpty()) << c.name << ": " << log.lines.join(QLatin1Char('|')).toStdString();
+  EXPECT_EQ(folderEntries(folder), QStringList{}) << c.name;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Ends, QuietEnds,
+    ::testing::Values(
+        QuietCase{"missing page", {LocalHttpServer::response(404, "<html>not found</html>"), false}, false},
+        QuietCase{"missing page, long", {LocalHttpServer::response(404, QByteArray(4 * 1024 * 1024, 'x')), false},
+                  false},
+        QuietCase{"server error", {LocalHttpServer::response(500, "down"), true}, false},
+        QuietCase{"stalls", {LocalHttpServer::response(200, patternBody(10000)).left(3000), true}, false},
+        QuietCase{"no answer", LocalHttpServer::silence(), false},
+        QuietCase{"cut short", {LocalHttpServer::response(200, patternBody(10000)).left(3000), false}, false},
+        QuietCase{"past its announced size", LocalHttpServer::streamedBody(3 * kMb, kMb, true), false},
+        QuietCase{"a terabyte announced", LocalHttpServer::streamedBody(16 * kMb, 1024 * 1024 * kMb), false},
+        QuietCase{"stopped by its owner", LocalHttpServer::streamedBody(LocalHttpServer::kEndless, -1), true}),
+    rowName<QuietCase>);
 
 }  // namespace

@@ -20,17 +20,6 @@ namespace {
 
 QPointer<UpdateWindow> single;
 
-// A name as a message may show it: control and format characters (which
-// would break the line or turn the text around) become U+FFFD.
-QString shownName(const QString& name) {
-  QList<uint> shown = name.toUcs4();
-  for (uint& c : shown) {
-    const QChar::Category category = QChar::category(char32_t(c));
-    if (category == QChar::Other_Control || category == QChar::Other_Format) c = QChar::ReplacementCharacter;
-  }
-  return QString::fromUcs4(reinterpret_cast<const char32_t*>(shown.constData()), shown.size());
-}
-
 }  // namespace
 
 UpdateWindow::UpdateWindow(const UpdateServer& server, const QString& fileName, QWidget* parent)
@@ -92,7 +81,7 @@ void UpdateWindow::downloadPressed() {
   // One download at a time; a press while one runs changes nothing.
   if (download_->running()) return;
   if (!isPlainFileName(fileName_)) {
-    dialogs().message(QStringLiteral("ファイル名「") + shownName(fileName_) +
+    dialogs().message(QStringLiteral("ファイル名「") + visibleFileName(fileName_) +
                       QStringLiteral("」が正しくないため、ダウンロードできません。"));
     return;
   }

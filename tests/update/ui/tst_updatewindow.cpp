@@ -12,6 +12,7 @@
 #include "app/startup.h"
 #include "common/ui/uifont.h"
 #include "linkchecks.h"
+#include "support/capturedlog.h"
 #include "support/fixtures.h"
 #include "support/localhttpserver.h"
 #include "support/openedaddresses.h"
@@ -22,6 +23,7 @@
 #include "update/updateserver.h"
 
 using namespace plakato;
+using plakato::testing::CapturedLog;
 using plakato::testing::coloursWhenPointedAt;
 using plakato::testing::fileContents;
 using plakato::testing::folderEntries;
@@ -197,6 +199,18 @@ class UpdateWindowTest : public QObject {
     // Shown as "Plakatoexe.dmg"; the message does not turn around either.
     QTest::newRow("right-to-left override") << "Plakato\u202Egmd.exe" << "Plakato\uFFFDgmd.exe";
     QTest::newRow("longer than a name may be") << QString(256, QLatin1Char('p')) << QString(256, QLatin1Char('p'));
+    // Separators that break the line, characters of no meaning, and ones
+    // drawn as nothing: each shown as U+FFFD.
+    QTest::newRow("line separator") << "Plakato\u2028230.dmg" << "Plakato\uFFFD230.dmg";
+    QTest::newRow("paragraph separator") << "Plakato230.dmg\u2029" << "Plakato230.dmg\uFFFD";
+    QTest::newRow("private use") << "Plakato\uE000230.dmg" << "Plakato\uFFFD230.dmg";
+    QTest::newRow("unassigned") << "Plakato\u0378230.dmg" << "Plakato\uFFFD230.dmg";
+    QTest::newRow("Hangul filler") << "Plakato\u3164.dmg" << "Plakato\uFFFD.dmg";
+    QTest::newRow("halfwidth Hangul filler") << "Plakato\uFFA0.dmg" << "Plakato\uFFFD.dmg";
+    QTest::newRow("Hangul choseong filler") << "\u115FPlakato.dmg" << "\uFFFDPlakato.dmg";
+    QTest::newRow("Braille blank") << "Plakato\u2800.dmg" << "Plakato\uFFFD.dmg";
+    QTest::newRow("Mongolian vowel separator") << "Pla\u180Ekato.dmg" << "Pla\uFFFDkato.dmg";
+    QTest::newRow("variation selector") << "Plakato\uFE0F.dmg" << "Plakato\uFFFD.dmg";
   }
 
   void hostileNamesAreRefused() {
@@ -219,9 +233,28 @@ class UpdateWindowTest : public QObject {
     LocalHttpServer server;
     server.answerOthers({LocalHttpServer::response(404, "<html>not found</html>"), false});
     ScopedDialogs dialogs;
-    offerAndPressDownload(server, QStringLiteral("Plakato230.dmg"));
+    UpdateWindow* window =
+        UpdateWindow::offer(UpdateServer::fromAddress(server.base()), QStringLiteral("Plakato230.dmg"));
+    CapturedLog log;
+    QTest::mouseClick(window->downloadButton(), Qt::LeftButton);
     QTRY_COMPARE_WITH_TIMEOUT(dialogs->messages.size(), 1, 20000);
     QCOMPARE(dialogs->messages.first(), QStringLiteral("最新版をダウンロードできませんでした。\nサーバーの応答：HTTP 404"));
+    QCOMPARE(folderEntries(desktop()), QStringList{});
+    // Nothing on standard error from Qt either, also of what the network
+    // still had on its way.
+    QTest::qWait(300);
+    QCOMPARE(log.lines, QStringList{});
+  }
+
+  void aTerabyteAnnouncedIsRefusedInJapanese() {
+    LocalHttpServer server;
+    server.answerOthers(LocalHttpServer::streamedBody(16 * 1024 * 1024, 1024LL * 1024 * 1024 * 1024));
+    ScopedDialogs dialogs;
+    offerAndPressDownload(server, QStringLiteral("Plakato230.dmg"));
+    QTRY_COMPARE_WITH_TIMEOUT(dialogs->messages.size(), 1, 20000);
+    QCOMPARE(dialogs->messages.first(),
+             QStringLiteral("最新版をダウンロードできませんでした。\n"
+                            "サーバーが示した大きさ（1099511627776 バイト）がダウンロードの上限（2 GB）を超えています。"));
     QCOMPARE(folderEntries(desktop()), QStringList{});
   }
 
@@ -233,6 +266,7 @@ class UpdateWindowTest : public QObject {
     QTRY_VERIFY_WITH_TIMEOUT(server.bytesStreamed > 8 * kDownloadReadBuffer, 20000);
     QPointer<UpdateDownload> download = window->download();
     QVERIFY(download->running());
+    CapturedLog log;
     QVERIFY(download->peakBytesHeld() <= 2 * kDownloadReadBuffer);
     QVERIFY(!folderEntries(desktop()).contains(QStringLiteral("Plakato230.dmg")));
     // A second press while it runs starts nothing more.
@@ -250,6 +284,7 @@ class UpdateWindowTest : public QObject {
     const qint64 sent = server.bytesStreamed;
     QTest::qWait(300);
     QCOMPARE(server.bytesStreamed, sent);
+    QCOMPARE(log.lines, QStringList{});
   }
 };
 
