@@ -57,16 +57,6 @@ struct Colour {
       default: return text + (fill ? "k" : "K");
     }
   }
-  Colour scaled(double factor) const {
-    Colour darker = *this;
-    // Darker in every colour space: grey and RGB towards 0, CMYK's black up.
-    if (components.size() == 4) {
-      darker.components[3] = 1 - (1 - components[3]) * factor;
-    } else {
-      for (double& c : darker.components) c *= factor;
-    }
-    return darker;
-  }
 };
 
 std::optional<Colour> colourOf(QPDFObjectHandle array) {
