@@ -19,6 +19,7 @@
 #include "common/systemerrors.h"
 #include "common/numbers.h"
 #include "common/regularfile.h"
+#include "standin/export/annotationappearances.h"
 #include "standin/export/contentbox.h"
 #include "standin/export/exportcolours.h"
 #include "standin/export/postscript.h"
@@ -184,8 +185,10 @@ void ExportSources::prepareSource(const QString& path, Source& source, int numbe
   }
   try {
     if (annotated) {
-      // Printable annotations become part of the page, as in print output.
+      // Printable annotations become part of the page, as in print output;
+      // those without an appearance get one first, as a reader draws them.
       generateMissingAppearances(*source.pdf, source);
+      for (int index : source.pages) drawMissingAppearances(*source.pdf, source.pdfPages[size_t(index)]);
       // The pages stay the same objects (their contents and resources
       // change), so the list read above still holds.
       QPDFPageDocumentHelper(*source.pdf).flattenAnnotations(an_print, an_invisible | an_hidden);
@@ -213,29 +216,49 @@ void ExportSources::generateMissingAppearances(QPDF& pdf, Source& source) {
   // A form that asks for new appearances gets them for every text and
   // choice field (buttons keep theirs, set to their values).
   const bool renewed = forms.getNeedAppearances();
-  forms.generateAppearancesIfNeeded();
+  // The text and choice fields of the placed pages whose appearance is made
+  // here: all of them when the form asks for new ones, else those without
+  // any (a reader draws those from their value). Each is made whole, as the
+  // readers make it: its background and border from /MK, then its value.
+  // qpdf alone would keep whatever an old appearance drew around the value
+  // (a producer's light grey border where /MK asks for black) and draw no
+  // background or border where there was no appearance.
+  struct Made {
+    QPDFAnnotationObjectHelper widget;
+    QPDFFormFieldObjectHelper field;
+    QPDFObjectHandle previous;  // the widget's /AP before, null when it had none
+  };
+  std::vector<Made> made;
   for (int index : source.pages) {
     for (QPDFAnnotationObjectHelper& widget : forms.getWidgetAnnotationsForPage(source.pdfPages[size_t(index)])) {
       QPDFFormFieldObjectHelper field = forms.getFieldForAnnotation(widget);
       const std::string type = field.getFieldType();
       if (type != "/Tx" && type != "/Ch") continue;
-      try {
-        if (!renewed) {
-          // A text or choice field without any appearance is drawn from its
-          // value by a reader; it is given one here so that its value prints.
-          if (!widget.getAppearanceStream("/N").isNull()) continue;
-          field.generateAppearance(widget);
-        }
-        // qpdf writes a generated appearance into its stream only as the
-        // stream is read; a copy into the output would carry the empty
-        // stream it starts from. It is read here, once, and kept.
-        QPDFObjectHandle appearance = widget.getAppearanceStream("/N");
-        if (!appearance.isStream()) continue;
-        appearance.replaceStreamData(appearance.getStreamData(qpdf_dl_specialized), QPDFObjectHandle::newNull(),
-                                     QPDFObjectHandle::newNull());
-      } catch (const std::exception&) {
-        // A field qpdf cannot draw keeps what it has (or prints nothing),
-        // and the rest of the page is still placed.
+      if (!renewed && !widget.getAppearanceStream("/N").isNull()) continue;
+      QPDFObjectHandle annotation = widget.getObjectHandle();
+      made.push_back(Made{widget, field, annotation.getKey("/AP")});
+      startFieldAppearance(pdf, widget);
+    }
+  }
+  forms.generateAppearancesIfNeeded();
+  for (Made& m : made) {
+    try {
+      if (!renewed) m.field.generateAppearance(m.widget);
+      // qpdf writes a generated appearance into its stream only as the
+      // stream is read; a copy into the output would carry the empty
+      // stream it starts from. It is read here, once, and kept.
+      QPDFObjectHandle appearance = m.widget.getAppearanceStream("/N");
+      if (!appearance.isStream()) continue;
+      appearance.replaceStreamData(appearance.getStreamData(qpdf_dl_specialized), QPDFObjectHandle::newNull(),
+                                   QPDFObjectHandle::newNull());
+    } catch (const std::exception&) {
+      // A field qpdf cannot draw keeps what it had (or prints nothing),
+      // and the rest of the page is still placed.
+      QPDFObjectHandle annotation = m.widget.getObjectHandle();
+      if (m.previous.isNull()) {
+        annotation.removeKey("/AP");
+      } else {
+        annotation.replaceKey("/AP", m.previous);
       }
     }
   }

@@ -241,16 +241,44 @@ QPDFObjectHandle PdfPageForms::makeFormOf(QPDFObjectHandle stream, const QRectF&
   return stream;
 }
 
+QPDFObjectHandle PdfPageForms::placedGroup(QPDF& source, QPDFObjectHandle page, QPDFObjectHandle resources) {
+  // A page is composited as an isolated group over a transparent backdrop,
+  // whatever its /Group says; the white paper comes after. Its form, placed
+  // over the paper, must be isolated too, or a blend mode in it mixes with
+  // the paper (SoftLight over white gives white) where on its own it mixed
+  // with nothing. Its knockout entry is kept: Ghostscript honours it on a
+  // page and on a form alike (poppler on neither).
+  QPDFObjectHandle group = page.getKey("/Group");
+  if (group.isDictionary() && group.getKey("/S").isNameAndEquals("/Transparency")) {
+    QPDFObjectHandle copied = copyFromSource(source, group);
+    if (copied.getKey("/I").isBool() && copied.getKey("/I").getBoolValue()) return copied;
+    // The copy may be shared with whatever else used the page's group: the
+    // form gets a dictionary of its own.
+    QPDFObjectHandle isolated = copied.isIndirect() ? copied.shallowCopy() : copied;
+    isolated.replaceKey("/I", QPDFObjectHandle::newBool(true));
+    return isolated;
+  }
+  // A page without a group of its own: one where its content would blend
+  // with what lies below it. Other pages stay plain forms, as a RIP draws
+  // them fastest.
+  if (!resources.isDictionary() || !transparency_.dependsOnBackdrop(source, resources)) return {};
+  if (!isolatedGroup_.isInitialized()) {
+    isolatedGroup_ = output_.makeIndirectObject(
+        QPDFObjectHandle::parse("<< /Type /Group /S /Transparency /I true >>"));
+  }
+  return isolatedGroup_;
+}
+
 QPDFObjectHandle PdfPageForms::makeForm(QPDF& source, QPDFPageObjectHelper page, const QRectF& box) {
   // The page's own resources, or else the ones it inherits.
   QPDFObjectHandle pageObject = page.getObjectHandle();
-  QPDFObjectHandle resources = pageObject.getKey("/Resources");
-  if (!resources.isDictionary()) resources = page.getAttribute("/Resources", false);
-  resources = resources.isDictionary() ? copiedResources(source, pageObject, resources)
-                                       : QPDFObjectHandle::newDictionary();
+  QPDFObjectHandle pageResources = pageObject.getKey("/Resources");
+  if (!pageResources.isDictionary()) pageResources = page.getAttribute("/Resources", false);
+  QPDFObjectHandle resources = pageResources.isDictionary() ? copiedResources(source, pageObject, pageResources)
+                                                            : QPDFObjectHandle::newDictionary();
   QPDFObjectHandle form = makeFormOf(contentStreamFor(page), box, resources);
-  QPDFObjectHandle group = pageObject.getKey("/Group");
-  if (group.isDictionary()) form.getDict().replaceKey("/Group", copyFromSource(source, group));
+  QPDFObjectHandle group = placedGroup(source, pageObject, pageResources);
+  if (group.isInitialized()) form.getDict().replaceKey("/Group", group);
   return form;
 }
 

@@ -19,6 +19,7 @@
 #include <utility>
 
 #include "standin/document/model.h"
+#include "standin/export/pagetransparency.h"
 
 namespace plakato::standin {
 
@@ -62,7 +63,10 @@ class PdfPageForms {
   explicit PdfPageForms(QPDF& output) : output_(output) {}
 
   // A new Form XObject in the output drawing `page` of `source` within `box`
-  // (user space points). Throws std::exception on damaged input.
+  // (user space points). It is the transparency group the page is on its
+  // own: the page's /Group, always isolated, or an isolated group of its own
+  // where the page has none but its content depends on its backdrop. Throws
+  // std::exception on damaged input.
   QPDFObjectHandle makeForm(QPDF& source, QPDFPageObjectHelper page, const QRectF& box);
   // Makes the output stream `stream` a Form XObject showing `box` with
   // `resources`; returns it.
@@ -74,6 +78,8 @@ class PdfPageForms {
 
  private:
   QPDFObjectHandle contentStreamFor(QPDFPageObjectHelper page);
+  // The /Group of the form of `page`, or null when it needs none.
+  QPDFObjectHandle placedGroup(QPDF& source, QPDFObjectHandle page, QPDFObjectHandle resources);
   // One array per distinct box, shared by the forms that use it.
   QPDFObjectHandle boxArray(const QRectF& box);
   // The output's copy of the resource dictionary `resources` of `page`.
@@ -85,6 +91,8 @@ class PdfPageForms {
   // Direct resource dictionaries copied, by the source and the page holding them.
   std::map<std::pair<const QPDF*, QPDFObjGen>, QPDFObjectHandle> resources_;
   QPDFObjectHandle xobjectName_, formName_, formType_;
+  TransparencyScan transparency_;
+  QPDFObjectHandle isolatedGroup_;  // one dictionary, shared by the forms that need a group of their own
 };
 
 }  // namespace plakato::standin

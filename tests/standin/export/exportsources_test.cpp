@@ -487,7 +487,8 @@ TEST_F(ExportSourcesTest, PrintableAnnotationsArePartOfThePlacedPage) {
   annots.appendItem(annotation(4 | 2, 70));  // printable but hidden
   annots.appendItem(annotation(4, 10, ""));  // printable, painting in the initial black (at y 10..30 mm)
   annots.getArrayItem(3).replaceKey("/Rect", QPDFObjectHandle::newFromRectangle({10 * k, 70 * k, 30 * k, 90 * k}));
-  // A link with a thick border, which viewers draw on screen; links never print.
+  // A link with a thick border but without the print flag: viewers draw it on
+  // screen only.
   auto link = QPDFObjectHandle::parse("<< /Type /Annot /Subtype /Link /Border [0 0 6] /C [0 0 0] >>");
   link.replaceKey("/Rect", QPDFObjectHandle::newFromRectangle({40 * k, 70 * k, 60 * k, 90 * k}));
   annots.appendItem(pdf.makeIndirectObject(link));

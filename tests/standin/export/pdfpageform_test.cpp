@@ -5,8 +5,10 @@
 
 #include <QFile>
 
+#include "standin/export/exportdocuments.h"
 #include "standin/export/exportsources.h"
 #include "standin/export/pdfpageform.h"
+#include "support/colourchecks.h"
 #include "support/fixtures.h"
 
 using namespace plakato::standin;
@@ -196,4 +198,137 @@ TEST(PdfRectangleArray, HoldsTheEdgesLeftBottomRightTop) {
   QPDFObjectHandle array = pdfRectangleArray(QRectF(QPointF(-8.5, 2), QPointF(603.779527559, 850.25)));
   EXPECT_EQ(array.unparse(), "[ -8.5 2 603.7795 850.25 ]");
   EXPECT_EQ(pdfRectangle(array), QRectF(QPointF(-8.5, 2), QPointF(603.7795, 850.25)));
+}
+
+namespace {
+
+constexpr double kPoint = plakato::testing::kPointsPerMm;
+
+// A page of 60 x 40 mm drawing `content` in mm (y up), with the graphics
+// states /SL (SoftLight), /Diff (Difference) and /Half (half opaque), and
+// `pageEntries` in its dictionary; without the blending states, only a
+// Normal one.
+void writeBlendingPage(const QString& path, const std::string& content, const std::string& pageEntries,
+                       bool blendingStates = true) {
+  QPDF pdf;
+  pdf.emptyPDF();
+  QPDFObjectHandle page = QPDFObjectHandle::parse("<< /Type /Page " + pageEntries + " >>");
+  page.replaceKey("/MediaBox", QPDFObjectHandle::newFromRectangle({0, 0, 60 * kPoint, 40 * kPoint}));
+  page.replaceKey("/Resources", QPDFObjectHandle::parse(
+                                    blendingStates ? "<< /ExtGState << /SL << /BM /SoftLight >> /Diff << /BM /Difference >> "
+                                                     "/Half << /ca 0.5 >> /Normal << /BM /Normal >> >> >>"
+                                                   : "<< /ExtGState << /Normal << /BM /Normal /LW 1 >> >> >>"));
+  const std::string scale = std::to_string(kPoint) + " 0 0 " + std::to_string(kPoint) + " 0 0 cm\n";
+  page.replaceKey("/Contents", QPDFObjectHandle::newStream(&pdf, scale + content));
+  QPDFPageDocumentHelper(pdf).addPage(QPDFPageObjectHelper(pdf.makeIndirectObject(page)), false);
+  QPDFWriter writer(pdf, QFile::encodeName(path).constData());
+  writer.write();
+}
+
+// The places where the rendered source page and the placed page differ in
+// colour, sampled every 2.5 mm (the placed page's top-left at `offsetMm`).
+QStringList differences(const QImage& source, const QImage& placed, QPointF offsetMm, double dpi) {
+  QStringList found;
+  for (double y = 1.25; y < 40; y += 2.5) {
+    for (double x = 1.25; x < 60; x += 2.5) {
+      const QColor expected = plakato::standin::exporttest::colourAtMm(source, x, y, dpi);
+      const QColor actual = plakato::standin::exporttest::colourAtMm(placed, x + offsetMm.x(), y + offsetMm.y(), dpi);
+      if (!plakato::testing::coloursClose(expected, actual, 24)) {
+        found << QStringLiteral("(%1, %2) mm: %3 instead of %4")
+                     .arg(x)
+                     .arg(y)
+                     .arg(QString::fromStdString(plakato::testing::describeColour(actual)),
+                          QString::fromStdString(plakato::testing::describeColour(expected)));
+      }
+    }
+  }
+  return found;
+}
+
+}  // namespace
+
+// A page is composited as an isolated group over nothing, and only then onto
+// the paper. Placed over the white paper behind it, its form is that group:
+// SoftLight black stays black (over white it would vanish), Difference red
+// stays red (over white it would turn cyan), whatever the page's own /Group
+// says about isolation. Pages that blend with nothing stay plain forms.
+TEST(PlacedPageGroup, APlacedPageShowsAsItShowsOnItsOwnInEveryPreset) {
+  using namespace plakato::standin::exporttest;
+  const std::string blending =
+      "/SL gs 0 0 0 rg 5 5 20 30 re f\n"             // SoftLight black
+      "/Diff gs 1 0 0 rg 30 20 25 15 re f\n"         // Difference red
+      "/Normal gs\n";
+  const std::string plain = "0 0 1 rg 30 5 25 10 re f\n0 0 0 rg 5 5 20 30 re f\n";
+  const struct {
+    const char* name;
+    std::string content;
+    std::string pageEntries;
+    bool grouped;          // the form is a transparency group
+    const char* knockout;  // its /K as unparsed, empty when absent
+    const char* space;     // its /CS as unparsed, empty when absent
+  } cases[] = {
+      {"no group of its own", blending + plain.substr(0, plain.find('\n') + 1), "", true, "", ""},
+      {"a group without /I", blending, "/Group << /S /Transparency /CS /DeviceRGB >>", true, "", "/DeviceRGB"},
+      {"a knockout group, not isolated", blending, "/Group << /S /Transparency /I false /K true >>", true, "true", ""},
+      {"an isolated group", blending, "/Group << /S /Transparency /I true >>", true, "", ""},
+      {"half opaque black, no group", "/Half gs 0 0 0 rg 5 5 50 30 re f\n", "", true, "", ""},
+      {"a page that blends with nothing", plain, "", false, "", ""},
+  };
+  plakato::testing::FixtureDir dir;
+  const double dpi = 100;
+  for (const auto& c : cases) {
+    const QString source = dir.path(QStringLiteral("blending.pdf"));
+    writeBlendingPage(source, c.content, c.pageEntries, c.grouped);
+    const QImage alone = plakato::testing::renderPdfPage(source, 1, dpi);
+    ASSERT_FALSE(alone.isNull()) << c.name;
+    for (const QString& preset : {kPresetHighQuality, kPresetPress, kPresetSpreads}) {
+      Document document = pagesDocument(1, 100, 80, 3);
+      document.spreads[0].frames.append(graphicFrame(1, edges(10, 10, 90, 70), source, 1, PdfCrop::Media));
+      const QString path = dir.path(QStringLiteral("placed.pdf"));
+      ASSERT_TRUE(exportDocument(document, path, preset)) << c.name;
+      // With bleed the page's top-left lies 3 mm further in.
+      const QPointF offset = preset == kPresetHighQuality ? QPointF(10, 10) : QPointF(13, 13);
+      const QStringList found = differences(alone, plakato::testing::renderPdfPage(path, 1, dpi), offset, dpi);
+      EXPECT_TRUE(found.isEmpty()) << c.name << ", " << preset.toStdString() << ": "
+                                   << found.mid(0, 6).join(QStringLiteral("; ")).toStdString();
+    }
+    QPDF output;
+    output.processFile(QFile::encodeName(dir.path(QStringLiteral("placed.pdf"))).constData());
+    auto forms = objectsWhere(output, [](QPDFObjectHandle o) { return isXObject(o, "/Form"); });
+    ASSERT_EQ(forms.size(), 1u) << c.name;
+    QPDFObjectHandle group = forms[0].getDict().getKey("/Group");
+    EXPECT_EQ(group.isDictionary(), c.grouped) << c.name;
+    if (!group.isDictionary()) continue;
+    EXPECT_TRUE(group.getKey("/S").isNameAndEquals("/Transparency")) << c.name;
+    EXPECT_TRUE(group.getKey("/I").isBool() && group.getKey("/I").getBoolValue()) << c.name;
+    EXPECT_EQ(group.getKey("/K").isNull() ? std::string() : group.getKey("/K").unparse(), c.knockout) << c.name;
+    EXPECT_EQ(group.getKey("/CS").isNull() ? std::string() : group.getKey("/CS").unparse(), c.space) << c.name;
+  }
+}
+
+// One page's group, shared by the pages of its file, stays as it is in the
+// output for whatever else uses it; each form gets the isolated copy.
+TEST(PlacedPageGroup, ASharedGroupIsCopiedNotChanged) {
+  QPDF pdf;
+  pdf.emptyPDF();
+  QPDFObjectHandle group = pdf.makeIndirectObject(QPDFObjectHandle::parse("<< /S /Transparency /CS /DeviceGray >>"));
+  for (int i = 0; i < 2; ++i) {
+    QPDFObjectHandle page = QPDFObjectHandle::parse("<< /Type /Page /MediaBox [0 0 100 100] >>");
+    page.replaceKey("/Group", group);
+    page.replaceKey("/Contents", QPDFObjectHandle::newStream(&pdf, "0 0 1 1 re f"));
+    QPDFPageDocumentHelper(pdf).addPage(QPDFPageObjectHelper(pdf.makeIndirectObject(page)), false);
+  }
+  QPDF output;
+  output.emptyPDF();
+  PdfPageForms forms(output);
+  const auto pages = QPDFPageDocumentHelper(pdf).getAllPages();
+  QPDFObjectHandle first = forms.makeForm(pdf, pages[0], QRectF(0, 0, 100, 100));
+  QPDFObjectHandle second = forms.makeForm(pdf, pages[1], QRectF(0, 0, 100, 100));
+  for (QPDFObjectHandle form : {first, second}) {
+    EXPECT_TRUE(form.getDict().getKey("/Group").getKey("/I").getBoolValue());
+    EXPECT_TRUE(form.getDict().getKey("/Group").getKey("/CS").isNameAndEquals("/DeviceGray"));
+  }
+  // The output's copy of the file's group object is not made isolated.
+  QPDFObjectHandle copied = forms.copyFromSource(pdf, group);
+  EXPECT_FALSE(copied.hasKey("/I"));
 }

@@ -1,0 +1,304 @@
+// Printable annotations that come without an appearance print as the readers
+// print them: each kind is drawn on a page of its own, the page is placed by
+// the export, and the placed page is compared with poppler's rendering of
+// the source, pixel by pixel.
+#include <gtest/gtest.h>
+#include <qpdf/QPDF.hh>
+#include <qpdf/QPDFPageDocumentHelper.hh>
+#include <qpdf/QPDFWriter.hh>
+
+#include <QFile>
+#include <QImage>
+#include <algorithm>
+#include <cmath>
+#include <string>
+#include <vector>
+
+#include "standin/export/exportdocuments.h"
+#include "support/colourchecks.h"
+#include "support/fixtures.h"
+
+using namespace plakato::standin;
+using namespace plakato::standin::exporttest;
+using plakato::testing::coloursClose;
+using plakato::testing::FixtureDir;
+
+namespace {
+
+// 127 dpi: the placed page's offset of 10 mm is 50 pixels.
+constexpr double kDpi = 127;
+constexpr int kOffsetPx = 50;
+constexpr double kPageSide = 300;  // points
+
+bool painted(QRgb pixel) { return qRed(pixel) < 235 || qGreen(pixel) < 235 || qBlue(pixel) < 235; }
+
+// A page of 300 x 300 pt drawing `content` (points), with the annotations
+// given as dictionary texts, and with `form` as its file's /AcroForm when it
+// is one (its /Fields are the annotations that are widgets).
+struct AnnotatedPage {
+  std::string content;
+  std::vector<std::string> annotations;
+  std::string form;  // the AcroForm's entries beside /Fields and /DR
+  // Normal appearances to give the annotation of the same index, as content
+  // of a form of the annotation's size (empty: none).
+  std::vector<std::string> appearances;
+};
+
+void writeAnnotatedPage(const QString& path, const AnnotatedPage& page) {
+  QPDF pdf;
+  pdf.emptyPDF();
+  QPDFObjectHandle helvetica = pdf.makeIndirectObject(QPDFObjectHandle::parse(
+      "<< /Type /Font /Subtype /Type1 /BaseFont /Helvetica /Encoding /WinAnsiEncoding >>"));
+  QPDFObjectHandle fonts = QPDFObjectHandle::newDictionary();
+  fonts.replaceKey("/Helv", helvetica);
+  QPDFObjectHandle resources = QPDFObjectHandle::newDictionary();
+  resources.replaceKey("/Font", fonts);
+  QPDFObjectHandle dict = QPDFObjectHandle::parse("<< /Type /Page >>");
+  dict.replaceKey("/MediaBox", QPDFObjectHandle::newFromRectangle({0, 0, kPageSide, kPageSide}));
+  dict.replaceKey("/Contents", QPDFObjectHandle::newStream(&pdf, page.content));
+  dict.replaceKey("/Resources", QPDFObjectHandle::newDictionary());
+  QPDFObjectHandle pageObject = pdf.makeIndirectObject(dict);
+  QPDFObjectHandle annots = QPDFObjectHandle::newArray();
+  QPDFObjectHandle fields = QPDFObjectHandle::newArray();
+  for (size_t i = 0; i < page.annotations.size(); ++i) {
+    QPDFObjectHandle annotation = QPDFObjectHandle::parse("<< /Type /Annot " + page.annotations[i] + " >>");
+    annotation.replaceKey("/P", pageObject);
+    if (i < page.appearances.size() && !page.appearances[i].empty()) {
+      const auto rect = annotation.getKey("/Rect").getArrayAsRectangle();
+      QPDFObjectHandle appearance = QPDFObjectHandle::newStream(&pdf, page.appearances[i]);
+      appearance.getDict().replaceKey("/Type", QPDFObjectHandle::newName("/XObject"));
+      appearance.getDict().replaceKey("/Subtype", QPDFObjectHandle::newName("/Form"));
+      appearance.getDict().replaceKey("/BBox",
+                                      QPDFObjectHandle::newFromRectangle({0, 0, rect.urx - rect.llx, rect.ury - rect.lly}));
+      appearance.getDict().replaceKey("/Resources", resources);
+      QPDFObjectHandle ap = QPDFObjectHandle::newDictionary();
+      ap.replaceKey("/N", appearance);
+      annotation.replaceKey("/AP", ap);
+    }
+    annotation = pdf.makeIndirectObject(annotation);
+    annots.appendItem(annotation);
+    if (annotation.getKey("/Subtype").isNameAndEquals("/Widget")) fields.appendItem(annotation);
+  }
+  pageObject.replaceKey("/Annots", annots);
+  QPDFPageDocumentHelper(pdf).addPage(QPDFPageObjectHelper(pageObject), false);
+  if (!page.form.empty()) {
+    QPDFObjectHandle form = QPDFObjectHandle::parse("<< " + page.form + " >>");
+    form.replaceKey("/Fields", fields);
+    form.replaceKey("/DR", resources);
+    pdf.getRoot().replaceKey("/AcroForm", form);
+  }
+  QPDFWriter writer(pdf, QFile::encodeName(path).constData());
+  writer.write();
+}
+
+// The export of the page at 100 % in a frame at (10, 10) mm of a 200 mm page.
+QImage placedPage(const FixtureDir& dir, const QString& source) {
+  Document document = pagesDocument(1, 200, 200, 0);
+  document.spreads[0].frames.append(graphicFrame(1, edges(10, 10, 200, 200), source, 1, PdfCrop::Media));
+  const QString path = dir.path(QStringLiteral("placed.pdf"));
+  if (!exportDocument(document, path, kPresetHighQuality)) return {};
+  return plakato::testing::renderPdfPage(path, 1, kDpi);
+}
+
+// How much of what one rendering paints the other paints too: the share of
+// the painted pixels of `from` that have a painted pixel of about the same
+// colour within two pixels in `to` (shifted by `shift`).
+struct Overlap {
+  int painted = 0;
+  int matched = 0;
+  double share() const { return painted ? double(matched) / painted : 1; }
+};
+
+Overlap overlap(const QImage& from, const QImage& to, int shift, int extent) {
+  Overlap result;
+  for (int y = 0; y < extent; ++y) {
+    for (int x = 0; x < extent; ++x) {
+      const QRgb pixel = from.pixel(x + (shift > 0 ? 0 : -shift), y + (shift > 0 ? 0 : -shift));
+      if (!painted(pixel)) continue;
+      ++result.painted;
+      bool found = false;
+      for (int dy = -2; dy <= 2 && !found; ++dy) {
+        for (int dx = -2; dx <= 2 && !found; ++dx) {
+          const int tx = x + dx + (shift > 0 ? shift : 0), ty = y + dy + (shift > 0 ? shift : 0);
+          if (tx < 0 || ty < 0 || tx >= to.width() || ty >= to.height()) continue;
+          const QRgb other = to.pixel(tx, ty);
+          found = painted(other) && coloursClose(QColor(pixel), QColor(other), 60);
+        }
+      }
+      result.matched += found;
+    }
+  }
+  return result;
+}
+
+// Compares the placed page with poppler's rendering of `reference` (the
+// source itself unless given): both ways, each share at least `least`.
+void expectPrintedAsPopplerDraws(const char* name, const QString& source, const QImage& placed, double least,
+                                 const QString& reference = QString()) {
+  const QImage alone = plakato::testing::renderPdfPage(reference.isEmpty() ? source : reference, 1, kDpi);
+  ASSERT_FALSE(alone.isNull()) << name;
+  ASSERT_FALSE(placed.isNull()) << name;
+  const int extent = int(std::floor(kPageSide / 72 * kDpi)) - 1;
+  const Overlap kept = overlap(alone, placed, kOffsetPx, extent);
+  const Overlap faithful = overlap(placed, alone, -kOffsetPx, extent);
+  EXPECT_GT(kept.painted, 100) << name << ": poppler draws it";
+  EXPECT_GE(kept.share(), least) << name << ": keeps " << kept.matched << " of " << kept.painted
+                                 << " pixels poppler paints";
+  EXPECT_GE(faithful.share(), least) << name << ": " << faithful.matched << " of " << faithful.painted
+                                     << " pixels it paints are poppler's";
+  // Nothing else on the output page.
+  int outside = 0;
+  for (int y = 0; y < placed.height(); ++y) {
+    for (int x = 0; x < placed.width(); ++x) {
+      const bool onPage = x >= kOffsetPx && y >= kOffsetPx && x < kOffsetPx + extent && y < kOffsetPx + extent;
+      outside += !onPage && painted(placed.pixel(x, y));
+    }
+  }
+  EXPECT_EQ(outside, 0) << name;
+}
+
+int paintedPixels(const QImage& image) {
+  int count = 0;
+  for (int y = 0; y < image.height(); ++y) {
+    for (int x = 0; x < image.width(); ++x) count += painted(image.pixel(x, y));
+  }
+  return count;
+}
+
+}  // namespace
+
+TEST(AnnotationAppearances, EachKindWithoutAnAppearancePrintsAsTheReadersPrintIt) {
+  const struct {
+    const char* name;
+    std::string annotation;
+    double least;           // the share of pixels that must agree both ways
+    std::string content = "";  // the page's own content
+    std::string reference = "";  // the annotation poppler is shown instead, where it reads it otherwise
+  } cases[] = {
+      {"square: border and interior", "/Subtype /Square /Rect [30 150 150 260] /C [1 0 0] /IC [0 0 1] /BS << /W 6 >>", 0.9},
+      {"square without a border colour", "/Subtype /Square /Rect [30 150 150 260] /IC [0 0.8 0]", 0.9},
+      {"square in CMYK and grey", "/Subtype /Square /Rect [30 150 150 260] /C [0 1 0 0] /IC [0.5] /Border [0 0 3]", 0.9},
+      {"square, half opaque", "/Subtype /Square /Rect [30 150 150 260] /C [0 0 0] /IC [0 0 0] /CA 0.4", 0.9},
+      // Poppler leaves /RD out; Ghostscript and the reference draw the square inside it.
+      {"square, rectangle differences", "/Subtype /Square /Rect [30 150 150 260] /RD [10 20 30 5] /C [0 0 1] /BS << /W 2 >>",
+       0.9, "", "/Subtype /Square /Rect [40 170 120 255] /C [0 0 1] /BS << /W 2 >>"},
+      {"circle, dashed", "/Subtype /Circle /Rect [40 60 260 240] /C [0 0.5 0] /BS << /W 4 /S /D /D [9 4] >>", 0.7},
+      {"circle, filled, cloudy drawn plain",
+       "/Subtype /Circle /Rect [40 60 260 240] /C [0 0 1] /IC [1 1 0] /BE << /S /C /I 1 >> /BS << /W 2 >>", 0.9},
+      {"line with arrows", "/Subtype /Line /Rect [20 100 280 200] /L [40 150 260 150] /C [0 0 1] /IC [1 0 0] "
+                           "/BS << /W 3 >> /LE [ /OpenArrow /ClosedArrow ]", 0.8},
+      {"line with leader lines and square and circle ends",
+       "/Subtype /Line /Rect [20 100 280 220] /L [40 120 260 170] /C [0 0 0] /IC [0 0 1] /BS << /W 2 >> "
+       "/LE [ /Square /Circle ] /LL 25 /LLE 10", 0.7},
+      {"line with diamond, butt and slanted ends",
+       "/Subtype /Line /Rect [20 100 280 220] /L [40 150 260 150] /C [0.6 0 0.6] /BS << /W 2 >> /LE [ /Diamond /Slash ]", 0.7},
+      {"polygon", "/Subtype /Polygon /Rect [20 20 280 280] /Vertices [40 40 260 40 150 250] /C [1 0 1] /IC [1 1 0] /BS << /W 3 >>", 0.9},
+      {"polyline with an arrow", "/Subtype /PolyLine /Rect [20 20 280 280] /Vertices [40 40 100 250 160 60 250 240] "
+                                 "/C [0 0 0] /BS << /W 6 >> /LE [ /OpenArrow /None ]", 0.8},
+      {"ink", "/Subtype /Ink /Rect [20 20 280 280] /InkList [ [40 40 100 250 160 60 250 240] [40 200 260 200] ] "
+              "/C [0.5 0 0] /BS << /W 5 >>", 0.85},
+      {"highlight", "/Subtype /Highlight /Rect [40 120 260 150] /QuadPoints [50 150 250 150 50 120 250 120] /C [1 1 0]", 0.9},
+      {"highlight over text, multiplied", "/Subtype /Highlight /Rect [40 120 260 150] "
+                                          "/QuadPoints [50 150 250 150 50 120 250 120] /C [1 1 0]",
+       0.9, "0 g 60 128 180 12 re f\n"},
+      // Both readers take the points in Acrobat's order only and draw a bow tie.
+      {"highlight, quadrilaterals in the reference's order",
+       "/Subtype /Highlight /Rect [40 120 260 150] /QuadPoints [50 120 250 120 250 150 50 150] /C [0 1 1]", 0.9, "",
+       "/Subtype /Highlight /Rect [40 120 260 150] /QuadPoints [50 150 250 150 50 120 250 120] /C [0 1 1]"},
+      {"underline", "/Subtype /Underline /Rect [40 120 260 150] /QuadPoints [50 134 250 134 50 120 250 120] /C [0 0 1]", 0.7},
+      {"strike-out", "/Subtype /StrikeOut /Rect [40 120 260 150] /QuadPoints [50 134 250 134 50 120 250 120] /C [1 0 0]", 0.7},
+      {"squiggly", "/Subtype /Squiggly /Rect [40 120 260 150] /QuadPoints [50 134 250 134 50 120 250 120] /C [0 0.6 0]", 0.6},
+      {"link with the default border", "/Subtype /Link /Rect [40 120 260 180]", 0.9},
+      // Poppler centres a link's border on the rectangle's edge; Ghostscript
+      // keeps it inside, as an appearance is clipped to the rectangle.
+      {"link with a wide blue border", "/Subtype /Link /Rect [40 120 260 180] /Border [0 0 4] /C [0 0 1]", 0.9, "",
+       "/Subtype /Link /Rect [42 122 258 178] /Border [0 0 4] /C [0 0 1]"},
+      {"link with a dashed border style", "/Subtype /Link /Rect [40 120 260 180] /BS << /W 2 /S /D /D [6 3] >> /C [1 0 0]", 0.8},
+      {"link underlined", "/Subtype /Link /Rect [40 120 260 180] /BS << /W 2 /S /U >> /C [1 0 0]", 0.9},
+  };
+  FixtureDir dir;
+  for (const auto& c : cases) {
+    const QString source = dir.path(QStringLiteral("annotated.pdf"));
+    writeAnnotatedPage(source, {c.content, {c.annotation + " /F 4"}, "", {}});
+    QString reference;
+    if (!c.reference.empty()) {
+      reference = dir.path(QStringLiteral("reference.pdf"));
+      writeAnnotatedPage(reference, {c.content, {c.reference + " /F 4"}, "", {}});
+    }
+    expectPrintedAsPopplerDraws(c.name, source, placedPage(dir, source), c.least, reference);
+  }
+}
+
+TEST(AnnotationAppearances, WhatDoesNotPrintStaysOut) {
+  const struct {
+    const char* name;
+    std::string annotation;
+  } cases[] = {
+      {"no print flag", "/Subtype /Square /Rect [30 150 150 260] /C [1 0 0] /IC [0 0 1] /F 0"},
+      {"kept off the screen, without the print flag", "/Subtype /Ink /Rect [20 20 280 280] /InkList [ [40 40 250 240] ] /BS << /W 5 >> /F 32"},
+      {"printable but hidden", "/Subtype /Circle /Rect [30 150 150 260] /C [1 0 0] /F 6"},
+      {"link without a border", "/Subtype /Link /Rect [40 120 260 180] /Border [0 0 0] /C [1 0 0] /F 4"},
+      {"link with a border of no width", "/Subtype /Link /Rect [40 120 260 180] /BS << /W 0 >> /F 4"},
+      {"transparent border colour and no interior", "/Subtype /Square /Rect [30 150 150 260] /C [] /F 4"},
+      {"text markup without quadrilaterals", "/Subtype /Highlight /Rect [40 120 260 150] /C [1 1 0] /F 4"},
+  };
+  FixtureDir dir;
+  for (const auto& c : cases) {
+    const QString source = dir.path(QStringLiteral("annotated.pdf"));
+    writeAnnotatedPage(source, {"", {c.annotation}, "", {}});
+    const QImage placed = placedPage(dir, source);
+    ASSERT_FALSE(placed.isNull()) << c.name;
+    EXPECT_EQ(paintedPixels(placed), 0) << c.name;
+  }
+}
+
+// An annotation kept off the screen (NoView) with the print flag prints, as
+// the readers print it (poppler is shown the same one without NoView).
+TEST(AnnotationAppearances, APrintableAnnotationKeptOffTheScreenPrints) {
+  const std::string square = "/Subtype /Square /Rect [30 150 150 260] /C [1 0 0] /IC [0 0 1] /BS << /W 6 >>";
+  FixtureDir dir;
+  const QString source = dir.path(QStringLiteral("annotated.pdf"));
+  writeAnnotatedPage(source, {"", {square + " /F 36"}, "", {}});
+  const QString reference = dir.path(QStringLiteral("reference.pdf"));
+  writeAnnotatedPage(reference, {"", {square + " /F 4"}, "", {}});
+  expectPrintedAsPopplerDraws("print flag and NoView", source, placedPage(dir, source), 0.9, reference);
+}
+
+// Text fields whose appearance the export makes get the background and the
+// border their /MK asks for, in the border's width and colour, as the
+// readers draw them; a made appearance replaces an old one whole when the
+// form asks for new appearances (an old light grey border does not stay).
+TEST(AnnotationAppearances, TextFieldsGetTheirBackgroundAndBorderFromTheirCharacteristics) {
+  const std::string field = "/Subtype /Widget /FT /Tx /F 4 /DA (/Helv 12 Tf 0 g) ";
+  const struct {
+    const char* name;
+    std::string widget;
+    std::string form;
+    std::string appearance;  // the field's own appearance, if any
+    QRectF border;           // a piece of the border (points, y up), black on the placed page
+  } cases[] = {
+      {"no appearance", field + "/T (a) /V (Plakato) /Rect [40 150 260 190] /MK << /BC [0 0 0] /BG [0.8 0.9 1] >> "
+                                "/BS << /W 2 >>",
+       "/DA (/Helv 12 Tf 0 g)", "", QRectF(40, 160, 2, 20)},
+      {"a light grey border, the form asking for new appearances",
+       field + "/T (b) /V (Plakato) /Rect [40 150 260 190] /MK << /BC [0 0 0] /BG [0.8 0.9 1] >> /BS << /W 3 >>",
+       "/DA (/Helv 12 Tf 0 g) /NeedAppearances true",
+       "0.85 G 1.5 1.5 217 37 re S /Tx BMC BT /Helv 12 Tf 0 g 4 14 Td (Old) Tj ET EMC", QRectF(40, 160, 3, 20)},
+      {"turned a quarter", field + "/T (c) /V (Up) /Rect [120 40 160 260] /MK << /R 90 /BC [0 0 1] /BG [1 1 0.7] >> "
+                                   "/Border [0 0 2]",
+       "/DA (/Helv 12 Tf 0 g)", "", QRectF(120, 100, 2, 100)},
+  };
+  FixtureDir dir;
+  for (const auto& c : cases) {
+    const QString source = dir.path(QStringLiteral("form.pdf"));
+    writeAnnotatedPage(source, {"", {c.widget}, c.form, {c.appearance}});
+    const QImage placed = placedPage(dir, source);
+    expectPrintedAsPopplerDraws(c.name, source, placed, 0.9);
+    // The border is as dark as its colour, never a light grey.
+    const QPointF centre = c.border.center();
+    const QColor edge = plakato::testing::sampleColour(
+        placed, QPoint(int(kOffsetPx + centre.x() / 72 * kDpi), int(kOffsetPx + (kPageSide - centre.y()) / 72 * kDpi)), 1);
+    EXPECT_LT(edge.red(), 60) << c.name << ": " << plakato::testing::describeColour(edge);
+    EXPECT_LT(edge.green(), 60) << c.name << ": " << plakato::testing::describeColour(edge);
+  }
+}
