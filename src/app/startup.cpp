@@ -17,6 +17,7 @@
 #include "common/filetypes.h"
 #include "common/pictures.h"
 #include "common/startuptrace.h"
+#include "common/ui/modalwindows.h"
 #include "common/ui/uifont.h"
 #include "indesign/layoutsession.h"
 #include "mainwindow/mainwindow.h"
@@ -38,6 +39,10 @@ void applyApplicationLook() {
 std::unique_ptr<Application> startApplication(const QStringList& documents, LayoutSession& session) {
   FileTypes::initialize();
   traceStartupStep(QStringLiteral("file types"));
+  // A message, a question or the progress of a run stands over every window
+  // of the program, the stand-in's document window included, with or
+  // without a window manager.
+  keepModalWindowsInFront();
   auto app = std::make_unique<Application>(session);
   Application* application = app.get();
   app->setUpdateCheck([application](const QString& id, const QString& digits) {
