@@ -127,6 +127,12 @@ int runApplication(int argc, char** argv) {
 
   app = startApplication(documents, session);
   Application* application = app.get();
+  // An ending that no person asked for (SIGTERM, the unattended run's quit)
+  // never waits for one: a logout would hang on a message nobody answers.
+  // From then on every message (a list that could not be written, the
+  // documents kept) goes to standard error, and the program ends at once.
+  // The kept documents show in the document window at the next start.
+  QObject::connect(application, &Application::endingWithoutPerson, [] { setDialogs(nullptr); });
   // Closing the main window quits the program: with status 1 when the
   // unattended run closed it because its run could not start.
   QObject::connect(application->mainWindow(), &MainWindow::closed, &qtApplication, [application] {
