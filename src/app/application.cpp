@@ -102,9 +102,12 @@ DocumentWindow* Application::createDocumentWindow(standin::Application& document
 DocumentWindow* Application::documentWindow() const { return documentWindow_.data(); }
 
 bool Application::eventFilter(QObject* watched, QEvent* event) {
-  if (watched == mainWindow_.data() && event->type() == QEvent::Close && !confirmQuit()) {
-    event->ignore();
-    return true;  // the window stays, its lists unwritten
+  if (watched == mainWindow_.data() && event->type() == QEvent::Close) {
+    if (!confirmQuit()) {
+      event->ignore();
+      return true;  // the window stays, its lists unwritten
+    }
+    if (quitsWithoutPerson_ > 0) emit endingWithoutPerson();
   }
   return QObject::eventFilter(watched, event);
 }

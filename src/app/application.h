@@ -127,6 +127,12 @@ class Application : public QObject {
  signals:
   // The unattended run is to start (see launchTimerFired()).
   void unattendedRunRequested();
+  // The main window is closing for a quit that no person asked for (SIGTERM
+  // or SIGINT, the unattended run's quit), before the lists are written:
+  // from now until the program has ended nothing may wait for a person, so
+  // what the ending says goes where nobody has to press OK (runApplication()
+  // sends it to standard error).
+  void endingWithoutPerson();
 
  private:
   bool eventFilter(QObject* watched, QEvent* event) override;

@@ -17,6 +17,7 @@
 #include "common/filetypes.h"
 #include "common/pictures.h"
 #include "common/startuptrace.h"
+#include "common/ui/modalwindows.h"
 #include "common/ui/uifont.h"
 #include "indesign/layoutsession.h"
 #include "mainwindow/mainwindow.h"
@@ -38,6 +39,10 @@ void applyApplicationLook() {
 std::unique_ptr<Application> startApplication(const QStringList& documents, LayoutSession& session) {
   FileTypes::initialize();
   traceStartupStep(QStringLiteral("file types"));
+  // A message, a question or the progress of a run stands over every window
+  // of the program, the stand-in's document window included, with or
+  // without a window manager.
+  keepModalWindowsInFront();
   auto app = std::make_unique<Application>(session);
   Application* application = app.get();
   app->setUpdateCheck([application](const QString& id, const QString& digits) {
@@ -122,6 +127,12 @@ int runApplication(int argc, char** argv) {
 
   app = startApplication(documents, session);
   Application* application = app.get();
+  // An ending that no person asked for (SIGTERM, the unattended run's quit)
+  // never waits for one: a logout would hang on a message nobody answers.
+  // From then on every message (a list that could not be written, the
+  // documents kept) goes to standard error, and the program ends at once.
+  // The kept documents show in the document window at the next start.
+  QObject::connect(application, &Application::endingWithoutPerson, [] { setDialogs(nullptr); });
   // Closing the main window quits the program: with status 1 when the
   // unattended run closed it because its run could not start.
   QObject::connect(application->mainWindow(), &MainWindow::closed, &qtApplication, [application] {

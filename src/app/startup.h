@@ -14,7 +14,9 @@ class LayoutSession;
 int runApplication(int argc, char** argv);
 
 // The start-up sequence inside an existing QApplication, up to (not
-// including) the event loop: the declared file types, the application object
+// including) the event loop: the declared file types, the watch that keeps
+// application-modal windows in front (common/ui/modalwindows.h), the
+// application object
 // with its version data, menu bar and menu handlers, the main window (made,
 // opened and shown), the application's opening (preferences, layout
 // application probe, update check), then the documents of the launch, one

@@ -45,6 +45,9 @@ bool isFolder(const QString& path) { return !path.isEmpty() && QFileInfo(path).i
 }  // namespace
 
 QWidget* WidgetDialogs::dialogParent() {
+  // The top-most modal window first (during a run, the progress window): a
+  // dialog opened over it belongs to it, and a window manager keeps it there.
+  if (QWidget* modal = QApplication::activeModalWidget()) return modal;
   if (QWidget* active = QApplication::activeWindow()) return active;
   for (QWidget* top : QApplication::topLevelWidgets()) {
     if (top->inherits("QMainWindow") && top->isVisible()) return top;

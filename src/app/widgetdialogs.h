@@ -26,7 +26,10 @@ class WidgetDialogs : public Dialogs {
   std::optional<QString> saveFile(const SaveFileRequest& request) override;
   std::optional<QString> selectFolder(const FolderRequest& request) override;
 
-  // The window a dialog belongs to: the active window, else the main window.
+  // The window a dialog belongs to: the top-most modal window (the progress
+  // window during a run, or the dialog a question is asked from), else the
+  // active window, else the main window. It stands in front of every window
+  // of the program all the same (common/ui/modalwindows.h).
   static QWidget* dialogParent();
   // The file dialog's name filter for a filter text ("special/any", ".pdf", a
   // registered type's name).

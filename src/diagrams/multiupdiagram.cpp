@@ -31,6 +31,7 @@ void keepWithinLargestSize(std::int64_t& count, double pitch, const std::functio
 std::int64_t multiUpSideCount(const MultiUpSettings& settings, std::int64_t columns, std::int64_t rows,
                               std::int64_t listRows) {
   if (settings.layout.order == MultiUpOrder::Repeat) return std::max<std::int64_t>(1, listRows);
+  if (!settings.sides) return 1;  // refused: the ground alone
   // An empty list, or a grid without cells, keeps a sheet on show.
   if (columns < 1 || rows < 1 || listRows < 1) return settings.layout.twoSided ? 2 : 1;
   // The engines' count; without a flow pressed the cells count as a flow

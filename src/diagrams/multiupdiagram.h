@@ -25,7 +25,8 @@ namespace plakato::diagrams {
 //    sides, a last sheet that carries one page with its front only (a single
 //    row: its front alone).
 // An empty list, or a grid without cells, keeps one sheet on show: 1 side
-// one-sided, 2 two-sided.
+// one-sided, 2 two-sided. Neither 片面 nor 両面 on (outside リピート), a job
+// the run refuses: the one side of its ground.
 std::int64_t multiUpSideCount(const MultiUpSettings& settings, std::int64_t columns, std::int64_t rows,
                               std::int64_t listRows);
 
@@ -41,10 +42,11 @@ std::int64_t multiUpSideCount(const MultiUpSettings& settings, std::int64_t colu
 //
 // sheet is recounted (the sides, multiUpSideCount()) and its sheet on show
 // kept within them; its labels become those of the side on show, row by row.
-// A job the run refuses (a count that is not a whole number of at least 1,
-// such as "2.5"; a page size, bleed, scale or offset that is not a plain
-// number, such as "12mm") lowers nothing and draws only the ground, with no
-// size and no labels; so does a page of 0 or less, or a lowering to 0.
+// A job the run refuses (neither 片面 nor 両面 on outside リピート; a count
+// that is not a whole number of at least 1, such as "2.5"; a page size,
+// bleed, scale or offset that is not a plain number, such as "12mm") lowers
+// nothing and draws only the ground, with no size and no labels; so does a
+// page of 0 or less, or a lowering to 0.
 struct MultiUpDiagram {
   Diagram diagram;
   std::vector<Correction> corrections;  // columns first, each with its message

@@ -33,7 +33,9 @@ EngineResult impose(const Job& job, LayoutScripts& layout, ProgressSink& sink,
     progress.reset();
 
     const EngineKind kind = chooseEngine(job.settings);
-    if (kind != EngineKind::None) {
+    if (kind == EngineKind::None) {
+      result.refusal = refusalWithoutEngine(job.settings);
+    } else {
       const EngineRecord* record = findEngine(engines, kind);
       if (!record || !record->function) {
         message = unavailableEngineMessage(kind);

@@ -15,7 +15,9 @@ namespace plakato {
 //     (layout.activateSelf()) and hides the progress;
 //  4. then tells, through plakato::dialogs(), why the run stopped: the
 //     engine is not available (no record or an empty function), an error was
-//     thrown, or the engine refused the job (its result's refusal);
+//     thrown, the engine refused the job (its result's refusal), or no engine
+//     was chosen for a reason the job gives (refusalWithoutEngine(), also
+//     the result's refusal);
 //  5. returns the engine's result; not imposed when no engine ran or it
 //     threw, with the rows it had recorded as added (EngineContext) before
 //     the rows it returned, also when it threw.

@@ -1,6 +1,7 @@
 #include "engines/enginekind.h"
 
 #include "engines/enginetable.h"
+#include "engines/multiupengines.h"
 
 namespace plakato {
 
@@ -59,6 +60,13 @@ EngineKind chooseEngine(const JobSettings& settings) {
       return settings.twoUpKind == TwoUpKind::SamePage ? EngineKind::TwoUpSamePage : EngineKind::TwoUpDifferentPages;
   }
   return EngineKind::None;
+}
+
+QString refusalWithoutEngine(const JobSettings& settings) {
+  if (settings.mode == Mode::MultiUp && settings.multiUpOrder != MultiUpOrder::Repeat && !settings.multiUpSides) {
+    return multiUpSidesMessage();
+  }
+  return QString();
 }
 
 bool isMultiUpTab(const JobSettings& settings) { return settings.mode == Mode::MultiUp; }

@@ -53,6 +53,13 @@ inline constexpr int kEngineCount = 22;  // every kind but None
 //  - two-up tab: 2丁付 with that row chosen, else 2面付.
 EngineKind chooseEngine(const JobSettings& settings);
 
+// Why a job for which chooseEngine() finds no engine is refused, where the
+// job can say why: on 多丁付 in any order but リピート with neither 片面 nor
+// 両面 on, multiUpSidesMessage() (the multi-up plan refuses such a job too,
+// so its diagram shows only the ground). Empty otherwise: the run fails
+// without a message of its own.
+QString refusalWithoutEngine(const JobSettings& settings);
+
 // True when the job's mode tab is 多丁付, whatever its toggles say.
 bool isMultiUpTab(const JobSettings& settings);
 

@@ -21,8 +21,9 @@ EngineTable replacingEngine(EngineTable table, EngineKind kind, EngineFunction f
 // The sheet diagram the preview shows for the job: the one the record of the
 // engine it chooses names (standardEngines()), so the preview draws what the
 // run makes. A job of the 多丁付 tab that chooses none (a template can leave
-// neither side, or no order, on) still shows the multi-up sheet; any other
-// job that chooses none shows the neutral picture (SheetDiagram::None).
+// neither side, or no order, on) still shows the multi-up diagram (with no
+// side, only its ground: the run refuses such a job); any other job that
+// chooses none shows the neutral picture (SheetDiagram::None).
 SheetDiagram sheetDiagramOf(const JobSettings& settings);
 
 }  // namespace plakato

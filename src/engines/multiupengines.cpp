@@ -59,12 +59,15 @@ QString multiUpCountMessage() {
   return QStringLiteral("多丁付の縦と横の個数は、1以上の整数で指定してください。");
 }
 
+QString multiUpSidesMessage() { return QStringLiteral("多丁付の片面か両面を選択してください。"); }
+
 MultiUpSettings readMultiUpSettings(const JobSettings& settings) {
   MultiUpSettings s;
   s.rows = readNumber(settings.multiUpRows);
   s.columns = readNumber(settings.multiUpColumns);
   s.layout.rows = readInteger(settings.multiUpRows);
   s.layout.columns = readInteger(settings.multiUpColumns);
+  s.sides = settings.multiUpSides;
   s.layout.order = settings.multiUpOrder;
   s.layout.twoSided = settings.multiUpSides != Sides::OneSided;
   s.layout.cutAndStack = settings.cutAndStack;
@@ -81,6 +84,10 @@ SheetSize multiUpSheetSize(const PageGeometry& page, double rows, double columns
 MultiUpPlan planMultiUp(const MultiUpSettings& settings, const MultiUpLayout& variant,
                         std::int64_t listCount) {
   MultiUpPlan plan;
+  if (!settings.sides && variant.order != MultiUpOrder::Repeat) {
+    plan.refusal = multiUpSidesMessage();
+    return plan;
+  }
   const double R = settings.rows;
   const double C = settings.columns;
   if (!isWholeAtLeastOne(R) || !isWholeAtLeastOne(C)) {

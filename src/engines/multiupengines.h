@@ -9,6 +9,7 @@
 #include <QList>
 #include <QString>
 #include <cstdint>
+#include <optional>
 
 #include "engines/engine.h"
 #include "engines/multiupslots.h"
@@ -32,6 +33,9 @@ struct MultiUpSettings {
   // at least 1.
   double rows = 0;
   double columns = 0;
+  // The side chosen, 片面 or 両面; none when neither is on (a template can
+  // leave both off).
+  std::optional<Sides> sides;
   // The layout the tab's toggles set, with the counts' whole parts
   // (readInteger): the job's order, two-sided unless 片面 is on, 串刺し as
   // pressed. For every job that chooses a multi-up engine it is that
@@ -69,6 +73,9 @@ struct MultiUpPlan {
 };
 
 // The plan of a run over listCount rows. Refused, before any script:
+//  - a job in any order but リピート with neither 片面 nor 両面 on
+//    (multiUpSidesMessage()): no engine imposes it, and its sheet count
+//    depends on the side;
 //  - grid counts that are not whole numbers of at least 1
 //    (multiUpCountMessage()): a count of 0 has no sheet count at all, and a
 //    fractional one would drop rows while the run reports success;
@@ -100,5 +107,7 @@ QList<MultiUpSlot> multiUpSheetSlots(const MultiUpPlan& plan, std::int64_t sheet
 
 // "多丁付の縦と横の個数は、1以上の整数で指定してください。"
 QString multiUpCountMessage();
+// "多丁付の片面か両面を選択してください。"
+QString multiUpSidesMessage();
 
 }  // namespace plakato

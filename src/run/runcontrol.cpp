@@ -18,8 +18,8 @@ QString exportAndReport(bool imposed, bool exportPdf, const OutputSettings& sett
   return kExportedAndSavedMessage;
 }
 
-RunReport runJob(RunStart start, const Job& job, const QString& applicationName,
-                 LayoutScripts& layout, const RunSteps& steps) {
+RunReport runJob(const Job& job, const QString& applicationName, LayoutScripts& layout,
+                 const RunSteps& steps) {
   RunReport report;
   auto tell = [&report](const QString& message) {
     report.message = message;
@@ -27,7 +27,7 @@ RunReport runJob(RunStart start, const Job& job, const QString& applicationName,
     return report;
   };
 
-  if (start == RunStart::RunButton && job.rows.isEmpty()) return tell(kNoFilesMessage);
+  if (job.rows.isEmpty()) return tell(kNoFilesMessage);
   if (applicationName.isEmpty()) return tell(kStartLayoutApplicationMessage);
 
   report.started = true;
@@ -35,11 +35,10 @@ RunReport runJob(RunStart start, const Job& job, const QString& applicationName,
   report.imposed = imposition.imposed;
 
   // The name is composed once, after the imposition: its date and time are
-  // those of the moment the imposition ended. Its first file is the list's
-  // first row, one the engine added when the list was empty.
+  // those of the moment the imposition ended; its first file is the list's
+  // first row.
   const QDateTime at = steps.now ? steps.now() : QDateTime::currentDateTime();
-  const QList<FileListRow>& rows = job.rows.isEmpty() ? imposition.addedRows : job.rows;
-  report.outputName = composeOutputName(job.settings.outputSettings, rows, at);
+  report.outputName = composeOutputName(job.settings.outputSettings, job.rows, at);
 
   return tell(exportAndReport(report.imposed, job.settings.exportPdf, job.settings.outputSettings,
                               report.outputName, layout));

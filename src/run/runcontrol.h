@@ -29,10 +29,6 @@ inline const QString kExportedAndSavedMessage =
 inline const QString kExportedMessage = QStringLiteral("PDFの書出しを完了しました。");
 inline const QString kSaveFailedMessage = QStringLiteral("Inddの保存ができませんでした。");
 
-// Who started the run. The unattended run has no list test: an empty list is
-// handed to the dispatcher as it is.
-enum class RunStart { RunButton, Unattended };
-
 // What a run needs of its surroundings.
 struct RunSteps {
   // The imposition of the job (the dispatcher): whether the document was
@@ -71,15 +67,17 @@ struct RunReport {
 QString exportAndReport(bool imposed, bool exportPdf, const OutputSettings& settings,
                         const QString& outputName, LayoutScripts& layout);
 
-// One whole run of job. From the run button an empty list is refused with
-// "貼り込むファイルを登録してください" before anything else; then, for either
-// start, an empty applicationName (no layout application known) is refused
-// with "InDesignを起動して下さい。". Otherwise: steps.impose(job), the output
+// One whole run of job, from the run button or the unattended run. An empty
+// list is refused with "貼り込むファイルを登録してください" before anything
+// else: no engine can make a document of no pages, and the layout
+// application would only answer in English. Then an empty applicationName (no
+// layout application known) is refused with "InDesignを起動して下さい。".
+// Otherwise: steps.impose(job), the output
 // name from job.settings.outputSettings, the first row of the list as the
 // imposition left it (job.rows and the rows it added) and one clock reading,
 // then exportAndReport with job.settings.exportPdf. The one message is shown
 // through dialogs() and returned in the report.
-RunReport runJob(RunStart start, const Job& job, const QString& applicationName,
-                 LayoutScripts& layout, const RunSteps& steps);
+RunReport runJob(const Job& job, const QString& applicationName, LayoutScripts& layout,
+                 const RunSteps& steps);
 
 }  // namespace plakato

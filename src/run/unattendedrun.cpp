@@ -39,8 +39,9 @@ UnattendedOutcome runUnattended(const QList<Template>& templates, UnattendedRunS
   // A run after which the program quits need not free what it built: the
   // exit does that at once.
   setProgramEndsWithRun(preferenceFlagOn(steps.startupPreferences().quitAfterRun));
-  steps.runUnattendedJob();
+  const bool started = steps.runUnattendedJob();
   setProgramEndsWithRun(false);
+  if (!started) return notStarted(UnattendedOutcome::NothingToImpose, steps);
 
   // After the outcome message, whatever the outcome.
   if (!preferenceFlagOn(steps.startupPreferences().quitAfterRun)) return UnattendedOutcome::Ran;

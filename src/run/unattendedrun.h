@@ -2,7 +2,7 @@
 // The unattended run: after a launch with documents, with the start-up
 // preference "起動時設定" on, the start-up template is found and loaded, the
 // layout application is looked up afresh, the job runs as from the run button
-// (without the list test) and, when "作業終了後" is on, the program quits.
+// and, when "作業終了後" is on, the program quits.
 //
 // The sequence lives here without widgets; what each step does to the program
 // is the UnattendedRunSteps interface, which the main window's run control
@@ -36,9 +36,11 @@ class UnattendedRunSteps {
   virtual void loadStartupTemplate(const Template& t) = 0;
   // Looks the running layout application up again; true when one answers.
   virtual bool findLayoutApplication() = 0;
-  // Runs the job as the run button does from its layout-application test on,
-  // ending with its one outcome message.
-  virtual void runUnattendedJob() = 0;
+  // Runs the job as the run button does, ending with its one message. False
+  // when the run could not start: an empty list (every document handed over
+  // may have been refused) is refused with "貼り込むファイルを登録してください"
+  // before any script, as from the run button.
+  virtual bool runUnattendedJob() = 0;
   // Quits the program in order (lists and preferences written), exit status 0.
   virtual void quit() = 0;
   // True while a person may be at the screen (PLAKATO_NONINTERACTIVE is not 1).
@@ -47,14 +49,16 @@ class UnattendedRunSteps {
   virtual void quitWithFailure() = 0;
 };
 
-// A run that cannot start (no template, no layout application) quits only
-// when nobody is at the screen and "作業終了後" is on: after its message, with
-// a failure status, so automation never waits on a program nobody uses.
-// With a person at the screen the program stays open.
+// A run that cannot start (no template, no layout application, no page to
+// impose) quits only when nobody is at the screen and "作業終了後" is on:
+// after its message, with a failure status, so automation never waits on a
+// program nobody uses and sees that nothing was made. With a person at the
+// screen the program stays open.
 enum class UnattendedOutcome {
   TemplateNotFound,       // told; nothing loaded, nothing run, no quit
   NoLayoutApplication,    // told; the template is loaded, nothing run, no quit
-  NotStartedAndQuit,      // one of the two above, then quit with a failure status
+  NothingToImpose,        // told; the template is loaded, the list empty, nothing run, no quit
+  NotStartedAndQuit,      // one of the three above, then quit with a failure status
   Ran,                    // the job ran and told its outcome; the program stays
   RanAndQuit,             // the job ran, then the program was asked to quit
 };

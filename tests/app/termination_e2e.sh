@@ -5,13 +5,22 @@
 # at work the signal is sent. The conversion, the run and the program must
 # end at once, in order: the run reports its failure, the settings are
 # written, the status is 0 and no Ghostscript is left behind.
+#
+# Then SIGTERM with the messages on screen (no PLAKATO_NONINTERACTIVE), as at
+# a logout: with a display (Xvfb, no window manager) while the run's outcome
+# message waits for OK and after OK was pressed, and without a display
+# (offscreen) while the outcome message waits. The program must end at once
+# all the same, without anyone pressing OK on what the ending says (the
+# document it kept, or left out): that goes to standard error.
 set -eu
 program=$1
 . "$(dirname "$0")/../support/endtoend.sh"
+probe=$(probe_beside "$program")
 
 work=$(mktemp -d)
 pid=
-trap 'if [ -n "$pid" ]; then kill -KILL "$pid" 2>/dev/null || true; fi; for p in $(ghostscripts); do kill -KILL "$p"; done; rm -rf "$work"' EXIT
+display_server=
+trap 'if [ -n "$pid" ]; then kill -KILL "$pid" 2>/dev/null || true; fi; for p in $(ghostscripts); do kill -KILL "$p"; done; stop_display; rm -rf "$work"' EXIT
 export QT_QPA_PLATFORM=offscreen PLAKATO_NONINTERACTIVE=1
 unset PLAKATO_SCRIPT_RUNNER PLAKATO_UPDATE_URL
 
@@ -59,4 +68,61 @@ for signal in TERM INT; do
   cmp -s "$settings/doririvazi.xml" "$work/doririvazi.xml" || fail "the preferences were not written at the end"
   [ -f "$settings/sizelist.xml" ] || fail "the size list was not written"
 done
-echo "SIGTERM and SIGINT during a Ghostscript conversion: the run and the program ended at once, in order"
+
+# The messages on screen from here on.
+signal=TERM
+"$probe" numbered "$work/a.pdf" 2 1 210 297 2>/dev/null
+# fresh_settings <case> [<export switch>] [<保存しない>]: a settings folder of
+# its own for one case ($t): the unattended run of 'Press' on, no quit.
+fresh_settings() {
+  t="$work/$1"
+  settings="$t/data/Velmora/doririvazi"
+  mkdir -p "$t/pdf" "$t/indd" "$settings"
+  mkdir -m 700 "$t/run"
+  write_preferences "$settings" 1 'Press' 0
+  write_press_template "$settings" 'Press' "$t/pdf" "$t/indd" "${2:-1}" "${3:-0}"
+}
+# on_screen_program: the program with the messages on screen, launched with
+# a.pdf on the settings of $t, its output in $work/log.
+on_screen_program() {
+  XDG_DATA_HOME="$t/data" XDG_RUNTIME_DIR="$t/run" TMPDIR="$t" env -u PLAKATO_NONINTERACTIVE "$@" \
+    "$program" "$work/a.pdf" >"$work/log" 2>&1 &
+  pid=$!
+}
+
+# With a display: the export switch off, so the imposed document stays open
+# and the ending keeps it.
+start_display
+for moment in "while the outcome message waits" "after OK"; do
+  fresh_settings "display-$(echo "$moment" | tr ' ' '-')" 0
+  on_screen_program QT_QPA_PLATFORM=xcb
+  wait_for_message_box 1200 "the outcome message did not come on screen"
+  [ "$moment" = "after OK" ] && press_ok
+  kill -TERM "$pid"
+  expect_clean_exit 100 "the program did not end within 10 s of SIGTERM with a display, $moment"
+  grep -q '^message: 保存されていない書類（1件）を次のフォルダに保存しました：\\n.*/unsaved-documents\\n名称未設定-1.indd$' "$work/log" ||
+    fail "with a display, $moment: the ending did not say on standard error where it kept the document"
+  [ -f "$settings/unsaved-documents/名称未設定-1.indd" ] || fail "with a display, $moment: the document was not kept"
+  [ -f "$settings/sizelist.xml" ] || fail "with a display, $moment: the size list was not written"
+done
+stop_display
+
+# Without a display: the PDF is exported and the document not saved
+# (保存しない), so once the PDF is there the outcome message waits, and the
+# ending leaves the document out and says why.
+fresh_settings offscreen 1 1
+on_screen_program QT_QPA_PLATFORM=offscreen
+i=0
+until [ -s "$t/pdf/a_unattended.pdf" ]; do
+  i=$((i + 1))
+  [ $i -le 1200 ] || fail "the run did not export its PDF (offscreen)"
+  kill -0 "$pid" 2>/dev/null || fail "the program ended before its run did (offscreen)"
+  sleep 0.1
+done
+kill -TERM "$pid"
+expect_clean_exit 100 "the program did not end within 10 s of SIGTERM without a display"
+grep -q '^message: 次の書類はPDFに書き出し済みのため、保存しませんでした：\\n名称未設定-1$' "$work/log" ||
+  fail "without a display: the ending did not say on standard error why it kept nothing"
+[ -f "$settings/sizelist.xml" ] || fail "without a display: the size list was not written"
+
+echo "SIGTERM and SIGINT during a Ghostscript conversion, and SIGTERM with the messages on screen: the program ended at once, in order"

@@ -12,6 +12,7 @@
 
 #include "app/application.h"
 #include "app/startup.h"
+#include "common/startuptrace.h"
 #include "engines/ui/imposerun.h"
 #include "indesign/layoutsession.h"
 #include "indesign/scripttexts.h"
@@ -137,6 +138,60 @@ class QuitDocumentsTest : public QObject {
     QCOMPARE(program.kept(), QStringList{"名称未設定-1.indd"});
     QCOMPARE(program.dialogs->messages.size(), 1);
     QVERIFY(program.dialogs->messages[0].startsWith(kKeptMessageStart));
+  }
+
+  // An ending nobody asked for is announced (endingWithoutPerson(), on which
+  // the program stops showing messages that wait) before the main window
+  // writes anything: the unattended run's quit after its outcome message,
+  // and SIGTERM's; a person's close is not such an ending.
+  // how -> announced
+  void anEndingWithoutAPersonIsAnnouncedBeforeAnythingIsWritten_data() {
+    QTest::addColumn<QString>("how");
+    QTest::addColumn<bool>("announced");
+    QTest::newRow("SIGTERM") << "terminated" << true;
+    QTest::newRow("the unattended run's quit") << "unattended" << true;
+    QTest::newRow("a person closes the window") << "person" << false;
+  }
+  void anEndingWithoutAPersonIsAnnouncedBeforeAnythingIsWritten() {
+    QFETCH(QString, how);
+    QFETCH(bool, announced);
+    IsolatedSettings settings;
+    NonInteractive person(false);
+    FixtureDir dir;
+    writeNumberedPdf(dir.path("a.pdf"), 2);
+    Program program({dir.path("a.pdf")}, {startupTemplate(QStringLiteral("朝刊"), false)});
+    program.app->mainWindow()->launchTimer()->stop();
+    program.app->setPreferences(StartupPreferences{"1", QStringLiteral("朝刊"), "1"});
+    program.makeDocument(true);
+    program.dialogs->messages.clear();
+    QStringList trace;
+    QStringList* before = setStartupTrace(&trace);
+    qsizetype messagesBefore = -1;
+    connect(program.app.get(), &Application::endingWithoutPerson, this, [&] {
+      trace << QStringLiteral("ending without a person");
+      messagesBefore = program.dialogs->messages.size();
+    });
+    QSignalSpy closed(program.app->mainWindow(), &MainWindow::closed);
+    if (how == QLatin1String("terminated")) {
+      program.app->quitWithoutPerson();
+    } else if (how == QLatin1String("unattended")) {
+      program.fireLaunchTimer();
+    } else {
+      program.app->mainWindow()->close();  // the question takes its default, 保存
+    }
+    setStartupTrace(before);
+    QCOMPARE(closed.count(), 1);
+    const qsizetype at = trace.indexOf(QStringLiteral("ending without a person"));
+    const qsizetype written = trace.indexOf(QStringLiteral("main window: write size list"));
+    QVERIFY(written >= 0);
+    if (!announced) {
+      QCOMPARE(at, qsizetype(-1));
+      return;
+    }
+    QVERIFY2(at >= 0 && at < written, qPrintable(trace.join(u',')));
+    QCOMPARE(trace.count(QStringLiteral("ending without a person")), 1);
+    // The unattended run told its outcome to the person first.
+    QCOMPARE(messagesBefore, how == QLatin1String("unattended") ? 1 : 0);
   }
 
   void theUnattendedRunsQuitKeepsWithoutAsking() {

@@ -1,8 +1,9 @@
 // Runs that fail or cannot start, in the real windows against the stand-in:
 // a failed export says why after its message and leaves the imposed document
 // open; a save name that holds a "/" gives the same file, inside its folder,
-// from the window and from the unattended run; an unattended run that cannot
-// start ends the program with a failure status only when nobody is there.
+// from the window and from the unattended run; a multi-up job with no side
+// says which choice is missing; an unattended run that cannot start ends the
+// program with a failure status only when nobody is there.
 
 #include <QCheckBox>
 #include <QDir>
@@ -139,6 +140,51 @@ class RunFailuresTest : public QObject {
     QCOMPARE(program.dialogs->messages.last(), QStringLiteral("PDFの書出しを完了しました。"));
     QCOMPARE(QDir(dir.path("pdf")).entryList(QDir::Files), QStringList{"job_a.pdf"});
     QVERIFY(QDir(dir.path("pdf/job")).isEmpty());
+  }
+
+  // 多丁付 with neither 片面 nor 両面 on (as a template can leave them): the
+  // preview shows only the ground, and 貼込 says which choice is missing,
+  // then that the run failed, with nothing made in the stand-in. With 両面
+  // chosen the same job draws its sheet and runs.
+  void aMultiUpJobWithoutASideSaysWhy() {
+    IsolatedSettings settings;
+    FixtureDir dir;
+    writeNumberedPdf(dir.path("a.pdf"), 4);
+    Program program({dir.path("a.pdf")});
+    program.app->mainWindow()->launchTimer()->stop();
+    MainWindowControls c(program.app->mainWindow());
+    const auto groundOnly = [&c] {
+      const QImage picture = c.previewCanvas->backdrop();
+      for (int y = 0; y < picture.height(); ++y) {
+        for (int x = 0; x < picture.width(); ++x) {
+          if (picture.pixel(x, y) != QColor(0x80, 0x80, 0x80).rgb()) return false;
+        }
+      }
+      return !picture.isNull();
+    };
+    // As a template load leaves them: the settings replaced, drawn once.
+    Workspace& workspace = *program.app->workspace();
+    JobSettings job = workspace.settings();
+    job.mode = Mode::MultiUp;
+    job.multiUpRows = QStringLiteral("2");
+    job.multiUpColumns = QStringLiteral("2");
+    job.multiUpSides = std::nullopt;
+    workspace.setSettings(job, SettingsChange::Replaced);
+    QVERIFY(!c.multiUpOneSidedButton->isChecked() && !c.multiUpTwoSidedButton->isChecked());
+    QVERIFY(groundOnly());
+    program.dialogs->messages.clear();
+    pressRun(program);
+    QCOMPARE(program.dialogs->messages,
+             (QStringList{"多丁付の片面か両面を選択してください。", "貼り込みは失敗しました。"}));
+    QVERIFY(program.documents.documents.empty());
+
+    job.multiUpSides = Sides::TwoSided;
+    workspace.setSettings(job, SettingsChange::Replaced);
+    QVERIFY(!groundOnly());
+    program.dialogs->messages.clear();
+    pressRun(program);
+    QCOMPARE(program.dialogs->messages, QStringList{"貼り込み完了しました。"});
+    QCOMPARE(program.documents.documents.size(), size_t(1));
   }
 
   // An unattended run whose template is missing, with "作業終了後" on: after

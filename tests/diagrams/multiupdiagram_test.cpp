@@ -161,6 +161,35 @@ TEST(MultiUpDiagram, OnlyCountsTheRunTakesMakeTheGrid) {
   }
 }
 
+// Neither 片面 nor 両面 on (a template can leave both off): the run refuses
+// the job, so the diagram draws the ground alone, one side of it, with no
+// size and no labels; リピート takes no side and draws its sheet.
+TEST(MultiUpDiagram, NoSideChosenDrawsOnlyTheGround) {
+  for (MultiUpOrder order : {MultiUpOrder::Vertical, MultiUpOrder::Horizontal, MultiUpOrder::None}) {
+    SCOPED_TRACE(int(order));
+    JobSettings s = multiUp("2", "3");
+    s.multiUpOrder = order;
+    s.multiUpSides = std::nullopt;
+    SheetState sheet;
+    sheet.spread = 3;
+    const MultiUpDiagram d = drawn(s, 13, sheet);
+    EXPECT_TRUE(d.diagram.items.empty());
+    EXPECT_TRUE(d.sizeLabel.isEmpty());
+    EXPECT_TRUE(d.corrections.empty());
+    EXPECT_TRUE(sheet.pageNumberLabels.isEmpty());
+    EXPECT_EQ(sheet.totalSpread, 1);
+    EXPECT_EQ(sheet.spread, 1);
+    EXPECT_TRUE(multiUpSizeLabel(readMultiUpSettings(s), 13).isEmpty());
+  }
+  JobSettings repeat = multiUp("2", "3");
+  repeat.multiUpOrder = MultiUpOrder::Repeat;
+  repeat.multiUpSides = std::nullopt;
+  SheetState sheet;
+  const MultiUpDiagram d = drawn(repeat, 13, sheet);
+  EXPECT_EQ(itemsOfKind(d.diagram, ItemKind::Outline).size(), 1u + 6u);
+  EXPECT_EQ(sheet.totalSpread, 13);
+}
+
 // list rows -> sides of 2 × 3 cells, one-sided and two-sided; repeat: a side a row
 TEST(MultiUpDiagram, SheetSides) {
   const struct {

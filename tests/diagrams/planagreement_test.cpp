@@ -477,6 +477,10 @@ TEST(PlanAgreement, WhatTheRunRefusesTheDiagramDoesNotDraw) {
   const auto singlePages = [](JobSettings&) {};
   const auto spreads = [](JobSettings& s) { s.pasteKind = PasteKind::Spreads; };
   const auto multiUp = [](JobSettings& s) { s.mode = Mode::MultiUp; };
+  const auto multiUpRepeat = [](JobSettings& s) {
+    s.mode = Mode::MultiUp;
+    s.multiUpOrder = MultiUpOrder::Repeat;
+  };
   const auto contact = [](JobSettings& s) { s.pasteKind = PasteKind::ContactSheet; };
   const auto saddleStitch = [](JobSettings& s) { s.mode = Mode::Booklet; };
   const auto pageOrder = [](JobSettings& s) {
@@ -491,6 +495,12 @@ TEST(PlanAgreement, WhatTheRunRefusesTheDiagramDoesNotDraw) {
   const Set width = [](JobSettings& s, const QString& t) { s.pageWidthMm = t; };
   const Set gutter = [](JobSettings& s, const QString& t) { s.gutterMm = t; };
   const Set gap = [](JobSettings& s, const QString& t) { s.twoUpGapMm = t; };
+  // 片面, 両面, or neither on (as a template can leave them).
+  const Set sides = [](JobSettings& s, const QString& t) {
+    s.multiUpSides = t == QStringLiteral("片面")   ? std::optional(Sides::OneSided)
+                     : t == QStringLiteral("両面") ? std::optional(Sides::TwoSided)
+                                                   : std::nullopt;
+  };
   const struct {
     const char* name;
     void (*mode)(JobSettings&);
@@ -512,6 +522,10 @@ TEST(PlanAgreement, WhatTheRunRefusesTheDiagramDoesNotDraw) {
       {"多丁付 columns", multiUp, columns, "2.5", true},
       {"多丁付 columns", multiUp, columns, "mm3", true},
       {"多丁付 scale", multiUp, scale, "abc", true},
+      {"多丁付 sides", multiUp, sides, "片面", false},
+      {"多丁付 sides", multiUp, sides, "両面", false},
+      {"多丁付 sides", multiUp, sides, "neither", true},
+      {"リピート sides", multiUpRepeat, sides, "neither", false},
       {"コンタクトシート columns", contact, columns, "3", false},
       {"コンタクトシート columns", contact, columns, "3mm", false},
       {"コンタクトシート rows", contact, rows, "4 rows", false},

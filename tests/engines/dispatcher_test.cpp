@@ -3,6 +3,7 @@
 #include <stdexcept>
 
 #include "engines/dispatcher.h"
+#include "engines/multiupengines.h"
 #include "enginetesting.h"
 
 namespace plakato {
@@ -129,6 +130,43 @@ TEST(Dispatcher, NoMatchingEngineFailsQuietlyAndCloses) {
   EXPECT_EQ(r.sink.maximum, 0);
   EXPECT_TRUE(r.sink.label.isEmpty());
   EXPECT_TRUE(r.dialogs->messages.isEmpty());
+}
+
+// 多丁付 with neither 片面 nor 両面 on (a template can leave both off) names
+// no engine: in every order but リピート the run is refused with a reason
+// that names both, after the closing steps and before any script.
+TEST(Dispatcher, AMultiUpJobWithoutASideIsRefusedWithItsReason) {
+  const struct {
+    MultiUpOrder order;
+    bool cutAndStack;
+  } cases[] = {{MultiUpOrder::Vertical, false},
+               {MultiUpOrder::Vertical, true},
+               {MultiUpOrder::Horizontal, false},
+               {MultiUpOrder::Horizontal, true},
+               {MultiUpOrder::None, false}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(int(c.order) * 10 + int(c.cutAndStack));
+    DispatchRun r;
+    r.job.settings.mode = Mode::MultiUp;
+    r.job.settings.multiUpOrder = c.order;
+    r.job.settings.cutAndStack = c.cutAndStack;
+    r.job.settings.multiUpSides = std::nullopt;
+    ASSERT_EQ(chooseEngine(r.job.settings), EngineKind::None);
+    EXPECT_FALSE(r.run());
+    EXPECT_EQ(r.result.refusal, multiUpSidesMessage());
+    EXPECT_EQ(r.sink.events, kOpening + kClosing);
+    EXPECT_EQ(r.layout.operations(), QStringList{"activateSelf"});
+    ASSERT_EQ(r.dialogs->messages, QStringList{multiUpSidesMessage()});
+    EXPECT_TRUE(r.dialogs->messages[0].contains(QStringLiteral("片面")));
+    EXPECT_TRUE(r.dialogs->messages[0].contains(QStringLiteral("両面")));
+  }
+  // リピート takes no side: it runs.
+  DispatchRun repeat;
+  repeat.job.settings.mode = Mode::MultiUp;
+  repeat.job.settings.multiUpOrder = MultiUpOrder::Repeat;
+  repeat.job.settings.multiUpSides = std::nullopt;
+  EXPECT_TRUE(repeat.run());
+  EXPECT_TRUE(repeat.dialogs->messages.isEmpty());
 }
 
 TEST(Dispatcher, ARecordWithoutAFunctionFailsWithAClearMessage) {

@@ -380,6 +380,27 @@ TEST(MultiUp, GridCountsThatAreNotWholeNumbersOfAtLeastOneStopTheRunFirst) {
             QStringLiteral("多丁付の縦と横の個数は、1以上の整数で指定してください。"));
 }
 
+// Neither 片面 nor 両面 on: the plan of every order but リピート is refused
+// (its sheet count depends on the side), before the counts are looked at;
+// リピート takes no side.
+TEST(MultiUp, APlanWithoutASideIsRefusedButRepeatNeedsNone) {
+  JobSettings s = testing::a4Settings();
+  s.multiUpRows = QStringLiteral("2");
+  s.multiUpColumns = QStringLiteral("2.5");  // refused too, but the side is told first
+  s.multiUpSides = std::nullopt;
+  for (EngineKind kind : kMultiUpKinds) {
+    SCOPED_TRACE(engineIdentifier(kind).toStdString());
+    const MultiUpLayout variant = multiUpVariant(kind);
+    const MultiUpPlan plan = planMultiUp(readMultiUpSettings(s), variant, 7);
+    EXPECT_EQ(plan.refusal, variant.order == MultiUpOrder::Repeat ? multiUpCountMessage() : multiUpSidesMessage());
+  }
+  s.multiUpColumns = QStringLiteral("3");
+  const MultiUpPlan repeat = planMultiUp(readMultiUpSettings(s), multiUpVariant(EngineKind::MultiUpRepeat), 7);
+  EXPECT_TRUE(repeat.refusal.isEmpty());
+  EXPECT_EQ(repeat.sheetCount, 7);
+  EXPECT_EQ(multiUpSidesMessage(), QStringLiteral("多丁付の片面か両面を選択してください。"));
+}
+
 // On the default 1 x 1 grid, so that each of the two rows takes a sheet.
 TEST(MultiUp, NumbersNoScriptMayReceiveStopTheRunFirst) {
   const QString tooLarge = QString(400, u'9');

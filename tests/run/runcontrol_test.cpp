@@ -80,7 +80,7 @@ TEST_P(OutcomeTable, OneMessageAndOnlyTheCallsItNeeds) {
   if (!row.saveSucceeds) layout.failOn(QStringLiteral("saveDocument"));
   Job job = jobWith(2, row.exportSwitch, settingsWith(QString::fromUtf8(row.noInddSave)));
 
-  const RunReport report = runJob(RunStart::RunButton, job, kApp, layout, stepsImposing(row.imposed));
+  const RunReport report = runJob(job, kApp, layout, stepsImposing(row.imposed));
 
   EXPECT_TRUE(report.started);
   EXPECT_EQ(report.imposed, row.imposed);
@@ -112,42 +112,38 @@ INSTANTIATE_TEST_SUITE_P(
                    {"exportPdf"}}),
     [](const ::testing::TestParamInfo<OutcomeRow>& info) { return std::string(info.param.label); });
 
-TEST(RunJob, AnEmptyListIsRefusedBeforeTheApplicationIsAskedFor) {
-  ScopedDialogs dialogs;
-  RecordingLayout layout;
-  int imposed = 0;
-  Job job = jobWith(0, true);
-  const RunReport report = runJob(RunStart::RunButton, job, QString(), layout, stepsImposing(true, &imposed));
-  EXPECT_FALSE(report.started);
-  EXPECT_EQ(dialogs->messages, QStringList{"貼り込むファイルを登録してください"});
-  EXPECT_EQ(imposed, 0);
-  EXPECT_TRUE(layout.calls.isEmpty());
-}
-
-TEST(RunJob, NoKnownApplicationImposesNothing) {
-  for (RunStart start : {RunStart::RunButton, RunStart::Unattended}) {
-    ScopedDialogs dialogs;
-    RecordingLayout layout;
-    int imposed = 0;
-    Job job = jobWith(3, true);
-    const RunReport report = runJob(start, job, QString(), layout, stepsImposing(true, &imposed));
-    EXPECT_FALSE(report.started);
-    EXPECT_EQ(dialogs->messages, QStringList{"InDesignを起動して下さい。"});
-    EXPECT_EQ(imposed, 0);
-    EXPECT_TRUE(layout.calls.isEmpty());
+// With the layout application known or not, with the export switch on or
+// off: an empty list (from the run button, or the unattended run after every
+// document handed over was refused) is refused before anything reaches the
+// imposition or the layout application.
+TEST(RunJob, AnEmptyListIsRefusedBeforeAnythingElse) {
+  for (const QString& application : {QString(), kApp}) {
+    for (bool exportPdf : {false, true}) {
+      ScopedDialogs dialogs;
+      RecordingLayout layout;
+      int imposed = 0;
+      const RunReport report = runJob(jobWith(0, exportPdf), application, layout, stepsImposing(true, &imposed));
+      EXPECT_FALSE(report.started) << application.toStdString();
+      EXPECT_FALSE(report.imposed);
+      EXPECT_TRUE(report.outputName.isEmpty());
+      EXPECT_EQ(report.message, QStringLiteral("貼り込むファイルを登録してください"));
+      EXPECT_EQ(dialogs->messages, QStringList{"貼り込むファイルを登録してください"});
+      EXPECT_EQ(imposed, 0);
+      EXPECT_TRUE(layout.calls.isEmpty());
+    }
   }
 }
 
-TEST(RunJob, TheUnattendedRunHandsAnEmptyListToTheImposition) {
+TEST(RunJob, NoKnownApplicationImposesNothing) {
   ScopedDialogs dialogs;
   RecordingLayout layout;
   int imposed = 0;
-  Job job = jobWith(0, false);
-  const RunReport report = runJob(RunStart::Unattended, job, kApp, layout, stepsImposing(false, &imposed));
-  EXPECT_EQ(imposed, 1);
-  EXPECT_EQ(dialogs->messages, QStringList{"貼り込みは失敗しました。"});
-  // With no rows the first-file part stands for itself.
-  EXPECT_EQ(report.outputName, QStringLiteral("先頭ファイル名_20240506"));
+  Job job = jobWith(3, true);
+  const RunReport report = runJob(job, QString(), layout, stepsImposing(true, &imposed));
+  EXPECT_FALSE(report.started);
+  EXPECT_EQ(dialogs->messages, QStringList{"InDesignを起動して下さい。"});
+  EXPECT_EQ(imposed, 0);
+  EXPECT_TRUE(layout.calls.isEmpty());
 }
 
 TEST(RunJob, TheNameIsComposedOnceAfterTheImpositionFromTheClockReadThen) {
@@ -169,7 +165,7 @@ TEST(RunJob, TheNameIsComposedOnceAfterTheImpositionFromTheClockReadThen) {
     order << "clock";
     return QDateTime(QDate(2024, 1, 1), QTime(0, 0, 2));
   };
-  const RunReport report = runJob(RunStart::RunButton, job, kApp, layout, steps);
+  const RunReport report = runJob(job, kApp, layout, steps);
   EXPECT_EQ(order, (QStringList{"impose", "clock"}));
   EXPECT_EQ(report.outputName, QStringLiteral("report_20240101000002"));
   ASSERT_EQ(layout.count("exportPdf"), 1);
@@ -199,7 +195,7 @@ TEST(RunJob, AnUnusableNameIsRefusedAndTheExportCountsAsFailed) {
     for (int i = 0; i < 3; ++i) s.nameParts[size_t(i)] = QString::fromUtf8(c.parts[size_t(i)]);
     Job job = jobWith(1, true, s);
     job.rows[0].name = QStringLiteral(".pdf");
-    const RunReport report = runJob(RunStart::RunButton, job, kApp, layout, stepsImposing(true));
+    const RunReport report = runJob(job, kApp, layout, stepsImposing(true));
     EXPECT_FALSE(isUsableOutputName(report.outputName)) << c.label;
     EXPECT_EQ(dialogs->messages, QStringList{"PDFの書出しに失敗しました。\n" + unusableOutputNameMessage()})
         << c.label;
@@ -215,7 +211,7 @@ TEST(RunJob, SeparatorsInPartsNeverLeaveTheFolder) {
   s.nameParts[0] = QStringLiteral("../");
   s.nameParts[1] = QStringLiteral("etc/x");
   Job job = jobWith(1, true, s);
-  const RunReport report = runJob(RunStart::RunButton, job, kApp, layout, stepsImposing(true));
+  const RunReport report = runJob(job, kApp, layout, stepsImposing(true));
   EXPECT_EQ(report.outputName, QStringLiteral(".._etc_x"));
   EXPECT_EQ(report.message, QStringLiteral("PDFの書出しを完了しました。"));
 }
@@ -250,7 +246,7 @@ TEST(RunJob, CancelledSaveDialogsGiveOnlyTheOutcomeMessage) {
     s.askPdfFolder = QString::fromLatin1(c.askPdf);
     s.askInddFolder = QString::fromLatin1(c.askIndd);
     Job job = jobWith(1, true, s);
-    runJob(RunStart::RunButton, job, kApp, layout, stepsImposing(true));
+    runJob(job, kApp, layout, stepsImposing(true));
     EXPECT_EQ(dialogs->messages, QStringList{QString::fromUtf8(c.message)}) << c.label;
     EXPECT_EQ(scripts->scripts.size(), c.scriptsRun) << c.label;
     // The dialog proposes the composed name with its extension.

@@ -16,7 +16,13 @@
 #
 # Exported without saving (保存しない): the PDF holds the work, so the quit
 # keeps nothing and says so. A run that cannot start (no such template, no
-# layout application) ends the program after its message with status 1.
+# layout application, no page in the list because every document handed
+# over was refused) ends the program after its message with status 1.
+#
+# With a display (Xvfb, no window manager) and the messages on screen, the
+# outcome message waits for OK; the quit after it does not wait for anyone:
+# what it says of the kept document goes to standard error and the program
+# ends at once.
 set -eu
 program=$1
 . "$(dirname "$0")/../support/endtoend.sh"
@@ -149,5 +155,41 @@ cannot_start "no template" 'テンプレートが見つかりませんでした�
 write_preferences "$settings" 1 'press &amp; go' 1
 cannot_start "no layout application" \
   'InDesignのバージョンを取得できませんでした。\\nInDesignを起動してから操作してみてください。' none
+
+# Every document handed over refused: the list is empty, and the run is
+# refused before any script, in the run button's words.
+printf 'not a page\n' >"$work/in/notes.txt"
+rm -f "$work/pdf/"*
+"$program" "$work/in/notes.txt" >"$work/log" 2>&1 &
+pid=$!
+wait_for_exit "$pid" 600 || fail "the program did not end after the run on an empty list"
+status=0
+wait "$pid" || status=$?
+pid=
+[ "$status" -eq 1 ] || fail "the run on an empty list ended with status $status, not 1"
+grep -q '^message: \[notes.txt\] このタイプのファイルには対応していません。$' "$work/log" ||
+  fail "the refused document was not told"
+grep -q '^message: 貼り込むファイルを登録してください$' "$work/log" || fail "the empty list was not told"
+[ "$(grep -c '^message: ' "$work/log")" -eq 2 ] || fail "more messages than the refusal and the empty list"
+grep -q 'pages per document' "$work/log" && fail "the layout application was asked for a document of no pages"
+[ -z "$(ls "$work/pdf")" ] || fail "the run on an empty list wrote a PDF"
+
+# The quit after the run with a display, the messages on screen: the outcome
+# message waits for OK; then the program ends by itself, promptly, and says
+# on standard error where it kept the document (no box that waits for OK).
+rm -rf "$settings/unsaved-documents"
+write_preferences "$settings" 1 'press &amp; go' 1
+write_press_template "$settings" 'Press &amp; Go' "$work/pdf" "$work/indd" 0
+start_display
+env -u PLAKATO_NONINTERACTIVE QT_QPA_PLATFORM=xcb "$program" "$work/in/a.pdf" "$work/in/b.pdf" >"$work/log" 2>&1 &
+pid=$!
+wait_for_message_box 1200 "the outcome message did not come on screen"
+grep -q '^message: ' "$work/log" && fail "a message went to standard error while a person could read it"
+press_ok
+expect_clean_exit 100 "the program did not end within 10 s of the outcome message (with a display)"
+stop_display
+grep -q '^message: 保存されていない書類（1件）を次のフォルダに保存しました：\\n.*/unsaved-documents\\n名称未設定-1.indd$' "$work/log" ||
+  fail "the quit with a display did not say on standard error where it kept the document"
+[ -f "$kept" ] || fail "the quit with a display did not keep the document"
 
 echo "unattended run end to end: every check passed"

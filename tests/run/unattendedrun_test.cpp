@@ -35,9 +35,11 @@ struct Recorder : UnattendedRunSteps {
     steps << "find";
     return applicationAnswers;
   }
-  void runUnattendedJob() override {
+  bool jobStarts = true;  // false: the run refused its empty list
+  bool runUnattendedJob() override {
     steps << "run";
     if (whileRunning) whileRunning();
+    return jobStarts;
   }
   void quit() override { steps << "quit"; }
   bool person = true;
@@ -121,41 +123,53 @@ TEST(UnattendedRun, NoApplicationLeavesTheTemplateLoadedAndNeverQuits) {
             QStringList{"InDesignのバージョンを取得できませんでした。\nInDesignを起動してから操作してみてください。"});
 }
 
-// A run that cannot start ends the program only when nobody is at the
+// A run that cannot start (no template, no layout application, or a list
+// the run refuses as empty) ends the program only when nobody is at the
 // screen and the quit preference is on; then with a failure status.
 // cause, person, quit flag -> outcome, steps
 TEST(UnattendedRun, ARunThatCannotStartQuitsWithFailureOnlyWithoutAPerson) {
+  enum class Cause { NoTemplate, NoApplication, EmptyList };
   struct Case {
-    bool templateFound;
+    Cause cause;
     bool person;
     const char* quitFlag;
     UnattendedOutcome outcome;
     QStringList steps;
   };
   const QStringList lookedUp{"load x", "find"};
+  const QStringList refused{"load x", "find", "run"};
   const Case cases[] = {
-      {false, false, "1", UnattendedOutcome::NotStartedAndQuit, {"quit with failure"}},
-      {false, true, "1", UnattendedOutcome::TemplateNotFound, {}},
-      {false, false, "0", UnattendedOutcome::TemplateNotFound, {}},
-      {true, false, "1", UnattendedOutcome::NotStartedAndQuit, lookedUp + QStringList{"quit with failure"}},
-      {true, true, "1", UnattendedOutcome::NoLayoutApplication, lookedUp},
-      {true, false, "0", UnattendedOutcome::NoLayoutApplication, lookedUp},
+      {Cause::NoTemplate, false, "1", UnattendedOutcome::NotStartedAndQuit, {"quit with failure"}},
+      {Cause::NoTemplate, true, "1", UnattendedOutcome::TemplateNotFound, {}},
+      {Cause::NoTemplate, false, "0", UnattendedOutcome::TemplateNotFound, {}},
+      {Cause::NoApplication, false, "1", UnattendedOutcome::NotStartedAndQuit, lookedUp + QStringList{"quit with failure"}},
+      {Cause::NoApplication, true, "1", UnattendedOutcome::NoLayoutApplication, lookedUp},
+      {Cause::NoApplication, false, "0", UnattendedOutcome::NoLayoutApplication, lookedUp},
+      {Cause::EmptyList, false, "1", UnattendedOutcome::NotStartedAndQuit, refused + QStringList{"quit with failure"}},
+      {Cause::EmptyList, true, "1", UnattendedOutcome::NothingToImpose, refused},
+      {Cause::EmptyList, false, "0", UnattendedOutcome::NothingToImpose, refused},
   };
   for (const Case& c : cases) {
     ScopedDialogs dialogs;
     Recorder r;
     r.person = c.person;
-    r.applicationAnswers = false;
+    r.applicationAnswers = c.cause != Cause::NoApplication;
+    r.jobStarts = c.cause != Cause::EmptyList;
     r.preferences.quitAfterRun = QString::fromUtf8(c.quitFlag);
-    const QList<Template> list{named(c.templateFound ? "朝刊" : "夕刊", "x")};
-    const std::string label = std::string(c.templateFound ? "no application" : "no template") +
-                              (c.person ? ", person" : ", nobody") + ", quit " + c.quitFlag;
+    const QList<Template> list{named(c.cause == Cause::NoTemplate ? "夕刊" : "朝刊", "x")};
+    const char* causes[] = {"no template", "no application", "empty list"};
+    const std::string label = std::string(causes[int(c.cause)]) + (c.person ? ", person" : ", nobody") +
+                              ", quit " + c.quitFlag;
     EXPECT_EQ(runUnattended(list, r), c.outcome) << label;
     EXPECT_EQ(r.steps, c.steps) << label;
-    // The message comes first, whatever follows.
-    ASSERT_EQ(dialogs->messages.size(), 1) << label;
-    EXPECT_EQ(dialogs->messages[0],
-              c.templateFound ? kNoLayoutApplicationVersionMessage : kTemplateNotFoundMessage) << label;
+    // The message comes first, whatever follows; the run tells its own.
+    switch (c.cause) {
+      case Cause::NoTemplate: EXPECT_EQ(dialogs->messages, QStringList{kTemplateNotFoundMessage}) << label; break;
+      case Cause::NoApplication:
+        EXPECT_EQ(dialogs->messages, QStringList{kNoLayoutApplicationVersionMessage}) << label;
+        break;
+      case Cause::EmptyList: EXPECT_TRUE(dialogs->messages.isEmpty()) << label; break;
+    }
   }
 }
 

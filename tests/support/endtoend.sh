@@ -16,7 +16,8 @@ probe_beside() {
 start_run_folders() {
   work=$(mktemp -d)
   pid=
-  trap 'if [ -n "$pid" ]; then kill "$pid" 2>/dev/null || true; fi; rm -rf "$work"' EXIT
+  display_server=
+  trap 'if [ -n "$pid" ]; then kill "$pid" 2>/dev/null || true; fi; stop_display; rm -rf "$work"' EXIT
   mkdir -m 700 "$work/run"
   mkdir -p "$work/in" "$work/pdf" "$work/indd"
   export XDG_DATA_HOME="$work/data" XDG_RUNTIME_DIR="$work/run"
@@ -94,4 +95,62 @@ expect_clean_exit() {
   wait "$pid" || status=$?
   pid=
   [ "$status" -eq 0 ] || fail "the program ended with status $status"
+}
+
+# start_display: an X server of the script's own (Xvfb, 1280 × 1024, no window
+# manager) on a free display, for the program to put its windows on: DISPLAY
+# names it, $display_server is its process (stop_display ends it; the trap of
+# start_run_folders does). Uses $work.
+start_display() {
+  Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp 3>"$work/display" 2>"$work/xvfb.log" &
+  display_server=$!
+  n=0
+  until [ -s "$work/display" ]; do
+    n=$((n + 1))
+    [ $n -le 100 ] || fail "Xvfb did not start"
+    sleep 0.1
+  done
+  export DISPLAY=":$(cat "$work/display")"
+}
+stop_display() {
+  if [ -n "${display_server:-}" ]; then kill "$display_server" 2>/dev/null || true; fi
+  display_server=
+}
+
+# message_box_on_screen: the window id of a message box of the program on the
+# display (titled "Plakato" as the progress window is, but not 280 × 60);
+# false when there is none.
+message_box_on_screen() {
+  for id in $(xdotool search --onlyvisible --name '^Plakato$' 2>/dev/null); do
+    geometry=$(xwininfo -id "$id" 2>/dev/null) || continue
+    if echo "$geometry" | grep -q 'Width: 280$' && echo "$geometry" | grep -q 'Height: 60$'; then continue; fi
+    echo "$id"
+    return 0
+  done
+  return 1
+}
+
+# wait_for_message_box <tenths of a second> <failure text>: waits until a
+# message box of the program $pid is on the display.
+wait_for_message_box() {
+  n=0
+  until message_box_on_screen >/dev/null; do
+    n=$((n + 1))
+    [ $n -le "$1" ] || fail "$2"
+    kill -0 "$pid" 2>/dev/null || fail "the program ended before its message box came ($2)"
+    sleep 0.1
+  done
+}
+
+# press_ok: presses Return in the message box on the display (it has the
+# input: without a window manager the program gives it the focus itself) and
+# waits until it has gone.
+press_ok() {
+  xdotool key Return
+  n=0
+  while message_box_on_screen >/dev/null; do
+    n=$((n + 1))
+    [ $n -le 100 ] || fail "the message box did not close on Return"
+    sleep 0.1
+  done
 }

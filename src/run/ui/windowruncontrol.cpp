@@ -61,10 +61,10 @@ OutputSettingsSheet* WindowRunControl::showOutputSettings() {
 
 void WindowRunControl::runButtonPressed() {
   if (isImpositionRunning()) return;
-  runWindowJob(RunStart::RunButton);
+  runWindowJob();
 }
 
-RunReport WindowRunControl::runWindowJob(RunStart start) {
+RunReport WindowRunControl::runWindowJob() {
   // The job is read from the workspace now. The progress window keeps the
   // operator away from it until the imposition has ended, so the export
   // switch and the output settings read here are also those after it.
@@ -76,7 +76,7 @@ RunReport WindowRunControl::runWindowJob(RunStart start) {
     appendAddedRows(result.addedRows);
     return result;
   };
-  lastReport_ = runJob(start, job, session_.applicationName(), layout(), steps);
+  lastReport_ = runJob(job, session_.applicationName(), layout(), steps);
   emit runFinished(lastReport_);
   return lastReport_;
 }
@@ -115,11 +115,12 @@ void WindowRunControl::loadStartupTemplate(const Template& t) {
 
 bool WindowRunControl::findLayoutApplication() { return session_.findApplication(); }
 
-void WindowRunControl::runUnattendedJob() {
-  runWindowJob(RunStart::Unattended);
+bool WindowRunControl::runUnattendedJob() {
+  const RunReport report = runWindowJob();
   if (runTiming()) {
     std::fprintf(stderr, "unattended run: %lld ms\n", static_cast<long long>(unattendedClock_.elapsed()));
   }
+  return report.started;
 }
 
 // Closing the main window writes the lists; the program then quits with

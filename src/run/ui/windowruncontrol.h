@@ -66,7 +66,8 @@ class WindowRunControl : public QObject, private UnattendedRunSteps {
   // The report of the last run (tests and the unattended run read it).
   const RunReport& lastReport() const { return lastReport_; }
   // The exit status the program ends with when the unattended run closed
-  // the main window: 0 after a run, 1 when the run could not start.
+  // the main window: 0 after a run, 1 when the run could not start (no
+  // template, no layout application, no page in the list).
   int quitStatus() const { return quitStatus_; }
 
  signals:
@@ -74,14 +75,14 @@ class WindowRunControl : public QObject, private UnattendedRunSteps {
   void runFinished(const plakato::RunReport& report);
 
  private:
-  RunReport runWindowJob(RunStart start);
+  RunReport runWindowJob();
   void appendAddedRows(const QList<FileListRow>& added);
 
   // The unattended run's steps.
   StartupPreferences startupPreferences() override;
   void loadStartupTemplate(const Template& t) override;
   bool findLayoutApplication() override;
-  void runUnattendedJob() override;
+  bool runUnattendedJob() override;
   void quit() override;
   bool personAtScreen() override;
   void quitWithFailure() override;

@@ -372,10 +372,13 @@ class TemplateLoadTest : public QObject {
       const char* name;
       int mode;
       std::vector<int> columns;
+      QStringList messages;  // of the run
     };
     const Case cases[] = {
-        {"paste kinds", 0, {col::SinglePage, col::ContactSheet, col::SpreadPages}},
-        {"multi-up sides", 2, {col::MultiUpOneSided, col::MultiUpTwoSided}},
+        {"paste kinds", 0, {col::SinglePage, col::ContactSheet, col::SpreadPages}, {"貼り込みは失敗しました。"}},
+        // The multi-up job says which choice is missing.
+        {"multi-up sides", 2, {col::MultiUpOneSided, col::MultiUpTwoSided},
+         {"多丁付の片面か両面を選択してください。", "貼り込みは失敗しました。"}},
     };
     for (const Case& c : cases) {
       LoadWindow w;
@@ -394,7 +397,7 @@ class TemplateLoadTest : public QObject {
       w.c().runButton->click();
       QVERIFY2(w.layout.operations().filter(QStringLiteral("Document")).isEmpty(), c.name);
       QCOMPARE(w.layout.count("placePage"), 0);
-      QCOMPARE(w.dialogs->messages, QStringList{"貼り込みは失敗しました。"});
+      QCOMPARE(w.dialogs->messages, c.messages);
 
       group.last()->click();
       QVERIFY2(group.last()->isChecked(), c.name);

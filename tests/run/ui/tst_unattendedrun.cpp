@@ -36,8 +36,11 @@ struct StartedProgram {
   LayoutSession session;
   std::unique_ptr<Application> app;
 
+  // launchDocuments: file names in the fixture folder handed over at launch,
+  // which holds a.pdf (2 pages), b.pdf (1 page) and notes.txt (a text, which
+  // the file list refuses); none given: a.pdf and b.pdf.
   StartedProgram(const QList<Template>& templates, const StartupPreferences& preferences,
-                 bool applicationRunning = true) {
+                 bool applicationRunning = true, const QStringList& launchDocuments = {}) {
     putFile(templateListPath(), templateListBytes(templates));
     auto recording = std::make_unique<RecordingRunner>();
     runner = recording.get();
@@ -46,7 +49,12 @@ struct StartedProgram {
     layout.presetListReply = kRunWindowPresetReply;
     writeNumberedPdf(fixtures.path("a.pdf"), 2);
     writeNumberedPdf(fixtures.path("b.pdf"), 1);
-    app = startApplication({fixtures.path("a.pdf"), fixtures.path("b.pdf")}, session);
+    putFile(fixtures.path("notes.txt"), "not a page\n");
+    QStringList launch;
+    for (const QString& name : launchDocuments.isEmpty() ? QStringList{"a.pdf", "b.pdf"} : launchDocuments) {
+      launch << fixtures.path(name);
+    }
+    app = startApplication(launch, session);
     app->setPreferences(preferences);
     app->runControl()->setLayoutScripts(&layout);
   }
@@ -163,6 +171,30 @@ class UnattendedRunTest : public QObject {
              QStringList{"InDesignのバージョンを取得できませんでした。\nInDesignを起動してから操作してみてください。"});
     QCOMPARE(p.layout.count("makeSinglePageDocument"), 0);
     QCOMPARE(p.controls().bleedField->text(), QStringLiteral("2"));  // loaded
+    QCOMPARE(closed.count(), person ? 0 : 1);
+    QCOMPARE(p.app->runControl()->quitStatus(), person ? 0 : 1);
+  }
+
+  // Every document handed over is refused (a kind the list does not take):
+  // the run refuses the empty list before any script, in the run button's
+  // words, instead of asking the layout application for a document of no
+  // pages. With nobody at the screen the program then ends with status 1;
+  // with a person it stays, as after any run that could not start.
+  void anEmptyListIsRefusedBeforeAnyScript_data() { noTemplateMeansNoRunAndNoQuit_data(); }
+  void anEmptyListIsRefusedBeforeAnyScript() {
+    QFETCH(bool, person);
+    NonInteractive who(!person);
+    StartedProgram p({startupTemplate("朝刊", true)}, prefs("朝刊", "1"), true, {"notes.txt"});
+    QCOMPARE(p.app->workspace()->files().count(), 0);
+    QSignalSpy closed(p.window(), &MainWindow::closed);
+    p.dialogs->messages.clear();
+    p.window()->launchTimerFired();
+    QCOMPARE(p.dialogs->messages, QStringList{"貼り込むファイルを登録してください"});
+    QCOMPARE(p.controls().bleedField->text(), QStringLiteral("2"));  // the template was loaded
+    for (const char* operation : {"makeSinglePageDocument", "placePage", "exportPdf", "saveDocument", "activateSelf"}) {
+      QCOMPARE(p.layout.count(operation), 0);
+    }
+    QVERIFY(!p.app->runControl()->lastReport().started);
     QCOMPARE(closed.count(), person ? 0 : 1);
     QCOMPARE(p.app->runControl()->quitStatus(), person ? 0 : 1);
   }
