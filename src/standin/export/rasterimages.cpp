@@ -95,6 +95,21 @@ bool saysDataEndsEarly(const QString& text) {
   return false;
 }
 
+// Whether every error among a complaint and those that came with it is one
+// known to leave the picture whole: a BMP's header giving too small a file
+// size, after which ImageMagick still reads every pixel. Other errors with
+// a picture back are not trusted: ImageMagick returns what it read of a
+// TIFF whose strips end early, say, with an error.
+bool errorsLeavePictureWhole(const Magick::Exception& first) {
+  for (const Magick::Exception* e = &first; e; e = e->nested()) {
+    if (dynamic_cast<const Magick::Error*>(e) &&
+        !magickText(*e).contains(QLatin1String("length and filesize do not match"))) {
+      return false;
+    }
+  }
+  return true;
+}
+
 // Every text of an exception and those that came with it.
 QStringList magickTexts(const Magick::Exception& first) {
   QStringList texts;
@@ -136,9 +151,10 @@ ImageRefusal refusalOf(const Magick::Exception& thrown, ContentKind kind) {
 
 // Reads an image from memory with the coder chosen by its first bytes: no
 // file name ever reaches the decoder, so nothing in a name can pick a coder.
-// A complaint (warning or error) after which the decoder still delivered the
-// whole picture goes into *complaints; an image is refused only when no
-// whole picture came back: none at all, or one whose data ended early.
+// A complaint after which the decoder still delivered the whole picture (a
+// warning, or an error known to leave it whole) goes into *complaints; an
+// image is refused when no whole picture came back: none at all, one with
+// any other error, or one whose data a warning says ended early.
 Magick::Image readImage(const QByteArray& bytes, ContentKind kind, Reading reading, QStringList* complaints) {
   initialiseMagick();
   const char* coder = coderName(kind);
@@ -159,7 +175,9 @@ Magick::Image readImage(const QByteArray& bytes, ContentKind kind, Reading readi
   } catch (const Magick::Exception& e) {
     const bool error = dynamic_cast<const Magick::Error*>(&e) != nullptr;
     // Bytes that pass into the PDF unchanged must hold a sound picture.
-    if (!hasPixels() || (error && reading == Reading::DecodeWhole)) throw refusalOf(e, kind);
+    if (!hasPixels() || (error && (reading == Reading::DecodeWhole || !errorsLeavePictureWhole(e)))) {
+      throw refusalOf(e, kind);
+    }
     if (reading == Reading::DecodeWhole) {
       if (const Magick::Exception* damage = pictureDamage(e)) {
         const QString text = magickText(*damage);

@@ -4,7 +4,9 @@
 // ImageMagick 6 does not read as it is, shows its palette's colours.
 #include <gtest/gtest.h>
 
+#include <QFile>
 #include <QPainter>
+#include <QtEndian>
 
 #include "standin/export/placedpicture.h"
 #include "standin/export/rasterfacts.h"
@@ -14,6 +16,51 @@
 using namespace plakato::standin;
 using namespace plakato::standin::exporttest;
 using plakato::testing::FixtureDir;
+
+namespace {
+
+// Rewrites a classic TIFF's first directory: the orientation tag becomes an
+// unknown one (the decoder warns of it) and the first strip is said to lie
+// 100 bytes before the end of the file (the strip cannot be read whole).
+void unknownTagAndShortStrip(const QString& path) {
+  QFile file(path);
+  ASSERT_TRUE(file.open(QIODevice::ReadWrite));
+  QByteArray tiff = file.readAll();
+  const bool little = tiff.startsWith("II");
+  const auto read16 = [&](qsizetype at) {
+    const auto* p = reinterpret_cast<const uchar*>(tiff.constData() + at);
+    return little ? qFromLittleEndian<quint16>(p) : qFromBigEndian<quint16>(p);
+  };
+  const auto read32 = [&](qsizetype at) {
+    const auto* p = reinterpret_cast<const uchar*>(tiff.constData() + at);
+    return little ? qFromLittleEndian<quint32>(p) : qFromBigEndian<quint32>(p);
+  };
+  const auto write16 = [&](qsizetype at, quint16 v) {
+    auto* p = reinterpret_cast<uchar*>(tiff.data() + at);
+    little ? qToLittleEndian(v, p) : qToBigEndian(v, p);
+  };
+  const auto write32 = [&](qsizetype at, quint32 v) {
+    auto* p = reinterpret_cast<uchar*>(tiff.data() + at);
+    little ? qToLittleEndian(v, p) : qToBigEndian(v, p);
+  };
+  const qsizetype directory = read32(4);
+  bool orientation = false, strip = false;
+  for (int i = 0; i < read16(directory); ++i) {
+    const qsizetype entry = directory + 2 + 12 * i;
+    if (read16(entry) == 274) {
+      write16(entry, 65000);
+      orientation = true;
+    } else if (read16(entry) == 273 && read32(entry + 4) == 1) {
+      write32(entry + 8, quint32(tiff.size() - 100));
+      strip = true;
+    }
+  }
+  ASSERT_TRUE(orientation && strip) << "the fixture TIFF is not as expected";
+  file.seek(0);
+  file.write(tiff);
+}
+
+}  // namespace
 
 TEST(MagickImages, ABmpWithAWrongFileSizeIsPlacedWholeAndTheComplaintTold) {
   const struct {
@@ -86,4 +133,21 @@ TEST(MagickImages, AnIndexedPsdShowsItsPalettesColours) {
     EXPECT_EQ(shown->facts.pixels, QSize(w, h));
     EXPECT_EQ(shown->picture.convertToFormat(QImage::Format_ARGB32), expected);
   }
+}
+
+// A decoder's error with what it read of the picture refuses the image, and
+// the error is the reason, not a warning about a tag that came before it.
+TEST(MagickImages, TheReasonIsTheErrorNotAWarningBeforeIt) {
+  FixtureDir dir;
+  const QString file = dir.path(QStringLiteral("short-strip.tif"));
+  plakato::testing::writeMagickImage(file, "TIFF", 60, 40, QColor(0, 0, 255));
+  unknownTagAndShortStrip(file);
+  Document document = pagesDocument(1, 200, 200, 0);
+  document.spreads[0].frames.append(graphicFrame(1, edges(10, 10, 190, 190), file, 1));
+  QString error;
+  EXPECT_FALSE(exportDocument(document, dir.path(QStringLiteral("refused.pdf")), kPresetHighQuality, &error));
+  EXPECT_TRUE(error.contains(QStringLiteral("画像のデータが壊れています")) && error.contains(QLatin1String("Read error")))
+      << error.toStdString();
+  EXPECT_FALSE(error.contains(QLatin1String("65000"))) << error.toStdString();
+  EXPECT_FALSE(error.contains(QLatin1String("@ error/"))) << error.toStdString();
 }
