@@ -68,8 +68,8 @@ enum class Reading {
 // the source location after it.
 QString magickText(const Magick::Exception& e) {
   QString text = decoderText(e.what());
-  const qsizetype colon = text.indexOf(QStringLiteral(": "));
-  if (colon > 0 && !text.left(colon).contains(QLatin1Char(' '))) text.remove(0, colon + 2);
+  const QString program = QString::fromUtf8(MagickCore::GetClientName()) + QStringLiteral(": ");
+  if (text.startsWith(program)) text.remove(0, program.size());
   text.remove(QStringLiteral("`'"));
   text.replace(QStringLiteral(" ()"), QString());
   return text.trimmed();

@@ -89,8 +89,8 @@ TEST(MagickImages, ABmpWithAWrongFileSizeIsPlacedWholeAndTheComplaintTold) {
     EXPECT_EQ(mismatchedPixels(placed, expected, 4, &differences), 0) << differences;
     const QString said = log.lines.join(QLatin1Char('\n'));
     if (c.complaint) {
-      EXPECT_TRUE(said.contains(file) && said.contains(QLatin1String("placed although the decoder complained")) &&
-                  said.contains(QLatin1String(c.complaint)))
+      EXPECT_TRUE(said.contains(file) &&
+                  said.contains(QLatin1String("placed although the decoder complained: ") + QLatin1String(c.complaint)))
           << said.toStdString();
       EXPECT_FALSE(said.contains(QLatin1String("@ error/"))) << said.toStdString();
     } else {
