@@ -9,7 +9,7 @@ PACKAGES="
   libpoppler-qt6-dev poppler-utils
   libqpdf-dev qpdf
   ghostscript
-  libmagick++-dev libtiff-dev
+  libmagick++-dev libtiff-dev libpng-dev libgif-dev
   fonts-ipafont-gothic fonts-ipafont-mincho fonts-dejavu-core
   libgtest-dev googletest openssl
   xvfb xauth x11-apps x11-utils xdotool imagemagick

@@ -75,18 +75,21 @@ std::optional<PageShown> imagePage(const QString& path, const QSize& canvas) {
   const QByteArray bytes = file.readAll();
   file.close();
   const ContentKind kind = sniffContentKind(bytes.left(1024));
-  // Decoded with Magick++, turned as the export turns it.
-  const auto decodedWithMagick = [&]() -> std::optional<PageShown> {
+  // Decoded by the stand-in's decoder for the kind, turned as the export turns it.
+  const auto decodedByTheStandIn = [&]() -> std::optional<PageShown> {
     const auto decoded = standin::rasterScreenPicture(bytes, kind, canvas);
     if (!decoded) return std::nullopt;
     return PageShown{decoded->picture, shownPoints(decoded->facts)};
   };
   switch (kind) {
     case ContentKind::Psd:
-      return decodedWithMagick();
+    // A GIF as the export decodes it, its logical screen with the first
+    // frame on it: Qt's reader would show a GIF cut short as a whole
+    // picture, which the export refuses.
+    case ContentKind::Gif:
+      return decodedByTheStandIn();
     case ContentKind::Jpeg:
     case ContentKind::Png:
-    case ContentKind::Gif:
     case ContentKind::Bmp:
     case ContentKind::Tiff: {
       // The size the image is placed at, as the stand-in reads it; the
@@ -111,7 +114,7 @@ std::optional<PageShown> imagePage(const QString& path, const QSize& canvas) {
       }
       QImage picture = reader.read();
       // Qt's TIFF reader does not read BigTIFF.
-      if (picture.isNull() && kind == ContentKind::Tiff) return decodedWithMagick();
+      if (picture.isNull() && kind == ContentKind::Tiff) return decodedByTheStandIn();
       if (picture.isNull()) return std::nullopt;
       if (largerThanCanvas(picture.size())) {
         picture = picture.convertToFormat(picture.hasAlphaChannel() ? QImage::Format_ARGB32_Premultiplied

@@ -13,6 +13,7 @@
 #include "diagrams/filepreview.h"
 #include "support/fixtures.h"
 #include "support/guiapplication.h"
+#include "support/rasterfixtures.h"
 #include "support/scripteddialogs.h"
 #include "support/specialfiles.h"
 
@@ -262,6 +263,28 @@ TEST(FilePreview, TheSizeTheExportPlacesAt) {
       EXPECT_COLOUR(colourInPage(preview.picture, QRectF(0, 25, 300, 150), 0.1, 0.9), colour, "its bottom-left corner");
     }
   }
+}
+
+// A GIF is shown as its logical screen, the first frame at its offset, and
+// measured so; one cut short shows NoImage, as the export refuses it.
+TEST(FilePreview, AGifShowsItsLogicalScreen) {
+  fixtures::ensureGuiApplication();
+  FixtureDir dir;
+  const fixtures::GifFixture gif{QSize(60, 40), QRect(30, 20, 30, 20)};
+  fixtures::writeGif(dir.path("offset.gif"), gif);
+  const FilePreview preview = previewFile(dir.path("offset.gif"), 1, kCanvas);
+  EXPECT_EQ(preview.sizeLabel, QStringLiteral("サイズ : 幅 : 21.2mm 縦 : 14.1mm"));  // 60 x 40 px at 72 dpi
+  const QRectF page(0, 0, 300, 200);
+  EXPECT_COLOUR(colourInPage(preview.picture, page, 0.25, 0.25), fixtures::fixturePaletteColour(gif.backgroundIndex),
+                "the screen's background");
+  EXPECT_COLOUR(colourInPage(preview.picture, page, 0.6, 0.56), fixtures::fixturePaletteColour(0), "the frame's top band");
+  EXPECT_COLOUR(colourInPage(preview.picture, page, 0.95, 0.75), fixtures::fixturePaletteColour(4),
+                "the frame's right quarter");
+
+  fixtures::cutFile(dir.path("offset.gif"), 0.6);
+  const FilePreview cut = previewFile(dir.path("offset.gif"), 1, kCanvas);
+  EXPECT_TRUE(cut.sizeLabel.isEmpty());
+  EXPECT_TRUE(showsNoImage(cut.picture));
 }
 
 // Everything that cannot be shown shows NoImage, with an empty size label.

@@ -349,6 +349,12 @@ Drawable ExportSources::graphic(const PlacedGraphic& graphic) {
                  qPrintable(graphic.file), qPrintable(formatNumber(image.resolution.storedX)),
                  qPrintable(formatNumber(image.resolution.storedY)));
       }
+      // A complaint after which the decoder still read the whole picture
+      // does not stop the placing; it is told.
+      for (const QString& complaint : image.complaints) {
+        qWarning("plakato: %s: placed although the decoder complained: %s", qPrintable(graphic.file),
+                 qPrintable(complaint));
+      }
       // An image fills the unit square, its first row at the top, turned as
       // its orientation says: the image's own bytes stay as stored.
       source.raster = Drawable{image.image, imageSpaceToLocal(image.orientation, image.naturalSize),

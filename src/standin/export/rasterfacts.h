@@ -66,7 +66,8 @@ std::optional<RasterFacts> rasterFacts(const QByteArray& bytes, ContentKind kind
 // The other kinds' bytes are returned unchanged.
 QByteArray bytesForDecoding(const QByteArray& bytes, ContentKind kind);
 
-// The image in `bytes` decoded for the screen (a PSD's merged composite),
+// The image in `bytes` decoded for the screen as the export decodes it (a
+// PSD's merged composite, a GIF's logical screen with its first frame),
 // in RGB with its alpha, turned as its orientation says, reduced to fit
 // `fitInto` when it is larger (its proportions kept; never enlarged), with
 // its facts. Nothing when the bytes cannot be decoded.

@@ -10,8 +10,13 @@
 #include <cstring>
 #include <mutex>
 #include <stdexcept>
+#include <tuple>
 #include <vector>
 
+#include "standin/export/decodedpicture.h"
+#include "standin/export/gifdecoder.h"
+#include "standin/export/imagerefusal.h"
+#include "standin/export/pngdecoder.h"
 #include "standin/export/tifftags.h"
 #include "standin/export/tiffplanes.h"
 
@@ -58,6 +63,18 @@ enum class Reading {
   DecodeWhole,   // the pixels, the picture sound: a warning about it is a failure
 };
 
+// A text of ImageMagick's as the operator may read it: without the
+// program's name before it, the empty name of the blob it read ("`'") and
+// the source location after it.
+QString magickText(const Magick::Exception& e) {
+  QString text = decoderText(e.what());
+  const QString program = QString::fromUtf8(MagickCore::GetClientName()) + QStringLiteral(": ");
+  if (text.startsWith(program)) text.remove(0, program.size());
+  text.remove(QStringLiteral("`'"));
+  text.replace(QStringLiteral(" ()"), QString());
+  return text.trimmed();
+}
+
 // The decoder's complaint about the picture itself, among a warning and the
 // warnings that came with it: the JPEG decoder reports every fault it finds
 // in the compressed data (a premature end, corrupt or extraneous data) as a
@@ -70,37 +87,110 @@ const Magick::Exception* pictureDamage(const Magick::Exception& warning) {
   return nullptr;
 }
 
+// The complaints that say the picture's data ends before the picture does.
+bool saysDataEndsEarly(const QString& text) {
+  for (const char* words : {"end-of-file", "end of file", "insufficient image data", "premature end"}) {
+    if (text.contains(QLatin1String(words), Qt::CaseInsensitive)) return true;
+  }
+  return false;
+}
+
+// Whether every error among a complaint and those that came with it is one
+// known to leave the picture whole: a BMP's header giving too small a file
+// size, after which ImageMagick still reads every pixel. Other errors with
+// a picture back are not trusted: ImageMagick returns what it read of a
+// TIFF whose strips end early, say, with an error.
+bool errorsLeavePictureWhole(const Magick::Exception& first) {
+  for (const Magick::Exception* e = &first; e; e = e->nested()) {
+    if (dynamic_cast<const Magick::Error*>(e) &&
+        !magickText(*e).contains(QLatin1String("length and filesize do not match"))) {
+      return false;
+    }
+  }
+  return true;
+}
+
+// Every text of an exception and those that came with it.
+QStringList magickTexts(const Magick::Exception& first) {
+  QStringList texts;
+  for (const Magick::Exception* e = &first; e; e = e->nested()) {
+    const QString text = magickText(*e);
+    if (!text.isEmpty() && !texts.contains(text)) texts.append(text);
+  }
+  return texts;
+}
+
+// The refusal for an error after which ImageMagick delivered no picture:
+// the error itself is the reason, not a warning that came before it.
+ImageRefusal refusalOf(const Magick::Exception& thrown, ContentKind kind) {
+  const Magick::Exception* error = &thrown;
+  for (const Magick::Exception* e = &thrown; e; e = e->nested()) {
+    if (dynamic_cast<const Magick::Error*>(e)) {
+      error = e;
+      break;
+    }
+  }
+  const QString text = magickText(*error);
+  if (dynamic_cast<const Magick::ErrorResourceLimit*>(error)) {
+    // ImageMagick's limits are those of its policy (/etc/ImageMagick-6/policy.xml).
+    const QString limit =
+        text.contains(QLatin1String("width or height"), Qt::CaseInsensitive)
+            ? QStringLiteral("幅・高さとも %1 ピクセル（ImageMagick の設定）").arg(Magick::ResourceLimits::width())
+            : QStringLiteral("ImageMagick の設定でメモリ %1 MB、ディスク %2 MB")
+                  .arg(Magick::ResourceLimits::memory() >> 20)
+                  .arg(Magick::ResourceLimits::disk() >> 20);
+    return tooLargeImage(0, 0, limit + QStringLiteral("：") + text);
+  }
+  if (dynamic_cast<const Magick::ErrorMissingDelegate*>(error) || text.contains(QLatin1String("not supported")) ||
+      text.contains(QLatin1String("unsupported"), Qt::CaseInsensitive)) {
+    return unsupportedImage(QString::fromLatin1(coderName(kind)), text);
+  }
+  if (saysDataEndsEarly(text)) return truncatedImage(text);
+  return damagedImage(text);
+}
+
 // Reads an image from memory with the coder chosen by its first bytes: no
 // file name ever reaches the decoder, so nothing in a name can pick a coder.
-Magick::Image readImage(const QByteArray& bytes, ContentKind kind, Reading reading) {
+// A complaint after which the decoder still delivered the whole picture (a
+// warning, or an error known to leave it whole) goes into *complaints; an
+// image is refused when no whole picture came back: none at all, one with
+// any other error, or one whose data a warning says ended early.
+Magick::Image readImage(const QByteArray& bytes, ContentKind kind, Reading reading, QStringList* complaints) {
   initialiseMagick();
   const char* coder = coderName(kind);
   if (!coder) throw std::runtime_error("not a raster image");
   Magick::Blob blob(bytes.constData(), size_t(bytes.size()));
   Magick::Image image;
-  // Warnings (corrupt data, a premature end) are thrown only when asked for.
-  image.quiet(reading != Reading::DecodeWhole);
+  image.quiet(false);  // warnings are thrown too, to be told
   image.magick(coder);
   image.subImage(0);  // the first image: for PSD the merged composite
   image.subRange(1);
+  const auto hasPixels = [&] { return image.columns() > 0 && image.rows() > 0; };
   try {
     if (reading == Reading::Headers) {
       image.ping(blob);
     } else {
       image.read(blob);
     }
-  } catch (const Magick::Error& e) {
-    throw std::runtime_error(std::string("cannot decode the image: ") + e.what());
-  } catch (const Magick::Warning& e) {
-    // A warning still leaves a usable image; but bytes whose picture is
-    // damaged are not fit to pass on.
+  } catch (const Magick::Exception& e) {
+    const bool error = dynamic_cast<const Magick::Error*>(&e) != nullptr;
+    // Bytes that pass into the PDF unchanged must hold a sound picture.
+    if (!hasPixels() || (error && (reading == Reading::DecodeWhole || !errorsLeavePictureWhole(e)))) {
+      throw refusalOf(e, kind);
+    }
     if (reading == Reading::DecodeWhole) {
       if (const Magick::Exception* damage = pictureDamage(e)) {
-        throw std::runtime_error(std::string("the image is damaged: ") + damage->what());
+        const QString text = magickText(*damage);
+        throw saysDataEndsEarly(text) ? truncatedImage(text) : damagedImage(text);
       }
     }
+    const QStringList texts = magickTexts(e);
+    for (const QString& text : texts) {
+      if (saysDataEndsEarly(text)) throw truncatedImage(text);
+    }
+    if (complaints) complaints->append(texts);
   }
-  if (image.columns() == 0 || image.rows() == 0) throw std::runtime_error("the image has no pixels");
+  if (!hasPixels()) throw damagedImage();
   return image;
 }
 
@@ -148,26 +238,66 @@ QByteArray decodable(const QByteArray& bytes, ContentKind kind, int* orientation
   return plain;
 }
 
+// An indexed PSD as ImageMagick 6 reads it: it refuses the indexed mode's
+// single channel ("improper image header"), but reads a grey PSD's colour
+// mode data as its colour table and looks every pixel up in it. So the
+// mode is given as grey (1) in place of indexed (2), and the picture that
+// comes back holds the palette's colours, labelled grey: it is relabelled
+// RGB without changing a sample (psdPicture). Other bytes are returned
+// unchanged.
+QByteArray indexedPsdAsGrey(const QByteArray& bytes, bool* indexed) {
+  constexpr qsizetype kModeOffset = 24;  // signature, version, reserved, channels, rows, columns, depth
+  *indexed = bytes.size() > kModeOffset + 1 && bytes.startsWith("8BPS") && bytes[kModeOffset] == 0 &&
+             bytes[kModeOffset + 1] == 2;
+  if (!*indexed) return bytes;
+  QByteArray grey = bytes;
+  grey[kModeOffset + 1] = 1;
+  return grey;
+}
+
+// A BMP whose header gives a larger file size than the file has, with the
+// file's length in its place: ImageMagick 6 refuses such a BMP outright
+// ("improper image header") before it looks at the pixels, which may all be
+// there; with the length put right it reads them, or says they end early.
+// The header's figure is told as a complaint. (A smaller figure ImageMagick
+// reads past, with a complaint of its own.) Other bytes are returned
+// unchanged.
+QByteArray bmpWithItsLength(const QByteArray& bytes, QStringList* complaints) {
+  constexpr qsizetype kSizeOffset = 2;  // after "BM": the file size, 32 bits, least significant byte first
+  if (bytes.size() < kSizeOffset + 4 || !bytes.startsWith("BM")) return bytes;
+  quint32 stored = 0;
+  for (int i = 3; i >= 0; --i) stored = (stored << 8) | static_cast<unsigned char>(bytes[kSizeOffset + i]);
+  const quint64 length = quint64(bytes.size());
+  if (stored <= length) return bytes;
+  if (complaints) {
+    complaints->append(QStringLiteral("the BMP header gives a file size of %1 bytes; the file has %2").arg(stored).arg(length));
+  }
+  QByteArray fixed = bytes;
+  for (int i = 0; i < 4; ++i) fixed[kSizeOffset + i] = char((length >> (8 * i)) & 0xFF);
+  return fixed;
+}
+
 // An embedded ICC profile for grey and RGB images (CMYK numbers are kept as
 // they are, as the layout application does by default).
-QPDFObjectHandle colourSpace(QPDF& output, int components, const Magick::Image& image) {
+QPDFObjectHandle colourSpace(QPDF& output, int components, const QByteArray& profile) {
   const char* device = components == 1 ? "/DeviceGray" : components == 3 ? "/DeviceRGB" : "/DeviceCMYK";
-  if (components != 4) {
-    const Magick::Blob profile = image.iccColorProfile();
-    if (profile.length() > 0) {
-      QPDFObjectHandle stream = output.newStream();
-      stream.replaceStreamData(
-          deflate(static_cast<const unsigned char*>(profile.data()), profile.length()),
-          QPDFObjectHandle::newName("/FlateDecode"), QPDFObjectHandle::newNull());
-      stream.getDict().replaceKey("/N", QPDFObjectHandle::newInteger(components));
-      stream.getDict().replaceKey("/Alternate", QPDFObjectHandle::newName(device));
-      auto array = QPDFObjectHandle::newArray();
-      array.appendItem(QPDFObjectHandle::newName("/ICCBased"));
-      array.appendItem(stream);
-      return array;
-    }
+  if (components != 4 && !profile.isEmpty()) {
+    QPDFObjectHandle stream = output.newStream();
+    stream.replaceStreamData(deflate(reinterpret_cast<const unsigned char*>(profile.constData()), size_t(profile.size())),
+                             QPDFObjectHandle::newName("/FlateDecode"), QPDFObjectHandle::newNull());
+    stream.getDict().replaceKey("/N", QPDFObjectHandle::newInteger(components));
+    stream.getDict().replaceKey("/Alternate", QPDFObjectHandle::newName(device));
+    auto array = QPDFObjectHandle::newArray();
+    array.appendItem(QPDFObjectHandle::newName("/ICCBased"));
+    array.appendItem(stream);
+    return array;
   }
   return QPDFObjectHandle::newName(device);
+}
+
+QByteArray iccProfileOf(const Magick::Image& image) {
+  const Magick::Blob profile = image.iccColorProfile();
+  return QByteArray(static_cast<const char*>(profile.data()), qsizetype(profile.length()));
 }
 
 QPDFObjectHandle imageStream(QPDF& output, std::shared_ptr<Buffer> data, const char* filter, int width,
@@ -202,57 +332,102 @@ std::vector<unsigned char> exportChannels(Magick::Image& image, const char* map,
   return bytes;
 }
 
+// An image read with Magick++ from the bytes as its decoder takes them (a
+// TIFF's orientation tag set to 1, an indexed PSD given as grey, a BMP's
+// file size put right); *orientation
+// gets a TIFF's, *decoderBytes the bytes it was read from.
+Magick::Image magickImage(const QByteArray& bytes, ContentKind kind, Reading reading, int* orientation,
+                          QStringList* complaints, QByteArray* decoderBytes = nullptr) {
+  bool indexedPsd = false;
+  const QByteArray given = kind == ContentKind::Psd   ? indexedPsdAsGrey(bytes, &indexedPsd)
+                           : kind == ContentKind::Bmp ? bmpWithItsLength(bytes, complaints)
+                                                      : decodable(bytes, kind, orientation);
+  Magick::Image image = readImage(given, kind, reading, complaints);
+  if (indexedPsd) image.colorspaceType(MagickCore::sRGBColorspace);  // the palette's colours, as they are
+  if (decoderBytes) *decoderBytes = given;
+  return image;
+}
+
+// BMP, PSD and TIFF (and JPEGs that cannot pass as they are), decoded with
+// Magick++; *orientation gets a TIFF's.
+DecodedPicture magickPicture(const QByteArray& bytes, ContentKind kind, int* orientation) {
+  DecodedPicture picture;
+  QByteArray decoderBytes;
+  Magick::Image image = magickImage(bytes, kind, Reading::Decode, orientation, &picture.complaints, &decoderBytes);
+  std::tie(picture.dpiX, picture.dpiY) = storedResolution(image);
+  const char* map = "RGB";
+  if (image.colorSpace() == MagickCore::CMYKColorspace) {
+    picture.components = 4;
+    map = "CMYK";
+  } else if (image.colorSpace() == MagickCore::GRAYColorspace) {
+    picture.components = 1;
+    map = "R";
+  } else if (image.colorSpace() != MagickCore::sRGBColorspace &&
+             image.colorSpace() != MagickCore::RGBColorspace) {
+    image.colorSpace(MagickCore::sRGBColorspace);  // Lab, YCbCr ...: as RGB
+  }
+  picture.bits = image.depth() > 8 ? 16 : 8;
+  picture.width = int(image.columns());
+  picture.height = int(image.rows());
+  if (picture.components != 4) picture.iccProfile = iccProfileOf(image);
+  try {
+    std::optional<GreyAlphaPlanes> planes;
+    if (kind == ContentKind::Tiff && picture.components == 1 && image.matte()) {
+      planes = readSeparateGreyAlphaPlanes(decoderBytes);
+    }
+    if (planes && planes->width == picture.width && planes->height == picture.height) {
+      picture.bits = planes->bits;
+      picture.samples = std::move(planes->grey);
+      picture.alpha = std::move(planes->alpha);
+    } else {
+      picture.samples = exportChannels(image, map, picture.bits);
+      if (image.matte()) picture.alpha = exportChannels(image, "A", picture.bits);
+    }
+  } catch (const Magick::Error& e) {
+    throw damagedImage(magickText(e));
+  }
+  return picture;
+}
+
+// The picture of a PNG, GIF, BMP, PSD or TIFF, each read by its decoder;
+// *orientation gets a TIFF's, 1 for the others.
+DecodedPicture decodePicture(const QByteArray& bytes, ContentKind kind, int* orientation) {
+  *orientation = 1;
+  switch (kind) {
+    case ContentKind::Png: return decodePng(bytes);
+    case ContentKind::Gif: return decodeGif(bytes);
+    default: return magickPicture(bytes, kind, orientation);
+  }
+}
+
+// The picture as an image XObject of `output`, stored with Flate; alpha as
+// its soft mask.
+QPDFObjectHandle imageXObject(QPDF& output, const DecodedPicture& picture) {
+  QPDFObjectHandle stream =
+      imageStream(output, deflate(picture.samples.data(), picture.samples.size()), "/FlateDecode", picture.width,
+                  picture.height, picture.bits, colourSpace(output, picture.components, picture.iccProfile));
+  if (!picture.alpha.empty()) {
+    QPDFObjectHandle mask = imageStream(output, deflate(picture.alpha.data(), picture.alpha.size()), "/FlateDecode",
+                                        picture.width, picture.height, picture.bits,
+                                        QPDFObjectHandle::newName("/DeviceGray"));
+    stream.getDict().replaceKey("/SMask", mask);
+  }
+  return stream;
+}
+
 RasterImage decodedImage(QPDF& output, const QByteArray& bytes, ContentKind kind) {
   int orientation = 1;
-  const QByteArray decoderBytes = decodable(bytes, kind, &orientation);
-  Magick::Image image = readImage(decoderBytes, kind, Reading::Decode);
-  std::pair<double, double> stored = storedResolution(image);
+  const DecodedPicture picture = decodePicture(bytes, kind, &orientation);
+  std::pair<double, double> stored(picture.dpiX, picture.dpiY);
   if (kind == ContentKind::Jpeg) {
     if (const std::optional<JpegHeader> header = readJpegHeader(bytes)) {
       stored = storedResolution(*header);
       orientation = header->orientation;
     }
   }
-  int components = 3;
-  const char* map = "RGB";
-  if (image.colorSpace() == MagickCore::CMYKColorspace) {
-    components = 4;
-    map = "CMYK";
-  } else if (image.colorSpace() == MagickCore::GRAYColorspace) {
-    components = 1;
-    map = "R";
-  } else if (image.colorSpace() != MagickCore::sRGBColorspace &&
-             image.colorSpace() != MagickCore::RGBColorspace) {
-    image.colorSpace(MagickCore::sRGBColorspace);  // Lab, YCbCr ...: as RGB
-  }
-  int bits = image.depth() > 8 ? 16 : 8;
-  const int width = int(image.columns()), height = int(image.rows());
-  try {
-    std::vector<unsigned char> pixels, alpha;
-    std::optional<GreyAlphaPlanes> planes;
-    if (kind == ContentKind::Tiff && components == 1 && image.matte()) {
-      planes = readSeparateGreyAlphaPlanes(decoderBytes);
-    }
-    if (planes && planes->width == width && planes->height == height) {
-      bits = planes->bits;
-      pixels = std::move(planes->grey);
-      alpha = std::move(planes->alpha);
-    } else {
-      pixels = exportChannels(image, map, bits);
-      if (image.matte()) alpha = exportChannels(image, "A", bits);
-    }
-    QPDFObjectHandle stream = imageStream(output, deflate(pixels.data(), pixels.size()), "/FlateDecode",
-                                          width, height, bits, colourSpace(output, components, image));
-    if (!alpha.empty()) {
-      QPDFObjectHandle mask = imageStream(output, deflate(alpha.data(), alpha.size()), "/FlateDecode",
-                                          width, height, bits, QPDFObjectHandle::newName("/DeviceGray"));
-      stream.getDict().replaceKey("/SMask", mask);
-    }
-    const PlacingResolution dpi = placingResolution(stored.first, stored.second);
-    return RasterImage{stream, shownSize(width, height, dpi, orientation), orientation, dpi};
-  } catch (const Magick::Error& e) {
-    throw std::runtime_error(std::string("cannot read the image's pixels: ") + e.what());
-  }
+  const PlacingResolution dpi = placingResolution(stored.first, stored.second);
+  return RasterImage{imageXObject(output, picture), shownSize(picture.width, picture.height, dpi, orientation),
+                     orientation, dpi, picture.complaints};
 }
 
 }  // namespace
@@ -323,27 +498,28 @@ RasterImage makeRasterImage(QPDF& output, const QByteArray& bytes, ContentKind k
   if (kind == ContentKind::Jpeg) {
     const std::optional<JpegHeader> header = readJpegHeader(bytes);
     if (header && header->bitsPerComponent == 12) {
-      throw std::runtime_error(
-          "12-bit JPEG: PDF carries only 8-bit JPEG data, and the JPEG decoder here (Debian's libjpeg-turbo) "
-          "reads only 8-bit JPEGs; save the picture with 8 bits per channel");
+      throw unsupportedImage(QStringLiteral(
+          "チャンネルあたり 12 ビットの JPEG。PDF に入る JPEG は 8 ビットだけで、ここの JPEG デコーダ"
+          "（Debian の libjpeg-turbo）も 8 ビットの JPEG しか読めません。8 ビットで保存し直してください"));
     }
     if (header && header->bitsPerComponent == 8 &&
         (header->components == 1 || header->components == 3 || header->components == 4)) {
       // Its bytes go into the PDF as they are, so they must decode whole:
       // a damaged JPEG would pass on a damaged PDF.
-      const Magick::Image info = readImage(bytes, kind, Reading::DecodeWhole);
+      QStringList complaints;
+      const Magick::Image info = readImage(bytes, kind, Reading::DecodeWhole, &complaints);
       const auto [storedX, storedY] = storedResolution(*header);
       const PlacingResolution dpi = placingResolution(storedX, storedY);
       QPDFObjectHandle stream =
           imageStream(output, bufferOf(bytes.constData(), size_t(bytes.size())), "/DCTDecode",
-                      header->width, header->height, 8, colourSpace(output, header->components, info));
+                      header->width, header->height, 8, colourSpace(output, header->components, iccProfileOf(info)));
       if (header->components == 4 && header->adobeMarker) {
         // Adobe's CMYK JPEGs store every channel inverted.
         stream.getDict().replaceKey("/Decode", QPDFObjectHandle::parse("[1 0 1 0 1 0 1 0]"));
       }
       // The bytes stay as stored; the placement turns them.
       return RasterImage{stream, shownSize(header->width, header->height, dpi, header->orientation),
-                         header->orientation, dpi};
+                         header->orientation, dpi, complaints};
     }
     // Unusual JPEGs (two channels, say) cannot pass into a PDF as they are: decoded.
   }
@@ -359,8 +535,13 @@ std::optional<RasterFacts> rasterFacts(const QByteArray& bytes, ContentKind kind
         return RasterFacts{QSize(header->width, header->height), dpi.dpiX, dpi.dpiY, header->orientation};
       }
     }
+    if (kind == ContentKind::Png || kind == ContentKind::Gif) {
+      const PictureHeader header = kind == ContentKind::Png ? readPngHeader(bytes) : readGifHeader(bytes);
+      const PlacingResolution dpi = placingResolution(header.dpiX, header.dpiY);
+      return RasterFacts{header.pixels, dpi.dpiX, dpi.dpiY, 1};
+    }
     int orientation = 1;
-    const Magick::Image info = readImage(decodable(bytes, kind, &orientation), kind, Reading::Headers);
+    const Magick::Image info = magickImage(bytes, kind, Reading::Headers, &orientation, nullptr);
     const auto [storedX, storedY] = storedResolution(info);
     const PlacingResolution dpi = placingResolution(storedX, storedY);
     return RasterFacts{QSize(int(info.columns()), int(info.rows())), dpi.dpiX, dpi.dpiY, orientation};
@@ -372,8 +553,20 @@ std::optional<RasterFacts> rasterFacts(const QByteArray& bytes, ContentKind kind
 std::optional<RasterScreenPicture> rasterScreenPicture(const QByteArray& bytes, ContentKind kind,
                                                        QSize fitInto) {
   try {
+    if (kind == ContentKind::Png || kind == ContentKind::Gif) {
+      int orientation = 1;
+      const DecodedPicture decoded = decodePicture(bytes, kind, &orientation);
+      const PlacingResolution dpi = placingResolution(decoded.dpiX, decoded.dpiY);
+      const QSize pixels(decoded.width, decoded.height);
+      QImage picture = screenImage(decoded);
+      if (picture.isNull()) return std::nullopt;
+      if (!fitInto.isEmpty() && (pixels.width() > fitInto.width() || pixels.height() > fitInto.height())) {
+        picture = picture.scaled(fitInto, Qt::KeepAspectRatio, Qt::SmoothTransformation);
+      }
+      return RasterScreenPicture{picture, RasterFacts{pixels, dpi.dpiX, dpi.dpiY, orientation}};
+    }
     int orientation = 1;
-    Magick::Image image = readImage(decodable(bytes, kind, &orientation), kind, Reading::Decode);
+    Magick::Image image = magickImage(bytes, kind, Reading::Decode, &orientation, nullptr);
     const auto [storedX, storedY] = storedResolution(image);
     const PlacingResolution dpi = placingResolution(storedX, storedY);
     const QSize pixels(int(image.columns()), int(image.rows()));

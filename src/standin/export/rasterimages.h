@@ -2,14 +2,16 @@
 // Raster images as image XObjects of the output, placed at their own
 // resolution (72 dpi where the file stores none) and turned or mirrored as
 // their orientation (Exif, TIFF) says. JPEG bytes pass into the PDF
-// unchanged; the other formats are decoded with Magick++ and stored
-// losslessly (Flate) at their own bit depth, alpha as a soft mask.
+// unchanged; the other formats are decoded (PNG with libpng, GIF with giflib,
+// BMP, PSD and TIFF with Magick++) and stored losslessly (Flate) at their own
+// bit depth, alpha as a soft mask.
 
 #include <qpdf/QPDF.hh>
 #include <qpdf/QPDFObjectHandle.hh>
 
 #include <QByteArray>
 #include <QSizeF>
+#include <QStringList>
 
 #include "standin/export/rasterfacts.h"
 #include "standin/export/sourcefiles.h"
@@ -21,10 +23,13 @@ struct RasterImage {
   QSizeF naturalSize;      // mm as shown (turned), from the pixel size and resolution
   int orientation = 1;
   PlacingResolution resolution;
+  // What the decoder complained of while it still read the whole picture:
+  // for standard error.
+  QStringList complaints;
 };
 
 // The image in `bytes` (of the given kind) as an image XObject of `output`.
-// Throws std::runtime_error when the bytes cannot be decoded.
+// Throws ImageRefusal (imagerefusal.h) when no whole picture can be decoded.
 RasterImage makeRasterImage(QPDF& output, const QByteArray& bytes, ContentKind kind);
 
 }  // namespace plakato::standin

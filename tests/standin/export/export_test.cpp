@@ -480,7 +480,7 @@ TEST_F(ExportTest, FailuresAnswerFalseAndLeaveTheTargetAlone) {
       {"unknown swatch", badSwatch, target, kPresetPress},
       {"a text file placed", notAnImage, target, kPresetPress},
       {"no pages", noPages, target, kPresetPress},
-      {"a damaged JPEG", damagedJpeg, target, kPresetPress, "the image is damaged"},
+      {"a damaged JPEG", damagedJpeg, target, kPresetPress, "ファイルが途中で切れて"},
       {"a FIFO as a source", fifoSource, target, kPresetPress, "通常のファイルではありません"},
       {"a PDF qpdf cannot read", brokenPdf, target, kPresetPress, "を読めません"},
   };

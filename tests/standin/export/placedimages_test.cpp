@@ -311,9 +311,9 @@ TEST_F(PlacedImagesTest, AJpegIsRefusedForADamagedPictureNotForItsMetadata) {
     const char* refusal;  // nullptr: placed, its bytes passed unchanged
   } cases[] = {
       {"unparsable XMP", picture("xmp.jpg", true, false), nullptr},
-      {"cut short", picture("cut.jpg", false, true), "the image is damaged"},
-      {"unparsable XMP and cut short", picture("both.jpg", true, true), "the image is damaged"},
-      {"12-bit", twelveBit, "12-bit JPEG"},
+      {"cut short", picture("cut.jpg", false, true), "ファイルが途中で切れて"},
+      {"unparsable XMP and cut short", picture("both.jpg", true, true), "ファイルが途中で切れて"},
+      {"12-bit", twelveBit, "12 ビットの JPEG"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
@@ -330,7 +330,7 @@ TEST_F(PlacedImagesTest, AJpegIsRefusedForADamagedPictureNotForItsMetadata) {
       EXPECT_EQ(rawStreamBytes(images[0]), fileContents(c.file));
     } else {
       EXPECT_FALSE(exported);
-      EXPECT_TRUE(error.contains(QLatin1String(c.refusal))) << error.toStdString();
+      EXPECT_TRUE(error.contains(QString::fromUtf8(c.refusal))) << error.toStdString();
     }
   }
 }

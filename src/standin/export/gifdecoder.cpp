@@ -1,0 +1,184 @@
+#include "standin/export/gifdecoder.h"
+
+#include <gif_lib.h>
+
+#include <QRect>
+
+#include <algorithm>
+#include <cstring>
+#include <memory>
+#include <optional>
+
+#include "standin/export/imagerefusal.h"
+
+namespace plakato::standin {
+
+namespace {
+
+struct MemoryInput {
+  const QByteArray& bytes;
+  qsizetype at = 0;
+  bool ranOut = false;
+};
+
+int readBytes(GifFileType* gif, GifByteType* into, int length) {
+  auto* input = static_cast<MemoryInput*>(gif->UserData);
+  const qsizetype count = std::min<qsizetype>(length, input->bytes.size() - input->at);
+  if (count < length) input->ranOut = true;
+  if (count > 0) std::memcpy(into, input->bytes.constData() + input->at, size_t(count));
+  input->at += count;
+  return int(count);
+}
+
+struct GifCloser {
+  void operator()(GifFileType* gif) const {
+    int error = 0;
+    DGifCloseFile(gif, &error);
+  }
+};
+using GifFile = std::unique_ptr<GifFileType, GifCloser>;
+
+[[noreturn]] void refuse(int error, const MemoryInput& input) {
+  if (input.ranOut) throw truncatedImage();
+  const char* text = GifErrorString(error);
+  throw damagedImage(text ? QString::fromUtf8(text) : QString());
+}
+
+GifFile open(MemoryInput& input) {
+  int error = 0;
+  GifFile gif(DGifOpen(&input, &readBytes, &error));
+  if (!gif) refuse(error, input);
+  return gif;
+}
+
+// The first frame: its place on the screen, its colours and the index its
+// graphic control extension makes transparent (-1 for none).
+struct FirstFrame {
+  QRect place;
+  const ColorMapObject* colours = nullptr;
+  bool interlaced = false;
+  int transparent = NO_TRANSPARENT_COLOR;
+  QSize picture;  // the screen
+  // What the frame leaves uncovered shows the screen's background colour
+  // (the GIF89a rule, as Qt's reader, ImageMagick and giflib's own tools
+  // show it), unless the frame has a transparent colour: then it is
+  // transparent, as Qt's reader, Pillow and browsers show it. Without a
+  // global colour table there is no background colour.
+  std::optional<GifColorType> background;
+};
+
+// Reads on to the first frame's descriptor, past the extensions before it.
+FirstFrame toFirstFrame(GifFileType* gif, const MemoryInput& input) {
+  FirstFrame frame;
+  for (;;) {
+    GifRecordType type = UNDEFINED_RECORD_TYPE;
+    if (DGifGetRecordType(gif, &type) == GIF_ERROR) refuse(gif->Error, input);
+    if (type == EXTENSION_RECORD_TYPE) {
+      int code = 0;
+      GifByteType* block = nullptr;
+      if (DGifGetExtension(gif, &code, &block) == GIF_ERROR) refuse(gif->Error, input);
+      GraphicsControlBlock control;
+      if (code == GRAPHICS_EXT_FUNC_CODE && block &&
+          DGifExtensionToGCB(block[0], block + 1, &control) == GIF_OK) {
+        frame.transparent = control.TransparentColor;
+      }
+      while (block) {
+        if (DGifGetExtensionNext(gif, &block) == GIF_ERROR) refuse(gif->Error, input);
+      }
+    } else if (type == IMAGE_DESC_RECORD_TYPE) {
+      if (DGifGetImageDesc(gif) == GIF_ERROR) refuse(gif->Error, input);
+      const GifImageDesc& desc = gif->Image;
+      frame.place = QRect(desc.Left, desc.Top, desc.Width, desc.Height);
+      frame.colours = desc.ColorMap ? desc.ColorMap : gif->SColorMap;
+      frame.interlaced = desc.Interlace;
+      // An empty screen (some writers leave it so) takes in the frame.
+      frame.picture = gif->SWidth > 0 && gif->SHeight > 0 ? QSize(gif->SWidth, gif->SHeight)
+                                                          : QSize(desc.Left + desc.Width, desc.Top + desc.Height);
+      if (frame.picture.isEmpty()) throw damagedImage(QStringLiteral("画素がありません"));
+      if (frame.transparent == NO_TRANSPARENT_COLOR && gif->SColorMap &&
+          gif->SBackGroundColor < gif->SColorMap->ColorCount) {
+        frame.background = gif->SColorMap->Colors[gif->SBackGroundColor];
+      }
+      return frame;
+    } else if (type == TERMINATE_RECORD_TYPE) {
+      throw damagedImage(QStringLiteral("画像が一枚も入っていません"));
+    }
+  }
+}
+
+}  // namespace
+
+PictureHeader readGifHeader(const QByteArray& bytes) {
+  MemoryInput input{bytes};
+  const GifFile gif = open(input);
+  PictureHeader header;
+  header.pixels = toFirstFrame(gif.get(), input).picture;
+  return header;
+}
+
+DecodedPicture decodeGif(const QByteArray& bytes) {
+  MemoryInput input{bytes};
+  const GifFile gif = open(input);
+  const FirstFrame frame = toFirstFrame(gif.get(), input);
+  if (!frame.colours) refuse(D_GIF_ERR_NO_COLOR_MAP, input);
+  const int width = frame.picture.width(), height = frame.picture.height();
+  checkDecodedSize(width, height, 4, 8);
+
+  DecodedPicture picture;
+  picture.width = width;
+  picture.height = height;
+  picture.components = 3;
+  picture.bits = 8;
+  const size_t pixels = size_t(width) * size_t(height);
+  picture.samples.resize(pixels * 3);
+  for (size_t i = 0; i < pixels; ++i) {
+    unsigned char* rgb = picture.samples.data() + i * 3;
+    rgb[0] = frame.background ? frame.background->Red : 0;
+    rgb[1] = frame.background ? frame.background->Green : 0;
+    rgb[2] = frame.background ? frame.background->Blue : 0;
+  }
+  picture.alpha.assign(pixels, frame.background ? 255 : 0);
+  bool transparentSeen = false;
+
+  const QRect& place = frame.place;
+  std::vector<GifPixelType> line(size_t(std::max(place.width(), 1)));
+  const auto readRow = [&](int row) {
+    if (DGifGetLine(gif.get(), line.data(), place.width()) == GIF_ERROR) refuse(gif->Error, input);
+    const int y = place.top() + row;
+    if (y >= height) return;  // beyond the screen: cut off
+    const size_t start = size_t(y) * size_t(width) + size_t(place.left());
+    for (int x = 0; x < place.width() && place.left() + x < width; ++x) {
+      const int index = line[size_t(x)];
+      if (index == frame.transparent) {
+        transparentSeen = true;
+        continue;
+      }
+      unsigned char* rgb = picture.samples.data() + (start + size_t(x)) * 3;
+      if (index < frame.colours->ColorCount) {  // an index beyond the table shows black
+        const GifColorType& colour = frame.colours->Colors[index];
+        rgb[0] = colour.Red;
+        rgb[1] = colour.Green;
+        rgb[2] = colour.Blue;
+      }
+      picture.alpha[start + size_t(x)] = 255;
+    }
+  };
+  if (place.width() > 0) {
+    if (frame.interlaced) {
+      // The four passes of an interlaced GIF: every eighth row from 0, from
+      // 4, every fourth from 2, every second from 1.
+      const int first[] = {0, 4, 2, 1}, step[] = {8, 8, 4, 2};
+      for (int pass = 0; pass < 4; ++pass) {
+        for (int row = first[pass]; row < place.height(); row += step[pass]) readRow(row);
+      }
+    } else {
+      for (int row = 0; row < place.height(); ++row) readRow(row);
+    }
+  }
+  const bool coversPicture = place.contains(QRect(QPoint(0, 0), frame.picture));
+  const bool uncoveredIsTransparent = !coversPicture && !frame.background;
+  if (!uncoveredIsTransparent && !transparentSeen) picture.alpha.clear();
+  return picture;
+}
+
+}  // namespace plakato::standin

@@ -1,0 +1,55 @@
+#include "standin/export/imagerefusal.h"
+
+#include <QRegularExpression>
+
+namespace plakato::standin {
+
+namespace {
+
+QString withDecoderText(const QString& reason, const QString& text) {
+  return text.isEmpty() ? reason : reason + QStringLiteral("（") + text + QStringLiteral("）");
+}
+
+}  // namespace
+
+ImageRefusal::ImageRefusal(ImageFault fault, const QString& reason)
+    : std::runtime_error(reason.toStdString()), fault_(fault) {}
+
+ImageRefusal tooLargeImage(qint64 width, qint64 height, const QString& limit) {
+  const QString size = width > 0 && height > 0
+                           ? QStringLiteral("%1 × %2 ピクセル、").arg(width).arg(height)
+                           : QString();
+  return ImageRefusal(ImageFault::TooLarge,
+                      QStringLiteral("画像が大きすぎて読み込めません（%1上限は%2）").arg(size, limit));
+}
+
+ImageRefusal truncatedImage(const QString& decoderText) {
+  return ImageRefusal(ImageFault::Truncated,
+                      withDecoderText(QStringLiteral("ファイルが途中で切れていて、画像が最後までありません"),
+                                      decoderText));
+}
+
+ImageRefusal damagedImage(const QString& decoderText) {
+  return ImageRefusal(ImageFault::Damaged,
+                      withDecoderText(QStringLiteral("画像のデータが壊れています"), decoderText));
+}
+
+ImageRefusal unsupportedImage(const QString& variant, const QString& decoderText) {
+  return ImageRefusal(ImageFault::Unsupported,
+                      withDecoderText(QStringLiteral("この種類の画像には対応していません：%1").arg(variant),
+                                      decoderText));
+}
+
+QString decoderText(const std::string& message) {
+  static const QRegularExpression location(QStringLiteral("\\s*@\\s*(error|warning|fatal)/\\S*"));
+  return QString::fromStdString(message).remove(location).trimmed();
+}
+
+void checkDecodedSize(qint64 width, qint64 height, int samplesPerPixel, int bitsPerSample) {
+  const double bytes = double(width) * double(height) * samplesPerPixel * (bitsPerSample / 8.0);
+  if (bytes > double(kLargestDecodedBytes)) {
+    throw tooLargeImage(width, height, QStringLiteral("展開後のデータで 2 GB"));
+  }
+}
+
+}  // namespace plakato::standin

@@ -1,0 +1,163 @@
+#include "standin/export/pngdecoder.h"
+
+#include <png.h>
+
+#include <csetjmp>
+#include <cstdio>
+#include <cstring>
+#include <new>
+
+#include "standin/export/imagerefusal.h"
+
+namespace plakato::standin {
+
+namespace {
+
+constexpr double kMetresPerInch = 0.0254;
+
+// One read of a PNG from memory. libpng gives up with a longjmp to the last
+// setjmp, past the frames between: whatever must outlive that lives here, in
+// the caller's frame, and the functions that call setjmp keep no object with
+// a destructor of their own.
+struct PngRead {
+  explicit PngRead(const QByteArray& data) : bytes(data) {
+    png = png_create_read_struct(PNG_LIBPNG_VER_STRING, this, &PngRead::onError, &PngRead::onWarning);
+    if (png) info = png_create_info_struct(png);
+    if (!png || !info) throw std::bad_alloc();
+    png_set_read_fn(png, this, &PngRead::readBytes);
+    // The program's own limit counts (checkDecodedSize), not libpng's
+    // default of a million pixels a side.
+    png_set_user_limits(png, PNG_UINT_31_MAX, PNG_UINT_31_MAX);
+  }
+  ~PngRead() { png_destroy_read_struct(&png, info ? &info : nullptr, nullptr); }
+  PngRead(const PngRead&) = delete;
+  PngRead& operator=(const PngRead&) = delete;
+
+  static void readBytes(png_structp png, png_bytep into, size_t length) {
+    auto* read = static_cast<PngRead*>(png_get_io_ptr(png));
+    if (length > size_t(read->bytes.size()) - read->at) {
+      read->ranOut = true;
+      png_error(png, "the file ends here");
+    }
+    std::memcpy(into, read->bytes.constData() + read->at, length);
+    read->at += length;
+  }
+  static void onError(png_structp png, png_const_charp message) {
+    auto* read = static_cast<PngRead*>(png_get_error_ptr(png));
+    std::snprintf(read->error, sizeof read->error, "%s", message);
+    png_longjmp(png, 1);
+  }
+  static void onWarning(png_structp png, png_const_charp message) {
+    static_cast<PngRead*>(png_get_error_ptr(png))->warnings.append(QStringLiteral("libpng: ") +
+                                                                    QString::fromUtf8(message));
+  }
+
+  [[noreturn]] void refuse() const {
+    if (ranOut) throw truncatedImage();
+    throw damagedImage(QString::fromUtf8(error));
+  }
+
+  const QByteArray& bytes;
+  size_t at = 0;
+  bool ranOut = false;
+  char error[256] = {};
+  QStringList warnings;
+  png_structp png = nullptr;
+  png_infop info = nullptr;
+  std::vector<unsigned char> pixels;
+  std::vector<png_bytep> rows;
+};
+
+// The headers up to the image data, and the samples asked for: 8 or 16 bits,
+// a palette as RGB, tRNS as alpha, the rows of an interlaced picture put
+// together. No gamma: the samples as stored.
+bool readHeaders(PngRead* read) {
+  if (setjmp(png_jmpbuf(read->png))) return false;
+  png_read_info(read->png, read->info);
+  const int colourType = png_get_color_type(read->png, read->info);
+  if (colourType == PNG_COLOR_TYPE_PALETTE) png_set_palette_to_rgb(read->png);
+  if (colourType == PNG_COLOR_TYPE_GRAY && png_get_bit_depth(read->png, read->info) < 8) {
+    png_set_expand_gray_1_2_4_to_8(read->png);
+  }
+  if (png_get_valid(read->png, read->info, PNG_INFO_tRNS)) png_set_tRNS_to_alpha(read->png);
+  png_set_interlace_handling(read->png);
+  png_read_update_info(read->png, read->info);
+  return true;
+}
+
+bool readRows(PngRead* read) {
+  if (setjmp(png_jmpbuf(read->png))) return false;
+  png_read_image(read->png, read->rows.data());
+  return true;
+}
+
+PictureHeader headerOf(const PngRead& read) {
+  PictureHeader header;
+  header.pixels = QSize(int(png_get_image_width(read.png, read.info)), int(png_get_image_height(read.png, read.info)));
+  png_uint_32 x = 0, y = 0;
+  int unit = PNG_RESOLUTION_UNKNOWN;
+  // Without a unit pHYs gives an aspect ratio only.
+  if (png_get_pHYs(read.png, read.info, &x, &y, &unit) && unit == PNG_RESOLUTION_METER) {
+    header.dpiX = x * kMetresPerInch;
+    header.dpiY = y * kMetresPerInch;
+  }
+  return header;
+}
+
+}  // namespace
+
+PictureHeader readPngHeader(const QByteArray& bytes) {
+  PngRead read(bytes);
+  if (!readHeaders(&read)) read.refuse();
+  return headerOf(read);
+}
+
+DecodedPicture decodePng(const QByteArray& bytes) {
+  PngRead read(bytes);
+  if (!readHeaders(&read)) read.refuse();
+  const PictureHeader header = headerOf(read);
+  const int width = header.pixels.width(), height = header.pixels.height();
+  const int channels = png_get_channels(read.png, read.info);
+  const int bits = png_get_bit_depth(read.png, read.info);
+  const bool hasAlpha = (png_get_color_type(read.png, read.info) & PNG_COLOR_MASK_ALPHA) != 0;
+  checkDecodedSize(width, height, channels, bits);
+
+  const size_t rowBytes = png_get_rowbytes(read.png, read.info);
+  read.pixels.resize(rowBytes * size_t(height));
+  read.rows.resize(size_t(height));
+  for (int y = 0; y < height; ++y) read.rows[size_t(y)] = read.pixels.data() + size_t(y) * rowBytes;
+  if (!readRows(&read)) read.refuse();
+
+  DecodedPicture picture;
+  picture.width = width;
+  picture.height = height;
+  picture.components = hasAlpha ? channels - 1 : channels;
+  picture.bits = bits;
+  picture.dpiX = header.dpiX;
+  picture.dpiY = header.dpiY;
+  picture.complaints = read.warnings;
+  if (!hasAlpha) {
+    picture.samples = std::move(read.pixels);  // libpng's 16-bit samples are high byte first, as in PDF
+  } else {
+    const size_t sample = size_t(bits / 8), colour = size_t(picture.components) * sample;
+    const size_t count = size_t(width) * size_t(height);
+    picture.samples.resize(count * colour);
+    picture.alpha.resize(count * sample);
+    const unsigned char* in = read.pixels.data();
+    for (size_t i = 0; i < count; ++i, in += colour + sample) {
+      std::memcpy(picture.samples.data() + i * colour, in, colour);
+      std::memcpy(picture.alpha.data() + i * sample, in + colour, sample);
+    }
+  }
+  png_charp name = nullptr;
+  int compression = 0;
+  png_bytep profile = nullptr;
+  png_uint_32 length = 0;
+  if (picture.components != 4 &&
+      png_get_iCCP(read.png, read.info, &name, &compression, &profile, &length) && profile && length > 0) {
+    picture.iccProfile = QByteArray(reinterpret_cast<const char*>(profile), qsizetype(length));
+  }
+  return picture;
+}
+
+}  // namespace plakato::standin

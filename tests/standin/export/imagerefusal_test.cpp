@@ -1,0 +1,123 @@
+// An image that cannot be placed is refused with a reason the operator can
+// act on, in Japanese, of one of four kinds (too large, with the limit; cut
+// short; damaged; a variant not read, named), never with a decoder's
+// source location.
+#include <gtest/gtest.h>
+#include <png.h>
+
+#include <QFile>
+
+#include "standin/export/exportdocuments.h"
+#include "standin/export/imagerefusal.h"
+#include "standin/export/rasterimages.h"
+#include "support/rasterfixtures.h"
+
+using namespace plakato::standin;
+using namespace plakato::standin::exporttest;
+using plakato::testing::FixtureDir;
+
+namespace {
+
+QString writtenPng(const QString& path) {
+  plakato::testing::PngFixture png;
+  png.width = 200;
+  png.height = 150;
+  png.colourType = PNG_COLOR_TYPE_RGB;
+  png.sample = [](int x, int y, int c) { return (x * 31 + y * 17 + c * 101) % 256; };  // little to compress
+  plakato::testing::writePng(path, png);
+  return path;
+}
+
+// Flips bytes inside the first IDAT chunk's data.
+void damageImageData(const QString& path) {
+  QFile file(path);
+  ASSERT_TRUE(file.open(QIODevice::ReadWrite));
+  QByteArray bytes = file.readAll();
+  const qsizetype idat = bytes.indexOf("IDAT");
+  ASSERT_GT(idat, 0);
+  for (qsizetype i = idat + 20; i < idat + 40; ++i) bytes[i] = char(bytes[i] ^ 0x5A);
+  file.seek(0);
+  file.write(bytes);
+}
+
+}  // namespace
+
+TEST(ImageRefusal, TheReasonSaysWhatIsWrongInJapanese) {
+  FixtureDir dir;
+  const auto path = [&](const char* name) { return dir.path(QString::fromLatin1(name)); };
+
+  const QString truncatedPng = writtenPng(path("cut.png"));
+  plakato::testing::cutFile(truncatedPng, 0.6);
+  const QString damagedPng = writtenPng(path("damaged.png"));
+  damageImageData(damagedPng);
+  const QString hugePng = path("huge.png");
+  plakato::testing::writePngBeginning(hugePng, 65536, 65536);
+  const QString truncatedGif = path("cut.gif");
+  plakato::testing::writeGif(truncatedGif, {QSize(120, 90), QRect(0, 0, 120, 90)});
+  plakato::testing::cutFile(truncatedGif, 0.7);
+  const QString truncatedBmp = path("cut.bmp");
+  plakato::testing::writeBmpWithSizeField(truncatedBmp, 120, 90, QColor(0, 0, 255), 0);
+  plakato::testing::cutFile(truncatedBmp, 0.7);
+  // A 12-bit JPEG's headers (only those are read before it is refused).
+  const QString twelveBit = path("twelve.jpg");
+  {
+    QFile f(twelveBit);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write(QByteArray("\xFF\xD8\xFF\xC1\x00\x0B\x0C\x00\x28\x00\x3C\x01\x01\x11\x00\xFF\xD9", 17));
+  }
+
+  const struct {
+    const char* name;
+    QString file;
+    ImageFault fault;
+    QStringList says;  // every one of these is in the reason
+  } cases[] = {
+      {"a PNG cut short", truncatedPng, ImageFault::Truncated, {"ファイルが途中で切れて"}},
+      {"a PNG whose data is damaged", damagedPng, ImageFault::Damaged, {"画像のデータが壊れています", "IDAT"}},
+      {"a PNG of 65,536 x 65,536 pixels", hugePng, ImageFault::TooLarge,
+       {"画像が大きすぎて", "65536 × 65536", "2 GB"}},
+      {"a GIF cut short", truncatedGif, ImageFault::Truncated, {"ファイルが途中で切れて"}},
+      // ImageMagick's words for it, without its source location.
+      {"a BMP cut short", truncatedBmp, ImageFault::Truncated, {"ファイルが途中で切れて", "insufficient image data"}},
+      {"a 12-bit JPEG", twelveBit, ImageFault::Unsupported, {"対応していません", "12 ビットの JPEG"}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const QByteArray bytes = plakato::testing::fileContents(c.file);
+    QPDF output;
+    output.emptyPDF();
+    try {
+      makeRasterImage(output, bytes, sniffContentKind(bytes));
+      ADD_FAILURE() << "placed";
+    } catch (const ImageRefusal& refusal) {
+      EXPECT_EQ(refusal.fault(), c.fault);
+    }
+
+    // The export fails with the file's name and the reason.
+    Document document = pagesDocument(1, 200, 200, 0);
+    document.spreads[0].frames.append(graphicFrame(1, edges(10, 10, 190, 190), c.file, 1));
+    QString error;
+    EXPECT_FALSE(exportDocument(document, dir.path(QStringLiteral("refused.pdf")), kPresetHighQuality, &error));
+    EXPECT_TRUE(error.contains(QFileInfo(c.file).fileName())) << error.toStdString();
+    for (const QString& words : c.says) EXPECT_TRUE(error.contains(words)) << error.toStdString();
+    EXPECT_FALSE(error.contains(QLatin1String("@ error/"))) << error.toStdString();
+    EXPECT_FALSE(error.contains(QLatin1String("has no pixels"))) << error.toStdString();
+  }
+}
+
+TEST(ImageRefusal, ADecodersSourceLocationIsLeftOut) {
+  const std::pair<const char*, const char*> cases[] = {
+      {"length and filesize do not match `a.bmp' @ error/bmp.c/ReadBMPImage/857", "length and filesize do not match `a.bmp'"},
+      {"  unknown field with tag 42 @ warning/tiff.c/TIFFWarnings/1066  ", "unknown field with tag 42"},
+      {"IDAT: CRC error", "IDAT: CRC error"},
+  };
+  for (const auto& [message, text] : cases) EXPECT_EQ(decoderText(message), QString::fromLatin1(text)) << message;
+}
+
+// The limit of the program's own decoders: 2 GB of samples.
+TEST(ImageRefusal, APictureOverTheDecodedSizeLimitIsRefused) {
+  EXPECT_NO_THROW(checkDecodedSize(16384, 16384, 4, 16));  // exactly 2 GiB
+  EXPECT_THROW(checkDecodedSize(16384, 16385, 4, 16), ImageRefusal);
+  EXPECT_THROW(checkDecodedSize(65536, 65536, 1, 8), ImageRefusal);
+  EXPECT_NO_THROW(checkDecodedSize(30000, 20000, 3, 8));
+}

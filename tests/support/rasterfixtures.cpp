@@ -1,0 +1,235 @@
+#include "support/rasterfixtures.h"
+
+#include <gif_lib.h>
+#include <png.h>
+
+#include <QFile>
+#include <QImage>
+#include <QPainter>
+#include <cstdio>
+#include <stdexcept>
+#include <vector>
+
+namespace plakato::testing {
+
+namespace {
+
+void append16(QByteArray& out, int value) {
+  out.append(char((value >> 8) & 0xFF));
+  out.append(char(value & 0xFF));
+}
+
+void append32(QByteArray& out, quint32 value) {
+  append16(out, int(value >> 16));
+  append16(out, int(value & 0xFFFF));
+}
+
+void writeBytes(const QString& path, const QByteArray& bytes) {
+  QFile file(path);
+  if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size()) {
+    throw std::runtime_error("cannot write " + path.toStdString());
+  }
+}
+
+// The rows of an interlaced GIF in the order they are stored: every eighth
+// from 0, every eighth from 4, every fourth from 2, every second from 1.
+std::vector<int> storedRowOrder(int height, bool interlaced) {
+  std::vector<int> rows;
+  if (!interlaced) {
+    for (int y = 0; y < height; ++y) rows.push_back(y);
+    return rows;
+  }
+  const int first[] = {0, 4, 2, 1}, step[] = {8, 8, 4, 2};
+  for (int pass = 0; pass < 4; ++pass) {
+    for (int y = first[pass]; y < height; y += step[pass]) rows.push_back(y);
+  }
+  return rows;
+}
+
+}  // namespace
+
+QColor fixturePaletteColour(int index) {
+  static const QColor colours[] = {QColor(255, 0, 0),   QColor(0, 255, 0),     QColor(0, 0, 255),
+                                   QColor(255, 0, 255), QColor(255, 255, 0),   QColor(0, 255, 255),
+                                   QColor(128, 128, 128), QColor(0, 0, 0)};
+  return index >= 0 && index < 8 ? colours[index] : QColor(0, 0, 0);
+}
+
+int firstFrameIndex(int x, int y, const QSize& frame) {
+  if (x >= frame.width() * 3 / 4) return 4;
+  return y * 4 / frame.height();
+}
+
+void writeGif(const QString& path, const GifFixture& fixture) {
+  int error = 0;
+  GifFileType* gif = EGifOpenFileName(QFile::encodeName(path).constData(), false, &error);
+  if (!gif) throw std::runtime_error("cannot write " + path.toStdString());
+  GifColorType colours[8];
+  for (int i = 0; i < 8; ++i) {
+    const QColor c = fixturePaletteColour(i);
+    colours[i] = GifColorType{GifByteType(c.red()), GifByteType(c.green()), GifByteType(c.blue())};
+  }
+  ColorMapObject* map = GifMakeMapObject(8, colours);
+  EGifSetGifVersion(gif, true);
+  bool ok = EGifPutScreenDesc(gif, fixture.screen.width(), fixture.screen.height(), 8, fixture.backgroundIndex,
+                              map) == GIF_OK;
+  if (fixture.transparentIndex >= 0) {
+    GraphicsControlBlock control{DISPOSAL_UNSPECIFIED, false, 0, fixture.transparentIndex};
+    GifByteType extension[4];
+    const size_t length = EGifGCBToExtension(&control, extension);
+    ok = ok && EGifPutExtension(gif, GRAPHICS_EXT_FUNC_CODE, int(length), extension) == GIF_OK;
+  }
+  const QRect& frame = fixture.frame;
+  ok = ok && EGifPutImageDesc(gif, frame.x(), frame.y(), frame.width(), frame.height(), fixture.interlaced,
+                              nullptr) == GIF_OK;
+  std::vector<GifPixelType> line(size_t(frame.width()));
+  for (const int y : storedRowOrder(frame.height(), fixture.interlaced)) {
+    for (int x = 0; x < frame.width(); ++x) line[size_t(x)] = GifPixelType(firstFrameIndex(x, y, frame.size()));
+    ok = ok && EGifPutLine(gif, line.data(), frame.width()) == GIF_OK;
+  }
+  if (fixture.secondFrame) {
+    ok = ok && EGifPutImageDesc(gif, 0, 0, fixture.screen.width(), fixture.screen.height(), false, nullptr) == GIF_OK;
+    std::vector<GifPixelType> black(size_t(fixture.screen.width()), 7);
+    for (int y = 0; y < fixture.screen.height(); ++y) {
+      ok = ok && EGifPutLine(gif, black.data(), fixture.screen.width()) == GIF_OK;
+    }
+  }
+  ok = EGifCloseFile(gif, &error) == GIF_OK && ok;
+  GifFreeMapObject(map);
+  if (!ok) throw std::runtime_error("cannot write " + path.toStdString());
+}
+
+void writePng(const QString& path, const PngFixture& fixture) {
+  FILE* file = std::fopen(QFile::encodeName(path).constData(), "wb");
+  if (!file) throw std::runtime_error("cannot write " + path.toStdString());
+  png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
+  png_infop info = png_create_info_struct(png);
+  png_init_io(png, file);
+  png_set_IHDR(png, info, png_uint_32(fixture.width), png_uint_32(fixture.height), fixture.bits, fixture.colourType,
+               PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
+  if (fixture.gamma > 0) png_set_gAMA(png, info, fixture.gamma);
+  png_write_info(png, info);
+  const int channels = png_get_channels(png, info);
+  const int bytes = fixture.bits / 8;
+  std::vector<png_byte> row(size_t(fixture.width * channels * bytes));
+  for (int y = 0; y < fixture.height; ++y) {
+    png_bytep out = row.data();
+    for (int x = 0; x < fixture.width; ++x) {
+      for (int c = 0; c < channels; ++c) {
+        const int value = fixture.sample(x, y, c);
+        if (bytes == 2) *out++ = png_byte(value >> 8);
+        *out++ = png_byte(value & 0xFF);
+      }
+    }
+    png_write_row(png, row.data());
+  }
+  png_write_end(png, nullptr);
+  png_destroy_write_struct(&png, &info);
+  std::fclose(file);
+}
+
+void writePngBeginning(const QString& path, int widthPx, int heightPx) {
+  // PNG's CRC-32 (ISO 3309) of a chunk's type and data.
+  const auto crc = [](const QByteArray& bytes) {
+    quint32 c = 0xFFFFFFFFu;
+    for (const char byte : bytes) {
+      c ^= static_cast<unsigned char>(byte);
+      for (int k = 0; k < 8; ++k) c = (c & 1) ? 0xEDB88320u ^ (c >> 1) : c >> 1;
+    }
+    return c ^ 0xFFFFFFFFu;
+  };
+  const auto chunk = [&](const char* type, const QByteArray& data) {
+    QByteArray out;
+    append32(out, quint32(data.size()));
+    const QByteArray typed = QByteArray(type) + data;
+    out.append(typed);
+    append32(out, crc(typed));
+    return out;
+  };
+  QByteArray header;
+  append32(header, quint32(widthPx));
+  append32(header, quint32(heightPx));
+  header.append(char(8));  // bits
+  header.append(char(2));  // RGB
+  header.append(QByteArray(3, '\0'));  // deflate, adaptive filtering, not interlaced
+  // The first row (its filter byte and black samples) as a zlib stream:
+  // qCompress puts the length before it.
+  const QByteArray firstRow = qCompress(QByteArray(1 + qsizetype(widthPx) * 3, '\0')).mid(4);
+  writeBytes(path, QByteArray("\x89PNG\r\n\x1a\n", 8) + chunk("IHDR", header) + chunk("IDAT", firstRow));
+}
+
+void writeBmpWithSizeField(const QString& path, int widthPx, int heightPx, const QColor& colour,
+                           int sizeFieldDifference) {
+  QImage image(widthPx, heightPx, QImage::Format_RGB32);
+  image.fill(colour);
+  QPainter(&image).fillRect(0, 0, widthPx / 2, heightPx / 2, Qt::white);
+  if (!image.save(path, "BMP")) throw std::runtime_error("cannot write " + path.toStdString());
+  QFile file(path);
+  if (!file.open(QIODevice::ReadWrite)) throw std::runtime_error("cannot open " + path.toStdString());
+  QByteArray bytes = file.readAll();
+  const quint32 size = quint32(bytes.size() + sizeFieldDifference);
+  for (int i = 0; i < 4; ++i) bytes[2 + i] = char((size >> (8 * i)) & 0xFF);
+  file.seek(0);
+  file.write(bytes);
+}
+
+int indexedPsdIndex(int x, int y, const QSize& size) {
+  const bool right = x >= size.width() / 2, bottom = y >= size.height() / 2;
+  return bottom ? (right ? 1 : 3) : (right ? 2 : 0);
+}
+
+void writeIndexedPsd(const QString& path, int widthPx, int heightPx, bool packBits) {
+  QByteArray psd("8BPS");
+  append16(psd, 1);                 // version
+  psd.append(QByteArray(6, '\0'));  // reserved
+  append16(psd, 1);                 // channels: the indices
+  append32(psd, quint32(heightPx));
+  append32(psd, quint32(widthPx));
+  append16(psd, 8);  // bits a channel
+  append16(psd, 2);  // colour mode: indexed
+  // Colour mode data: the 256 reds, then the greens, then the blues.
+  append32(psd, 768);
+  QByteArray table(768, '\0');
+  for (int i = 0; i < 8; ++i) {
+    const QColor c = fixturePaletteColour(i);
+    table[i] = char(c.red());
+    table[256 + i] = char(c.green());
+    table[512 + i] = char(c.blue());
+  }
+  psd.append(table);
+  append32(psd, 0);  // image resources
+  append32(psd, 0);  // layers and masks
+  append16(psd, packBits ? 1 : 0);
+  QList<QByteArray> rows;
+  for (int y = 0; y < heightPx; ++y) {
+    QByteArray row;
+    for (int x = 0; x < widthPx; ++x) row.append(char(indexedPsdIndex(x, y, QSize(widthPx, heightPx))));
+    if (packBits) {
+      // A run of equal bytes as (1 - n, byte), in pieces of at most 128.
+      QByteArray packed;
+      for (int x = 0; x < row.size();) {
+        int run = 1;
+        while (x + run < row.size() && run < 128 && row[x + run] == row[x]) ++run;
+        packed.append(char(1 - run));
+        packed.append(row[x]);
+        x += run;
+      }
+      row = packed;
+    }
+    rows.append(row);
+  }
+  if (packBits) {
+    for (const QByteArray& row : rows) append16(psd, int(row.size()));
+  }
+  for (const QByteArray& row : rows) psd.append(row);
+  writeBytes(path, psd);
+}
+
+void cutFile(const QString& path, double fraction) {
+  QFile file(path);
+  if (!file.open(QIODevice::ReadWrite) || !file.resize(qint64(double(file.size()) * fraction))) {
+    throw std::runtime_error("cannot cut " + path.toStdString());
+  }
+}
+
+}  // namespace plakato::testing

@@ -1,0 +1,69 @@
+#pragma once
+// Raster files made by code with the formats' own libraries (giflib,
+// libpng) or byte by byte, for the variants the general writers cannot
+// make: a GIF frame at an offset on a larger screen, grey PNGs with gAMA,
+// BMPs with a wrong file-size field, indexed PSDs, PNGs cut short or too
+// large to decode.
+
+#include <QColor>
+#include <QRect>
+#include <QSize>
+#include <QString>
+#include <functional>
+
+namespace plakato::testing {
+
+// The palette of the fixture GIFs and indexed PSDs: 0 red, 1 green, 2 blue,
+// 3 magenta, 4 yellow, 5 cyan, 6 grey, 7 black.
+QColor fixturePaletteColour(int index);
+
+// A GIF89a of one or two frames. The first frame's pixel (x, y) has the
+// index firstFrameIndex(x, y, frame size): four bands from the top (red,
+// green, blue, magenta) and its right quarter yellow, so a band out of
+// place shows a wrong interlacing and the yellow a lost offset.
+struct GifFixture {
+  QSize screen;
+  QRect frame;                  // the first frame, on the screen
+  bool interlaced = false;
+  int transparentIndex = -1;    // -1: no transparent colour
+  int backgroundIndex = 6;      // the screen's background colour (grey)
+  bool secondFrame = false;     // a second frame, all black over the whole screen, which must not show
+};
+int firstFrameIndex(int x, int y, const QSize& frame);
+void writeGif(const QString& path, const GifFixture& gif);
+
+// A PNG written with libpng: colourType as libpng names it (PNG_COLOR_TYPE_GRAY,
+// PNG_COLOR_TYPE_GRAY_ALPHA, PNG_COLOR_TYPE_RGB, ...), 8 or 16 bits, a gAMA
+// chunk when gamma > 0; sample(x, y, channel) gives each stored sample
+// (0..255 or 0..65535).
+struct PngFixture {
+  int width = 32;
+  int height = 32;
+  int colourType = 0;
+  int bits = 8;
+  double gamma = 0;
+  std::function<int(int x, int y, int channel)> sample;
+};
+void writePng(const QString& path, const PngFixture& png);
+
+// The signature, header and first image data of an RGB PNG of that size:
+// enough for a decoder to learn the size and begin.
+void writePngBeginning(const QString& path, int widthPx, int heightPx);
+
+// A 24-bit BMP of a flat colour with a white top-left quarter whose
+// header's file-size field is the file's length plus `sizeFieldDifference`.
+void writeBmpWithSizeField(const QString& path, int widthPx, int heightPx, const QColor& colour,
+                           int sizeFieldDifference);
+
+// An indexed (palette) PSD as Photoshop writes one: one channel of 8-bit
+// indices into the 256-colour table of its colour mode data (the fixture
+// palette), no layers, the merged image raw or PackBits-compressed. Its
+// quarters are red (top-left), blue (top-right), magenta (bottom-left) and
+// green (bottom-right): indexedPsdIndex(x, y, size).
+int indexedPsdIndex(int x, int y, const QSize& size);
+void writeIndexedPsd(const QString& path, int widthPx, int heightPx, bool packBits);
+
+// Cuts a file down to `fraction` of its length.
+void cutFile(const QString& path, double fraction);
+
+}  // namespace plakato::testing
