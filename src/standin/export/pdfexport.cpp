@@ -183,7 +183,7 @@ class Export {
   // anything is copied from it.
   void announce() {
     for (const ExportPage& page : pages_) {
-      const Spread& spread = document_.spreads.at(page.spreadIndex);
+      const Spread& spread = document_.spreads().at(page.spreadIndex);
       for (const Frame& frame : spread.frames) {
         if (!overlaps(visibleExtent(frame), page.media)) continue;
         if (frame.graphic) {
@@ -218,7 +218,7 @@ class Export {
 
     PageResources resources;
     ContentBuilder content;
-    const Spread& spread = document_.spreads.at(page.spreadIndex);
+    const Spread& spread = document_.spreads().at(page.spreadIndex);
     for (const Frame& frame : spread.frames) {
       if (!overlaps(visibleExtent(frame), media)) continue;
       const QRectF frameRect = frame.bounds.rect().normalized();
