@@ -5,6 +5,7 @@
 #include <QSet>
 #include <algorithm>
 
+#include "common/regularfile.h"
 #include "pdfread/contentkind.h"
 #include "pdfread/pdfinfo.h"
 
@@ -541,18 +542,13 @@ QStringList Application::presetMenu() const {
 }
 
 Application::CachedSource* Application::cachedSource(const QString& path, QString* key) {
-  const QFileInfo info(path);
-  if (!info.isFile()) return nullptr;
-  *key = info.absoluteFilePath();
-  const qint64 size = info.size();
-  const QDateTime modified = info.lastModified();
-  const QDateTime changed = info.metadataChangeTime();
+  const std::optional<FileVersion> version = regularFileVersion(path);
+  if (!version) return nullptr;
+  *key = QFileInfo(path).absoluteFilePath();
   const auto cached = sources_.find(*key);
-  if (cached != sources_.end() && cached->size == size && cached->modified == modified && cached->changed == changed) {
-    return &*cached;
-  }
+  if (cached != sources_.end() && cached->version == *version) return &*cached;
   if (sources_.size() >= 4096) sources_.clear();
-  return &*sources_.insert(*key, CachedSource{size, modified, changed, std::nullopt, std::nullopt});
+  return &*sources_.insert(*key, CachedSource{*version, std::nullopt, std::nullopt});
 }
 
 int Application::sourcePageCount(const QString& path) {
@@ -560,7 +556,7 @@ int Application::sourcePageCount(const QString& path) {
   CachedSource* source = cachedSource(path, &key);
   if (!source) return -1;
   if (!source->pages) {
-    source->pages = source->size > 0 ? countPdfPagesQuietly(key) : -1;
+    source->pages = source->version.size > 0 ? countPdfPagesQuietly(key) : -1;
     ++sourcePagesCounted_;
   }
   return *source->pages;

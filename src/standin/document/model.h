@@ -3,7 +3,6 @@
 // generated scripts build, what the PDF export draws and what tests inspect.
 // All lengths are millimetres, all angles degrees counter-clockwise positive.
 
-#include <QDateTime>
 #include <QHash>
 #include <QList>
 #include <QRectF>
@@ -14,6 +13,8 @@
 #include <optional>
 #include <utility>
 #include <vector>
+
+#include "common/regularfile.h"
 
 namespace plakato::standin {
 
@@ -394,9 +395,7 @@ class Application {
  private:
   // What is known of one version of a source file.
   struct CachedSource {
-    qint64 size = -1;
-    QDateTime modified;
-    QDateTime changed;
+    FileVersion version;
     std::optional<int> pages;                        // counted when first asked
     std::optional<std::optional<SourceKind>> kind;   // read when first asked
   };

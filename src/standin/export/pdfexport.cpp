@@ -107,7 +107,10 @@ class SaveFilePipeline : public Pipeline {
     }
     buffer_.append(reinterpret_cast<const char*>(data), length);
   }
-  void finish() override { flush(); }
+  // The writer finishes its pipeline after every stream it writes; the
+  // pieces are still gathered, and the last of them written by flush() once
+  // the writer is done.
+  void finish() override {}
   void flush() {
     if (buffer_.empty()) return;
     writeOut(buffer_.data(), buffer_.size());
