@@ -195,10 +195,7 @@ class DirectModelRoute : public ImpositionRoute {
     Document document;
     document.setFacingPages(false);
     document.setPageSize(kPageWidth, kPageHeight);
-    for (const auto edge : {Document::BleedEdge::Top, Document::BleedEdge::Bottom, Document::BleedEdge::Inside,
-                            Document::BleedEdge::Outside}) {
-      document.setBleed(edge, kBleed);
-    }
+    document.setBleeds(kBleed, kBleed, kBleed, kBleed);
     document.editSpreads().clear();
     for (int n = 1; n <= job.pages; ++n) {
       Spread spread;

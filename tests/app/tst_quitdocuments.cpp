@@ -178,9 +178,10 @@ class QuitDocumentsTest : public QObject {
     QTest::addColumn<bool>("kept");
     QTest::addColumn<QString>("reasonLine");
     QTest::newRow("export off") << false << true << true << false << "貼り込み完了しました。" << true << "";
-    QTest::newRow("exported, not saved") << true << true << true << false << "PDFの書出しを完了しました。" << false
-                                         << "次の書類はPDFに書き出し済みのため、保存しませんでした：";
-    QTest::newRow("export failed") << true << false << true << false << "PDFの書出しに失敗しました。" << true << "";
+    QTest::newRow("exported, not saved") << true << true << true << false << "PDFの書出しを完了しました。"
+                                         << false << "次の書類はPDFに書き出し済みのため、保存しませんでした：";
+    QTest::newRow("export failed") << true << false << true << false << "PDFの書出しに失敗しました。" << true
+                                   << "";
     QTest::newRow("nothing placed") << true << true << false << false << "貼り込みは失敗しました。" << false
                                     << "次の書類は何も配置されていないため、保存しませんでした：";
     QTest::newRow("exported, the save failed")

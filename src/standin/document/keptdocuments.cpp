@@ -104,9 +104,9 @@ KeepReport keepUnsavedDocuments(const Application& application, const QString& f
     } else if (writeFileAtomically(target, DocumentFile::serialize(*document), &error)) {
       report.keptFiles << QFileInfo(target).fileName();
       if (const std::optional<QString>& asked = document->failedSave()) {
-        report.notSavedWhereAsked << (asked->isEmpty() ? document->name
-                                                       : QStringLiteral("%1（%2）").arg(document->name,
-                                                                                       QDir::toNativeSeparators(*asked)));
+        const QString where = QDir::toNativeSeparators(*asked);
+        report.notSavedWhereAsked << (where.isEmpty() ? document->name
+                                                      : QStringLiteral("%1（%2）").arg(document->name, where));
       }
     } else {
       report.failures << QStringLiteral("%1（%2）").arg(document->name, error);

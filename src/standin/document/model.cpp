@@ -418,6 +418,13 @@ void Document::setBleed(BleedEdge edge, double mm) {
   changed();
 }
 
+void Document::setBleeds(double top, double bottom, double inside, double outside) {
+  setBleed(BleedEdge::Top, top);
+  setBleed(BleedEdge::Bottom, bottom);
+  setBleed(BleedEdge::Inside, inside);
+  setBleed(BleedEdge::Outside, outside);
+}
+
 void Document::setMasterMargins(const MarginPreferences& margins) {
   if (masterMargins_ == margins) return;
   masterMargins_ = margins;

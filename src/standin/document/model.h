@@ -234,6 +234,7 @@ class Document {
   // only when the value changes.
   enum class BleedEdge { Top, Bottom, Inside, Outside };
   void setBleed(BleedEdge edge, double mm);
+  void setBleeds(double top, double bottom, double inside, double outside);
   void setMasterMargins(const MarginPreferences& margins);
   void setRulerOrigin(RulerOrigin origin);
   void setTransformReferencePoint(AnchorPoint point);

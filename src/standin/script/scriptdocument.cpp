@@ -135,7 +135,8 @@ const PropertyRow kProperties[] = {
      [](PropertyAccess& a) {
        return Value::makeObject(refOf(Kind::MarginPreferences, a.interpreter.documentOf(a.ref()).serial));
      }},
-    {Kind::MarginPreferences, Prop::Top, [](PropertyAccess& a) { return Value::makeReal(a.document->masterMargins().top); },
+    {Kind::MarginPreferences, Prop::Top,
+     [](PropertyAccess& a) { return Value::makeReal(a.document->masterMargins().top); },
      [](PropertyAccess& a) { setMargin(a, &MarginPreferences::top); }},
     {Kind::MarginPreferences, Prop::Left,
      [](PropertyAccess& a) { return Value::makeReal(a.document->masterMargins().left); },

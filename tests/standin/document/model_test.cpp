@@ -269,10 +269,7 @@ TEST_P(PageBleeds, InsideBleedLiesOnTheSpineSide) {
   d.setFacingPages(c.facing);
   d.setBinding(c.binding);
   d.setPagesPerDocument(c.pages);
-  d.setBleed(Document::BleedEdge::Top, 2);
-  d.setBleed(Document::BleedEdge::Bottom, 3);
-  d.setBleed(Document::BleedEdge::Inside, 1);
-  d.setBleed(Document::BleedEdge::Outside, 5);
+  d.setBleeds(2, 3, 1, 5);
   EXPECT_EQ(d.pageBleed(c.spread, c.index), c.expected);
 }
 
@@ -291,10 +288,7 @@ TEST(DocumentModel, SpreadBleedRectTakesTheOuterBleeds) {
   Document d;
   d.setPageSize(100, 150);
   d.setPagesPerDocument(3);
-  d.setBleed(Document::BleedEdge::Top, 3);
-  d.setBleed(Document::BleedEdge::Bottom, 3);
-  d.setBleed(Document::BleedEdge::Inside, 1);
-  d.setBleed(Document::BleedEdge::Outside, 5);
+  d.setBleeds(3, 3, 1, 5);
   EXPECT_EQ(d.spreadBleedRect(1), QRectF(-5, -3, 210, 156));
   EXPECT_EQ(d.pageBleedRect(1, 1), QRectF(99, -3, 106, 156));
 }

@@ -28,10 +28,7 @@ inline Document pagesDocument(int pageCount, double width, double height, double
   document.setFacingPages(facing);
   document.setBinding(binding);
   document.setPageSize(width, height);
-  for (const auto edge : {Document::BleedEdge::Top, Document::BleedEdge::Bottom, Document::BleedEdge::Inside,
-                          Document::BleedEdge::Outside}) {
-    document.setBleed(edge, bleed);
-  }
+  document.setBleeds(bleed, bleed, bleed, bleed);
   document.editSpreads().clear();
   int id = 1;
   for (int n = 1; n <= pageCount;) {

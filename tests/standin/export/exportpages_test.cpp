@@ -9,10 +9,7 @@ using namespace plakato::standin::exporttest;
 namespace {
 
 Document withBleeds(Document document, double inside, double outside, double top, double bottom) {
-  document.setBleed(Document::BleedEdge::Inside, inside);
-  document.setBleed(Document::BleedEdge::Outside, outside);
-  document.setBleed(Document::BleedEdge::Top, top);
-  document.setBleed(Document::BleedEdge::Bottom, bottom);
+  document.setBleeds(top, bottom, inside, outside);
   return document;
 }
 
