@@ -107,9 +107,9 @@ class SaveFilePipeline : public Pipeline {
     }
     buffer_.append(reinterpret_cast<const char*>(data), length);
   }
-  // The writer finishes its pipeline after every stream it writes; the
-  // pieces are still gathered, and the last of them written by flush() once
-  // the writer is done.
+  // The writer finishes its pipeline after every stream it writes; its
+  // output is still gathered, and what is left written by flush() once the
+  // writer is done.
   void finish() override {}
   void flush() {
     if (buffer_.empty()) return;
