@@ -1,8 +1,8 @@
 #!/bin/sh
 # The stand-in's document file at 50,000 pages (or the page counts given),
-# one placed page a page: the time and the peak memory to take its text, its
-# digest (the unsaved-changes test), to save it and to open it again, each
-# read in a process of its own (documentfile_bench).
+# one placed page a page: the time and the peak memory to take its text, to
+# save it and to open it again, each read in a process of its own
+# (documentfile_bench).
 #
 #   bench/documentfile.sh [build folder] [page counts...]
 set -eu

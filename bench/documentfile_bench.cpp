@@ -3,10 +3,9 @@
 // page each, as the single-page imposition leaves it.
 //
 //   documentfile_bench --write N PATH   builds the document, then takes its
-//                                       text (serialize), its digest (what
-//                                       the unsaved-changes test takes) and
-//                                       saves it to PATH; then QJsonDocument
-//                                       writes the same text, for comparison
+//                                       text (serialize) and saves it to
+//                                       PATH; then QJsonDocument writes the
+//                                       same text, for comparison
 //   documentfile_bench --read PATH      opens the document saved at PATH
 //
 // Each step runs three times; its time is the median, its peak memory the
@@ -120,10 +119,10 @@ std::unique_ptr<Document> placedDocument(int pages) {
   if (runner.run(composePlacement(name, p).source) != "true") return nullptr;
 
   auto document = std::make_unique<Document>(*app.activeDocument);
-  const Frame placed = document->spreads[0].frames[0];
-  for (int i = 1; i < document->spreads.size(); ++i) {
+  const Frame placed = document->spreads()[0].frames[0];
+  for (int i = 1; i < document->spreads().size(); ++i) {
     Frame frame = placed;
-    frame.pageId = document->spreads[i].pages[0].id;
+    frame.pageId = document->spreads()[i].pages[0].id;
     frame.graphic->file = QStringLiteral("/Users/operator/入稿/%1.pdf").arg(i + 1);
     frame.graphic->page = i + 1;
     document->addFrame(i, frame);
@@ -155,12 +154,10 @@ int main(int argc, char** argv) {
                 statusMb("VmRSS:"));
     qsizetype length = 0;
     print("its text (serialize)", measured([&] { length = DocumentFile::serialize(*document).size(); }));
-    QByteArray digest;
-    print("its digest (unsaved changes)", measured([&] { digest = DocumentFile::digest(*document); }));
     QString error;
     bool saved = false;
     print("save", measured([&] { saved = DocumentFile::save(*document, path, &error); }));
-    if (!saved || digest != document->savedDigest) {
+    if (!saved || document->hasUnsavedChanges()) {
       std::fprintf(stderr, "the document was not saved: %s\n", qPrintable(error));
       return 1;
     }

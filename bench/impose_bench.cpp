@@ -193,12 +193,10 @@ class DirectModelRoute : public ImpositionRoute {
     timer.start();
     Application application;
     Document document;
-    document.preferences.facingPages = false;
-    document.preferences.pageWidth = kPageWidth;
-    document.preferences.pageHeight = kPageHeight;
-    document.preferences.bleedTop = document.preferences.bleedBottom = kBleed;
-    document.preferences.bleedInside = document.preferences.bleedOutside = kBleed;
-    document.spreads.clear();
+    document.setFacingPages(false);
+    document.setPageSize(kPageWidth, kPageHeight);
+    document.setBleeds(kBleed, kBleed, kBleed, kBleed);
+    document.editSpreads().clear();
     for (int n = 1; n <= job.pages; ++n) {
       Spread spread;
       spread.id = n;
@@ -218,7 +216,7 @@ class DirectModelRoute : public ImpositionRoute {
                      {GraphicOp::Kind::MoveBy, 0, 0}};
       frame.graphic = graphic;
       spread.frames.append(frame);
-      document.spreads.append(spread);
+      document.editSpreads().append(spread);
     }
     const qint64 built = timer.elapsed();
     const bool ok = makePdfExporter()->exportPdf(application, document, job.output, kPresetPress, error);

@@ -210,7 +210,7 @@ void documentCorpus(const Write& write) {
   rich.name = QStringLiteral("見本 \"1\".indd");
   standin::Frame placed;
   placed.bounds = standin::Bounds{-3, -3, 300, 213};
-  placed.pageId = rich.spreads[1].pages[0].id;
+  placed.pageId = rich.spreads()[1].pages[0].id;
   placed.strokeWeightPt = 0.3;
   placed.strokeSwatch = QStringLiteral("Black");
   standin::PlacedGraphic graphic;
@@ -238,7 +238,7 @@ void documentCorpus(const Write& write) {
   singles.setFacingPages(false);
   singles.setBinding(standin::PageBinding::RightToLeft);
   singles.setPagesPerDocument(3);
-  singles.rulerOrigin = standin::RulerOrigin::Spine;
+  singles.setRulerOrigin(standin::RulerOrigin::Spine);
   write("document-single-pages", standin::DocumentFile::serialize(singles));
 }
 

@@ -20,6 +20,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const QByteArray saved = standin::DocumentFile::serialize(*document);
   const std::unique_ptr<standin::Document> back = standin::DocumentFile::parse(saved, &error);
   if (!back) __builtin_trap();
-  if (back->spreads != document->spreads || standin::DocumentFile::serialize(*back) != saved) __builtin_trap();
+  if (back->spreads() != document->spreads() || standin::DocumentFile::serialize(*back) != saved) __builtin_trap();
   return 0;
 }

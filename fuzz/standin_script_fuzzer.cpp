@@ -9,6 +9,7 @@
 #include <QImage>
 #include <cstddef>
 #include <cstdint>
+#include <vector>
 
 #include "scratch.h"
 #include "standin/document/documentfile.h"
@@ -45,8 +46,8 @@ class ScratchExporter : public standin::PdfExporter {
                  const QString&, QString* error) override {
     // Touch what an exporter reads, write nothing.
     int frames = 0;
-    for (int s = 0; s < document.spreads.size(); ++s) {
-      frames += int(document.spreads[s].frames.size());
+    for (int s = 0; s < document.spreads().size(); ++s) {
+      frames += int(document.spreads()[s].frames.size());
       (void)document.spreadBleedRect(s);
     }
     if (path.endsWith(QStringLiteral("fail.pdf"))) {
@@ -58,6 +59,13 @@ class ScratchExporter : public standin::PdfExporter {
 };
 
 QString inScratch(const char* name) { return QDir(fuzz::scratchFolder()).filePath(QLatin1String(name)); }
+
+// Everything the document file keeps of a document but its name.
+bool sameContent(const standin::Document& a, const standin::Document& b) {
+  return a.preferences() == b.preferences() && a.masterMargins() == b.masterMargins() &&
+         a.rulerOrigin() == b.rulerOrigin() && a.transformReferencePoint() == b.transformReferencePoint() &&
+         a.swatches() == b.swatches() && a.spreads() == b.spreads();
+}
 
 }  // namespace
 
@@ -90,7 +98,15 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   // an export, a save), which share the application as they do in a job.
   const QStringList scripts = source.split(QChar(u'\f'));
   for (qsizetype i = 0; i < scripts.size() && i < 16; ++i) {
+    // The documents as they were (their lists are shared until they change).
+    std::vector<standin::Document> before;
+    for (const auto& document : application.documents) before.push_back(*document);
     const QString reply = runner.run(scripts[i]);
+    // A change of a document's content always moves its revision.
+    for (const standin::Document& was : before) {
+      const standin::Document* now = application.findDocument(was.serial);
+      if (now && now->revision() == was.revision() && !sameContent(*now, was)) __builtin_trap();
+    }
     // Every reply is one of the three forms.
     if (reply.startsWith(QStringLiteral("Compile error: ")) || reply.startsWith(QStringLiteral("Execute error: "))) {
       if (!reply.contains(QStringLiteral("\nDetails: "))) __builtin_trap();

@@ -21,6 +21,22 @@ bool isSpecialFile(const QString& path) {
          !S_ISREG(status.st_mode);
 }
 
+std::optional<FileVersion> regularFileVersion(const QString& path) {
+  struct stat status {};
+  if (path.isEmpty() || ::stat(QFile::encodeName(path).constData(), &status) != 0 || !S_ISREG(status.st_mode)) {
+    return std::nullopt;
+  }
+#ifdef Q_OS_DARWIN
+  const timespec modified = status.st_mtimespec;
+  const timespec changed = status.st_ctimespec;
+#else
+  const timespec modified = status.st_mtim;
+  const timespec changed = status.st_ctim;
+#endif
+  auto ns = [](const timespec& t) { return qint64(t.tv_sec) * 1'000'000'000 + qint64(t.tv_nsec); };
+  return FileVersion{qint64(status.st_size), ns(modified), ns(changed)};
+}
+
 QString notRegularFileReason() { return QStringLiteral("not a regular file"); }
 
 bool openRegularFile(QFile& file, QString* error) {

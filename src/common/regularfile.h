@@ -4,6 +4,8 @@
 // for good (a FIFO without a writer) or never end; a folder holds no content.
 
 #include <QString>
+#include <QtGlobal>
+#include <optional>
 
 class QFile;
 
@@ -15,6 +17,21 @@ bool isRegularFile(const QString& path);
 // True when path names something that exists but is not a regular file: a
 // FIFO, a device, a socket or a folder. A name that does not exist is not.
 bool isSpecialFile(const QString& path);
+
+// A version of a regular file: its size and the times its content and its
+// state last changed, in nanoseconds since the epoch. Two looks that give the
+// same version saw the same file, as far as the system tells.
+struct FileVersion {
+  qint64 size = 0;
+  qint64 modifiedNs = 0;
+  qint64 changedNs = 0;
+  friend bool operator==(const FileVersion&, const FileVersion&) = default;
+};
+
+// The version of the regular file at path (a symbolic link to one followed),
+// or nothing when path names no regular file. One look at the file, and no
+// clock or time zone is read.
+std::optional<FileVersion> regularFileVersion(const QString& path);
 
 // The reason given for something that is not a regular file.
 QString notRegularFileReason();

@@ -218,30 +218,39 @@ class QuitDocumentsTest : public QObject {
     QCOMPARE(program.documents.documents.size(), size_t(1));
   }
 
-  // What an unattended run's quit keeps: the work that exists nowhere else.
-  // export switch, PDF folder made, source there at the run -> outcome
-  // message's first line, kept, the quit message's line on what was left out
+  // What an unattended run's quit keeps: the work that exists nowhere else,
+  // and the layout document asked to be saved when its save failed.
+  // export switch, PDF folder made, source there at the run, the layout
+  // document saved into a folder that cannot be written -> outcome message's
+  // first line, kept, the quit message's line on what was left out or why it
+  // was kept
   void theUnattendedQuitKeepsOnlyWorkFoundNowhereElse_data() {
     QTest::addColumn<bool>("exportOn");
     QTest::addColumn<bool>("folderThere");
     QTest::addColumn<bool>("sourceThere");
+    QTest::addColumn<bool>("saveFails");
     QTest::addColumn<QString>("outcome");
     QTest::addColumn<bool>("kept");
-    QTest::addColumn<QString>("leftOutLine");
-    QTest::newRow("export off") << false << true << true << "貼り込み完了しました。" << true << "";
-    QTest::newRow("exported, not saved") << true << true << true << "PDFの書出しを完了しました。" << false
-                                         << "次の書類はPDFに書き出し済みのため、保存しませんでした：";
-    QTest::newRow("export failed") << true << false << true << "PDFの書出しに失敗しました。" << true << "";
-    QTest::newRow("nothing placed") << true << true << false << "貼り込みは失敗しました。" << false
+    QTest::addColumn<QString>("reasonLine");
+    QTest::newRow("export off") << false << true << true << false << "貼り込み完了しました。" << true << "";
+    QTest::newRow("exported, not saved") << true << true << true << false << "PDFの書出しを完了しました。"
+                                         << false << "次の書類はPDFに書き出し済みのため、保存しませんでした：";
+    QTest::newRow("export failed") << true << false << true << false << "PDFの書出しに失敗しました。" << true
+                                   << "";
+    QTest::newRow("nothing placed") << true << true << false << false << "貼り込みは失敗しました。" << false
                                     << "次の書類は何も配置されていないため、保存しませんでした：";
+    QTest::newRow("exported, the save failed")
+        << true << true << true << true << "Inddの保存ができませんでした。" << true
+        << "次の書類は指定の保存先に保存できなかったため、上のフォルダに保存しました：";
   }
   void theUnattendedQuitKeepsOnlyWorkFoundNowhereElse() {
     QFETCH(bool, exportOn);
     QFETCH(bool, folderThere);
     QFETCH(bool, sourceThere);
+    QFETCH(bool, saveFails);
     QFETCH(QString, outcome);
     QFETCH(bool, kept);
-    QFETCH(QString, leftOutLine);
+    QFETCH(QString, reasonLine);
     IsolatedSettings settings;
     NonInteractive nobody(true);
     FixtureDir dir;
@@ -249,6 +258,15 @@ class QuitDocumentsTest : public QObject {
     if (folderThere) QVERIFY(QDir().mkpath(dir.path("pdf")));
     Template t = startupTemplate(QStringLiteral("朝刊"), exportOn);
     t.columns[size_t(templatecolumn::OutputSettingsFirst + 1)] = dir.path("pdf");
+    // The layout document's folder lies below a plain file: no one, root
+    // included, can write there.
+    const QString unwritable = dir.path("file/indd");
+    if (saveFails) {
+      QFile plain(dir.path("file"));
+      QVERIFY(plain.open(QIODevice::WriteOnly));
+      t.columns[size_t(templatecolumn::OutputSettingsFirst + 3)] = unwritable;
+      t.columns[size_t(templatecolumn::OutputSettingsFirst + 5)] = QStringLiteral("0");
+    }
     Program program({dir.path("a.pdf")}, {t});
     program.app->setPreferences(StartupPreferences{"1", QStringLiteral("朝刊"), "1"});
     if (!sourceThere) QVERIFY(QFile::remove(dir.path("a.pdf")));
@@ -267,7 +285,15 @@ class QuitDocumentsTest : public QObject {
     QCOMPARE(program.dialogs->messages.size(), 1);
     const QStringList lines = program.dialogs->messages[0].split(u'\n');
     QCOMPARE(lines.first().startsWith(QStringLiteral("保存されていない書類（1件）")), kept);
-    if (!leftOutLine.isEmpty()) QCOMPARE(lines, (QStringList{leftOutLine, "名称未設定-1"}));
+    if (reasonLine.isEmpty()) {
+      QCOMPARE(lines.size(), kept ? 3 : 0);
+    } else if (!kept) {
+      QCOMPARE(lines, (QStringList{reasonLine, "名称未設定-1"}));
+    } else {
+      // Where it was to be saved follows its name.
+      QCOMPARE(lines.mid(3), (QStringList{reasonLine, QStringLiteral("名称未設定-1（%1）")
+                                                          .arg(QDir(unwritable).filePath("a-imposed.indd"))}));
+    }
   }
 
   void theNextStartListsTheKeptDocuments() {

@@ -79,7 +79,7 @@ class RunFailuresTest : public QObject {
     const standin::Document& imposed = *program.documents.documents.front();
     QCOMPARE(imposed.pageCount(), 2);
     QVERIFY(imposed.holdsPlacedWork());
-    QVERIFY(imposed.exportedDigest.isEmpty());
+    QVERIFY(!imposed.exportedRevision());
   }
 
   // Every failed export names its reason, also where no script ran.

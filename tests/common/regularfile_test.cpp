@@ -1,8 +1,9 @@
 // Only regular files are read: a FIFO, a device or a folder is refused at
-// once, never waited for.
+// once, never waited for; a regular file's version follows its changes.
 
 #include <gtest/gtest.h>
 
+#include <QDateTime>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QTemporaryDir>
@@ -45,6 +46,7 @@ TEST(RegularFile, OnlyRegularFilesAreOpened) {
     SCOPED_TRACE(c.path.toStdString());
     EXPECT_EQ(isRegularFile(c.path), c.regular);
     EXPECT_EQ(isSpecialFile(c.path), c.special);
+    EXPECT_EQ(regularFileVersion(c.path).has_value(), c.regular);
     QFile file(c.path);
     QString reason;
     QElapsedTimer clock;
@@ -56,4 +58,41 @@ TEST(RegularFile, OnlyRegularFilesAreOpened) {
     if (opened) EXPECT_EQ(file.readAll(), QByteArray("<pdf-plakato/>"));
   }
   EXPECT_FALSE(fifo.releasedAReader());
+}
+
+// A file's version is its size and its times: the same file looked at twice
+// gives the same version, through a link too; new content or a new time gives
+// another.
+TEST(RegularFile, AVersionChangesWithTheFile) {
+  QTemporaryDir dir;
+  const QString path = dir.filePath("source.pdf");
+  {
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write("%PDF-1.4");
+  }
+  ASSERT_TRUE(QFile::link(path, dir.filePath("link.pdf")));
+  const std::optional<FileVersion> first = regularFileVersion(path);
+  ASSERT_TRUE(first);
+  EXPECT_EQ(first->size, 8);
+  EXPECT_EQ(regularFileVersion(path), first);
+  EXPECT_EQ(regularFileVersion(dir.filePath("link.pdf")), first);
+
+  const QDateTime then(QDate(2001, 2, 3), QTime(4, 5, 6, 789), Qt::UTC);
+  {
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::ReadWrite));
+    ASSERT_TRUE(file.setFileTime(then, QFileDevice::FileModificationTime));
+  }
+  const std::optional<FileVersion> touched = regularFileVersion(path);
+  ASSERT_TRUE(touched);
+  EXPECT_NE(touched, first);
+  EXPECT_EQ(touched->modifiedNs, then.toMSecsSinceEpoch() * 1'000'000);
+
+  {
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::Append));
+    file.write("\n");
+  }
+  EXPECT_EQ(regularFileVersion(path)->size, 9);
 }

@@ -83,7 +83,7 @@ TEST_P(BookletSpreadsEndToEnd, EachHalfShowsItsPageAndBlankHalvesStayEmpty) {
   EXPECT_EQ(dialogs->shown.size(), c.added > 0 ? 1 : 0);
   expectProgressCounted(c.rows + c.added);
   ASSERT_NE(application.activeDocument, nullptr);
-  EXPECT_EQ(application.activeDocument->preferences.binding,
+  EXPECT_EQ(application.activeDocument->preferences().binding,
             c.binding == 0 ? standin::PageBinding::LeftToRight : standin::PageBinding::RightToLeft);
 
   const int spreads = int(c.spreads.size());
@@ -135,7 +135,7 @@ TEST_F(EnginesEndToEnd, PageOrderPutsEachRowOnItsPageForEitherBinding) {
     expectProgressCounted(5);
     EXPECT_TRUE(dialogs->shown.isEmpty());
     ASSERT_NE(fresh.activeDocument, nullptr);
-    EXPECT_TRUE(fresh.activeDocument->preferences.facingPages);
+    EXPECT_TRUE(fresh.activeDocument->preferences().facingPages);
     ASSERT_EQ(pdfPageCount(path), 5);
     for (int page = 1; page <= 5; ++page) {
       EXPECT_NEAR(pdfMediaBox(path, page).width(), (kW + 2 * kBleed) * kPointsPerMm, 0.05);

@@ -82,7 +82,7 @@ TEST_F(EnginesEndToEnd, SpreadsPutEachRowOnItsSpreadForEitherBinding) {
         imposeAndExport(job, standin::kPresetSpreads, QStringLiteral("spreads %1").arg(binding));
     expectProgressCounted(3);
     ASSERT_NE(fresh.activeDocument, nullptr);
-    EXPECT_EQ(fresh.activeDocument->preferences.binding,
+    EXPECT_EQ(fresh.activeDocument->preferences().binding,
               binding == 0 ? standin::PageBinding::LeftToRight : standin::PageBinding::RightToLeft);
     ASSERT_EQ(pdfPageCount(path), 3) << binding;
     const int shown[] = {3, 0, 1};
@@ -336,7 +336,7 @@ TEST_F(EnginesEndToEnd, TwoUpSheetWiderThanTheLargestDocumentFails) {
     EXPECT_EQ(impose(job, layout, sink).imposed, fits) << gap;
     if (fits) {
       ASSERT_NE(fresh.activeDocument, nullptr);
-      EXPECT_NEAR(fresh.activeDocument->preferences.pageWidth, 5486.4, 1e-9);
+      EXPECT_NEAR(fresh.activeDocument->preferences().pageWidth, 5486.4, 1e-9);
       EXPECT_EQ(fresh.activeDocument->frames().size(), 2);
       EXPECT_TRUE(dialogs->messages.isEmpty());
     } else {

@@ -175,7 +175,7 @@ class PdfCorpus : public EnginesEndToEnd {
     for (const standin::ExportPage& page : standin::exportPages(*document, *layoutOfPreset)) {
       std::vector<Placement> onPage;
       const QTransform spreadToOutput = QTransform::fromTranslate(-page.media.left(), -page.media.top());
-      for (const standin::Frame& frame : document->spreads.at(page.spreadIndex).frames) {
+      for (const standin::Frame& frame : document->spreads().at(page.spreadIndex).frames) {
         if (!frame.graphic) continue;
         const QRectF bounds = frame.bounds.rect().normalized();
         if (!bounds.intersects(page.media)) continue;

@@ -15,9 +15,12 @@
 # ends the program after the run and keeps the document all the same.
 #
 # Exported without saving (保存しない): the PDF holds the work, so the quit
-# keeps nothing and says so. A run that cannot start (no such template, no
-# layout application, no page in the list because every document handed
-# over was refused) ends the program after its message with status 1.
+# keeps nothing and says so. Exported, but the layout document's save failed
+# (its folder cannot be written): the operator asked for that file, so the
+# quit keeps the document and says where it was to go. A run that cannot
+# start (no such template, no layout application, no page in the list
+# because every document handed over was refused) ends the program after
+# its message with status 1.
 #
 # With a display (Xvfb, no window manager) and the messages on screen, the
 # outcome message waits for OK; the quit after it does not wait for anyone:
@@ -134,6 +137,21 @@ grep -q '^message: 次の書類はPDFに書き出し済みのため、保存し�
   fail "the quit did not say that it left the exported document out"
 [ ! -e "$settings/unsaved-documents" ] || fail "an exported document was kept as unsaved"
 check_pages "$work/pdf/a_unattended.pdf"
+
+# Exported, the layout document to be saved into a folder that cannot be
+# written (it lies below a plain file, which not even root can write into):
+# the PDF is there, the save failed, and the quit keeps the document.
+rm -rf "$settings/unsaved-documents" "$work/pdf/a_unattended.pdf"
+: >"$work/plain-file"
+write_press_template "$settings" 'Press &amp; Go' "$work/pdf" "$work/plain-file/indd"
+run_unattended
+grep -q '^message: Inddの保存ができませんでした。' "$work/log" || fail "the outcome message is missing (save failed)"
+check_pages "$work/pdf/a_unattended.pdf"
+[ -f "$kept" ] || fail "the document whose save failed was not kept (found: $(ls "$settings/unsaved-documents" 2>&1))"
+grep -q '^message: 保存されていない書類（1件）を次のフォルダに保存しました：\\n.*/unsaved-documents\\n名称未設定-1.indd\\n次の書類は指定の保存先に保存できなかったため、上のフォルダに保存しました：\\n名称未設定-1（'"$work"'/plain-file/indd/a_unattended.indd）$' "$work/log" ||
+  fail "the quit did not say why it kept the document whose save failed"
+"$probe" standin-export "$kept" '[プレス品質]' "$work/reopened.pdf" || fail "the kept document did not export"
+check_pages "$work/reopened.pdf"
 
 # Runs that cannot start, nobody at the screen, the quit option on: the
 # message, then the end with status 1.

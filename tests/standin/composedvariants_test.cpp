@@ -72,7 +72,7 @@ TEST_P(ComposedVariants, RunsAndTheModelHoldsWhatItAsks) {
 // The spread sizes (pages per spread) of the active document.
 std::vector<int> spreadSizes(const Application& app) {
   std::vector<int> sizes;
-  for (const Spread& s : app.activeDocument->spreads) sizes.push_back(int(s.pages.size()));
+  for (const Spread& s : app.activeDocument->spreads()) sizes.push_back(int(s.pages.size()));
   return sizes;
 }
 
@@ -114,13 +114,13 @@ VariantCase singlePageDocument(const char* name, int pages, bool facing, Binding
         ASSERT_EQ(app.documents.size(), 1u);
         const Document& d = *app.activeDocument;
         EXPECT_EQ(spreadSizes(app), sizes);
-        EXPECT_EQ(d.preferences.facingPages, facing);
-        EXPECT_EQ(d.preferences.binding, expected);
-        EXPECT_EQ(d.preferences.pageWidth, 182);
-        EXPECT_EQ(d.preferences.pageHeight, 257);
-        EXPECT_EQ(d.preferences.bleedTop, 3);
-        EXPECT_EQ(d.preferences.bleedInside, 3);
-        EXPECT_EQ(d.masterMargins, (MarginPreferences{0, 0, 0, 0}));
+        EXPECT_EQ(d.preferences().facingPages, facing);
+        EXPECT_EQ(d.preferences().binding, expected);
+        EXPECT_EQ(d.preferences().pageWidth, 182);
+        EXPECT_EQ(d.preferences().pageHeight, 257);
+        EXPECT_EQ(d.preferences().bleedTop, 3);
+        EXPECT_EQ(d.preferences().bleedInside, 3);
+        EXPECT_EQ(d.masterMargins(), (MarginPreferences{0, 0, 0, 0}));
       }};
 }
 
@@ -130,9 +130,9 @@ VariantCase spreadDocument(const char* name, int spreads, BindingSide binding, P
                      "true",
                      [=](Application& app, const Context&) {
                        EXPECT_EQ(spreadSizes(app), std::vector<int>(size_t(spreads), 2));
-                       EXPECT_EQ(app.activeDocument->preferences.binding, expected);
-                       EXPECT_TRUE(app.activeDocument->preferences.facingPages);
-                       for (const Spread& s : app.activeDocument->spreads) EXPECT_FALSE(s.allowPageShuffle);
+                       EXPECT_EQ(app.activeDocument->preferences().binding, expected);
+                       EXPECT_TRUE(app.activeDocument->preferences().facingPages);
+                       for (const Spread& s : app.activeDocument->spreads()) EXPECT_FALSE(s.allowPageShuffle);
                      }};
 }
 
@@ -201,9 +201,9 @@ VariantCase placeOn(PlaceOn on) {
                      [=](Application& app, const Context&) {
                        const Document& d = *app.activeDocument;
                        const int index = spread ? 1 : 0;
-                       ASSERT_EQ(d.spreads[index].frames.size(), 1) << spread;
-                       const Frame& f = d.spreads[index].frames[0];
-                       EXPECT_EQ(f.pageId, spread ? 0 : d.spreads[0].pages[1].id) << spread;
+                       ASSERT_EQ(d.spreads()[index].frames.size(), 1) << spread;
+                       const Frame& f = d.spreads()[index].frames[0];
+                       EXPECT_EQ(f.pageId, spread ? 0 : d.spreads()[0].pages[1].id) << spread;
                        EXPECT_EQ(f.bounds, (Bounds{-3, -3, 300, 423})) << spread;
                        EXPECT_EQ(d.frames().size(), 1);
                      }};
@@ -218,9 +218,9 @@ VariantCase caption(const char* swatch, double size) {
       "true",
       [=](Application& app, const Context&) {
         const Document& d = *app.activeDocument;
-        ASSERT_EQ(d.spreads[1].frames.size(), 1);
-        const Frame& f = d.spreads[1].frames[0];
-        EXPECT_EQ(f.pageId, d.spreads[1].pages[0].id);
+        ASSERT_EQ(d.spreads()[1].frames.size(), 1);
+        const Frame& f = d.spreads()[1].frames[0];
+        EXPECT_EQ(f.pageId, d.spreads()[1].pages[0].id);
         EXPECT_EQ(f.bounds, (Bounds{20, 10, 25, 60}));
         EXPECT_FALSE(f.graphic);
         EXPECT_EQ(f.strokeSwatch, "None");
@@ -298,7 +298,7 @@ INSTANTIATE_TEST_SUITE_P(
                       const auto saved = DocumentFile::load(c.path("job.indd"), &error);
                       ASSERT_TRUE(saved) << error.toStdString();
                       EXPECT_EQ(saved->pageCount(), 6);
-                      EXPECT_EQ(saved->preferences.binding, PageBinding::RightToLeft);
+                      EXPECT_EQ(saved->preferences().binding, PageBinding::RightToLeft);
                       ASSERT_EQ(saved->frames().size(), 1);
                       EXPECT_EQ(saved->frames().first()->graphic->file, c.pdf);
                     }},
@@ -398,16 +398,16 @@ TEST_P(HostileNamesThroughEveryComposer, ReachTheModelAndTheFilesAsLiteralNamesA
   EXPECT_EQ(saved->name, QFileInfo(layoutPath).fileName());
   // Nothing else differs from the plain job.
   Document expected = *saved;
-  for (Spread& spread : expected.spreads) {
+  for (Spread& spread : expected.editSpreads()) {
     for (Frame& frame : spread.frames) {
       if (frame.graphic) frame.graphic->file = plainSource;
       if (!frame.text.contents.isEmpty()) frame.text.contents = QStringLiteral("caption");
     }
   }
-  EXPECT_EQ(expected.spreads, plain->spreads);
-  EXPECT_EQ(expected.preferences, plain->preferences);
-  EXPECT_EQ(expected.masterMargins, plain->masterMargins);
-  EXPECT_EQ(expected.swatches, plain->swatches);
+  EXPECT_EQ(expected.spreads(), plain->spreads());
+  EXPECT_EQ(expected.preferences(), plain->preferences());
+  EXPECT_EQ(expected.masterMargins(), plain->masterMargins());
+  EXPECT_EQ(expected.swatches(), plain->swatches());
   EXPECT_EQ(app.pdfPlacePreferences, plainApp.pdfPlacePreferences);
   EXPECT_EQ(app.importedPageAttributes, plainApp.importedPageAttributes);
   // The files are exactly the three named, and the exported page shows the

@@ -29,6 +29,7 @@ bool writablePath(const Application& application, const QString& path, QString* 
 
 bool saveDocumentAs(Application& application, Document& document, const QString& path,
                     QString* error) {
+  document.noteSaveAsked(path);
   if (!writablePath(application, path, error)) return false;
   const QString cleanPath = QDir::cleanPath(path);
   // The file keeps the name the document takes with it.
@@ -67,7 +68,7 @@ bool exportDocumentPdf(const Application& application, PdfExporter& exporter,
   }
   if (!writablePath(application, path, error)) return false;
   if (!exporter.exportPdf(application, document, QDir::cleanPath(path), presetName, error)) return false;
-  DocumentFile::markExported(document);
+  document.markExported();
   return true;
 }
 

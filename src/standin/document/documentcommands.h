@@ -12,7 +12,8 @@ namespace plakato::standin {
 
 // Saves document at path (a full path), atomically. On success the document
 // takes the file's name and path and counts as saved; on failure it stays as
-// it was and *error says why.
+// it was but for the failed save it remembers (Document::failedSave()), and
+// *error says why.
 bool saveDocumentAs(Application& application, Document& document, const QString& path,
                     QString* error);
 

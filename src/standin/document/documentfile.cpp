@@ -1,6 +1,5 @@
 #include "standin/document/documentfile.h"
 
-#include <QCryptographicHash>
 #include <QFile>
 #include <QFileInfo>
 #include <QJsonArray>
@@ -187,8 +186,8 @@ bool nestedDeeperThanADocument(const QByteArray& bytes) {
 // Writes the document's JSON text straight into one buffer, byte for byte
 // as QJsonDocument writes it indented (keys in sorted order, four spaces a
 // level), without building the JSON objects first: a document of tens of
-// thousands of pages is written, and its digest taken, in a fraction of the
-// time. Keys are given in sorted order by the caller.
+// thousands of pages is written in a fraction of the time. Keys are given in
+// sorted order by the caller.
 class JsonWriter {
  public:
   JsonWriter() { out_.reserve(4096); }
@@ -397,7 +396,7 @@ QByteArray DocumentFile::serialize(const Document& document) {
   JsonWriter w;
   w.beginObject();
   w.member("format", kFormatName);
-  const MarginPreferences& m = document.masterMargins;
+  const MarginPreferences& m = document.masterMargins();
   w.key("masterMarginsMm");
   w.beginObject();
   w.member("bottom", m.bottom);
@@ -406,7 +405,7 @@ QByteArray DocumentFile::serialize(const Document& document) {
   w.member("top", m.top);
   w.endObject();
   w.member("name", document.name);
-  const DocumentPreferences& p = document.preferences;
+  const DocumentPreferences& p = document.preferences();
   w.key("preferences");
   w.beginObject();
   w.member("bleedBottomMm", p.bleedBottom);
@@ -418,10 +417,10 @@ QByteArray DocumentFile::serialize(const Document& document) {
   w.member("pageHeightMm", p.pageHeight);
   w.member("pageWidthMm", p.pageWidth);
   w.endObject();
-  w.member("rulerOrigin", kOrigins, document.rulerOrigin);
+  w.member("rulerOrigin", kOrigins, document.rulerOrigin());
   w.key("spreads");
   w.beginArray();
-  for (const Spread& spread : document.spreads) {
+  for (const Spread& spread : document.spreads()) {
     w.beginObject();
     w.member("allowPageShuffle", spread.allowPageShuffle);
     w.key("frames");
@@ -442,9 +441,9 @@ QByteArray DocumentFile::serialize(const Document& document) {
   w.endArray();
   w.key("swatches");
   w.beginArray();
-  for (const QString& swatch : document.swatches) w.value(swatch);
+  for (const QString& swatch : document.swatches()) w.value(swatch);
   w.endArray();
-  w.member("transformReferencePoint", kAnchors, document.transformReferencePoint);
+  w.member("transformReferencePoint", kAnchors, document.transformReferencePoint());
   w.member("version", kVersion);
   w.endObject();
   return w.take();
@@ -470,11 +469,11 @@ std::unique_ptr<Document> DocumentFile::parse(const QByteArray& bytes, QString* 
                .arg(version.isDouble() ? QString::number(version.toDouble()) : QStringLiteral("?")));
     }
     auto document = std::make_unique<Document>();
-    document->spreads.clear();
+    document->spreads_.clear();
     document->name = text(root, "name");
 
     const QJsonObject p = objectAt(root, "preferences");
-    DocumentPreferences& prefs = document->preferences;
+    DocumentPreferences& prefs = document->preferences_;
     prefs.facingPages = boolean(p, "facingPages");
     prefs.binding = valueOf(kBindings, need(p, "pageBinding"), "pageBinding");
     prefs.pageWidth = number(p, "pageWidthMm", Document::kMinPageSizeMm, Document::kMaxPageSizeMm);
@@ -485,20 +484,20 @@ std::unique_ptr<Document> DocumentFile::parse(const QByteArray& bytes, QString* 
     prefs.bleedOutside = number(p, "bleedOutsideMm", 0, Document::kMaxBleedMm);
 
     const QJsonObject m = objectAt(root, "masterMarginsMm");
-    document->masterMargins = MarginPreferences{number(m, "top", 0, Document::kMaxPageSizeMm),
+    document->masterMargins_ = MarginPreferences{number(m, "top", 0, Document::kMaxPageSizeMm),
                                                 number(m, "left", 0, Document::kMaxPageSizeMm),
                                                 number(m, "bottom", 0, Document::kMaxPageSizeMm),
                                                 number(m, "right", 0, Document::kMaxPageSizeMm)};
-    document->rulerOrigin = valueOf(kOrigins, need(root, "rulerOrigin"), "rulerOrigin");
-    document->transformReferencePoint =
+    document->rulerOrigin_ = valueOf(kOrigins, need(root, "rulerOrigin"), "rulerOrigin");
+    document->transformReferencePoint_ =
         valueOf(kAnchors, need(root, "transformReferencePoint"), "transformReferencePoint");
 
-    document->swatches.clear();
+    document->swatches_.clear();
     const QJsonArray swatches = arrayAt(root, "swatches");
     if (swatches.size() > 10000) fail(QStringLiteral("too many swatches"));
     for (const QJsonValue& swatch : swatches) {
       if (!swatch.isString() || swatch.toString().isEmpty()) fail(QStringLiteral("a swatch has no name"));
-      document->swatches.append(swatch.toString());
+      document->swatches_.append(swatch.toString());
     }
 
     const QJsonArray spreads = arrayAt(root, "spreads");
@@ -538,7 +537,7 @@ std::unique_ptr<Document> DocumentFile::parse(const QByteArray& bytes, QString* 
         spread.frames.append(frame);
       }
       maxSpread = std::max(maxSpread, spread.id);
-      document->spreads.append(spread);
+      document->spreads_.append(spread);
     }
     if (pages == 0) fail(QStringLiteral("the document has no pages"));
     document->nextSpreadId_ = maxSpread + 1;
@@ -554,20 +553,9 @@ std::unique_ptr<Document> DocumentFile::parse(const QByteArray& bytes, QString* 
 }
 
 bool DocumentFile::save(Document& document, const QString& path, QString* error) {
-  const QByteArray bytes = serialize(document);
-  if (!writeFileAtomically(path, bytes, error)) return false;
-  document.savedDigest = QCryptographicHash::hash(bytes, QCryptographicHash::Sha256);
+  if (!writeFileAtomically(path, serialize(document), error)) return false;
+  document.markSaved();
   return true;
-}
-
-QByteArray DocumentFile::digest(const Document& document) {
-  return QCryptographicHash::hash(serialize(document), QCryptographicHash::Sha256);
-}
-
-void DocumentFile::markExported(Document& document) { document.exportedDigest = digest(document); }
-
-bool DocumentFile::hasUnsavedChanges(const Document& document) {
-  return document.savedDigest.isEmpty() || digest(document) != document.savedDigest;
 }
 
 std::unique_ptr<Document> DocumentFile::load(const QString& path, QString* error) {
@@ -598,7 +586,7 @@ std::unique_ptr<Document> DocumentFile::load(const QString& path, QString* error
     const QFileInfo info(path);
     document->name = info.fileName();
     document->filePath = info.absoluteFilePath();
-    document->savedDigest = digest(*document);
+    document->markSaved();
   }
   return document;
 }

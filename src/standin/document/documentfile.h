@@ -33,20 +33,12 @@ class DocumentFile {
   // format and version.
   static std::unique_ptr<Document> parse(const QByteArray& bytes, QString* error);
 
-  // Writes the document atomically and notes it as saved (its savedDigest).
-  // On failure the document stays as it was and *error says why.
+  // Writes the document atomically and marks it saved as it is now. On
+  // failure the document stays as it was and *error says why.
   static bool save(Document& document, const QString& path, QString* error);
   // Reads a document; its name is the file's name, its filePath the path,
   // and it counts as saved.
   static std::unique_ptr<Document> load(const QString& path, QString* error);
-
-  // A digest of everything the file keeps of the document.
-  static QByteArray digest(const Document& document);
-  // True while the document differs from what was last saved or opened, or
-  // was never saved.
-  static bool hasUnsavedChanges(const Document& document);
-  // Records that the document, as it is now, was exported as PDF.
-  static void markExported(Document& document);
 };
 
 }  // namespace plakato::standin

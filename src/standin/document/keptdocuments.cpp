@@ -52,7 +52,7 @@ QString documentFileName(const QString& documentName) {
 QList<const Document*> unsavedDocuments(const Application& application) {
   QList<const Document*> unsaved;
   for (const auto& document : application.documents) {
-    if (DocumentFile::hasUnsavedChanges(*document)) unsaved.append(document.get());
+    if (document->hasUnsavedChanges()) unsaved.append(document.get());
   }
   return unsaved;
 }
@@ -63,12 +63,13 @@ KeepReport keepUnsavedDocuments(const Application& application, const QString& f
   QList<const Document*> unsaved;
   for (const Document* document : unsavedDocuments(application)) {
     if (choice == KeepChoice::WorkFoundNowhereElse) {
-      // Nobody was asked: only work that exists nowhere else is kept.
+      // Nobody was asked: only work that exists nowhere else is kept, and
+      // a layout document the operator asked for that could not be saved.
       if (!document->holdsPlacedWork()) {
         report.nothingPlaced << document->name;
         continue;
       }
-      if (!document->exportedDigest.isEmpty() && DocumentFile::digest(*document) == document->exportedDigest) {
+      if (document->exportedAsItIsNow() && !document->failedSave()) {
         report.exported << document->name;
         continue;
       }
@@ -102,6 +103,11 @@ KeepReport keepUnsavedDocuments(const Application& application, const QString& f
       report.failures << QStringLiteral("%1（%2）").arg(document->name, QStringLiteral("名前が正しくありません"));
     } else if (writeFileAtomically(target, DocumentFile::serialize(*document), &error)) {
       report.keptFiles << QFileInfo(target).fileName();
+      if (const std::optional<QString>& asked = document->failedSave()) {
+        const QString where = QDir::toNativeSeparators(*asked);
+        report.notSavedWhereAsked << (where.isEmpty() ? document->name
+                                                      : QStringLiteral("%1（%2）").arg(document->name, where));
+      }
     } else {
       report.failures << QStringLiteral("%1（%2）").arg(document->name, error);
     }
@@ -115,6 +121,10 @@ QString keptDocumentsMessage(const KeepReport& report) {
     lines << QStringLiteral("保存されていない書類（%1件）を次のフォルダに保存しました：")
                  .arg(report.keptFiles.size())
           << QDir::toNativeSeparators(report.folder) << report.keptFiles;
+  }
+  if (!report.notSavedWhereAsked.isEmpty()) {
+    lines << QStringLiteral("次の書類は指定の保存先に保存できなかったため、上のフォルダに保存しました：")
+          << report.notSavedWhereAsked;
   }
   if (!report.failures.isEmpty()) {
     lines << QStringLiteral("次の書類は保存できませんでした：") << report.failures;

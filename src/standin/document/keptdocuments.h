@@ -5,8 +5,9 @@
 // document window lists them at the next start. When the program ends
 // without a person to ask (the unattended run's quit, SIGTERM,
 // PLAKATO_NONINTERACTIVE=1), only the documents whose work exists nowhere
-// else are kept: something placed, and not exported as PDF as it is now
-// (the export switch was off, or the export failed).
+// else, or which were to be saved and were not, are kept: something placed,
+// and either not exported as PDF as it is now (the export switch was off, or
+// the export failed) or its save failed (a folder that cannot be written).
 
 #include <QFileInfoList>
 #include <QList>
@@ -43,6 +44,9 @@ enum class KeepChoice {
 struct KeepReport {
   QString folder;
   QStringList keptFiles;  // file names, in the order written
+  // Kept documents whose save failed: "document name（where it was to go）",
+  // or the name alone when the save named no file.
+  QStringList notSavedWhereAsked;
   QStringList failures;   // "document name（reason）"
   QStringList exported;       // documents left out: their PDF holds everything
   QStringList nothingPlaced;  // documents left out: nothing was placed in them
@@ -52,16 +56,17 @@ struct KeepReport {
 };
 
 // Writes every unsaved document (with WorkFoundNowhereElse: only those with
-// something placed that are not exported as they are now, the others named
-// in the report) into folder (made when missing), each
+// something placed that are not exported as they are now or whose save
+// failed, the others named in the report) into folder (made when missing), each
 // atomically under documentFileName(), with " 2", " 3" … before ".indd" while
 // that name is taken. A document opened from that folder goes back into its
 // own file. The documents themselves are left as they are.
 KeepReport keepUnsavedDocuments(const Application& application, const QString& folder,
                                 KeepChoice choice = KeepChoice::Every);
 
-// The one message that says where the documents went, which could not be
-// kept and which were left out and why; empty when there was nothing unsaved.
+// The one message that says where the documents went, which of them could
+// not be saved where they were to go, which could not be kept and which were
+// left out and why; empty when there was nothing unsaved.
 QString keptDocumentsMessage(const KeepReport& report);
 
 // The kept document files (regular files ending in ".indd"), newest first.

@@ -5,6 +5,7 @@
 #include <QSet>
 #include <algorithm>
 
+#include "common/regularfile.h"
 #include "pdfread/contentkind.h"
 #include "pdfread/pdfinfo.h"
 
@@ -29,7 +30,7 @@ std::optional<SourceKind> sourceKindForPath(const QString& path) {
 bool isLayoutDocumentPath(const QString& path) { return fileExtensionOf(path) == u"indd"; }
 
 bool Document::holdsPlacedWork() const {
-  for (const Spread& spread : spreads) {
+  for (const Spread& spread : spreads_) {
     for (const Frame& frame : spread.frames) {
       if (frame.graphic || !frame.text.contents.isEmpty()) return true;
     }
@@ -44,30 +45,30 @@ Document::Document() {
   Spread spread;
   spread.id = nextSpreadId_++;
   spread.pages.append(Page{nextPageId_++});
-  spreads.append(spread);
+  spreads_.append(spread);
 }
 
 int Document::pageCount() const {
   int count = 0;
-  for (const Spread& spread : spreads) count += int(spread.pages.size());
+  for (const Spread& spread : spreads_) count += int(spread.pages.size());
   return count;
 }
 
 const Document::PageIndex& Document::pageIndex() const {
-  if (index_.built && index_.spreadData == spreads.constData() && index_.spreadCount == spreads.size()) {
+  if (index_.built && index_.spreadData == spreads_.constData() && index_.spreadCount == spreads_.size()) {
     return index_;
   }
   PageIndex index;
   index.built = true;
-  index.spreadData = spreads.constData();
-  index.spreadCount = spreads.size();
-  index.firstPage.reserve(size_t(spreads.size()));
-  index.spreadIndexes.reserve(spreads.size());
+  index.spreadData = spreads_.constData();
+  index.spreadCount = spreads_.size();
+  index.firstPage.reserve(size_t(spreads_.size()));
+  index.spreadIndexes.reserve(spreads_.size());
   int number = 1;
-  for (int s = 0; s < spreads.size(); ++s) {
+  for (int s = 0; s < spreads_.size(); ++s) {
     index.firstPage.push_back(number);
-    index.spreadIndexes.insert(spreads[s].id, s);
-    for (const Page& page : spreads[s].pages) {
+    index.spreadIndexes.insert(spreads_[s].id, s);
+    for (const Page& page : spreads_[s].pages) {
       index.pageIds.push_back(page.id);
       index.pageNumbers.insert(page.id, number++);
     }
@@ -81,17 +82,17 @@ std::optional<std::pair<int, int>> Document::indexedPage(const PageIndex& index,
   // The last spread whose first page is at or before the number.
   const auto after = std::upper_bound(index.firstPage.begin(), index.firstPage.end(), pageNumber);
   const int s = int(after - index.firstPage.begin()) - 1;
-  if (s < 0 || s >= spreads.size()) return std::nullopt;
+  if (s < 0 || s >= spreads_.size()) return std::nullopt;
   const int i = pageNumber - index.firstPage[size_t(s)];
-  if (i >= spreads[s].pages.size() ||
-      spreads[s].pages[i].id != index.pageIds[size_t(pageNumber - 1)]) {
+  if (i >= spreads_[s].pages.size() ||
+      spreads_[s].pages[i].id != index.pageIds[size_t(pageNumber - 1)]) {
     return std::nullopt;
   }
   return std::make_pair(s, i);
 }
 
 int Document::firstPageNumberOf(int spreadIndex) const {
-  if (spreadIndex < 0 || spreadIndex >= spreads.size()) return 0;
+  if (spreadIndex < 0 || spreadIndex >= spreads_.size()) return 0;
   const PageIndex& index = pageIndex();
   return index.firstPage[size_t(spreadIndex)];
 }
@@ -111,9 +112,9 @@ std::optional<std::pair<int, int>> Document::locatePageId(int pageId) const {
   // The page found last is looked at first: a script that names a page by
   // its number goes on to work on that page.
   const auto [hintSpread, hintIndex] = pageHint_;
-  if (hintSpread >= 0 && hintSpread < spreads.size() && hintIndex >= 0 &&
-      hintIndex < spreads[hintSpread].pages.size() &&
-      spreads[hintSpread].pages[hintIndex].id == pageId) {
+  if (hintSpread >= 0 && hintSpread < spreads_.size() && hintIndex >= 0 &&
+      hintIndex < spreads_[hintSpread].pages.size() &&
+      spreads_[hintSpread].pages[hintIndex].id == pageId) {
     return pageHint_;
   }
   const int number = pageNumberOfId(pageId);
@@ -130,7 +131,7 @@ int Document::pageNumberOfId(int pageId) const {
 
 int Document::spreadIndexOfId(int spreadId) const {
   const int s = pageIndex().spreadIndexes.value(spreadId, -1);
-  if (s < 0 || spreads[s].id == spreadId) return s;
+  if (s < 0 || spreads_[s].id == spreadId) return s;
   index_.built = false;  // the spreads changed in place
   return pageIndex().spreadIndexes.value(spreadId, -1);
 }
@@ -138,48 +139,48 @@ int Document::spreadIndexOfId(int spreadId) const {
 double Document::pageLeft(const QList<Spread>& layout, int spreadIndex, int indexInSpread) const {
   const int n = int(layout[spreadIndex].pages.size());
   const int position =
-      preferences.binding == PageBinding::RightToLeft ? n - 1 - indexInSpread : indexInSpread;
-  return position * preferences.pageWidth;
+      preferences_.binding == PageBinding::RightToLeft ? n - 1 - indexInSpread : indexInSpread;
+  return position * preferences_.pageWidth;
 }
 
 QRectF Document::pageRectInSpread(int spreadIndex, int indexInSpread) const {
-  if (spreadIndex < 0 || spreadIndex >= spreads.size()) return {};
-  if (indexInSpread < 0 || indexInSpread >= spreads[spreadIndex].pages.size()) return {};
-  return QRectF(pageLeft(spreads, spreadIndex, indexInSpread), 0, preferences.pageWidth,
-                preferences.pageHeight);
+  if (spreadIndex < 0 || spreadIndex >= spreads_.size()) return {};
+  if (indexInSpread < 0 || indexInSpread >= spreads_[spreadIndex].pages.size()) return {};
+  return QRectF(pageLeft(spreads_, spreadIndex, indexInSpread), 0, preferences_.pageWidth,
+                preferences_.pageHeight);
 }
 
 QRectF Document::spreadRect(int spreadIndex) const {
-  if (spreadIndex < 0 || spreadIndex >= spreads.size()) return {};
-  return QRectF(0, 0, preferences.pageWidth * double(spreads[spreadIndex].pages.size()),
-                preferences.pageHeight);
+  if (spreadIndex < 0 || spreadIndex >= spreads_.size()) return {};
+  return QRectF(0, 0, preferences_.pageWidth * double(spreads_[spreadIndex].pages.size()),
+                preferences_.pageHeight);
 }
 
 PageBleed Document::pageBleed(int spreadIndex, int indexInSpread) const {
   PageBleed bleed;
-  if (spreadIndex < 0 || spreadIndex >= spreads.size()) return bleed;
-  const int n = int(spreads[spreadIndex].pages.size());
+  if (spreadIndex < 0 || spreadIndex >= spreads_.size()) return bleed;
+  const int n = int(spreads_[spreadIndex].pages.size());
   if (indexInSpread < 0 || indexInSpread >= n) return bleed;
-  bleed.top = preferences.bleedTop;
-  bleed.bottom = preferences.bleedBottom;
-  if (!preferences.facingPages) {
-    bleed.left = preferences.bleedInside;
-    bleed.right = preferences.bleedOutside;
+  bleed.top = preferences_.bleedTop;
+  bleed.bottom = preferences_.bleedBottom;
+  if (!preferences_.facingPages) {
+    bleed.left = preferences_.bleedInside;
+    bleed.right = preferences_.bleedOutside;
     return bleed;
   }
   bool spineOnRight;
   if (n >= 2) {
     const int position =
-        preferences.binding == PageBinding::RightToLeft ? n - 1 - indexInSpread : indexInSpread;
+        preferences_.binding == PageBinding::RightToLeft ? n - 1 - indexInSpread : indexInSpread;
     spineOnRight = position < n / 2;
   } else {
     // A page alone: an odd page is a right-hand page in left-to-right
     // binding (spine on its left) and a left-hand page in right-to-left.
     const bool odd = firstPageNumberOf(spreadIndex) % 2 == 1;
-    spineOnRight = preferences.binding == PageBinding::LeftToRight ? !odd : odd;
+    spineOnRight = preferences_.binding == PageBinding::LeftToRight ? !odd : odd;
   }
-  bleed.left = spineOnRight ? preferences.bleedOutside : preferences.bleedInside;
-  bleed.right = spineOnRight ? preferences.bleedInside : preferences.bleedOutside;
+  bleed.left = spineOnRight ? preferences_.bleedOutside : preferences_.bleedInside;
+  bleed.right = spineOnRight ? preferences_.bleedInside : preferences_.bleedOutside;
   return bleed;
 }
 
@@ -191,10 +192,10 @@ QRectF Document::pageBleedRect(int spreadIndex, int indexInSpread) const {
 }
 
 QRectF Document::spreadBleedRect(int spreadIndex) const {
-  if (spreadIndex < 0 || spreadIndex >= spreads.size()) return {};
-  const int n = int(spreads[spreadIndex].pages.size());
+  if (spreadIndex < 0 || spreadIndex >= spreads_.size()) return {};
+  const int n = int(spreads_[spreadIndex].pages.size());
   if (n == 0) return {};
-  const bool rtl = preferences.binding == PageBinding::RightToLeft;
+  const bool rtl = preferences_.binding == PageBinding::RightToLeft;
   const int leftmost = rtl ? n - 1 : 0;
   const int rightmost = rtl ? 0 : n - 1;
   const PageBleed left = pageBleed(spreadIndex, leftmost);
@@ -204,20 +205,20 @@ QRectF Document::spreadBleedRect(int spreadIndex) const {
 
 Document::PageOrigins Document::pageOrigins() const {
   PageOrigins origins;
-  for (int s = 0; s < spreads.size(); ++s) {
-    for (int i = 0; i < spreads[s].pages.size(); ++i) {
-      origins.insert(spreads[s].pages[i].id, pageLeft(spreads, s, i));
+  for (int s = 0; s < spreads_.size(); ++s) {
+    for (int i = 0; i < spreads_[s].pages.size(); ++i) {
+      origins.insert(spreads_[s].pages[i].id, pageLeft(spreads_, s, i));
     }
   }
   return origins;
 }
 
 void Document::reflow(const PageOrigins& before) {
-  const QList<Spread> old = spreads;
+  const QList<Spread> old = spreads_;
   QList<Spread> layout;
   QSet<int> usedIds;
   QHash<int, int> spreadOfPage;  // page id -> new spread index
-  const bool facing = preferences.facingPages;
+  const bool facing = preferences_.facingPages;
   int number = 0;
   int open = -1;  // a new spread holding one even page, waiting for its partner
 
@@ -278,8 +279,9 @@ void Document::reflow(const PageOrigins& before) {
       if (target >= 0) layout[target].frames.append(moved);
     }
   }
-  spreads = layout;
+  spreads_ = layout;
   index_.built = false;
+  changed();
 }
 
 bool Document::setPagesPerDocument(int count) {
@@ -290,15 +292,15 @@ bool Document::setPagesPerDocument(int count) {
     Spread spread;
     spread.id = nextSpreadId_++;
     spread.pages.append(Page{nextPageId_++});
-    spreads.append(spread);
+    spreads_.append(spread);
     ++current;
   }
   while (current > count) {
-    Spread& last = spreads.last();
+    Spread& last = spreads_.last();
     const int pageId = last.pages.last().id;
     last.pages.removeLast();
     last.frames.removeIf([pageId](const Frame& f) { return f.pageId == pageId; });
-    if (last.pages.isEmpty()) spreads.removeLast();
+    if (last.pages.isEmpty()) spreads_.removeLast();
     --current;
   }
   reflow(before);
@@ -307,13 +309,13 @@ bool Document::setPagesPerDocument(int count) {
 
 void Document::setFacingPages(bool facing) {
   const PageOrigins before = pageOrigins();
-  preferences.facingPages = facing;
+  preferences_.facingPages = facing;
   reflow(before);
 }
 
 void Document::setBinding(PageBinding binding) {
   const PageOrigins before = pageOrigins();
-  preferences.binding = binding;
+  preferences_.binding = binding;
   reflow(before);
 }
 
@@ -321,21 +323,22 @@ bool Document::setPageSize(double widthMm, double heightMm) {
   auto valid = [](double v) { return v >= kMinPageSizeMm - 1e-9 && v <= kMaxPageSizeMm + 1e-9; };
   if (!valid(widthMm) || !valid(heightMm)) return false;
   const PageOrigins before = pageOrigins();
-  preferences.pageWidth = widthMm;
-  preferences.pageHeight = heightMm;
+  preferences_.pageWidth = widthMm;
+  preferences_.pageHeight = heightMm;
   reflow(before);
   return true;
 }
 
 bool Document::setAllowPageShuffle(int spreadIndex, bool allow) {
-  if (spreadIndex < 0 || spreadIndex >= spreads.size()) return false;
-  if (spreads[spreadIndex].allowPageShuffle == allow) return true;
+  if (spreadIndex < 0 || spreadIndex >= spreads_.size()) return false;
+  if (spreads_[spreadIndex].allowPageShuffle == allow) return true;
   if (!allow) {
-    spreads[spreadIndex].allowPageShuffle = false;  // locking moves nothing
+    spreads_[spreadIndex].allowPageShuffle = false;  // locking moves nothing
+    changed();
     return true;
   }
   const PageOrigins before = pageOrigins();
-  spreads[spreadIndex].allowPageShuffle = true;
+  spreads_[spreadIndex].allowPageShuffle = true;
   reflow(before);
   return true;
 }
@@ -346,25 +349,26 @@ bool Document::deletePage(int pageNumber) {
   const auto where = locatePage(pageNumber);
   if (!where || pageCount() <= 1) return false;
   const PageOrigins before = pageOrigins();
-  Spread& spread = spreads[where->first];
+  Spread& spread = spreads_[where->first];
   const int pageId = spread.pages[where->second].id;
   spread.pages.removeAt(where->second);
   spread.frames.removeIf([pageId](const Frame& f) { return f.pageId == pageId; });
-  if (spread.pages.isEmpty()) spreads.removeAt(where->first);
+  if (spread.pages.isEmpty()) spreads_.removeAt(where->first);
   reflow(before);
   return true;
 }
 
 int Document::addFrame(int spreadIndex, Frame frame) {
-  if (spreadIndex < 0 || spreadIndex >= spreads.size()) return 0;
+  if (spreadIndex < 0 || spreadIndex >= spreads_.size()) return 0;
   frame.id = nextFrameId_++;
-  spreads[spreadIndex].frames.append(frame);
+  spreads_[spreadIndex].frames.append(frame);
+  changed();
   return frame.id;
 }
 
 std::optional<std::pair<int, int>> Document::locateFrame(int frameId) const {
-  for (int s = 0; s < spreads.size(); ++s) {
-    const QList<Frame>& frames = spreads[s].frames;
+  for (int s = 0; s < spreads_.size(); ++s) {
+    const QList<Frame>& frames = spreads_[s].frames;
     for (int i = 0; i < frames.size(); ++i) {
       if (frames[i].id == frameId) return std::make_pair(s, i);
     }
@@ -375,23 +379,88 @@ std::optional<std::pair<int, int>> Document::locateFrame(int frameId) const {
 bool Document::deleteFrame(int frameId) {
   const auto where = locateFrame(frameId);
   if (!where) return false;
-  spreads[where->first].frames.removeAt(where->second);
+  spreads_[where->first].frames.removeAt(where->second);
+  changed();
   return true;
-}
-
-Frame* Document::findFrame(int frameId) {
-  const auto where = locateFrame(frameId);
-  return where ? &spreads[where->first].frames[where->second] : nullptr;
 }
 
 const Frame* Document::findFrame(int frameId) const {
   const auto where = locateFrame(frameId);
-  return where ? &spreads[where->first].frames[where->second] : nullptr;
+  return where ? &spreads_[where->first].frames[where->second] : nullptr;
 }
+
+Frame* Document::editFrame(int frameId) {
+  const auto where = locateFrame(frameId);
+  return where ? &editFrame(where->first, where->second) : nullptr;
+}
+
+Frame& Document::editFrame(int spreadIndex, int indexInSpread) {
+  changed();
+  return spreads_[spreadIndex].frames[indexInSpread];
+}
+
+QList<Spread>& Document::editSpreads() {
+  changed();
+  index_.built = false;
+  return spreads_;
+}
+
+void Document::setBleed(BleedEdge edge, double mm) {
+  double* bleed = nullptr;
+  switch (edge) {
+    case BleedEdge::Top: bleed = &preferences_.bleedTop; break;
+    case BleedEdge::Bottom: bleed = &preferences_.bleedBottom; break;
+    case BleedEdge::Inside: bleed = &preferences_.bleedInside; break;
+    case BleedEdge::Outside: bleed = &preferences_.bleedOutside; break;
+  }
+  if (*bleed == mm) return;
+  *bleed = mm;
+  changed();
+}
+
+void Document::setBleeds(double top, double bottom, double inside, double outside) {
+  setBleed(BleedEdge::Top, top);
+  setBleed(BleedEdge::Bottom, bottom);
+  setBleed(BleedEdge::Inside, inside);
+  setBleed(BleedEdge::Outside, outside);
+}
+
+void Document::setMasterMargins(const MarginPreferences& margins) {
+  if (masterMargins_ == margins) return;
+  masterMargins_ = margins;
+  changed();
+}
+
+void Document::setRulerOrigin(RulerOrigin origin) {
+  if (rulerOrigin_ == origin) return;
+  rulerOrigin_ = origin;
+  changed();
+}
+
+void Document::setTransformReferencePoint(AnchorPoint point) {
+  if (transformReferencePoint_ == point) return;
+  transformReferencePoint_ = point;
+  changed();
+}
+
+void Document::setSwatches(const QStringList& swatches) {
+  if (swatches_ == swatches) return;
+  swatches_ = swatches;
+  changed();
+}
+
+void Document::markSaved() {
+  savedAt_ = revision_;
+  failedSave_.reset();
+}
+
+void Document::markExported() { exportedAt_ = revision_; }
+
+void Document::noteSaveAsked(const QString& path) { failedSave_ = path; }
 
 QList<const Frame*> Document::frames() const {
   QList<const Frame*> all;
-  for (const Spread& spread : spreads) {
+  for (const Spread& spread : spreads_) {
     for (const Frame& frame : spread.frames) all.append(&frame);
   }
   return all;
@@ -480,18 +549,13 @@ QStringList Application::presetMenu() const {
 }
 
 Application::CachedSource* Application::cachedSource(const QString& path, QString* key) {
-  const QFileInfo info(path);
-  if (!info.isFile()) return nullptr;
-  *key = info.absoluteFilePath();
-  const qint64 size = info.size();
-  const QDateTime modified = info.lastModified();
-  const QDateTime changed = info.metadataChangeTime();
+  const std::optional<FileVersion> version = regularFileVersion(path);
+  if (!version) return nullptr;
+  *key = QFileInfo(path).absoluteFilePath();
   const auto cached = sources_.find(*key);
-  if (cached != sources_.end() && cached->size == size && cached->modified == modified && cached->changed == changed) {
-    return &*cached;
-  }
+  if (cached != sources_.end() && cached->version == *version) return &*cached;
   if (sources_.size() >= 4096) sources_.clear();
-  return &*sources_.insert(*key, CachedSource{size, modified, changed, std::nullopt, std::nullopt});
+  return &*sources_.insert(*key, CachedSource{*version, std::nullopt, std::nullopt});
 }
 
 int Application::sourcePageCount(const QString& path) {
@@ -499,7 +563,7 @@ int Application::sourcePageCount(const QString& path) {
   CachedSource* source = cachedSource(path, &key);
   if (!source) return -1;
   if (!source->pages) {
-    source->pages = source->size > 0 ? countPdfPagesQuietly(key) : -1;
+    source->pages = source->version.size > 0 ? countPdfPagesQuietly(key) : -1;
     ++sourcePagesCounted_;
   }
   return *source->pages;

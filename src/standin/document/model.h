@@ -3,8 +3,6 @@
 // generated scripts build, what the PDF export draws and what tests inspect.
 // All lengths are millimetres, all angles degrees counter-clockwise positive.
 
-#include <QByteArray>
-#include <QDateTime>
 #include <QHash>
 #include <QList>
 #include <QRectF>
@@ -15,6 +13,8 @@
 #include <optional>
 #include <utility>
 #include <vector>
+
+#include "common/regularfile.h"
 
 namespace plakato::standin {
 
@@ -147,24 +147,44 @@ class Document {
   int serial = 0;                // unique within its application, 0 before it joins one
   QString name;                  // "名称未設定-1", or the saved file's name
   QString filePath;              // where it was saved or opened from, empty when new
-  // A digest of the document as it was last saved or opened (documentfile.h);
-  // empty while it has never been. Tells whether it has unsaved changes.
-  QByteArray savedDigest;
-  // The same digest as the document was last exported as PDF; empty while it
-  // never was. A document exported as it is now holds nothing the PDF lacks.
-  QByteArray exportedDigest;
+
+  // The revision of the document's content: it moves with every change of
+  // what the document file keeps of it but its name, and with nothing else.
+  // The content is read through the accessors below and changed only through
+  // the functions after them, each of which moves the revision; what was
+  // saved and exported is known by the revision at which it happened, so
+  // nothing is written out to learn whether a document changed.
+  using Revision = quint64;
+  Revision revision() const { return revision_; }
+
+  // Saved (or opened) as it is now: no unsaved changes until it changes.
+  void markSaved();
+  // Exported as PDF as it is now.
+  void markExported();
+  // A save to path was asked for; it stays the failed save until a save
+  // succeeds (markSaved).
+  void noteSaveAsked(const QString& path);
+  // True while the document differs from what was last saved or opened, or
+  // was never saved.
+  bool hasUnsavedChanges() const { return !savedAt_ || *savedAt_ != revision_; }
+  // True when its last PDF export was of the document as it is now: the PDF
+  // holds everything it holds.
+  bool exportedAsItIsNow() const { return exportedAt_ && *exportedAt_ == revision_; }
+  // The revision last exported as PDF, or nothing when it never was.
+  std::optional<Revision> exportedRevision() const { return exportedAt_; }
+  // Where a save was asked for that has not succeeded since (empty when the
+  // path was not known), or nothing.
+  const std::optional<QString>& failedSave() const { return failedSave_; }
+
   // True when a frame holds a placed graphic or caption text.
   bool holdsPlacedWork() const;
-  DocumentPreferences preferences;
-  MarginPreferences masterMargins;        // margins of the pages of master spread 1
-  RulerOrigin rulerOrigin = RulerOrigin::Spread;
-  AnchorPoint transformReferencePoint = AnchorPoint::TopLeft;
-  QStringList swatches{QStringLiteral("None"), QStringLiteral("Registration"),
-                       QStringLiteral("Paper"), QStringLiteral("Black")};
-  // The pages are found through an index that the methods below keep; code
-  // that changes the pages of `spreads` in place (rather than through them)
-  // does so before it asks for a page, as tests that build a document do.
-  QList<Spread> spreads;
+
+  const DocumentPreferences& preferences() const { return preferences_; }
+  const MarginPreferences& masterMargins() const { return masterMargins_; }  // of the pages of master spread 1
+  RulerOrigin rulerOrigin() const { return rulerOrigin_; }
+  AnchorPoint transformReferencePoint() const { return transformReferencePoint_; }
+  const QStringList& swatches() const { return swatches_; }
+  const QList<Spread>& spreads() const { return spreads_; }
 
   // Page count over all spreads.
   int pageCount() const;
@@ -210,12 +230,29 @@ class Document {
   // Deletes a page; frames made on it go with it. A document cannot lose its
   // last page (returns false).
   bool deletePage(int pageNumber);
+  // Preferences that move nothing, and the swatches. Each moves the revision
+  // only when the value changes.
+  enum class BleedEdge { Top, Bottom, Inside, Outside };
+  void setBleed(BleedEdge edge, double mm);
+  void setBleeds(double top, double bottom, double inside, double outside);
+  void setMasterMargins(const MarginPreferences& margins);
+  void setRulerOrigin(RulerOrigin origin);
+  void setTransformReferencePoint(AnchorPoint point);
+  void setSwatches(const QStringList& swatches);
 
   // A new frame on the given spread; returns its id.
   int addFrame(int spreadIndex, Frame frame);
   bool deleteFrame(int frameId);
-  Frame* findFrame(int frameId);
   const Frame* findFrame(int frameId) const;
+  // A frame to be changed at once: moves the revision. Null (and nothing
+  // moves) when there is no such frame; the second form takes (spread index,
+  // index in that spread's frames) and must name a frame.
+  Frame* editFrame(int frameId);
+  Frame& editFrame(int spreadIndex, int indexInSpread);
+  // The spreads to be changed in place at once, as code that builds a
+  // document by hand does (the tests, the benchmarks): moves the revision.
+  // The pages are found again on the next question about them.
+  QList<Spread>& editSpreads();
   // (spread index, index in that spread's frames) of a frame, or nothing.
   std::optional<std::pair<int, int>> locateFrame(int frameId) const;
   // Every frame, spread by spread, back to front; valid until the document
@@ -235,7 +272,7 @@ class Document {
   // spreads); each answer is checked against the spreads before it is given.
   struct PageIndex {
     bool built = false;
-    const Spread* spreadData = nullptr;  // spreads.constData() when built
+    const Spread* spreadData = nullptr;  // spreads_.constData() when built
     qsizetype spreadCount = 0;
     std::vector<int> firstPage;          // per spread, the number of its first page
     std::vector<int> pageIds;            // by page number - 1
@@ -246,6 +283,23 @@ class Document {
   // (spread index, index in spread) of a page number by the index, or
   // nothing when the index does not hold it or no longer matches.
   std::optional<std::pair<int, int>> indexedPage(const PageIndex& index, int pageNumber) const;
+
+  // Every change of the content passes here.
+  void changed() { ++revision_; }
+
+  DocumentPreferences preferences_;
+  MarginPreferences masterMargins_;
+  RulerOrigin rulerOrigin_ = RulerOrigin::Spread;
+  AnchorPoint transformReferencePoint_ = AnchorPoint::TopLeft;
+  QStringList swatches_{QStringLiteral("None"), QStringLiteral("Registration"),
+                        QStringLiteral("Paper"), QStringLiteral("Black")};
+  // The pages are found through an index that the functions above keep.
+  QList<Spread> spreads_;
+
+  Revision revision_ = 0;
+  std::optional<Revision> savedAt_;     // nothing while never saved nor opened
+  std::optional<Revision> exportedAt_;  // nothing while never exported
+  std::optional<QString> failedSave_;
 
   int nextPageId_ = 1;
   int nextSpreadId_ = 1;
@@ -342,9 +396,7 @@ class Application {
  private:
   // What is known of one version of a source file.
   struct CachedSource {
-    qint64 size = -1;
-    QDateTime modified;
-    QDateTime changed;
+    FileVersion version;
     std::optional<int> pages;                        // counted when first asked
     std::optional<std::optional<SourceKind>> kind;   // read when first asked
   };

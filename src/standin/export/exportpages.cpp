@@ -12,10 +12,10 @@ std::optional<ExportLayout> exportLayoutForPreset(const QString& presetName) {
 }
 
 SideBleeds pageBleeds(const Document& document, int spreadIndex, int indexInSpread) {
-  const DocumentPreferences& p = document.preferences;
+  const DocumentPreferences& p = document.preferences();
   SideBleeds bleeds{p.bleedInside, p.bleedTop, p.bleedOutside, p.bleedBottom};
   if (!p.facingPages) return bleeds;
-  const Spread& spread = document.spreads.at(spreadIndex);
+  const Spread& spread = document.spreads().at(spreadIndex);
   bool spineOnLeft;
   if (spread.pages.size() >= 2) {
     // The spine runs between the pages: the leftmost page has it on its
@@ -50,8 +50,8 @@ QRectF grown(const QRectF& rect, const SideBleeds& b) {
 
 std::vector<ExportPage> exportPages(const Document& document, ExportLayout layout) {
   std::vector<ExportPage> pages;
-  for (int s = 0; s < int(document.spreads.size()); ++s) {
-    const Spread& spread = document.spreads.at(s);
+  for (int s = 0; s < int(document.spreads().size()); ++s) {
+    const Spread& spread = document.spreads().at(s);
     if (spread.pages.isEmpty()) continue;
     if (layout == ExportLayout::SpreadsWithBleed) {
       // The spread's outer edges take the bleeds of its leftmost and rightmost pages.

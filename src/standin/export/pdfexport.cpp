@@ -107,7 +107,10 @@ class SaveFilePipeline : public Pipeline {
     }
     buffer_.append(reinterpret_cast<const char*>(data), length);
   }
-  void finish() override { flush(); }
+  // The writer finishes its pipeline after every stream it writes; its
+  // output is still gathered, and what is left written by flush() once the
+  // writer is done.
+  void finish() override {}
   void flush() {
     if (buffer_.empty()) return;
     writeOut(buffer_.data(), buffer_.size());
@@ -183,7 +186,7 @@ class Export {
   // anything is copied from it.
   void announce() {
     for (const ExportPage& page : pages_) {
-      const Spread& spread = document_.spreads.at(page.spreadIndex);
+      const Spread& spread = document_.spreads().at(page.spreadIndex);
       for (const Frame& frame : spread.frames) {
         if (!overlaps(visibleExtent(frame), page.media)) continue;
         if (frame.graphic) {
@@ -218,7 +221,7 @@ class Export {
 
     PageResources resources;
     ContentBuilder content;
-    const Spread& spread = document_.spreads.at(page.spreadIndex);
+    const Spread& spread = document_.spreads().at(page.spreadIndex);
     for (const Frame& frame : spread.frames) {
       if (!overlaps(visibleExtent(frame), media)) continue;
       const QRectF frameRect = frame.bounds.rect().normalized();

@@ -61,12 +61,17 @@ const KindRow kKinds[] = {
      }},
 };
 
-DocumentPreferences& preferences(PropertyAccess& a) { return a.document->preferences; }
+const DocumentPreferences& preferences(PropertyAccess& a) { return a.document->preferences(); }
 
 // A bleed: 0 to the application's largest.
 double bleed(PropertyAccess& a) { return a.length(Unit::Millimetre, 0, Document::kMaxBleedMm); }
 // A master margin: 0 to the largest page.
 double margin(PropertyAccess& a) { return a.length(Unit::Millimetre, 0, Document::kMaxPageSizeMm); }
+void setMargin(PropertyAccess& a, double MarginPreferences::*side) {
+  MarginPreferences margins = a.document->masterMargins();
+  margins.*side = margin(a);
+  a.document->setMasterMargins(margins);
+}
 // A page width or height.
 double pageSize(PropertyAccess& a) {
   return a.length(Unit::Millimetre, Document::kMinPageSizeMm, Document::kMaxPageSizeMm);
@@ -115,46 +120,47 @@ const PropertyRow kProperties[] = {
      }},
     {Kind::DocumentPreferences, Prop::BleedTop,
      [](PropertyAccess& a) { return Value::makeReal(preferences(a).bleedTop); },
-     [](PropertyAccess& a) { preferences(a).bleedTop = bleed(a); }},
+     [](PropertyAccess& a) { a.document->setBleed(Document::BleedEdge::Top, bleed(a)); }},
     {Kind::DocumentPreferences, Prop::BleedBottom,
      [](PropertyAccess& a) { return Value::makeReal(preferences(a).bleedBottom); },
-     [](PropertyAccess& a) { preferences(a).bleedBottom = bleed(a); }},
+     [](PropertyAccess& a) { a.document->setBleed(Document::BleedEdge::Bottom, bleed(a)); }},
     {Kind::DocumentPreferences, Prop::BleedInsideOrLeft,
      [](PropertyAccess& a) { return Value::makeReal(preferences(a).bleedInside); },
-     [](PropertyAccess& a) { preferences(a).bleedInside = bleed(a); }},
+     [](PropertyAccess& a) { a.document->setBleed(Document::BleedEdge::Inside, bleed(a)); }},
     {Kind::DocumentPreferences, Prop::BleedOutsideOrRight,
      [](PropertyAccess& a) { return Value::makeReal(preferences(a).bleedOutside); },
-     [](PropertyAccess& a) { preferences(a).bleedOutside = bleed(a); }},
+     [](PropertyAccess& a) { a.document->setBleed(Document::BleedEdge::Outside, bleed(a)); }},
 
     {Kind::MasterPages, Prop::MarginPreferences,
      [](PropertyAccess& a) {
        return Value::makeObject(refOf(Kind::MarginPreferences, a.interpreter.documentOf(a.ref()).serial));
      }},
-    {Kind::MarginPreferences, Prop::Top, [](PropertyAccess& a) { return Value::makeReal(a.document->masterMargins.top); },
-     [](PropertyAccess& a) { a.document->masterMargins.top = margin(a); }},
+    {Kind::MarginPreferences, Prop::Top,
+     [](PropertyAccess& a) { return Value::makeReal(a.document->masterMargins().top); },
+     [](PropertyAccess& a) { setMargin(a, &MarginPreferences::top); }},
     {Kind::MarginPreferences, Prop::Left,
-     [](PropertyAccess& a) { return Value::makeReal(a.document->masterMargins.left); },
-     [](PropertyAccess& a) { a.document->masterMargins.left = margin(a); }},
+     [](PropertyAccess& a) { return Value::makeReal(a.document->masterMargins().left); },
+     [](PropertyAccess& a) { setMargin(a, &MarginPreferences::left); }},
     {Kind::MarginPreferences, Prop::Bottom,
-     [](PropertyAccess& a) { return Value::makeReal(a.document->masterMargins.bottom); },
-     [](PropertyAccess& a) { a.document->masterMargins.bottom = margin(a); }},
+     [](PropertyAccess& a) { return Value::makeReal(a.document->masterMargins().bottom); },
+     [](PropertyAccess& a) { setMargin(a, &MarginPreferences::bottom); }},
     {Kind::MarginPreferences, Prop::Right,
-     [](PropertyAccess& a) { return Value::makeReal(a.document->masterMargins.right); },
-     [](PropertyAccess& a) { a.document->masterMargins.right = margin(a); }},
+     [](PropertyAccess& a) { return Value::makeReal(a.document->masterMargins().right); },
+     [](PropertyAccess& a) { setMargin(a, &MarginPreferences::right); }},
 
     {Kind::ViewPreferences, Prop::RulerOrigin,
-     [](PropertyAccess& a) { return constantOf(kOrigins, a.interpreter.documentOf(a.ref()).rulerOrigin); },
+     [](PropertyAccess& a) { return constantOf(kOrigins, a.interpreter.documentOf(a.ref()).rulerOrigin()); },
      [](PropertyAccess& a) {
        const RulerOrigin origin = a.constant(kOrigins);
-       a.interpreter.documentOf(a.ref()).rulerOrigin = origin;
+       a.interpreter.documentOf(a.ref()).setRulerOrigin(origin);
      }},
     {Kind::LayoutWindow, Prop::TransformReferencePoint,
      [](PropertyAccess& a) {
-       return constantOf(kAnchors, a.interpreter.documentOf(a.ref()).transformReferencePoint);
+       return constantOf(kAnchors, a.interpreter.documentOf(a.ref()).transformReferencePoint());
      },
      [](PropertyAccess& a) {
        const AnchorPoint anchor = a.constant(kAnchors);
-       a.interpreter.documentOf(a.ref()).transformReferencePoint = anchor;
+       a.interpreter.documentOf(a.ref()).setTransformReferencePoint(anchor);
      }},
     {Kind::Swatch, Prop::Name, [](PropertyAccess& a) { return Value::makeText(a.ref().name); }},
 };
@@ -175,8 +181,8 @@ const ElementRow kElements[] = {
      [](ElementAccess& a) {
        const Document& d = *a.document;
        QString name;
-       if (a.byName && d.swatches.contains(a.key->text)) name = a.key->text;
-       if (a.index && *a.index >= 1 && *a.index <= d.swatches.size()) name = d.swatches[int(*a.index - 1)];
+       if (a.byName && d.swatches().contains(a.key->text)) name = a.key->text;
+       if (a.index && *a.index >= 1 && *a.index <= d.swatches().size()) name = d.swatches()[int(*a.index - 1)];
        if (name.isEmpty()) a.cantGet();
        ObjectRef swatch = refOf(Kind::Swatch, d.serial);
        swatch.name = name;
@@ -207,6 +213,7 @@ const CommandRow kCommands[] = {
        }
        if (saving.text == u"yes") {
          if (d.filePath.isEmpty()) {
+           d.noteSaveAsked(QString());
            fail(errors::kCommandFailed, QStringLiteral("%1 has never been saved.").arg(in.describe(target)), target);
          }
          saveDocument(in, d, Value::makeText(d.filePath));

@@ -69,7 +69,7 @@ void exportDocument(Interpreter& in, Document& document, const CommandCall& call
                           (error.isEmpty() ? QString() : QStringLiteral("：") + error)),
          to);
   }
-  DocumentFile::markExported(document);
+  document.markExported();
 }
 
 // A document already open under the path is only brought to the front.
@@ -130,6 +130,8 @@ const CommandRow kCommands[] = {
 // The document takes the file's name and path (saveDocumentAs); they stay as
 // they were when the file cannot be written.
 void saveDocument(Interpreter& in, Document& document, const Value& pathValue) {
+  // Until it succeeds, this is the document's failed save.
+  document.noteSaveAsked(isPath(pathValue) ? pathValue.text : QString());
   if (!isPath(pathValue)) {
     in.cantMake(pathValue, "file");
   }

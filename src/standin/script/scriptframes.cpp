@@ -33,19 +33,19 @@ const ConstantName<GraphicOp::Kind> kFits[] = {
 // Offset of the current ruler origin from the spread origin, for a frame on
 // the given page (index in spread) or on the spread itself (-1).
 QPointF rulerOffset(const Document& d, int spreadIndex, int pageIndex) {
-  switch (d.rulerOrigin) {
+  switch (d.rulerOrigin()) {
     case RulerOrigin::Spread:
       return {};
     case RulerOrigin::Page:
       if (pageIndex < 0) return {};
       return d.pageRectInSpread(spreadIndex, pageIndex).topLeft();
     case RulerOrigin::Spine: {
-      const int n = int(d.spreads[spreadIndex].pages.size());
-      const double w = d.preferences.pageWidth;
+      const int n = int(d.spreads()[spreadIndex].pages.size());
+      const double w = d.preferences().pageWidth;
       if (n >= 2) return {w * double(n / 2), 0};
-      if (!d.preferences.facingPages) return {};
+      if (!d.preferences().facingPages) return {};
       const bool odd = d.firstPageNumberOf(spreadIndex) % 2 == 1;
-      const bool ltr = d.preferences.binding == PageBinding::LeftToRight;
+      const bool ltr = d.preferences().binding == PageBinding::LeftToRight;
       return {(odd == ltr) ? 0.0 : w, 0};
     }
   }
@@ -57,7 +57,7 @@ QPointF rulerOffset(const Document& d, int spreadIndex, int pageIndex) {
 int pageIndexOf(const Document& d, const Frame& frame, int spreadIndex) {
   int pageIndex = -1;
   if (frame.pageId != 0) {
-    const QList<Page>& pages = d.spreads[spreadIndex].pages;
+    const QList<Page>& pages = d.spreads()[spreadIndex].pages;
     for (int i = 0; i < pages.size() && pageIndex < 0; ++i) {
       if (pages[i].id == frame.pageId) pageIndex = i;
     }
@@ -66,12 +66,12 @@ int pageIndexOf(const Document& d, const Frame& frame, int spreadIndex) {
 }
 
 void addGraphicOp(Interpreter& in, const ObjectRef& graphics, const GraphicOp& op) {
-  Frame& frame = in.frameOf(graphics);
+  const Frame& frame = in.frameOf(graphics);
   if (!frame.graphic) fail(errors::kCantGet, QStringLiteral("Can’t get %1.").arg(in.describeRef(graphics)));
   if (frame.graphic->ops.size() >= kMaxGraphicOps) {
     fail(errors::kCommandFailed, QStringLiteral("Too many transformations of one graphic."));
   }
-  frame.graphic->ops.append(op);
+  in.editFrameOf(graphics).graphic->ops.append(op);
 }
 
 // The frame must still be there before anything of it is read or set.
@@ -153,7 +153,7 @@ const PropertyRow kProperties[] = {
          if (!mm || std::fabs(*mm) > kCoordinateLimit) a.refuse();
          edges[i] = *mm;
        }
-       Frame& frame = *a.frame;
+       Frame& frame = a.editFrame();
        const QPointF o = rulerOffset(*a.document, a.spreadIndex, pageIndexOf(*a.document, frame, a.spreadIndex));
        frame.bounds.top = std::min(edges[0], edges[2]) + o.y();
        frame.bounds.bottom = std::max(edges[0], edges[2]) + o.y();
@@ -161,15 +161,15 @@ const PropertyRow kProperties[] = {
        frame.bounds.right = std::max(edges[1], edges[3]) + o.x();
      }},
     {Kind::Frame, Prop::StrokeWeight, [](PropertyAccess& a) { return Value::makeReal(a.frame->strokeWeightPt); },
-     [](PropertyAccess& a) { a.frame->strokeWeightPt = a.length(Unit::Point, 0, 1000); }},
+     [](PropertyAccess& a) { a.editFrame().strokeWeightPt = a.length(Unit::Point, 0, 1000); }},
     {Kind::Frame, Prop::StrokeColor, [](PropertyAccess& a) { return swatchRef(*a.document, a.frame->strokeSwatch); },
-     [](PropertyAccess& a) { a.frame->strokeSwatch = a.swatch(*a.document); }},
+     [](PropertyAccess& a) { a.editFrame().strokeSwatch = a.swatch(*a.document); }},
     {Kind::Frame, Prop::FillColor, [](PropertyAccess& a) { return swatchRef(*a.document, a.frame->fillSwatch); },
-     [](PropertyAccess& a) { a.frame->fillSwatch = a.swatch(*a.document); }},
+     [](PropertyAccess& a) { a.editFrame().fillSwatch = a.swatch(*a.document); }},
     {Kind::Frame, Prop::Locked, [](PropertyAccess& a) { return Value::makeBoolean(a.frame->locked); },
-     [](PropertyAccess& a) { a.frame->locked = a.boolean(); }},
+     [](PropertyAccess& a) { a.editFrame().locked = a.boolean(); }},
     {Kind::Frame, Prop::Contents, [](PropertyAccess& a) { return Value::makeText(a.frame->text.contents); },
-     [](PropertyAccess& a) { a.frame->text.contents = textContents(a); }},
+     [](PropertyAccess& a) { a.editFrame().text.contents = textContents(a); }},
     {Kind::Frame, Prop::AllGraphics,
      [](PropertyAccess& a) {
        if (!a.frame->graphic) return Value::makeList({});
@@ -195,21 +195,21 @@ const PropertyRow kProperties[] = {
 
     {Kind::TextFramePreference, Prop::VerticalJustification,
      [](PropertyAccess& a) { return constantOf(kVerticals, a.frame->text.verticalJustification); },
-     [](PropertyAccess& a) { a.frame->text.verticalJustification = a.constant(kVerticals); }},
+     [](PropertyAccess& a) { a.editFrame().text.verticalJustification = a.constant(kVerticals); }},
     {Kind::TextFramePreference, Prop::IgnoreWrap,
      [](PropertyAccess& a) { return Value::makeBoolean(a.frame->text.ignoreWrap); },
-     [](PropertyAccess& a) { a.frame->text.ignoreWrap = a.boolean(); }},
+     [](PropertyAccess& a) { a.editFrame().text.ignoreWrap = a.boolean(); }},
 
     {Kind::Story, Prop::Contents, [](PropertyAccess& a) { return Value::makeText(a.frame->text.contents); },
-     [](PropertyAccess& a) { a.frame->text.contents = textContents(a); }},
+     [](PropertyAccess& a) { a.editFrame().text.contents = textContents(a); }},
     {Kind::Story, Prop::PointSize, [](PropertyAccess& a) { return Value::makeReal(a.frame->text.pointSize); },
-     [](PropertyAccess& a) { a.frame->text.pointSize = a.length(Unit::Point, 0.1, 1296); }},
+     [](PropertyAccess& a) { a.editFrame().text.pointSize = a.length(Unit::Point, 0.1, 1296); }},
     {Kind::Story, Prop::FillColor,
      [](PropertyAccess& a) { return swatchRef(*a.document, a.frame->text.fillSwatch); },
-     [](PropertyAccess& a) { a.frame->text.fillSwatch = a.swatch(*a.document); }},
+     [](PropertyAccess& a) { a.editFrame().text.fillSwatch = a.swatch(*a.document); }},
     {Kind::Story, Prop::Justification,
      [](PropertyAccess& a) { return constantOf(kJustifications, a.frame->text.justification); },
-     [](PropertyAccess& a) { a.frame->text.justification = a.constant(kJustifications); }},
+     [](PropertyAccess& a) { a.editFrame().text.justification = a.constant(kJustifications); }},
 };
 
 const ElementRow kElements[] = {
@@ -247,7 +247,7 @@ Value makeFrame(Interpreter& in, const ObjectRef& where, const Value* properties
   const int id = d.addFrame(spreadIndex, frame);
   ObjectRef ref = refOf(Kind::Frame, d.serial, id);
   ref.hintSpread = spreadIndex;
-  ref.hintIndex = int(d.spreads[spreadIndex].frames.size()) - 1;
+  ref.hintIndex = int(d.spreads()[spreadIndex].frames.size()) - 1;
   const Value made = Value::makeObject(ref);
   if (properties) setProperties(in, made, *properties, made);
   return made;
@@ -300,7 +300,7 @@ void place(Interpreter& in, const ObjectRef& frameRef, const Value& source) {
   PlacedGraphic graphic;
   graphic.file = info.absoluteFilePath();
   graphic.kind = *kind;
-  graphic.referencePoint = d->transformReferencePoint;
+  graphic.referencePoint = d->transformReferencePoint();
   if (isPdfLike(*kind)) {
     const PdfPlacePreferences& prefs = application.pdfPlacePreferences;
     const int pages = application.sourcePageCount(path);
@@ -317,7 +317,7 @@ void place(Interpreter& in, const ObjectRef& frameRef, const Value& source) {
     graphic.transparentBackground = prefs.transparentBackground;
   }
   // Look the frame up again rather than hold it across the page count.
-  Frame& frame = in.frameOf(frameRef);
+  Frame& frame = in.editFrameOf(frameRef);
   frame.graphic = graphic;
   frame.text.contents.clear();
 }

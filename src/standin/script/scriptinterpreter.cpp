@@ -434,12 +434,13 @@ Document& Interpreter::documentOf(const ObjectRef& ref) const {
   return *document;
 }
 
-Frame& Interpreter::frameOf(const ObjectRef& ref, Document** documentOut, int* spreadIndexOut) const {
+Document& Interpreter::documentOfFrame(const ObjectRef& ref) const {
   Document& document = documentOf(ref);
+  const QList<Spread>& spreads = document.spreads();
   const auto hinted = [&]() {
-    return ref.hintSpread >= 0 && ref.hintSpread < document.spreads.size() && ref.hintIndex >= 0 &&
-           ref.hintIndex < document.spreads[ref.hintSpread].frames.size() &&
-           document.spreads[ref.hintSpread].frames[ref.hintIndex].id == ref.id;
+    return ref.hintSpread >= 0 && ref.hintSpread < spreads.size() && ref.hintIndex >= 0 &&
+           ref.hintIndex < spreads[ref.hintSpread].frames.size() &&
+           spreads[ref.hintSpread].frames[ref.hintIndex].id == ref.id;
   };
   if (!hinted()) {
     const auto where = document.locateFrame(ref.id);
@@ -447,9 +448,18 @@ Frame& Interpreter::frameOf(const ObjectRef& ref, Document** documentOut, int* s
     ref.hintSpread = where->first;
     ref.hintIndex = where->second;
   }
+  return document;
+}
+
+const Frame& Interpreter::frameOf(const ObjectRef& ref, Document** documentOut, int* spreadIndexOut) const {
+  Document& document = documentOfFrame(ref);
   if (documentOut) *documentOut = &document;
   if (spreadIndexOut) *spreadIndexOut = ref.hintSpread;
-  return document.spreads[ref.hintSpread].frames[ref.hintIndex];
+  return document.spreads()[ref.hintSpread].frames[ref.hintIndex];
+}
+
+Frame& Interpreter::editFrameOf(const ObjectRef& ref) const {
+  return documentOfFrame(ref).editFrame(ref.hintSpread, ref.hintIndex);
 }
 
 void Interpreter::notUnderstood(const CommandCall& call, const Value& target) const {

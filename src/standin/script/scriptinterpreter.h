@@ -74,7 +74,9 @@ class Interpreter {
 
   // Resolving references; each fails with "can't get" once its object is gone.
   Document& documentOf(const ObjectRef& ref) const;
-  Frame& frameOf(const ObjectRef& ref, Document** document = nullptr, int* spreadIndex = nullptr) const;
+  const Frame& frameOf(const ObjectRef& ref, Document** document = nullptr, int* spreadIndex = nullptr) const;
+  // The frame to be changed at once: its document's revision moves.
+  Frame& editFrameOf(const ObjectRef& ref) const;
   // Fails unless the reference is to the stand-in (not another application).
   void requireStandIn(const ObjectRef& ref) const;
 
@@ -102,6 +104,8 @@ class Interpreter {
   Value element(const Value& container, Cls cls, const Value& key);
   Value every(const Value& container, Cls cls);
   Value command(const CommandCall& call);
+  // The document of a frame, the reference's hint set to where the frame is.
+  Document& documentOfFrame(const ObjectRef& ref) const;
 
   // Operators and coercions (`as`).
   Value binary(BinaryOp op, const Value& a, const Value& b);

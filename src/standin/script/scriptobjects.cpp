@@ -65,7 +65,7 @@ QString PropertyAccess::swatch(const Document& d) const {
   if (value->type == Value::Type::Text) name = value->text;
   else if (value->isObject(Kind::Swatch) && value->ref->document == d.serial) name = value->ref->name;
   else refuse();
-  if (!d.swatches.contains(name)) refuse();
+  if (!d.swatches().contains(name)) refuse();
   return name;
 }
 

@@ -83,11 +83,13 @@ struct PropertyAccess {
   Prop property;
   const Value* value = nullptr;  // the value being set; null when reading
   Document* document = nullptr;
-  Frame* frame = nullptr;
+  const Frame* frame = nullptr;
   int spreadIndex = -1;
 
   const ObjectRef& ref() const { return *target.ref; }
   Application& application() const { return interpreter.application(); }
+  // The frame, to be changed at once (Interpreter::editFrameOf).
+  Frame& editFrame() const { return interpreter.editFrameOf(ref()); }
 
   // "Can’t get P of O." (-1728)
   [[noreturn]] void cantGet() const;

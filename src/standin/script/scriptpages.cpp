@@ -44,7 +44,7 @@ const PropertyRow kProperties[] = {
     // A spread whose page shuffle is off keeps its pages together when pages
     // are added or deleted elsewhere.
     {Kind::Spread, Prop::AllowPageShuffle,
-     [](PropertyAccess& a) { return Value::makeBoolean(a.document->spreads[a.spreadIndex].allowPageShuffle); },
+     [](PropertyAccess& a) { return Value::makeBoolean(a.document->spreads()[a.spreadIndex].allowPageShuffle); },
      [](PropertyAccess& a) {
        Document& d = a.interpreter.documentOf(a.ref());
        const int index = d.spreadIndexOfId(a.ref().id);
@@ -59,15 +59,15 @@ const PropertyRow kProperties[] = {
 };
 
 Value pageRef(const Document& d, int spreadIndex, int indexInSpread) {
-  return Value::makeObject(refOf(Kind::Page, d.serial, d.spreads[spreadIndex].pages[indexInSpread].id));
+  return Value::makeObject(refOf(Kind::Page, d.serial, d.spreads()[spreadIndex].pages[indexInSpread].id));
 }
 
 const ElementRow kElements[] = {
     {Kind::Document, Cls::Spread,
      [](ElementAccess& a) {
        const Document& d = *a.document;
-       if (!a.index || *a.index < 1 || *a.index > d.spreads.size()) a.cantGet();
-       return Value::makeObject(refOf(Kind::Spread, d.serial, d.spreads[int(*a.index - 1)].id));
+       if (!a.index || *a.index < 1 || *a.index > d.spreads().size()) a.cantGet();
+       return Value::makeObject(refOf(Kind::Spread, d.serial, d.spreads()[int(*a.index - 1)].id));
      }},
     {Kind::Document, Cls::Page,
      [](ElementAccess& a) {
@@ -81,7 +81,7 @@ const ElementRow kElements[] = {
      [](ElementAccess& a) {
        const Document& d = a.interpreter.documentOf(a.ref());
        const int s = d.spreadIndexOfId(a.ref().id);
-       if (s < 0 || !a.index || *a.index < 1 || *a.index > d.spreads[s].pages.size()) a.cantGet();
+       if (s < 0 || !a.index || *a.index < 1 || *a.index > d.spreads()[s].pages.size()) a.cantGet();
        return pageRef(d, s, int(*a.index - 1));
      }},
 };
@@ -97,7 +97,7 @@ const ElementRow kEvery[] = {
 
 const CountRow kCounts[] = {
     {Kind::Pages, [](Interpreter& in, const ObjectRef& ref) { return qint64(in.documentOf(ref).pageCount()); }},
-    {Kind::Spreads, [](Interpreter& in, const ObjectRef& ref) { return qint64(in.documentOf(ref).spreads.size()); }},
+    {Kind::Spreads, [](Interpreter& in, const ObjectRef& ref) { return qint64(in.documentOf(ref).spreads().size()); }},
 };
 
 const DeleteRow kDeletes[] = {

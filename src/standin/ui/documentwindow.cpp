@@ -35,7 +35,7 @@ constexpr int kPathRole = Qt::UserRole;
 QStringList spreadCaptions(const Document& document) {
   QStringList captions;
   int first = 1;
-  for (const standin::Spread& spread : document.spreads) {
+  for (const standin::Spread& spread : document.spreads()) {
     const int count = int(spread.pages.size());
     captions << (count <= 1 ? QString::number(first)
                             : QStringLiteral("%1–%2").arg(first).arg(first + count - 1));
@@ -55,7 +55,7 @@ QList<SpreadPictureModel::Spread> exportedSpreads(const Document& document) {
     spread.caption = captions.value(page.spreadIndex);
     const QRectF media = page.media;
     if (media.width() > 0 && media.height() > 0) {
-      for (const standin::Frame& frame : document.spreads[page.spreadIndex].frames) {
+      for (const standin::Frame& frame : document.spreads()[page.spreadIndex].frames) {
         const QRectF r = frame.bounds.rect().normalized();
         spread.frames << QRectF((r.left() - media.left()) / media.width(),
                                 (r.top() - media.top()) / media.height(), r.width() / media.width(),
@@ -192,23 +192,19 @@ void DocumentWindow::fitPicturesToView() {
 
 void DocumentWindow::refresh() {
   refreshTimer_.stop();
-  QHash<int, QByteArray> digests;
-  showDocuments(digests);
+  showDocuments();
   showKeptDocuments();
-  showActiveDocument(digests);
+  showActiveDocument();
   updateButtons();
 }
 
-void DocumentWindow::showDocuments(QHash<int, QByteArray>& digests) {
+void DocumentWindow::showDocuments() {
   QTreeWidget* list = ui_->documentList;
   const QSignalBlocker blocker(list);
   list->clear();
   for (const auto& document : application_.documents) {
-    const QByteArray digest = standin::DocumentFile::digest(*document);
-    digests.insert(document->serial, digest);
-    const bool saved = !document->savedDigest.isEmpty() && digest == document->savedDigest;
-    auto* item = new QTreeWidgetItem(
-        {document->name, QString::number(document->pageCount()), saved ? kSavedCaption : kUnsavedCaption});
+    auto* item = new QTreeWidgetItem({document->name, QString::number(document->pageCount()),
+                                      document->hasUnsavedChanges() ? kUnsavedCaption : kSavedCaption});
     item->setData(0, kSerialRole, document->serial);
     item->setTextAlignment(1, Qt::AlignRight | Qt::AlignVCenter);
     if (!document->filePath.isEmpty()) item->setToolTip(0, QDir::toNativeSeparators(document->filePath));
@@ -238,21 +234,20 @@ void DocumentWindow::showKeptDocuments() {
   ui_->openKeptButton->setVisible(list->topLevelItemCount() > 0);
 }
 
-void DocumentWindow::showActiveDocument(const QHash<int, QByteArray>& digests) {
+void DocumentWindow::showActiveDocument() {
   const Document* document = activeDocument();
   if (!document) {
     pictures_->clear();
     shownSerial_ = 0;
-    shownDigest_.clear();
+    shownRevision_.reset();
     ui_->pagesLabel->setText(QStringLiteral("開いている書類はありません"));
     ui_->statusLabel->clear();
     return;
   }
   ui_->pagesLabel->setText(QStringLiteral("%1（%2ページ）").arg(document->name).arg(document->pageCount()));
-  const QByteArray digest = digests.value(document->serial);
-  if (document->serial == shownSerial_ && digest == shownDigest_) return;
+  if (document->serial == shownSerial_ && shownRevision_ == document->revision()) return;
   shownSerial_ = document->serial;
-  shownDigest_ = digest;
+  shownRevision_ = document->revision();
 
   // The pictures come from the stand-in's own export of the document.
   QString error;
@@ -339,7 +334,7 @@ bool DocumentWindow::closeActiveDocument() {
   Document* document = activeDocument();
   if (!document) return false;
   const int serial = document->serial;
-  if (standin::DocumentFile::hasUnsavedChanges(*document)) {
+  if (document->hasUnsavedChanges()) {
     ButtonDialog question;
     question.message = QStringLiteral("書類「%1」は保存されていません。閉じる前に保存しますか？").arg(document->name);
     question.explanation = QStringLiteral("保存しないと、変更は失われます。");

@@ -16,13 +16,12 @@
 // Closing the window while documents are open minimises it; the documents
 // stay open in the stand-in.
 
-#include <QByteArray>
-#include <QHash>
 #include <QString>
 #include <QTemporaryDir>
 #include <QTimer>
 #include <QWidget>
 #include <memory>
+#include <optional>
 
 #include "standin/document/exporter.h"
 #include "standin/document/model.h"
@@ -79,9 +78,9 @@ class DocumentWindow : public QWidget {
  private:
   void applicationEvent(standin::Application::Event event);
   void comeToFront();
-  void showDocuments(QHash<int, QByteArray>& digests);
+  void showDocuments();
   void showKeptDocuments();
-  void showActiveDocument(const QHash<int, QByteArray>& digests);
+  void showActiveDocument();
   void updateButtons();
   void fitPicturesToView();
   void documentChosen();
@@ -95,9 +94,9 @@ class DocumentWindow : public QWidget {
   SpreadPictureModel* pictures_ = nullptr;
   QTimer refreshTimer_;
   bool raisePending_ = false;
-  // The document whose pictures are shown, and its digest then.
+  // The document whose pictures are shown, and its revision then.
   int shownSerial_ = 0;
-  QByteArray shownDigest_;
+  std::optional<standin::Document::Revision> shownRevision_;
   QTemporaryDir viewFolder_;  // the export the pictures are drawn from
 };
 

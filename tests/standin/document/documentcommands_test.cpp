@@ -81,29 +81,119 @@ TEST_F(DocumentCommands, EveryScriptAndEveryDocumentChangeIsHeard) {
 
 TEST_F(DocumentCommands, UnsavedChangesFollowSavingAndEditing) {
   Document& document = makeDocument();
-  EXPECT_TRUE(DocumentFile::hasUnsavedChanges(document)) << "never saved";
+  EXPECT_TRUE(document.hasUnsavedChanges()) << "never saved";
   const QString path = dir.path("job.indd");
   QString error;
   ASSERT_TRUE(saveDocumentAs(app, document, path, &error)) << error.toStdString();
-  EXPECT_FALSE(DocumentFile::hasUnsavedChanges(document));
+  EXPECT_FALSE(document.hasUnsavedChanges());
   EXPECT_EQ(document.name, "job.indd");
   EXPECT_EQ(document.filePath, path);
 
   // A placement by script changes it.
   plakato::testing::writeNumberedPdf(dir.path("a.pdf"), 1);
   ASSERT_EQ(runner.run(placementScript(placementRequest(dir.path("a.pdf")))), "true");
-  EXPECT_TRUE(DocumentFile::hasUnsavedChanges(document));
+  EXPECT_TRUE(document.hasUnsavedChanges());
 
   // Saved by script (the run's save without its close) it is saved again.
   ASSERT_EQ(runner.run(withLine(saveScript(path), "close", "")), "true");
-  EXPECT_FALSE(DocumentFile::hasUnsavedChanges(document));
+  EXPECT_FALSE(document.hasUnsavedChanges());
 
   // Opened from its file it counts as saved.
   const auto loaded = DocumentFile::load(path, &error);
   ASSERT_TRUE(loaded) << error.toStdString();
-  EXPECT_FALSE(DocumentFile::hasUnsavedChanges(*loaded));
-  loaded->spreads.first().frames.clear();
-  EXPECT_TRUE(DocumentFile::hasUnsavedChanges(*loaded));
+  EXPECT_FALSE(loaded->hasUnsavedChanges());
+  loaded->editSpreads().first().frames.clear();
+  EXPECT_TRUE(loaded->hasUnsavedChanges());
+}
+
+// Every change a script can make to a document leaves it unsaved and not
+// exported as it is now; what only reads it, or sets what it holds already,
+// leaves it saved and exported. Each case runs after a frame with a placed
+// graphic was made, the document saved and exported, in one script, so that
+// the frame can be named.
+TEST_F(DocumentCommands, EveryChangeByScriptIsUnsavedAndUnexported) {
+  struct Case {
+    const char* name;
+    QString lines;
+    bool changes;
+  };
+  const Case cases[] = {
+      {"bleed", "set document bleed top offset of document preferences to 5", true},
+      {"page width", "set page width of document preferences to 100", true},
+      {"page count", "set pages per document of document preferences to 4", true},
+      {"facing pages", "set facing pages of document preferences to true", true},
+      {"binding", "set page binding of document preferences to right to left", true},
+      {"margins", "tell master spread 1\rtell margin preferences of pages\rset top to 9\rend tell\rend tell", true},
+      {"ruler origin", "set ruler origin of view preferences to page origin", true},
+      {"reference point", "set transform reference point of layout window 1 to bottom right anchor", true},
+      {"spread locked", "set allow page shuffle of spread 1 to false", true},
+      {"page deleted", "delete page 2", true},
+      {"frame made", "tell page 2\rmake text frame\rend tell", true},
+      {"frame deleted", "delete f", true},
+      {"bounds", "set geometric bounds of f to {0, 0, 20, 20}", true},
+      {"stroke weight", "set stroke weight of f to 2", true},
+      {"stroke colour", "set stroke color of f to swatch \"Black\"", true},
+      {"fill colour", "set fill color of f to swatch \"Black\"", true},
+      {"locked", "set locked of f to true", true},
+      {"contents", "set contents of f to \"x\"", true},
+      {"rotation", "set absolute rotation angle of all graphics of f to 90", true},
+      {"horizontal scale", "set absolute horizontal scale of all graphics of f to 50", true},
+      {"vertical scale", "set absolute vertical scale of all graphics of f to 50", true},
+      {"fit", "tell all graphics of f\rfit given proportionally\rend tell", true},
+      {"move", "tell all graphics of f\rmove by {1, 1}\rend tell", true},
+      {"placed again", "tell f\rplace (other as alias)\rend tell", true},
+      {"vertical justification", "set vertical justification of text frame preference 1 of f to center align",
+       true},
+      {"ignore wrap", "set ignore wrap of text frame preference 1 of f to true", true},
+      {"point size", "set point size of parent story of f to 20", true},
+      {"justification", "set justification of parent story of f to center align", true},
+      {"text colour", "set fill color of parent story of f to swatch \"Registration\"", true},
+      {"story contents", "set contents of parent story of f to \"y\"", true},
+      // Questions, and values set to what they are.
+      {"questions",
+       "set w to page width of document preferences\rset b to geometric bounds of f\rset n to count pages\r"
+       "set r to absolute rotation angle of all graphics of f",
+       false},
+      {"the same ruler origin", "set ruler origin of view preferences to spread origin", false},
+      {"the same bleed", "set document bleed top offset of document preferences to 3", false},
+      {"exported again", "export format PDF type to \"" + dir.path("again.pdf") + "\" using \"[プレス品質]\"",
+       false},
+  };
+  plakato::testing::writeNumberedPdf(dir.path("a.pdf"), 1);
+  plakato::testing::writeNumberedPdf(dir.path("b.pdf"), 1);
+  for (const Case& c : cases) {
+    Document& document = makeDocument(2);
+    const QString saved = dir.path("saved.indd");
+    const QStringList script{
+        QStringLiteral("set source to POSIX file \"%1\"").arg(dir.path("a.pdf")),
+        QStringLiteral("set other to POSIX file \"%1\"").arg(dir.path("b.pdf")),
+        QStringLiteral("tell application \"%1\"").arg(appName()),
+        QStringLiteral("tell document 1"),
+        QStringLiteral("tell page 1"),
+        QStringLiteral("set f to make text frame with properties {geometric bounds:{10, 10, 50, 50}}"),
+        QStringLiteral("end tell"),
+        QStringLiteral("tell f"),
+        QStringLiteral("place (source as alias)"),
+        QStringLiteral("end tell"),
+        QStringLiteral("save to \"%1\"").arg(saved),
+        QStringLiteral("export format PDF type to \"%1\" using \"[プレス品質]\"").arg(dir.path("job.pdf")),
+        c.lines,
+        QStringLiteral("end tell"),
+        QStringLiteral("end tell"),
+        QStringLiteral("return \"true\""),
+    };
+    ASSERT_EQ(runner.run(script.join(u'\r')), "true") << c.name;
+    EXPECT_EQ(document.hasUnsavedChanges(), c.changes) << c.name;
+    EXPECT_EQ(document.exportedAsItIsNow(), !c.changes) << c.name;
+    // The case is what it says: the file saved before it holds another
+    // document exactly when it changed something.
+    QString error;
+    const auto before = DocumentFile::load(saved, &error);
+    ASSERT_TRUE(before) << error.toStdString();
+    before->name = document.name;
+    EXPECT_EQ(DocumentFile::serialize(*before) != DocumentFile::serialize(document), c.changes) << c.name;
+    app.closeDocument(&document);
+  }
 }
 
 TEST_F(DocumentCommands, AFailedSaveLeavesTheDocumentAsItWas) {
@@ -125,7 +215,7 @@ TEST_F(DocumentCommands, AFailedSaveLeavesTheDocumentAsItWas) {
     EXPECT_FALSE(error.isEmpty()) << c.name;
     EXPECT_EQ(document.name, name) << c.name;
     EXPECT_TRUE(document.filePath.isEmpty()) << c.name;
-    EXPECT_TRUE(DocumentFile::hasUnsavedChanges(document)) << c.name;
+    EXPECT_TRUE(document.hasUnsavedChanges()) << c.name;
   }
 }
 
@@ -149,7 +239,7 @@ TEST_F(DocumentCommands, AFailedSaveKeepsTheFileThatWasThere) {
   QFile file(path);
   ASSERT_TRUE(file.open(QIODevice::ReadOnly));
   EXPECT_EQ(file.readAll(), before);
-  EXPECT_TRUE(DocumentFile::hasUnsavedChanges(document));
+  EXPECT_TRUE(document.hasUnsavedChanges());
 }
 
 TEST_F(DocumentCommands, OpeningBringsAnOpenDocumentForwardOrAdoptsTheFile) {
@@ -169,7 +259,7 @@ TEST_F(DocumentCommands, OpeningBringsAnOpenDocumentForwardOrAdoptsTheFile) {
   ASSERT_NE(reopened, nullptr) << error.toStdString();
   EXPECT_EQ(reopened->pageCount(), 2);
   EXPECT_EQ(app.activeDocument, reopened);
-  EXPECT_FALSE(DocumentFile::hasUnsavedChanges(*reopened));
+  EXPECT_FALSE(reopened->hasUnsavedChanges());
 
   QFile other(dir.path("other.indd"));
   ASSERT_TRUE(other.open(QIODevice::WriteOnly));

@@ -41,8 +41,10 @@ std::unique_ptr<Application> richApplication(const QString& pdf) {
   EXPECT_EQ(runner.run(placementScript(p)), "true");
   EXPECT_EQ(runner.run(captionScript(3, 10, 20, 60, 25, "図 \"1\"", "Registration", 9)),
             "true");
-  app->activeDocument->rulerOrigin = RulerOrigin::Spine;
-  app->activeDocument->masterMargins.left = 4.5;
+  app->activeDocument->setRulerOrigin(RulerOrigin::Spine);
+  MarginPreferences margins = app->activeDocument->masterMargins();
+  margins.left = 4.5;
+  app->activeDocument->setMasterMargins(margins);
   return app;
 }
 
@@ -57,12 +59,12 @@ TEST(DocumentFile, WhatIsSavedComesBackWhole) {
   ASSERT_TRUE(DocumentFile::save(original, path, &error)) << error.toStdString();
   const auto loaded = DocumentFile::load(path, &error);
   ASSERT_TRUE(loaded) << error.toStdString();
-  EXPECT_EQ(loaded->spreads, original.spreads);
-  EXPECT_EQ(loaded->preferences, original.preferences);
-  EXPECT_EQ(loaded->masterMargins, original.masterMargins);
-  EXPECT_EQ(loaded->swatches, original.swatches);
-  EXPECT_EQ(loaded->rulerOrigin, RulerOrigin::Spine);
-  EXPECT_EQ(loaded->transformReferencePoint, AnchorPoint::Center);
+  EXPECT_EQ(loaded->spreads(), original.spreads());
+  EXPECT_EQ(loaded->preferences(), original.preferences());
+  EXPECT_EQ(loaded->masterMargins(), original.masterMargins());
+  EXPECT_EQ(loaded->swatches(), original.swatches());
+  EXPECT_EQ(loaded->rulerOrigin(), RulerOrigin::Spine);
+  EXPECT_EQ(loaded->transformReferencePoint(), AnchorPoint::Center);
   EXPECT_EQ(loaded->name, "whole.indd");
   EXPECT_EQ(loaded->filePath, path);
   EXPECT_EQ(loaded->frames().size(), 2);
@@ -91,11 +93,13 @@ TEST(DocumentFile, IsWrittenAsQtWritesIndentedJson) {
   const auto app = richApplication(pdf);
   Document& document = *app->activeDocument;
   document.name = QStringLiteral("案内 \\ \"tab\"\t\x01 ") + QChar(0xd800);  // a lone surrogate too
-  document.swatches.append(QStringLiteral("Spot/Ünïcode\n"));
-  document.preferences.bleedTop = 0.1;
-  document.masterMargins.top = 1e-7;
-  document.masterMargins.bottom = 5432.125;
-  for (Spread& spread : document.spreads) {
+  document.setSwatches(document.swatches() + QStringList{QStringLiteral("Spot/Ünïcode\n")});
+  document.setBleed(Document::BleedEdge::Top, 0.1);
+  MarginPreferences margins = document.masterMargins();
+  margins.top = 1e-7;
+  margins.bottom = 5432.125;
+  document.setMasterMargins(margins);
+  for (Spread& spread : document.editSpreads()) {
     for (Frame& frame : spread.frames) {
       frame.bounds.left = -2.5e-3;
       if (frame.graphic) frame.graphic->ops.append({GraphicOp::Kind::MoveBy, -0.0, 9999999.5});
@@ -110,10 +114,10 @@ TEST(DocumentFile, IsWrittenAsQtWritesIndentedJson) {
   const auto back = DocumentFile::parse(DocumentFile::serialize(document), &error);
   ASSERT_TRUE(back) << error.toStdString();
   EXPECT_EQ(back->name, document.name);
-  EXPECT_EQ(back->swatches, document.swatches);
-  EXPECT_EQ(back->spreads, document.spreads);
-  EXPECT_EQ(back->masterMargins, document.masterMargins);
-  EXPECT_EQ(back->preferences, document.preferences);
+  EXPECT_EQ(back->swatches(), document.swatches());
+  EXPECT_EQ(back->spreads(), document.spreads());
+  EXPECT_EQ(back->masterMargins(), document.masterMargins());
+  EXPECT_EQ(back->preferences(), document.preferences());
 }
 
 struct BadFile {
@@ -127,7 +131,7 @@ TEST_P(DamagedFiles, AreRefusedWithAReason) {
   Document d;
   d.setPagesPerDocument(3);
   Frame frame;
-  frame.pageId = d.spreads[1].pages[0].id;
+  frame.pageId = d.spreads()[1].pages[0].id;
   d.addFrame(1, frame);
   QJsonObject root = QJsonDocument::fromJson(DocumentFile::serialize(d)).object();
   GetParam().change(root);
@@ -253,7 +257,7 @@ TEST(DocumentFile, NestingDeeperThanADocumentIsRefusedAtOnce) {
                            .arg(Application::kName));
     } else {
       ASSERT_TRUE(back) << error.toStdString();
-      EXPECT_EQ(back->spreads, d.spreads);
+      EXPECT_EQ(back->spreads(), d.spreads());
     }
   }
   // The same through a file.
@@ -294,7 +298,9 @@ TEST(DocumentFile, AFullDiskKeepsThePreviousDocument) {
   ASSERT_TRUE(saved.open(QIODevice::ReadOnly));
   const QByteArray before = saved.readAll();
   saved.close();
-  app->activeDocument->masterMargins.left = 7.25;
+  MarginPreferences margins = app->activeDocument->masterMargins();
+  margins.left = 7.25;
+  app->activeDocument->setMasterMargins(margins);
   bool written = true;
   {
     plakato::testing::FileSizeLimit full(rlim_t(before.size() / 2));

@@ -111,13 +111,72 @@ TEST_F(KeepUnsaved, OnlyUnsavedDocumentsAreKeptEachUnderItsOwnName) {
   // Each opens again with its pages; the documents themselves are untouched.
   const auto reopened = DocumentFile::load(QDir(folder()).filePath("changed.indd"), &error);
   ASSERT_TRUE(reopened) << error.toStdString();
-  EXPECT_EQ(reopened->spreads, changed.spreads);
+  EXPECT_EQ(reopened->spreads(), changed.spreads());
   EXPECT_EQ(changed.filePath, dir.path("changed.indd"));
-  EXPECT_TRUE(DocumentFile::hasUnsavedChanges(changed));
+  EXPECT_TRUE(changed.hasUnsavedChanges());
 
   EXPECT_EQ(keptDocumentsMessage(report),
             QStringLiteral("保存されていない書類（3件）を次のフォルダに保存しました：\n") + folder() +
                 QStringLiteral("\n名称未設定-1 2.indd\nchanged.indd\n_escape.indd"));
+}
+
+// Without a person a quit keeps the work that exists nowhere else, and what
+// the operator asked to be saved when the save failed.
+TEST_F(KeepUnsaved, WithoutAPersonWorkFoundNowhereElseAndFailedSavesAreKept) {
+  struct Case {
+    const char* name;
+    bool placed;
+    bool exported;
+    bool changedAfterExport;
+    QString saveTo;  // empty: no save asked for
+    QString line;    // the message's line on the document (kept or left out), the name following it
+    QString detail;  // the line after the name, when there is one
+  };
+  plakato::testing::writeNumberedPdf(dir.path("a.pdf"), 1);
+  QFile plainFile(dir.path("file"));
+  ASSERT_TRUE(plainFile.open(QIODevice::WriteOnly));
+  plainFile.close();
+  const QString unwritable = dir.path("file/job.indd");  // below a plain file: not even root writes there
+  const QString kept = QStringLiteral("保存されていない書類（1件）を次のフォルダに保存しました：");
+  const QString notSaved = QStringLiteral("次の書類は指定の保存先に保存できなかったため、上のフォルダに保存しました：");
+  const QString exportedLine = QStringLiteral("次の書類はPDFに書き出し済みのため、保存しませんでした：");
+  const QString emptyLine = QStringLiteral("次の書類は何も配置されていないため、保存しませんでした：");
+  const Case cases[] = {
+      {"not exported", true, false, false, QString(), kept, QString()},
+      {"exported as it is", true, true, false, QString(), exportedLine, QString()},
+      {"changed after the export", true, true, true, QString(), kept, QString()},
+      {"exported, the save failed", true, true, false, unwritable, kept,
+       notSaved + QStringLiteral("\n名称未設定-1（%1）").arg(unwritable)},
+      {"exported, saved", true, true, false, dir.path("job.indd"), QString(), QString()},
+      {"nothing placed, the save failed", false, true, false, unwritable, emptyLine, QString()},
+  };
+  for (const Case& c : cases) {
+    Application application;  // each its own, so that each document is 名称未設定-1
+    StandInRunner run{application, exporter};
+    ASSERT_EQ(run.run(singlePageDocumentScript(1, 210, 297, 3)), "true") << c.name;
+    if (c.placed) ASSERT_EQ(run.run(placementScript(placementRequest(dir.path("a.pdf")))), "true") << c.name;
+    if (c.exported) ASSERT_EQ(run.run(exportScript(dir.path("job.pdf"), kPresetPress)), "true") << c.name;
+    if (c.changedAfterExport) application.activeDocument->setPageSize(100, 100);
+    if (!c.saveTo.isEmpty()) {
+      const bool saves = c.saveTo != unwritable;
+      EXPECT_EQ(run.run(saveScript(c.saveTo)), saves ? "true" : "false") << c.name;
+    }
+
+    const KeepReport report = keepUnsavedDocuments(application, folder(), KeepChoice::WorkFoundNowhereElse);
+    const QStringList lines = keptDocumentsMessage(report).split(u'\n', Qt::SkipEmptyParts);
+    const bool keeps = c.line == kept;
+    EXPECT_EQ(keptNames(), keeps ? QStringList{"名称未設定-1.indd"} : QStringList()) << c.name;
+    if (c.line.isEmpty()) {
+      EXPECT_TRUE(lines.isEmpty()) << c.name << ": " << lines.join(" | ").toStdString();
+    } else if (keeps) {
+      EXPECT_EQ(lines.mid(0, 3), (QStringList{kept, folder(), "名称未設定-1.indd"})) << c.name;
+      EXPECT_EQ(lines.mid(3).join(u'\n'), c.detail) << c.name;
+    } else {
+      EXPECT_EQ(lines, (QStringList{c.line, "名称未設定-1"})) << c.name;
+    }
+    QDir(folder()).removeRecursively();
+    QFile::remove(dir.path("job.indd"));
+  }
 }
 
 TEST_F(KeepUnsaved, ADocumentOpenedFromTheFolderGoesBackIntoItsOwnFile) {

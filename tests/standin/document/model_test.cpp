@@ -1,10 +1,14 @@
 // The stand-in's document model: spread layout, page deletion, frames that
-// follow their pages, bleeds by side, documents of the application.
+// follow their pages, the revision every change moves, bleeds by side,
+// documents of the application.
 
 #include <gtest/gtest.h>
 
 #include "support/qtprinters.h"
 
+#include <functional>
+
+#include "standin/document/documentfile.h"
 #include "standin/document/model.h"
 #include "support/fixtures.h"
 
@@ -13,7 +17,7 @@ namespace {
 
 std::vector<int> spreadSizes(const Document& d) {
   std::vector<int> sizes;
-  for (const Spread& s : d.spreads) sizes.push_back(int(s.pages.size()));
+  for (const Spread& s : d.spreads()) sizes.push_back(int(s.pages.size()));
   return sizes;
 }
 
@@ -44,10 +48,10 @@ INSTANTIATE_TEST_SUITE_P(
 TEST(DocumentModel, NewDocumentHasOnePageAndTheFourSwatches) {
   Document d;
   EXPECT_EQ(d.pageCount(), 1);
-  EXPECT_TRUE(d.preferences.facingPages);
-  EXPECT_EQ(d.rulerOrigin, RulerOrigin::Spread);
+  EXPECT_TRUE(d.preferences().facingPages);
+  EXPECT_EQ(d.rulerOrigin(), RulerOrigin::Spread);
   for (const char* swatch : {"None", "Black", "Registration", "Paper"}) {
-    EXPECT_TRUE(d.swatches.contains(QString::fromLatin1(swatch))) << swatch;
+    EXPECT_TRUE(d.swatches().contains(QString::fromLatin1(swatch))) << swatch;
   }
 }
 
@@ -69,8 +73,8 @@ TEST(DocumentModel, PageSizeLimits) {
   EXPECT_FALSE(d.setPageSize(210, -1));
   EXPECT_FALSE(d.setPageSize(Document::kMaxPageSizeMm + 1, 297));
   EXPECT_TRUE(d.setPageSize(100, 150));
-  EXPECT_EQ(d.preferences.pageWidth, 100);
-  EXPECT_EQ(d.preferences.pageHeight, 150);
+  EXPECT_EQ(d.preferences().pageWidth, 100);
+  EXPECT_EQ(d.preferences().pageHeight, 150);
 }
 
 TEST(DocumentModel, PageRectsMirrorWithRightToLeftBinding) {
@@ -98,14 +102,14 @@ TEST(DocumentModel, LockedSpreadsKeepTheirPairsWhenPagesAreDeleted) {
   QList<int> lockedIds;
   for (int i = 1; i <= spreads; ++i) {
     ASSERT_TRUE(d.setAllowPageShuffle(i, false));
-    lockedIds.append(d.spreads[i].id);
+    lockedIds.append(d.spreads()[i].id);
   }
   ASSERT_TRUE(d.deletePage(spreads * 2 + 2));
   ASSERT_TRUE(d.deletePage(1));
   EXPECT_EQ(spreadSizes(d), (std::vector<int>{2, 2, 2, 2}));
   for (int i = 0; i < spreads; ++i) {
-    EXPECT_EQ(d.spreads[i].id, lockedIds[i]);
-    EXPECT_FALSE(d.spreads[i].allowPageShuffle);
+    EXPECT_EQ(d.spreads()[i].id, lockedIds[i]);
+    EXPECT_FALSE(d.spreads()[i].allowPageShuffle);
   }
 }
 
@@ -127,7 +131,7 @@ TEST(DocumentModel, FramesFollowTheirPageWhenItMoves) {
   Document d;
   d.setPageSize(100, 150);
   d.setPagesPerDocument(3);  // [1] [2 3]
-  const int page3 = d.spreads[1].pages[1].id;
+  const int page3 = d.spreads()[1].pages[1].id;
   Frame onPage3;
   onPage3.pageId = page3;
   onPage3.bounds = Bounds{10, 110, 20, 150};
@@ -140,7 +144,7 @@ TEST(DocumentModel, FramesFollowTheirPageWhenItMoves) {
   EXPECT_EQ(spreadSizes(d), (std::vector<int>{1, 1}));
   const auto where = d.locateFrame(frameId);
   ASSERT_TRUE(where);
-  EXPECT_EQ(d.spreads[where->first].pages[0].id, page3);
+  EXPECT_EQ(d.spreads()[where->first].pages[0].id, page3);
   EXPECT_EQ(d.findFrame(frameId)->bounds, (Bounds{10, 10, 20, 50}));
   EXPECT_TRUE(d.findFrame(spreadFrame));
   EXPECT_EQ(d.frames().size(), 2);
@@ -150,10 +154,103 @@ TEST(DocumentModel, FramesOfADeletedPageGoWithIt) {
   Document d;
   d.setPagesPerDocument(2);
   Frame frame;
-  frame.pageId = d.spreads[1].pages[0].id;
+  frame.pageId = d.spreads()[1].pages[0].id;
   const int id = d.addFrame(1, frame);
   ASSERT_TRUE(d.deletePage(2));
   EXPECT_FALSE(d.findFrame(id));
+}
+
+// What the document file keeps of a document but its name.
+QByteArray contentOf(const Document& document) {
+  Document unnamed = document;
+  unnamed.name.clear();
+  return DocumentFile::serialize(unnamed);
+}
+
+// Whether a document changed is known by its revision: every change of what
+// its file keeps moves it, and nothing else does. Saved and exported are the
+// revisions they happened at.
+TEST(DocumentRevision, EveryChangeMovesItAndNothingElseDoes) {
+  struct Case {
+    const char* name;
+    std::function<void(Document&, int frameId)> act;
+    bool changes;
+  };
+  const Case cases[] = {
+      {"more pages", [](Document& d, int) { d.setPagesPerDocument(5); }, true},
+      {"facing pages off", [](Document& d, int) { d.setFacingPages(false); }, true},
+      {"binding", [](Document& d, int) { d.setBinding(PageBinding::RightToLeft); }, true},
+      {"page size", [](Document& d, int) { d.setPageSize(100, 150); }, true},
+      {"spread locked", [](Document& d, int) { d.setAllowPageShuffle(1, false); }, true},
+      {"page deleted", [](Document& d, int) { d.deletePage(3); }, true},
+      {"frame added", [](Document& d, int) { d.addFrame(0, Frame{}); }, true},
+      {"frame deleted", [](Document& d, int id) { d.deleteFrame(id); }, true},
+      {"frame edited", [](Document& d, int id) { d.editFrame(id)->locked = true; }, true},
+      {"frame edited where it is", [](Document& d, int) { d.editFrame(1, 0).strokeWeightPt = 2; }, true},
+      {"spreads edited", [](Document& d, int) { d.editSpreads()[0].allowPageShuffle = false; }, true},
+      {"bleed", [](Document& d, int) { d.setBleed(Document::BleedEdge::Outside, 4); }, true},
+      {"margins", [](Document& d, int) { d.setMasterMargins(MarginPreferences{1, 2, 3, 4}); }, true},
+      {"ruler origin", [](Document& d, int) { d.setRulerOrigin(RulerOrigin::Page); }, true},
+      {"reference point", [](Document& d, int) { d.setTransformReferencePoint(AnchorPoint::Center); }, true},
+      {"swatches", [](Document& d, int) { d.setSwatches(d.swatches() + QStringList{QStringLiteral("Cyan")}); },
+       true},
+      // What leaves the content as it is.
+      {"questions",
+       [](Document& d, int id) {
+         d.pageCount();
+         d.locatePage(2);
+         d.findFrame(id);
+         d.frames();
+         d.spreadBleedRect(1);
+       },
+       false},
+      {"the same bleed", [](Document& d, int) { d.setBleed(Document::BleedEdge::Top, d.preferences().bleedTop); },
+       false},
+      {"the same margins", [](Document& d, int) { d.setMasterMargins(d.masterMargins()); }, false},
+      {"the same ruler origin", [](Document& d, int) { d.setRulerOrigin(d.rulerOrigin()); }, false},
+      {"the same reference point",
+       [](Document& d, int) { d.setTransformReferencePoint(d.transformReferencePoint()); }, false},
+      {"the same swatches", [](Document& d, int) { d.setSwatches(d.swatches()); }, false},
+      {"a refused page count", [](Document& d, int) { d.setPagesPerDocument(0); }, false},
+      {"a refused page size", [](Document& d, int) { d.setPageSize(0, 0); }, false},
+      {"no such page", [](Document& d, int) { d.deletePage(9); }, false},
+      {"no such frame", [](Document& d, int) { d.deleteFrame(999); }, false},
+      {"no frame to edit", [](Document& d, int) { d.editFrame(999); }, false},
+      {"renamed", [](Document& d, int) { d.name = QStringLiteral("other.indd"); }, false},
+  };
+  for (const Case& c : cases) {
+    Document d;
+    d.setPagesPerDocument(3);  // [1] [2 3]
+    Frame frame;
+    frame.pageId = d.spreads()[1].pages[0].id;
+    const int frameId = d.addFrame(1, frame);
+    EXPECT_TRUE(d.hasUnsavedChanges()) << c.name << ": never saved";
+    EXPECT_FALSE(d.exportedAsItIsNow()) << c.name << ": never exported";
+    d.markSaved();
+    d.markExported();
+    const Document::Revision before = d.revision();
+    const QByteArray content = contentOf(d);
+
+    c.act(d, frameId);
+    EXPECT_EQ(d.revision() != before, c.changes) << c.name;
+    EXPECT_EQ(d.hasUnsavedChanges(), c.changes) << c.name;
+    EXPECT_EQ(d.exportedAsItIsNow(), !c.changes) << c.name;
+    EXPECT_EQ(d.exportedRevision(), before) << c.name;
+    EXPECT_EQ(contentOf(d) != content, c.changes) << c.name << (c.changes ? ": not a change" : ": changed unseen");
+  }
+}
+
+// A save asked for stays the failed save until one succeeds.
+TEST(DocumentRevision, AFailedSaveIsRememberedUntilASaveSucceeds) {
+  Document d;
+  EXPECT_FALSE(d.failedSave());
+  d.noteSaveAsked(QStringLiteral("/read-only/job.indd"));
+  EXPECT_EQ(d.failedSave(), QStringLiteral("/read-only/job.indd"));
+  d.markExported();
+  EXPECT_EQ(d.failedSave(), QStringLiteral("/read-only/job.indd")) << "an export is no save";
+  d.markSaved();
+  EXPECT_FALSE(d.failedSave());
+  EXPECT_FALSE(d.hasUnsavedChanges());
 }
 
 struct BleedCase {
@@ -172,10 +269,7 @@ TEST_P(PageBleeds, InsideBleedLiesOnTheSpineSide) {
   d.setFacingPages(c.facing);
   d.setBinding(c.binding);
   d.setPagesPerDocument(c.pages);
-  d.preferences.bleedTop = 2;
-  d.preferences.bleedBottom = 3;
-  d.preferences.bleedInside = 1;
-  d.preferences.bleedOutside = 5;
+  d.setBleeds(2, 3, 1, 5);
   EXPECT_EQ(d.pageBleed(c.spread, c.index), c.expected);
 }
 
@@ -194,9 +288,7 @@ TEST(DocumentModel, SpreadBleedRectTakesTheOuterBleeds) {
   Document d;
   d.setPageSize(100, 150);
   d.setPagesPerDocument(3);
-  d.preferences.bleedTop = d.preferences.bleedBottom = 3;
-  d.preferences.bleedInside = 1;
-  d.preferences.bleedOutside = 5;
+  d.setBleeds(3, 3, 1, 5);
   EXPECT_EQ(d.spreadBleedRect(1), QRectF(-5, -3, 210, 156));
   EXPECT_EQ(d.pageBleedRect(1, 1), QRectF(99, -3, 106, 156));
 }

@@ -121,7 +121,7 @@ TEST_F(ExportTest, PlacedTextPagesRenderAsTheirSourcePages) {
     SCOPED_TRACE(c.preset.toStdString());
     Document document = pagesDocument(2, 210, 297, 3);
     for (int n = 1; n <= 2; ++n) {
-      document.spreads[n - 1].frames.append(graphicFrame(n, edges(0, 0, 210, 297), text, n, PdfCrop::Pdf));
+      document.editSpreads()[n - 1].frames.append(graphicFrame(n, edges(0, 0, 210, 297), text, n, PdfCrop::Pdf));
     }
     const QString path = out("text-imposed.pdf");
     QString error;
@@ -155,7 +155,7 @@ TEST_F(ExportTest, BleedIsKeptOrCutAsThePresetSays) {
   // One page, its frame covering the page and 3 mm of bleed, filled with the
   // source page cropped to its BleedBox: trim colour inside, bleed colour in the 3 mm.
   Document document = pagesDocument(1, 100, 150, 3);
-  document.spreads[0].frames.append(graphicFrame(1, edges(-3, -3, 103, 153), source_, 2, PdfCrop::Bleed));
+  document.editSpreads()[0].frames.append(graphicFrame(1, edges(-3, -3, 103, 153), source_, 2, PdfCrop::Bleed));
   const struct {
     QString preset;
     double pageLeft;       // where the trim's left edge lies on the rendered page, mm
@@ -181,7 +181,7 @@ TEST_F(ExportTest, SpreadsExportAsOnePagePerSpreadWithBothPages) {
   for (int s = 0; s < 2; ++s) {
     for (int i = 0; i < 2; ++i) {
       const double x = i * 100.0;
-      document.spreads[s].frames.append(
+      document.editSpreads()[s].frames.append(
           graphicFrame(id, edges(x - 3, -3, x + 103, 153), source_, s * 2 + i + 1, PdfCrop::Bleed));
       ++id;
     }
@@ -216,7 +216,7 @@ TEST_F(ExportTest, EveryRotationPlacesThePageTheRightWayUp) {
   };
   for (const auto& c : cases) {
     Document document = pagesDocument(1, 200, 200, 0);
-    document.spreads[0].frames.append(graphicFrame(
+    document.editSpreads()[0].frames.append(graphicFrame(
         1, edges(20, 20, 180, 180), source_, 3, PdfCrop::Trim,
         {rotateTo(c.rotation), fitProportionally(), centerContent(), moveBy(0, 0)}));
     const QString path = out("rotated.pdf");
@@ -257,7 +257,7 @@ TEST_F(ExportTest, EachCropShowsItsPageBox) {
   };
   for (const auto& c : cases) {
     Document document = pagesDocument(1, 150, 200, 0);
-    document.spreads[0].frames.append(graphicFrame(1, edges(10, 10, 150, 200), source_, 1, c.crop));
+    document.editSpreads()[0].frames.append(graphicFrame(1, edges(10, 10, 150, 200), source_, 1, c.crop));
     const QString path = out("crop.pdf");
     ASSERT_TRUE(exportDocument(document, path, kPresetHighQuality)) << c.name;
     const QImage image = render(path);
@@ -294,7 +294,7 @@ TEST_F(ExportTest, EachFitModePlacesThePageWhereTheLayoutApplicationWould) {
   };
   for (const auto& c : cases) {
     Document document = pagesDocument(1, 200, 200, 0);
-    document.spreads[0].frames.append(graphicFrame(1, edges(20, 20, 180, 180), source_, 4, PdfCrop::Trim, c.ops));
+    document.editSpreads()[0].frames.append(graphicFrame(1, edges(20, 20, 180, 180), source_, 4, PdfCrop::Trim, c.ops));
     const QString path = out("fit.pdf");
     ASSERT_TRUE(exportDocument(document, path, kPresetHighQuality)) << c.name;
     const QImage image = render(path);
@@ -315,7 +315,7 @@ TEST_F(ExportTest, TheFrameClipsItsGraphic) {
   // Turned 180 degrees the page's white quarter lies bottom-right; the small
   // frame shows the coloured top-left part of the turned page and nothing more.
   Document document = pagesDocument(1, 150, 200, 0);
-  document.spreads[0].frames.append(
+  document.editSpreads()[0].frames.append(
       graphicFrame(1, edges(20, 20, 70, 60), source_, 1, PdfCrop::Trim, {rotateTo(180)}));
   const QString path = out("clip.pdf");
   ASSERT_TRUE(exportDocument(document, path, kPresetHighQuality));
@@ -345,7 +345,7 @@ TEST_F(ExportTest, AStrokeIsDrawnOnTheFrameEdgeInItsSwatch) {
     frame.bounds = edges(10, 10, 50, 40);
     frame.strokeSwatch = QString::fromLatin1(c.swatch);
     frame.strokeWeightPt = c.weight;
-    document.spreads[0].frames.append(frame);
+    document.editSpreads()[0].frames.append(frame);
     const QString path = out("stroke.pdf");
     ASSERT_TRUE(exportDocument(document, path, kPresetHighQuality)) << c.swatch;
     const double dpi = 600;
@@ -367,7 +367,7 @@ TEST_F(ExportTest, RegistrationStrokeUsesTheAllSeparationAndBlackIsPureCmykBlack
     frame.bounds = edges(10, 10 + i * 20, 50, 25 + i * 20);
     frame.strokeSwatch = i == 0 ? QStringLiteral("Registration") : QStringLiteral("Black");
     frame.strokeWeightPt = 0.3;
-    document.spreads[0].frames.append(frame);
+    document.editSpreads()[0].frames.append(frame);
   }
   const QString path = out("registration.pdf");
   ASSERT_TRUE(exportDocument(document, path, kPresetHighQuality));
@@ -408,8 +408,8 @@ TEST_F(ExportTest, APlacedPageHasAWhiteBackgroundUnlessItIsTransparent) {
   const QString partial = dir_.path(QStringLiteral("partial.pdf"));
   for (bool transparent : {false, true}) {
     Document document = pagesDocument(1, 150, 200, 0);
-    document.spreads[0].frames.append(graphicFrame(1, edges(20, 20, 120, 170), source_, 2, PdfCrop::Trim));
-    document.spreads[0].frames.append(
+    document.editSpreads()[0].frames.append(graphicFrame(1, edges(20, 20, 120, 170), source_, 2, PdfCrop::Trim));
+    document.editSpreads()[0].frames.append(
         graphicFrame(2, edges(20, 20, 120, 170), partial, 1, PdfCrop::Media, {}, transparent));
     const QString path = out("background.pdf");
     ASSERT_TRUE(exportDocument(document, path, kPresetHighQuality));
@@ -422,14 +422,14 @@ TEST_F(ExportTest, APlacedPageHasAWhiteBackgroundUnlessItIsTransparent) {
 
 TEST_F(ExportTest, FailuresAnswerFalseAndLeaveTheTargetAlone) {
   Document good = pagesDocument(1, 100, 150, 3);
-  good.spreads[0].frames.append(graphicFrame(1, edges(0, 0, 100, 150), source_, 1));
+  good.editSpreads()[0].frames.append(graphicFrame(1, edges(0, 0, 100, 150), source_, 1));
   Document missingSource = good;
-  missingSource.spreads[0].frames[0].graphic->file = dir_.path(QStringLiteral("gone.pdf"));
+  missingSource.editSpreads()[0].frames[0].graphic->file = dir_.path(QStringLiteral("gone.pdf"));
   Document missingPage = good;
-  missingPage.spreads[0].frames[0].graphic->page = 9;
+  missingPage.editSpreads()[0].frames[0].graphic->page = 9;
   Document badSwatch = good;
-  badSwatch.spreads[0].frames[0].strokeSwatch = QStringLiteral("Cyan");
-  badSwatch.spreads[0].frames[0].strokeWeightPt = 0.3;
+  badSwatch.editSpreads()[0].frames[0].strokeSwatch = QStringLiteral("Cyan");
+  badSwatch.editSpreads()[0].frames[0].strokeWeightPt = 0.3;
   // A document whose one placement shows a file of these bytes.
   const auto placing = [&](const char* name, const QByteArray& bytes) {
     const QString path = dir_.path(QString::fromLatin1(name));
@@ -437,14 +437,14 @@ TEST_F(ExportTest, FailuresAnswerFalseAndLeaveTheTargetAlone) {
     EXPECT_TRUE(f.open(QIODevice::WriteOnly));
     f.write(bytes);
     Document document = good;
-    document.spreads[0].frames[0].graphic->file = path;
+    document.editSpreads()[0].frames[0].graphic->file = path;
     return document;
   };
   const Document notAnImage = placing("notes.txt", "just some text\n");
   // A PDF header and nothing qpdf can read behind it.
   const Document brokenPdf = placing("broken.pdf", "%PDF-1.7\nno objects, no cross-reference table\n");
   Document noPages = good;
-  noPages.spreads.clear();
+  noPages.editSpreads().clear();
   // A JPEG cut short: its bytes would pass into the PDF as they are.
   Document damagedJpeg = good;
   const QString jpeg = dir_.path(QStringLiteral("cut.jpg"));
@@ -454,12 +454,12 @@ TEST_F(ExportTest, FailuresAnswerFalseAndLeaveTheTargetAlone) {
     ASSERT_TRUE(f.open(QIODevice::ReadWrite));
     ASSERT_TRUE(f.resize(f.size() / 2));
   }
-  damagedJpeg.spreads[0].frames[0].graphic->file = jpeg;
+  damagedJpeg.editSpreads()[0].frames[0].graphic->file = jpeg;
   // A FIFO where a source should be: never waited for.
   Document fifoSource = good;
   plakato::testing::Fifo fifo(dir_.path(QStringLiteral("stream.pdf")));
   ASSERT_TRUE(fifo.made());
-  fifoSource.spreads[0].frames[0].graphic->file = dir_.path(QStringLiteral("stream.pdf"));
+  fifoSource.editSpreads()[0].frames[0].graphic->file = dir_.path(QStringLiteral("stream.pdf"));
 
   const QString folder = dir_.path(QStringLiteral("out"));
   ASSERT_TRUE(QDir().mkpath(folder));
@@ -521,7 +521,7 @@ TEST_F(ExportTest, AFullDiskFailsTheExportAndKeepsThePreviousPdf) {
     SCOPED_TRACE(pages);
     Document document = pagesDocument(pages, 100, 150, 3);
     for (int i = 0; i < pages; ++i) {
-      document.spreads[i].frames.append(graphicFrame(i + 1, edges(0, 0, 100, 150), source_, i % 4 + 1));
+      document.editSpreads()[i].frames.append(graphicFrame(i + 1, edges(0, 0, 100, 150), source_, i % 4 + 1));
     }
     QString error;
     ASSERT_TRUE(exportDocument(document, target, kPresetPress, &error)) << error.toStdString();

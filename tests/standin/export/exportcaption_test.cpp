@@ -69,7 +69,7 @@ TEST_F(CaptionTest, JapaneseCaptionsExtractAsTheSameText) {
   Document document = pagesDocument(1, 210, 297, 3);
   for (int i = 0; i < texts.size(); ++i) {
     const double top = 20 + i * 30;
-    document.spreads[0].frames.append(captionFrame(i + 1, edges(10, top, 200, top + 10), texts[i], 10));
+    document.editSpreads()[0].frames.append(captionFrame(i + 1, edges(10, top, 200, top + 10), texts[i], 10));
   }
   const QString path = out("captions.pdf");
   QString error;
@@ -94,7 +94,7 @@ TEST_F(CaptionTest, ACaptionIsCentredBothWaysInItsFrame) {
   for (const auto& c : cases) {
     Document document = pagesDocument(1, 200, 250, 0);
     const QRectF f = c.frame;
-    document.spreads[0].frames.append(
+    document.editSpreads()[0].frames.append(
         captionFrame(1, edges(f.left(), f.top(), f.right(), f.bottom()), c.text, 12));
     const QString path = out("centred.pdf");
     ASSERT_TRUE(exportDocument(document, path, kPresetHighQuality)) << c.name;
@@ -126,7 +126,7 @@ TEST_F(CaptionTest, SizeAndSwatchAreThoseOfTheCaption) {
   std::vector<double> heights;
   for (const auto& c : cases) {
     Document document = pagesDocument(1, 200, 100, 0);
-    document.spreads[0].frames.append(captionFrame(1, edges(10, 10, 190, 90), QStringLiteral("国"), c.size,
+    document.editSpreads()[0].frames.append(captionFrame(1, edges(10, 10, 190, 90), QStringLiteral("国"), c.size,
                                                    QString::fromLatin1(c.swatch)));
     const QString path = out("size.pdf");
     ASSERT_TRUE(exportDocument(document, path, kPresetHighQuality)) << c.swatch;
@@ -156,7 +156,7 @@ TEST_F(CaptionTest, TheFontIsEmbeddedOnceForAllCaptions) {
   for (int page = 0; page < 3; ++page) {
     for (int row = 0; row < 3; ++row, ++id) {
       const double top = 10 + row * 25;
-      document.spreads[page].frames.append(captionFrame(
+      document.editSpreads()[page].frames.append(captionFrame(
           id, edges(10, top, 90, top + 10), QStringLiteral("キャプション %1").arg(id), 9));
     }
   }
@@ -179,9 +179,9 @@ TEST_F(CaptionTest, TheFontIsEmbeddedOnceForAllCaptions) {
 
 TEST_F(CaptionTest, TextFilledWithNoneOrEmptyShowsNothing) {
   Document document = pagesDocument(1, 100, 100, 0);
-  document.spreads[0].frames.append(captionFrame(1, edges(10, 10, 90, 30), QStringLiteral("見えない"), 12,
+  document.editSpreads()[0].frames.append(captionFrame(1, edges(10, 10, 90, 30), QStringLiteral("見えない"), 12,
                                                  QStringLiteral("None")));
-  document.spreads[0].frames.append(captionFrame(2, edges(10, 50, 90, 70), QString(), 12));
+  document.editSpreads()[0].frames.append(captionFrame(2, edges(10, 50, 90, 70), QString(), 12));
   const QString path = out("none.pdf");
   ASSERT_TRUE(exportDocument(document, path, kPresetHighQuality));
   const QImage image = plakato::testing::renderPdfPage(path, 1, 100);
@@ -208,7 +208,7 @@ TEST_F(CaptionTest, EachFrameShowsItsOwnCaptionAndNoOther) {
   int id = 0;
   for (const auto& c : captions) {
     const QRectF& f = c.frame;
-    document.spreads[0].frames.append(captionFrame(++id, edges(f.left(), f.top(), f.right(), f.bottom()), c.text,
+    document.editSpreads()[0].frames.append(captionFrame(++id, edges(f.left(), f.top(), f.right(), f.bottom()), c.text,
                                                    c.size, QString::fromLatin1(c.swatch)));
   }
   const QString path = out("frames.pdf");
@@ -247,7 +247,7 @@ TEST_F(CaptionTest, CaptionsLookAsTheWriterSetsThemInTheirFrames) {
     Frame frame = captionFrame(++id, edges(f.left(), f.top(), f.right(), f.bottom()), c.text, c.size);
     frame.text.justification = c.justification;
     frame.text.verticalJustification = c.vertical;
-    document.spreads[0].frames.append(frame);
+    document.editSpreads()[0].frames.append(frame);
   }
   const QString path = out("as-set.pdf");
   ASSERT_TRUE(exportDocument(document, path, kPresetHighQuality));

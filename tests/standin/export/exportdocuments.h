@@ -25,20 +25,18 @@ inline Document pagesDocument(int pageCount, double width, double height, double
                               bool facing = false,
                               PageBinding binding = PageBinding::LeftToRight) {
   Document document;
-  document.preferences.facingPages = facing;
-  document.preferences.binding = binding;
-  document.preferences.pageWidth = width;
-  document.preferences.pageHeight = height;
-  document.preferences.bleedTop = document.preferences.bleedBottom = bleed;
-  document.preferences.bleedInside = document.preferences.bleedOutside = bleed;
-  document.spreads.clear();
+  document.setFacingPages(facing);
+  document.setBinding(binding);
+  document.setPageSize(width, height);
+  document.setBleeds(bleed, bleed, bleed, bleed);
+  document.editSpreads().clear();
   int id = 1;
   for (int n = 1; n <= pageCount;) {
     Spread spread;
-    spread.id = int(document.spreads.size()) + 1;
+    spread.id = int(document.spreads().size()) + 1;
     const int inSpread = facing && n > 1 ? std::min(2, pageCount - n + 1) : 1;
     for (int i = 0; i < inSpread; ++i, ++n) spread.pages.append(Page{id++});
-    document.spreads.append(spread);
+    document.editSpreads().append(spread);
   }
   return document;
 }
@@ -47,7 +45,7 @@ inline Document pagesDocument(int pageCount, double width, double height, double
 inline Document spreadsDocument(int spreadCount, double width, double height, double bleed,
                                 PageBinding binding = PageBinding::LeftToRight) {
   Document document = pagesDocument(1, width, height, bleed, true, binding);
-  document.spreads.clear();
+  document.editSpreads().clear();
   int id = 1;
   for (int s = 0; s < spreadCount; ++s) {
     Spread spread;
@@ -55,7 +53,7 @@ inline Document spreadsDocument(int spreadCount, double width, double height, do
     spread.allowPageShuffle = false;
     spread.pages = {Page{id}, Page{id + 1}};
     id += 2;
-    document.spreads.append(spread);
+    document.editSpreads().append(spread);
   }
   return document;
 }

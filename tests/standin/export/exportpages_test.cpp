@@ -9,10 +9,7 @@ using namespace plakato::standin::exporttest;
 namespace {
 
 Document withBleeds(Document document, double inside, double outside, double top, double bottom) {
-  document.preferences.bleedInside = inside;
-  document.preferences.bleedOutside = outside;
-  document.preferences.bleedTop = top;
-  document.preferences.bleedBottom = bottom;
+  document.setBleeds(top, bottom, inside, outside);
   return document;
 }
 
@@ -84,7 +81,7 @@ TEST(ExportPages, CutsAtTheTrimOrAddsEachSidesBleed) {
 
 TEST(ExportPages, SkipsSpreadsWithoutPages) {
   Document document = pagesDocument(2, 100, 150, 3);
-  document.spreads.insert(1, Spread{});
+  document.editSpreads().insert(1, Spread{});
   EXPECT_EQ(exportPages(document, ExportLayout::SpreadsWithBleed).size(), 2u);
   EXPECT_EQ(exportPages(document, ExportLayout::PagesWithBleed).size(), 2u);
 }

@@ -45,7 +45,7 @@ std::unique_ptr<QPDF> openPdf(const QString& path) {
 Document onePlacement(const QString& file, int page = 1, PdfCrop crop = PdfCrop::Pdf,
                       const QList<GraphicOp>& ops = {}, double pageSize = 200) {
   Document document = pagesDocument(1, pageSize, pageSize, 0);
-  document.spreads[0].frames.append(graphicFrame(1, edges(10, 10, pageSize, pageSize), file, page, crop, ops));
+  document.editSpreads()[0].frames.append(graphicFrame(1, edges(10, 10, pageSize, pageSize), file, page, crop, ops));
   return document;
 }
 
@@ -225,9 +225,9 @@ TEST_F(ExportSourcesTest, AlphaLetsWhatLiesBelowShowThrough) {
   plakato::testing::writeMagickImage(png, "PNG", 200, 200, QColor(0, 0, 0), {false, true, 8, 100, {}});
   Document document = pagesDocument(1, 150, 200, 0);
   // The coloured page turned so that its white quarter lies bottom-right, away from the image.
-  document.spreads[0].frames.append(
+  document.editSpreads()[0].frames.append(
       graphicFrame(1, edges(10, 10, 110, 160), numbered, 1, PdfCrop::Trim, {rotateTo(180)}));
-  document.spreads[0].frames.append(graphicFrame(2, edges(10, 10, 110, 160), png, 1));
+  document.editSpreads()[0].frames.append(graphicFrame(2, edges(10, 10, 110, 160), png, 1));
   const QString path = out("alpha.pdf");
   ASSERT_TRUE(exportDocument(document, path, kPresetHighQuality));
   const QImage image = render(path);
@@ -274,7 +274,7 @@ TEST_F(ExportSourcesTest, APagePlacedAHundredTimesIsStoredOnce) {
   for (int p = 0; p < 10; ++p) {
     for (int i = 0; i < 10; ++i, ++id) {
       const double x = (i % 5) * 20, y = (i / 5) * 75;
-      document.spreads[p].frames.append(graphicFrame(id, edges(x, y, x + 20, y + 30), numbered, 2,
+      document.editSpreads()[p].frames.append(graphicFrame(id, edges(x, y, x + 20, y + 30), numbered, 2,
                                                      PdfCrop::Trim, {fitProportionally(), centerContent()}));
     }
   }
@@ -302,7 +302,7 @@ TEST_F(ExportSourcesTest, EachFilePageAndBoxIsOneFormSharingTheFilesResources) {
   int id = 1;
   for (const auto& p : placements) {
     const double x = (id - 1) % 3 * 60;
-    document.spreads[(id - 1) / 3].frames.append(
+    document.editSpreads()[(id - 1) / 3].frames.append(
         graphicFrame(id, edges(x, 0, x + 60, 100), numbered, p.page, p.crop, {fitProportionally()}));
     ++id;
   }
@@ -340,7 +340,7 @@ TEST_F(ExportSourcesTest, PagesWithTheSameOwnResourcesShareOneCopyAndKeepTheirCo
   Document document = pagesDocument(1, 200, 100, 0);
   for (int page = 1; page <= 3; ++page) {
     const double x = 10 + (page - 1) * 60;
-    document.spreads[0].frames.append(graphicFrame(page, edges(x, 10, x + 40, 50), file, page, PdfCrop::Media));
+    document.editSpreads()[0].frames.append(graphicFrame(page, edges(x, 10, x + 40, 50), file, page, PdfCrop::Media));
   }
   const QString path = out("own-resources-out.pdf");
   ASSERT_TRUE(exportDocument(document, path, kPresetHighQuality));
@@ -431,7 +431,7 @@ TEST_F(ExportSourcesTest, ThePagesRotateEntryIsHonoured) {
       writePdf(*pdf, out("rotated.pdf"));
     }
     Document document = pagesDocument(1, 200, 200, 0);
-    document.spreads[0].frames.append(graphicFrame(1, edges(10, 10, 250, 250), out("rotated.pdf"), 2,
+    document.editSpreads()[0].frames.append(graphicFrame(1, edges(10, 10, 250, 250), out("rotated.pdf"), 2,
                                                    PdfCrop::Trim, {rotateTo(c.placement)}));
     const QString path = out("rotate.pdf");
     ASSERT_TRUE(exportDocument(document, path, kPresetHighQuality));
@@ -551,8 +551,8 @@ TEST_F(ExportSourcesTest, ContentCropsUseWhatThePagePaintsAndLayersKeepTheirVisi
   for (const auto& c : cases) {
     // Over a coloured page: the placed page's white paper shows its size.
     Document document = pagesDocument(1, 150, 200, 0);
-    document.spreads[0].frames.append(graphicFrame(1, edges(10, 10, 110, 160), numbered, 1, PdfCrop::Trim, {rotateTo(180)}));
-    document.spreads[0].frames.append(graphicFrame(2, edges(10, 10, 110, 160), source, 1, c.crop));
+    document.editSpreads()[0].frames.append(graphicFrame(1, edges(10, 10, 110, 160), numbered, 1, PdfCrop::Trim, {rotateTo(180)}));
+    document.editSpreads()[0].frames.append(graphicFrame(2, edges(10, 10, 110, 160), source, 1, c.crop));
     const QString path = out("content.pdf");
     ASSERT_TRUE(exportDocument(document, path, kPresetHighQuality)) << c.name;
     const QImage image = render(path);
@@ -692,13 +692,13 @@ TEST_F(ExportSourcesTest, APlacedPageDrawsFromTheInitialGraphicsState) {
       stroked.bounds = edges(150, 150, 190, 190);
       stroked.strokeSwatch = QStringLiteral("Registration");
       stroked.strokeWeightPt = 12;
-      document.spreads[0].frames.append(stroked);
+      document.editSpreads()[0].frames.append(stroked);
     }
     Frame frame = graphicFrame(1, edges(10, 10, 110, 110), source, 1, PdfCrop::Media, {}, c.transparent);
     frame.fillSwatch = c.fill;
     frame.strokeSwatch = QStringLiteral("Black");
     frame.strokeWeightPt = 4;
-    document.spreads[0].frames.append(frame);
+    document.editSpreads()[0].frames.append(frame);
     const QString path = out("state.pdf");
     ASSERT_TRUE(exportDocument(document, path, kPresetHighQuality)) << c.name;
     const QImage image = render(path);
@@ -805,7 +805,7 @@ TEST_F(ExportSourcesTest, APageWithoutAMediaBoxIsPlacedAsUsLetter) {
 
     const double w = 612 / k, h = 792 / k;  // 215.9 x 279.4 mm
     Document document = pagesDocument(1, 240, 300, 0);
-    document.spreads[0].frames.append(graphicFrame(1, edges(10, 10, 230, 290), source, 1, PdfCrop::Pdf));
+    document.editSpreads()[0].frames.append(graphicFrame(1, edges(10, 10, 230, 290), source, 1, PdfCrop::Pdf));
     const QString path = out("letter.pdf");
     QString error;
     ASSERT_TRUE(exportDocument(document, path, kPresetHighQuality, &error)) << c.name << ": " << error.toStdString();

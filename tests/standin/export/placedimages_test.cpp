@@ -103,8 +103,8 @@ TEST_F(PlacedImagesTest, ThePictureIsPlacedAsItsOrientationShowsIt) {
     options.exifOnlyDpi = c.exifOnlyDpi;
     plakato::testing::writeOrientedPicture(file, c.format, shownW, shownH, options);
     Document document = pagesDocument(1, 200, 200, 0);
-    document.spreads[0].frames.append(graphicFrame(1, edges(10, 10, 110, 60), file, 1, PdfCrop::Pdf, c.ops));
-    if (c.ops.isEmpty()) document.spreads[0].frames[0].bounds = edges(10, 10, 190, 190);
+    document.editSpreads()[0].frames.append(graphicFrame(1, edges(10, 10, 110, 60), file, 1, PdfCrop::Pdf, c.ops));
+    if (c.ops.isEmpty()) document.editSpreads()[0].frames[0].bounds = edges(10, 10, 190, 190);
     const QString path = out(QStringLiteral("oriented.pdf"));
     QString error;
     ASSERT_TRUE(exportDocument(document, path, kPresetHighQuality, &error)) << error.toStdString();
@@ -267,7 +267,7 @@ TEST_F(PlacedImagesTest, ANonsenseResolutionIsPlacedAt72DpiAndSaidSo) {
   options.dpi = 1;
   plakato::testing::writeMagickImage(tiff, "TIFF", 144, 72, QColor(0, 0, 255), options);  // at 72 dpi: 50.8 x 25.4 mm
   Document document = pagesDocument(1, 200, 200, 0);
-  document.spreads[0].frames.append(graphicFrame(1, edges(10, 10, 190, 190), tiff, 1));
+  document.editSpreads()[0].frames.append(graphicFrame(1, edges(10, 10, 190, 190), tiff, 1));
   const QString path = out(QStringLiteral("hairline.pdf"));
   CapturedWarnings warnings;
   ASSERT_TRUE(exportDocument(document, path, kPresetHighQuality));
@@ -318,7 +318,7 @@ TEST_F(PlacedImagesTest, AJpegIsRefusedForADamagedPictureNotForItsMetadata) {
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
     Document document = pagesDocument(1, 200, 200, 0);
-    document.spreads[0].frames.append(graphicFrame(1, edges(10, 10, 190, 190), c.file, 1));
+    document.editSpreads()[0].frames.append(graphicFrame(1, edges(10, 10, 190, 190), c.file, 1));
     const QString path = out(QStringLiteral("damage.pdf"));
     QString error;
     const bool exported = exportDocument(document, path, kPresetHighQuality, &error);
@@ -365,7 +365,7 @@ TEST_F(PlacedImagesTest, AGreyAndAlphaTiffShowsItsGreyOverWhatLiesBelow) {
     options.bits = c.bits;
     plakato::testing::writeGreyAlphaTiff(file, 200, 100, options);  // 100 dpi: 50.8 x 25.4 mm
     Document document = pagesDocument(1, 200, 200, 0);
-    document.spreads[0].frames.append(graphicFrame(1, edges(10, 10, 190, 190), file, 1));
+    document.editSpreads()[0].frames.append(graphicFrame(1, edges(10, 10, 190, 190), file, 1));
     const QString path = out(QStringLiteral("grey-alpha.pdf"));
     QString error;
     ASSERT_TRUE(exportDocument(document, path, kPresetHighQuality, &error)) << error.toStdString();

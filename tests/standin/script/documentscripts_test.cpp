@@ -23,7 +23,7 @@ class DocumentScripts : public ::testing::Test {
 
   std::vector<int> spreadSizes() const {
     std::vector<int> sizes;
-    for (const Spread& s : app.activeDocument->spreads) sizes.push_back(int(s.pages.size()));
+    for (const Spread& s : app.activeDocument->spreads()) sizes.push_back(int(s.pages.size()));
     return sizes;
   }
 };
@@ -45,15 +45,15 @@ TEST_P(SinglePageDocument, HoldsThePagesSizeAndBleed) {
   ASSERT_EQ(app.documents.size(), 1u);
   const Document& d = *app.activeDocument;
   EXPECT_EQ(spreadSizes(), c.sizes);
-  EXPECT_EQ(d.preferences.facingPages, c.facing);
-  EXPECT_EQ(d.preferences.binding, c.expectedBinding);
-  EXPECT_EQ(d.preferences.pageWidth, 210);
-  EXPECT_EQ(d.preferences.pageHeight, 297);
-  EXPECT_EQ(d.preferences.bleedTop, 3);
-  EXPECT_EQ(d.preferences.bleedBottom, 3);
-  EXPECT_EQ(d.preferences.bleedInside, 3);
-  EXPECT_EQ(d.preferences.bleedOutside, 3);
-  EXPECT_EQ(d.masterMargins, (MarginPreferences{0, 0, 0, 0}));
+  EXPECT_EQ(d.preferences().facingPages, c.facing);
+  EXPECT_EQ(d.preferences().binding, c.expectedBinding);
+  EXPECT_EQ(d.preferences().pageWidth, 210);
+  EXPECT_EQ(d.preferences().pageHeight, 297);
+  EXPECT_EQ(d.preferences().bleedTop, 3);
+  EXPECT_EQ(d.preferences().bleedBottom, 3);
+  EXPECT_EQ(d.preferences().bleedInside, 3);
+  EXPECT_EQ(d.preferences().bleedOutside, 3);
+  EXPECT_EQ(d.masterMargins(), (MarginPreferences{0, 0, 0, 0}));
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -66,9 +66,9 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST_F(DocumentScripts, SinglePageSizesAreMillimetres) {
   ASSERT_EQ(runner.run(singlePageDocumentScript(1, 100.5, 148, 0)), "true");
-  EXPECT_DOUBLE_EQ(app.activeDocument->preferences.pageWidth, 100.5);
-  EXPECT_DOUBLE_EQ(app.activeDocument->preferences.pageHeight, 148);
-  EXPECT_EQ(app.activeDocument->preferences.bleedTop, 0);
+  EXPECT_DOUBLE_EQ(app.activeDocument->preferences().pageWidth, 100.5);
+  EXPECT_DOUBLE_EQ(app.activeDocument->preferences().pageHeight, 148);
+  EXPECT_EQ(app.activeDocument->preferences().bleedTop, 0);
 }
 
 struct SpreadCase {
@@ -86,14 +86,14 @@ TEST_P(SpreadDocument, HoldsSpreadsOfTwoFacingPages) {
   const Document& d = *app.activeDocument;
   EXPECT_EQ(spreadSizes(), std::vector<int>(size_t(c.spreads), 2));
   EXPECT_EQ(d.pageCount(), 2 * c.spreads);
-  EXPECT_TRUE(d.preferences.facingPages);
-  EXPECT_EQ(d.preferences.binding, c.binding);
-  EXPECT_EQ(d.preferences.pageWidth, 182);
-  EXPECT_EQ(d.preferences.pageHeight, 257);
-  EXPECT_EQ(d.preferences.bleedInside, 3);
-  EXPECT_EQ(d.preferences.bleedOutside, 3);
+  EXPECT_TRUE(d.preferences().facingPages);
+  EXPECT_EQ(d.preferences().binding, c.binding);
+  EXPECT_EQ(d.preferences().pageWidth, 182);
+  EXPECT_EQ(d.preferences().pageHeight, 257);
+  EXPECT_EQ(d.preferences().bleedInside, 3);
+  EXPECT_EQ(d.preferences().bleedOutside, 3);
   EXPECT_EQ(d.spreadRect(0), QRectF(0, 0, 364, 257));
-  for (const Spread& s : d.spreads) EXPECT_FALSE(s.allowPageShuffle);
+  for (const Spread& s : d.spreads()) EXPECT_FALSE(s.allowPageShuffle);
 }
 
 INSTANTIATE_TEST_SUITE_P(Bindings, SpreadDocument,

@@ -124,8 +124,8 @@ TEST_F(OutputScripts, JobsOfTensOfThousandsOfPagesAreMadeSavedAndCounted) {
     r.sourcePage = 2;
     ASSERT_EQ(runner.run(placementScript(r)), "true") << runner.lastFailureReason().toStdString();
     const Document& d = *app.activeDocument;
-    ASSERT_EQ(d.spreads.last().frames.size(), 1);
-    EXPECT_EQ(d.spreads.last().frames[0].graphic->page, 2);
+    ASSERT_EQ(d.spreads().last().frames.size(), 1);
+    EXPECT_EQ(d.spreads().last().frames[0].graphic->page, 2);
     const QString path = dir.path(QStringLiteral("%1.indd").arg(QLatin1String(c.name)));
     ASSERT_EQ(runner.run(saveScript(path)), "true");
     EXPECT_EQ(runner.run(pageCountScript(path)), QString::number(c.pages));

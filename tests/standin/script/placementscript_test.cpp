@@ -56,9 +56,9 @@ TEST_F(Placing, OnAPageWithTheFrameBoundsGiven) {
   p.frame = FrameEdges{-3, -3, 213, 300};
   ASSERT_EQ(runner.run(placementScript(p)), "true");
   const Document& d = doc();
-  ASSERT_EQ(d.spreads[2].frames.size(), 1);
-  const Frame& frame = d.spreads[2].frames[0];
-  EXPECT_EQ(frame.pageId, d.spreads[2].pages[0].id);
+  ASSERT_EQ(d.spreads()[2].frames.size(), 1);
+  const Frame& frame = d.spreads()[2].frames[0];
+  EXPECT_EQ(frame.pageId, d.spreads()[2].pages[0].id);
   EXPECT_EQ(frame.bounds, (Bounds{-3, -3, 300, 213}));
   EXPECT_EQ(frame.strokeWeightPt, 0);
   EXPECT_EQ(frame.strokeSwatch, "None");
@@ -80,7 +80,7 @@ TEST_F(Placing, OnASpreadWhenAskedFor) {
   p.placeOn = PlaceOn::Spread;
   p.frame = FrameEdges{-3, -3, 423, 300};
   ASSERT_EQ(runner.run(placementScript(p)), "true");
-  const Spread& spread = doc().spreads[1];
+  const Spread& spread = doc().spreads()[1];
   ASSERT_EQ(spread.frames.size(), 1);
   EXPECT_EQ(spread.frames[0].pageId, 0);
   EXPECT_EQ(spread.frames[0].bounds, (Bounds{-3, -3, 300, 423}));
@@ -92,7 +92,7 @@ TEST_F(Placing, APageOfASpreadTakesSpreadCoordinates) {
   p.target = 4;  // the right-hand page of spread 2
   p.frame = FrameEdges{210, 0, 420, 297};
   ASSERT_EQ(runner.run(placementScript(p)), "true");
-  const Spread& spread = doc().spreads[1];
+  const Spread& spread = doc().spreads()[1];
   ASSERT_EQ(spread.frames.size(), 1);
   EXPECT_EQ(spread.frames[0].pageId, spread.pages[1].id);
   EXPECT_EQ(spread.frames[0].bounds, (Bounds{0, 210, 297, 420}));
@@ -170,15 +170,15 @@ TEST_F(Placing, AStrokeIsBlackAndThin) {
 
 TEST_F(Placing, TheRulerOriginIsRestored) {
   makeSinglePages(1);
-  doc().rulerOrigin = RulerOrigin::Page;
+  doc().setRulerOrigin(RulerOrigin::Page);
   ASSERT_EQ(runner.run(placementScript(placement())), "true");
-  EXPECT_EQ(doc().rulerOrigin, RulerOrigin::Page);
-  EXPECT_EQ(doc().transformReferencePoint, AnchorPoint::Center);
+  EXPECT_EQ(doc().rulerOrigin(), RulerOrigin::Page);
+  EXPECT_EQ(doc().transformReferencePoint(), AnchorPoint::Center);
 }
 
 TEST_F(Placing, PageOriginCoordinatesAreTurnedIntoSpreadCoordinates) {
   makeSpreads(1);
-  doc().rulerOrigin = RulerOrigin::Page;
+  doc().setRulerOrigin(RulerOrigin::Page);
   // The caption script leaves the ruler origin alone: its bounds are taken
   // from the right-hand page's own corner.
   ASSERT_EQ(runner.run(captionScript(2, 10, 20, 60, 25, "x", "Black", 10)), "true");
@@ -373,7 +373,7 @@ TEST_F(Placing, CaptionFrameBoundsTextSizeColourAndCentring) {
   makeSinglePages(2);
   ASSERT_EQ(runner.run(captionScript(2, 10, 20, 60, 25, "sample.pdf 3", "Black", 10)),
             "true");
-  const Spread& spread = doc().spreads[1];
+  const Spread& spread = doc().spreads()[1];
   ASSERT_EQ(spread.frames.size(), 1);
   const Frame& caption = spread.frames[0];
   EXPECT_EQ(caption.pageId, spread.pages[0].id);

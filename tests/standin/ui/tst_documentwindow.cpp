@@ -1,7 +1,8 @@
 // The stand-in's document window, the real window over a stand-in of its
 // own: a run with the export switch off leaves its document listed with its
 // pages; export from the window gives the pages an export by script gives;
-// save, close and reopen go round; closing an unsaved document asks; the
+// save, close and reopen go round; the pages are drawn again only when the
+// document changed; closing an unsaved document asks; the
 // window follows the scripts that bring the stand-in or the program forward.
 
 #include <QCheckBox>
@@ -48,8 +49,24 @@ PlacementRequest placement(const QString& file, int page, int sourcePage, double
   return r;
 }
 
-// The window over an application of its own, with the program's exporter,
-// scripted dialogs and a numbered A4 source of three pages.
+// The program's exporter, counting the exports it is asked for.
+class CountingExporter : public standin::PdfExporter {
+ public:
+  explicit CountingExporter(standin::PdfExporter& exporter) : exporter_(exporter) {}
+  bool exportPdf(const Application& application, const standin::Document& document, const QString& path,
+                 const QString& presetName, QString* error) override {
+    ++count;
+    return exporter_.exportPdf(application, document, path, presetName, error);
+  }
+  int count = 0;
+
+ private:
+  standin::PdfExporter& exporter_;
+};
+
+// The window over an application of its own, with the program's exporter
+// (the window's exports counted), scripted dialogs and a numbered A4 source
+// of three pages.
 struct Stand {
   IsolatedSettings settings;
   ScopedDialogs dialogs;
@@ -57,6 +74,7 @@ struct Stand {
   Application app;
   std::unique_ptr<standin::PdfExporter> exporter = standin::makePdfExporter();
   standin::StandInRunner runner{app, *exporter};
+  CountingExporter windowExports{*exporter};
   std::unique_ptr<DocumentWindow> window;
   QString source = dir.path(QStringLiteral("source.pdf"));
 
@@ -65,7 +83,7 @@ struct Stand {
     options.trimWidthMm = 210;
     options.trimHeightMm = 297;
     writeNumberedPdf(source, 3, options);
-    window = std::make_unique<DocumentWindow>(app, *exporter, standin::keptDocumentsFolder());
+    window = std::make_unique<DocumentWindow>(app, windowExports, standin::keptDocumentsFolder());
     window->resize(820, 560);
   }
 
@@ -195,7 +213,7 @@ class DocumentWindowTest : public QObject {
   void saveCloseAndReopenGoRound() {
     Stand stand;
     stand.makeDocument(2);
-    const QList<standin::Spread> spreads = stand.app.activeDocument->spreads;
+    const QList<standin::Spread> spreads = stand.app.activeDocument->spreads();
     stand.window->refresh();
     QCOMPARE(stand.row(0), (QStringList{"名称未設定-1", "2", DocumentWindow::kUnsavedCaption}));
 
@@ -215,9 +233,35 @@ class DocumentWindowTest : public QObject {
     QVERIFY(stand.window->openDocument());
     QCOMPARE(stand.dialogs->openRequests.last().filter, QStringLiteral(".indd"));
     QCOMPARE(stand.row(0), (QStringList{"job.indd", "2", DocumentWindow::kSavedCaption}));
-    QCOMPARE(stand.app.activeDocument->spreads, spreads);
+    QCOMPARE(stand.app.activeDocument->spreads(), spreads);
     QCOMPARE(stand.window->pictures()->rowCount(), 2);
     QVERIFY(coloursClose(colourAt(stand.window->pictures()->picture(1), 0.7, 0.7), pageColour(2)));
+  }
+
+  // The pages are drawn again when the document changed, and only then: a
+  // save, which renames the document, or a refresh with nothing changed
+  // leave the pictures as they are.
+  void thePagesAreDrawnAgainOnlyWhenTheDocumentChanged() {
+    Stand stand;
+    stand.makeDocument(2);
+    QCOMPARE(stand.window->pictures()->rowCount(), 2);
+    const int drawn = stand.windowExports.count;
+    QVERIFY(drawn >= 1);
+    stand.window->refresh();
+    QCOMPARE(stand.windowExports.count, drawn);
+
+    stand.dialogs->fileAnswers.enqueue(stand.dir.path("job.indd"));
+    QVERIFY(stand.window->saveActiveDocument());
+    QCOMPARE(stand.row(0), (QStringList{"job.indd", "2", DocumentWindow::kSavedCaption}));
+    QCOMPARE(stand.windowExports.count, drawn);
+
+    // Source page 3 over page 1: the row says unsaved, the picture shows it.
+    QCOMPARE(stand.run(composePlacement(Application::kName, placement(stand.source, 1, 3, 20, 20, 190, 277))),
+             QStringLiteral("true"));
+    stand.window->refresh();
+    QCOMPARE(stand.row(0), (QStringList{"job.indd", "2", DocumentWindow::kUnsavedCaption}));
+    QCOMPARE(stand.windowExports.count, drawn + 1);
+    QVERIFY(coloursClose(colourAt(stand.window->pictures()->picture(0), 0.7, 0.7), pageColour(3)));
   }
 
   // answer to the question (0 save, 1 don't save, 2 cancel), the save
