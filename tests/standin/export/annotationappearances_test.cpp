@@ -94,7 +94,7 @@ void writeAnnotatedPage(const QString& path, const AnnotatedPage& page) {
 // The export of the page at 100 % in a frame at (10, 10) mm of a 200 mm page.
 QImage placedPage(const FixtureDir& dir, const QString& source) {
   Document document = pagesDocument(1, 200, 200, 0);
-  document.spreads[0].frames.append(graphicFrame(1, edges(10, 10, 200, 200), source, 1, PdfCrop::Media));
+  document.editSpreads()[0].frames.append(graphicFrame(1, edges(10, 10, 200, 200), source, 1, PdfCrop::Media));
   const QString path = dir.path(QStringLiteral("placed.pdf"));
   if (!exportDocument(document, path, kPresetHighQuality)) return {};
   return plakato::testing::renderPdfPage(path, 1, kDpi);

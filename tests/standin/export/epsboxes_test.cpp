@@ -103,7 +103,7 @@ int redPixels(const QImage& image) {
 // A page of 250 mm with the file in a frame at (10, 10) mm, at 100 %.
 Document onePlacement(const QString& file) {
   Document document = pagesDocument(1, 250, 250, 0);
-  document.spreads[0].frames.append(graphicFrame(1, edges(10, 10, 250, 250), file, 1));
+  document.editSpreads()[0].frames.append(graphicFrame(1, edges(10, 10, 250, 250), file, 1));
   return document;
 }
 

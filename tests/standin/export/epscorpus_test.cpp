@@ -86,7 +86,7 @@ TEST(EpsCorpus, EachFileIsPlacedAtItsBoundingBox) {
   for (const auto& c : cases) {
     SCOPED_TRACE(c.file);
     Document document = pagesDocument(1, kPageMm, kPageMm, 0);
-    document.spreads[0].frames.append(graphicFrame(1, edges(kFrameMm, kFrameMm, kPageMm, kPageMm), corpusFile(c.file), 1));
+    document.editSpreads()[0].frames.append(graphicFrame(1, edges(kFrameMm, kFrameMm, kPageMm, kPageMm), corpusFile(c.file), 1));
     const QString pdf = dir.path(QStringLiteral("placed.pdf"));
     QString error;
     ASSERT_TRUE(exportDocument(document, pdf, kPresetHighQuality, &error)) << error.toStdString();

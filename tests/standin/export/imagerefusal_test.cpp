@@ -95,7 +95,7 @@ TEST(ImageRefusal, TheReasonSaysWhatIsWrongInJapanese) {
 
     // The export fails with the file's name and the reason.
     Document document = pagesDocument(1, 200, 200, 0);
-    document.spreads[0].frames.append(graphicFrame(1, edges(10, 10, 190, 190), c.file, 1));
+    document.editSpreads()[0].frames.append(graphicFrame(1, edges(10, 10, 190, 190), c.file, 1));
     QString error;
     EXPECT_FALSE(exportDocument(document, dir.path(QStringLiteral("refused.pdf")), kPresetHighQuality, &error));
     EXPECT_TRUE(error.contains(QFileInfo(c.file).fileName())) << error.toStdString();

@@ -283,7 +283,7 @@ TEST(PlacedPageGroup, APlacedPageShowsAsItShowsOnItsOwnInEveryPreset) {
     ASSERT_FALSE(alone.isNull()) << c.name;
     for (const QString& preset : {kPresetHighQuality, kPresetPress, kPresetSpreads}) {
       Document document = pagesDocument(1, 100, 80, 3);
-      document.spreads[0].frames.append(graphicFrame(1, edges(10, 10, 90, 70), source, 1, PdfCrop::Media));
+      document.editSpreads()[0].frames.append(graphicFrame(1, edges(10, 10, 90, 70), source, 1, PdfCrop::Media));
       const QString path = dir.path(QStringLiteral("placed.pdf"));
       ASSERT_TRUE(exportDocument(document, path, preset)) << c.name;
       // With bleed the page's top-left lies 3 mm further in.

@@ -228,7 +228,7 @@ TEST_F(PlacedImagesTest, AJpegIsPlacedAtItsExifResolutionBeforeItsJfifDensity) {
     if (c.exif.xResolution > 0) segments.append({0xE1, plakato::testing::exifBlock(c.exif)});
     plakato::testing::rewriteJpeg(file, c.jfifDpi == 0, segments);
     Document document = pagesDocument(1, 200, 200, 0);
-    document.spreads[0].frames.append(graphicFrame(1, edges(10, 10, 190, 190), file, 1));
+    document.editSpreads()[0].frames.append(graphicFrame(1, edges(10, 10, 190, 190), file, 1));
     const QString path = out(QStringLiteral("camera.pdf"));
     ASSERT_TRUE(exportDocument(document, path, kPresetHighQuality));
     const double w = 180 / c.dpi * 25.4, h = 90 / c.dpi * 25.4;

@@ -40,15 +40,15 @@ inline PlacedPicture placeFilling(const QString& file, const QSize& pixels, cons
   const double w = pixels.width() * mmPerPixel, h = pixels.height() * mmPerPixel;
   Document document = pagesDocument(2, w + 2 * kPictureMargin, h + 2 * kPictureMargin, 0);
   const Bounds frame = edges(kPictureMargin, kPictureMargin, kPictureMargin + w, kPictureMargin + h);
-  document.spreads[0].frames.append(graphicFrame(1, frame, file, 1, PdfCrop::Pdf, {fitContentToFrame()}));
+  document.editSpreads()[0].frames.append(graphicFrame(1, frame, file, 1, PdfCrop::Pdf, {fitContentToFrame()}));
   Frame blackBehind = graphicFrame(2, frame, file, 1, PdfCrop::Pdf, {fitContentToFrame()});
   blackBehind.fillSwatch = QStringLiteral("Black");
-  document.spreads[1].frames.append(blackBehind);
+  document.editSpreads()[1].frames.append(blackBehind);
   Frame blackSample;  // the fill alone, to learn how black renders
   blackSample.id = 3;
   blackSample.bounds = edges(1, 1, kPictureMargin - 1, kPictureMargin - 1);
   blackSample.fillSwatch = QStringLiteral("Black");
-  document.spreads[1].frames.append(blackSample);
+  document.editSpreads()[1].frames.append(blackSample);
 
   PlacedPicture placed;
   placed.pdf = pdf;

@@ -143,7 +143,7 @@ TEST(MagickImages, TheReasonIsTheErrorNotAWarningBeforeIt) {
   plakato::testing::writeMagickImage(file, "TIFF", 60, 40, QColor(0, 0, 255));
   unknownTagAndShortStrip(file);
   Document document = pagesDocument(1, 200, 200, 0);
-  document.spreads[0].frames.append(graphicFrame(1, edges(10, 10, 190, 190), file, 1));
+  document.editSpreads()[0].frames.append(graphicFrame(1, edges(10, 10, 190, 190), file, 1));
   QString error;
   EXPECT_FALSE(exportDocument(document, dir.path(QStringLiteral("refused.pdf")), kPresetHighQuality, &error));
   EXPECT_TRUE(error.contains(QStringLiteral("画像のデータが壊れています")) && error.contains(QLatin1String("Read error")))
