@@ -82,6 +82,13 @@ const ImposeMode kModes[] = {
        s.twoUpKind = plakato::TwoUpKind::DifferentPages;
      },
      "[プレス品質]"},
+    // 2丁付, one-sided: each row fills both halves of its own sheet.
+    {"twoup-same",
+     [](plakato::JobSettings& s) {
+       s.mode = plakato::Mode::TwoUp;
+       s.twoUpKind = plakato::TwoUpKind::SamePage;
+     },
+     "[プレス品質]"},
     {"multiup-cutstack",
      [](plakato::JobSettings& s) {
        s.mode = plakato::Mode::MultiUp;
