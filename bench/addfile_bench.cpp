@@ -40,7 +40,7 @@ namespace {
 class KnownPageCount : public plakato::PageCounter {
  public:
   explicit KnownPageCount(int pages) : pages_(pages) {}
-  int pdfPages(const QString&) override { return pages_; }
+  plakato::PageCount pdfPages(const QString&) override { return pages_; }
   int layoutDocumentPages(const QString&) override { return pages_; }
 
  private:

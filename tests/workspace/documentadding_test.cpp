@@ -25,7 +25,7 @@ class FixedPageCounter : public PageCounter {
   int pdf = 0;
   int layout = 0;
   QStringList asked;
-  int pdfPages(const QString& path) override {
+  PageCount pdfPages(const QString& path) override {
     asked << QStringLiteral("pdf ") + QFileInfo(path).fileName();
     return pdf;
   }
