@@ -1,6 +1,8 @@
 #include "pdfread/pdfreading.h"
 
 #include <poppler-qt6.h>
+#include <qpdf/Buffer.hh>
+#include <qpdf/BufferInputSource.hh>
 #include <qpdf/QPDF.hh>
 #include <qpdf/QPDFExc.hh>
 
@@ -9,6 +11,7 @@
 #include <QFileInfo>
 #include <QStringList>
 #include <algorithm>
+#include <memory>
 #include <optional>
 #include <vector>
 
@@ -22,6 +25,33 @@ namespace {
 
 constexpr qint64 kFewestObjectNumbers = qint64(1) << 20;
 constexpr qint64 kMostObjectNumbers = qint64(1) << 23;
+
+// A file opened by qpdf from its mapping in memory: qpdf then finds each
+// object there instead of a seek and a read on the file per object, and
+// nothing is copied. The file stays open as long as this lives.
+class MappedPdf {
+ public:
+  explicit MappedPdf(const QString& path) : file_(path) {
+    pdf_.setSuppressWarnings(true);
+    const QByteArray name = QFile::encodeName(path);
+    uchar* bytes = file_.open(QIODevice::ReadOnly) && file_.size() > 0 ? file_.map(0, file_.size()) : nullptr;
+    if (!bytes) {
+      pdf_.processFile(name.constData());
+      return;
+    }
+    buffer_ = std::make_unique<Buffer>(bytes, size_t(file_.size()));
+    pdf_.processInputSource(std::make_shared<BufferInputSource>(name.toStdString(), buffer_.get()));
+  }
+  MappedPdf(const MappedPdf&) = delete;
+  MappedPdf& operator=(const MappedPdf&) = delete;
+
+  QPDF& pdf() { return pdf_; }
+
+ private:
+  QFile file_;
+  std::unique_ptr<Buffer> buffer_;
+  QPDF pdf_;  // goes first: it reads from the buffer to the end
+};
 
 // The highest object number the file's cross-reference data names: its
 // objects, and the /Size of its trailer, which the preview's reader makes
@@ -124,10 +154,9 @@ QString qpdfProblem(const std::exception& problem) {
 
 PdfReading readPdfPages(const QString& path) {
   PdfReading reading;
-  QPDF pdf;
-  pdf.setSuppressWarnings(true);
+  std::unique_ptr<MappedPdf> mapped;
   try {
-    pdf.processFile(QFile::encodeName(path).constData());
+    mapped = std::make_unique<MappedPdf>(path);
   } catch (const QPDFExc& e) {
     if (e.getErrorCode() == qpdf_e_password) {
       reading.wantsPassword = true;
@@ -140,6 +169,7 @@ PdfReading readPdfPages(const QString& path) {
     reading.refusal = QStringLiteral("ファイルが壊れているため読めません（%1）").arg(qpdfProblem(e));
     return reading;
   }
+  QPDF& pdf = mapped->pdf();
   try {
     const qint64 highest = highestObjectNumber(pdf);
     const qint64 allowed = highestObjectNumberAllowed(QFileInfo(path).size());
@@ -175,9 +205,8 @@ PdfReading readPdfPages(const QString& path) {
 QString pageNestingProblem(const QString& path, int pageNumber) {
   if (pageNumber < 1) return QString();
   try {
-    QPDF pdf;
-    pdf.setSuppressWarnings(true);
-    pdf.processFile(QFile::encodeName(path).constData());
+    MappedPdf mapped(path);
+    QPDF& pdf = mapped.pdf();
     QPDFObjectHandle page;
     if (const std::optional<QPDFObjGen> known = PageObjects::instance().page(path, pageNumber)) {
       page = pdf.getObject(*known);

@@ -197,7 +197,7 @@ void writeActionChain(const QString& path, int length) {
   QList<PdfObject> objects{{1, catalog()}, {2, pagesNode({ref(3)}, 1)}};
   objects.append(colouredPage(3, 2, 4, "/Annots [5 0 R]"));
   objects.append(colouredContent(4, 1));
-  objects.append({5, "<< /Type /Annot /Subtype /Link /Rect [0 0 50 50] /A 6 0 R >>"});
+  objects.append({5, "<< /Type /Annot /Subtype /Link /Rect [90 90 110 110] /Border [0 0 0] /A 6 0 R >>"});
   for (int i = 0; i < length; ++i) {
     const qint64 action = 6 + i;
     QByteArray body = "<< /S /URI /URI (https://example.org/) ";
