@@ -42,10 +42,12 @@ ObjectNesting::Scan ObjectNesting::scanObject(QPDFObjectHandle object) {
         scan.depth = std::max(scan.depth, level + 1);
       }
     };
+    // One copy of the items each: qpdf's item iterators copy the keys and
+    // look every one of them up again.
     if (holder.isArray()) {
-      for (QPDFObjectHandle item : holder.aitems()) look(item);
+      for (const QPDFObjectHandle& item : holder.getArrayAsVector()) look(item);
     } else if (holder.isDictionary()) {
-      for (auto& [key, value] : holder.ditems()) look(value);
+      for (const auto& [key, value] : holder.getDictAsMap()) look(value);
     }
   }
   return scan;
