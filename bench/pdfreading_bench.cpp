@@ -55,7 +55,8 @@ int main(int argc, char** argv) {
       {"tree-257-levels.pdf", [&](const QString& p) { writeDeepPageTree(p, deepest + 1); }},
       {"tree-30000-levels.pdf", [](const QString& p) { writeDeepPageTree(p, 30000); }},
       {"object-30000000000.pdf", [](const QString& p) { writeHugeObjectNumber(p, 30'000'000'000LL); }},
-      {"object-30064771072.pdf", [](const QString& p) { writeHugeObjectNumber(p, 30'064'771'072LL); }},
+      // Near 30 billion, and folded by poppler's reading to 20,000,000.
+      {"object-30084771072.pdf", [](const QString& p) { writeHugeObjectNumber(p, 30'084'771'072LL); }},
       {"object-20000000.pdf", [](const QString& p) { writeHugeObjectNumber(p, 20'000'000); }},
       {"forms-30000-deep.pdf", [](const QString& p) { writeNestedForms(p, 30000); }},
       {"fields-30000-deep.pdf", [](const QString& p) { writeDeepFieldTree(p, 30000); }},
