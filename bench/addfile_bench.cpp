@@ -100,7 +100,7 @@ int main(int argc, char** argv) {
   std::printf("file list of %d rows (window shown, offscreen)\n", pages);
   adding.print("add the PDF (count, rows, paint)");
   listing.print("  list the pages (rows, paint)");
-  counting.print("  count the pages (poppler)");
+  counting.print("  count the pages (qpdf, poppler)");
   selecting.print("select a row (renumber, paint)");
   moving.print("move the row to the end");
   blank.print("add a blank page");
