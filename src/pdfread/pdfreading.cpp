@@ -161,6 +161,9 @@ PdfReading readPdfPages(const QString& path) {
     if (e.getErrorCode() == qpdf_e_password) {
       reading.wantsPassword = true;
       reading.refusal = QStringLiteral("パスワードで保護されているため読めません（%1）").arg(qpdfProblem(e));
+    } else if (e.getErrorCode() == qpdf_e_unsupported) {
+      // An encryption (or another feature) the export's reader does not know.
+      reading.refusal = QStringLiteral("対応していない形式のため読めません（%1）").arg(qpdfProblem(e));
     } else {
       reading.refusal = QStringLiteral("ファイルが壊れているため読めません（%1）").arg(qpdfProblem(e));
     }

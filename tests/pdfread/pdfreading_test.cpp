@@ -61,6 +61,8 @@ const std::vector<Case>& readingCases() {
       {"fields 10.pdf", [](const QString& p) { writeDeepFieldTree(p, 10); }, 1, ""},
       {"fields 300.pdf", [](const QString& p) { writeDeepFieldTree(p, 300); }, 0, "フォームのフィールドの入れ子"},
       {"fields 30000.pdf", [](const QString& p) { writeDeepFieldTree(p, 30000); }, 0, "フォームのフィールドの入れ子"},
+      // qpdf does not know the security handler: nothing to ask a password for.
+      {"unknown encryption.pdf", writeUnknownEncryption, 0, "対応していない形式のため読めません"},
       {"no objects.pdf", [](const QString& p) { writeBytes(p, "%PDF-1.7\nno objects, no cross-reference table\n"); },
        0, "ファイルが壊れているため読めません"},
   };

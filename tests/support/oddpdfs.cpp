@@ -34,7 +34,7 @@ QByteArray pagesNode(const QList<QByteArray>& kids, int count, qint64 parent = 0
 
 }  // namespace
 
-QByteArray handwrittenPdf(const QList<PdfObject>& objects) {
+QByteArray handwrittenPdf(const QList<PdfObject>& objects, const QByteArray& trailerEntries) {
   QByteArray out = "%PDF-1.4\n%\xe2\xe3\xcf\xd3\n";
   std::map<qint64, std::pair<qint64, int>> entries;  // number -> offset, listed generation
   for (const PdfObject& object : objects) {
@@ -54,7 +54,8 @@ QByteArray handwrittenPdf(const QList<PdfObject>& objects) {
              QByteArray::number(found->second.second).rightJustified(5, '0') + " n \n";
     }
   }
-  out += "trailer\n<< /Size " + QByteArray::number(size) + " /Root 1 0 R >>\nstartxref\n" + QByteArray::number(xref) +
+  out += "trailer\n<< /Size " + QByteArray::number(size) + " /Root 1 0 R " + trailerEntries + ">>\nstartxref\n" +
+         QByteArray::number(xref) +
          "\n%%EOF\n";
   return out;
 }
@@ -191,6 +192,15 @@ void writeDeepFieldTree(const QString& path, int levels) {
   objects.append({widget, "<< /Type /Annot /Subtype /Widget /FT /Tx /V (hello) /Rect [10 10 100 40] /P 3 0 R "
                           "/Parent " + ref(widget - 1) + " >>"});
   writeBytes(path, handwrittenPdf(objects));
+}
+
+void writeUnknownEncryption(const QString& path) {
+  QList<PdfObject> objects{{1, catalog()}, {2, pagesNode({ref(3)}, 1)}};
+  objects.append(colouredPage(3, 2, 4));
+  objects.append(colouredContent(4, 1));
+  objects.append({5, "<< /Filter /NobodysSecurity /V 1 /R 2 /O (x) /U (y) /P -4 >>"});
+  writeBytes(path, handwrittenPdf(objects, "/Encrypt 5 0 R /ID [<00112233445566778899aabbccddeeff> "
+                                           "<00112233445566778899aabbccddeeff>] "));
 }
 
 void writeActionChain(const QString& path, int length) {

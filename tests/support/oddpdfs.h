@@ -27,8 +27,8 @@ struct PdfObject {
 
 // A PDF of these objects with a classic cross-reference table that lists
 // every number below the highest (free where there is no object) and a
-// trailer naming object 1 the catalog.
-QByteArray handwrittenPdf(const QList<PdfObject>& objects);
+// trailer naming object 1 the catalog (and holding trailerEntries).
+QByteArray handwrittenPdf(const QList<PdfObject>& objects, const QByteArray& trailerEntries = {});
 void writeBytes(const QString& path, const QByteArray& bytes);
 
 // The page object for page `number` (as numbered PDFs colour it) under the
@@ -61,6 +61,8 @@ void writeHugeObjectNumber(const QString& path, qint64 number);
 void writeNestedForms(const QString& path, int levels);
 // Page 1 with a text field under `levels` nested fields of the form.
 void writeDeepFieldTree(const QString& path, int levels);
+// Page 1 of a file encrypted by a security handler nobody knows.
+void writeUnknownEncryption(const QString& path);
 // Page 1 with a link whose action has `length` actions chained by /Next.
 void writeActionChain(const QString& path, int length);
 
