@@ -5,6 +5,7 @@
 #include <qpdf/BufferInputSource.hh>
 #include <qpdf/QPDF.hh>
 #include <qpdf/QPDFExc.hh>
+#include <qpdf/QPDFPageObjectHelper.hh>
 
 #include <QDateTime>
 #include <QFile>
@@ -118,6 +119,24 @@ class PageObjects {
   std::vector<File> files_;
 };
 
+// Where forms inside forms (and whatever else the pages' resources nest)
+// go deeper than the export's copy can follow: a reason naming the first
+// such page, empty when there is none. The resources many pages share are
+// measured once; the pages' other parts (content streams, annotations) are
+// measured where they are followed, by the export and before a page is drawn.
+QString resourceNestingProblem(const std::vector<QPDFObjectHandle>& pages) {
+  ObjectNesting nesting(ObjectNesting::Stops::AtTypedPages);
+  for (size_t index = 0; index < pages.size(); ++index) {
+    QPDFObjectHandle page = pages[index];
+    if (!page.isDictionary()) continue;
+    for (QPDFObjectHandle part : {QPDFPageObjectHelper(page).getAttribute("/Resources", false), page.getKey("/Group")}) {
+      const QString deep = nesting.problemUnder(part);
+      if (!deep.isEmpty()) return QStringLiteral("%1 ページ目：%2").arg(index + 1).arg(deep);
+    }
+  }
+  return QString();
+}
+
 // The preview reader's pages as it reaches them: its walk of the page tree
 // stops for good where it cannot go on, so the pages it gives are the first
 // ones, and a search finds how many there are.
@@ -199,6 +218,7 @@ PdfReading readPdfPages(const QString& path) {
       reading.refusal = fields;
       return reading;
     }
+    reading.refusal = resourceNestingProblem(tree.pages);
   } catch (const std::exception& e) {
     reading.refusal = QStringLiteral("ファイルが壊れているため読めません（%1）").arg(qpdfProblem(e));
   }

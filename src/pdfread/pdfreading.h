@@ -51,9 +51,10 @@ struct PdfReading {
 };
 
 // Reads the file at path as the export does: qpdf opens it, its object
-// numbers stay within highestObjectNumberAllowed, its page tree and its form
-// fields are within their limits, and it has a page. The file must be a
-// regular file with a PDF header (pdfheader.h).
+// numbers stay within highestObjectNumberAllowed, its page tree, its form
+// fields and its pages' resources (forms inside forms) are within their
+// limits, and it has a page. The file must be a regular file with a PDF
+// header (pdfheader.h).
 PdfReading readPdfPages(const QString& path);
 
 // The reading, or a refusal when the preview's reader (document, poppler)

@@ -40,6 +40,7 @@ const std::vector<OddFile>& oddFiles() {
       {"huge object.pdf", [](const QString& p) { writeHugeObjectNumber(p, 30'084'771'072LL); }, {},
        "ファイルが壊れているため読めません"},
       {"forms.pdf", [](const QString& p) { writeNestedForms(p, 50); }, {1}, ""},
+      {"deep forms.pdf", [](const QString& p) { writeNestedForms(p, 30000); }, {}, "オブジェクトの入れ子が深すぎます"},
   };
   return files;
 }

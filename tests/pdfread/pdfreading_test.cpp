@@ -58,6 +58,10 @@ const std::vector<Case>& readingCases() {
       {"object 20000000.pdf", [](const QString& p) { writeHugeObjectNumber(p, 20'000'000); }, 0,
        "オブジェクト番号 20000000 が大きすぎます"},
       {"object 1000000.pdf", [](const QString& p) { writeHugeObjectNumber(p, 1'000'000); }, 1, ""},
+      // Forms inside forms: the export's copy follows them by recursion.
+      {"forms 50.pdf", [](const QString& p) { writeNestedForms(p, 50); }, 1, ""},
+      {"forms 30000.pdf", [](const QString& p) { writeNestedForms(p, 30000); }, 0,
+       "1 ページ目：オブジェクトの入れ子が深すぎます"},
       {"fields 10.pdf", [](const QString& p) { writeDeepFieldTree(p, 10); }, 1, ""},
       {"fields 300.pdf", [](const QString& p) { writeDeepFieldTree(p, 300); }, 0, "フォームのフィールドの入れ子"},
       {"fields 30000.pdf", [](const QString& p) { writeDeepFieldTree(p, 30000); }, 0, "フォームのフィールドの入れ子"},
