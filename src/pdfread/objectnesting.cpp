@@ -81,23 +81,25 @@ int ObjectNesting::levelsUnderIndirect(QPDFObjectHandle start) {
     bool onStack = true;
     size_t next = 0;
     size_t component = SIZE_MAX;
+    int reach = 0;  // the levels above it on the way down from start
   };
   std::vector<Node> nodes;
   std::map<QPDFObjGen, size_t> opened;
   std::vector<size_t> path, stack;
-  const auto open = [&](QPDFObjectHandle object) {
+  const auto open = [&](QPDFObjectHandle object, int reach) {
     const size_t index = nodes.size();
     const int order = int(index);
     nodes.push_back(Node{object, scanObject(object), order, order});
+    nodes.back().reach = reach;
     opened.emplace(object.getObjGen(), index);
     path.push_back(index);
     stack.push_back(index);
   };
-  open(start);
+  open(start, 0);
   while (!path.empty()) {
     const size_t current = path.back();
     if (nodes[current].next < nodes[current].scan.references.size()) {
-      QPDFObjectHandle target = nodes[current].scan.references[nodes[current].next++].first;
+      const auto& [target, level] = nodes[current].scan.references[nodes[current].next++];
       const auto seen = opened.find(target.getObjGen());
       if (seen != opened.end()) {
         if (nodes[seen->second].onStack) {
@@ -106,7 +108,11 @@ int ObjectNesting::levelsUnderIndirect(QPDFObjectHandle start) {
         continue;
       }
       if (knownOrStop(target) > 0) continue;
-      open(target);
+      // The measure at start takes at least the levels on the way down: a
+      // way down already too deep need not be walked to its end.
+      const int reach = nodes[current].reach + level;
+      if (reach >= kDeepestNesting) return kDeepestNesting + 1;
+      open(target, reach);
       continue;
     }
     path.pop_back();
