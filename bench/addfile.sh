@@ -2,7 +2,9 @@
 # Adds a generated PDF (default 50,000 pages) to the main window's file list
 # and times it beside pdfinfo (poppler-utils) on the same file. Adding is
 # shown whole and in its two parts: the list's own work (rows, numbers,
-# paint) and the counting of the pages by the PDF library. Every step of the
+# paint) and the counting of the pages by the PDF readers (qpdf reads every
+# page object of the page tree, where pdfinfo reads the tree's /Count alone;
+# docs/script-driver.md). Every step of the
 # list at that many rows is set against one frame (16 ms); the counting is
 # set beside pdfinfo's time, which is that of the whole process, start-up
 # included.

@@ -40,7 +40,7 @@ namespace {
 class KnownPageCount : public plakato::PageCounter {
  public:
   explicit KnownPageCount(int pages) : pages_(pages) {}
-  int pdfPages(const QString&) override { return pages_; }
+  plakato::PageCount pdfPages(const QString&) override { return pages_; }
   int layoutDocumentPages(const QString&) override { return pages_; }
 
  private:
@@ -100,7 +100,7 @@ int main(int argc, char** argv) {
   std::printf("file list of %d rows (window shown, offscreen)\n", pages);
   adding.print("add the PDF (count, rows, paint)");
   listing.print("  list the pages (rows, paint)");
-  counting.print("  count the pages (poppler)");
+  counting.print("  count the pages (qpdf, poppler)");
   selecting.print("select a row (renumber, paint)");
   moving.print("move the row to the end");
   blank.print("add a blank page");

@@ -10,7 +10,9 @@
 
 #include "common/dialogs.h"
 #include "common/regularfile.h"
+#include "pdfread/objectnesting.h"
 #include "pdfread/pdfheader.h"
+#include "pdfread/pdfreading.h"
 
 namespace plakato {
 
@@ -148,6 +150,11 @@ PdfPageReader::Answer PdfPageReader::handleEvent(int code, const QString& messag
 }
 
 std::unique_ptr<Poppler::Document> PdfPageReader::open(const QString& path) {
+  if (!isPdfFile(path)) return nullptr;
+  return load(path);
+}
+
+bool PdfPageReader::isPdfFile(const QString& path) {
   // Only a regular file is opened: a FIFO or a device in its place would
   // block the program for good.
   QFile file(path);
@@ -155,7 +162,7 @@ std::unique_ptr<Poppler::Document> PdfPageReader::open(const QString& path) {
   if (!openRegularFile(file, &reason)) {
     handleEvent(kPdfCannotOpen, QStringLiteral("Cannot open the file %1: %2").arg(path, reason),
                 PdfEventKind::Error, true);
-    return nullptr;
+    return false;
   }
   // Read as PDF only with the PDF header near its start, as the stand-in
   // places it: the library would open some files without one, which then
@@ -178,10 +185,12 @@ std::unique_ptr<Poppler::Document> PdfPageReader::open(const QString& path) {
                       .arg(kPdfHeaderSearchBytes),
                   PdfEventKind::Error, true);
     }
-    return nullptr;
+    return false;
   }
-  file.close();
+  return true;
+}
 
+std::unique_ptr<Poppler::Document> PdfPageReader::load(const QString& path) {
   collecting_ = true;
   collectedReports_.clear();
   std::unique_ptr<Poppler::Document> document = Poppler::Document::load(path);
@@ -222,12 +231,27 @@ std::optional<int> PdfPageReader::pageIndex(const Poppler::Document& document, i
   return pageNumber - 1;
 }
 
-int PdfPageReader::pageCount(const QString& path) {
+int PdfPageReader::pageCount(const QString& path, QString* refusal) {
   beginCall();
   ReportCapture capture(this);
-  const std::unique_ptr<Poppler::Document> document = open(path);
+  if (refusal) refusal->clear();
+  if (!isPdfFile(path)) return 0;
+  // The export's reader first: it refuses a damaged file at once where this
+  // reader may work for long (object numbers near the end of its range).
+  PdfReading reading = readPdfPages(path);
+  if (!reading.readable() && !reading.wantsPassword) {
+    if (refusal) *refusal = reading.refusal;
+    return 0;
+  }
+  // A file locked with a password is this reader's to report, as before.
+  const std::unique_ptr<Poppler::Document> document = load(path);
   if (!document || cancelled_) return 0;
-  return std::max(0, document->numPages());
+  reading = agreeWithPreview(std::move(reading), *document);
+  if (!reading.readable()) {
+    if (refusal) *refusal = reading.refusal;
+    return 0;
+  }
+  return reading.pages;
 }
 
 PagePicture PdfPageReader::renderPage(const QString& path, int pageNumber, double dpi, QSize fitInto) {
@@ -237,6 +261,17 @@ PagePicture PdfPageReader::renderPage(const QString& path, int pageNumber, doubl
   if (!document || cancelled_) return {};
   const std::optional<int> index = pageIndex(*document, pageNumber);
   if (!index) return {};
+  // Drawing follows some of what the page refers to by recursion: a page
+  // that nests too deep is not drawn at all.
+  if (!pageNestingProblem(path, pageNumber).isEmpty()) {
+    handleEvent(kPdfNestsTooDeep,
+                QStringLiteral("Page %1 of %2 cannot be drawn: its objects nest more than %3 levels deep.")
+                    .arg(pageNumber)
+                    .arg(path)
+                    .arg(kDeepestNesting),
+                PdfEventKind::Error, true);
+    return {};
+  }
   document->setRenderHint(Poppler::Document::Antialiasing);
   document->setRenderHint(Poppler::Document::TextAntialiasing);
   const std::unique_ptr<Poppler::Page> page = document->page(*index);

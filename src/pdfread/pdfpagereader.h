@@ -18,6 +18,8 @@
 //   4  the file is locked with a password                     error
 //   9  the page does not exist                                error
 //   12 the page could not be drawn                            error
+//   13 the page's objects nest too deep to be drawn (the
+//      library would follow them by recursion)                error
 //   20 a problem the PDF library met and worked around        warning
 
 #include <QImage>
@@ -42,6 +44,7 @@ enum PdfEventCode : int {
   kPdfLocked = 4,
   kPdfNoSuchPage = 9,
   kPdfRenderFailed = 12,
+  kPdfNestsTooDeep = 13,
   kPdfLibraryReport = 20,
 };
 
@@ -70,9 +73,13 @@ class PdfPageReader {
   PdfPageReader(const PdfPageReader&) = delete;
   PdfPageReader& operator=(const PdfPageReader&) = delete;
 
-  // The number of pages, read without drawing anything; 0 when the file
-  // cannot be read or the operator cancelled.
-  int pageCount(const QString& path);
+  // The number of pages by the one reading rule of pdfreading.h, read
+  // without drawing anything; 0 when the file cannot be read or the operator
+  // cancelled. A file that the reader itself opens but the rule refuses (the
+  // export's reader cannot open it, its nesting is too deep, its object
+  // numbers too high) raises no event: its reason (Japanese) goes to
+  // *refusal.
+  int pageCount(const QString& path, QString* refusal = nullptr);
 
   // The largest picture drawn when the caller names no size of its own: 64 MB
   // at four bytes a pixel.
@@ -107,6 +114,11 @@ class PdfPageReader {
   // Opens the file for one call; nothing (after an event) when it cannot be
   // read or the operator cancelled.
   std::unique_ptr<Poppler::Document> open(const QString& path);
+  // Whether the file is a regular file with a PDF header (an event when not).
+  bool isPdfFile(const QString& path);
+  // Loads a file found a PDF file; nothing (after an event) when it cannot be
+  // read or the operator cancelled.
+  std::unique_ptr<Poppler::Document> load(const QString& path);
   // The page's index in the document, after an event when it does not exist.
   std::optional<int> pageIndex(const Poppler::Document& document, int pageNumber);
 

@@ -14,7 +14,11 @@
 
 namespace plakato {
 
-int StandardPageCounter::pdfPages(const QString& path) { return PdfPageReader().pageCount(path); }
+PageCount StandardPageCounter::pdfPages(const QString& path) {
+  QString refusal;
+  const int pages = PdfPageReader().pageCount(path, &refusal);
+  return PageCount(pages, refusal);
+}
 
 // The reply's leading number is the count; an error text reads as 0 pages.
 int StandardPageCounter::layoutDocumentPages(const QString& path) {
@@ -36,10 +40,14 @@ int addDocumentToList(FileListModel& list, const QString& path, PageCounter& cou
   }
 
   int pages = 0;
+  QString reason;
   switch (fileKindOf(path)) {
-    case FileKind::Pdf:
-      pages = counter.pdfPages(path);
+    case FileKind::Pdf: {
+      const PageCount count = counter.pdfPages(path);
+      pages = count.pages;
+      reason = count.reason;
       break;
+    }
     case FileKind::LayoutDocument:
       pages = counter.layoutDocumentPages(path);
       break;
@@ -53,8 +61,9 @@ int addDocumentToList(FileListModel& list, const QString& path, PageCounter& cou
   if (pages <= 0) {
     // A document whose pages could not be counted would otherwise leave the
     // list without a trace; the operator is told which file was not added.
-    dialogs().message(QStringLiteral("[") + name +
-                      QStringLiteral("] ページを読み取れなかったため、リストに追加しませんでした。"));
+    dialogs().message(withReason(
+        QStringLiteral("[") + name + QStringLiteral("] ページを読み取れなかったため、リストに追加しませんでした。"),
+        reason));
     return 0;
   }
 

@@ -4,19 +4,29 @@
 // The operator is told about a document that cannot be listed.
 
 #include <QString>
+#include <utility>
 
 namespace plakato {
 
 class FileListModel;
 class LayoutSession;
 
+// The pages of a document, and when there are none to list, why (Japanese;
+// empty when whatever did the counting has told the operator already).
+struct PageCount {
+  PageCount(int pages = 0, QString reason = QString()) : pages(pages), reason(std::move(reason)) {}
+  int pages;
+  QString reason;
+};
+
 // Counts the pages of the documents the list takes.
 class PageCounter {
  public:
   virtual ~PageCounter() = default;
-  // The pages of a PDF (or AI) document; 0 or less when they cannot be
-  // counted (damaged, locked, missing, unreadable).
-  virtual int pdfPages(const QString& path) = 0;
+  // The pages of a PDF (or AI) document by the one reading rule of
+  // pdfread/pdfreading.h; 0 or less when they cannot be counted (damaged,
+  // locked, missing, unreadable, beyond the program's limits).
+  virtual PageCount pdfPages(const QString& path) = 0;
   // The pages of a layout document, as the layout application reports them;
   // 0 or less when it cannot open the document or does not run.
   virtual int layoutDocumentPages(const QString& path) = 0;
@@ -29,7 +39,7 @@ class PageCounter {
 class StandardPageCounter : public PageCounter {
  public:
   explicit StandardPageCounter(LayoutSession* session = nullptr) : session_(session) {}
-  int pdfPages(const QString& path) override;
+  PageCount pdfPages(const QString& path) override;
   int layoutDocumentPages(const QString& path) override;
 
  private:
@@ -46,8 +56,9 @@ class StandardPageCounter : public PageCounter {
 // "[name] このタイプのファイルには対応していません。"; a PDF, AI or layout
 // document whose pages cannot be counted adds no row and is named in
 // "[name] ページを読み取れなかったため、リストに追加しませんでした。", shown
-// after whatever the counting showed. Returns the number of rows added. The
-// caller renumbers the list.
+// after whatever the counting showed, with the counter's reason, if it gives
+// one, on a second line. Returns the number of rows added. The caller
+// renumbers the list.
 int addDocumentToList(FileListModel& list, const QString& path, PageCounter& counter);
 
 }  // namespace plakato

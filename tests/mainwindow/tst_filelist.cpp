@@ -193,7 +193,9 @@ class FileListTest : public QObject {
   }
 
   // Files whose pages cannot be counted add no row, and the operator is told
-  // which file was not added; the rows already listed stay.
+  // which file was not added; the rows already listed stay. A file whose
+  // bytes are a damaged PDF (whatever its name) is refused by the export's
+  // reader, with its reason on a second line.
   void uncountedDocuments_data() {
     QTest::addColumn<QString>("name");
     QTest::addColumn<QString>("kind");
@@ -222,9 +224,16 @@ class FileListTest : public QObject {
     window->addDocument(path);
     QCOMPARE(rows(), QStringList{"1 b.png 1"});
     QCOMPARE(c().pageTotalLabel->text(), QStringLiteral("Pages Total : 1"));
-    QCOMPARE(dialogs->messages, QStringList{notAdded(name)});
+    QCOMPARE(dialogs->messages.size(), 1);
+    const QString told = dialogs->messages.first();
+    if (kind == QLatin1String("garbage")) {
+      QVERIFY2(told.startsWith(notAdded(name) + QStringLiteral("\nファイルが壊れているため読めません（")),
+               qPrintable(told));
+    } else {
+      QCOMPARE(told, notAdded(name));
+    }
     // The message comes last, after any dialog of the PDF reader.
-    QCOMPARE(dialogs->shown.last(), notAdded(name));
+    QCOMPARE(dialogs->shown.last(), told);
   }
 
   void layoutDocumentPagesFromTheApplication_data() {

@@ -15,6 +15,7 @@
 #include "pdfread/pdfpagereader.h"
 #include "support/capturedlog.h"
 #include "support/fixtures.h"
+#include "support/oddpdfs.h"
 #include "support/scripteddialogs.h"
 #include "support/specialfiles.h"
 
@@ -366,6 +367,32 @@ TEST(PdfPageReader, PagesThatDoNotExist) {
       EXPECT_TRUE(d.explanation.contains("the file has 3 pages")) << d.explanation.toStdString();
     }
   }
+}
+
+// The library follows a link's chain of /Next actions by recursion as it
+// draws the page: 50,000 of them would end the program on a full stack. Such
+// a page is not drawn, with an error; its size is still read, and a page
+// with a short chain is drawn as it is.
+TEST(PdfPageReader, APageThatNestsTooDeepIsNotDrawn) {
+  FixtureDir dir;
+  const QString deep = dir.path("long chain.pdf");
+  const QString shallow = dir.path("short chain.pdf");
+  testing::writeActionChain(deep, 50000);
+  testing::writeActionChain(shallow, 3);
+  {
+    ScopedDialogs dialogs;
+    PdfPageReader reader;
+    EXPECT_TRUE(reader.renderPage(deep, 1).isNull());
+    ASSERT_EQ(dialogs->buttonDialogs.size(), 1);
+    expectErrorDialog(dialogs->buttonDialogs[0], kPdfNestsTooDeep);
+    EXPECT_TRUE(dialogs->buttonDialogs[0].explanation.contains(deep)) << dialogs->buttonDialogs[0].explanation.toStdString();
+    EXPECT_EQ(reader.pageSize(deep, 1), QSizeF(200, 200));
+  }
+  ScopedDialogs dialogs;
+  const PagePicture picture = PdfPageReader().renderPage(shallow, 1);
+  ASSERT_FALSE(picture.isNull());
+  EXPECT_EQ(testing::identifyPlacedPage(picture.image, QRectF(picture.image.rect()), 1).page, 1);
+  EXPECT_TRUE(dialogs->buttonDialogs.isEmpty());
 }
 
 // ---------------------------------------------------------------------------

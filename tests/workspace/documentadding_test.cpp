@@ -9,6 +9,7 @@
 #include <tuple>
 
 #include "support/fixtures.h"
+#include "support/oddpdfs.h"
 #include "support/scripteddialogs.h"
 #include "workspace/documentadding.h"
 #include "workspace/filekind.h"
@@ -23,11 +24,12 @@ namespace {
 class FixedPageCounter : public PageCounter {
  public:
   int pdf = 0;
+  QString reason;
   int layout = 0;
   QStringList asked;
-  int pdfPages(const QString& path) override {
+  PageCount pdfPages(const QString& path) override {
     asked << QStringLiteral("pdf ") + QFileInfo(path).fileName();
-    return pdf;
+    return PageCount(pdf, reason);
   }
   int layoutDocumentPages(const QString& path) override {
     asked << QStringLiteral("indd ") + QFileInfo(path).fileName();
@@ -174,4 +176,26 @@ TEST(DocumentAdding, TheProgramsCounterReadsRealPdfs) {
   EXPECT_EQ(addDocumentToList(list, dir.path("missing.pdf"), counter), 0);
   EXPECT_EQ(list.count(), 2);
   EXPECT_EQ(dialogs->messages, QStringList{notAdded(QStringLiteral("missing.pdf"))});
+}
+
+// A PDF the reading rule refuses is named with the counter's reason on a
+// second line: the file list's own counter gives its reason in Japanese.
+TEST(DocumentAdding, ARefusedPdfIsNamedWithTheReason) {
+  ScopedDialogs dialogs;
+  FileListModel list;
+  FixedPageCounter fixed;
+  fixed.reason = QStringLiteral("ページツリーが壊れています");
+  EXPECT_EQ(addDocumentToList(list, QStringLiteral("/docs/odd.pdf"), fixed), 0);
+  EXPECT_EQ(dialogs->messages, QStringList{notAdded(QStringLiteral("odd.pdf")) + QStringLiteral("\nページツリーが壊れています")});
+
+  dialogs->messages.clear();
+  plakato::testing::FixtureDir dir;
+  plakato::testing::writeDeepPageTree(dir.path("deep.pdf"), 257);
+  plakato::testing::writeDeepPageTree(dir.path("deep enough.pdf"), 256);
+  StandardPageCounter counter;
+  EXPECT_EQ(addDocumentToList(list, dir.path("deep.pdf"), counter), 0);
+  EXPECT_EQ(addDocumentToList(list, dir.path("deep enough.pdf"), counter), 1);
+  EXPECT_EQ(list.count(), 1);
+  EXPECT_EQ(dialogs->messages, QStringList{notAdded(QStringLiteral("deep.pdf")) +
+                                           QStringLiteral("\nページツリーの階層が深すぎます（読めるのは 256 階層までです）")});
 }

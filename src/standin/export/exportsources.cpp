@@ -19,6 +19,9 @@
 #include "common/systemerrors.h"
 #include "common/numbers.h"
 #include "common/regularfile.h"
+#include "pdfread/objectnesting.h"
+#include "pdfread/pagetree.h"
+#include "pdfread/pdfreading.h"
 #include "standin/export/annotationappearances.h"
 #include "standin/export/contentbox.h"
 #include "standin/export/exportcolours.h"
@@ -45,19 +48,6 @@ struct ExportSources::Source {
 namespace {
 
 QString fileName(const QString& path) { return QFileInfo(path).fileName(); }
-
-// What went wrong in a source, for a text that names the file already:
-// qpdf's own text begins with the file's full path, which is left out here.
-QString sourceProblem(const std::exception& e) {
-  const auto* problem = dynamic_cast<const QPDFExc*>(&e);
-  if (!problem) return QString::fromStdString(e.what());
-  QString text = QString::fromStdString(problem->getMessageDetail());
-  QStringList where;
-  if (!problem->getObject().empty()) where << QString::fromStdString(problem->getObject());
-  if (problem->getFilePosition() > 0) where << QStringLiteral("at byte %1").arg(problem->getFilePosition());
-  if (!where.isEmpty()) text += QStringLiteral(" (%1)").arg(where.join(QStringLiteral(", ")));
-  return text;
-}
 
 // Placed files up to this size are read whole into memory with one read;
 // larger ones (of big images, say) are read from the file as needed.
@@ -104,7 +94,7 @@ std::unique_ptr<QPDF> openPdf(const QString& path) {
   } catch (const ExportError&) {
     throw;
   } catch (const std::exception& e) {
-    throw ExportError(QStringLiteral("%1 を読めません：%2").arg(path, sourceProblem(e)));
+    throw ExportError(QStringLiteral("%1 を読めません：%2").arg(path, qpdfProblem(e)));
   }
   return pdf;
 }
@@ -174,15 +164,48 @@ void ExportSources::prepareSource(const QString& path, Source& source, int numbe
     case ContentKind::Pdf: source.pdf = openPdf(path); break;
     default: return;  // raster images are read when first drawn
   }
-  source.pdfPages = QPDFPageDocumentHelper(*source.pdf).getAllPages();
+  try {
+    // qpdf walks the page tree by recursion, in its list of pages and inside
+    // many of its helpers: the tree is walked without recursion first.
+    const PageTreeWalk tree = walkPageTree(*source.pdf);
+    if (!tree.walkable()) throw ExportError(QStringLiteral("%1 を読めません：%2").arg(path, tree.problem));
+    source.pdfPages = QPDFPageDocumentHelper(*source.pdf).getAllPages();
+  } catch (const ExportError&) {
+    throw;
+  } catch (const std::exception& e) {
+    throw ExportError(QStringLiteral("%1 を読めません：%2").arg(path, qpdfProblem(e)));
+  }
   if (source.pdfPages.empty()) throw ExportError(QStringLiteral("%1 にページがありません").arg(path));
   bool annotated = false;
+  ObjectNesting nesting;
   for (int index : source.pages) {
     if (index < 0 || index >= int(source.pdfPages.size())) {
       throw ExportError(QStringLiteral("%1 に %2 ページ目がありません").arg(path).arg(index + 1));
     }
+    // A damaged page object that qpdf reads as null (or as anything but a
+    // dictionary) keeps its place among the pages, but it is no page: it is
+    // refused, never placed as an empty page.
+    QPDFObjectHandle page = source.pdfPages[size_t(index)].getObjectHandle();
+    if (!page.isDictionary()) {
+      throw ExportError(QStringLiteral("%1 の %2 ページ目を読めません：ページのオブジェクトが壊れています（%3 として読めます）")
+                            .arg(path)
+                            .arg(index + 1)
+                            .arg(QString::fromLatin1(page.getTypeName())));
+    }
+    // Everything under the page is copied into the output (by qpdf, which
+    // follows references by recursion) or drawn to measure its content.
+    QString deep;
+    try {
+      deep = nesting.problemUnder(page);
+    } catch (const std::exception& e) {
+      throw ExportError(QStringLiteral("%1 を準備できません：%2").arg(path, qpdfProblem(e)));
+    }
+    if (!deep.isEmpty()) {
+      throw ExportError(QStringLiteral("%1 の %2 ページ目を配置できません：%3").arg(path).arg(index + 1).arg(deep));
+    }
     annotated = annotated || hasAnnotations(source.pdfPages[size_t(index)]);
   }
+  checkCatalogNesting(path, *source.pdf, nesting, annotated);
   try {
     if (annotated) {
       // Printable annotations become part of the page, as in print output;
@@ -206,8 +229,26 @@ void ExportSources::prepareSource(const QString& path, Source& source, int numbe
   } catch (const ExportError&) {
     throw;
   } catch (const std::exception& e) {
-    throw ExportError(QStringLiteral("%1 を準備できません：%2").arg(path, sourceProblem(e)));
+    throw ExportError(QStringLiteral("%1 を準備できません：%2").arg(path, qpdfProblem(e)));
   }
+}
+
+void ExportSources::checkCatalogNesting(const QString& path, QPDF& pdf, ObjectNesting& nesting, bool annotated) {
+  // What the output takes from the catalog: the output intents and the
+  // layers, and for flattened form fields the form's own resources.
+  QString deep;
+  try {
+    QPDFObjectHandle root = pdf.getRoot();
+    std::vector<std::string> keys{"/OutputIntents", "/OCProperties"};
+    if (annotated) keys.push_back("/AcroForm");
+    for (const std::string& key : keys) {
+      deep = nesting.problemUnder(root.getKey(key));
+      if (!deep.isEmpty()) break;
+    }
+  } catch (const std::exception& e) {
+    throw ExportError(QStringLiteral("%1 を準備できません：%2").arg(path, qpdfProblem(e)));
+  }
+  if (!deep.isEmpty()) throw ExportError(QStringLiteral("%1 を配置できません：%2").arg(path, deep));
 }
 
 void ExportSources::generateMissingAppearances(QPDF& pdf, Source& source) {
@@ -313,7 +354,7 @@ Drawable ExportSources::pdfPageDrawable(const QString& path, Source& source, int
   } catch (const std::exception& e) {
     throw ExportError(QStringLiteral("%2 の %1 ページ目を写せません：%3")
                           .arg(pageIndex + 1)
-                          .arg(path, sourceProblem(e)));
+                          .arg(path, qpdfProblem(e)));
   }
   drawable.xobjectToLocal =
       pageSpaceToLocal(*box, pageRotation(page), pageUserUnit(page), &drawable.naturalSize);

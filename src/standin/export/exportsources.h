@@ -29,6 +29,10 @@
 #include "standin/document/model.h"
 #include "standin/export/pdfpageform.h"
 
+namespace plakato {
+class ObjectNesting;
+}
+
 namespace plakato::standin {
 
 // A failure that the export reports as its error text.
@@ -80,6 +84,9 @@ class ExportSources {
   struct Source;
   Source& sourceFor(const QString& path);
   void prepareSource(const QString& path, Source& source, int number);
+  // Refuses the source when what the output copies from its catalog nests
+  // too deep.
+  static void checkCatalogNesting(const QString& path, QPDF& pdf, ObjectNesting& nesting, bool annotated);
   // Appearances for the form fields of the placed pages that need them,
   // before the annotations are flattened.
   static void generateMissingAppearances(QPDF& pdf, Source& source);

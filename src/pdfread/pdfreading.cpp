@@ -1,0 +1,258 @@
+#include "pdfread/pdfreading.h"
+
+#include <poppler-qt6.h>
+#include <qpdf/Buffer.hh>
+#include <qpdf/BufferInputSource.hh>
+#include <qpdf/QPDF.hh>
+#include <qpdf/QPDFExc.hh>
+#include <qpdf/QPDFPageObjectHelper.hh>
+
+#include <QDateTime>
+#include <QFile>
+#include <QFileInfo>
+#include <QStringList>
+#include <algorithm>
+#include <memory>
+#include <optional>
+#include <vector>
+
+#include "pdfread/formfields.h"
+#include "pdfread/objectnesting.h"
+#include "pdfread/pagetree.h"
+
+namespace plakato {
+
+namespace {
+
+constexpr qint64 kFewestObjectNumbers = qint64(1) << 20;
+constexpr qint64 kMostObjectNumbers = qint64(1) << 23;
+
+// A file opened by qpdf from its mapping in memory: qpdf then finds each
+// object there instead of a seek and a read on the file per object, and
+// nothing is copied. The file stays open as long as this lives.
+class MappedPdf {
+ public:
+  explicit MappedPdf(const QString& path) : file_(path) {
+    pdf_.setSuppressWarnings(true);
+    const QByteArray name = QFile::encodeName(path);
+    uchar* bytes = file_.open(QIODevice::ReadOnly) && file_.size() > 0 ? file_.map(0, file_.size()) : nullptr;
+    if (!bytes) {
+      pdf_.processFile(name.constData());
+      return;
+    }
+    buffer_ = std::make_unique<Buffer>(bytes, size_t(file_.size()));
+    pdf_.processInputSource(std::make_shared<BufferInputSource>(name.toStdString(), buffer_.get()));
+  }
+  MappedPdf(const MappedPdf&) = delete;
+  MappedPdf& operator=(const MappedPdf&) = delete;
+
+  QPDF& pdf() { return pdf_; }
+
+ private:
+  QFile file_;
+  std::unique_ptr<Buffer> buffer_;
+  QPDF pdf_;  // goes first: it reads from the buffer to the end
+};
+
+// The highest object number the file's cross-reference data names: its
+// objects, and the /Size of its trailer, which the preview's reader makes
+// room for too.
+qint64 highestObjectNumber(QPDF& pdf) {
+  qint64 highest = 0;
+  const std::map<QPDFObjGen, QPDFXRefEntry> table = pdf.getXRefTable();
+  if (!table.empty()) highest = table.rbegin()->first.getObj();
+  QPDFObjectHandle size = pdf.getTrailer().getKey("/Size");
+  if (size.isInteger()) highest = std::max<qint64>(highest, size.getIntValue() - 1);
+  return highest;
+}
+
+// The page objects of the files whose page trees were walked last, each
+// kept for one version of its file (size and times): the preview finds the
+// page it draws among them without walking the tree again.
+class PageObjects {
+ public:
+  static PageObjects& instance() {
+    static PageObjects objects;
+    return objects;
+  }
+
+  void remember(const QString& path, const std::vector<QPDFObjectHandle>& pages) {
+    std::erase_if(files_, [&](const File& file) { return file.path == path; });
+    if (files_.size() >= kFiles) files_.erase(files_.begin());
+    File file{path, versionOf(path), {}};
+    file.pages.reserve(pages.size());
+    for (const QPDFObjectHandle& page : pages) file.pages.push_back(page.getObjGen());
+    files_.push_back(std::move(file));
+  }
+
+  // The object of page pageNumber (1-based); nothing when the file's version
+  // is not known, the page is beyond its last or has no object number.
+  std::optional<QPDFObjGen> page(const QString& path, int pageNumber) const {
+    for (const File& file : files_) {
+      if (file.path != path) continue;
+      if (!(file.version == versionOf(path))) return std::nullopt;
+      if (pageNumber < 1 || size_t(pageNumber) > file.pages.size()) return std::nullopt;
+      const QPDFObjGen id = file.pages[size_t(pageNumber - 1)];
+      if (!id.isIndirect()) return std::nullopt;
+      return id;
+    }
+    return std::nullopt;
+  }
+
+ private:
+  static constexpr size_t kFiles = 16;
+  struct Version {
+    qint64 size = -1;
+    QDateTime modified, changed;
+    bool operator==(const Version&) const = default;
+  };
+  struct File {
+    QString path;
+    Version version;
+    std::vector<QPDFObjGen> pages;
+  };
+  static Version versionOf(const QString& path) {
+    const QFileInfo info(path);
+    return Version{info.size(), info.lastModified(), info.metadataChangeTime()};
+  }
+
+  std::vector<File> files_;
+};
+
+// Where forms inside forms (and whatever else the pages' resources nest)
+// go deeper than the export's copy can follow: a reason naming the first
+// such page, empty when there is none. The resources many pages share are
+// measured once; the pages' other parts (content streams, annotations) are
+// measured where they are followed, by the export and before a page is drawn.
+QString resourceNestingProblem(const std::vector<QPDFObjectHandle>& pages) {
+  ObjectNesting nesting(ObjectNesting::Stops::AtTypedPages);
+  for (size_t index = 0; index < pages.size(); ++index) {
+    QPDFObjectHandle page = pages[index];
+    if (!page.isDictionary()) continue;
+    for (QPDFObjectHandle part : {QPDFPageObjectHelper(page).getAttribute("/Resources", false), page.getKey("/Group")}) {
+      const QString deep = nesting.problemUnder(part);
+      if (!deep.isEmpty()) return QStringLiteral("%1 ページ目：%2").arg(index + 1).arg(deep);
+    }
+  }
+  return QString();
+}
+
+// The preview reader's pages as it reaches them: its walk of the page tree
+// stops for good where it cannot go on, so the pages it gives are the first
+// ones, and a search finds how many there are.
+int previewPages(const Poppler::Document& document) {
+  int reached = 0;
+  int unreached = std::max(0, document.numPages()) + 1;
+  while (unreached - reached > 1) {
+    const int middle = reached + (unreached - reached) / 2;
+    if (document.page(middle - 1)) {
+      reached = middle;
+    } else {
+      unreached = middle;
+    }
+  }
+  return reached;
+}
+
+}  // namespace
+
+qint64 highestObjectNumberAllowed(qint64 fileBytes) {
+  return std::clamp(fileBytes, kFewestObjectNumbers, kMostObjectNumbers);
+}
+
+QString qpdfProblem(const std::exception& problem) {
+  const auto* exc = dynamic_cast<const QPDFExc*>(&problem);
+  if (!exc) return QString::fromStdString(problem.what());
+  QString text = QString::fromStdString(exc->getMessageDetail());
+  QStringList where;
+  if (!exc->getObject().empty()) where << QString::fromStdString(exc->getObject());
+  if (exc->getFilePosition() > 0) where << QStringLiteral("at byte %1").arg(exc->getFilePosition());
+  if (!where.isEmpty()) text += QStringLiteral(" (%1)").arg(where.join(QStringLiteral(", ")));
+  return text;
+}
+
+PdfReading readPdfPages(const QString& path) {
+  PdfReading reading;
+  std::unique_ptr<MappedPdf> mapped;
+  try {
+    mapped = std::make_unique<MappedPdf>(path);
+  } catch (const QPDFExc& e) {
+    if (e.getErrorCode() == qpdf_e_password) {
+      reading.wantsPassword = true;
+      reading.refusal = QStringLiteral("パスワードで保護されているため読めません（%1）").arg(qpdfProblem(e));
+    } else if (e.getErrorCode() == qpdf_e_unsupported) {
+      // An encryption (or another feature) the export's reader does not know.
+      reading.refusal = QStringLiteral("対応していない形式のため読めません（%1）").arg(qpdfProblem(e));
+    } else {
+      reading.refusal = QStringLiteral("ファイルが壊れているため読めません（%1）").arg(qpdfProblem(e));
+    }
+    return reading;
+  } catch (const std::exception& e) {
+    reading.refusal = QStringLiteral("ファイルが壊れているため読めません（%1）").arg(qpdfProblem(e));
+    return reading;
+  }
+  QPDF& pdf = mapped->pdf();
+  try {
+    const qint64 highest = highestObjectNumber(pdf);
+    const qint64 allowed = highestObjectNumberAllowed(QFileInfo(path).size());
+    if (highest > allowed) {
+      reading.refusal = QStringLiteral("オブジェクト番号 %1 が大きすぎます（この大きさのファイルでは %2 までです）")
+                            .arg(highest)
+                            .arg(allowed);
+      return reading;
+    }
+    const PageTreeWalk tree = walkPageTree(pdf);
+    if (!tree.walkable()) {
+      reading.refusal = tree.problem;
+      return reading;
+    }
+    if (tree.leaves == 0) {
+      reading.refusal = QStringLiteral("ページがありません");
+      return reading;
+    }
+    reading.pages = tree.leaves;
+    reading.firstDoubtfulPage = tree.firstDoubtfulLeaf;
+    PageObjects::instance().remember(path, tree.pages);
+    const QString fields = formFieldProblem(pdf, tree.pages);
+    if (!fields.isEmpty()) {
+      reading.refusal = fields;
+      return reading;
+    }
+    reading.refusal = resourceNestingProblem(tree.pages);
+  } catch (const std::exception& e) {
+    reading.refusal = QStringLiteral("ファイルが壊れているため読めません（%1）").arg(qpdfProblem(e));
+  }
+  return reading;
+}
+
+QString pageNestingProblem(const QString& path, int pageNumber) {
+  if (pageNumber < 1) return QString();
+  try {
+    MappedPdf mapped(path);
+    QPDF& pdf = mapped.pdf();
+    QPDFObjectHandle page;
+    if (const std::optional<QPDFObjGen> known = PageObjects::instance().page(path, pageNumber)) {
+      page = pdf.getObject(*known);
+    } else {
+      const PageTreeWalk tree = walkPageTree(pdf);
+      if (!tree.walkable()) return tree.problem;
+      PageObjects::instance().remember(path, tree.pages);
+      if (tree.leaves < pageNumber) return QString();
+      page = tree.pages[size_t(pageNumber - 1)];
+    }
+    return ObjectNesting(ObjectNesting::Stops::AtTypedPages).problemUnder(page);
+  } catch (const std::exception&) {
+    return QString();
+  }
+}
+
+PdfReading agreeWithPreview(PdfReading reading, const Poppler::Document& document) {
+  if (!reading.readable() || reading.firstDoubtfulPage == 0) return reading;
+  if (previewPages(document) >= reading.pages) return reading;
+  reading.refusal = QStringLiteral(
+                        "%1 ページ目のページオブジェクトが壊れていて、プレビューと書き出しでページの番号がずれます")
+                        .arg(reading.firstDoubtfulPage);
+  return reading;
+}
+
+}  // namespace plakato

@@ -1,0 +1,78 @@
+#pragma once
+// The one rule by which the program reads a PDF's pages, for the file list,
+// the preview and the stand-in's placing and export alike.
+//
+// Two readers meet a PDF: qpdf, which the export copies the pages with, and
+// poppler, which the preview draws them with. A file is taken only when
+// both open it, and its pages are the leaves of its page tree as qpdf reads
+// them: the pages that really exist, whatever the tree's /Count says (poppler
+// counts by /Count), each with the number the export places it by. Before
+// either reader follows anything a file controls by recursion, it is
+// measured without recursion (pagetree.h, formfields.h), and a file whose
+// nesting goes beyond the program's limits is refused with its reason.
+//
+// Both readers do work in proportion to the highest object number a file
+// uses, not to its size: poppler keeps a table entry for every number up to
+// it, so an 80-byte file that names object 20,000,000 costs it seconds and
+// hundreds of megabytes. Object numbers beyond what the file's size can hold
+// are refused (highestObjectNumberAllowed); qpdf reads the file first, and
+// refuses numbers beyond its own range at once.
+
+#include <QString>
+#include <exception>
+
+namespace Poppler {
+class Document;
+}
+
+namespace plakato {
+
+// The highest object number a file of fileBytes bytes may use: one for every
+// byte of it, at least 1,048,576 and at most 8,388,608 (within which
+// poppler's table takes a second or two at worst).
+qint64 highestObjectNumberAllowed(qint64 fileBytes);
+
+struct PdfReading {
+  // The pages listed and placed: the page tree's leaves as the export reads
+  // them. A leaf the export reads as no page (a damaged page object it takes
+  // for null) keeps its place, so that page N is the same page for both
+  // readers; the export refuses to place such a page.
+  int pages = 0;
+  // The first page from which the preview's reader may number the pages
+  // otherwise (it may skip a page the export reads as null); 0 for none.
+  int firstDoubtfulPage = 0;
+  // Why the file cannot be listed (Japanese), empty when it can.
+  QString refusal;
+  // qpdf asks for a password; whether the file is locked is the preview
+  // reader's to say (refusal holds qpdf's reason).
+  bool wantsPassword = false;
+
+  bool readable() const { return refusal.isEmpty(); }
+};
+
+// Reads the file at path as the export does: qpdf opens it, its object
+// numbers stay within highestObjectNumberAllowed, its page tree, its form
+// fields and its pages' resources (forms inside forms) are within their
+// limits, and it has a page. The file must be a regular file with a PDF
+// header (pdfheader.h).
+PdfReading readPdfPages(const QString& path);
+
+// The reading, or a refusal when the preview's reader (document, poppler)
+// numbers the pages from reading.firstDoubtfulPage on otherwise: it has
+// fewer pages than the export reads, so it skipped one of them.
+PdfReading agreeWithPreview(PdfReading reading, const Poppler::Document& document);
+
+// A reason (Japanese) when what page pageNumber (1-based) refers to nests
+// deeper than kDeepestNesting (objectnesting.h), for the preview's reader
+// about to draw it: poppler follows some chains by recursion as it draws a
+// page (the /Next actions of a link, functions made of functions). Empty when
+// it does not, and when the file or the page cannot be read (the reader says
+// so itself).
+QString pageNestingProblem(const QString& path, int pageNumber);
+
+// What qpdf reports of a problem with a file, without the path its own
+// texts begin with (the message names the file already): "unable to find
+// trailer dictionary while recovering damaged file (at byte 12)".
+QString qpdfProblem(const std::exception& problem);
+
+}  // namespace plakato

@@ -1,0 +1,132 @@
+// PDFs at the edges of the reading rule the whole way, as
+// pdfcorpus_test.cpp takes real files: added to the file list as the program
+// adds documents, imposed by the engines with every script run by the
+// stand-in, exported and rendered with poppler. What the list takes is what
+// the export places, page for page; what it refuses it refuses when the file
+// is added, with the reason.
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <map>
+
+#include "endtoendtesting.h"
+#include "pdfread/pagetree.h"
+#include "support/oddpdfs.h"
+#include "workspace/documentadding.h"
+#include "workspace/filelistmodel.h"
+
+namespace plakato {
+namespace {
+
+using namespace plakato::testing;
+
+struct OddFile {
+  const char* name;
+  std::function<void(const QString&)> write;
+  // The source pages the list takes, each shown by its colour in the
+  // export; empty: refused, with the reason.
+  QList<int> pages;
+  const char* reason;
+};
+
+const std::vector<OddFile>& oddFiles() {
+  static const std::vector<OddFile> files{
+      {"deep256.pdf", [](const QString& p) { writeDeepPageTree(p, kDeepestPageTree); }, {1}, ""},
+      {"deep30000.pdf", [](const QString& p) { writeDeepPageTree(p, 30000); }, {}, "ページツリーの階層が深すぎます"},
+      {"short count.pdf", [](const QString& p) { writeMiscountedPages(p, 1, 2); }, {1}, ""},
+      {"long count.pdf", [](const QString& p) { writeMiscountedPages(p, 3, 1); }, {1, 2, 3}, ""},
+      {"loop.pdf", writePageTreeLoop, {}, "二度たどり着きます"},
+      {"huge object.pdf", [](const QString& p) { writeHugeObjectNumber(p, 30'084'771'072LL); }, {},
+       "ファイルが壊れているため読めません"},
+      {"forms.pdf", [](const QString& p) { writeNestedForms(p, 50); }, {1}, ""},
+      {"deep forms.pdf", [](const QString& p) { writeNestedForms(p, 30000); }, {}, "オブジェクトの入れ子が深すぎます"},
+  };
+  return files;
+}
+
+class OddPdfs : public EnginesEndToEnd {};
+
+TEST_F(OddPdfs, TheListedPagesArePlacedAsTheirSourcePagesAndRefusalsSayWhy) {
+  FileListModel list;
+  StandardPageCounter counter;
+  std::map<int, int> shownByRow;  // row -> the source page it must show
+  for (const OddFile& file : oddFiles()) {
+    SCOPED_TRACE(file.name);
+    const QString path = dir.path(QString::fromLatin1(file.name));
+    file.write(path);
+    dialogs->messages.clear();
+    const int before = list.count();
+    EXPECT_EQ(addDocumentToList(list, path, counter), int(file.pages.size()));
+    if (file.pages.isEmpty()) {
+      ASSERT_EQ(dialogs->messages.size(), 1);
+      const QString told = dialogs->messages.first();
+      EXPECT_TRUE(told.startsWith(QStringLiteral("[%1] ページを読み取れなかったため、リストに追加しませんでした。\n")
+                                      .arg(QString::fromLatin1(file.name))))
+          << told.toStdString();
+      EXPECT_TRUE(told.contains(QString::fromUtf8(file.reason))) << told.toStdString();
+      continue;
+    }
+    EXPECT_TRUE(dialogs->messages.isEmpty()) << dialogs->messages.join('\n').toStdString();
+    for (int i = 0; i < file.pages.size(); ++i) {
+      EXPECT_EQ(list.row(before + i).page, QString::number(i + 1));
+      shownByRow[before + i] = file.pages[i];
+    }
+  }
+  dialogs->messages.clear();
+
+  // Single pages of 200 x 200 pt, one a sheet at 100 %.
+  Job job;
+  job.settings.pageWidthMm = job.settings.pageHeightMm = QStringLiteral("70.5556");
+  job.settings.bleed = Bleed::Off;
+  job.settings.pasteKind = PasteKind::SinglePage;
+  job.rows = list.rows();
+  const QString output = imposeAndExport(job, standin::kPresetHighQuality, QStringLiteral("odd pdfs"));
+  ASSERT_EQ(pdfPageCount(output), int(shownByRow.size()));
+  for (const auto& [row, page] : shownByRow) {
+    const QImage image = renderPdfPage(output, row + 1, 50);
+    EXPECT_EQ(identifyPlacedPage(image, QRectF(image.rect()), 3).page, page) << "row " << row + 1;
+  }
+}
+
+// A page that the export reads as no page object (poppler finds it, qpdf
+// takes it for null) keeps its row, so that the rows after it are the pages
+// both readers number alike; the run that places it fails with the reason,
+// and without it the run places the others.
+TEST_F(OddPdfs, APageThatIsNoPageFailsTheRunWithItsReason) {
+  const QString path = dir.path(QStringLiteral("mislisted.pdf"));
+  writeMislistedSecondPage(path);
+  FileListModel list;
+  StandardPageCounter counter;
+  ASSERT_EQ(addDocumentToList(list, path, counter), 3);
+  dialogs->messages.clear();
+  dialogs->buttonDialogs.clear();
+
+  Job job;
+  job.settings.pageWidthMm = job.settings.pageHeightMm = QStringLiteral("70.5556");
+  job.settings.bleed = Bleed::Off;
+  job.settings.pasteKind = PasteKind::SinglePage;
+  job.rows = list.rows();
+  result = impose(job, layout, sink);
+  ASSERT_TRUE(result.imposed);
+  OutputSettings settings;
+  settings.presetName = standin::kPresetHighQuality;
+  settings.pdfFolder = dir.root();
+  settings.askPdfFolder = QStringLiteral("0");
+  EXPECT_FALSE(layout.exportPdf(QStringLiteral("with page 2"), settings));
+  EXPECT_TRUE(layout.lastFailureReason().contains(QStringLiteral("2 ページ目を読めません"))) << layout.lastFailureReason().toStdString();
+  EXPECT_FALSE(QFile::exists(dir.path(QStringLiteral("with page 2.pdf"))));
+  dialogs->messages.clear();
+  dialogs->buttonDialogs.clear();
+
+  job.rows.removeAt(1);
+  const QString output = imposeAndExport(job, standin::kPresetHighQuality, QStringLiteral("without page 2"));
+  ASSERT_EQ(pdfPageCount(output), 2);
+  for (int page : {1, 2}) {
+    const QImage image = renderPdfPage(output, page, 50);
+    EXPECT_EQ(identifyPlacedPage(image, QRectF(image.rect()), 3).page, page == 1 ? 1 : 3);
+  }
+}
+
+}  // namespace
+}  // namespace plakato

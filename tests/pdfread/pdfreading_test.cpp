@@ -1,0 +1,145 @@
+// The one reading rule for a PDF's pages: listed only when both readers open
+// it, the pages the page tree really holds, the same numbering for both, and
+// a reason for every file refused because what it nests or numbers goes
+// beyond the program's limits.
+
+#include <gtest/gtest.h>
+#include <poppler-qt6.h>
+
+#include <functional>
+
+#include "pdfread/formfields.h"
+#include "pdfread/pagetree.h"
+#include "pdfread/pdfinfo.h"
+#include "pdfread/pdfpagereader.h"
+#include "pdfread/pdfreading.h"
+#include "support/fixtures.h"
+#include "support/oddpdfs.h"
+#include "support/scripteddialogs.h"
+
+namespace plakato {
+namespace {
+
+using testing::FixtureDir;
+using testing::ScopedDialogs;
+
+struct Case {
+  const char* name;
+  std::function<void(const QString&)> write;
+  int pages;            // 0: refused
+  const char* refusal;  // a part of the reason
+};
+
+const std::vector<Case>& readingCases() {
+  using namespace plakato::testing;
+  static const std::vector<Case> cases{
+      {"numbered.pdf", [](const QString& p) { writeNumberedPdf(p, 7); }, 7, ""},
+      // /Count against the real leaves: the leaves.
+      {"count 2 over 1.pdf", [](const QString& p) { writeMiscountedPages(p, 1, 2); }, 1, ""},
+      {"count 1 over 3.pdf", [](const QString& p) { writeMiscountedPages(p, 3, 1); }, 3, ""},
+      // A page object the export reads as null keeps its place: the preview's
+      // reader finds it by reading the file again, so both number alike.
+      {"mislisted.pdf", writeMislistedSecondPage, 3, ""},
+      // Neither reader finds the last page: nothing after it to renumber.
+      {"missing last.pdf", [](const QString& p) { writeMissingPage(p, true); }, 3, ""},
+      // The preview's reader skips the missing page, so its page 2 would be
+      // the export's page 3.
+      {"missing middle.pdf", [](const QString& p) { writeMissingPage(p, false); }, 0, "2 ページ目のページオブジェクトが壊れていて"},
+      {"deep 256.pdf", [](const QString& p) { writeDeepPageTree(p, 256); }, 1, ""},
+      {"deep 257.pdf", [](const QString& p) { writeDeepPageTree(p, 257); }, 0, "ページツリーの階層が深すぎます"},
+      {"deep 30000.pdf", [](const QString& p) { writeDeepPageTree(p, 30000); }, 0, "ページツリーの階層が深すぎます"},
+      {"loop.pdf", writePageTreeLoop, 0, "二度たどり着きます"},
+      {"shared node.pdf", writeSharedPageTreeNode, 0, "二度たどり着きます"},
+      // Beyond qpdf's range: refused by it at once.
+      {"object 30000000000.pdf", [](const QString& p) { writeHugeObjectNumber(p, 30'000'000'000LL); }, 0,
+       "ファイルが壊れているため読めません"},
+      // Within qpdf's range, but poppler would make room for twenty million
+      // objects.
+      {"object 20000000.pdf", [](const QString& p) { writeHugeObjectNumber(p, 20'000'000); }, 0,
+       "オブジェクト番号 20000000 が大きすぎます"},
+      {"object 1000000.pdf", [](const QString& p) { writeHugeObjectNumber(p, 1'000'000); }, 1, ""},
+      // Forms inside forms: the export's copy follows them by recursion.
+      {"forms 50.pdf", [](const QString& p) { writeNestedForms(p, 50); }, 1, ""},
+      {"forms 30000.pdf", [](const QString& p) { writeNestedForms(p, 30000); }, 0,
+       "1 ページ目：オブジェクトの入れ子が深すぎます"},
+      {"fields 10.pdf", [](const QString& p) { writeDeepFieldTree(p, 10); }, 1, ""},
+      {"fields 300.pdf", [](const QString& p) { writeDeepFieldTree(p, 300); }, 0, "フォームのフィールドの入れ子"},
+      {"fields 30000.pdf", [](const QString& p) { writeDeepFieldTree(p, 30000); }, 0, "フォームのフィールドの入れ子"},
+      // qpdf does not know the security handler: nothing to ask a password for.
+      {"unknown encryption.pdf", writeUnknownEncryption, 0, "対応していない形式のため読めません"},
+      {"no objects.pdf", [](const QString& p) { writeBytes(p, "%PDF-1.7\nno objects, no cross-reference table\n"); },
+       0, "ファイルが壊れているため読めません"},
+  };
+  return cases;
+}
+
+// The file list's count (with its reason) and the stand-in's quiet count.
+TEST(PdfReading, ListsThePagesBothReadersNumberAlike) {
+  FixtureDir dir;
+  for (const Case& c : readingCases()) {
+    SCOPED_TRACE(c.name);
+    const QString path = dir.path(QString::fromLatin1(c.name));
+    c.write(path);
+    ScopedDialogs dialogs;
+    QString refusal;
+    EXPECT_EQ(PdfPageReader().pageCount(path, &refusal), c.pages);
+    EXPECT_EQ(countPdfPagesQuietly(path), c.pages > 0 ? c.pages : -1);
+    if (c.pages > 0) {
+      EXPECT_TRUE(refusal.isEmpty()) << refusal.toStdString();
+    } else {
+      EXPECT_TRUE(refusal.contains(QString::fromUtf8(c.refusal))) << refusal.toStdString();
+      // A refusal of the rule is a reason in the adding message, not an
+      // error of the preview's reader.
+      for (const ButtonDialog& shown : dialogs->buttonDialogs) {
+        EXPECT_NE(shown.message, QStringLiteral("An error occurred while processing your PDF code."))
+            << shown.explanation.toStdString();
+      }
+    }
+  }
+}
+
+// Where the file is read, page N of the list is page N of the preview's
+// reader, the page whose colour it shows (a page that reader cannot find
+// shows nothing).
+TEST(PdfReading, PageNumbersAreThoseOfThePreview) {
+  FixtureDir dir;
+  const struct {
+    const char* name;
+    std::vector<int> shown;  // the page each listed page shows, 0 for none
+  } cases[] = {
+      {"count 2 over 1.pdf", {1}},
+      {"mislisted.pdf", {1, 2, 3}},
+      {"missing last.pdf", {1, 2, 0}},
+      {"deep 256.pdf", {1}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const auto found = std::find_if(readingCases().begin(), readingCases().end(),
+                                    [&](const Case& known) { return QByteArray(known.name) == c.name; });
+    ASSERT_NE(found, readingCases().end());
+    const QString path = dir.path(QString::fromLatin1(c.name));
+    found->write(path);
+    ASSERT_EQ(PdfPageReader().pageCount(path), int(c.shown.size()));
+    const std::unique_ptr<Poppler::Document> document = Poppler::Document::load(path);
+    ASSERT_TRUE(document);
+    for (int n = 1; n <= int(c.shown.size()); ++n) {
+      const std::unique_ptr<Poppler::Page> page = document->page(n - 1);
+      const QImage image = page ? page->renderToImage(36, 36) : QImage();
+      const int shown = image.isNull() ? 0 : testing::identifyPlacedPage(image, QRectF(image.rect()), 3).page;
+      EXPECT_EQ(shown, c.shown[size_t(n - 1)]) << "page " << n;
+    }
+  }
+}
+
+// The limit on object numbers follows the file's size, between its least and
+// its most.
+TEST(PdfReading, HighestObjectNumberFollowsTheFileSize) {
+  const std::pair<qint64, qint64> cases[] = {
+      {80, 1'048'576},           {1'048'576, 1'048'576},   {3'000'000, 3'000'000},
+      {8'388'608, 8'388'608},    {500'000'000, 8'388'608},
+  };
+  for (const auto& [bytes, highest] : cases) EXPECT_EQ(highestObjectNumberAllowed(bytes), highest) << bytes;
+}
+
+}  // namespace
+}  // namespace plakato

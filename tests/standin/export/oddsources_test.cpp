@@ -1,0 +1,125 @@
+// Placed PDFs at the edges of what the export's reader follows: page trees
+// and forms nested thousands deep, page-tree loops, page counts that do not
+// match the tree, a page object the reader takes for null. What can be
+// placed is placed and renders as its source page; what cannot fails the
+// export with its reason, never the program, never as an empty page.
+
+#include <gtest/gtest.h>
+
+#include <QFile>
+#include <functional>
+
+#include "pdfread/objectnesting.h"
+#include "pdfread/pagetree.h"
+#include "standin/export/exportdocuments.h"
+#include "support/oddpdfs.h"
+
+using namespace plakato::standin;
+using namespace plakato::standin::exporttest;
+using plakato::testing::FixtureDir;
+
+namespace {
+
+constexpr double kDpi = 50;
+
+// A page of 200 x 200 pt (70.56 mm) placed whole in a frame of that size.
+Document onePlacement(const QString& file, int page) {
+  const double side = 200 / plakato::testing::kPointsPerMm;
+  Document document = pagesDocument(1, side, side, 0);
+  document.spreads[0].frames.append(graphicFrame(1, edges(0, 0, side, side), file, page));
+  return document;
+}
+
+// The source page the exported page shows (as its colour tells), 0 for none.
+int shownPage(const QString& path) {
+  const QImage image = plakato::testing::renderPdfPage(path, 1, kDpi);
+  if (image.isNull()) return 0;
+  return plakato::testing::identifyPlacedPage(image, QRectF(image.rect()), 3).page;
+}
+
+struct Source {
+  const char* name;
+  std::function<void(const QString&)> write;
+  int page;
+  int shows;            // the source page it shows once exported; 0: the export fails
+  const char* reason;   // a part of the export's error text
+};
+
+}  // namespace
+
+// Each source page placed alone: exported and rendered as its source page,
+// or refused with the reason, the previous file left as it was.
+TEST(OddSources, WhatTheReaderCanFollowIsPlacedTheRestIsRefusedWithItsReason) {
+  using namespace plakato::testing;
+  FixtureDir dir;
+  const Source sources[] = {
+      {"deep 256.pdf", [](const QString& p) { writeDeepPageTree(p, plakato::kDeepestPageTree); }, 1, 1, ""},
+      // qpdf's own list of pages recurses once per level: 30,000 levels end
+      // the program on a full stack unless the tree is refused first.
+      {"deep 30000.pdf", [](const QString& p) { writeDeepPageTree(p, 30000); }, 1, 0, "ページツリーの階層が深すぎます"},
+      {"loop.pdf", writePageTreeLoop, 1, 0, "二度たどり着きます"},
+      {"count 1 over 3.pdf", [](const QString& p) { writeMiscountedPages(p, 3, 1); }, 3, 3, ""},
+      {"count 2 over 1.pdf", [](const QString& p) { writeMiscountedPages(p, 1, 2); }, 1, 1, ""},
+      {"count 2 over 1.pdf", [](const QString& p) { writeMiscountedPages(p, 1, 2); }, 2, 0, "2 ページ目がありません"},
+      // qpdf reads the second page as null: it keeps its place, pages 1 and 3
+      // are placed as they are, page 2 is refused, not placed empty.
+      {"mislisted.pdf", writeMislistedSecondPage, 1, 1, ""},
+      {"mislisted.pdf", writeMislistedSecondPage, 3, 3, ""},
+      {"mislisted.pdf", writeMislistedSecondPage, 2, 0, "2 ページ目を読めません：ページのオブジェクトが壊れています（null"},
+      {"missing last.pdf", [](const QString& p) { writeMissingPage(p, true); }, 3, 0, "3 ページ目を読めません"},
+      {"forms 50.pdf", [](const QString& p) { writeNestedForms(p, 50); }, 1, 1, ""},
+      // qpdf copies a page's resources by recursion on every reference: forms
+      // nested 30,000 deep end the program unless they are refused first.
+      {"forms 30000.pdf", [](const QString& p) { writeNestedForms(p, 30000); }, 1, 0, "オブジェクトの入れ子が深すぎます"},
+  };
+  for (const Source& source : sources) {
+    SCOPED_TRACE(QStringLiteral("%1 page %2").arg(QString::fromLatin1(source.name)).arg(source.page).toStdString());
+    const QString file = dir.path(QString::fromLatin1(source.name));
+    if (!QFile::exists(file)) source.write(file);
+    const QString target = dir.path(QStringLiteral("out.pdf"));
+    {
+      QFile old(target);
+      ASSERT_TRUE(old.open(QIODevice::WriteOnly));
+      old.write("previous export");
+    }
+    QString error;
+    const bool exported = exportDocument(onePlacement(file, source.page), target, kPresetHighQuality, &error);
+    EXPECT_EQ(exported, source.shows > 0) << error.toStdString();
+    if (exported) {
+      EXPECT_EQ(shownPage(target), source.shows);
+      continue;
+    }
+    EXPECT_TRUE(error.contains(QString::fromUtf8(source.reason))) << error.toStdString();
+    EXPECT_EQ(error.count(file), 1) << error.toStdString();
+    QFile old(target);
+    ASSERT_TRUE(old.open(QIODevice::ReadOnly));
+    EXPECT_EQ(old.readAll(), QByteArray("previous export"));
+  }
+}
+
+// Pages of one source placed together: a page that cannot be placed fails the
+// whole export (as a page beyond the source's last does); without it, the
+// others go out as their source pages.
+TEST(OddSources, APageThatIsNoPageFailsTheWholeExport) {
+  FixtureDir dir;
+  const QString file = dir.path(QStringLiteral("mislisted.pdf"));
+  plakato::testing::writeMislistedSecondPage(file);
+  const double side = 200 / plakato::testing::kPointsPerMm;
+  const auto document = [&](const QList<int>& pages) {
+    Document placed = pagesDocument(int(pages.size()), side, side, 0);
+    for (int i = 0; i < pages.size(); ++i) {
+      placed.spreads[i].frames.append(graphicFrame(i + 1, edges(0, 0, side, side), file, pages[i]));
+    }
+    return placed;
+  };
+  const QString target = dir.path(QStringLiteral("out.pdf"));
+  QString error;
+  EXPECT_FALSE(exportDocument(document({1, 2, 3}), target, kPresetHighQuality, &error));
+  EXPECT_TRUE(error.contains(QStringLiteral("2 ページ目を読めません"))) << error.toStdString();
+  EXPECT_FALSE(QFile::exists(target));
+  ASSERT_TRUE(exportDocument(document({1, 3}), target, kPresetHighQuality, &error)) << error.toStdString();
+  for (int page : {1, 2}) {
+    const QImage image = plakato::testing::renderPdfPage(target, page, kDpi);
+    EXPECT_EQ(plakato::testing::identifyPlacedPage(image, QRectF(image.rect()), 3).page, page == 1 ? 1 : 3);
+  }
+}

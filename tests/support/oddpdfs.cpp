@@ -1,0 +1,220 @@
+#include "support/oddpdfs.h"
+
+#include <gtest/gtest.h>
+
+#include <QFile>
+#include <algorithm>
+#include <map>
+
+#include "support/fixtures.h"
+
+namespace plakato::testing {
+
+namespace {
+
+QByteArray number(double value) { return QByteArray::number(value, 'f', 4); }
+
+QByteArray ref(qint64 object, int generation = 0) {
+  return QByteArray::number(object) + ' ' + QByteArray::number(generation) + " R";
+}
+
+QByteArray stream(const QByteArray& data, const QByteArray& entries = {}) {
+  return "<< " + entries + " /Length " + QByteArray::number(data.size()) + " >>\nstream\n" + data + "\nendstream";
+}
+
+QByteArray catalog(const QByteArray& extra = {}) { return "<< /Type /Catalog /Pages 2 0 R " + extra + ">>"; }
+
+QByteArray pagesNode(const QList<QByteArray>& kids, int count, qint64 parent = 0) {
+  QByteArray node = "<< /Type /Pages ";
+  if (parent > 0) node += "/Parent " + ref(parent) + ' ';
+  node += "/Kids [";
+  for (const QByteArray& kid : kids) node += kid + ' ';
+  return node + "] /Count " + QByteArray::number(count) + " >>";
+}
+
+}  // namespace
+
+QByteArray handwrittenPdf(const QList<PdfObject>& objects, const QByteArray& trailerEntries) {
+  QByteArray out = "%PDF-1.4\n%\xe2\xe3\xcf\xd3\n";
+  std::map<qint64, std::pair<qint64, int>> entries;  // number -> offset, listed generation
+  for (const PdfObject& object : objects) {
+    entries[object.number] = {out.size(), object.listedGeneration >= 0 ? object.listedGeneration : object.generation};
+    out += QByteArray::number(object.number) + ' ' + QByteArray::number(object.generation) + " obj\n" + object.body +
+           "\nendobj\n";
+  }
+  const qint64 size = entries.empty() ? 1 : entries.rbegin()->first + 1;
+  const qint64 xref = out.size();
+  out += "xref\n0 " + QByteArray::number(size) + "\n0000000000 65535 f \n";
+  for (qint64 n = 1; n < size; ++n) {
+    const auto found = entries.find(n);
+    if (found == entries.end()) {
+      out += "0000000000 65535 f \n";
+    } else {
+      out += QByteArray::number(found->second.first).rightJustified(10, '0') + ' ' +
+             QByteArray::number(found->second.second).rightJustified(5, '0') + " n \n";
+    }
+  }
+  out += "trailer\n<< /Size " + QByteArray::number(size) + " /Root 1 0 R " + trailerEntries + ">>\nstartxref\n" +
+         QByteArray::number(xref) +
+         "\n%%EOF\n";
+  return out;
+}
+
+void writeBytes(const QString& path, const QByteArray& bytes) {
+  QFile file(path);
+  ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+  ASSERT_EQ(file.write(bytes), bytes.size());
+}
+
+namespace {
+
+// What page pageNumber draws: its colour, and white over the top-left quarter.
+QByteArray colouredDrawing(int pageNumber) {
+  const QColor colour = pageColour(pageNumber);
+  return number(colour.redF()) + ' ' + number(colour.greenF()) + ' ' + number(colour.blueF()) +
+         " rg 0 0 200 200 re f 1 1 1 rg 0 100 100 100 re f";
+}
+
+}  // namespace
+
+PdfObject colouredContent(qint64 object, int pageNumber) { return PdfObject{object, stream(colouredDrawing(pageNumber))}; }
+
+PdfObject colouredPage(qint64 object, qint64 parent, qint64 contents, const QByteArray& extra) {
+  return PdfObject{object, "<< /Type /Page /Parent " + ref(parent) + " /MediaBox [0 0 200 200] /Contents " +
+                               ref(contents) + ' ' + extra + ">>"};
+}
+
+void writeDeepPageTree(const QString& path, int levels) {
+  QList<PdfObject> objects{{1, catalog()}};
+  for (int level = 0; level < levels; ++level) {
+    const qint64 node = 2 + level;
+    objects.append({node, pagesNode({ref(node + 1)}, 1, level > 0 ? node - 1 : 0)});
+  }
+  const qint64 page = 2 + levels;
+  objects.append(colouredPage(page, page - 1, page + 1));
+  objects.append(colouredContent(page + 1, 1));
+  writeBytes(path, handwrittenPdf(objects));
+}
+
+void writeMiscountedPages(const QString& path, int pages, int count) {
+  QList<PdfObject> objects{{1, catalog()}};
+  QList<QByteArray> kids;
+  for (int n = 1; n <= pages; ++n) {
+    const qint64 page = 1 + 2 * n;
+    kids << ref(page);
+    objects.append(colouredPage(page, 2, page + 1));
+    objects.append(colouredContent(page + 1, n));
+  }
+  objects.append({2, pagesNode(kids, count)});
+  writeBytes(path, handwrittenPdf(objects));
+}
+
+void writeMislistedSecondPage(const QString& path) {
+  QList<PdfObject> objects{{1, catalog()}, {2, pagesNode({ref(3), ref(5, 1), ref(7)}, 3)}};
+  objects.append(colouredPage(3, 2, 4));
+  objects.append(colouredContent(4, 1));
+  PdfObject second = colouredPage(5, 2, 6);
+  second.generation = 1;
+  second.listedGeneration = 0;
+  objects.append(second);
+  objects.append(colouredContent(6, 2));
+  objects.append(colouredPage(7, 2, 8));
+  objects.append(colouredContent(8, 3));
+  writeBytes(path, handwrittenPdf(objects));
+}
+
+void writeMissingPage(const QString& path, bool missingLast) {
+  // Object 9 is never written: the table lists it as free.
+  const QList<QByteArray> kids = missingLast ? QList<QByteArray>{ref(3), ref(5), ref(9)}
+                                             : QList<QByteArray>{ref(3), ref(9), ref(5)};
+  QList<PdfObject> objects{{1, catalog()}, {2, pagesNode(kids, 3)}};
+  objects.append(colouredPage(3, 2, 4));
+  objects.append(colouredContent(4, 1));
+  objects.append(colouredPage(5, 2, 6));
+  objects.append(colouredContent(6, missingLast ? 2 : 3));
+  objects.append({10, "<< >>"});  // the table goes past object 9
+  writeBytes(path, handwrittenPdf(objects));
+}
+
+void writePageTreeLoop(const QString& path) {
+  QList<PdfObject> objects{{1, catalog()}, {2, pagesNode({ref(3), ref(5)}, 2)}};
+  objects.append(colouredPage(3, 2, 4));
+  objects.append(colouredContent(4, 1));
+  objects.append({5, pagesNode({ref(6)}, 1, 2)});
+  objects.append({6, pagesNode({ref(2)}, 1, 5)});
+  writeBytes(path, handwrittenPdf(objects));
+}
+
+void writeSharedPageTreeNode(const QString& path) {
+  QList<PdfObject> objects{{1, catalog()}, {2, pagesNode({ref(5), ref(6)}, 2)}};
+  objects.append(colouredPage(3, 7, 4));
+  objects.append(colouredContent(4, 1));
+  objects.append({5, pagesNode({ref(7)}, 1, 2)});
+  objects.append({6, pagesNode({ref(7)}, 1, 2)});
+  objects.append({7, pagesNode({ref(3)}, 1, 5)});
+  writeBytes(path, handwrittenPdf(objects));
+}
+
+void writeHugeObjectNumber(const QString& path, qint64 objectNumber) {
+  writeBytes(path, "%PDF-1.4\n1 0 obj<</Type/Catalog/Pages 2 0 R>>endobj\n"
+                   "2 0 obj<</Type/Pages/Kids[3 0 R]/Count 1>>endobj\n"
+                   "3 0 obj<</Type/Page/Parent 2 0 R/MediaBox[0 0 200 200]>>endobj\n" +
+                       QByteArray::number(objectNumber) + " 0 obj<<>>endobj\ntrailer<</Root 1 0 R>>\n");
+}
+
+void writeNestedForms(const QString& path, int levels) {
+  QList<PdfObject> objects{{1, catalog()}, {2, pagesNode({ref(3)}, 1)}};
+  objects.append(colouredPage(3, 2, 4, "/Resources << /XObject << /F 5 0 R >> >>"));
+  objects.append({4, stream("/F Do")});
+  const QByteArray form = "/Type /XObject /Subtype /Form /BBox [0 0 200 200]";
+  for (int level = 0; level < levels; ++level) {
+    const qint64 object = 5 + level;
+    if (level + 1 < levels) {
+      objects.append({object, stream("/F Do", form + " /Resources << /XObject << /F " + ref(object + 1) + " >> >>")});
+    } else {
+      objects.append({object, stream(colouredDrawing(1), form)});
+    }
+  }
+  writeBytes(path, handwrittenPdf(objects));
+}
+
+void writeDeepFieldTree(const QString& path, int levels) {
+  const qint64 widget = 5 + levels;
+  QList<PdfObject> objects{{1, catalog("/AcroForm << /Fields [5 0 R] >>")}, {2, pagesNode({ref(3)}, 1)}};
+  objects.append(colouredPage(3, 2, 4, "/Annots [" + ref(widget) + "]"));
+  objects.append(colouredContent(4, 1));
+  for (int level = 0; level < levels; ++level) {
+    const qint64 field = 5 + level;
+    QByteArray body = "<< /T (f" + QByteArray::number(level) + ") ";
+    if (level > 0) body += "/Parent " + ref(field - 1) + ' ';
+    objects.append({field, body + "/Kids [" + ref(field + 1) + "] >>"});
+  }
+  objects.append({widget, "<< /Type /Annot /Subtype /Widget /FT /Tx /V (hello) /Rect [10 10 100 40] /P 3 0 R "
+                          "/Parent " + ref(widget - 1) + " >>"});
+  writeBytes(path, handwrittenPdf(objects));
+}
+
+void writeUnknownEncryption(const QString& path) {
+  QList<PdfObject> objects{{1, catalog()}, {2, pagesNode({ref(3)}, 1)}};
+  objects.append(colouredPage(3, 2, 4));
+  objects.append(colouredContent(4, 1));
+  objects.append({5, "<< /Filter /NobodysSecurity /V 1 /R 2 /O (x) /U (y) /P -4 >>"});
+  writeBytes(path, handwrittenPdf(objects, "/Encrypt 5 0 R /ID [<00112233445566778899aabbccddeeff> "
+                                           "<00112233445566778899aabbccddeeff>] "));
+}
+
+void writeActionChain(const QString& path, int length) {
+  QList<PdfObject> objects{{1, catalog()}, {2, pagesNode({ref(3)}, 1)}};
+  objects.append(colouredPage(3, 2, 4, "/Annots [5 0 R]"));
+  objects.append(colouredContent(4, 1));
+  objects.append({5, "<< /Type /Annot /Subtype /Link /Rect [90 90 110 110] /Border [0 0 0] /A 6 0 R >>"});
+  for (int i = 0; i < length; ++i) {
+    const qint64 action = 6 + i;
+    QByteArray body = "<< /S /URI /URI (https://example.org/) ";
+    if (i + 1 < length) body += "/Next " + ref(action + 1) + ' ';
+    objects.append({action, body + ">>"});
+  }
+  writeBytes(path, handwrittenPdf(objects));
+}
+
+}  // namespace plakato::testing

@@ -1,0 +1,69 @@
+#pragma once
+// PDFs written byte by byte, for the files that real producers rarely write
+// but that are met among public PDFs: page trees nested thousands deep, page
+// counts that do not match the tree, damaged page objects, loops, object
+// numbers near the end of the readers' range, forms nested in forms, form
+// fields and action chains nested thousands deep.
+//
+// Every page they hold is 200 x 200 pt and shows the page of a numbered PDF
+// (fixtures.h) whose number it is given: that page's colour over the page and
+// a white top-left quarter, so identifyPlacedPage() tells it in a rendering.
+
+#include <QByteArray>
+#include <QList>
+#include <QString>
+
+namespace plakato::testing {
+
+// One object of a handwritten PDF, written as "number generation obj". Its
+// cross-reference entry gives listedGeneration (the generation it is
+// written with, unless a test says otherwise).
+struct PdfObject {
+  qint64 number = 0;
+  QByteArray body;
+  int generation = 0;
+  int listedGeneration = -1;
+};
+
+// A PDF of these objects with a classic cross-reference table that lists
+// every number below the highest (free where there is no object) and a
+// trailer naming object 1 the catalog (and holding trailerEntries).
+QByteArray handwrittenPdf(const QList<PdfObject>& objects, const QByteArray& trailerEntries = {});
+void writeBytes(const QString& path, const QByteArray& bytes);
+
+// The page object for page `number` (as numbered PDFs colour it) under the
+// page-tree node `parent`, its content in object `contents`; extra goes into
+// the page's dictionary as it is.
+PdfObject colouredPage(qint64 object, qint64 parent, qint64 contents, const QByteArray& extra = {});
+// The content stream object for page `number`.
+PdfObject colouredContent(qint64 object, int number);
+
+// Page 1 under `levels` page-tree nodes, each the only kid of the one above.
+void writeDeepPageTree(const QString& path, int levels);
+// A page tree whose /Count says `count` over the pages 1 .. pages.
+void writeMiscountedPages(const QString& path, int pages, int count);
+// Three pages, the second written as "5 1 obj" and asked for as "5 1 R" while
+// the cross-reference table lists the object with generation 0: poppler
+// finds it by reading the file again, qpdf reads null.
+void writeMislistedSecondPage(const QString& path);
+// Three kids, pages 1 and 3 and between them (or, with missingLast, after
+// them) a reference to an object that does not exist: both readers read it as
+// null.
+void writeMissingPage(const QString& path, bool missingLast);
+// A page tree in which a node is its own grandparent, and one in which two
+// nodes share a kid node.
+void writePageTreeLoop(const QString& path);
+void writeSharedPageTreeNode(const QString& path);
+// A tiny damaged file (no cross-reference table) whose catalog, page tree and
+// page 1 are followed by an empty object numbered `number`.
+void writeHugeObjectNumber(const QString& path, qint64 number);
+// Page 1 drawn by a form XObject inside `levels` nested form XObjects.
+void writeNestedForms(const QString& path, int levels);
+// Page 1 with a text field under `levels` nested fields of the form.
+void writeDeepFieldTree(const QString& path, int levels);
+// Page 1 of a file encrypted by a security handler nobody knows.
+void writeUnknownEncryption(const QString& path);
+// Page 1 with a link whose action has `length` actions chained by /Next.
+void writeActionChain(const QString& path, int length);
+
+}  // namespace plakato::testing
