@@ -26,7 +26,7 @@ constexpr double kDpi = 50;
 Document onePlacement(const QString& file, int page) {
   const double side = 200 / plakato::testing::kPointsPerMm;
   Document document = pagesDocument(1, side, side, 0);
-  document.spreads[0].frames.append(graphicFrame(1, edges(0, 0, side, side), file, page));
+  document.editSpreads()[0].frames.append(graphicFrame(1, edges(0, 0, side, side), file, page));
   return document;
 }
 
@@ -108,7 +108,7 @@ TEST(OddSources, APageThatIsNoPageFailsTheWholeExport) {
   const auto document = [&](const QList<int>& pages) {
     Document placed = pagesDocument(int(pages.size()), side, side, 0);
     for (int i = 0; i < pages.size(); ++i) {
-      placed.spreads[i].frames.append(graphicFrame(i + 1, edges(0, 0, side, side), file, pages[i]));
+      placed.editSpreads()[i].frames.append(graphicFrame(i + 1, edges(0, 0, side, side), file, pages[i]));
     }
     return placed;
   };
