@@ -75,20 +75,25 @@ std::optional<PageShown> imagePage(const QString& path, const QSize& canvas) {
   const QByteArray bytes = file.readAll();
   file.close();
   const ContentKind kind = sniffContentKind(bytes.left(1024));
-  // Decoded with Magick++, turned as the export turns it.
-  const auto decodedWithMagick = [&]() -> std::optional<PageShown> {
+  // Decoded as the export decodes it, turned as the export turns it.
+  const auto decodedAsPlaced = [&]() -> std::optional<PageShown> {
     const auto decoded = standin::rasterScreenPicture(bytes, kind, canvas);
     if (!decoded) return std::nullopt;
     return PageShown{decoded->picture, shownPoints(decoded->facts)};
   };
   switch (kind) {
     case ContentKind::Psd:
-      return decodedWithMagick();
+    // Never through Qt's TIFF reader: it reports libtiff's warnings and
+    // errors (an unknown tag, 32-bit samples it cannot read) to the handlers
+    // ImageMagick installs for the whole process, which abort the program
+    // when called outside ImageMagick's own reading. The stand-in reads a
+    // TIFF with libtiff under handlers of its own.
+    case ContentKind::Tiff:
+      return decodedAsPlaced();
     case ContentKind::Jpeg:
     case ContentKind::Png:
     case ContentKind::Gif:
-    case ContentKind::Bmp:
-    case ContentKind::Tiff: {
+    case ContentKind::Bmp: {
       // The size the image is placed at, as the stand-in reads it; the
       // pixels from Qt's reader, reduced to the canvas, then turned as the
       // export turns them (Qt's own turning is off: the orientation is
@@ -110,8 +115,6 @@ std::optional<PageShown> imagePage(const QString& path, const QSize& canvas) {
         reader.setScaledSize(size.scaled(shownCanvas, Qt::KeepAspectRatio).expandedTo(QSize(1, 1)));
       }
       QImage picture = reader.read();
-      // Qt's TIFF reader does not read BigTIFF.
-      if (picture.isNull() && kind == ContentKind::Tiff) return decodedWithMagick();
       if (picture.isNull()) return std::nullopt;
       if (largerThanCanvas(picture.size())) {
         picture = picture.convertToFormat(picture.hasAlphaChannel() ? QImage::Format_ARGB32_Premultiplied

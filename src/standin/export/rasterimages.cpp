@@ -13,7 +13,7 @@
 #include <vector>
 
 #include "standin/export/tifftags.h"
-#include "standin/export/tiffplanes.h"
+#include "standin/export/tiffdecoder.h"
 
 namespace plakato::standin {
 
@@ -149,15 +149,13 @@ QByteArray decodable(const QByteArray& bytes, ContentKind kind, int* orientation
 
 // An embedded ICC profile for grey and RGB images (CMYK numbers are kept as
 // they are, as the layout application does by default).
-QPDFObjectHandle colourSpace(QPDF& output, int components, const Magick::Image& image) {
+QPDFObjectHandle colourSpace(QPDF& output, int components, const void* profile, size_t profileLength) {
   const char* device = components == 1 ? "/DeviceGray" : components == 3 ? "/DeviceRGB" : "/DeviceCMYK";
   if (components != 4) {
-    const Magick::Blob profile = image.iccColorProfile();
-    if (profile.length() > 0) {
+    if (profileLength > 0) {
       QPDFObjectHandle stream = output.newStream();
-      stream.replaceStreamData(
-          deflate(static_cast<const unsigned char*>(profile.data()), profile.length()),
-          QPDFObjectHandle::newName("/FlateDecode"), QPDFObjectHandle::newNull());
+      stream.replaceStreamData(deflate(static_cast<const unsigned char*>(profile), profileLength),
+                               QPDFObjectHandle::newName("/FlateDecode"), QPDFObjectHandle::newNull());
       stream.getDict().replaceKey("/N", QPDFObjectHandle::newInteger(components));
       stream.getDict().replaceKey("/Alternate", QPDFObjectHandle::newName(device));
       auto array = QPDFObjectHandle::newArray();
@@ -167,6 +165,11 @@ QPDFObjectHandle colourSpace(QPDF& output, int components, const Magick::Image& 
     }
   }
   return QPDFObjectHandle::newName(device);
+}
+
+QPDFObjectHandle colourSpace(QPDF& output, int components, const Magick::Image& image) {
+  const Magick::Blob profile = image.iccColorProfile();
+  return colourSpace(output, components, profile.data(), profile.length());
 }
 
 QPDFObjectHandle imageStream(QPDF& output, std::shared_ptr<Buffer> data, const char* filter, int width,
@@ -201,9 +204,30 @@ std::vector<unsigned char> exportChannels(Magick::Image& image, const char* map,
   return bytes;
 }
 
+// Decoded samples as a Flate image XObject, the alpha as its soft mask.
+RasterImage losslessImage(QPDF& output, const std::vector<unsigned char>& pixels,
+                          const std::vector<unsigned char>& alpha, int width, int height, int bits,
+                          QPDFObjectHandle space, std::pair<double, double> stored, int orientation) {
+  QPDFObjectHandle stream =
+      imageStream(output, deflate(pixels.data(), pixels.size()), "/FlateDecode", width, height, bits, space);
+  if (!alpha.empty()) {
+    QPDFObjectHandle mask = imageStream(output, deflate(alpha.data(), alpha.size()), "/FlateDecode", width,
+                                        height, bits, QPDFObjectHandle::newName("/DeviceGray"));
+    stream.getDict().replaceKey("/SMask", mask);
+  }
+  const PlacingResolution dpi = placingResolution(stored.first, stored.second);
+  return RasterImage{stream, shownSize(width, height, dpi, orientation), orientation, dpi};
+}
+
 RasterImage decodedImage(QPDF& output, const QByteArray& bytes, ContentKind kind) {
   int orientation = 1;
   const QByteArray decoderBytes = decodable(bytes, kind, &orientation);
+  if (kind == ContentKind::Tiff && libtiffVariant(decoderBytes)) {
+    const DecodedTiff tiff = decodeTiff(decoderBytes);
+    return losslessImage(output, tiff.samples, tiff.alpha, tiff.width, tiff.height, tiff.bits,
+                         colourSpace(output, tiff.components, tiff.iccProfile.constData(), size_t(tiff.iccProfile.size())),
+                         {tiff.storedDpiX, tiff.storedDpiY}, orientation);
+  }
   Magick::Image image = readImage(decoderBytes, kind, Reading::Decode);
   std::pair<double, double> stored = storedResolution(image);
   if (kind == ContentKind::Jpeg) {
@@ -224,31 +248,13 @@ RasterImage decodedImage(QPDF& output, const QByteArray& bytes, ContentKind kind
              image.colorSpace() != MagickCore::RGBColorspace) {
     image.colorSpace(MagickCore::sRGBColorspace);  // Lab, YCbCr ...: as RGB
   }
-  int bits = image.depth() > 8 ? 16 : 8;
+  const int bits = image.depth() > 8 ? 16 : 8;
   const int width = int(image.columns()), height = int(image.rows());
   try {
-    std::vector<unsigned char> pixels, alpha;
-    std::optional<GreyAlphaPlanes> planes;
-    if (kind == ContentKind::Tiff && components == 1 && image.matte()) {
-      planes = readSeparateGreyAlphaPlanes(decoderBytes);
-    }
-    if (planes && planes->width == width && planes->height == height) {
-      bits = planes->bits;
-      pixels = std::move(planes->grey);
-      alpha = std::move(planes->alpha);
-    } else {
-      pixels = exportChannels(image, map, bits);
-      if (image.matte()) alpha = exportChannels(image, "A", bits);
-    }
-    QPDFObjectHandle stream = imageStream(output, deflate(pixels.data(), pixels.size()), "/FlateDecode",
-                                          width, height, bits, colourSpace(output, components, image));
-    if (!alpha.empty()) {
-      QPDFObjectHandle mask = imageStream(output, deflate(alpha.data(), alpha.size()), "/FlateDecode",
-                                          width, height, bits, QPDFObjectHandle::newName("/DeviceGray"));
-      stream.getDict().replaceKey("/SMask", mask);
-    }
-    const PlacingResolution dpi = placingResolution(stored.first, stored.second);
-    return RasterImage{stream, shownSize(width, height, dpi, orientation), orientation, dpi};
+    std::vector<unsigned char> pixels = exportChannels(image, map, bits), alpha;
+    if (image.matte()) alpha = exportChannels(image, "A", bits);
+    return losslessImage(output, pixels, alpha, width, height, bits, colourSpace(output, components, image),
+                         stored, orientation);
   } catch (const Magick::Error& e) {
     throw std::runtime_error(std::string("cannot read the image's pixels: ") + e.what());
   }
@@ -359,7 +365,14 @@ std::optional<RasterFacts> rasterFacts(const QByteArray& bytes, ContentKind kind
       }
     }
     int orientation = 1;
-    const Magick::Image info = readImage(decodable(bytes, kind, &orientation), kind, Reading::Headers);
+    const QByteArray decoderBytes = decodable(bytes, kind, &orientation);
+    if (kind == ContentKind::Tiff && libtiffVariant(decoderBytes)) {
+      const std::optional<TiffFacts> facts = readTiffFacts(decoderBytes);
+      if (!facts) return std::nullopt;
+      const PlacingResolution dpi = placingResolution(facts->storedDpiX, facts->storedDpiY);
+      return RasterFacts{facts->pixels, dpi.dpiX, dpi.dpiY, orientation};
+    }
+    const Magick::Image info = readImage(decoderBytes, kind, Reading::Headers);
     const auto [storedX, storedY] = storedResolution(info);
     const PlacingResolution dpi = placingResolution(storedX, storedY);
     return RasterFacts{QSize(int(info.columns()), int(info.rows())), dpi.dpiX, dpi.dpiY, orientation};
@@ -372,7 +385,22 @@ std::optional<RasterScreenPicture> rasterScreenPicture(const QByteArray& bytes, 
                                                        QSize fitInto) {
   try {
     int orientation = 1;
-    Magick::Image image = readImage(decodable(bytes, kind, &orientation), kind, Reading::Decode);
+    const QByteArray decoderBytes = decodable(bytes, kind, &orientation);
+    // A TIFF as libtiff shows it, where it can, reduced by Qt.
+    if (kind == ContentKind::Tiff) {
+      if (std::optional<TiffScreenPicture> tiff = tiffScreenPicture(decoderBytes)) {
+        const QSize pixels = tiff->picture.size();
+        const QSize shownFit = orientationSwapsSides(orientation) ? fitInto.transposed() : fitInto;
+        if (!shownFit.isEmpty() && (pixels.width() > shownFit.width() || pixels.height() > shownFit.height())) {
+          tiff->picture = tiff->picture.scaled(pixels.scaled(shownFit, Qt::KeepAspectRatio).expandedTo(QSize(1, 1)),
+                                               Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+        }
+        const PlacingResolution dpi = placingResolution(tiff->storedDpiX, tiff->storedDpiY);
+        return RasterScreenPicture{orientedPicture(tiff->picture, orientation),
+                                   RasterFacts{pixels, dpi.dpiX, dpi.dpiY, orientation}};
+      }
+    }
+    Magick::Image image = readImage(decoderBytes, kind, Reading::Decode);
     const auto [storedX, storedY] = storedResolution(image);
     const PlacingResolution dpi = placingResolution(storedX, storedY);
     const QSize pixels(int(image.columns()), int(image.rows()));

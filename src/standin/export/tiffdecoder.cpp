@@ -1,0 +1,574 @@
+#include "standin/export/tiffdecoder.h"
+
+#include <tiffio.h>
+
+#include <QLocale>
+#include <QString>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdarg>
+#include <cstdint>
+#include <cstdio>
+#include <cstring>
+#include <limits>
+#include <memory>
+#include <stdexcept>
+
+#include "standin/export/tifftags.h"
+
+namespace plakato::standin {
+
+namespace {
+
+// libtiff reading from memory.
+struct MemoryFile {
+  const QByteArray* bytes;
+  toff_t position = 0;
+};
+
+tmsize_t readMemory(thandle_t handle, void* buffer, tmsize_t size) {
+  auto* file = static_cast<MemoryFile*>(handle);
+  const auto length = toff_t(file->bytes->size());
+  if (size <= 0 || file->position >= length) return 0;
+  const tmsize_t count = tmsize_t(std::min<toff_t>(toff_t(size), length - file->position));
+  std::memcpy(buffer, file->bytes->constData() + file->position, size_t(count));
+  file->position += toff_t(count);
+  return count;
+}
+
+tmsize_t writeNothing(thandle_t, void*, tmsize_t) { return -1; }
+
+toff_t seekMemory(thandle_t handle, toff_t offset, int whence) {
+  auto* file = static_cast<MemoryFile*>(handle);
+  const auto length = toff_t(file->bytes->size());
+  toff_t base = 0;
+  if (whence == SEEK_CUR) base = file->position;
+  if (whence == SEEK_END) base = length;
+  file->position = base + offset;  // beyond the end reads nothing
+  return file->position;
+}
+
+int closeNothing(thandle_t) { return 0; }
+toff_t sizeOfMemory(thandle_t handle) { return toff_t(static_cast<MemoryFile*>(handle)->bytes->size()); }
+int mapNothing(thandle_t, void**, toff_t*) { return 0; }
+void unmapNothing(thandle_t, void*, toff_t) {}
+
+// libtiff's warnings and errors go to standard error; the caller learns what
+// failed from the result. Handled here, they never reach the handlers that
+// ImageMagick installs for the whole process (which expect to be called
+// while it reads).
+int toStandardError(TIFF*, void* kind, const char* module, const char* format, va_list arguments) {
+  std::fprintf(stderr, "plakato: libtiff %s: %s: ", static_cast<const char*>(kind), module ? module : "");
+  std::vfprintf(stderr, format, arguments);
+  std::fputc('\n', stderr);
+  return 1;
+}
+
+struct TiffCloser {
+  void operator()(TIFF* tiff) const { TIFFClose(tiff); }
+};
+
+// An open TIFF and the memory it reads from.
+struct OpenTiff {
+  std::unique_ptr<MemoryFile> memory;
+  std::unique_ptr<TIFF, TiffCloser> tiff;
+  TIFF* get() const { return tiff.get(); }
+};
+
+OpenTiff openTiff(const QByteArray& bytes) {
+  OpenTiff open;
+  open.memory = std::make_unique<MemoryFile>(MemoryFile{&bytes});
+  std::unique_ptr<TIFFOpenOptions, void (*)(TIFFOpenOptions*)> options(TIFFOpenOptionsAlloc(), TIFFOpenOptionsFree);
+  if (!options) return open;
+  static char warning[] = "warning", error[] = "error";
+  TIFFOpenOptionsSetErrorHandlerExtR(options.get(), toStandardError, error);
+  TIFFOpenOptionsSetWarningHandlerExtR(options.get(), toStandardError, warning);
+  open.tiff.reset(TIFFClientOpenExt("TIFF", "rm", open.memory.get(), readMemory, writeNothing, seekMemory,
+                                    closeNothing, sizeOfMemory, mapNothing, unmapNothing, options.get()));
+  return open;
+}
+
+// The tags of the first image that decide how it is read.
+struct Layout {
+  uint32_t width = 0;
+  uint32_t height = 0;
+  uint16_t photometric = 0;
+  uint16_t compression = COMPRESSION_NONE;
+  uint16_t bits = 1;
+  uint16_t samples = 1;
+  uint16_t planar = PLANARCONFIG_CONTIG;
+  uint16_t format = SAMPLEFORMAT_UINT;
+  uint16_t extraCount = 0;
+  uint16_t firstExtra = EXTRASAMPLE_UNSPECIFIED;
+  bool tiled = false;
+};
+
+std::optional<Layout> layoutOf(TIFF* tiff) {
+  Layout l;
+  if (!TIFFGetField(tiff, TIFFTAG_IMAGEWIDTH, &l.width) || !TIFFGetField(tiff, TIFFTAG_IMAGELENGTH, &l.height) ||
+      !TIFFGetField(tiff, TIFFTAG_PHOTOMETRIC, &l.photometric)) {
+    return std::nullopt;
+  }
+  TIFFGetFieldDefaulted(tiff, TIFFTAG_COMPRESSION, &l.compression);
+  TIFFGetFieldDefaulted(tiff, TIFFTAG_BITSPERSAMPLE, &l.bits);
+  TIFFGetFieldDefaulted(tiff, TIFFTAG_SAMPLESPERPIXEL, &l.samples);
+  TIFFGetFieldDefaulted(tiff, TIFFTAG_PLANARCONFIG, &l.planar);
+  TIFFGetFieldDefaulted(tiff, TIFFTAG_SAMPLEFORMAT, &l.format);
+  uint16_t* extraKinds = nullptr;
+  if (TIFFGetField(tiff, TIFFTAG_EXTRASAMPLES, &l.extraCount, &extraKinds) && l.extraCount > 0 && extraKinds) {
+    l.firstExtra = extraKinds[0];
+  }
+  l.tiled = TIFFIsTiled(tiff);
+  return l;
+}
+
+// The colour samples of a pixel: 1 grey, 3 RGB, 4 CMYK; 0 for the other
+// photometric interpretations.
+int colourSamples(const Layout& l) {
+  switch (l.photometric) {
+    case PHOTOMETRIC_MINISBLACK:
+    case PHOTOMETRIC_MINISWHITE: return 1;
+    case PHOTOMETRIC_RGB: return 3;
+    case PHOTOMETRIC_SEPARATED: return 4;
+    default: return 0;
+  }
+}
+
+std::optional<LibtiffVariant> variantOf(const Layout& l) {
+  if (l.compression == COMPRESSION_OJPEG) return LibtiffVariant::OldStyleJpeg;
+  if (l.photometric == PHOTOMETRIC_YCBCR) return LibtiffVariant::YCbCr;
+  if (l.photometric == PHOTOMETRIC_MINISWHITE && l.bits > 1 && l.bits < 8) {
+    return LibtiffVariant::WhiteIsZeroBelow8Bits;
+  }
+  if (l.photometric == PHOTOMETRIC_SEPARATED && l.compression == COMPRESSION_JPEG && l.tiled) {
+    return LibtiffVariant::TiledCmykJpeg;
+  }
+  if (l.bits == 32 && colourSamples(l) > 0 &&
+      (l.format == SAMPLEFORMAT_UINT || l.format == SAMPLEFORMAT_INT || l.format == SAMPLEFORMAT_IEEEFP)) {
+    return LibtiffVariant::Samples32Bits;
+  }
+  if (l.photometric == PHOTOMETRIC_MINISBLACK && l.samples == 2 && l.planar == PLANARCONFIG_SEPARATE &&
+      l.extraCount == 1 && (l.firstExtra == EXTRASAMPLE_ASSOCALPHA || l.firstExtra == EXTRASAMPLE_UNASSALPHA) &&
+      (l.bits == 8 || l.bits == 16) && l.format == SAMPLEFORMAT_UINT) {
+    return LibtiffVariant::GreyAlphaSeparatePlanes;
+  }
+  return std::nullopt;
+}
+
+// ---------------------------------------------------------------------------
+// The reasons for a refusal.
+
+std::runtime_error refusal(const QString& reason) { return std::runtime_error(reason.toStdString()); }
+
+QString grouped(qint64 number) { return QLocale(QLocale::English).toString(number); }
+
+std::runtime_error tooLarge(const Layout& l) {
+  return refusal(QStringLiteral("画像が大きすぎます（%1 × %2 ピクセル）。TIFF を読み込めるのは %3 ピクセルまでです")
+                     .arg(grouped(l.width), grouped(l.height), grouped(kTiffPixelLimit)));
+}
+
+std::runtime_error pieceTooLarge(qint64 bytes, qint64 limit) {
+  return refusal(QStringLiteral("TIFF の一区画（ストリップまたはタイル）が大きすぎます（%1 バイト）。"
+                                "読み込めるのは %2 バイトまでです")
+                     .arg(grouped(bytes), grouped(limit)));
+}
+
+std::runtime_error cutShort() {
+  return refusal(QStringLiteral("ファイルが途中で切れています（画像データの一部がファイルの終わりより先にあります）"));
+}
+
+std::runtime_error damaged() { return refusal(QStringLiteral("画像データが壊れていて読めません")); }
+
+QString photometricName(uint16_t photometric) {
+  switch (photometric) {
+    case PHOTOMETRIC_MINISWHITE: return QStringLiteral("グレー（0 が白）");
+    case PHOTOMETRIC_MINISBLACK: return QStringLiteral("グレー");
+    case PHOTOMETRIC_RGB: return QStringLiteral("RGB");
+    case PHOTOMETRIC_PALETTE: return QStringLiteral("インデックスカラー");
+    case PHOTOMETRIC_SEPARATED: return QStringLiteral("CMYK");
+    case PHOTOMETRIC_YCBCR: return QStringLiteral("YCbCr");
+    case PHOTOMETRIC_CIELAB: return QStringLiteral("CIE L*a*b*");
+    default: return QStringLiteral("色の表し方 %1").arg(photometric);
+  }
+}
+
+QString compressionName(uint16_t compression) {
+  switch (compression) {
+    case COMPRESSION_NONE: return QStringLiteral("非圧縮");
+    case COMPRESSION_LZW: return QStringLiteral("LZW 圧縮");
+    case COMPRESSION_OJPEG: return QStringLiteral("旧形式の JPEG 圧縮");
+    case COMPRESSION_JPEG: return QStringLiteral("JPEG 圧縮");
+    case COMPRESSION_ADOBE_DEFLATE:
+    case COMPRESSION_DEFLATE: return QStringLiteral("Deflate 圧縮");
+    case COMPRESSION_PACKBITS: return QStringLiteral("PackBits 圧縮");
+    default: return QStringLiteral("圧縮方式 %1").arg(compression);
+  }
+}
+
+QString sampleName(const Layout& l) {
+  switch (l.format) {
+    case SAMPLEFORMAT_INT: return QStringLiteral("%1 ビット符号付き整数").arg(l.bits);
+    case SAMPLEFORMAT_IEEEFP: return QStringLiteral("%1 ビット浮動小数点").arg(l.bits);
+    case SAMPLEFORMAT_UINT: return QStringLiteral("%1 ビット").arg(l.bits);
+    default: return QStringLiteral("%1 ビット（標本の形式 %2）").arg(l.bits).arg(l.format);
+  }
+}
+
+std::runtime_error unsupported(const Layout& l) {
+  return refusal(QStringLiteral("この種類の TIFF には対応していません（%1、%2、%3）")
+                     .arg(photometricName(l.photometric), sampleName(l), compressionName(l.compression)));
+}
+
+// After a failed read: cut short when a strip or tile lies beyond the end of
+// the bytes, else damaged.
+std::runtime_error readFailure(TIFF* tiff, const QByteArray& bytes) {
+  const uint32_t count = TIFFIsTiled(tiff) ? TIFFNumberOfTiles(tiff) : TIFFNumberOfStrips(tiff);
+  const auto size = uint64_t(bytes.size());
+  for (uint32_t i = 0; i < count; ++i) {
+    int error = 0;
+    const uint64_t offset = TIFFGetStrileOffsetWithErr(tiff, i, &error);
+    const uint64_t length = error ? 0 : TIFFGetStrileByteCountWithErr(tiff, i, &error);
+    if (!error && (offset > size || length > size - offset)) return cutShort();
+  }
+  return damaged();
+}
+
+// ---------------------------------------------------------------------------
+// Reading.
+
+// Unsigned samples of up to 16 bits to 8 or 16 bits (outBits); 32-bit
+// samples to 16 bits, mapped from their range: the full range of their type
+// (0 to 1 for floating point) unless the file gives its own (SMinSampleValue
+// and SMaxSampleValue).
+class SampleScale {
+ public:
+  SampleScale(TIFF* tiff, const Layout& l) : bits_(l.bits), format_(l.format) {
+    outBits_ = l.bits > 8 ? 16 : 8;
+    if (bits_ == 32) {
+      if (format_ == SAMPLEFORMAT_IEEEFP) {
+        low_ = 0, high_ = 1;
+      } else if (format_ == SAMPLEFORMAT_INT) {
+        low_ = std::numeric_limits<int32_t>::min(), high_ = std::numeric_limits<int32_t>::max();
+      } else {
+        low_ = 0, high_ = std::numeric_limits<uint32_t>::max();
+      }
+      double low = 0, high = 0;
+      if (TIFFGetField(tiff, TIFFTAG_SMINSAMPLEVALUE, &low) && TIFFGetField(tiff, TIFFTAG_SMAXSAMPLEVALUE, &high) &&
+          std::isfinite(low) && std::isfinite(high) && high > low) {
+        low_ = low, high_ = high;
+      }
+    }
+  }
+  int outBits() const { return outBits_; }
+  unsigned full() const { return outBits_ == 16 ? 0xFFFFu : 0xFFu; }
+
+  // Sample `index` of a row of stored samples.
+  unsigned at(const unsigned char* row, size_t index) const {
+    switch (bits_) {
+      case 8: return row[index];
+      case 16: {
+        uint16_t word;
+        std::memcpy(&word, row + 2 * index, 2);
+        return word;
+      }
+      case 32: {
+        double value;
+        if (format_ == SAMPLEFORMAT_IEEEFP) {
+          float f;
+          std::memcpy(&f, row + 4 * index, 4);
+          value = f;
+        } else if (format_ == SAMPLEFORMAT_INT) {
+          int32_t i;
+          std::memcpy(&i, row + 4 * index, 4);
+          value = i;
+        } else {
+          uint32_t u;
+          std::memcpy(&u, row + 4 * index, 4);
+          value = u;
+        }
+        const double unit = (value - low_) / (high_ - low_);  // NaN stays NaN
+        return unit > 0 ? unsigned(std::lround(std::min(unit, 1.0) * 0xFFFF)) : 0;
+      }
+      default: {
+        // Packed, highest bit first: up to 16 bits, scaled to outBits.
+        size_t bit = index * size_t(bits_);
+        unsigned value = 0;
+        for (int i = 0; i < bits_; ++i, ++bit) value = (value << 1) | ((row[bit >> 3] >> (7 - (bit & 7))) & 1u);
+        const unsigned maximum = (1u << bits_) - 1;
+        return (value * full() + maximum / 2) / maximum;
+      }
+    }
+  }
+
+ private:
+  int bits_;
+  uint16_t format_;
+  int outBits_ = 8;
+  double low_ = 0, high_ = 1;
+};
+
+// The size of one strip or tile buffer the decoder allows: that of the
+// largest image it reads, four 32-bit samples a pixel.
+constexpr qint64 kPieceLimit = qint64(kTiffPixelLimit) * 16;
+
+// Grey, RGB or CMYK samples with an optional alpha, read strip by strip or
+// tile by tile into `values` (channels values a pixel, 8 or 16 bits).
+void readSamples(TIFF* tiff, const QByteArray& bytes, const Layout& l, const SampleScale& scale, int channels,
+                 std::vector<uint16_t>& values) {
+  const size_t width = l.width;
+  const bool separate = l.planar == PLANARCONFIG_SEPARATE && l.samples > 1;
+  const int planes = separate ? l.samples : 1;
+  const int perPlane = separate ? 1 : l.samples;
+  const auto store = [&](const unsigned char* row, uint32_t y, uint32_t x0, uint32_t columns, int plane) {
+    for (uint32_t c = 0; c < columns; ++c) {
+      for (int s = 0; s < perPlane; ++s) {
+        const int channel = separate ? plane : s;
+        if (channel >= channels) continue;
+        values[(size_t(y) * width + x0 + c) * size_t(channels) + size_t(channel)] =
+            uint16_t(scale.at(row, size_t(c) * size_t(perPlane) + size_t(s)));
+      }
+    }
+  };
+  if (l.tiled) {
+    uint32_t tileWidth = 0, tileHeight = 0;
+    TIFFGetField(tiff, TIFFTAG_TILEWIDTH, &tileWidth);
+    TIFFGetField(tiff, TIFFTAG_TILELENGTH, &tileHeight);
+    const tmsize_t tileSize = TIFFTileSize(tiff), rowSize = TIFFTileRowSize(tiff);
+    if (tileWidth == 0 || tileHeight == 0 || tileSize <= 0 || rowSize <= 0) throw damaged();
+    if (tileSize > kPieceLimit) throw pieceTooLarge(tileSize, kPieceLimit);
+    std::vector<unsigned char> tile(static_cast<size_t>(tileSize));
+    for (int plane = 0; plane < planes; ++plane) {
+      for (uint32_t y = 0; y < l.height; y += tileHeight) {
+        for (uint32_t x = 0; x < l.width; x += tileWidth) {
+          const uint32_t number = TIFFComputeTile(tiff, x, y, 0, uint16_t(plane));
+          if (TIFFReadEncodedTile(tiff, number, tile.data(), tileSize) < 0) throw readFailure(tiff, bytes);
+          const uint32_t rows = std::min(tileHeight, l.height - y), columns = std::min(tileWidth, l.width - x);
+          for (uint32_t r = 0; r < rows; ++r) store(tile.data() + size_t(r) * size_t(rowSize), y + r, x, columns, plane);
+        }
+      }
+    }
+    return;
+  }
+  uint32_t rowsPerStrip = l.height;
+  TIFFGetFieldDefaulted(tiff, TIFFTAG_ROWSPERSTRIP, &rowsPerStrip);
+  rowsPerStrip = std::clamp<uint32_t>(rowsPerStrip, 1, l.height);
+  const tmsize_t stripSize = TIFFStripSize(tiff), rowSize = TIFFScanlineSize(tiff);
+  if (stripSize <= 0 || rowSize <= 0) throw damaged();
+  if (stripSize > kPieceLimit) throw pieceTooLarge(stripSize, kPieceLimit);
+  std::vector<unsigned char> strip(static_cast<size_t>(stripSize));
+  for (int plane = 0; plane < planes; ++plane) {
+    for (uint32_t y = 0; y < l.height; y += rowsPerStrip) {
+      const uint32_t rows = std::min(rowsPerStrip, l.height - y);
+      const tmsize_t got = TIFFReadEncodedStrip(tiff, TIFFComputeStrip(tiff, y, uint16_t(plane)), strip.data(), stripSize);
+      if (got < tmsize_t(rows) * rowSize) throw readFailure(tiff, bytes);
+      for (uint32_t r = 0; r < rows; ++r) store(strip.data() + size_t(r) * size_t(rowSize), y + r, 0, l.width, plane);
+    }
+  }
+}
+
+// Through libtiff's RGBA interface: 8-bit RGBA, row by row from the top,
+// the colour premultiplied by the alpha (255 where the image has none).
+std::vector<uint32_t> readThroughRgba(TIFF* tiff, const QByteArray& bytes, const Layout& l, bool* alpha) {
+  char message[1024] = "";
+  TIFFRGBAImage image{};
+  if (!TIFFRGBAImageOK(tiff, message) || !TIFFRGBAImageBegin(&image, tiff, 1, message)) {
+    std::fprintf(stderr, "plakato: libtiff: %s\n", message);
+    throw unsupported(l);
+  }
+  image.req_orientation = ORIENTATION_TOPLEFT;
+  std::vector<uint32_t> raster(size_t(l.width) * l.height);
+  const bool read = TIFFRGBAImageGet(&image, raster.data(), l.width, l.height);
+  *alpha = image.alpha != 0;
+  TIFFRGBAImageEnd(&image);
+  if (!read) throw readFailure(tiff, bytes);
+  return raster;
+}
+
+double storedDpi(TIFF* tiff, ttag_t tag) {
+  float value = 0;
+  uint16_t unit = RESUNIT_INCH;
+  if (!TIFFGetField(tiff, tag, &value)) return 0;
+  TIFFGetFieldDefaulted(tiff, TIFFTAG_RESOLUTIONUNIT, &unit);
+  return dotsPerInch(value, unit);
+}
+
+// The decoded samples for the screen.
+QImage screenImage(const DecodedTiff& decoded) {
+  const bool alpha = !decoded.alpha.empty();
+  QImage picture(decoded.width, decoded.height, alpha ? QImage::Format_ARGB32 : QImage::Format_RGB32);
+  if (picture.isNull()) return picture;
+  const size_t step = decoded.bits / 8;  // the high byte of a 16-bit word comes first
+  const int components = decoded.components;
+  for (int y = 0; y < decoded.height; ++y) {
+    auto* out = reinterpret_cast<QRgb*>(picture.scanLine(y));
+    for (int x = 0; x < decoded.width; ++x) {
+      const size_t pixel = size_t(y) * size_t(decoded.width) + size_t(x);
+      const unsigned char* in = decoded.samples.data() + pixel * size_t(components) * step;
+      const auto sample = [&](int c) { return int(in[size_t(c) * step]); };
+      int r, g, b;
+      if (components == 1) {
+        r = g = b = sample(0);
+      } else if (components == 3) {
+        r = sample(0), g = sample(1), b = sample(2);
+      } else {
+        const int k = 255 - sample(3);
+        r = ((255 - sample(0)) * k + 127) / 255;
+        g = ((255 - sample(1)) * k + 127) / 255;
+        b = ((255 - sample(2)) * k + 127) / 255;
+      }
+      out[x] = qRgba(r, g, b, alpha ? decoded.alpha[pixel * step] : 255);
+    }
+  }
+  return picture;
+}
+
+}  // namespace
+
+std::optional<LibtiffVariant> libtiffVariant(const QByteArray& bytes) {
+  const OpenTiff tiff = openTiff(bytes);
+  if (!tiff.get()) return std::nullopt;
+  const std::optional<Layout> layout = layoutOf(tiff.get());
+  return layout ? variantOf(*layout) : std::nullopt;
+}
+
+std::optional<TiffFacts> readTiffFacts(const QByteArray& bytes) {
+  const OpenTiff tiff = openTiff(bytes);
+  if (!tiff.get()) return std::nullopt;
+  uint32_t width = 0, height = 0;
+  if (!TIFFGetField(tiff.get(), TIFFTAG_IMAGEWIDTH, &width) || !TIFFGetField(tiff.get(), TIFFTAG_IMAGELENGTH, &height) ||
+      width == 0 || height == 0 || width > uint32_t(std::numeric_limits<int>::max()) ||
+      height > uint32_t(std::numeric_limits<int>::max())) {
+    return std::nullopt;
+  }
+  return TiffFacts{QSize(int(width), int(height)), storedDpi(tiff.get(), TIFFTAG_XRESOLUTION),
+                   storedDpi(tiff.get(), TIFFTAG_YRESOLUTION)};
+}
+
+DecodedTiff decodeTiff(const QByteArray& bytes) {
+  const OpenTiff open = openTiff(bytes);
+  TIFF* tiff = open.get();
+  if (!tiff) throw damaged();
+  const std::optional<Layout> found = layoutOf(tiff);
+  if (!found || found->width == 0 || found->height == 0) throw damaged();
+  const Layout& l = *found;
+  if (qint64(l.width) * qint64(l.height) > kTiffPixelLimit) throw tooLarge(l);
+  if (!TIFFIsCODECConfigured(l.compression)) throw unsupported(l);
+
+  const bool throughRgba = l.compression == COMPRESSION_OJPEG || l.photometric == PHOTOMETRIC_YCBCR;
+  const bool greyStored = l.photometric == PHOTOMETRIC_MINISBLACK || l.photometric == PHOTOMETRIC_MINISWHITE;
+  int colours = throughRgba ? (greyStored ? 1 : 3) : colourSamples(l);
+  bool alpha = false;
+  DecodedTiff decoded;
+  decoded.width = int(l.width);
+  decoded.height = int(l.height);
+  std::vector<uint16_t> values;
+  unsigned full = 0xFF;
+  bool associated = false;
+  if (throughRgba) {
+    const std::vector<uint32_t> raster = readThroughRgba(tiff, bytes, l, &alpha);
+    associated = alpha;  // the interface premultiplies
+    const size_t channels = size_t(colours + (alpha ? 1 : 0));
+    values.resize(raster.size() * channels);
+    for (size_t i = 0; i < raster.size(); ++i) {
+      const uint32_t p = raster[i];
+      uint16_t* out = values.data() + i * channels;
+      out[0] = uint16_t(TIFFGetR(p));  // grey: R, G and B are the same
+      if (colours == 3) {
+        out[1] = uint16_t(TIFFGetG(p));
+        out[2] = uint16_t(TIFFGetB(p));
+      }
+      if (alpha) out[colours] = uint16_t(TIFFGetA(p));
+    }
+  } else {
+    const bool bitsRead = (l.bits >= 1 && l.bits <= 16 && l.format == SAMPLEFORMAT_UINT) ||
+                          (l.bits == 32 && (l.format == SAMPLEFORMAT_UINT || l.format == SAMPLEFORMAT_INT ||
+                                            l.format == SAMPLEFORMAT_IEEEFP));
+    if (colours == 0 || l.samples < colours || !bitsRead) throw unsupported(l);
+    // An extra sample after the colours is alpha (one marked "unspecified"
+    // too, as ImageMagick takes it); further ones are left out.
+    alpha = l.samples > colours;
+    associated = alpha && l.firstExtra == EXTRASAMPLE_ASSOCALPHA;
+    const SampleScale scale(tiff, l);
+    full = scale.full();
+    values.assign(size_t(l.width) * l.height * size_t(colours + (alpha ? 1 : 0)), 0);
+    readSamples(tiff, bytes, l, scale, colours + (alpha ? 1 : 0), values);
+  }
+  const int channels = colours + (alpha ? 1 : 0);
+  const bool whiteIsZero = !throughRgba && l.photometric == PHOTOMETRIC_MINISWHITE;
+  decoded.components = colours;
+  decoded.bits = full == 0xFFFF ? 16 : 8;
+  const size_t count = size_t(l.width) * l.height, bytesPerValue = decoded.bits / 8;
+  decoded.samples.resize(count * size_t(colours) * bytesPerValue);
+  if (alpha) decoded.alpha.resize(count * bytesPerValue);
+  const auto put = [&](std::vector<unsigned char>& to, size_t i, unsigned value) {
+    if (bytesPerValue == 1) {
+      to[i] = static_cast<unsigned char>(value);
+    } else {
+      to[2 * i] = static_cast<unsigned char>(value >> 8);
+      to[2 * i + 1] = static_cast<unsigned char>(value & 0xFF);
+    }
+  };
+  for (size_t i = 0; i < count; ++i) {
+    const uint16_t* pixel = values.data() + i * size_t(channels);
+    const unsigned a = alpha ? pixel[colours] : full;
+    for (int c = 0; c < colours; ++c) {
+      unsigned v = pixel[c];
+      if (associated) v = a == 0 ? 0 : unsigned(std::min<uint64_t>(full, (uint64_t(v) * full + a / 2) / a));
+      if (whiteIsZero) v = full - v;
+      put(decoded.samples, i * size_t(colours) + size_t(c), v);
+    }
+    if (alpha) put(decoded.alpha, i, a);
+  }
+  uint32_t profileLength = 0;
+  void* profile = nullptr;
+  if (TIFFGetField(tiff, TIFFTAG_ICCPROFILE, &profileLength, &profile) && profile && profileLength > 0) {
+    decoded.iccProfile = QByteArray(static_cast<const char*>(profile), qsizetype(profileLength));
+  }
+  decoded.storedDpiX = storedDpi(tiff, TIFFTAG_XRESOLUTION);
+  decoded.storedDpiY = storedDpi(tiff, TIFFTAG_YRESOLUTION);
+  return decoded;
+}
+
+std::optional<TiffScreenPicture> tiffScreenPicture(const QByteArray& bytes) {
+  {
+    const OpenTiff open = openTiff(bytes);
+    TIFF* tiff = open.get();
+    if (!tiff) return std::nullopt;
+    const std::optional<Layout> found = layoutOf(tiff);
+    if (!found || found->width == 0 || found->height == 0 ||
+        qint64(found->width) * qint64(found->height) > kTiffPixelLimit) {
+      return std::nullopt;
+    }
+    char message[1024] = "";
+    if (TIFFRGBAImageOK(tiff, message)) {
+      try {
+        bool alpha = false;
+        const std::vector<uint32_t> raster = readThroughRgba(tiff, bytes, *found, &alpha);
+        QImage picture(int(found->width), int(found->height),
+                       alpha ? QImage::Format_ARGB32_Premultiplied : QImage::Format_RGB32);
+        if (picture.isNull()) return std::nullopt;
+        for (int y = 0; y < picture.height(); ++y) {
+          auto* out = reinterpret_cast<QRgb*>(picture.scanLine(y));
+          const uint32_t* in = raster.data() + size_t(y) * found->width;
+          for (int x = 0; x < picture.width(); ++x) {
+            out[x] = qRgba(int(TIFFGetR(in[x])), int(TIFFGetG(in[x])), int(TIFFGetB(in[x])),
+                           alpha ? int(TIFFGetA(in[x])) : 255);
+          }
+        }
+        return TiffScreenPicture{picture, storedDpi(tiff, TIFFTAG_XRESOLUTION), storedDpi(tiff, TIFFTAG_YRESOLUTION)};
+      } catch (const std::runtime_error&) {
+        return std::nullopt;
+      }
+    }
+    if (!variantOf(*found)) return std::nullopt;
+  }
+  try {
+    const DecodedTiff decoded = decodeTiff(bytes);
+    return TiffScreenPicture{screenImage(decoded), decoded.storedDpiX, decoded.storedDpiY};
+  } catch (const std::runtime_error&) {
+    return std::nullopt;
+  }
+}
+
+}  // namespace plakato::standin
