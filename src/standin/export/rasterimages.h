@@ -2,8 +2,9 @@
 // Raster images as image XObjects of the output, placed at their own
 // resolution (72 dpi where the file stores none) and turned or mirrored as
 // their orientation (Exif, TIFF) says. JPEG bytes pass into the PDF
-// unchanged; the other formats are decoded with Magick++ and stored
-// losslessly (Flate) at their own bit depth, alpha as a soft mask.
+// unchanged; the other formats are decoded with Magick++ (the TIFF variants
+// it misreads with libtiff, tiffdecoder.h) and stored losslessly (Flate) at
+// their own bit depth, alpha as a soft mask.
 
 #include <qpdf/QPDF.hh>
 #include <qpdf/QPDFObjectHandle.hh>

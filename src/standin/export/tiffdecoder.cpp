@@ -312,21 +312,58 @@ class SampleScale {
 // largest image it reads, four 32-bit samples a pixel.
 constexpr qint64 kPieceLimit = qint64(kTiffPixelLimit) * 16;
 
+// The decoded image as it is filled, value by value, in PDF order.
+class Filling {
+ public:
+  Filling(DecodedTiff& decoded, int colours, bool alpha, int bits)
+      : d_(decoded), colours_(size_t(colours)), bytes_(size_t(bits / 8)) {
+    d_.components = colours;
+    d_.bits = bits;
+    const size_t count = size_t(d_.width) * size_t(d_.height);
+    d_.samples.assign(count * colours_ * bytes_, 0);
+    if (alpha) d_.alpha.assign(count * bytes_, 0);
+  }
+  int channels() const { return int(colours_) + (d_.alpha.empty() ? 0 : 1); }
+  unsigned full() const { return bytes_ == 2 ? 0xFFFFu : 0xFFu; }
+  // Channel `channel` of a pixel: a colour, or (after the colours) the alpha.
+  void put(size_t pixel, size_t channel, unsigned value) {
+    unsigned char* at = place(pixel, channel);
+    if (bytes_ == 1) {
+      at[0] = static_cast<unsigned char>(value);
+    } else {
+      at[0] = static_cast<unsigned char>(value >> 8);
+      at[1] = static_cast<unsigned char>(value & 0xFF);
+    }
+  }
+  unsigned get(size_t pixel, size_t channel) {
+    const unsigned char* at = place(pixel, channel);
+    return bytes_ == 1 ? at[0] : (unsigned(at[0]) << 8) | at[1];
+  }
+
+ private:
+  unsigned char* place(size_t pixel, size_t channel) {
+    return channel < colours_ ? d_.samples.data() + (pixel * colours_ + channel) * bytes_
+                              : d_.alpha.data() + pixel * bytes_;
+  }
+  DecodedTiff& d_;
+  size_t colours_;
+  size_t bytes_;
+};
+
 // Grey, RGB or CMYK samples with an optional alpha, read strip by strip or
-// tile by tile into `values` (channels values a pixel, 8 or 16 bits).
-void readSamples(TIFF* tiff, const QByteArray& bytes, const Layout& l, const SampleScale& scale, int channels,
-                 std::vector<uint16_t>& values) {
+// tile by tile into the image being filled.
+void readSamples(TIFF* tiff, const QByteArray& bytes, const Layout& l, const SampleScale& scale, Filling& image) {
   const size_t width = l.width;
   const bool separate = l.planar == PLANARCONFIG_SEPARATE && l.samples > 1;
   const int planes = separate ? l.samples : 1;
   const int perPlane = separate ? 1 : l.samples;
+  const int channels = image.channels();
   const auto store = [&](const unsigned char* row, uint32_t y, uint32_t x0, uint32_t columns, int plane) {
     for (uint32_t c = 0; c < columns; ++c) {
       for (int s = 0; s < perPlane; ++s) {
         const int channel = separate ? plane : s;
         if (channel >= channels) continue;
-        values[(size_t(y) * width + x0 + c) * size_t(channels) + size_t(channel)] =
-            uint16_t(scale.at(row, size_t(c) * size_t(perPlane) + size_t(s)));
+        image.put(size_t(y) * width + x0 + c, size_t(channel), scale.at(row, size_t(c) * size_t(perPlane) + size_t(s)));
       }
     }
   };
@@ -455,70 +492,55 @@ DecodedTiff decodeTiff(const QByteArray& bytes) {
   if (qint64(l.width) * qint64(l.height) > kTiffPixelLimit) throw tooLarge(l);
   if (!TIFFIsCODECConfigured(l.compression)) throw unsupported(l);
 
-  const bool throughRgba = l.compression == COMPRESSION_OJPEG || l.photometric == PHOTOMETRIC_YCBCR;
-  const bool greyStored = l.photometric == PHOTOMETRIC_MINISBLACK || l.photometric == PHOTOMETRIC_MINISWHITE;
-  int colours = throughRgba ? (greyStored ? 1 : 3) : colourSamples(l);
-  bool alpha = false;
   DecodedTiff decoded;
   decoded.width = int(l.width);
   decoded.height = int(l.height);
-  std::vector<uint16_t> values;
-  unsigned full = 0xFF;
-  bool associated = false;
-  if (throughRgba) {
+  const size_t count = size_t(l.width) * l.height;
+  bool associated = false, whiteIsZero = false;
+  std::optional<Filling> image;
+  if (l.compression == COMPRESSION_OJPEG || l.photometric == PHOTOMETRIC_YCBCR) {
+    bool alpha = false;
     const std::vector<uint32_t> raster = readThroughRgba(tiff, bytes, l, &alpha);
+    const bool grey = l.photometric == PHOTOMETRIC_MINISBLACK || l.photometric == PHOTOMETRIC_MINISWHITE;
+    image.emplace(decoded, grey ? 1 : 3, alpha, 8);
     associated = alpha;  // the interface premultiplies
-    const size_t channels = size_t(colours + (alpha ? 1 : 0));
-    values.resize(raster.size() * channels);
-    for (size_t i = 0; i < raster.size(); ++i) {
+    for (size_t i = 0; i < count; ++i) {
       const uint32_t p = raster[i];
-      uint16_t* out = values.data() + i * channels;
-      out[0] = uint16_t(TIFFGetR(p));  // grey: R, G and B are the same
-      if (colours == 3) {
-        out[1] = uint16_t(TIFFGetG(p));
-        out[2] = uint16_t(TIFFGetB(p));
+      image->put(i, 0, TIFFGetR(p));  // grey: R, G and B are the same
+      if (!grey) {
+        image->put(i, 1, TIFFGetG(p));
+        image->put(i, 2, TIFFGetB(p));
       }
-      if (alpha) out[colours] = uint16_t(TIFFGetA(p));
+      if (alpha) image->put(i, grey ? 1 : 3, TIFFGetA(p));
     }
   } else {
+    const int colours = colourSamples(l);
     const bool bitsRead = (l.bits >= 1 && l.bits <= 16 && l.format == SAMPLEFORMAT_UINT) ||
                           (l.bits == 32 && (l.format == SAMPLEFORMAT_UINT || l.format == SAMPLEFORMAT_INT ||
                                             l.format == SAMPLEFORMAT_IEEEFP));
     if (colours == 0 || l.samples < colours || !bitsRead) throw unsupported(l);
     // An extra sample after the colours is alpha (one marked "unspecified"
     // too, as ImageMagick takes it); further ones are left out.
-    alpha = l.samples > colours;
+    const bool alpha = l.samples > colours;
     associated = alpha && l.firstExtra == EXTRASAMPLE_ASSOCALPHA;
+    whiteIsZero = l.photometric == PHOTOMETRIC_MINISWHITE;
     const SampleScale scale(tiff, l);
-    full = scale.full();
-    values.assign(size_t(l.width) * l.height * size_t(colours + (alpha ? 1 : 0)), 0);
-    readSamples(tiff, bytes, l, scale, colours + (alpha ? 1 : 0), values);
+    image.emplace(decoded, colours, alpha, scale.outBits());
+    readSamples(tiff, bytes, l, scale, *image);
   }
-  const int channels = colours + (alpha ? 1 : 0);
-  const bool whiteIsZero = !throughRgba && l.photometric == PHOTOMETRIC_MINISWHITE;
-  decoded.components = colours;
-  decoded.bits = full == 0xFFFF ? 16 : 8;
-  const size_t count = size_t(l.width) * l.height, bytesPerValue = decoded.bits / 8;
-  decoded.samples.resize(count * size_t(colours) * bytesPerValue);
-  if (alpha) decoded.alpha.resize(count * bytesPerValue);
-  const auto put = [&](std::vector<unsigned char>& to, size_t i, unsigned value) {
-    if (bytesPerValue == 1) {
-      to[i] = static_cast<unsigned char>(value);
-    } else {
-      to[2 * i] = static_cast<unsigned char>(value >> 8);
-      to[2 * i + 1] = static_cast<unsigned char>(value & 0xFF);
+  // Associated colour divided by its alpha; white-is-zero turned around.
+  if (associated || whiteIsZero) {
+    const unsigned full = image->full();
+    const size_t colours = size_t(decoded.components);
+    for (size_t i = 0; i < count; ++i) {
+      const unsigned a = associated ? image->get(i, colours) : full;
+      for (size_t c = 0; c < colours; ++c) {
+        unsigned v = image->get(i, c);
+        if (associated) v = a == 0 ? 0 : unsigned(std::min<uint64_t>(full, (uint64_t(v) * full + a / 2) / a));
+        if (whiteIsZero) v = full - v;
+        image->put(i, c, v);
+      }
     }
-  };
-  for (size_t i = 0; i < count; ++i) {
-    const uint16_t* pixel = values.data() + i * size_t(channels);
-    const unsigned a = alpha ? pixel[colours] : full;
-    for (int c = 0; c < colours; ++c) {
-      unsigned v = pixel[c];
-      if (associated) v = a == 0 ? 0 : unsigned(std::min<uint64_t>(full, (uint64_t(v) * full + a / 2) / a));
-      if (whiteIsZero) v = full - v;
-      put(decoded.samples, i * size_t(colours) + size_t(c), v);
-    }
-    if (alpha) put(decoded.alpha, i, a);
   }
   uint32_t profileLength = 0;
   void* profile = nullptr;
