@@ -404,9 +404,10 @@ void readSamples(TIFF* tiff, const QByteArray& bytes, const Layout& l, const Sam
   }
 }
 
-// Through libtiff's RGBA interface: 8-bit RGBA, row by row from the top,
-// the colour premultiplied by the alpha (255 where the image has none).
-std::vector<uint32_t> readThroughRgba(TIFF* tiff, const QByteArray& bytes, const Layout& l, bool* alpha) {
+// Through libtiff's RGBA interface into `raster` (width x height words of
+// 8-bit ABGR, row by row from the top), the colour premultiplied by the
+// alpha (255 where the image has none). Whether the image has an alpha.
+bool readThroughRgba(TIFF* tiff, const QByteArray& bytes, const Layout& l, uint32_t* raster) {
   char message[1024] = "";
   TIFFRGBAImage image{};
   if (!TIFFRGBAImageOK(tiff, message) || !TIFFRGBAImageBegin(&image, tiff, 1, message)) {
@@ -414,12 +415,11 @@ std::vector<uint32_t> readThroughRgba(TIFF* tiff, const QByteArray& bytes, const
     throw unsupported(l);
   }
   image.req_orientation = ORIENTATION_TOPLEFT;
-  std::vector<uint32_t> raster(size_t(l.width) * l.height);
-  const bool read = TIFFRGBAImageGet(&image, raster.data(), l.width, l.height);
-  *alpha = image.alpha != 0;
+  const bool read = TIFFRGBAImageGet(&image, raster, l.width, l.height);
+  const bool alpha = image.alpha != 0;
   TIFFRGBAImageEnd(&image);
   if (!read) throw readFailure(tiff, bytes);
-  return raster;
+  return alpha;
 }
 
 double storedDpi(TIFF* tiff, ttag_t tag) {
@@ -499,8 +499,8 @@ DecodedTiff decodeTiff(const QByteArray& bytes) {
   bool associated = false, whiteIsZero = false;
   std::optional<Filling> image;
   if (l.compression == COMPRESSION_OJPEG || l.photometric == PHOTOMETRIC_YCBCR) {
-    bool alpha = false;
-    const std::vector<uint32_t> raster = readThroughRgba(tiff, bytes, l, &alpha);
+    std::vector<uint32_t> raster(count);
+    const bool alpha = readThroughRgba(tiff, bytes, l, raster.data());
     const bool grey = l.photometric == PHOTOMETRIC_MINISBLACK || l.photometric == PHOTOMETRIC_MINISWHITE;
     image.emplace(decoded, grey ? 1 : 3, alpha, 8);
     associated = alpha;  // the interface premultiplies
@@ -564,24 +564,21 @@ std::optional<TiffScreenPicture> tiffScreenPicture(const QByteArray& bytes) {
     }
     char message[1024] = "";
     if (TIFFRGBAImageOK(tiff, message)) {
+      // Read straight into the picture: a QImage of 32 bits a pixel has no
+      // padding, and its words hold ARGB where libtiff's hold ABGR.
+      QImage picture(int(found->width), int(found->height), QImage::Format_ARGB32_Premultiplied);
+      if (picture.isNull()) return std::nullopt;
+      auto* raster = reinterpret_cast<uint32_t*>(picture.bits());
       try {
-        bool alpha = false;
-        const std::vector<uint32_t> raster = readThroughRgba(tiff, bytes, *found, &alpha);
-        QImage picture(int(found->width), int(found->height),
-                       alpha ? QImage::Format_ARGB32_Premultiplied : QImage::Format_RGB32);
-        if (picture.isNull()) return std::nullopt;
-        for (int y = 0; y < picture.height(); ++y) {
-          auto* out = reinterpret_cast<QRgb*>(picture.scanLine(y));
-          const uint32_t* in = raster.data() + size_t(y) * found->width;
-          for (int x = 0; x < picture.width(); ++x) {
-            out[x] = qRgba(int(TIFFGetR(in[x])), int(TIFFGetG(in[x])), int(TIFFGetB(in[x])),
-                           alpha ? int(TIFFGetA(in[x])) : 255);
-          }
-        }
-        return TiffScreenPicture{picture, storedDpi(tiff, TIFFTAG_XRESOLUTION), storedDpi(tiff, TIFFTAG_YRESOLUTION)};
+        if (!readThroughRgba(tiff, bytes, *found, raster)) picture.reinterpretAsFormat(QImage::Format_RGB32);
       } catch (const std::runtime_error&) {
         return std::nullopt;
       }
+      for (size_t i = 0, n = size_t(found->width) * found->height; i < n; ++i) {
+        const uint32_t p = raster[i];
+        raster[i] = (p & 0xFF00FF00u) | ((p & 0xFFu) << 16) | ((p >> 16) & 0xFFu);
+      }
+      return TiffScreenPicture{picture, storedDpi(tiff, TIFFTAG_XRESOLUTION), storedDpi(tiff, TIFFTAG_YRESOLUTION)};
     }
     if (!variantOf(*found)) return std::nullopt;
   }
