@@ -102,6 +102,8 @@ struct Layout {
   uint16_t extraCount = 0;
   uint16_t firstExtra = EXTRASAMPLE_UNSPECIFIED;
   bool tiled = false;
+  bool subsampled = false;    // YCbCr: chroma subsampled
+  bool rgbaReadable = false;  // YCbCr: libtiff's RGBA interface reads it
 };
 
 std::optional<Layout> layoutOf(TIFF* tiff) {
@@ -120,6 +122,15 @@ std::optional<Layout> layoutOf(TIFF* tiff) {
     l.firstExtra = extraKinds[0];
   }
   l.tiled = TIFFIsTiled(tiff);
+  if (l.photometric == PHOTOMETRIC_YCBCR) {
+    uint16_t x = 1, y = 1;
+    TIFFGetFieldDefaulted(tiff, TIFFTAG_YCBCRSUBSAMPLING, &x, &y);
+    l.subsampled = x != 1 || y != 1;
+    char message[1024] = "";
+    TIFFRGBAImage probe{};
+    l.rgbaReadable = TIFFRGBAImageOK(tiff, message) && TIFFRGBAImageBegin(&probe, tiff, 1, message);
+    if (l.rgbaReadable) TIFFRGBAImageEnd(&probe);
+  }
   return l;
 }
 
@@ -137,7 +148,9 @@ int colourSamples(const Layout& l) {
 
 std::optional<LibtiffVariant> variantOf(const Layout& l) {
   if (l.compression == COMPRESSION_OJPEG) return LibtiffVariant::OldStyleJpeg;
-  if (l.photometric == PHOTOMETRIC_YCBCR) return LibtiffVariant::YCbCr;
+  // YCbCr the RGBA interface does not read (16 bits, say) stays with
+  // ImageMagick unless subsampled, which ImageMagick takes sample by sample.
+  if (l.photometric == PHOTOMETRIC_YCBCR && (l.rgbaReadable || l.subsampled)) return LibtiffVariant::YCbCr;
   if (l.photometric == PHOTOMETRIC_MINISWHITE && l.bits > 1 && l.bits < 8) {
     return LibtiffVariant::WhiteIsZeroBelow8Bits;
   }

@@ -6,7 +6,9 @@
 // - Old-style JPEG (compression 6) and YCbCr, subsampled or not, compressed
 //   or not: through libtiff's RGBA interface, which converts them to RGB.
 //   ImageMagick takes subsampled YCbCr samples as they lie in the file
-//   (horizontal stripes, a green or pink cast).
+//   (horizontal stripes, a green or pink cast). YCbCr that the interface
+//   does not read (16 bits) is left to ImageMagick where it is not
+//   subsampled, and refused where it is.
 // - White-is-zero grey of 2 to 7 bits: ImageMagick places it as its negative.
 // - Tiled CMYK with JPEG compression: ImageMagick reads it by scanlines,
 //   which libtiff refuses for tiles.

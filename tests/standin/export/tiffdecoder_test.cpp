@@ -197,10 +197,11 @@ TEST(TiffVariants, ARefusalSaysWhyInJapanese) {
       {{256, 4, {20000}}, {257, 4, {20000}}, {258, 3, {32}}, {259, 3, {1}}, {262, 3, {1}}, {273, 4, {0}},
        {277, 3, {1}}, {278, 4, {20000}}, {279, 4, {1600000000}}, {339, 3, {3}}},
       QByteArray(64, '\0'));
+  // 8 x 8, 2 x 2 blocks of four luma and two chroma samples.
   const QByteArray ycbcr16 = plakato::testing::rawTiff(
       {{256, 4, {8}}, {257, 4, {8}}, {258, 3, {16}}, {259, 3, {1}}, {262, 3, {6}}, {273, 4, {0}}, {277, 3, {3}},
-       {278, 4, {8}}, {279, 4, {8 * 8 * 6}}, {530, 3, {1, 1}}},
-      QByteArray(8 * 8 * 6, char(0x80)));
+       {278, 4, {8}}, {279, 4, {16 * 6 * 2}}, {530, 3, {2, 2}}},
+      QByteArray(16 * 6 * 2, char(0x80)));
   const struct {
     const char* name;
     QByteArray bytes;
@@ -214,7 +215,8 @@ TEST(TiffVariants, ARefusalSaysWhyInJapanese) {
        QStringLiteral("画像データが壊れていて読めません")},
       {"signed 2-bit samples", greyTwoBits(COMPRESSION_NONE, SAMPLEFORMAT_INT, 1024, wholeStrip),
        QStringLiteral("この種類の TIFF には対応していません（グレー（0 が白）、2 ビット符号付き整数、非圧縮）")},
-      {"16-bit YCbCr", ycbcr16, QStringLiteral("この種類の TIFF には対応していません（YCbCr、16 ビット、非圧縮）")},
+      {"16-bit subsampled YCbCr", ycbcr16,
+       QStringLiteral("この種類の TIFF には対応していません（YCbCr、16 ビット、非圧縮）")},
   };
   FixtureDir dir;
   for (const auto& c : cases) {
@@ -230,8 +232,58 @@ TEST(TiffVariants, ARefusalSaysWhyInJapanese) {
     const PlacedPicture placed = placePicture(file, dir.path(QStringLiteral("refused.pdf")));
     EXPECT_FALSE(placed.exported);
     EXPECT_EQ(placed.error, QStringLiteral("refused.tif を配置できません：") + c.reason);
-    if (QByteArray(c.name) != "too large" && QByteArray(c.name) != "16-bit YCbCr") {
+    if (QByteArray(c.name) != "too large" && QByteArray(c.name) != "16-bit subsampled YCbCr") {
       EXPECT_TRUE(stderrText.text().contains(QStringLiteral("65000"))) << "the unknown tag's warning on standard error";
     }
   }
+}
+
+// What ImageMagick reads right stays with it, the neighbours of the variants
+// among them; and such a TIFF is placed as before.
+TEST(TiffVariants, WhatImageMagickReadsRightStaysWithIt) {
+  using plakato::testing::RawTiffEntry;
+  FixtureDir dir;
+  const auto written = [&](const TiffPictureOptions& options) {
+    const QString file = dir.path(QStringLiteral("neighbour.tif"));
+    plakato::testing::writeTiffPicture(file, kWidth, kHeight, options);
+    return plakato::testing::fileContents(file);
+  };
+  // 16-bit YCbCr, not subsampled, 4 x 4, every pixel the red of the
+  // quarters (Y 0.299, Cb -0.169, Cr 0.5 around the middle of 16 bits).
+  QByteArray red;
+  for (int i = 0; i < 16; ++i) {
+    for (const quint16 v : {quint16(19595), quint16(21844), quint16(65535)}) red.append(char(v & 0xFF)).append(char(v >> 8));
+  }
+  const QByteArray ycbcr16 = plakato::testing::rawTiff(
+      {{256, 4, {4}}, {257, 4, {4}}, {258, 3, {16}}, {259, 3, {1}}, {262, 3, {6}}, {273, 4, {0}}, {277, 3, {3}},
+       {278, 4, {4}}, {279, 4, {quint32(red.size())}}, {530, 3, {1, 1}}},
+      red);
+  const struct {
+    const char* name;
+    QByteArray bytes;
+  } cases[] = {
+      {"8-bit RGB", written(picture(TiffColours::Rgb, 8))},
+      {"1-bit white-is-zero", written(picture(TiffColours::WhiteIsZero, 1))},
+      {"8-bit white-is-zero", written(picture(TiffColours::WhiteIsZero, 8))},
+      {"16-bit white-is-zero", written(picture(TiffColours::WhiteIsZero, 16))},
+      {"CMYK, JPEG, in strips", written(picture(TiffColours::Cmyk, 8, COMPRESSION_JPEG))},
+      {"CMYK, LZW, tiled", written(picture(TiffColours::Cmyk, 8, COMPRESSION_LZW, true))},
+      {"16-bit grey", written(picture(TiffColours::BlackIsZero, 16))},
+      {"16-bit YCbCr, not subsampled", ycbcr16},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    EXPECT_FALSE(libtiffVariant(c.bytes).has_value());
+  }
+  const QString file = dir.path(QStringLiteral("ycbcr16.tif"));
+  {
+    QFile f(file);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write(ycbcr16);
+  }
+  const PlacedPicture placed = placePicture(file, dir.path(QStringLiteral("ycbcr16.pdf")));
+  ASSERT_TRUE(placed.exported) << placed.error.toStdString();
+  // 4 px at 72 dpi: 1.41 mm.
+  EXPECT_COLOUR(colourAtMm(placed.page, kPictureLeftMm + 0.7, kPictureTopMm + 0.7, kPictureRenderDpi), QColor(255, 0, 0),
+                "the picture");
 }
