@@ -207,7 +207,7 @@ QString grouped(qint64 number) { return QLocale(QLocale::English).toString(numbe
 // The limit a refusal as too large names.
 QString pixelLimit() { return QStringLiteral("この種類の TIFF で %1 ピクセル").arg(grouped(kTiffPixelLimit)); }
 
-ImageRefusal pieceTooLarge(qint64 bytes, qint64 limit) {
+ImageRefusal stripOrTileTooLarge(qint64 bytes, qint64 limit) {
   return tooLargeImage(0, 0, QStringLiteral("TIFF のストリップまたはタイル一つで %1 バイト、この TIFF のは %2 バイト")
                                  .arg(grouped(limit), grouped(bytes)));
 }
@@ -346,7 +346,7 @@ class SampleScale {
 
 // The size of one strip or tile buffer the decoder allows: that of the
 // largest image it reads, four 32-bit samples a pixel.
-constexpr qint64 kPieceLimit = qint64(kTiffPixelLimit) * 16;
+constexpr qint64 kStripOrTileLimit = qint64(kTiffPixelLimit) * 16;
 
 // The decoded image as it is filled, value by value, in PDF order.
 class Filling {
@@ -411,7 +411,7 @@ void readSamples(const OpenTiff& open, const QByteArray& bytes, const Layout& l,
     TIFFGetField(tiff, TIFFTAG_TILELENGTH, &tileHeight);
     const tmsize_t tileSize = TIFFTileSize(tiff), rowSize = TIFFTileRowSize(tiff);
     if (tileWidth == 0 || tileHeight == 0 || tileSize <= 0 || rowSize <= 0) throw damagedImage(open.words->refusalText());
-    if (tileSize > kPieceLimit) throw pieceTooLarge(tileSize, kPieceLimit);
+    if (tileSize > kStripOrTileLimit) throw stripOrTileTooLarge(tileSize, kStripOrTileLimit);
     std::vector<unsigned char> tile(static_cast<size_t>(tileSize));
     for (int plane = 0; plane < planes; ++plane) {
       for (uint32_t y = 0; y < l.height; y += tileHeight) {
@@ -430,7 +430,7 @@ void readSamples(const OpenTiff& open, const QByteArray& bytes, const Layout& l,
   rowsPerStrip = std::clamp<uint32_t>(rowsPerStrip, 1, l.height);
   const tmsize_t stripSize = TIFFStripSize(tiff), rowSize = TIFFScanlineSize(tiff);
   if (stripSize <= 0 || rowSize <= 0) throw damagedImage(open.words->refusalText());
-  if (stripSize > kPieceLimit) throw pieceTooLarge(stripSize, kPieceLimit);
+  if (stripSize > kStripOrTileLimit) throw stripOrTileTooLarge(stripSize, kStripOrTileLimit);
   std::vector<unsigned char> strip(static_cast<size_t>(stripSize));
   for (int plane = 0; plane < planes; ++plane) {
     for (uint32_t y = 0; y < l.height; y += rowsPerStrip) {
