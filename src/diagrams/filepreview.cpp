@@ -87,11 +87,16 @@ std::optional<PageShown> imagePage(const QString& path, const QSize& canvas) {
     // frame on it: Qt's reader would show a GIF cut short as a whole
     // picture, which the export refuses.
     case ContentKind::Gif:
+    // A TIFF never through Qt's TIFF reader: it reports libtiff's warnings
+    // and errors (an unknown tag, 32-bit samples it cannot read) to the
+    // handlers ImageMagick installs for the whole process, which abort the
+    // program when called outside ImageMagick's own reading. The stand-in
+    // reads a TIFF with libtiff under handlers of its own, or with Magick++.
+    case ContentKind::Tiff:
       return decodedByTheStandIn();
     case ContentKind::Jpeg:
     case ContentKind::Png:
-    case ContentKind::Bmp:
-    case ContentKind::Tiff: {
+    case ContentKind::Bmp: {
       // The size the image is placed at, as the stand-in reads it; the
       // pixels from Qt's reader, reduced to the canvas, then turned as the
       // export turns them (Qt's own turning is off: the orientation is
@@ -101,7 +106,7 @@ std::optional<PageShown> imagePage(const QString& path, const QSize& canvas) {
       const std::optional<standin::RasterFacts> facts = standin::rasterFacts(bytes, kind);
       if (!facts) return std::nullopt;
       QBuffer buffer;
-      buffer.setData(standin::bytesForDecoding(bytes, kind));
+      buffer.setData(bytes);
       QImageReader reader(&buffer);
       reader.setAutoTransform(false);
       const QSize size = reader.size();
@@ -113,8 +118,6 @@ std::optional<PageShown> imagePage(const QString& path, const QSize& canvas) {
         reader.setScaledSize(size.scaled(shownCanvas, Qt::KeepAspectRatio).expandedTo(QSize(1, 1)));
       }
       QImage picture = reader.read();
-      // Qt's TIFF reader does not read BigTIFF.
-      if (picture.isNull() && kind == ContentKind::Tiff) return decodedByTheStandIn();
       if (picture.isNull()) return std::nullopt;
       if (largerThanCanvas(picture.size())) {
         picture = picture.convertToFormat(picture.hasAlphaChannel() ? QImage::Format_ARGB32_Premultiplied

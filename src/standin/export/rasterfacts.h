@@ -60,14 +60,9 @@ struct RasterFacts {
 // the pixels; nothing when the bytes are not an image of that kind.
 std::optional<RasterFacts> rasterFacts(const QByteArray& bytes, ContentKind kind);
 
-// The bytes a decoder is given: a TIFF's orientation tag set to 1, so that
-// no decoder turns any part of it (libtiff flips some TIFFs while it reads
-// them, others not); the orientation is applied afterwards, in one place.
-// The other kinds' bytes are returned unchanged.
-QByteArray bytesForDecoding(const QByteArray& bytes, ContentKind kind);
-
-// The image in `bytes` decoded for the screen as the export decodes it (a
-// PSD's merged composite, a GIF's logical screen with its first frame),
+// The image in `bytes` decoded for the screen by the decoder the export
+// reads it with (a PSD's merged composite, a GIF's logical screen with its
+// first frame, a TIFF variant as libtiff decodes it),
 // in RGB with its alpha, turned as its orientation says, reduced to fit
 // `fitInto` when it is larger (its proportions kept; never enlarged), with
 // its facts. Nothing when the bytes cannot be decoded.

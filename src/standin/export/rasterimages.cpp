@@ -17,8 +17,8 @@
 #include "standin/export/gifdecoder.h"
 #include "standin/export/imagerefusal.h"
 #include "standin/export/pngdecoder.h"
+#include "standin/export/tiffdecoder.h"
 #include "standin/export/tifftags.h"
-#include "standin/export/tiffplanes.h"
 
 namespace plakato::standin {
 
@@ -223,8 +223,11 @@ QSizeF shownSize(double widthPx, double heightPx, const PlacingResolution& dpi, 
   return orientationSwapsSides(orientation) ? stored.transposed() : stored;
 }
 
-// The bytes for the decoder (bytesForDecoding) and the orientation a TIFF
-// held; 1 for the other kinds.
+// The bytes a decoder is given, and the orientation a TIFF held (1 for the
+// other kinds): a TIFF's orientation tag set to 1, so that no decoder turns
+// any part of it (libtiff flips some TIFFs while it reads them, others not);
+// the orientation is applied afterwards, in one place. The other kinds'
+// bytes are returned unchanged.
 QByteArray decodable(const QByteArray& bytes, ContentKind kind, int* orientation) {
   *orientation = 1;
   if (kind != ContentKind::Tiff) return bytes;
@@ -334,17 +337,15 @@ std::vector<unsigned char> exportChannels(Magick::Image& image, const char* map,
 
 // An image read with Magick++ from the bytes as its decoder takes them (a
 // TIFF's orientation tag set to 1, an indexed PSD given as grey, a BMP's
-// file size put right); *orientation
-// gets a TIFF's, *decoderBytes the bytes it was read from.
+// file size put right); *orientation gets a TIFF's.
 Magick::Image magickImage(const QByteArray& bytes, ContentKind kind, Reading reading, int* orientation,
-                          QStringList* complaints, QByteArray* decoderBytes = nullptr) {
+                          QStringList* complaints) {
   bool indexedPsd = false;
   const QByteArray given = kind == ContentKind::Psd   ? indexedPsdAsGrey(bytes, &indexedPsd)
                            : kind == ContentKind::Bmp ? bmpWithItsLength(bytes, complaints)
                                                       : decodable(bytes, kind, orientation);
   Magick::Image image = readImage(given, kind, reading, complaints);
   if (indexedPsd) image.colorspaceType(MagickCore::sRGBColorspace);  // the palette's colours, as they are
-  if (decoderBytes) *decoderBytes = given;
   return image;
 }
 
@@ -352,8 +353,7 @@ Magick::Image magickImage(const QByteArray& bytes, ContentKind kind, Reading rea
 // Magick++; *orientation gets a TIFF's.
 DecodedPicture magickPicture(const QByteArray& bytes, ContentKind kind, int* orientation) {
   DecodedPicture picture;
-  QByteArray decoderBytes;
-  Magick::Image image = magickImage(bytes, kind, Reading::Decode, orientation, &picture.complaints, &decoderBytes);
+  Magick::Image image = magickImage(bytes, kind, Reading::Decode, orientation, &picture.complaints);
   std::tie(picture.dpiX, picture.dpiY) = storedResolution(image);
   const char* map = "RGB";
   if (image.colorSpace() == MagickCore::CMYKColorspace) {
@@ -371,33 +371,39 @@ DecodedPicture magickPicture(const QByteArray& bytes, ContentKind kind, int* ori
   picture.height = int(image.rows());
   if (picture.components != 4) picture.iccProfile = iccProfileOf(image);
   try {
-    std::optional<GreyAlphaPlanes> planes;
-    if (kind == ContentKind::Tiff && picture.components == 1 && image.matte()) {
-      planes = readSeparateGreyAlphaPlanes(decoderBytes);
-    }
-    if (planes && planes->width == picture.width && planes->height == picture.height) {
-      picture.bits = planes->bits;
-      picture.samples = std::move(planes->grey);
-      picture.alpha = std::move(planes->alpha);
-    } else {
-      picture.samples = exportChannels(image, map, picture.bits);
-      if (image.matte()) picture.alpha = exportChannels(image, "A", picture.bits);
-    }
+    picture.samples = exportChannels(image, map, picture.bits);
+    if (image.matte()) picture.alpha = exportChannels(image, "A", picture.bits);
   } catch (const Magick::Error& e) {
     throw damagedImage(magickText(e));
   }
   return picture;
 }
 
-// The picture of a PNG, GIF, BMP, PSD or TIFF, each read by its decoder;
-// *orientation gets a TIFF's, 1 for the others.
-DecodedPicture decodePicture(const QByteArray& bytes, ContentKind kind, int* orientation) {
-  *orientation = 1;
+enum class Decoder { Libpng, Giflib, Libtiff, Magick };
+
+// The decoder that reads an image: the format's own library for PNG, GIF
+// and the TIFF variants that ImageMagick misreads (libtiffVariant()),
+// Magick++ for the rest.
+Decoder decoderOf(const QByteArray& bytes, ContentKind kind) {
   switch (kind) {
-    case ContentKind::Png: return decodePng(bytes);
-    case ContentKind::Gif: return decodeGif(bytes);
-    default: return magickPicture(bytes, kind, orientation);
+    case ContentKind::Png: return Decoder::Libpng;
+    case ContentKind::Gif: return Decoder::Giflib;
+    case ContentKind::Tiff: return libtiffVariant(bytes) ? Decoder::Libtiff : Decoder::Magick;
+    default: return Decoder::Magick;
   }
+}
+
+// The picture of a PNG, GIF, BMP, PSD or TIFF, read by its decoder
+// (decoderOf()); *orientation gets a TIFF's, 1 for the others.
+DecodedPicture decodePicture(const QByteArray& bytes, ContentKind kind, Decoder decoder, int* orientation) {
+  *orientation = 1;
+  switch (decoder) {
+    case Decoder::Libpng: return decodePng(bytes);
+    case Decoder::Giflib: return decodeGif(bytes);
+    case Decoder::Libtiff: return decodeTiff(decodable(bytes, kind, orientation));
+    case Decoder::Magick: break;
+  }
+  return magickPicture(bytes, kind, orientation);
 }
 
 // The picture as an image XObject of `output`, stored with Flate; alpha as
@@ -417,7 +423,7 @@ QPDFObjectHandle imageXObject(QPDF& output, const DecodedPicture& picture) {
 
 RasterImage decodedImage(QPDF& output, const QByteArray& bytes, ContentKind kind) {
   int orientation = 1;
-  const DecodedPicture picture = decodePicture(bytes, kind, &orientation);
+  const DecodedPicture picture = decodePicture(bytes, kind, decoderOf(bytes, kind), &orientation);
   std::pair<double, double> stored(picture.dpiX, picture.dpiY);
   if (kind == ContentKind::Jpeg) {
     if (const std::optional<JpegHeader> header = readJpegHeader(bytes)) {
@@ -489,11 +495,6 @@ QTransform imageSpaceToLocal(int orientation, const QSizeF& shownSize) {
          QTransform::fromScale(shownSize.width(), shownSize.height());
 }
 
-QByteArray bytesForDecoding(const QByteArray& bytes, ContentKind kind) {
-  int orientation = 1;
-  return decodable(bytes, kind, &orientation);
-}
-
 RasterImage makeRasterImage(QPDF& output, const QByteArray& bytes, ContentKind kind) {
   if (kind == ContentKind::Jpeg) {
     const std::optional<JpegHeader> header = readJpegHeader(bytes);
@@ -535,12 +536,15 @@ std::optional<RasterFacts> rasterFacts(const QByteArray& bytes, ContentKind kind
         return RasterFacts{QSize(header->width, header->height), dpi.dpiX, dpi.dpiY, header->orientation};
       }
     }
-    if (kind == ContentKind::Png || kind == ContentKind::Gif) {
-      const PictureHeader header = kind == ContentKind::Png ? readPngHeader(bytes) : readGifHeader(bytes);
-      const PlacingResolution dpi = placingResolution(header.dpiX, header.dpiY);
-      return RasterFacts{header.pixels, dpi.dpiX, dpi.dpiY, 1};
-    }
     int orientation = 1;
+    const Decoder decoder = decoderOf(bytes, kind);
+    if (decoder != Decoder::Magick) {
+      const PictureHeader header = decoder == Decoder::Libpng   ? readPngHeader(bytes)
+                                   : decoder == Decoder::Giflib ? readGifHeader(bytes)
+                                                                : readTiffHeader(decodable(bytes, kind, &orientation));
+      const PlacingResolution dpi = placingResolution(header.dpiX, header.dpiY);
+      return RasterFacts{header.pixels, dpi.dpiX, dpi.dpiY, orientation};
+    }
     const Magick::Image info = magickImage(bytes, kind, Reading::Headers, &orientation, nullptr);
     const auto [storedX, storedY] = storedResolution(info);
     const PlacingResolution dpi = placingResolution(storedX, storedY);
@@ -553,19 +557,23 @@ std::optional<RasterFacts> rasterFacts(const QByteArray& bytes, ContentKind kind
 std::optional<RasterScreenPicture> rasterScreenPicture(const QByteArray& bytes, ContentKind kind,
                                                        QSize fitInto) {
   try {
-    if (kind == ContentKind::Png || kind == ContentKind::Gif) {
-      int orientation = 1;
-      const DecodedPicture decoded = decodePicture(bytes, kind, &orientation);
+    int orientation = 1;
+    const Decoder decoder = decoderOf(bytes, kind);
+    if (decoder != Decoder::Magick) {
+      const DecodedPicture decoded = decodePicture(bytes, kind, decoder, &orientation);
       const PlacingResolution dpi = placingResolution(decoded.dpiX, decoded.dpiY);
       const QSize pixels(decoded.width, decoded.height);
       QImage picture = screenImage(decoded);
       if (picture.isNull()) return std::nullopt;
-      if (!fitInto.isEmpty() && (pixels.width() > fitInto.width() || pixels.height() > fitInto.height())) {
-        picture = picture.scaled(fitInto, Qt::KeepAspectRatio, Qt::SmoothTransformation);
+      // Reduced to fit as shown: a quarter turn swaps the sides.
+      const QSize shownFit = orientationSwapsSides(orientation) ? fitInto.transposed() : fitInto;
+      if (!shownFit.isEmpty() && (pixels.width() > shownFit.width() || pixels.height() > shownFit.height())) {
+        picture = picture.scaled(pixels.scaled(shownFit, Qt::KeepAspectRatio).expandedTo(QSize(1, 1)),
+                                 Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
       }
-      return RasterScreenPicture{picture, RasterFacts{pixels, dpi.dpiX, dpi.dpiY, orientation}};
+      return RasterScreenPicture{orientedPicture(picture, orientation),
+                                 RasterFacts{pixels, dpi.dpiX, dpi.dpiY, orientation}};
     }
-    int orientation = 1;
     Magick::Image image = magickImage(bytes, kind, Reading::Decode, &orientation, nullptr);
     const auto [storedX, storedY] = storedResolution(image);
     const PlacingResolution dpi = placingResolution(storedX, storedY);

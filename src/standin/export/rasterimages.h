@@ -3,8 +3,9 @@
 // resolution (72 dpi where the file stores none) and turned or mirrored as
 // their orientation (Exif, TIFF) says. JPEG bytes pass into the PDF
 // unchanged; the other formats are decoded (PNG with libpng, GIF with giflib,
-// BMP, PSD and TIFF with Magick++) and stored losslessly (Flate) at their own
-// bit depth, alpha as a soft mask.
+// the TIFF variants ImageMagick misreads with libtiff, BMP, PSD and every
+// other TIFF with Magick++) and stored losslessly (Flate) at their own bit
+// depth, alpha as a soft mask.
 
 #include <qpdf/QPDF.hh>
 #include <qpdf/QPDFObjectHandle.hh>

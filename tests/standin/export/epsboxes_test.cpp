@@ -70,25 +70,6 @@ void put(const QString& path, const QByteArray& bytes) {
   file.write(bytes);
 }
 
-// The extent of what is painted (not white) on a rendered page, in mm from
-// the page's top-left corner.
-QRectF paintedExtentMm(const QImage& image) {
-  int left = image.width(), top = image.height(), right = -1, bottom = -1;
-  for (int y = 0; y < image.height(); ++y) {
-    for (int x = 0; x < image.width(); ++x) {
-      const QColor c = image.pixelColor(x, y);
-      if (c.red() > 200 && c.green() > 200 && c.blue() > 200) continue;
-      left = std::min(left, x);
-      right = std::max(right, x);
-      top = std::min(top, y);
-      bottom = std::max(bottom, y);
-    }
-  }
-  if (right < 0) return {};
-  const double mm = 25.4 / kDpi;
-  return QRectF(left * mm, top * mm, (right + 1 - left) * mm, (bottom + 1 - top) * mm);
-}
-
 int redPixels(const QImage& image) {
   int count = 0;
   for (int y = 0; y < image.height(); ++y) {
@@ -259,7 +240,7 @@ TEST_F(EpsBoxesTest, AnEpsIsPlacedAtTheBoxItsCommentsGive) {
     QString error;
     ASSERT_TRUE(exportDocument(onePlacement(eps), pdf, kPresetHighQuality, &error)) << error.toStdString();
     const QImage image = plakato::testing::renderPdfPage(pdf, 1, kDpi);
-    const QRectF painted = paintedExtentMm(image);
+    const QRectF painted = paintedExtentMm(image, kDpi);
     EXPECT_NEAR(painted.left(), expected.left(), 0.4);
     EXPECT_NEAR(painted.top(), expected.top(), 0.4);
     EXPECT_NEAR(painted.right(), expected.right(), 0.4);
@@ -314,7 +295,7 @@ TEST_F(EpsBoxesTest, AnEpsWithoutABoxIsPlacedOnGhostscriptsDefaultPaper) {
   const QImage image = plakato::testing::renderPdfPage(pdf, 1, kDpi);
   // 72 72 144 72 from the lower-left corner: 25.4 mm from the left, its top
   // 50.8 mm above the paper's bottom.
-  const QRectF painted = paintedExtentMm(image);
+  const QRectF painted = paintedExtentMm(image, kDpi);
   const double paperHeightMm = media.height() * kMmPerPoint;
   EXPECT_NEAR(painted.left(), 25.4, 0.4);
   EXPECT_NEAR(painted.width(), 50.8, 0.4);

@@ -9,7 +9,9 @@
 #include <qpdf/QPDFPageObjectHelper.hh>
 
 #include <QFile>
+#include <QImage>
 #include <QRectF>
+#include <algorithm>
 #include <functional>
 #include <memory>
 
@@ -119,6 +121,25 @@ inline bool exportDocument(const Document& document, const QString& path, const 
 // the point given in mm from the page's top-left corner.
 inline QColor colourAtMm(const QImage& image, double xMm, double yMm, double dpi) {
   return plakato::testing::sampleColour(image, plakato::testing::mmToPixel(xMm, yMm, dpi), 3);
+}
+
+// The extent of what is painted (not white) on a page rendered at `dpi`,
+// in mm from the page's top-left corner; empty when nothing is.
+inline QRectF paintedExtentMm(const QImage& image, double dpi) {
+  int left = image.width(), top = image.height(), right = -1, bottom = -1;
+  for (int y = 0; y < image.height(); ++y) {
+    for (int x = 0; x < image.width(); ++x) {
+      const QColor c = image.pixelColor(x, y);
+      if (c.red() > 200 && c.green() > 200 && c.blue() > 200) continue;
+      left = std::min(left, x);
+      right = std::max(right, x);
+      top = std::min(top, y);
+      bottom = std::max(bottom, y);
+    }
+  }
+  if (right < 0) return {};
+  const double mm = 25.4 / dpi;
+  return QRectF(left * mm, top * mm, (right + 1 - left) * mm, (bottom + 1 - top) * mm);
 }
 
 // A stream's bytes as stored in the file, still encoded.

@@ -4,13 +4,16 @@
 // source location.
 #include <gtest/gtest.h>
 #include <png.h>
+#include <tiffio.h>
 
 #include <QFile>
 
 #include "standin/export/exportdocuments.h"
 #include "standin/export/imagerefusal.h"
 #include "standin/export/rasterimages.h"
+#include "standin/export/tiffdecoder.h"
 #include "support/rasterfixtures.h"
+#include "support/tifffixtures.h"
 
 using namespace plakato::standin;
 using namespace plakato::standin::exporttest;
@@ -58,13 +61,37 @@ TEST(ImageRefusal, TheReasonSaysWhatIsWrongInJapanese) {
   const QString truncatedBmp = path("cut.bmp");
   plakato::testing::writeBmpWithSizeField(truncatedBmp, 120, 90, QColor(0, 0, 255), 0);
   plakato::testing::cutFile(truncatedBmp, 0.7);
+  const auto put = [&](const char* name, const QByteArray& bytes) {
+    QFile f(path(name));
+    EXPECT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write(bytes);
+    return path(name);
+  };
   // A 12-bit JPEG's headers (only those are read before it is refused).
-  const QString twelveBit = path("twelve.jpg");
-  {
-    QFile f(twelveBit);
-    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-    f.write(QByteArray("\xFF\xD8\xFF\xC1\x00\x0B\x0C\x00\x28\x00\x3C\x01\x01\x11\x00\xFF\xD9", 17));
-  }
+  const QString twelveBit =
+      put("twelve.jpg", QByteArray("\xFF\xD8\xFF\xC1\x00\x0B\x0C\x00\x28\x00\x3C\x01\x01\x11\x00\xFF\xD9", 17));
+  // TIFFs of the variants libtiff decodes: 32-bit floating point grey of
+  // 20,000 x 20,000 pixels; 2-bit white-is-zero grey cut short, its Deflate
+  // data damaged, or its samples signed; 16-bit subsampled YCbCr, 8 x 8 in
+  // 2 x 2 blocks of four luma and two chroma samples, which libtiff's RGBA
+  // interface does not read.
+  using plakato::testing::rawGreyTwoBitsTiff;
+  const QByteArray wholeStrip(1024, char(0x1B));
+  const QString hugeTiff = put(
+      "huge.tif", plakato::testing::rawTiff({{256, 4, {20000}}, {257, 4, {20000}}, {258, 3, {32}}, {259, 3, {1}},
+                                             {262, 3, {1}}, {273, 4, {0}}, {277, 3, {1}}, {278, 4, {20000}},
+                                             {279, 4, {1600000000}}, {339, 3, {3}}},
+                                            QByteArray(64, '\0')));
+  const QString truncatedTiff =
+      put("cut.tif", rawGreyTwoBitsTiff(COMPRESSION_NONE, SAMPLEFORMAT_UINT, 1024, wholeStrip.left(300)));
+  const QString damagedTiff =
+      put("damaged.tif", rawGreyTwoBitsTiff(COMPRESSION_ADOBE_DEFLATE, SAMPLEFORMAT_UINT, 1024, wholeStrip));
+  const QString signedTiff = put("signed.tif", rawGreyTwoBitsTiff(COMPRESSION_NONE, SAMPLEFORMAT_INT, 1024, wholeStrip));
+  const QString ycbcr16 = put(
+      "ycbcr16.tif", plakato::testing::rawTiff({{256, 4, {8}}, {257, 4, {8}}, {258, 3, {16}}, {259, 3, {1}},
+                                                {262, 3, {6}}, {273, 4, {0}}, {277, 3, {3}}, {278, 4, {8}},
+                                                {279, 4, {16 * 6 * 2}}, {530, 3, {2, 2}}},
+                                               QByteArray(16 * 6 * 2, char(0x80))));
 
   const struct {
     const char* name;
@@ -80,10 +107,26 @@ TEST(ImageRefusal, TheReasonSaysWhatIsWrongInJapanese) {
       // ImageMagick's words for it, without its source location.
       {"a BMP cut short", truncatedBmp, ImageFault::Truncated, {"ファイルが途中で切れて", "insufficient image data"}},
       {"a 12-bit JPEG", twelveBit, ImageFault::Unsupported, {"対応していません", "12 ビットの JPEG"}},
+      // The limit of the TIFFs that libtiff decodes.
+      {"a TIFF of 20,000 x 20,000 pixels", hugeTiff, ImageFault::TooLarge,
+       {"画像が大きすぎて読み込めません（20000 × 20000 ピクセル、上限はこの種類の TIFF で 250,000,000 ピクセル）"}},
+      // libtiff's words for it.
+      {"a TIFF cut short", truncatedTiff, ImageFault::Truncated,
+       {"ファイルが途中で切れていて、画像が最後までありません（", "got 300 bytes, expected 1024）"}},
+      {"a TIFF whose data is damaged", damagedTiff, ImageFault::Damaged,
+       {"画像のデータが壊れています（ZIPDecode: Decoding error"}},
+      // The variant named: colours, samples, compression.
+      {"a TIFF of signed 2-bit samples", signedTiff, ImageFault::Unsupported,
+       {"この種類の画像には対応していません：TIFF（グレー（0 が白）、2 ビット符号付き整数、非圧縮）"}},
+      {"a TIFF of 16-bit subsampled YCbCr", ycbcr16, ImageFault::Unsupported,
+       {"この種類の画像には対応していません：TIFF（YCbCr、16 ビット、非圧縮）（"}},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
     const QByteArray bytes = plakato::testing::fileContents(c.file);
+    if (c.file.endsWith(QLatin1String(".tif"))) {
+      ASSERT_TRUE(libtiffVariant(bytes).has_value()) << "one of the variants libtiff decodes";
+    }
     QPDF output;
     output.emptyPDF();
     try {

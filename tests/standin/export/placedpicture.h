@@ -1,12 +1,21 @@
 #pragma once
-// A raster file placed through the stand-in's export and looked at pixel by
-// pixel: the picture fills a frame (fit content to frame, so a picture of
-// the wrong size shows its pixels in the wrong places), once over white
-// paper and once over a black frame fill, so that both its colours and its
-// transparency show; every pixel is compared with how it must look.
+// A raster file placed through the stand-in's export and looked at as a
+// person would, in one of two ways:
+// - filling a frame (fit content to frame, so a picture of the wrong size
+//   shows its pixels in the wrong places), once over white paper and once
+//   over a black frame fill, so that both its colours and its transparency
+//   show; every pixel is compared with how it must look (mismatchedPixels);
+// - alone on a page at its natural size, its resolution's, so that its size
+//   shows too; the part of the page where it must lie is compared cell by
+//   cell with a picture of the same size (renderedPicture, expectSameLook).
+// Either way the picture's top-left corner lies kPictureMargin from the
+// page's, and the pages are rendered at kPictureDpi.
 
 #include <gtest/gtest.h>
+#include <qpdf/QPDF.hh>
 
+#include <QColor>
+#include <QFile>
 #include <QImage>
 #include <QString>
 #include <algorithm>
@@ -28,8 +37,8 @@ struct PlacedPicture {
   QString error;    // the export's reason when it failed
   QString pdf;
   QImage overWhite;  // page 1, rendered at kPictureDpi
-  QImage overBlack;  // page 2
-  QColor black;      // the black frame fill as rendered
+  QImage overBlack;  // page 2 (filling only)
+  QColor black;      // the black frame fill as rendered (filling only)
   double mmPerPixel = 1;
 };
 
@@ -61,7 +70,20 @@ inline PlacedPicture placeFilling(const QString& file, const QSize& pixels, cons
   return placed;
 }
 
-// How many pixels of the placed picture differ from `expected` (ARGB, not
+// Places `file` alone on a 300 x 300 mm page, in a frame from
+// (kPictureMargin, kPictureMargin) to (290, 290) mm, at its natural size;
+// writes the PDF at `pdf` and renders the page (overWhite).
+inline PlacedPicture placeAtNaturalSize(const QString& file, const QString& pdf) {
+  Document document = pagesDocument(1, 300, 300, 0);
+  document.editSpreads()[0].frames.append(graphicFrame(1, edges(kPictureMargin, kPictureMargin, 290, 290), file, 1));
+  PlacedPicture placed;
+  placed.pdf = pdf;
+  placed.exported = exportDocument(document, pdf, kPresetHighQuality, &placed.error);
+  if (placed.exported) placed.overWhite = plakato::testing::renderPdfPage(pdf, 1, kPictureDpi);
+  return placed;
+}
+
+// How many pixels of the filling picture differ from `expected` (ARGB, not
 // premultiplied) by more than `tolerance` in a channel, over white or over
 // black; *firstFew describes the first of them.
 inline int mismatchedPixels(const PlacedPicture& placed, const QImage& expectedPicture, int tolerance,
@@ -97,6 +119,48 @@ inline int mismatchedPixels(const PlacedPicture& placed, const QImage& expectedP
   return mismatches;
 }
 
+// The mean colour of a rectangle of an image (pixels).
+inline QColor meanColour(const QImage& image, const QRect& area) {
+  const QRect r = area.intersected(image.rect());
+  if (r.isEmpty()) return {};
+  double sum[3] = {0, 0, 0};
+  for (int y = r.top(); y <= r.bottom(); ++y) {
+    for (int x = r.left(); x <= r.right(); ++x) {
+      const QRgb p = image.pixel(x, y);
+      sum[0] += qRed(p), sum[1] += qGreen(p), sum[2] += qBlue(p);
+    }
+  }
+  const double n = double(r.width()) * r.height();
+  return QColor(int(std::lround(sum[0] / n)), int(std::lround(sum[1] / n)), int(std::lround(sum[2] / n)));
+}
+
+// The picture placed at its natural size as rendered: the part of the page
+// where a picture of `pixels` at `dpi` lies, scaled to its own pixel size.
+inline QImage renderedPicture(const QImage& page, QSize pixels, double dpi) {
+  const double scale = kPictureDpi / dpi;
+  const QPoint origin = plakato::testing::mmToPixel(kPictureMargin, kPictureMargin, kPictureDpi);
+  const QRect area(origin, QSize(int(std::lround(pixels.width() * scale)), int(std::lround(pixels.height() * scale))));
+  return page.copy(area).scaled(pixels, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+}
+
+// Compares two pictures of the same size cell by cell (cells x cells mean
+// colours, each cell's edge pixels left out): every cell within `tolerance`
+// of each channel. Failures name the cell.
+inline void expectSameLook(const QImage& seen, const QImage& expected, int cells, int tolerance) {
+  ASSERT_EQ(seen.size(), expected.size());
+  for (int row = 0; row < cells; ++row) {
+    for (int column = 0; column < cells; ++column) {
+      const int x0 = column * expected.width() / cells, x1 = (column + 1) * expected.width() / cells;
+      const int y0 = row * expected.height() / cells, y1 = (row + 1) * expected.height() / cells;
+      const QRect cell = QRect(QPoint(x0, y0), QPoint(x1 - 1, y1 - 1)).adjusted(1, 1, -1, -1);
+      const QColor a = meanColour(seen, cell), b = meanColour(expected, cell);
+      EXPECT_TRUE(plakato::testing::coloursClose(a, b, tolerance))
+          << "cell " << column << "," << row << ": " << plakato::testing::describeColour(a) << " instead of "
+          << plakato::testing::describeColour(b);
+    }
+  }
+}
+
 // The image XObjects of a PDF that are pictures, not another's soft mask.
 inline std::vector<QPDFObjectHandle> pictureImages(QPDF& pdf) {
   std::vector<QPDFObjectHandle> images = objectsWhere(pdf, [](QPDFObjectHandle o) { return isXObject(o, "/Image"); });
@@ -109,6 +173,26 @@ inline std::vector<QPDFObjectHandle> pictureImages(QPDF& pdf) {
     return std::find(masks.begin(), masks.end(), image.getObjGen()) != masks.end();
   });
   return images;
+}
+
+// An image XObject's colour space: its name, or the family of an array
+// such as /ICCBased.
+inline std::string colourSpaceOf(QPDFObjectHandle image) {
+  QPDFObjectHandle space = image.getDict().getKey("/ColorSpace");
+  if (space.isName()) return space.getName();
+  if (space.isArray() && space.getArrayNItems() > 0 && space.getArrayItem(0).isName()) {
+    return space.getArrayItem(0).getName();
+  }
+  return {};
+}
+
+// The colour space of the one placed picture in the PDF at `path`; empty
+// when the file does not hold exactly one picture.
+inline std::string placedColourSpace(const QString& path) {
+  QPDF pdf;
+  pdf.processFile(QFile::encodeName(path).constData());
+  const std::vector<QPDFObjectHandle> images = pictureImages(pdf);
+  return images.size() == 1 ? colourSpaceOf(images[0]) : std::string();
 }
 
 }  // namespace plakato::standin::exporttest

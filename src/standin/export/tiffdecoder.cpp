@@ -1,0 +1,566 @@
+#include "standin/export/tiffdecoder.h"
+
+#include <tiffio.h>
+
+#include <QLocale>
+#include <QString>
+#include <QStringList>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdarg>
+#include <cstdint>
+#include <cstdio>
+#include <cstring>
+#include <limits>
+#include <memory>
+
+#include "standin/export/imagerefusal.h"
+#include "standin/export/tifftags.h"
+
+namespace plakato::standin {
+
+namespace {
+
+// libtiff reading from memory.
+struct MemoryFile {
+  const QByteArray* bytes;
+  toff_t position = 0;
+};
+
+tmsize_t readMemory(thandle_t handle, void* buffer, tmsize_t size) {
+  auto* file = static_cast<MemoryFile*>(handle);
+  const auto length = toff_t(file->bytes->size());
+  if (size <= 0 || file->position >= length) return 0;
+  const tmsize_t count = tmsize_t(std::min<toff_t>(toff_t(size), length - file->position));
+  std::memcpy(buffer, file->bytes->constData() + file->position, size_t(count));
+  file->position += toff_t(count);
+  return count;
+}
+
+tmsize_t writeNothing(thandle_t, void*, tmsize_t) { return -1; }
+
+toff_t seekMemory(thandle_t handle, toff_t offset, int whence) {
+  auto* file = static_cast<MemoryFile*>(handle);
+  const auto length = toff_t(file->bytes->size());
+  toff_t base = 0;
+  if (whence == SEEK_CUR) base = file->position;
+  if (whence == SEEK_END) base = length;
+  file->position = base + offset;  // beyond the end reads nothing
+  return file->position;
+}
+
+int closeNothing(thandle_t) { return 0; }
+toff_t sizeOfMemory(thandle_t handle) { return toff_t(static_cast<MemoryFile*>(handle)->bytes->size()); }
+int mapNothing(thandle_t, void**, toff_t*) { return 0; }
+void unmapNothing(thandle_t, void*, toff_t) {}
+
+// What libtiff said while it read one TIFF, each as "module: message".
+// Handled here, its words never reach the handlers that ImageMagick installs
+// for the whole process (which expect to be called while it reads).
+struct LibtiffWords {
+  QStringList warnings;
+  QStringList errors;
+
+  // The words a refusal gives in brackets: the first error, the cause of
+  // those after it.
+  QString refusalText() const { return errors.isEmpty() ? QString() : errors.first(); }
+  // The warnings as the picture's complaints.
+  QStringList complaints() const {
+    QStringList told;
+    for (const QString& warning : warnings) told.append(QStringLiteral("libtiff: ") + warning);
+    return told;
+  }
+};
+
+QString libtiffText(const char* module, const char* format, va_list arguments) {
+  char message[1024];
+  std::vsnprintf(message, sizeof message, format, arguments);
+  QString text = QString::fromUtf8(message);
+  if (module && *module) text = QString::fromUtf8(module) + QStringLiteral(": ") + text;
+  return decoderText(text.toStdString());
+}
+
+int onWarning(TIFF*, void* words, const char* module, const char* format, va_list arguments) {
+  QStringList& warnings = static_cast<LibtiffWords*>(words)->warnings;
+  const QString text = libtiffText(module, format, arguments);
+  if (!warnings.contains(text)) warnings.append(text);
+  return 1;
+}
+
+int onError(TIFF*, void* words, const char* module, const char* format, va_list arguments) {
+  static_cast<LibtiffWords*>(words)->errors.append(libtiffText(module, format, arguments));
+  return 1;
+}
+
+struct TiffCloser {
+  void operator()(TIFF* tiff) const { TIFFClose(tiff); }
+};
+
+// An open TIFF, the memory it reads from and what libtiff said about it.
+struct OpenTiff {
+  std::unique_ptr<MemoryFile> memory;
+  std::unique_ptr<LibtiffWords> words;
+  std::unique_ptr<TIFF, TiffCloser> tiff;
+  TIFF* get() const { return tiff.get(); }
+};
+
+OpenTiff openTiff(const QByteArray& bytes) {
+  OpenTiff open;
+  open.memory = std::make_unique<MemoryFile>(MemoryFile{&bytes});
+  open.words = std::make_unique<LibtiffWords>();
+  std::unique_ptr<TIFFOpenOptions, void (*)(TIFFOpenOptions*)> options(TIFFOpenOptionsAlloc(), TIFFOpenOptionsFree);
+  if (!options) return open;
+  TIFFOpenOptionsSetErrorHandlerExtR(options.get(), onError, open.words.get());
+  TIFFOpenOptionsSetWarningHandlerExtR(options.get(), onWarning, open.words.get());
+  open.tiff.reset(TIFFClientOpenExt("TIFF", "rm", open.memory.get(), readMemory, writeNothing, seekMemory,
+                                    closeNothing, sizeOfMemory, mapNothing, unmapNothing, options.get()));
+  return open;
+}
+
+// The tags of the first image that decide how it is read.
+struct Layout {
+  uint32_t width = 0;
+  uint32_t height = 0;
+  uint16_t photometric = 0;
+  uint16_t compression = COMPRESSION_NONE;
+  uint16_t bits = 1;
+  uint16_t samples = 1;
+  uint16_t planar = PLANARCONFIG_CONTIG;
+  uint16_t format = SAMPLEFORMAT_UINT;
+  uint16_t extraCount = 0;
+  uint16_t firstExtra = EXTRASAMPLE_UNSPECIFIED;
+  bool tiled = false;
+  bool subsampled = false;    // YCbCr: chroma subsampled
+  bool rgbaReadable = false;  // YCbCr: libtiff's RGBA interface reads it
+};
+
+std::optional<Layout> layoutOf(TIFF* tiff) {
+  Layout l;
+  if (!TIFFGetField(tiff, TIFFTAG_IMAGEWIDTH, &l.width) || !TIFFGetField(tiff, TIFFTAG_IMAGELENGTH, &l.height) ||
+      !TIFFGetField(tiff, TIFFTAG_PHOTOMETRIC, &l.photometric)) {
+    return std::nullopt;
+  }
+  TIFFGetFieldDefaulted(tiff, TIFFTAG_COMPRESSION, &l.compression);
+  TIFFGetFieldDefaulted(tiff, TIFFTAG_BITSPERSAMPLE, &l.bits);
+  TIFFGetFieldDefaulted(tiff, TIFFTAG_SAMPLESPERPIXEL, &l.samples);
+  TIFFGetFieldDefaulted(tiff, TIFFTAG_PLANARCONFIG, &l.planar);
+  TIFFGetFieldDefaulted(tiff, TIFFTAG_SAMPLEFORMAT, &l.format);
+  uint16_t* extraKinds = nullptr;
+  if (TIFFGetField(tiff, TIFFTAG_EXTRASAMPLES, &l.extraCount, &extraKinds) && l.extraCount > 0 && extraKinds) {
+    l.firstExtra = extraKinds[0];
+  }
+  l.tiled = TIFFIsTiled(tiff);
+  if (l.photometric == PHOTOMETRIC_YCBCR) {
+    uint16_t x = 1, y = 1;
+    TIFFGetFieldDefaulted(tiff, TIFFTAG_YCBCRSUBSAMPLING, &x, &y);
+    l.subsampled = x != 1 || y != 1;
+    char message[1024] = "";
+    TIFFRGBAImage probe{};
+    l.rgbaReadable = TIFFRGBAImageOK(tiff, message) && TIFFRGBAImageBegin(&probe, tiff, 1, message);
+    if (l.rgbaReadable) TIFFRGBAImageEnd(&probe);
+  }
+  return l;
+}
+
+// The colour samples of a pixel: 1 grey, 3 RGB, 4 CMYK; 0 for the other
+// photometric interpretations.
+int colourSamples(const Layout& l) {
+  switch (l.photometric) {
+    case PHOTOMETRIC_MINISBLACK:
+    case PHOTOMETRIC_MINISWHITE: return 1;
+    case PHOTOMETRIC_RGB: return 3;
+    case PHOTOMETRIC_SEPARATED: return 4;
+    default: return 0;
+  }
+}
+
+std::optional<LibtiffVariant> variantOf(const Layout& l) {
+  if (l.compression == COMPRESSION_OJPEG) return LibtiffVariant::OldStyleJpeg;
+  // YCbCr the RGBA interface does not read (16 bits, say) stays with
+  // ImageMagick unless subsampled, which ImageMagick takes sample by sample.
+  if (l.photometric == PHOTOMETRIC_YCBCR && (l.rgbaReadable || l.subsampled)) return LibtiffVariant::YCbCr;
+  if (l.photometric == PHOTOMETRIC_MINISWHITE && l.bits > 1 && l.bits < 8) {
+    return LibtiffVariant::WhiteIsZeroBelow8Bits;
+  }
+  if (l.photometric == PHOTOMETRIC_SEPARATED && l.compression == COMPRESSION_JPEG && l.tiled) {
+    return LibtiffVariant::TiledCmykJpeg;
+  }
+  if (l.bits == 32 && colourSamples(l) > 0 &&
+      (l.format == SAMPLEFORMAT_UINT || l.format == SAMPLEFORMAT_INT || l.format == SAMPLEFORMAT_IEEEFP)) {
+    return LibtiffVariant::Samples32Bits;
+  }
+  if (l.photometric == PHOTOMETRIC_MINISBLACK && l.samples == 2 && l.planar == PLANARCONFIG_SEPARATE &&
+      l.extraCount == 1 && (l.firstExtra == EXTRASAMPLE_ASSOCALPHA || l.firstExtra == EXTRASAMPLE_UNASSALPHA) &&
+      (l.bits == 8 || l.bits == 16) && l.format == SAMPLEFORMAT_UINT) {
+    return LibtiffVariant::GreyAlphaSeparatePlanes;
+  }
+  return std::nullopt;
+}
+
+// ---------------------------------------------------------------------------
+// The reasons for a refusal: the scheme every decoder refuses through
+// (imagerefusal.h), with libtiff's words in brackets.
+
+QString grouped(qint64 number) { return QLocale(QLocale::English).toString(number); }
+
+// The limit a refusal as too large names.
+QString pixelLimit() { return QStringLiteral("この種類の TIFF で %1 ピクセル").arg(grouped(kTiffPixelLimit)); }
+
+ImageRefusal stripOrTileTooLarge(qint64 bytes, qint64 limit) {
+  return tooLargeImage(0, 0, QStringLiteral("TIFF のストリップまたはタイル一つで %1 バイト、この TIFF のは %2 バイト")
+                                 .arg(grouped(limit), grouped(bytes)));
+}
+
+QString photometricName(uint16_t photometric) {
+  switch (photometric) {
+    case PHOTOMETRIC_MINISWHITE: return QStringLiteral("グレー（0 が白）");
+    case PHOTOMETRIC_MINISBLACK: return QStringLiteral("グレー");
+    case PHOTOMETRIC_RGB: return QStringLiteral("RGB");
+    case PHOTOMETRIC_PALETTE: return QStringLiteral("インデックスカラー");
+    case PHOTOMETRIC_SEPARATED: return QStringLiteral("CMYK");
+    case PHOTOMETRIC_YCBCR: return QStringLiteral("YCbCr");
+    case PHOTOMETRIC_CIELAB: return QStringLiteral("CIE L*a*b*");
+    default: return QStringLiteral("色の表し方 %1").arg(photometric);
+  }
+}
+
+QString compressionName(uint16_t compression) {
+  switch (compression) {
+    case COMPRESSION_NONE: return QStringLiteral("非圧縮");
+    case COMPRESSION_LZW: return QStringLiteral("LZW 圧縮");
+    case COMPRESSION_OJPEG: return QStringLiteral("旧形式の JPEG 圧縮");
+    case COMPRESSION_JPEG: return QStringLiteral("JPEG 圧縮");
+    case COMPRESSION_ADOBE_DEFLATE:
+    case COMPRESSION_DEFLATE: return QStringLiteral("Deflate 圧縮");
+    case COMPRESSION_PACKBITS: return QStringLiteral("PackBits 圧縮");
+    default: return QStringLiteral("圧縮方式 %1").arg(compression);
+  }
+}
+
+QString sampleName(const Layout& l) {
+  switch (l.format) {
+    case SAMPLEFORMAT_INT: return QStringLiteral("%1 ビット符号付き整数").arg(l.bits);
+    case SAMPLEFORMAT_IEEEFP: return QStringLiteral("%1 ビット浮動小数点").arg(l.bits);
+    case SAMPLEFORMAT_UINT: return QStringLiteral("%1 ビット").arg(l.bits);
+    default: return QStringLiteral("%1 ビット（標本の形式 %2）").arg(l.bits).arg(l.format);
+  }
+}
+
+// The variant named: its colours, samples and compression.
+ImageRefusal unsupported(const Layout& l, const QString& libtiffText = {}) {
+  return unsupportedImage(QStringLiteral("TIFF（%1、%2、%3）")
+                              .arg(photometricName(l.photometric), sampleName(l), compressionName(l.compression)),
+                          libtiffText);
+}
+
+// After a failed read: cut short when a strip or tile lies beyond the end of
+// the bytes, else damaged.
+ImageRefusal readFailure(const OpenTiff& open, const QByteArray& bytes) {
+  TIFF* tiff = open.get();
+  const QString text = open.words->refusalText();
+  const uint32_t count = TIFFIsTiled(tiff) ? TIFFNumberOfTiles(tiff) : TIFFNumberOfStrips(tiff);
+  const auto size = uint64_t(bytes.size());
+  for (uint32_t i = 0; i < count; ++i) {
+    int error = 0;
+    const uint64_t offset = TIFFGetStrileOffsetWithErr(tiff, i, &error);
+    const uint64_t length = error ? 0 : TIFFGetStrileByteCountWithErr(tiff, i, &error);
+    if (!error && (offset > size || length > size - offset)) return truncatedImage(text);
+  }
+  return damagedImage(text);
+}
+
+// ---------------------------------------------------------------------------
+// Reading.
+
+// Unsigned samples of up to 16 bits to 8 or 16 bits (outBits); 32-bit
+// samples to 16 bits, mapped from their range: the full range of their type
+// (0 to 1 for floating point) unless the file gives its own (SMinSampleValue
+// and SMaxSampleValue).
+class SampleScale {
+ public:
+  SampleScale(TIFF* tiff, const Layout& l) : bits_(l.bits), format_(l.format) {
+    outBits_ = l.bits > 8 ? 16 : 8;
+    if (bits_ == 32) {
+      if (format_ == SAMPLEFORMAT_IEEEFP) {
+        low_ = 0, high_ = 1;
+      } else if (format_ == SAMPLEFORMAT_INT) {
+        low_ = std::numeric_limits<int32_t>::min(), high_ = std::numeric_limits<int32_t>::max();
+      } else {
+        low_ = 0, high_ = std::numeric_limits<uint32_t>::max();
+      }
+      double low = 0, high = 0;
+      if (TIFFGetField(tiff, TIFFTAG_SMINSAMPLEVALUE, &low) && TIFFGetField(tiff, TIFFTAG_SMAXSAMPLEVALUE, &high) &&
+          std::isfinite(low) && std::isfinite(high) && high > low) {
+        low_ = low, high_ = high;
+      }
+    }
+  }
+  int outBits() const { return outBits_; }
+  unsigned full() const { return outBits_ == 16 ? 0xFFFFu : 0xFFu; }
+
+  // Sample `index` of a row of stored samples.
+  unsigned at(const unsigned char* row, size_t index) const {
+    switch (bits_) {
+      case 8: return row[index];
+      case 16: {
+        uint16_t word;
+        std::memcpy(&word, row + 2 * index, 2);
+        return word;
+      }
+      case 32: {
+        double value;
+        if (format_ == SAMPLEFORMAT_IEEEFP) {
+          float f;
+          std::memcpy(&f, row + 4 * index, 4);
+          value = f;
+        } else if (format_ == SAMPLEFORMAT_INT) {
+          int32_t i;
+          std::memcpy(&i, row + 4 * index, 4);
+          value = i;
+        } else {
+          uint32_t u;
+          std::memcpy(&u, row + 4 * index, 4);
+          value = u;
+        }
+        const double unit = (value - low_) / (high_ - low_);  // NaN stays NaN
+        return unit > 0 ? unsigned(std::lround(std::min(unit, 1.0) * 0xFFFF)) : 0;
+      }
+      default: {
+        // Packed, highest bit first: up to 16 bits, scaled to outBits.
+        size_t bit = index * size_t(bits_);
+        unsigned value = 0;
+        for (int i = 0; i < bits_; ++i, ++bit) value = (value << 1) | ((row[bit >> 3] >> (7 - (bit & 7))) & 1u);
+        const unsigned maximum = (1u << bits_) - 1;
+        return (value * full() + maximum / 2) / maximum;
+      }
+    }
+  }
+
+ private:
+  int bits_;
+  uint16_t format_;
+  int outBits_ = 8;
+  double low_ = 0, high_ = 1;
+};
+
+// The size of one strip or tile buffer the decoder allows: that of the
+// largest image it reads, four 32-bit samples a pixel.
+constexpr qint64 kStripOrTileLimit = qint64(kTiffPixelLimit) * 16;
+
+// The decoded image as it is filled, value by value, in PDF order.
+class Filling {
+ public:
+  Filling(DecodedPicture& decoded, int colours, bool alpha, int bits)
+      : d_(decoded), colours_(size_t(colours)), bytes_(size_t(bits / 8)) {
+    d_.components = colours;
+    d_.bits = bits;
+    const size_t count = size_t(d_.width) * size_t(d_.height);
+    d_.samples.assign(count * colours_ * bytes_, 0);
+    if (alpha) d_.alpha.assign(count * bytes_, 0);
+  }
+  int channels() const { return int(colours_) + (d_.alpha.empty() ? 0 : 1); }
+  unsigned full() const { return bytes_ == 2 ? 0xFFFFu : 0xFFu; }
+  // Channel `channel` of a pixel: a colour, or (after the colours) the alpha.
+  void put(size_t pixel, size_t channel, unsigned value) {
+    unsigned char* at = place(pixel, channel);
+    if (bytes_ == 1) {
+      at[0] = static_cast<unsigned char>(value);
+    } else {
+      at[0] = static_cast<unsigned char>(value >> 8);
+      at[1] = static_cast<unsigned char>(value & 0xFF);
+    }
+  }
+  unsigned get(size_t pixel, size_t channel) {
+    const unsigned char* at = place(pixel, channel);
+    return bytes_ == 1 ? at[0] : (unsigned(at[0]) << 8) | at[1];
+  }
+
+ private:
+  unsigned char* place(size_t pixel, size_t channel) {
+    return channel < colours_ ? d_.samples.data() + (pixel * colours_ + channel) * bytes_
+                              : d_.alpha.data() + pixel * bytes_;
+  }
+  DecodedPicture& d_;
+  size_t colours_;
+  size_t bytes_;
+};
+
+// Grey, RGB or CMYK samples with an optional alpha, read strip by strip or
+// tile by tile into the image being filled.
+void readSamples(const OpenTiff& open, const QByteArray& bytes, const Layout& l, const SampleScale& scale,
+                 Filling& image) {
+  TIFF* tiff = open.get();
+  const size_t width = l.width;
+  const bool separate = l.planar == PLANARCONFIG_SEPARATE && l.samples > 1;
+  const int planes = separate ? l.samples : 1;
+  const int perPlane = separate ? 1 : l.samples;
+  const int channels = image.channels();
+  const auto store = [&](const unsigned char* row, uint32_t y, uint32_t x0, uint32_t columns, int plane) {
+    for (uint32_t c = 0; c < columns; ++c) {
+      for (int s = 0; s < perPlane; ++s) {
+        const int channel = separate ? plane : s;
+        if (channel >= channels) continue;
+        image.put(size_t(y) * width + x0 + c, size_t(channel), scale.at(row, size_t(c) * size_t(perPlane) + size_t(s)));
+      }
+    }
+  };
+  if (l.tiled) {
+    uint32_t tileWidth = 0, tileHeight = 0;
+    TIFFGetField(tiff, TIFFTAG_TILEWIDTH, &tileWidth);
+    TIFFGetField(tiff, TIFFTAG_TILELENGTH, &tileHeight);
+    const tmsize_t tileSize = TIFFTileSize(tiff), rowSize = TIFFTileRowSize(tiff);
+    if (tileWidth == 0 || tileHeight == 0 || tileSize <= 0 || rowSize <= 0) throw damagedImage(open.words->refusalText());
+    if (tileSize > kStripOrTileLimit) throw stripOrTileTooLarge(tileSize, kStripOrTileLimit);
+    std::vector<unsigned char> tile(static_cast<size_t>(tileSize));
+    for (int plane = 0; plane < planes; ++plane) {
+      for (uint32_t y = 0; y < l.height; y += tileHeight) {
+        for (uint32_t x = 0; x < l.width; x += tileWidth) {
+          const uint32_t number = TIFFComputeTile(tiff, x, y, 0, uint16_t(plane));
+          if (TIFFReadEncodedTile(tiff, number, tile.data(), tileSize) < 0) throw readFailure(open, bytes);
+          const uint32_t rows = std::min(tileHeight, l.height - y), columns = std::min(tileWidth, l.width - x);
+          for (uint32_t r = 0; r < rows; ++r) store(tile.data() + size_t(r) * size_t(rowSize), y + r, x, columns, plane);
+        }
+      }
+    }
+    return;
+  }
+  uint32_t rowsPerStrip = l.height;
+  TIFFGetFieldDefaulted(tiff, TIFFTAG_ROWSPERSTRIP, &rowsPerStrip);
+  rowsPerStrip = std::clamp<uint32_t>(rowsPerStrip, 1, l.height);
+  const tmsize_t stripSize = TIFFStripSize(tiff), rowSize = TIFFScanlineSize(tiff);
+  if (stripSize <= 0 || rowSize <= 0) throw damagedImage(open.words->refusalText());
+  if (stripSize > kStripOrTileLimit) throw stripOrTileTooLarge(stripSize, kStripOrTileLimit);
+  std::vector<unsigned char> strip(static_cast<size_t>(stripSize));
+  for (int plane = 0; plane < planes; ++plane) {
+    for (uint32_t y = 0; y < l.height; y += rowsPerStrip) {
+      const uint32_t rows = std::min(rowsPerStrip, l.height - y);
+      const tmsize_t got = TIFFReadEncodedStrip(tiff, TIFFComputeStrip(tiff, y, uint16_t(plane)), strip.data(), stripSize);
+      if (got < tmsize_t(rows) * rowSize) throw readFailure(open, bytes);
+      for (uint32_t r = 0; r < rows; ++r) store(strip.data() + size_t(r) * size_t(rowSize), y + r, 0, l.width, plane);
+    }
+  }
+}
+
+// Through libtiff's RGBA interface into `raster` (width x height words of
+// 8-bit ABGR, row by row from the top), the colour premultiplied by the
+// alpha (255 where the image has none). Whether the image has an alpha.
+bool readThroughRgba(const OpenTiff& open, const QByteArray& bytes, const Layout& l, uint32_t* raster) {
+  TIFF* tiff = open.get();
+  char message[1024] = "";
+  TIFFRGBAImage image{};
+  if (!TIFFRGBAImageOK(tiff, message) || !TIFFRGBAImageBegin(&image, tiff, 1, message)) {
+    throw unsupported(l, decoderText(message));
+  }
+  image.req_orientation = ORIENTATION_TOPLEFT;
+  const bool read = TIFFRGBAImageGet(&image, raster, l.width, l.height);
+  const bool alpha = image.alpha != 0;
+  TIFFRGBAImageEnd(&image);
+  if (!read) throw readFailure(open, bytes);
+  return alpha;
+}
+
+double storedDpi(TIFF* tiff, ttag_t tag) {
+  float value = 0;
+  uint16_t unit = RESUNIT_INCH;
+  if (!TIFFGetField(tiff, tag, &value)) return 0;
+  TIFFGetFieldDefaulted(tiff, TIFFTAG_RESOLUTIONUNIT, &unit);
+  return dotsPerInch(value, unit);
+}
+
+}  // namespace
+
+std::optional<LibtiffVariant> libtiffVariant(const QByteArray& bytes) {
+  const OpenTiff tiff = openTiff(bytes);
+  if (!tiff.get()) return std::nullopt;
+  const std::optional<Layout> layout = layoutOf(tiff.get());
+  return layout ? variantOf(*layout) : std::nullopt;
+}
+
+PictureHeader readTiffHeader(const QByteArray& bytes) {
+  const OpenTiff open = openTiff(bytes);
+  TIFF* tiff = open.get();
+  uint32_t width = 0, height = 0;
+  if (!tiff || !TIFFGetField(tiff, TIFFTAG_IMAGEWIDTH, &width) || !TIFFGetField(tiff, TIFFTAG_IMAGELENGTH, &height) ||
+      width == 0 || height == 0) {
+    throw damagedImage(open.words->refusalText());
+  }
+  if (width > uint32_t(std::numeric_limits<int>::max()) || height > uint32_t(std::numeric_limits<int>::max())) {
+    throw tooLargeImage(width, height, pixelLimit());
+  }
+  return PictureHeader{QSize(int(width), int(height)), storedDpi(tiff, TIFFTAG_XRESOLUTION),
+                       storedDpi(tiff, TIFFTAG_YRESOLUTION)};
+}
+
+DecodedPicture decodeTiff(const QByteArray& bytes) {
+  const OpenTiff open = openTiff(bytes);
+  TIFF* tiff = open.get();
+  if (!tiff) throw damagedImage(open.words->refusalText());
+  const std::optional<Layout> found = layoutOf(tiff);
+  if (!found || found->width == 0 || found->height == 0) throw damagedImage(open.words->refusalText());
+  const Layout& l = *found;
+  if (qint64(l.width) * qint64(l.height) > kTiffPixelLimit) throw tooLargeImage(l.width, l.height, pixelLimit());
+  if (!TIFFIsCODECConfigured(l.compression)) throw unsupported(l);
+
+  DecodedPicture decoded;
+  decoded.width = int(l.width);
+  decoded.height = int(l.height);
+  const size_t count = size_t(l.width) * l.height;
+  bool associated = false, whiteIsZero = false;
+  std::optional<Filling> image;
+  if (l.compression == COMPRESSION_OJPEG || l.photometric == PHOTOMETRIC_YCBCR) {
+    std::vector<uint32_t> raster(count);
+    const bool alpha = readThroughRgba(open, bytes, l, raster.data());
+    const bool grey = l.photometric == PHOTOMETRIC_MINISBLACK || l.photometric == PHOTOMETRIC_MINISWHITE;
+    image.emplace(decoded, grey ? 1 : 3, alpha, 8);
+    associated = alpha;  // the interface premultiplies
+    for (size_t i = 0; i < count; ++i) {
+      const uint32_t p = raster[i];
+      image->put(i, 0, TIFFGetR(p));  // grey: R, G and B are the same
+      if (!grey) {
+        image->put(i, 1, TIFFGetG(p));
+        image->put(i, 2, TIFFGetB(p));
+      }
+      if (alpha) image->put(i, grey ? 1 : 3, TIFFGetA(p));
+    }
+  } else {
+    const int colours = colourSamples(l);
+    const bool bitsRead = (l.bits >= 1 && l.bits <= 16 && l.format == SAMPLEFORMAT_UINT) ||
+                          (l.bits == 32 && (l.format == SAMPLEFORMAT_UINT || l.format == SAMPLEFORMAT_INT ||
+                                            l.format == SAMPLEFORMAT_IEEEFP));
+    if (colours == 0 || l.samples < colours || !bitsRead) throw unsupported(l);
+    // An extra sample after the colours is alpha (one marked "unspecified"
+    // too, as ImageMagick takes it); further ones are left out.
+    const bool alpha = l.samples > colours;
+    associated = alpha && l.firstExtra == EXTRASAMPLE_ASSOCALPHA;
+    whiteIsZero = l.photometric == PHOTOMETRIC_MINISWHITE;
+    const SampleScale scale(tiff, l);
+    image.emplace(decoded, colours, alpha, scale.outBits());
+    readSamples(open, bytes, l, scale, *image);
+  }
+  // Associated colour divided by its alpha; white-is-zero turned around.
+  if (associated || whiteIsZero) {
+    const unsigned full = image->full();
+    const size_t colours = size_t(decoded.components);
+    for (size_t i = 0; i < count; ++i) {
+      const unsigned a = associated ? image->get(i, colours) : full;
+      for (size_t c = 0; c < colours; ++c) {
+        unsigned v = image->get(i, c);
+        if (associated) v = a == 0 ? 0 : unsigned(std::min<uint64_t>(full, (uint64_t(v) * full + a / 2) / a));
+        if (whiteIsZero) v = full - v;
+        image->put(i, c, v);
+      }
+    }
+  }
+  uint32_t profileLength = 0;
+  void* profile = nullptr;
+  if (TIFFGetField(tiff, TIFFTAG_ICCPROFILE, &profileLength, &profile) && profile && profileLength > 0) {
+    decoded.iccProfile = QByteArray(static_cast<const char*>(profile), qsizetype(profileLength));
+  }
+  decoded.dpiX = storedDpi(tiff, TIFFTAG_XRESOLUTION);
+  decoded.dpiY = storedDpi(tiff, TIFFTAG_YRESOLUTION);
+  decoded.complaints = open.words->complaints();
+  return decoded;
+}
+
+}  // namespace plakato::standin

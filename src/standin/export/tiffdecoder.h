@@ -1,0 +1,64 @@
+#pragma once
+// The TIFF variants that ImageMagick 6 shows wrongly or cannot read at all,
+// decoded with libtiff, TIFF's reference library. ImageMagick reads every
+// other TIFF (rasterimages.cpp, where decoderOf() chooses by these tags).
+//
+// - Old-style JPEG (compression 6) and YCbCr, subsampled or not, compressed
+//   or not: through libtiff's RGBA interface, which converts them to RGB.
+//   ImageMagick takes subsampled YCbCr samples as they lie in the file
+//   (horizontal stripes, a green or pink cast). YCbCr that the interface
+//   does not read (16 bits) is left to ImageMagick where it is not
+//   subsampled, and refused where it is.
+// - White-is-zero grey of 2 to 7 bits: ImageMagick places it as its negative.
+// - Tiled CMYK with JPEG compression: ImageMagick reads it by scanlines,
+//   which libtiff refuses for tiles.
+// - 32-bit samples (unsigned, signed, floating point) of grey, RGB or CMYK:
+//   ImageMagick passes some of them to libtiff's RGBA interface, which reads
+//   no more than 16 bits.
+// - Grey with its alpha in a separate plane: ImageMagick takes the plane for
+//   a colour and leaves the picture opaque.
+//
+// libtiff's warnings and errors are caught by handlers of this decoder's
+// own, never by the ones ImageMagick installs for the whole process (which
+// abort when called outside ImageMagick's own reading): warnings become the
+// picture's complaints, errors the words of a refusal.
+
+#include <QByteArray>
+#include <optional>
+
+#include "standin/export/decodedpicture.h"
+
+namespace plakato::standin {
+
+enum class LibtiffVariant {
+  OldStyleJpeg,
+  YCbCr,
+  WhiteIsZeroBelow8Bits,
+  TiledCmykJpeg,
+  Samples32Bits,
+  GreyAlphaSeparatePlanes,
+};
+
+// Which of those variants the first image of a TIFF is; nothing for any
+// other TIFF, and for bytes that libtiff cannot open.
+std::optional<LibtiffVariant> libtiffVariant(const QByteArray& tiff);
+
+// The most pixels the decoder reads: beyond them a TIFF is refused as too
+// large.
+constexpr qint64 kTiffPixelLimit = 250'000'000;
+
+// Decodes the first image of a TIFF with libtiff: those variants above, and
+// grey, RGB and CMYK of 1 to 16 or 32 bits, stored in strips or tiles, the
+// samples together or in planes. The channels stay as stored (grey, RGB, or
+// CMYK with its numbers); samples of more than 8 bits become 16, fewer 8;
+// white-is-zero grey is turned black-is-zero and associated colour divided
+// by its alpha. The TIFF is given with its orientation tag set to 1: the
+// rows and columns come back as stored. Throws ImageRefusal when the
+// picture cannot be read whole.
+DecodedPicture decodeTiff(const QByteArray& tiff);
+
+// The size and stored resolution from the first image's tags; throws
+// ImageRefusal when libtiff cannot open the TIFF.
+PictureHeader readTiffHeader(const QByteArray& tiff);
+
+}  // namespace plakato::standin
