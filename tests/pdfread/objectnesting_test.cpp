@@ -18,11 +18,10 @@ namespace plakato {
 namespace {
 
 using testing::FixtureDir;
+using testing::openWithQpdf;
 
-std::unique_ptr<QPDF> openWithQpdf(const QString& path) {
-  auto pdf = std::make_unique<QPDF>();
-  pdf->setSuppressWarnings(true);
-  pdf->processFile(QFile::encodeName(path).constData());
+std::unique_ptr<QPDF> openWalkable(const QString& path) {
+  std::unique_ptr<QPDF> pdf = openWithQpdf(path);
   EXPECT_TRUE(walkPageTree(*pdf).walkable());
   return pdf;
 }
@@ -40,7 +39,7 @@ TEST(ObjectNesting, FormsInsideFormsCountFourLevelsEach) {
     SCOPED_TRACE(forms);
     const QString path = dir.path(QStringLiteral("forms%1.pdf").arg(forms));
     testing::writeNestedForms(path, forms);
-    const std::unique_ptr<QPDF> pdf = openWithQpdf(path);
+    const std::unique_ptr<QPDF> pdf = openWalkable(path);
     ObjectNesting nesting;
     const int levels = nesting.levelsUnder(firstPage(*pdf));
     EXPECT_GE(levels, 4 * forms);
@@ -55,7 +54,7 @@ TEST(ObjectNesting, FormsInsideFormsCountFourLevelsEach) {
     SCOPED_TRACE(forms);
     const QString path = dir.path(QStringLiteral("forms%1.pdf").arg(forms));
     testing::writeNestedForms(path, forms);
-    const std::unique_ptr<QPDF> pdf = openWithQpdf(path);
+    const std::unique_ptr<QPDF> pdf = openWalkable(path);
     ObjectNesting nesting;
     EXPECT_GT(nesting.levelsUnder(firstPage(*pdf)), kDeepestNesting);
     const QString problem = nesting.problemUnder(firstPage(*pdf));
@@ -77,7 +76,7 @@ TEST(ObjectNesting, ChainsOfObjectsCountEveryLink) {
     SCOPED_TRACE(c.length);
     const QString path = dir.path(QStringLiteral("actions%1.pdf").arg(c.length));
     testing::writeActionChain(path, c.length);
-    const std::unique_ptr<QPDF> pdf = openWithQpdf(path);
+    const std::unique_ptr<QPDF> pdf = openWalkable(path);
     EXPECT_EQ(!ObjectNesting().problemUnder(firstPage(*pdf)).isEmpty(), c.refused);
   }
 }

@@ -19,13 +19,7 @@ namespace plakato {
 namespace {
 
 using testing::FixtureDir;
-
-std::unique_ptr<QPDF> openWithQpdf(const QString& path) {
-  auto pdf = std::make_unique<QPDF>();
-  pdf->setSuppressWarnings(true);
-  pdf->processFile(QFile::encodeName(path).constData());
-  return pdf;
-}
+using testing::openWithQpdf;
 
 // file -> walkable, leaves, the leaves that are no page, the first doubtful
 // leaf, the depth; where the walk allows it, qpdf's own list agrees.

@@ -217,4 +217,11 @@ void writeActionChain(const QString& path, int length) {
   writeBytes(path, handwrittenPdf(objects));
 }
 
+std::unique_ptr<QPDF> openWithQpdf(const QString& path) {
+  auto pdf = std::make_unique<QPDF>();
+  pdf->setSuppressWarnings(true);
+  pdf->processFile(QFile::encodeName(path).constData());
+  return pdf;
+}
+
 }  // namespace plakato::testing

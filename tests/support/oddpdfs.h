@@ -9,9 +9,12 @@
 // (fixtures.h) whose number it is given: that page's colour over the page and
 // a white top-left quarter, so identifyPlacedPage() tells it in a rendering.
 
+#include <qpdf/QPDF.hh>
+
 #include <QByteArray>
 #include <QList>
 #include <QString>
+#include <memory>
 
 namespace plakato::testing {
 
@@ -30,6 +33,9 @@ struct PdfObject {
 // trailer naming object 1 the catalog (and holding trailerEntries).
 QByteArray handwrittenPdf(const QList<PdfObject>& objects, const QByteArray& trailerEntries = {});
 void writeBytes(const QString& path, const QByteArray& bytes);
+
+// The file opened by qpdf, as the export opens it, its warnings kept quiet.
+std::unique_ptr<QPDF> openWithQpdf(const QString& path);
 
 // The page object for page `number` (as numbered PDFs colour it) under the
 // page-tree node `parent`, its content in object `contents`; extra goes into
