@@ -36,7 +36,7 @@ namespace {
 
 class NoExport : public PdfExporter {
  public:
-  bool exportPdf(const Application&, const Document&, const QString&, const QString&, QString*) override {
+  bool exportPdf(Application&, const Document&, const QString&, const QString&, QString*) override {
     return true;
   }
 };

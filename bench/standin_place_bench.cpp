@@ -15,7 +15,7 @@ namespace {
 
 class NoExport : public plakato::standin::PdfExporter {
  public:
-  bool exportPdf(const plakato::standin::Application&, const plakato::standin::Document&, const QString&,
+  bool exportPdf(plakato::standin::Application&, const plakato::standin::Document&, const QString&,
                  const QString&, QString*) override {
     return true;
   }

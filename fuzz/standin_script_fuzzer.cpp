@@ -42,7 +42,7 @@ QByteArray minimalPdf(int pages) {
 
 class ScratchExporter : public standin::PdfExporter {
  public:
-  bool exportPdf(const standin::Application&, const standin::Document& document, const QString& path,
+  bool exportPdf(standin::Application&, const standin::Document& document, const QString& path,
                  const QString&, QString* error) override {
     // Touch what an exporter reads, write nothing.
     int frames = 0;

@@ -21,7 +21,11 @@
 #include <qpdf/QPDFObjectHandle.hh>
 
 #include <QString>
-#include <map>
+#include <cstdint>
+#include <functional>
+#include <unordered_map>
+#include <utility>
+#include <vector>
 
 namespace plakato {
 
@@ -54,8 +58,32 @@ class ObjectNesting {
   QString problemUnder(QPDFObjectHandle object);
 
  private:
-  struct Scan;
-  static Scan scanObject(QPDFObjectHandle object);
+  // What is known of an object met: whether it is a page or a page-tree node
+  // (asked the first time it is met as a reference), and its levels once
+  // measured.
+  struct Known {
+    bool asked = false;
+    bool stop = false;
+    int levels = 0;  // 0 until measured
+  };
+  struct IdHash {
+    size_t operator()(const QPDFObjGen& id) const noexcept {
+      return std::hash<long long>()((static_cast<long long>(id.getObj()) << 20) ^ id.getGen());
+    }
+  };
+  // A reference an object holds, with the level it stands at.
+  struct Reference {
+    QPDFObjectHandle target;
+    int level = 0;
+  };
+  // One object looked at: the levels of its own arrays and dictionaries, and
+  // its references, references_[first, last).
+  struct Scan {
+    int depth = 0;
+    size_t first = 0, last = 0;
+  };
+  // Appends the object's references to references_.
+  Scan scanObject(QPDFObjectHandle object);
   // The levels under an indirect object, which is measured even if it is a
   // page (the object a copy starts from).
   int levelsUnderIndirect(QPDFObjectHandle object);
@@ -63,9 +91,30 @@ class ObjectNesting {
   // object measured before, else 0.
   int knownOrStop(QPDFObjectHandle object);
 
+  // An object on the walk of levelsUnderIndirect.
+  struct Node {
+    QPDFObjectHandle object;
+    QPDFObjGen id;
+    Scan scan;
+    int index = 0;
+    int low = 0;
+    bool onStack = true;
+    size_t next = 0;               // its next reference to follow
+    size_t component = SIZE_MAX;   // the node that roots its component, once found
+    int reach = 0;                 // the levels above it on the way down from the start
+  };
+  // Where the object with id lies among nodes_, SIZE_MAX when it is not there.
+  size_t openedAt(const QPDFObjGen& id);
+
   Stops stopsAt_;
-  std::map<QPDFObjGen, int> levels_;  // objects measured, with their levels
-  std::map<QPDFObjGen, bool> stops_;  // objects asked about: a page or a page-tree node?
+  std::unordered_map<QPDFObjGen, Known, IdHash> known_;
+  // The lists of a walk, kept from one to the next, so that measuring many
+  // small objects (a page each) does not make them anew.
+  std::vector<Reference> references_;
+  std::vector<std::pair<QPDFObjectHandle, int>> todo_;
+  std::vector<Node> nodes_;
+  std::unordered_map<QPDFObjGen, size_t, IdHash> opened_;  // made once nodes_ is long
+  std::vector<size_t> path_, stack_, members_;
 };
 
 }  // namespace plakato

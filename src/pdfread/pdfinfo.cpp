@@ -1,22 +1,18 @@
 #include "pdfread/pdfinfo.h"
 
-#include <poppler-qt6.h>
-
-#include <memory>
-
+#include "pdfread/openedpdf.h"
 #include "pdfread/pdfheader.h"
 #include "pdfread/pdfreading.h"
 
 namespace plakato {
 
-int countPdfPagesQuietly(const QString& path) {
+int countPdfPagesToPlace(const QString& path, const FileVersion& version, OpenedPdfs& opened) {
   if (!fileHasPdfHeader(path)) return -1;  // a regular file with the header
-  const PdfReading reading = readPdfPages(path);
-  if (!reading.readable() && !reading.wantsPassword) return -1;
-  std::unique_ptr<Poppler::Document> document = Poppler::Document::load(path);
-  if (!document || document->isLocked()) return -1;
-  const PdfReading agreed = agreeWithPreview(reading, *document);
-  return agreed.readable() ? agreed.pages : -1;
+  std::unique_ptr<QPDF> pdf;
+  const PdfReading reading = readPdfPagesToPlace(path, &pdf);
+  if (!reading.readable()) return -1;
+  opened.keep(path, OpenedPdf{version, std::move(pdf)});
+  return reading.pages;
 }
 
 }  // namespace plakato

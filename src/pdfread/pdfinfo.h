@@ -2,12 +2,20 @@
 
 #include <QString>
 
+#include "common/regularfile.h"
+
 namespace plakato {
 
-// The number of pages of a PDF (or PDF-compatible AI) file by the one
-// reading rule of pdfreading.h, read without rendering and without asking
-// anyone anything; -1 when the file is not a regular file, has no PDF header
-// (pdfheader.h), is locked, or either reader cannot read it.
-int countPdfPagesQuietly(const QString& path);
+class OpenedPdfs;
+
+// The number of pages of a PDF (or PDF-compatible AI) file as the stand-in
+// places it: by the one reading rule of pdfreading.h as the export's reader
+// reads it (readPdfPagesToPlace), without rendering and without asking anyone
+// anything; -1 when the file is not a regular file, has no PDF header
+// (pdfheader.h), is locked, or that reader cannot read it. Where the file
+// lists, its pages are the file list's. The file opened to count them is kept
+// in opened under path, at version (read before the count), for the export
+// that follows.
+int countPdfPagesToPlace(const QString& path, const FileVersion& version, OpenedPdfs& opened);
 
 }  // namespace plakato

@@ -18,6 +18,7 @@
 
 #include "pdfread/formfields.h"
 #include "pdfread/objectnesting.h"
+#include "pdfread/openedpdf.h"
 #include "pdfread/pagetree.h"
 
 namespace plakato {
@@ -171,37 +172,38 @@ QString qpdfProblem(const std::exception& problem) {
   return text;
 }
 
-PdfReading readPdfPages(const QString& path) {
+namespace {
+
+// A file qpdf cannot open, refused with the reason it gives.
+PdfReading refusedOpening(const std::exception& problem) {
   PdfReading reading;
-  std::unique_ptr<MappedPdf> mapped;
-  try {
-    mapped = std::make_unique<MappedPdf>(path);
-  } catch (const QPDFExc& e) {
-    if (e.getErrorCode() == qpdf_e_password) {
-      reading.wantsPassword = true;
-      reading.refusal = QStringLiteral("パスワードで保護されているため読めません（%1）").arg(qpdfProblem(e));
-    } else if (e.getErrorCode() == qpdf_e_unsupported) {
-      // An encryption (or another feature) the export's reader does not know.
-      reading.refusal = QStringLiteral("対応していない形式のため読めません（%1）").arg(qpdfProblem(e));
-    } else {
-      reading.refusal = QStringLiteral("ファイルが壊れているため読めません（%1）").arg(qpdfProblem(e));
-    }
-    return reading;
-  } catch (const std::exception& e) {
-    reading.refusal = QStringLiteral("ファイルが壊れているため読めません（%1）").arg(qpdfProblem(e));
-    return reading;
+  const auto* exc = dynamic_cast<const QPDFExc*>(&problem);
+  if (exc && exc->getErrorCode() == qpdf_e_password) {
+    reading.wantsPassword = true;
+    reading.refusal = QStringLiteral("パスワードで保護されているため読めません（%1）").arg(qpdfProblem(problem));
+  } else if (exc && exc->getErrorCode() == qpdf_e_unsupported) {
+    // An encryption (or another feature) the export's reader does not know.
+    reading.refusal = QStringLiteral("対応していない形式のため読めません（%1）").arg(qpdfProblem(problem));
+  } else {
+    reading.refusal = QStringLiteral("ファイルが壊れているため読めません（%1）").arg(qpdfProblem(problem));
   }
-  QPDF& pdf = mapped->pdf();
+  return reading;
+}
+
+// The reading of a file of fileBytes bytes that qpdf has opened; the leaves
+// of its page tree go to *pages once they are found.
+PdfReading readOpened(QPDF& pdf, qint64 fileBytes, std::vector<QPDFObjectHandle>* pages) {
+  PdfReading reading;
   try {
     const qint64 highest = highestObjectNumber(pdf);
-    const qint64 allowed = highestObjectNumberAllowed(QFileInfo(path).size());
+    const qint64 allowed = highestObjectNumberAllowed(fileBytes);
     if (highest > allowed) {
       reading.refusal = QStringLiteral("オブジェクト番号 %1 が大きすぎます（この大きさのファイルでは %2 までです）")
                             .arg(highest)
                             .arg(allowed);
       return reading;
     }
-    const PageTreeWalk tree = walkPageTree(pdf);
+    PageTreeWalk tree = walkPageTree(pdf);
     if (!tree.walkable()) {
       reading.refusal = tree.problem;
       return reading;
@@ -212,16 +214,48 @@ PdfReading readPdfPages(const QString& path) {
     }
     reading.pages = tree.leaves;
     reading.firstDoubtfulPage = tree.firstDoubtfulLeaf;
-    PageObjects::instance().remember(path, tree.pages);
-    const QString fields = formFieldProblem(pdf, tree.pages);
+    *pages = std::move(tree.pages);
+    const QString fields = formFieldProblem(pdf, *pages);
     if (!fields.isEmpty()) {
       reading.refusal = fields;
       return reading;
     }
-    reading.refusal = resourceNestingProblem(tree.pages);
+    reading.refusal = resourceNestingProblem(*pages);
   } catch (const std::exception& e) {
     reading.refusal = QStringLiteral("ファイルが壊れているため読めません（%1）").arg(qpdfProblem(e));
   }
+  return reading;
+}
+
+}  // namespace
+
+PdfReading readPdfPages(const QString& path) {
+  std::unique_ptr<MappedPdf> mapped;
+  try {
+    mapped = std::make_unique<MappedPdf>(path);
+  } catch (const std::exception& e) {
+    return refusedOpening(e);
+  }
+  std::vector<QPDFObjectHandle> pages;
+  const PdfReading reading = readOpened(mapped->pdf(), QFileInfo(path).size(), &pages);
+  if (!pages.empty()) PageObjects::instance().remember(path, pages);
+  return reading;
+}
+
+PdfReading readPdfPagesToPlace(const QString& path, std::unique_ptr<QPDF>* opened) {
+  std::unique_ptr<QPDF> pdf;
+  try {
+    pdf = openPdfInMemory(path);
+  } catch (const PdfOpenError& e) {
+    PdfReading reading;
+    reading.refusal = QString::fromStdString(e.what());
+    return reading;
+  } catch (const std::exception& e) {
+    return refusedOpening(e);
+  }
+  std::vector<QPDFObjectHandle> pages;
+  const PdfReading reading = readOpened(*pdf, QFileInfo(path).size(), &pages);
+  if (reading.readable()) *opened = std::move(pdf);
   return reading;
 }
 

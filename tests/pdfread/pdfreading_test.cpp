@@ -7,8 +7,10 @@
 #include <poppler-qt6.h>
 
 #include <functional>
+#include <optional>
 
 #include "pdfread/formfields.h"
+#include "pdfread/openedpdf.h"
 #include "pdfread/pagetree.h"
 #include "pdfread/pdfinfo.h"
 #include "pdfread/pdfpagereader.h"
@@ -28,6 +30,9 @@ struct Case {
   std::function<void(const QString&)> write;
   int pages;            // 0: refused
   const char* refusal;  // a part of the reason
+  // The stand-in's count where it is not the list's: a file refused only for
+  // the preview's reader, which the stand-in's placing and export do not use.
+  std::optional<int> placed = std::nullopt;
 };
 
 const std::vector<Case>& readingCases() {
@@ -44,7 +49,8 @@ const std::vector<Case>& readingCases() {
       {"missing last.pdf", [](const QString& p) { writeMissingPage(p, true); }, 3, ""},
       // The preview's reader skips the missing page, so its page 2 would be
       // the export's page 3.
-      {"missing middle.pdf", [](const QString& p) { writeMissingPage(p, false); }, 0, "2 ページ目のページオブジェクトが壊れていて"},
+      {"missing middle.pdf", [](const QString& p) { writeMissingPage(p, false); }, 0, "2 ページ目のページオブジェクトが壊れていて",
+       3},
       {"deep 256.pdf", [](const QString& p) { writeDeepPageTree(p, 256); }, 1, ""},
       {"deep 257.pdf", [](const QString& p) { writeDeepPageTree(p, 257); }, 0, "ページツリーの階層が深すぎます"},
       {"deep 30000.pdf", [](const QString& p) { writeDeepPageTree(p, 30000); }, 0, "ページツリーの階層が深すぎます"},
@@ -73,7 +79,8 @@ const std::vector<Case>& readingCases() {
   return cases;
 }
 
-// The file list's count (with its reason) and the stand-in's quiet count.
+// The file list's count (with its reason) and the stand-in's quiet count,
+// which keeps the file it opened when it can place it.
 TEST(PdfReading, ListsThePagesBothReadersNumberAlike) {
   FixtureDir dir;
   for (const Case& c : readingCases()) {
@@ -83,7 +90,10 @@ TEST(PdfReading, ListsThePagesBothReadersNumberAlike) {
     ScopedDialogs dialogs;
     QString refusal;
     EXPECT_EQ(PdfPageReader().pageCount(path, &refusal), c.pages);
-    EXPECT_EQ(countPdfPagesQuietly(path), c.pages > 0 ? c.pages : -1);
+    OpenedPdfs opened;
+    const int placed = c.placed.value_or(c.pages > 0 ? c.pages : -1);
+    EXPECT_EQ(countPdfPagesToPlace(path, *regularFileVersion(path), opened), placed);
+    EXPECT_EQ(opened.holds(path), placed > 0);
     if (c.pages > 0) {
       EXPECT_TRUE(refusal.isEmpty()) << refusal.toStdString();
     } else {

@@ -17,7 +17,7 @@ class FakeExporter : public PdfExporter {
     QString preset;
   };
 
-  bool exportPdf(const Application&, const Document& document, const QString& path,
+  bool exportPdf(Application&, const Document& document, const QString& path,
                  const QString& presetName, QString* error) override {
     calls.append(Call{document.serial, document.pageCount(), path, presetName});
     if (!succeed && error) *error = QStringLiteral("the disk is full");

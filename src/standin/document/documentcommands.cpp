@@ -60,7 +60,7 @@ Document* openDocumentFile(Application& application, const QString& path, QStrin
   return &application.adoptDocument(std::move(document));
 }
 
-bool exportDocumentPdf(const Application& application, PdfExporter& exporter,
+bool exportDocumentPdf(Application& application, PdfExporter& exporter,
                        Document& document, const QString& path, const QString& presetName,
                        QString* error) {
   if (!application.exportPresets.contains(presetName)) {

@@ -25,7 +25,7 @@ Document* openDocumentFile(Application& application, const QString& path, QStrin
 
 // Exports document to path (a full path) with the preset of that name; on
 // success the document counts as exported in its present state.
-bool exportDocumentPdf(const Application& application, PdfExporter& exporter,
+bool exportDocumentPdf(Application& application, PdfExporter& exporter,
                        Document& document, const QString& path, const QString& presetName,
                        QString* error);
 

@@ -15,7 +15,7 @@ class PdfExporter {
   // Writes `document` to `path` with the named preset. On failure returns false
   // and says why in *error (an unknown preset, an unwritable path, a source
   // that cannot be read); the script's error trap then answers false.
-  virtual bool exportPdf(const Application& application, const Document& document,
+  virtual bool exportPdf(Application& application, const Document& document,
                          const QString& path, const QString& presetName, QString* error) = 0;
 };
 

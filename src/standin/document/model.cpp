@@ -7,6 +7,7 @@
 
 #include "common/regularfile.h"
 #include "pdfread/contentkind.h"
+#include "pdfread/openedpdf.h"
 #include "pdfread/pdfinfo.h"
 
 namespace plakato::standin {
@@ -471,7 +472,12 @@ QList<const Frame*> Document::frames() const {
 
 const QString Application::kName = QStringLiteral("Plakato Layout Stand-in");
 
+Application::Application() : openedSources_(std::make_unique<OpenedPdfs>()) {}
+
+Application::~Application() = default;
+
 Document& Application::makeDocument() {
+  openedSources_->clear();  // what an earlier run opened and never exported
   auto document = std::make_unique<Document>();
   document->name = QStringLiteral("名称未設定-%1").arg(nextUntitled_++);
   return adoptDocument(std::move(document));
@@ -506,6 +512,7 @@ void Application::closeDocument(Document* document) {
     }
     if (!activeDocument && !documents.empty()) activeDocument = documents.back().get();
   }
+  if (documents.empty()) openedSources_->clear();
   notify(Event::DocumentsChanged);
 }
 
@@ -558,23 +565,28 @@ Application::CachedSource* Application::cachedSource(const QString& path, QStrin
   return &*sources_.insert(*key, CachedSource{*version, std::nullopt, std::nullopt});
 }
 
+int Application::pagesOf(CachedSource& source, const QString& key) {
+  if (!source.pages) {
+    source.pages = source.version.size > 0 ? countPdfPagesToPlace(key, source.version, *openedSources_) : -1;
+    ++sourcePagesCounted_;
+  }
+  return *source.pages;
+}
+
 int Application::sourcePageCount(const QString& path) {
   QString key;
   CachedSource* source = cachedSource(path, &key);
-  if (!source) return -1;
-  if (!source->pages) {
-    source->pages = source->version.size > 0 ? countPdfPagesQuietly(key) : -1;
-    ++sourcePagesCounted_;
-  }
-  return *source->pages;
+  return source ? pagesOf(*source, key) : -1;
 }
 
-std::optional<SourceKind> Application::sourceKind(const QString& path) {
+std::optional<Application::PlacedSource> Application::placedSource(const QString& path) {
   QString key;
   CachedSource* source = cachedSource(path, &key);
-  if (!source) return sourceKindForPath(path);
+  if (!source) return std::nullopt;
   if (!source->kind) source->kind = sourceKindForPath(key);
-  return *source->kind;
+  PlacedSource placed{*source->kind, -1};
+  if (placed.kind && isPdfLike(*placed.kind)) placed.pages = pagesOf(*source, key);
+  return placed;
 }
 
 int Application::addListener(Listener listener) {

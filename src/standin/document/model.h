@@ -16,6 +16,10 @@
 
 #include "common/regularfile.h"
 
+namespace plakato {
+class OpenedPdfs;
+}
+
 namespace plakato::standin {
 
 enum class PdfCrop { ContentVisibleLayers, ContentAllLayers, Art, Pdf, Trim, Bleed, Media };
@@ -343,6 +347,11 @@ class Application {
   };
   using Listener = std::function<void(Event)>;
 
+  Application();
+  ~Application();
+  Application(const Application&) = delete;
+  Application& operator=(const Application&) = delete;
+
   std::vector<std::unique_ptr<Document>> documents;  // in opening order
   Document* activeDocument = nullptr;                // the frontmost, or null
   PdfPlacePreferences pdfPlacePreferences;
@@ -372,15 +381,30 @@ class Application {
   QStringList presetMenu() const;
 
   // Pages of a PDF or AI source, counted once per version of the file (its
-  // path, size and times); -1 when it cannot be read as PDF.
+  // path, size and times) as the export's reader reads them (pdfinfo.h); -1
+  // when it cannot be read as PDF. The file opened to count them is kept in
+  // openedSources() for the export.
   int sourcePageCount(const QString& path);
-  // The kind of a source (sourceKindForPath), read once per version of the
-  // file.
-  std::optional<SourceKind> sourceKind(const QString& path);
+  // What placing a source needs to know of it, from one look at the file:
+  // its kind (sourceKindForPath) and, for a PDF or AI file, its pages
+  // (sourcePageCount, else -1), each read once per version of the file.
+  // Nothing when path names no regular file.
+  struct PlacedSource {
+    std::optional<SourceKind> kind;
+    int pages = -1;
+  };
+  std::optional<PlacedSource> placedSource(const QString& path);
   // How many times a source was actually opened to count its pages.
   int sourcePagesCounted() const { return sourcePagesCounted_; }
 
   bool mayWrite(const QString& path) const { return !writeGuard || writeGuard(path); }
+
+  // The PDFs the page counts opened, by absolute path, for the export that
+  // follows to take over instead of opening them again: the export takes
+  // the ones it places and lets the rest go. They are let go too when a
+  // document is made or the last one closes, so that what a run opened is
+  // not held beyond it.
+  OpenedPdfs& openedSources() { return *openedSources_; }
 
   // Listeners are told of every event, at once and in order; the returned id
   // removes the listener again. A listener must not add or remove listeners.
@@ -403,11 +427,13 @@ class Application {
   // The entry of the file's current version, made afresh when the file
   // changed; null when it is not a file.
   CachedSource* cachedSource(const QString& path, QString* key);
+  int pagesOf(CachedSource& source, const QString& key);
   int nextSerial_ = 1;
   int nextUntitled_ = 1;
   std::vector<int> activationOrder_;  // serials, the frontmost last
   QHash<QString, CachedSource> sources_;
   int sourcePagesCounted_ = 0;
+  std::unique_ptr<OpenedPdfs> openedSources_;
   std::vector<std::pair<int, Listener>> listeners_;
   int nextListener_ = 1;
 };

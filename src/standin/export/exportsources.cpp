@@ -6,8 +6,6 @@
 #include <qpdf/QPDFPageDocumentHelper.hh>
 #include <qpdf/QPDFPageObjectHelper.hh>
 #include <qpdf/PDFVersion.hh>
-#include <qpdf/Buffer.hh>
-#include <qpdf/BufferInputSource.hh>
 #include <qpdf/QPDFExc.hh>
 #include <qpdf/Pl_String.hh>
 
@@ -20,6 +18,7 @@
 #include "common/numbers.h"
 #include "common/regularfile.h"
 #include "pdfread/objectnesting.h"
+#include "pdfread/openedpdf.h"
 #include "pdfread/pagetree.h"
 #include "pdfread/pdfreading.h"
 #include "standin/export/annotationappearances.h"
@@ -49,54 +48,14 @@ namespace {
 
 QString fileName(const QString& path) { return QFileInfo(path).fileName(); }
 
-// Placed files up to this size are read whole into memory with one read;
-// larger ones (of big images, say) are read from the file as needed.
-constexpr qint64 kWholeReadBytes = 512LL * 1024 * 1024;
-
-// The file's bytes in one buffer, or null when the file is larger than
-// kWholeReadBytes.
-std::unique_ptr<Buffer> readWhole(const QString& path) {
-  QFile file(path);
-  QString reason;
-  if (!openRegularFile(file, &reason)) {
-    throw ExportError(QStringLiteral("%1 を読めません：%2").arg(path, japaneseSystemError(reason)));
-  }
-  const qint64 size = file.size();
-  if (size > kWholeReadBytes) return nullptr;
-  auto buffer = std::make_unique<Buffer>(size_t(size));
-  qint64 done = 0;
-  while (done < size) {
-    const qint64 got = file.read(reinterpret_cast<char*>(buffer->getBuffer()) + done, size - done);
-    if (got <= 0) break;
-    done += got;
-  }
-  if (done != size || !file.atEnd()) {
-    throw ExportError(QStringLiteral("%1 を読めません：%2")
-                          .arg(path, file.error() != QFileDevice::NoError ? japaneseSystemError(file.errorString())
-                                                                          : QStringLiteral("読んでいる間にファイルが変わりました")));
-  }
-  return buffer;
-}
-
 std::unique_ptr<QPDF> openPdf(const QString& path) {
-  auto pdf = std::make_unique<QPDF>();
-  pdf->setSuppressWarnings(true);
-  const QByteArray name = QFile::encodeName(path);
   try {
-    // Read once, whole: qpdf then finds each object in memory instead of a
-    // seek and a read on the file per object.
-    std::unique_ptr<Buffer> bytes = readWhole(path);
-    if (bytes) {
-      pdf->processInputSource(std::make_shared<BufferInputSource>(name.toStdString(), bytes.release(), true));
-    } else {
-      pdf->processFile(name.constData());
-    }
-  } catch (const ExportError&) {
-    throw;
+    return openPdfInMemory(path);
+  } catch (const PdfOpenError& e) {
+    throw ExportError(QString::fromStdString(e.what()));
   } catch (const std::exception& e) {
     throw ExportError(QStringLiteral("%1 を読めません：%2").arg(path, qpdfProblem(e)));
   }
-  return pdf;
 }
 
 bool hasAnnotations(QPDFPageObjectHelper& page) {
@@ -147,6 +106,7 @@ void ExportSources::prepareSource(const QString& path, Source& source, int numbe
     throw ExportError(QStringLiteral("%1 を読めません：通常のファイルではありません").arg(path));
   }
   source.kind = contentKindOfFile(path);
+  bool walked = false;
   switch (source.kind) {
     case ContentKind::Unknown:
       throw ExportError(QStringLiteral("%1 を配置できません：PDF、EPS、画像のいずれでもありません").arg(path));
@@ -161,14 +121,25 @@ void ExportSources::prepareSource(const QString& path, Source& source, int numbe
       source.allLayerPages.clear();
       break;
     }
-    case ContentKind::Pdf: source.pdf = openPdf(path); break;
+    case ContentKind::Pdf:
+      // Opened (and its page tree walked) when it was placed, unless the
+      // file changed since.
+      if (std::optional<OpenedPdf> opened = opened_ ? opened_->take(path) : std::nullopt) {
+        source.pdf = std::move(opened->pdf);
+        walked = true;
+      } else {
+        source.pdf = openPdf(path);
+      }
+      break;
     default: return;  // raster images are read when first drawn
   }
   try {
     // qpdf walks the page tree by recursion, in its list of pages and inside
     // many of its helpers: the tree is walked without recursion first.
-    const PageTreeWalk tree = walkPageTree(*source.pdf);
-    if (!tree.walkable()) throw ExportError(QStringLiteral("%1 を読めません：%2").arg(path, tree.problem));
+    if (!walked) {
+      const PageTreeWalk tree = walkPageTree(*source.pdf);
+      if (!tree.walkable()) throw ExportError(QStringLiteral("%1 を読めません：%2").arg(path, tree.problem));
+    }
     source.pdfPages = QPDFPageDocumentHelper(*source.pdf).getAllPages();
   } catch (const ExportError&) {
     throw;

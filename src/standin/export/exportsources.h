@@ -31,6 +31,7 @@
 
 namespace plakato {
 class ObjectNesting;
+class OpenedPdfs;
 }
 
 namespace plakato::standin {
@@ -59,6 +60,11 @@ class ExportSources {
   ~ExportSources();
   ExportSources(const ExportSources&) = delete;
   ExportSources& operator=(const ExportSources&) = delete;
+
+  // PDFs already opened for placing (the stand-in's page counts): prepare()
+  // takes over those of the files it places, when the files have not
+  // changed since, instead of opening them again.
+  void takeOpenedFrom(OpenedPdfs& opened) { opened_ = &opened; }
 
   void expectGraphic(const PlacedGraphic& graphic);
   // Returns the caption's number for caption().
@@ -98,6 +104,7 @@ class ExportSources {
   QPDF& output_;
   QString workFolder();
 
+  OpenedPdfs* opened_ = nullptr;
   std::function<QString()> makeWorkFolder_;
   std::optional<QString> workFolder_;
   PdfPageForms forms_;

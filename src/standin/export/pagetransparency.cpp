@@ -67,9 +67,10 @@ bool TransparencyScan::dependsOnBackdrop(const QPDF& file, QPDFObjectHandle reso
     if (opaque_.count(std::make_tuple(&file, key.first, key.second))) return false;
     return seen.insert(key).second;
   };
-  // The values of a dictionary of named resources, each in `role`.
+  // The values of a dictionary of named resources, each in `role`: one copy
+  // of them (qpdf's item iterators copy the keys and look each up again).
   const auto pushValues = [&](QPDFObjectHandle dictionary, Role role) {
-    for (auto& [name, value] : dictionary.ditems()) pending.emplace_back(role, value);
+    for (auto& [name, value] : dictionary.getDictAsMap()) pending.emplace_back(role, value);
   };
   while (!pending.empty()) {
     auto [role, object] = pending.back();

@@ -8,9 +8,11 @@
 
 #include <QFileInfo>
 #include <QPolygonF>
+#include <QScopeGuard>
 #include <QTemporaryDir>
 #include <charconv>
 #include <cmath>
+#include <cstring>
 #include <map>
 #include <memory>
 #include <string>
@@ -21,6 +23,7 @@
 #include "common/atomicfile.h"
 #include "common/systemerrors.h"
 #include "common/termination.h"
+#include "pdfread/openedpdf.h"
 #include "standin/export/exportcolours.h"
 #include "standin/document/exporter.h"
 #include "standin/export/exportpages.h"
@@ -36,7 +39,30 @@ namespace {
 // no trailing zeros, never "-0".
 void appendNumber(std::string& out, double value) {
   if (!std::isfinite(value)) value = 0;
-  double rounded = std::round(value * 1e5) / 1e5;
+  const double scaled = std::round(value * 1e5);
+  // Below a billion points (any page's), the number of hundred-thousandths
+  // is written as it is: the digits of the fixed-point text below, found
+  // without formatting a double.
+  if (std::abs(scaled) < 1e14) {
+    long long units = static_cast<long long>(scaled);
+    if (units < 0) {
+      out += '-';
+      units = -units;
+    }
+    char digits[32];
+    auto [end, ec] = std::to_chars(digits, digits + sizeof digits, units / 100000);
+    out.append(digits, end);
+    int fraction = int(units % 100000);
+    if (fraction != 0) {
+      char decimals[6] = {'.'};
+      int last = 5;
+      for (int place = 5; place >= 1; --place, fraction /= 10) decimals[place] = char('0' + fraction % 10);
+      while (decimals[last] == '0') --last;
+      out.append(decimals, size_t(last + 1));
+    }
+    return;
+  }
+  double rounded = scaled / 1e5;
   if (rounded == 0) rounded = 0;  // drops the sign of -0
   char buffer[64];
   auto [end, ec] = std::to_chars(buffer, buffer + sizeof buffer, rounded, std::chars_format::fixed, 5);
@@ -96,25 +122,25 @@ class ContentBuilder {
 // takes nothing more, and the export fails with its reason afterwards.
 class SaveFilePipeline : public Pipeline {
  public:
-  explicit SaveFilePipeline(AtomicFile& file) : Pipeline("export file", nullptr), file_(file) {
-    buffer_.reserve(kChunk);
-  }
+  explicit SaveFilePipeline(AtomicFile& file)
+      : Pipeline("export file", nullptr), file_(file), buffer_(std::make_unique<char[]>(kChunk)) {}
   void write(unsigned char const* data, size_t length) override {
-    if (buffer_.size() + length > kChunk) flush();
+    if (used_ + length > kChunk) flush();
     if (length >= kChunk) {
       writeOut(reinterpret_cast<const char*>(data), length);
       return;
     }
-    buffer_.append(reinterpret_cast<const char*>(data), length);
+    std::memcpy(buffer_.get() + used_, data, length);
+    used_ += length;
   }
   // The writer finishes its pipeline after every stream it writes; its
   // output is still gathered, and what is left written by flush() once the
   // writer is done.
   void finish() override {}
   void flush() {
-    if (buffer_.empty()) return;
-    writeOut(buffer_.data(), buffer_.size());
-    buffer_.clear();
+    if (used_ == 0) return;
+    writeOut(buffer_.get(), used_);
+    used_ = 0;
   }
 
  private:
@@ -122,7 +148,8 @@ class SaveFilePipeline : public Pipeline {
   void writeOut(const char* data, size_t length) { file_.write(data, qint64(length)); }
 
   AtomicFile& file_;
-  std::string buffer_;
+  std::unique_ptr<char[]> buffer_;
+  size_t used_ = 0;
 };
 
 bool overlaps(const QRectF& a, const QRectF& b) {
@@ -143,9 +170,10 @@ SwatchColour colourOf(const QString& swatch) {
 
 class Export {
  public:
-  Export(const Document& document, ExportLayout layout, std::function<QString()> workFolder)
+  Export(const Document& document, ExportLayout layout, std::function<QString()> workFolder, OpenedPdfs& opened)
       : document_(document), layout_(layout), output_(std::make_unique<QPDF>()),
         sources_(std::make_unique<ExportSources>(*output_, std::move(workFolder))) {
+    sources_->takeOpenedFrom(opened);
     output_->emptyPDF();
     output_->setSuppressWarnings(true);
   }
@@ -366,8 +394,11 @@ void leaveToExit(std::unique_ptr<Export> job) {
 
 class QpdfExporter : public PdfExporter {
  public:
-  bool exportPdf(const Application&, const Document& document, const QString& path,
+  bool exportPdf(Application& application, const Document& document, const QString& path,
                  const QString& presetName, QString* error) override {
+    // The sources opened for placing are the export's to take; what it does
+    // not take is let go once it ends, whichever way.
+    const auto letGo = qScopeGuard([&application] { application.openedSources().clear(); });
     auto fail = [&](const QString& why) {
       if (error) *error = why;
       return false;
@@ -393,7 +424,7 @@ class QpdfExporter : public PdfExporter {
     };
     std::unique_ptr<Export> job;
     try {
-      job = std::make_unique<Export>(document, *layout, workFolder);
+      job = std::make_unique<Export>(document, *layout, workFolder, application.openedSources());
       job->build();
       job->write(file);
     } catch (const std::exception& e) {

@@ -19,10 +19,9 @@ QRectF clippedToMedia(const QRectF& box, const QRectF& media) { return box.inter
 // A page box entry as the readers take it: one that is not four numbers,
 // or is all zeros, counts as absent.
 std::optional<QRectF> usableBox(QPDFObjectHandle array) {
-  if (!array.isRectangle()) return std::nullopt;
-  const QPDFObjectHandle::Rectangle r = array.getArrayAsRectangle();
-  if (r.llx == 0 && r.lly == 0 && r.urx == 0 && r.ury == 0) return std::nullopt;
-  return pdfRectangle(array);
+  const std::optional<QRectF> box = pdfRectangle(array);
+  if (box && box->left() == 0 && box->top() == 0 && box->right() == 0 && box->bottom() == 0) return std::nullopt;
+  return box;
 }
 
 // A page box. MediaBox and CropBox are inherited from the page tree: the
@@ -65,9 +64,14 @@ const QRectF kDefaultMediaBox(0, 0, 612, 792);
 }  // namespace
 
 std::optional<QRectF> pdfRectangle(QPDFObjectHandle array) {
-  if (!array.isRectangle()) return std::nullopt;
-  const QPDFObjectHandle::Rectangle r = array.getArrayAsRectangle();
-  const QRectF rect = QRectF(QPointF(r.llx, r.lly), QPointF(r.urx, r.ury)).normalized();
+  // Four numbers, each read once (qpdf's own rectangle test and reading
+  // look every item up twice).
+  if (!array.isArray() || array.getArrayNItems() != 4) return std::nullopt;
+  double corners[4];
+  for (int index = 0; index < 4; ++index) {
+    if (!array.getArrayItem(index).getValueAsNumber(corners[index])) return std::nullopt;
+  }
+  const QRectF rect = QRectF(QPointF(corners[0], corners[1]), QPointF(corners[2], corners[3])).normalized();
   if (!std::isfinite(rect.left()) || !std::isfinite(rect.top()) || !std::isfinite(rect.right()) ||
       !std::isfinite(rect.bottom())) {
     return std::nullopt;
@@ -119,7 +123,15 @@ std::optional<QRectF> pageBoxForCrop(QPDFPageObjectHelper page, PdfCrop crop) {
 }
 
 int pageRotation(QPDFPageObjectHelper page) {
-  QPDFObjectHandle rotate = page.getAttribute("/Rotate", false);
+  // Inherited from the page tree, as qpdf's getAttribute reads it: the
+  // nearest entry up the /Parent chain, each node once.
+  QPDFObjectHandle node = page.getObjectHandle();
+  QPDFObjectHandle rotate = node.getKey("/Rotate");
+  std::set<QPDFObjGen> seen;
+  while (rotate.isNull() && seen.insert(node.getObjGen()).second && node.hasKey("/Parent")) {
+    node = node.getKey("/Parent");
+    rotate = node.getKey("/Rotate");
+  }
   if (!rotate.isInteger()) return 0;
   const long long value = rotate.getIntValue();
   if (value % 90 != 0) return 0;

@@ -280,13 +280,20 @@ void place(Interpreter& in, const ObjectRef& frameRef, const Value& source) {
   }
   const QString path = source.text;
   const QFileInfo info(path);
-  if (!QDir::isAbsolutePath(path) || !info.exists()) {
+  if (!QDir::isAbsolutePath(path)) {
     fail(errors::kFileNotFound, QStringLiteral("File %1 wasn’t found.").arg(path), source);
   }
-  if (!info.isFile()) {
+  // One look at the file for its kind and pages (a page count once per
+  // version of it); the file system is asked more only when it is no file.
+  Application& application = in.application();
+  const std::optional<Application::PlacedSource> placed = application.placedSource(path);
+  if (!placed && !info.exists()) {
+    fail(errors::kFileNotFound, QStringLiteral("File %1 wasn’t found.").arg(path), source);
+  }
+  if (!placed) {
     fail(errors::kCommandFailed, QStringLiteral("%1 is not a file that can be placed.").arg(path), source);
   }
-  const auto kind = in.application().sourceKind(path);
+  const std::optional<SourceKind> kind = placed->kind;
   if (!kind && isLayoutDocumentPath(path)) {
     fail(errors::kCommandFailed,
          QStringLiteral("%1 cannot place layout documents: %2.").arg(Application::kName, info.fileName()), source);
@@ -296,14 +303,13 @@ void place(Interpreter& in, const ObjectRef& frameRef, const Value& source) {
          source);
   }
   in.charge(100);
-  Application& application = in.application();
   PlacedGraphic graphic;
   graphic.file = info.absoluteFilePath();
   graphic.kind = *kind;
   graphic.referencePoint = d->transformReferencePoint();
   if (isPdfLike(*kind)) {
     const PdfPlacePreferences& prefs = application.pdfPlacePreferences;
-    const int pages = application.sourcePageCount(path);
+    const int pages = placed->pages;
     if (pages < 1) {
       fail(errors::kCommandFailed, QStringLiteral("%1 cannot be read as PDF.").arg(info.fileName()), source);
     }

@@ -39,7 +39,7 @@ class StandInRunner : public ScriptRunner {
   QString lastFailureReason_;
 };
 
-// The process's one stand-in application.
+// The process's one stand-in application, which lives to the process's end.
 Application& sharedApplication();
 
 // A runner on the shared application with the qpdf exporter: the runner that

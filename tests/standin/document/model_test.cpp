@@ -9,6 +9,7 @@
 #include <functional>
 
 #include "standin/document/documentfile.h"
+#include "pdfread/openedpdf.h"
 #include "standin/document/model.h"
 #include "support/fixtures.h"
 
@@ -335,6 +336,11 @@ TEST(StandInApplication, SourcePageCountsAreCountedOncePerFileVersion) {
   plakato::testing::writeNumberedPdf(pdf, 7);  // a new version of the file
   EXPECT_EQ(app.sourcePageCount(pdf), 7);
   EXPECT_EQ(app.sourcePagesCounted(), 2);
+  // The file opened to count it waits for an export; a new document (the
+  // next run) lets it go.
+  EXPECT_TRUE(app.openedSources().holds(pdf));
+  app.makeDocument();
+  EXPECT_FALSE(app.openedSources().holds(pdf));
   EXPECT_EQ(app.sourcePageCount(dir.path(QStringLiteral("missing.pdf"))), -1);
 }
 

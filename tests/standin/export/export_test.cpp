@@ -10,6 +10,7 @@
 #include <QFile>
 #include <QFileInfo>
 
+#include "pdfread/openedpdf.h"
 #include "standin/export/exportdocuments.h"
 #include "standin/export/pdfpageform.h"
 #include "support/colourchecks.h"
@@ -534,7 +535,8 @@ TEST_F(ExportTest, AFullDiskFailsTheExportAndKeepsThePreviousPdf) {
     bool exported = true;
     {
       plakato::testing::FileSizeLimit full(rlim_t(size / 2));
-      exported = makePdfExporter()->exportPdf(Application(), document, target, kPresetPress, &error);
+      Application application;
+      exported = makePdfExporter()->exportPdf(application, document, target, kPresetPress, &error);
     }
     EXPECT_FALSE(exported);
     EXPECT_EQ(error, QStringLiteral("%1 に書き込めません：ファイルが大きすぎます（%2）")
@@ -544,4 +546,22 @@ TEST_F(ExportTest, AFullDiskFailsTheExportAndKeepsThePreviousPdf) {
     EXPECT_EQ(old.readAll(), QByteArray("previous export"));
     EXPECT_EQ(QDir(folder).entryList(QDir::Files | QDir::Hidden), QStringList{QStringLiteral("result.pdf")});
   }
+}
+
+// A source opened to count its pages is kept for the export, which takes it
+// only while the file is the one that was counted: a file changed in between
+// is read again as it is now. Nothing stays kept after the export.
+TEST_F(ExportTest, ASourceChangedAfterItWasCountedIsExportedAsItIsNow) {
+  Application application;
+  ASSERT_EQ(application.sourcePageCount(source_), 4);
+  EXPECT_TRUE(application.openedSources().holds(source_));
+  plakato::testing::writeNumberedPdf(source_, 9);
+  Document document = pagesDocument(1, 100, 150, 3);
+  document.editSpreads()[0].frames.append(graphicFrame(1, edges(0, 0, 100, 150), source_, 9));
+  const QString target = out("changed.pdf");
+  QString error;
+  EXPECT_TRUE(makePdfExporter()->exportPdf(application, document, target, kPresetPress, &error))
+      << error.toStdString();
+  EXPECT_TRUE(application.openedSources().empty());
+  EXPECT_EQ(plakato::testing::pdfPageCount(target), 1);
 }

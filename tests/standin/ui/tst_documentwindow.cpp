@@ -53,7 +53,7 @@ PlacementRequest placement(const QString& file, int page, int sourcePage, double
 class CountingExporter : public standin::PdfExporter {
  public:
   explicit CountingExporter(standin::PdfExporter& exporter) : exporter_(exporter) {}
-  bool exportPdf(const Application& application, const standin::Document& document, const QString& path,
+  bool exportPdf(Application& application, const standin::Document& document, const QString& path,
                  const QString& presetName, QString* error) override {
     ++count;
     return exporter_.exportPdf(application, document, path, presetName, error);
