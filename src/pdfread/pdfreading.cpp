@@ -7,7 +7,7 @@
 #include <qpdf/QPDFExc.hh>
 #include <qpdf/QPDFPageObjectHelper.hh>
 
-#include <QDateTime>
+
 #include <QFile>
 #include <QFileInfo>
 #include <QStringList>
@@ -16,6 +16,7 @@
 #include <optional>
 #include <vector>
 
+#include "common/regularfile.h"
 #include "pdfread/formfields.h"
 #include "pdfread/objectnesting.h"
 #include "pdfread/openedpdf.h"
@@ -77,21 +78,24 @@ class PageObjects {
     return objects;
   }
 
-  void remember(const QString& path, const std::vector<QPDFObjectHandle>& pages) {
+  // The pages of the file at path as it was at version, read before the
+  // file was opened.
+  void remember(const QString& path, const FileVersion& version, const std::vector<QPDFObjectHandle>& pages) {
     std::erase_if(files_, [&](const File& file) { return file.path == path; });
     if (files_.size() >= kFiles) files_.erase(files_.begin());
-    File file{path, versionOf(path), {}};
+    File file{path, version, {}};
     file.pages.reserve(pages.size());
     for (const QPDFObjectHandle& page : pages) file.pages.push_back(page.getObjGen());
     files_.push_back(std::move(file));
   }
 
-  // The object of page pageNumber (1-based); nothing when the file's version
-  // is not known, the page is beyond its last or has no object number.
-  std::optional<QPDFObjGen> page(const QString& path, int pageNumber) const {
+  // The object of page pageNumber (1-based) of the file at path as it is at
+  // version; nothing when that version is not known, the page is beyond its
+  // last or has no object number.
+  std::optional<QPDFObjGen> page(const QString& path, const FileVersion& version, int pageNumber) const {
     for (const File& file : files_) {
       if (file.path != path) continue;
-      if (!(file.version == versionOf(path))) return std::nullopt;
+      if (!(file.version == version)) return std::nullopt;
       if (pageNumber < 1 || size_t(pageNumber) > file.pages.size()) return std::nullopt;
       const QPDFObjGen id = file.pages[size_t(pageNumber - 1)];
       if (!id.isIndirect()) return std::nullopt;
@@ -102,20 +106,11 @@ class PageObjects {
 
  private:
   static constexpr size_t kFiles = 16;
-  struct Version {
-    qint64 size = -1;
-    QDateTime modified, changed;
-    bool operator==(const Version&) const = default;
-  };
   struct File {
     QString path;
-    Version version;
+    FileVersion version;  // of the file whose tree was walked
     std::vector<QPDFObjGen> pages;
   };
-  static Version versionOf(const QString& path) {
-    const QFileInfo info(path);
-    return Version{info.size(), info.lastModified(), info.metadataChangeTime()};
-  }
 
   std::vector<File> files_;
 };
@@ -231,18 +226,19 @@ PdfReading readOpened(QPDF& pdf, qint64 fileBytes, std::vector<QPDFObjectHandle>
 
 PdfReading readPdfPages(const QString& path) {
   std::unique_ptr<MappedPdf> mapped;
+  const std::optional<FileVersion> version = regularFileVersion(path);
   try {
     mapped = std::make_unique<MappedPdf>(path);
   } catch (const std::exception& e) {
     return refusedOpening(e);
   }
   std::vector<QPDFObjectHandle> pages;
-  const PdfReading reading = readOpened(mapped->pdf(), QFileInfo(path).size(), &pages);
-  if (!pages.empty()) PageObjects::instance().remember(path, pages);
+  const PdfReading reading = readOpened(mapped->pdf(), version ? version->size : QFileInfo(path).size(), &pages);
+  if (!pages.empty() && version) PageObjects::instance().remember(path, *version, pages);
   return reading;
 }
 
-PdfReading readPdfPagesToPlace(const QString& path, std::unique_ptr<QPDF>* opened) {
+PdfReading readPdfPagesToPlace(const QString& path, qint64 fileBytes, std::unique_ptr<QPDF>* opened) {
   std::unique_ptr<QPDF> pdf;
   try {
     pdf = openPdfInMemory(path);
@@ -254,23 +250,25 @@ PdfReading readPdfPagesToPlace(const QString& path, std::unique_ptr<QPDF>* opene
     return refusedOpening(e);
   }
   std::vector<QPDFObjectHandle> pages;
-  const PdfReading reading = readOpened(*pdf, QFileInfo(path).size(), &pages);
+  const PdfReading reading = readOpened(*pdf, fileBytes, &pages);
   if (reading.readable()) *opened = std::move(pdf);
   return reading;
 }
 
 QString pageNestingProblem(const QString& path, int pageNumber) {
   if (pageNumber < 1) return QString();
+  const std::optional<FileVersion> version = regularFileVersion(path);
+  if (!version) return QString();
   try {
     MappedPdf mapped(path);
     QPDF& pdf = mapped.pdf();
     QPDFObjectHandle page;
-    if (const std::optional<QPDFObjGen> known = PageObjects::instance().page(path, pageNumber)) {
+    if (const std::optional<QPDFObjGen> known = PageObjects::instance().page(path, *version, pageNumber)) {
       page = pdf.getObject(*known);
     } else {
       const PageTreeWalk tree = walkPageTree(pdf);
       if (!tree.walkable()) return tree.problem;
-      PageObjects::instance().remember(path, tree.pages);
+      PageObjects::instance().remember(path, *version, tree.pages);
       if (tree.leaves < pageNumber) return QString();
       page = tree.pages[size_t(pageNumber - 1)];
     }

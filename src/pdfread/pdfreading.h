@@ -61,13 +61,13 @@ struct PdfReading {
 PdfReading readPdfPages(const QString& path);
 
 // The same reading by the export's reader alone, for the stand-in about to
-// place the file: qpdf opens it from its bytes in memory as the export does
+// place the file (of fileBytes bytes, as its version gave them): qpdf opens it from its bytes in memory as the export does
 // (openPdfInMemory, openedpdf.h), and when the file is readable the opened
 // QPDF goes to *opened, its page tree walked, for the export to take over.
 // What only the preview's reader needs (poppler opening the file and
 // numbering its pages alike: agreeWithPreview) is not asked: the stand-in
 // places and exports by qpdf's reading alone.
-PdfReading readPdfPagesToPlace(const QString& path, std::unique_ptr<QPDF>* opened);
+PdfReading readPdfPagesToPlace(const QString& path, qint64 fileBytes, std::unique_ptr<QPDF>* opened);
 
 // The reading, or a refusal when the preview's reader (document, poppler)
 // numbers the pages from reading.firstDoubtfulPage on otherwise: it has

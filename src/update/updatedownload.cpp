@@ -82,8 +82,7 @@ QString networkFailureReason(QNetworkReply::NetworkError error, const QString& q
     case QNetworkReply::HostNotFoundError:
       japanese = QStringLiteral("サーバーが見つかりません");
       break;
-    case QNetworkReply::TimeoutError:
-    case QNetworkReply::OperationCanceledError:
+    case QNetworkReply::TimeoutError:  // (a stalled answer stopped by the download: ended())
       japanese = QStringLiteral("サーバーから応答がありません");
       break;
     case QNetworkReply::SslHandshakeFailedError:

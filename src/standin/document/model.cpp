@@ -287,8 +287,9 @@ void Document::reflow(const PageOrigins& before) {
 
 bool Document::setPagesPerDocument(int count) {
   if (count < 1 || count > kMaxPages) return false;
-  const PageOrigins before = pageOrigins();
   int current = pageCount();
+  if (count == current) return true;
+  const PageOrigins before = pageOrigins();
   while (current < count) {
     Spread spread;
     spread.id = nextSpreadId_++;
@@ -309,12 +310,14 @@ bool Document::setPagesPerDocument(int count) {
 }
 
 void Document::setFacingPages(bool facing) {
+  if (facing == preferences_.facingPages) return;
   const PageOrigins before = pageOrigins();
   preferences_.facingPages = facing;
   reflow(before);
 }
 
 void Document::setBinding(PageBinding binding) {
+  if (binding == preferences_.binding) return;
   const PageOrigins before = pageOrigins();
   preferences_.binding = binding;
   reflow(before);
@@ -323,6 +326,7 @@ void Document::setBinding(PageBinding binding) {
 bool Document::setPageSize(double widthMm, double heightMm) {
   auto valid = [](double v) { return v >= kMinPageSizeMm - 1e-9 && v <= kMaxPageSizeMm + 1e-9; };
   if (!valid(widthMm) || !valid(heightMm)) return false;
+  if (widthMm == preferences_.pageWidth && heightMm == preferences_.pageHeight) return true;
   const PageOrigins before = pageOrigins();
   preferences_.pageWidth = widthMm;
   preferences_.pageHeight = heightMm;
@@ -565,28 +569,18 @@ Application::CachedSource* Application::cachedSource(const QString& path, QStrin
   return &*sources_.insert(*key, CachedSource{*version, std::nullopt, std::nullopt});
 }
 
-int Application::pagesOf(CachedSource& source, const QString& key) {
-  if (!source.pages) {
-    source.pages = source.version.size > 0 ? countPdfPagesToPlace(key, source.version, *openedSources_) : -1;
-    ++sourcePagesCounted_;
-  }
-  return *source.pages;
-}
-
-int Application::sourcePageCount(const QString& path) {
-  QString key;
-  CachedSource* source = cachedSource(path, &key);
-  return source ? pagesOf(*source, key) : -1;
-}
-
 std::optional<Application::PlacedSource> Application::placedSource(const QString& path) {
   QString key;
   CachedSource* source = cachedSource(path, &key);
   if (!source) return std::nullopt;
   if (!source->kind) source->kind = sourceKindForPath(key);
-  PlacedSource placed{*source->kind, -1};
-  if (placed.kind && isPdfLike(*placed.kind)) placed.pages = pagesOf(*source, key);
-  return placed;
+  const std::optional<SourceKind> kind = *source->kind;
+  if (!kind || !isPdfLike(*kind)) return PlacedSource{kind, -1};
+  if (!source->pages) {
+    source->pages = source->version.size > 0 ? countPdfPagesToPlace(key, source->version, *openedSources_) : -1;
+    ++sourcePagesCounted_;
+  }
+  return PlacedSource{kind, *source->pages};
 }
 
 int Application::addListener(Listener listener) {

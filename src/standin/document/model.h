@@ -380,15 +380,12 @@ class Application {
   // every preset name followed by "...". Separators are empty strings here.
   QStringList presetMenu() const;
 
-  // Pages of a PDF or AI source, counted once per version of the file (its
-  // path, size and times) as the export's reader reads them (pdfinfo.h); -1
-  // when it cannot be read as PDF. The file opened to count them is kept in
-  // openedSources() for the export.
-  int sourcePageCount(const QString& path);
   // What placing a source needs to know of it, from one look at the file:
-  // its kind (sourceKindForPath) and, for a PDF or AI file, its pages
-  // (sourcePageCount, else -1), each read once per version of the file.
-  // Nothing when path names no regular file.
+  // its kind (sourceKindForPath) and, for a PDF or AI file, its pages, each
+  // read once per version of the file (its path, size and times). The pages
+  // are counted as the export's reader reads them (pdfinfo.h), -1 when the
+  // file cannot be read as PDF, and the file opened to count them is kept in
+  // openedSources() for the export. Nothing when path names no regular file.
   struct PlacedSource {
     std::optional<SourceKind> kind;
     int pages = -1;
@@ -427,7 +424,6 @@ class Application {
   // The entry of the file's current version, made afresh when the file
   // changed; null when it is not a file.
   CachedSource* cachedSource(const QString& path, QString* key);
-  int pagesOf(CachedSource& source, const QString& key);
   int nextSerial_ = 1;
   int nextUntitled_ = 1;
   std::vector<int> activationOrder_;  // serials, the frontmost last

@@ -147,6 +147,13 @@ struct Drawing {
   void curveTo(const QPointF& a, const QPointF& b, const QPointF& c) {
     content += point(a) + " " + point(b) + " " + point(c) + " c\n";
   }
+  void rect(const QRectF& r) { content += point(r.topLeft()) + " " + number(r.width()) + " " + number(r.height()) + " re\n"; }
+  // Line endings drawn apart, added solid whatever the line's dash.
+  void addEndings(const Drawing& endings) {
+    if (endings.content.empty()) return;
+    content += "[] 0 d\n" + endings.content;
+    covers = covers.united(endings.covers);
+  }
   void ellipse(const QRectF& r) {
     const QPointF c = r.center();
     const double rx = r.width() / 2, ry = r.height() / 2, kx = rx * kQuarterCircle, ky = ry * kQuarterCircle;
@@ -211,7 +218,7 @@ std::optional<Drawing> drawSquareOrCircle(QPDFObjectHandle annotation, bool circ
   if (circle) {
     drawing.ellipse(shape);
   } else {
-    drawing.content += point(shape.topLeft()) + " " + number(shape.width()) + " " + number(shape.height()) + " re\n";
+    drawing.rect(shape);
   }
   drawing.content += std::string(closedPathOperator(bool(fill), bool(stroke))) + "\n";
   return drawing;
@@ -327,10 +334,7 @@ std::optional<Drawing> drawLine(QPDFObjectHandle annotation) {
     }
     drawing.content += "S\n";
   }
-  if (!endings.content.empty()) {
-    drawing.content += "[] 0 d\n" + endings.content;
-    drawing.covers = drawing.covers.united(endings.covers);
-  }
+  drawing.addEndings(endings);
   return drawing;
 }
 
@@ -341,12 +345,13 @@ std::optional<Drawing> drawPolygon(QPDFObjectHandle annotation, bool closed) {
   const Border border = borderOf(annotation);
   std::optional<Colour> stroke = strokeColourOf(annotation);
   if (border.width <= 0) stroke.reset();
-  const std::optional<Colour> fill = closed ? fillColourOf(annotation) : std::nullopt;
-  if (!stroke && !fill) return std::nullopt;
+  // Closed endings of a polyline are filled with /IC too.
+  const std::optional<Colour> fill = fillColourOf(annotation);
+  if (!stroke && !(closed && fill)) return std::nullopt;
   Drawing drawing;
   const double margin = border.width * 5 + 1;
   if (stroke) drawing.content += stroke->setting(false) + "\n" + lineStyle(border);
-  if (fill) drawing.content += fill->setting(true) + "\n";
+  if (closed && fill) drawing.content += fill->setting(true) + "\n";
   for (size_t i = 0; i < vertices.size(); ++i) {
     if (i == 0) {
       drawing.moveTo(vertices[i]);
@@ -363,14 +368,10 @@ std::optional<Drawing> drawPolygon(QPDFObjectHandle annotation, bool closed) {
   const size_t last = vertices.size() - 1;
   Drawing endings;
   const double size = lineEndingSize(border.width, QLineF(vertices[0], vertices[last]).length());
-  drawLineEnding(endings, lineEndingStyle(annotation, 0), vertices[0], unit(vertices[0] - vertices[1]), size,
-                 fillColourOf(annotation));
+  drawLineEnding(endings, lineEndingStyle(annotation, 0), vertices[0], unit(vertices[0] - vertices[1]), size, fill);
   drawLineEnding(endings, lineEndingStyle(annotation, 1), vertices[last], unit(vertices[last] - vertices[last - 1]),
-                 size, fillColourOf(annotation));
-  if (!endings.content.empty()) {
-    drawing.content += "[] 0 d\n" + endings.content;
-    drawing.covers = drawing.covers.united(endings.covers);
-  }
+                 size, fill);
+  drawing.addEndings(endings);
   return drawing;
 }
 
@@ -481,6 +482,24 @@ std::optional<Drawing> drawTextMarkup(QPDFObjectHandle annotation, const std::st
   return drawing;
 }
 
+// A border stroked inside box: an underline half its width above the
+// bottom edge, else the box inset by half its width. False when the box has
+// no room for it.
+bool strokeBorder(Drawing& drawing, const QRectF& box, const Border& border) {
+  const double half = border.width / 2;
+  if (border.underline) {
+    drawing.moveTo({box.left(), box.top() + half});
+    drawing.lineTo({box.right(), box.top() + half});
+    drawing.content += "S\n";
+    return true;
+  }
+  const QRectF edge = box.adjusted(half, half, -half, -half);
+  if (edge.width() <= 0 || edge.height() <= 0) return false;
+  drawing.rect(edge);
+  drawing.content += "S\n";
+  return true;
+}
+
 // A link's border: /BS, else /Border (by default one point, solid), in /C
 // (black without one).
 std::optional<Drawing> drawLinkBorder(QPDFObjectHandle annotation) {
@@ -491,16 +510,7 @@ std::optional<Drawing> drawLinkBorder(QPDFObjectHandle annotation) {
   Drawing drawing;
   drawing.covers = *rect;
   drawing.content += stroke->setting(false) + "\n" + lineStyle(border);
-  const double half = border.width / 2;
-  if (border.underline) {
-    drawing.moveTo({rect->left(), rect->top() + half});
-    drawing.lineTo({rect->right(), rect->top() + half});
-    drawing.content += "S\n";
-    return drawing;
-  }
-  const QRectF edge = rect->adjusted(half, half, -half, -half);
-  if (edge.width() <= 0 || edge.height() <= 0) return std::nullopt;
-  drawing.content += point(edge.topLeft()) + " " + number(edge.width()) + " " + number(edge.height()) + " re S\n";
+  if (!strokeBorder(drawing, *rect, border)) return std::nullopt;
   return drawing;
 }
 
@@ -538,10 +548,9 @@ void setNormalAppearance(QPDFObjectHandle annotation, QPDFObjectHandle stream) {
 
 }  // namespace
 
-int drawMissingAppearances(QPDF& pdf, QPDFPageObjectHelper page) {
+void drawMissingAppearances(QPDF& pdf, QPDFPageObjectHelper page) {
   QPDFObjectHandle annotations = page.getObjectHandle().getKey("/Annots");
-  if (!annotations.isArray()) return 0;
-  int drawn = 0;
+  if (!annotations.isArray()) return;
   for (QPDFObjectHandle annotation : annotations.aitems()) {
     if (!annotation.isDictionary()) continue;
     QPDFAnnotationObjectHelper helper(annotation);
@@ -571,9 +580,7 @@ int drawMissingAppearances(QPDF& pdf, QPDFPageObjectHelper page) {
     content += drawing->content + "Q\n";
     annotation.replaceKey("/Rect", pdfRectangleArray(box));
     setNormalAppearance(annotation, formXObject(pdf, content, box, resources));
-    ++drawn;
   }
-  return drawn;
 }
 
 void startFieldAppearance(QPDF& pdf, QPDFAnnotationObjectHelper widget) {
@@ -585,37 +592,34 @@ void startFieldAppearance(QPDF& pdf, QPDFAnnotationObjectHelper widget) {
   // /R turns the field's content counter-clockwise: the box is laid out
   // upright in the form's own space and the matrix turns it onto the page.
   int turn = 0;
-  if (const std::optional<double> r = numberOf(characteristics.getKey("/R"))) turn = ((int(*r) % 360) + 360) % 360;
-  if (turn % 90 != 0) turn = 0;
+  if (QPDFObjectHandle r = characteristics.getKey("/R"); r.isInteger() && r.getIntValue() % 90 == 0) {
+    turn = int((r.getIntValue() % 360 + 360) % 360);
+  }
   const bool across = turn == 90 || turn == 270;
   const double width = across ? rect->height() : rect->width();
   const double height = across ? rect->width() : rect->height();
 
-  std::string content;
+  const QRectF box(0, 0, width, height);
+  Drawing drawing;
   if (const std::optional<Colour> background = fillColourOf(characteristics, "/BG")) {
-    content += "q " + background->setting(true) + " 0 0 " + number(width) + " " + number(height) + " re f Q\n";
+    drawing.content += "q " + background->setting(true) + "\n";
+    drawing.rect(box);
+    drawing.content += "f Q\n";
   }
   const std::optional<Colour> borderColour = fillColourOf(characteristics, "/BC");
   const Border border = borderOf(annotation);
   if (borderColour && border.width > 0) {
     // Beveled and inset borders are drawn solid, as Ghostscript prints them.
-    const double half = border.width / 2;
-    content += "q " + borderColour->setting(false) + " " + lineStyle(border);
-    if (border.underline) {
-      content += "0 " + number(half) + " m " + number(width) + " " + number(half) + " l S Q\n";
-    } else if (width > border.width && height > border.width) {
-      content += number(half) + " " + number(half) + " " + number(width - border.width) + " " +
-                 number(height - border.width) + " re S Q\n";
-    } else {
-      content += "Q\n";
-    }
+    drawing.content += "q " + borderColour->setting(false) + "\n" + lineStyle(border);
+    strokeBorder(drawing, box, border);
+    drawing.content += "Q\n";
   }
-  content += "/Tx BMC\nEMC\n";
+  const std::string content = drawing.content + "/Tx BMC\nEMC\n";
 
   QPDFObjectHandle old = widget.getAppearanceStream("/N");
   QPDFObjectHandle resources = old.isStream() ? old.getDict().getKey("/Resources") : QPDFObjectHandle();
   resources = resources.isDictionary() ? resources.shallowCopy() : QPDFObjectHandle::newDictionary();
-  QPDFObjectHandle stream = formXObject(pdf, content, QRectF(0, 0, width, height), resources);
+  QPDFObjectHandle stream = formXObject(pdf, content, box, resources);
   if (turn != 0) {
     const double c = std::round(std::cos(turn * M_PI / 180)), s = std::round(std::sin(turn * M_PI / 180));
     stream.getDict().replaceKey("/Matrix", QPDFObjectHandle::newFromMatrix(QPDFObjectHandle::Matrix(c, s, -s, c, 0, 0)));

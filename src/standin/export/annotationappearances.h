@@ -19,8 +19,8 @@ namespace plakato::standin {
 // (highlight, underline, strike-out, squiggly) and the border of a link.
 // The annotation's /Rect becomes the box of what is drawn (a line's ending or
 // a highlight's rounded ends may reach beyond it, as the readers draw them).
-// Returns how many were drawn. Anything else is left as it is.
-int drawMissingAppearances(QPDF& pdf, QPDFPageObjectHelper page);
+// Anything else is left as it is.
+void drawMissingAppearances(QPDF& pdf, QPDFPageObjectHelper page);
 
 // Starts a new normal appearance for a text or choice field whose appearance
 // the export makes (it has none, or the form asks for new ones): the field's

@@ -2,6 +2,7 @@
 
 #include <QByteArray>
 #include <QList>
+#include <QtEndian>
 #include <cmath>
 
 namespace plakato::standin {
@@ -88,11 +89,7 @@ bool endsHeader(QByteArrayView line) {
 // checksum.
 constexpr qsizetype kDosHeaderSize = 30;
 
-quint32 littleEndian32(QByteArrayView bytes, qsizetype at) {
-  quint32 value = 0;
-  for (int i = 3; i >= 0; --i) value = (value << 8) | static_cast<unsigned char>(bytes[at + i]);
-  return value;
-}
+quint32 littleEndian32(QByteArrayView bytes, qsizetype at) { return qFromLittleEndian<quint32>(bytes.data() + at); }
 
 }  // namespace
 

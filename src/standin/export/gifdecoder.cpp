@@ -154,11 +154,13 @@ DecodedPicture decodeGif(const QByteArray& bytes) {
         continue;
       }
       unsigned char* rgb = picture.samples.data() + (start + size_t(x)) * 3;
-      if (index < frame.colours->ColorCount) {  // an index beyond the table shows black
+      if (index < frame.colours->ColorCount) {
         const GifColorType& colour = frame.colours->Colors[index];
         rgb[0] = colour.Red;
         rgb[1] = colour.Green;
         rgb[2] = colour.Blue;
+      } else {  // an index beyond the table shows black
+        rgb[0] = rgb[1] = rgb[2] = 0;
       }
       picture.alpha[start + size_t(x)] = 255;
     }

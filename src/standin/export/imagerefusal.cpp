@@ -45,11 +45,11 @@ QString decoderText(const std::string& message) {
   return QString::fromStdString(message).remove(location).trimmed();
 }
 
+QString largestDecodedSize() { return QStringLiteral("展開後のデータで 2 GB"); }
+
 void checkDecodedSize(qint64 width, qint64 height, int samplesPerPixel, int bitsPerSample) {
   const double bytes = double(width) * double(height) * samplesPerPixel * (bitsPerSample / 8.0);
-  if (bytes > double(kLargestDecodedBytes)) {
-    throw tooLargeImage(width, height, QStringLiteral("展開後のデータで 2 GB"));
-  }
+  if (bytes > double(kLargestDecodedBytes)) throw tooLargeImage(width, height, largestDecodedSize());
 }
 
 }  // namespace plakato::standin

@@ -80,10 +80,12 @@ bool TransparencyScan::dependsOnBackdrop(const QPDF& file, QPDFObjectHandle reso
     if (!dict.isDictionary()) continue;
     switch (role) {
       case Role::Resources:
-        pending.emplace_back(Role::GraphicsStates, dict.getKey("/ExtGState"));
-        pending.emplace_back(Role::XObjects, dict.getKey("/XObject"));
-        pending.emplace_back(Role::Patterns, dict.getKey("/Pattern"));
+        // The graphics states last, so looked at first: a page that blends
+        // by its own state is told without walking its forms and fonts.
         pending.emplace_back(Role::Fonts, dict.getKey("/Font"));
+        pending.emplace_back(Role::Patterns, dict.getKey("/Pattern"));
+        pending.emplace_back(Role::XObjects, dict.getKey("/XObject"));
+        pending.emplace_back(Role::GraphicsStates, dict.getKey("/ExtGState"));
         break;
       case Role::GraphicsStates: pushValues(dict, Role::GraphicsState); break;
       case Role::XObjects: pushValues(dict, Role::XObject); break;

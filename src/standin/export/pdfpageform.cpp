@@ -123,15 +123,7 @@ std::optional<QRectF> pageBoxForCrop(QPDFPageObjectHelper page, PdfCrop crop) {
 }
 
 int pageRotation(QPDFPageObjectHelper page) {
-  // Inherited from the page tree, as qpdf's getAttribute reads it: the
-  // nearest entry up the /Parent chain, each node once.
-  QPDFObjectHandle node = page.getObjectHandle();
-  QPDFObjectHandle rotate = node.getKey("/Rotate");
-  std::set<QPDFObjGen> seen;
-  while (rotate.isNull() && seen.insert(node.getObjGen()).second && node.hasKey("/Parent")) {
-    node = node.getKey("/Parent");
-    rotate = node.getKey("/Rotate");
-  }
+  QPDFObjectHandle rotate = page.getAttribute("/Rotate", false);
   if (!rotate.isInteger()) return 0;
   const long long value = rotate.getIntValue();
   if (value % 90 != 0) return 0;

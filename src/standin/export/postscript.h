@@ -26,8 +26,7 @@ inline constexpr int kPostScriptTimeoutMs = 30000;
 // in its box, whatever page size or matrix the file sets up. Without one,
 // Ghostscript's -dEPSCrop looks for a box itself and, finding none, leaves
 // its default paper.
-QStringList ghostscriptArguments(const QString& source, const QString& target,
-                                 const std::optional<EpsBox>& box = std::nullopt);
+QStringList ghostscriptArguments(const QString& source, const QString& target, const std::optional<EpsBox>& box);
 
 // Converts the EPS `source` into the PDF `target`, its page the box that the
 // file's comments give (readEps). Ghostscript runs in a

@@ -46,8 +46,8 @@ QImage orientedPicture(const QImage& stored, int orientation);
 QTransform imageSpaceToLocal(int orientation, const QSizeF& shownSize);
 
 // A raster image's size in pixels (as stored), the resolution at which
-// makeRasterImage places it (a JPEG's JFIF density, else its Exif
-// resolution; for the other formats what the file stores; 72 dpi where
+// makeRasterImage places it (a JPEG's Exif resolution, else its JFIF
+// density; for the other formats what the file stores; 72 dpi where
 // nothing sensible is stored) and its orientation (JPEG and TIFF).
 struct RasterFacts {
   QSize pixels;

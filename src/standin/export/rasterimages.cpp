@@ -5,6 +5,8 @@
 #include <qpdf/Pl_Buffer.hh>
 #include <qpdf/Pl_Flate.hh>
 
+#include <QtEndian>
+
 #include <algorithm>
 #include <cmath>
 #include <cstring>
@@ -246,7 +248,7 @@ QByteArray decodable(const QByteArray& bytes, ContentKind kind, int* orientation
 // mode data as its colour table and looks every pixel up in it. So the
 // mode is given as grey (1) in place of indexed (2), and the picture that
 // comes back holds the palette's colours, labelled grey: it is relabelled
-// RGB without changing a sample (psdPicture). Other bytes are returned
+// RGB without changing a sample (magickImage). Other bytes are returned
 // unchanged.
 QByteArray indexedPsdAsGrey(const QByteArray& bytes, bool* indexed) {
   constexpr qsizetype kModeOffset = 24;  // signature, version, reserved, channels, rows, columns, depth
@@ -268,15 +270,14 @@ QByteArray indexedPsdAsGrey(const QByteArray& bytes, bool* indexed) {
 QByteArray bmpWithItsLength(const QByteArray& bytes, QStringList* complaints) {
   constexpr qsizetype kSizeOffset = 2;  // after "BM": the file size, 32 bits, least significant byte first
   if (bytes.size() < kSizeOffset + 4 || !bytes.startsWith("BM")) return bytes;
-  quint32 stored = 0;
-  for (int i = 3; i >= 0; --i) stored = (stored << 8) | static_cast<unsigned char>(bytes[kSizeOffset + i]);
+  const quint32 stored = qFromLittleEndian<quint32>(bytes.constData() + kSizeOffset);
   const quint64 length = quint64(bytes.size());
   if (stored <= length) return bytes;
   if (complaints) {
     complaints->append(QStringLiteral("the BMP header gives a file size of %1 bytes; the file has %2").arg(stored).arg(length));
   }
   QByteArray fixed = bytes;
-  for (int i = 0; i < 4; ++i) fixed[kSizeOffset + i] = char((length >> (8 * i)) & 0xFF);
+  qToLittleEndian<quint32>(quint32(length), fixed.data() + kSizeOffset);
   return fixed;
 }
 

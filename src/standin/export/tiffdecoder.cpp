@@ -155,12 +155,17 @@ std::optional<Layout> layoutOf(TIFF* tiff) {
     uint16_t x = 1, y = 1;
     TIFFGetFieldDefaulted(tiff, TIFFTAG_YCBCRSUBSAMPLING, &x, &y);
     l.subsampled = x != 1 || y != 1;
-    char message[1024] = "";
-    TIFFRGBAImage probe{};
-    l.rgbaReadable = TIFFRGBAImageOK(tiff, message) && TIFFRGBAImageBegin(&probe, tiff, 1, message);
-    if (l.rgbaReadable) TIFFRGBAImageEnd(&probe);
   }
   return l;
+}
+
+// Whether libtiff's RGBA interface reads the image.
+bool rgbaReadable(TIFF* tiff) {
+  char message[1024] = "";
+  TIFFRGBAImage probe{};
+  if (!TIFFRGBAImageOK(tiff, message) || !TIFFRGBAImageBegin(&probe, tiff, 1, message)) return false;
+  TIFFRGBAImageEnd(&probe);
+  return true;
 }
 
 // The colour samples of a pixel: 1 grey, 3 RGB, 4 CMYK; 0 for the other
@@ -203,9 +208,6 @@ std::optional<LibtiffVariant> variantOf(const Layout& l) {
 // (imagerefusal.h), with libtiff's words in brackets.
 
 QString grouped(qint64 number) { return QLocale(QLocale::English).toString(number); }
-
-// The limit a refusal as too large names.
-QString pixelLimit() { return QStringLiteral("この種類の TIFF で %1 ピクセル").arg(grouped(kTiffPixelLimit)); }
 
 ImageRefusal stripOrTileTooLarge(qint64 bytes, qint64 limit) {
   return tooLargeImage(0, 0, QStringLiteral("TIFF のストリップまたはタイル一つで %1 バイト、この TIFF のは %2 バイト")
@@ -345,8 +347,8 @@ class SampleScale {
 };
 
 // The size of one strip or tile buffer the decoder allows: that of the
-// largest image it reads, four 32-bit samples a pixel.
-constexpr qint64 kStripOrTileLimit = qint64(kTiffPixelLimit) * 16;
+// largest picture it decodes.
+constexpr qint64 kStripOrTileLimit = kLargestDecodedBytes;
 
 // The decoded image as it is filled, value by value, in PDF order.
 class Filling {
@@ -393,7 +395,8 @@ void readSamples(const OpenTiff& open, const QByteArray& bytes, const Layout& l,
   TIFF* tiff = open.get();
   const size_t width = l.width;
   const bool separate = l.planar == PLANARCONFIG_SEPARATE && l.samples > 1;
-  const int planes = separate ? l.samples : 1;
+  // Planes after the alpha are left out, not read.
+  const int planes = separate ? std::min<int>(l.samples, image.channels()) : 1;
   const int perPlane = separate ? 1 : l.samples;
   const int channels = image.channels();
   const auto store = [&](const unsigned char* row, uint32_t y, uint32_t x0, uint32_t columns, int plane) {
@@ -473,8 +476,10 @@ double storedDpi(TIFF* tiff, ttag_t tag) {
 std::optional<LibtiffVariant> libtiffVariant(const QByteArray& bytes) {
   const OpenTiff tiff = openTiff(bytes);
   if (!tiff.get()) return std::nullopt;
-  const std::optional<Layout> layout = layoutOf(tiff.get());
-  return layout ? variantOf(*layout) : std::nullopt;
+  std::optional<Layout> layout = layoutOf(tiff.get());
+  if (!layout) return std::nullopt;
+  if (layout->photometric == PHOTOMETRIC_YCBCR) layout->rgbaReadable = rgbaReadable(tiff.get());
+  return variantOf(*layout);
 }
 
 PictureHeader readTiffHeader(const QByteArray& bytes) {
@@ -486,7 +491,7 @@ PictureHeader readTiffHeader(const QByteArray& bytes) {
     throw damagedImage(open.words->refusalText());
   }
   if (width > uint32_t(std::numeric_limits<int>::max()) || height > uint32_t(std::numeric_limits<int>::max())) {
-    throw tooLargeImage(width, height, pixelLimit());
+    throw tooLargeImage(width, height, largestDecodedSize());
   }
   return PictureHeader{QSize(int(width), int(height)), storedDpi(tiff, TIFFTAG_XRESOLUTION),
                        storedDpi(tiff, TIFFTAG_YRESOLUTION)};
@@ -499,7 +504,9 @@ DecodedPicture decodeTiff(const QByteArray& bytes) {
   const std::optional<Layout> found = layoutOf(tiff);
   if (!found || found->width == 0 || found->height == 0) throw damagedImage(open.words->refusalText());
   const Layout& l = *found;
-  if (qint64(l.width) * qint64(l.height) > kTiffPixelLimit) throw tooLargeImage(l.width, l.height, pixelLimit());
+  if (l.width > uint32_t(std::numeric_limits<int>::max()) || l.height > uint32_t(std::numeric_limits<int>::max())) {
+    throw tooLargeImage(l.width, l.height, largestDecodedSize());
+  }
   if (!TIFFIsCODECConfigured(l.compression)) throw unsupported(l);
 
   DecodedPicture decoded;
@@ -509,6 +516,7 @@ DecodedPicture decodeTiff(const QByteArray& bytes) {
   bool associated = false, whiteIsZero = false;
   std::optional<Filling> image;
   if (l.compression == COMPRESSION_OJPEG || l.photometric == PHOTOMETRIC_YCBCR) {
+    checkDecodedSize(l.width, l.height, 4, 8);  // the interface's words, one a pixel
     std::vector<uint32_t> raster(count);
     const bool alpha = readThroughRgba(open, bytes, l, raster.data());
     const bool grey = l.photometric == PHOTOMETRIC_MINISBLACK || l.photometric == PHOTOMETRIC_MINISWHITE;
@@ -535,6 +543,7 @@ DecodedPicture decodeTiff(const QByteArray& bytes) {
     associated = alpha && l.firstExtra == EXTRASAMPLE_ASSOCALPHA;
     whiteIsZero = l.photometric == PHOTOMETRIC_MINISWHITE;
     const SampleScale scale(tiff, l);
+    checkDecodedSize(l.width, l.height, colours + (alpha ? 1 : 0), scale.outBits());
     image.emplace(decoded, colours, alpha, scale.outBits());
     readSamples(open, bytes, l, scale, *image);
   }

@@ -43,10 +43,6 @@ enum class LibtiffVariant {
 // other TIFF, and for bytes that libtiff cannot open.
 std::optional<LibtiffVariant> libtiffVariant(const QByteArray& tiff);
 
-// The most pixels the decoder reads: beyond them a TIFF is refused as too
-// large.
-constexpr qint64 kTiffPixelLimit = 250'000'000;
-
 // Decodes the first image of a TIFF with libtiff: those variants above, and
 // grey, RGB and CMYK of 1 to 16 or 32 bits, stored in strips or tiles, the
 // samples together or in planes. The channels stay as stored (grey, RGB, or

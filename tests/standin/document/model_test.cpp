@@ -212,6 +212,11 @@ TEST(DocumentRevision, EveryChangeMovesItAndNothingElseDoes) {
       {"the same reference point",
        [](Document& d, int) { d.setTransformReferencePoint(d.transformReferencePoint()); }, false},
       {"the same swatches", [](Document& d, int) { d.setSwatches(d.swatches()); }, false},
+      {"the same page count", [](Document& d, int) { d.setPagesPerDocument(d.pageCount()); }, false},
+      {"the same facing pages", [](Document& d, int) { d.setFacingPages(d.preferences().facingPages); }, false},
+      {"the same binding", [](Document& d, int) { d.setBinding(d.preferences().binding); }, false},
+      {"the same page size",
+       [](Document& d, int) { d.setPageSize(d.preferences().pageWidth, d.preferences().pageHeight); }, false},
       {"a refused page count", [](Document& d, int) { d.setPagesPerDocument(0); }, false},
       {"a refused page size", [](Document& d, int) { d.setPageSize(0, 0); }, false},
       {"no such page", [](Document& d, int) { d.deletePage(9); }, false},
@@ -330,18 +335,27 @@ TEST(StandInApplication, SourcePageCountsAreCountedOncePerFileVersion) {
   const QString pdf = dir.path(QStringLiteral("source.pdf"));
   plakato::testing::writeNumberedPdf(pdf, 3);
   Application app;
-  EXPECT_EQ(app.sourcePageCount(pdf), 3);
-  EXPECT_EQ(app.sourcePageCount(pdf), 3);
+  const auto pages = [&app](const QString& path) { return app.placedSource(path).value().pages; };
+  EXPECT_EQ(pages(pdf), 3);
+  EXPECT_EQ(pages(pdf), 3);
   EXPECT_EQ(app.sourcePagesCounted(), 1);
   plakato::testing::writeNumberedPdf(pdf, 7);  // a new version of the file
-  EXPECT_EQ(app.sourcePageCount(pdf), 7);
+  EXPECT_EQ(pages(pdf), 7);
   EXPECT_EQ(app.sourcePagesCounted(), 2);
   // The file opened to count it waits for an export; a new document (the
   // next run) lets it go.
   EXPECT_TRUE(app.openedSources().holds(pdf));
   app.makeDocument();
   EXPECT_FALSE(app.openedSources().holds(pdf));
-  EXPECT_EQ(app.sourcePageCount(dir.path(QStringLiteral("missing.pdf"))), -1);
+  EXPECT_FALSE(app.placedSource(dir.path(QStringLiteral("missing.pdf"))));
+  // A picture's kind, without a page count.
+  const QString png = dir.path(QStringLiteral("picture.png"));
+  plakato::testing::writeRasterImage(png, "png", 10, 10, 72, Qt::red);
+  const std::optional<Application::PlacedSource> picture = app.placedSource(png);
+  ASSERT_TRUE(picture);
+  EXPECT_EQ(picture->kind, SourceKind::Png);
+  EXPECT_EQ(picture->pages, -1);
+  EXPECT_EQ(app.sourcePagesCounted(), 2);
 }
 
 TEST(SourceKinds, ByExtensionIgnoringCase) {

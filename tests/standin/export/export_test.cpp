@@ -553,7 +553,7 @@ TEST_F(ExportTest, AFullDiskFailsTheExportAndKeepsThePreviousPdf) {
 // is read again as it is now. Nothing stays kept after the export.
 TEST_F(ExportTest, ASourceChangedAfterItWasCountedIsExportedAsItIsNow) {
   Application application;
-  ASSERT_EQ(application.sourcePageCount(source_), 4);
+  ASSERT_EQ(application.placedSource(source_).value().pages, 4);
   EXPECT_TRUE(application.openedSources().holds(source_));
   plakato::testing::writeNumberedPdf(source_, 9);
   Document document = pagesDocument(1, 100, 150, 3);

@@ -78,8 +78,8 @@ TEST(ImageRefusal, TheReasonSaysWhatIsWrongInJapanese) {
   using plakato::testing::rawGreyTwoBitsTiff;
   const QByteArray wholeStrip(1024, char(0x1B));
   const QString hugeTiff = put(
-      "huge.tif", plakato::testing::rawTiff({{256, 4, {20000}}, {257, 4, {20000}}, {258, 3, {32}}, {259, 3, {1}},
-                                             {262, 3, {1}}, {273, 4, {0}}, {277, 3, {1}}, {278, 4, {20000}},
+      "huge.tif", plakato::testing::rawTiff({{256, 4, {40000}}, {257, 4, {40000}}, {258, 3, {32}}, {259, 3, {1}},
+                                             {262, 3, {1}}, {273, 4, {0}}, {277, 3, {1}}, {278, 4, {40000}},
                                              {279, 4, {1600000000}}, {339, 3, {3}}},
                                             QByteArray(64, '\0')));
   const QString truncatedTiff =
@@ -107,9 +107,10 @@ TEST(ImageRefusal, TheReasonSaysWhatIsWrongInJapanese) {
       // ImageMagick's words for it, without its source location.
       {"a BMP cut short", truncatedBmp, ImageFault::Truncated, {"ファイルが途中で切れて", "insufficient image data"}},
       {"a 12-bit JPEG", twelveBit, ImageFault::Unsupported, {"対応していません", "12 ビットの JPEG"}},
-      // The limit of the TIFFs that libtiff decodes.
-      {"a TIFF of 20,000 x 20,000 pixels", hugeTiff, ImageFault::TooLarge,
-       {"画像が大きすぎて読み込めません（20000 × 20000 ピクセル、上限はこの種類の TIFF で 250,000,000 ピクセル）"}},
+      // The TIFFs that libtiff decodes have the same limit: 32-bit grey
+      // becomes 16-bit, 3.2 GB here.
+      {"a TIFF of 40,000 x 40,000 pixels", hugeTiff, ImageFault::TooLarge,
+       {"画像が大きすぎて読み込めません（40000 × 40000 ピクセル、上限は展開後のデータで 2 GB）"}},
       // libtiff's words for it.
       {"a TIFF cut short", truncatedTiff, ImageFault::Truncated,
        {"ファイルが途中で切れていて、画像が最後までありません（", "got 300 bytes, expected 1024）"}},
