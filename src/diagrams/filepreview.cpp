@@ -1,8 +1,6 @@
 #include "diagrams/filepreview.h"
 
-#include <QBuffer>
 #include <QFile>
-#include <QImageReader>
 #include <QPainter>
 #include <QTemporaryDir>
 #include <algorithm>
@@ -15,8 +13,8 @@
 #include "common/regularfile.h"
 #include "pdfread/contentkind.h"
 #include "pdfread/pdfpagereader.h"
-#include "standin/export/postscript.h"
-#include "standin/export/rasterfacts.h"
+#include "imageread/postscript.h"
+#include "imageread/rasterfacts.h"
 
 namespace plakato::diagrams {
 
@@ -59,76 +57,27 @@ std::optional<PageShown> postScriptPage(const QString& path, const QSize& canvas
   QTemporaryDir folder;
   if (!folder.isValid()) return std::nullopt;
   const QString converted = folder.filePath(QStringLiteral("preview.pdf"));
-  if (!standin::convertPostScriptToPdf(path, converted, nullptr, kPostScriptPreviewTimeoutMs)) return std::nullopt;
+  if (!imageread::convertPostScriptToPdf(path, converted, nullptr, kPostScriptPreviewTimeoutMs)) return std::nullopt;
   return pdfPage(converted, 1, canvas);
 }
 
 // The page size in points of an image as shown: a quarter turn swaps its sides.
-QSizeF shownPoints(const standin::RasterFacts& facts) {
+QSizeF shownPoints(const imageread::RasterFacts& facts) {
   const QSizeF stored = pageSizeFromPixels(facts.pixels.width(), facts.pixels.height(), facts.dpiX, facts.dpiY);
-  return standin::orientationSwapsSides(facts.orientation) ? stored.transposed() : stored;
+  return imageread::orientationSwapsSides(facts.orientation) ? stored.transposed() : stored;
 }
 
+// A raster image read by the decoder the export places it with (the table
+// of imageread/picturedecoder.h), reduced to the canvas and turned as the
+// export turns it: what the export refuses shows no picture.
 std::optional<PageShown> imagePage(const QString& path, const QSize& canvas) {
   QFile file(path);
   if (!openRegularFile(file)) return std::nullopt;
   const QByteArray bytes = file.readAll();
   file.close();
-  const ContentKind kind = sniffContentKind(bytes.left(1024));
-  // Decoded by the stand-in's decoder for the kind, turned as the export turns it.
-  const auto decodedByTheStandIn = [&]() -> std::optional<PageShown> {
-    const auto decoded = standin::rasterScreenPicture(bytes, kind, canvas);
-    if (!decoded) return std::nullopt;
-    return PageShown{decoded->picture, shownPoints(decoded->facts)};
-  };
-  switch (kind) {
-    case ContentKind::Psd:
-    // A GIF as the export decodes it, its logical screen with the first
-    // frame on it: Qt's reader would show a GIF cut short as a whole
-    // picture, which the export refuses.
-    case ContentKind::Gif:
-    // A TIFF never through Qt's TIFF reader: it reports libtiff's warnings
-    // and errors (an unknown tag, 32-bit samples it cannot read) to the
-    // handlers ImageMagick installs for the whole process, which abort the
-    // program when called outside ImageMagick's own reading. The stand-in
-    // reads a TIFF with libtiff under handlers of its own, or with Magick++.
-    case ContentKind::Tiff:
-      return decodedByTheStandIn();
-    case ContentKind::Jpeg:
-    case ContentKind::Png:
-    case ContentKind::Bmp: {
-      // The size the image is placed at, as the stand-in reads it; the
-      // pixels from Qt's reader, reduced to the canvas, then turned as the
-      // export turns them (Qt's own turning is off: the orientation is
-      // applied in one place). A JPEG is reduced while it is decoded; Qt's
-      // reader reduces the other formats no sooner than after decoding them
-      // whole (and a one-bit PNG wrongly), so they are reduced here.
-      const std::optional<standin::RasterFacts> facts = standin::rasterFacts(bytes, kind);
-      if (!facts) return std::nullopt;
-      QBuffer buffer;
-      buffer.setData(bytes);
-      QImageReader reader(&buffer);
-      reader.setAutoTransform(false);
-      const QSize size = reader.size();
-      const QSize shownCanvas = standin::orientationSwapsSides(facts->orientation) ? canvas.transposed() : canvas;
-      const auto largerThanCanvas = [&](const QSize& pixels) {
-        return pixels.width() > shownCanvas.width() || pixels.height() > shownCanvas.height();
-      };
-      if (kind == ContentKind::Jpeg && size.isValid() && largerThanCanvas(size)) {
-        reader.setScaledSize(size.scaled(shownCanvas, Qt::KeepAspectRatio).expandedTo(QSize(1, 1)));
-      }
-      QImage picture = reader.read();
-      if (picture.isNull()) return std::nullopt;
-      if (largerThanCanvas(picture.size())) {
-        picture = picture.convertToFormat(picture.hasAlphaChannel() ? QImage::Format_ARGB32_Premultiplied
-                                                                    : QImage::Format_RGB32)
-                      .scaled(shownCanvas, Qt::KeepAspectRatio, Qt::SmoothTransformation);
-      }
-      return PageShown{standin::orientedPicture(picture, facts->orientation), shownPoints(*facts)};
-    }
-    default:
-      return std::nullopt;
-  }
+  const std::optional<imageread::RasterScreenPicture> decoded = imageread::rasterScreenPicture(bytes, canvas);
+  if (!decoded) return std::nullopt;
+  return PageShown{decoded->picture, shownPoints(decoded->facts)};
 }
 
 QImage fitted(const QImage& page, const QSize& canvas) {

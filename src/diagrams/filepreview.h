@@ -2,12 +2,13 @@
 // The file preview (ファイルプレビュー): the page of one file-list row, fitted
 // into the preview canvas, and its size in millimetres for the sheet label.
 //
-// The reader is chosen by the file name's extension: PDF and AI through the
-// PDF page reader (pdfread/), EPS through Ghostscript and then the PDF page
-// reader, PSD through the stand-in's image decoder, JPEG, TIFF, PNG, GIF and
-// BMP through Qt's image readers. Every other name, a blank page's empty path
-// among them, shows the picture NoImage, and so does a file that cannot be
-// read; their size label is empty. A page is drawn at the canvas's resolution,
+// The reader is chosen by the file's kind (its first bytes, else its name):
+// PDF and AI through the PDF page reader (pdfread/), EPS through
+// Ghostscript and then the PDF page reader, JPEG, TIFF, PNG, GIF, BMP and
+// PSD through the decoder the export places them with (imageread/). Every
+// other file, a blank page's empty path among them, shows the picture
+// NoImage, and so does a file that cannot be read or that the export
+// refuses; their size label is empty. A page is drawn at the canvas's resolution,
 // never at its full size, so one huge page or image costs no more than a
 // small one.
 

@@ -5,6 +5,7 @@
 #include <algorithm>
 
 #include "common/regularfile.h"
+#include "imageread/pictureformat.h"
 #include "pdfread/pdfheader.h"
 
 namespace plakato {
@@ -18,17 +19,18 @@ bool startsWith(const QByteArray& data, const char* prefix, int length) {
 }  // namespace
 
 ContentKind sniffContentKind(const QByteArray& head) {
-  if (startsWith(head, "\xFF\xD8\xFF", 3)) return ContentKind::Jpeg;
-  if (startsWith(head, "\x89PNG\r\n\x1A\n", 8)) return ContentKind::Png;
-  if (startsWith(head, "GIF87a", 6) || startsWith(head, "GIF89a", 6)) return ContentKind::Gif;
-  // Classic TIFF and BigTIFF (a "+" where classic TIFF has its "*").
-  if (startsWith(head, "II*\0", 4) || startsWith(head, "MM\0*", 4) || startsWith(head, "II+\0", 4) ||
-      startsWith(head, "MM\0+", 4)) {
-    return ContentKind::Tiff;
+  // The raster formats by the signatures the picture decoders read.
+  if (const std::optional<imageread::PictureFormat> picture = imageread::pictureFormatOf(head)) {
+    switch (*picture) {
+      case imageread::PictureFormat::Jpeg: return ContentKind::Jpeg;
+      case imageread::PictureFormat::Png: return ContentKind::Png;
+      case imageread::PictureFormat::Gif: return ContentKind::Gif;
+      case imageread::PictureFormat::Bmp: return ContentKind::Bmp;
+      case imageread::PictureFormat::Tiff: return ContentKind::Tiff;
+      case imageread::PictureFormat::Psd: return ContentKind::Psd;
+    }
   }
-  if (startsWith(head, "8BPS", 4)) return ContentKind::Psd;
   if (startsWith(head, "\xC5\xD0\xD3\xC6", 4)) return ContentKind::PostScript;  // DOS EPS binary
-  if (startsWith(head, "BM", 2)) return ContentKind::Bmp;
   // A PDF header may follow some leading bytes (pdfheader.h).
   if (hasPdfHeader(head)) return ContentKind::Pdf;
   if (startsWith(head, "%!", 2)) return ContentKind::PostScript;

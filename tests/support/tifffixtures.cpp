@@ -290,4 +290,37 @@ QByteArray rawGreyTwoBitsTiff(int compression, int sampleFormat, quint32 stripBy
                  data);
 }
 
+void writeFlatYCbCrTiff(const QString& path, int side) {
+  TIFF* tiff = openTiffFile(path, "w");
+  if (!tiff) throw std::runtime_error("cannot write " + path.toStdString());
+  constexpr uint32_t kRowsPerStrip = 64;
+  TIFFSetField(tiff, TIFFTAG_IMAGEWIDTH, uint32_t(side));
+  TIFFSetField(tiff, TIFFTAG_IMAGELENGTH, uint32_t(side));
+  TIFFSetField(tiff, TIFFTAG_BITSPERSAMPLE, uint16_t(8));
+  TIFFSetField(tiff, TIFFTAG_SAMPLESPERPIXEL, uint16_t(3));
+  TIFFSetField(tiff, TIFFTAG_PHOTOMETRIC, PHOTOMETRIC_YCBCR);
+  TIFFSetField(tiff, TIFFTAG_PLANARCONFIG, PLANARCONFIG_CONTIG);
+  TIFFSetField(tiff, TIFFTAG_COMPRESSION, COMPRESSION_ADOBE_DEFLATE);
+  TIFFSetField(tiff, TIFFTAG_ZIPQUALITY, 9);
+  TIFFSetField(tiff, TIFFTAG_YCBCRSUBSAMPLING, uint16_t(2), uint16_t(2));
+  const float reference[6] = {0, 255, 128, 255, 128, 255};
+  TIFFSetField(tiff, TIFFTAG_REFERENCEBLACKWHITE, reference);
+  TIFFSetField(tiff, TIFFTAG_ROWSPERSTRIP, kRowsPerStrip);
+  // A flat mid grey: every luma, Cb and Cr sample 128.
+  const size_t blocksAcross = (size_t(side) + 1) / 2;
+  std::vector<unsigned char> strip(blocksAcross * (kRowsPerStrip / 2) * 6, 128);
+  for (uint32_t y = 0, number = 0; y < uint32_t(side); y += kRowsPerStrip, ++number) {
+    const uint32_t rows = std::min<uint32_t>(kRowsPerStrip, uint32_t(side) - y);
+    TIFFWriteEncodedStrip(tiff, number, strip.data(), tmsize_t(blocksAcross * ((rows + 1) / 2) * 6));
+  }
+  TIFFClose(tiff);
+}
+
+QByteArray promisingYCbCrTiff(quint32 side) {
+  return rawTiff({{256, 4, {side}}, {257, 4, {side}}, {258, 3, {8}}, {259, 3, {COMPRESSION_ADOBE_DEFLATE}},
+                  {262, 3, {PHOTOMETRIC_YCBCR}}, {273, 4, {0}}, {277, 3, {3}}, {278, 4, {side}}, {279, 4, {18}},
+                  {530, 3, {2, 2}}},
+                 QByteArray(18, '\0'));
+}
+
 }  // namespace plakato::testing

@@ -71,4 +71,14 @@ QByteArray rawTiff(const QList<RawTiffEntry>& entries, const QByteArray& data);
 // and the data as given. A whole strip of 64 x 64 x 2 bits is 1,024 bytes.
 QByteArray rawGreyTwoBitsTiff(int compression, int sampleFormat, quint32 stripBytes, const QByteArray& data);
 
+// A valid TIFF of side x side pixels of a flat mid grey, YCbCr subsampled
+// 2 x 2, Deflate-compressed in strips of 64 rows: a small file (783 KB at
+// 23,170 pixels a side) of a picture that decodes to gigabytes. Written
+// strip by strip, so making it takes little memory.
+void writeFlatYCbCrTiff(const QString& path, int side);
+
+// A 152-byte TIFF whose tags promise a YCbCr picture of side x side pixels
+// in one Deflate strip of 18 bytes that cannot fill it.
+QByteArray promisingYCbCrTiff(quint32 side);
+
 }  // namespace plakato::testing

@@ -24,9 +24,9 @@
 #include "standin/export/annotationappearances.h"
 #include "standin/export/contentbox.h"
 #include "standin/export/exportcolours.h"
-#include "standin/export/postscript.h"
+#include "imageread/postscript.h"
 #include "standin/export/rasterimages.h"
-#include "standin/export/sourcefiles.h"
+#include "pdfread/contentkind.h"
 
 namespace plakato::standin {
 
@@ -113,7 +113,7 @@ void ExportSources::prepareSource(const QString& path, Source& source, int numbe
     case ContentKind::PostScript: {
       const QString converted = QDir(workFolder()).filePath(QStringLiteral("postscript-%1.pdf").arg(number));
       QString why;
-      if (!convertPostScriptToPdf(path, converted, &why)) throw ExportError(why);
+      if (!imageread::convertPostScriptToPdf(path, converted, &why)) throw ExportError(why);
       source.pdf = openPdf(converted);
       // An EPS is one page, placed whole, whatever page and crop were asked for.
       source.pages = {0};
@@ -355,7 +355,7 @@ Drawable ExportSources::graphic(const PlacedGraphic& graphic) {
       throw ExportError(QStringLiteral("%1 を読めません：%2").arg(graphic.file, japaneseSystemError(reason)));
     }
     try {
-      const RasterImage image = makeRasterImage(output_, file.readAll(), source.kind);
+      const RasterImage image = makeRasterImage(output_, file.readAll());
       if (image.resolution.storedMadeNoSense) {
         qWarning("plakato: %s: the stored resolution of %s x %s dpi makes no sense; placed at 72 dpi",
                  qPrintable(graphic.file), qPrintable(formatNumber(image.resolution.storedX)),

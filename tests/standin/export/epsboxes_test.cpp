@@ -11,9 +11,9 @@
 #include <cstdlib>
 #include <optional>
 
-#include "standin/export/epsboxes.h"
+#include "imageread/epsboxes.h"
 #include "standin/export/exportdocuments.h"
-#include "standin/export/postscript.h"
+#include "imageread/postscript.h"
 #include "support/colourchecks.h"
 
 using namespace plakato::standin;

@@ -6,9 +6,9 @@
 
 #include <QImage>
 
-#include "standin/export/gifdecoder.h"
+#include "imageread/gifdecoder.h"
 #include "standin/export/placedpicture.h"
-#include "standin/export/rasterfacts.h"
+#include "imageread/rasterfacts.h"
 #include "support/rasterfixtures.h"
 
 using namespace plakato::standin;

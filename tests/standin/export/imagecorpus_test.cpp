@@ -18,9 +18,9 @@
 #include <functional>
 #include <optional>
 
-#include "standin/export/epsboxes.h"
+#include "imageread/epsboxes.h"
 #include "standin/export/placedpicture.h"
-#include "standin/export/rasterfacts.h"
+#include "imageread/rasterfacts.h"
 #include "support/tifffixtures.h"
 
 using namespace plakato::standin;

@@ -9,9 +9,9 @@
 #include <QFile>
 
 #include "standin/export/exportdocuments.h"
-#include "standin/export/imagerefusal.h"
+#include "imageread/imagerefusal.h"
 #include "standin/export/rasterimages.h"
-#include "standin/export/tiffdecoder.h"
+#include "imageread/tiffdecoder.h"
 #include "support/rasterfixtures.h"
 #include "support/tifffixtures.h"
 

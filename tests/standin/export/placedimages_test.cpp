@@ -11,7 +11,7 @@
 #include "common/numbers.h"
 #include "standin/export/exportdocuments.h"
 #include "standin/export/rasterimages.h"
-#include "standin/export/sourcefiles.h"
+#include "imageread/jpegheader.h"
 #include "support/colourchecks.h"
 
 using namespace plakato::standin;

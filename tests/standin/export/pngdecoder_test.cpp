@@ -5,8 +5,8 @@
 #include <png.h>
 
 #include "standin/export/placedpicture.h"
-#include "standin/export/pngdecoder.h"
-#include "standin/export/rasterfacts.h"
+#include "imageread/pngdecoder.h"
+#include "imageread/rasterfacts.h"
 #include "support/rasterfixtures.h"
 
 using namespace plakato::standin;

@@ -9,7 +9,7 @@
 #include <QtEndian>
 
 #include "standin/export/placedpicture.h"
-#include "standin/export/rasterfacts.h"
+#include "imageread/rasterfacts.h"
 #include "support/capturedlog.h"
 #include "support/rasterfixtures.h"
 

@@ -10,8 +10,8 @@
 #include <QString>
 
 #include "standin/export/placedpicture.h"
-#include "standin/export/rasterfacts.h"
-#include "standin/export/tiffdecoder.h"
+#include "imageread/rasterfacts.h"
+#include "imageread/tiffdecoder.h"
 #include "support/capturedstderr.h"
 #include "support/fixtures.h"
 #include "support/tifffixtures.h"

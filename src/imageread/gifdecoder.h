@@ -11,15 +11,16 @@
 // resolution.
 
 #include <QByteArray>
+#include <memory>
 
-#include "standin/export/decodedpicture.h"
+#include "imageread/picturedecoder.h"
 
-namespace plakato::standin {
+namespace plakato::imageread {
 
-// Throws ImageRefusal when the first frame cannot be read whole.
-DecodedPicture decodeGif(const QByteArray& bytes);
-// The picture's size (the screen's) from the headers up to the first
-// frame; throws ImageRefusal when they do not read.
-PictureHeader readGifHeader(const QByteArray& bytes);
+// The decoder of the GIF in `bytes` (the table's row, picturedecoder.h).
+// A frame whose LZW codes begin wider than giflib reads (9 to 11 bits) has
+// its pixels from ImageMagick's GIF reader; a GIF with no colour table at
+// all shows each index as that level of grey, as Pillow shows it.
+std::unique_ptr<PictureDecoder> gifDecoder(const QByteArray& bytes, const DecodeLimits& limits);
 
-}  // namespace plakato::standin
+}  // namespace plakato::imageread

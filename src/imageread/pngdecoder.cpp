@@ -1,4 +1,4 @@
-#include "standin/export/pngdecoder.h"
+#include "imageread/pngdecoder.h"
 
 #include <png.h>
 
@@ -7,9 +7,10 @@
 #include <cstring>
 #include <new>
 
-#include "standin/export/imagerefusal.h"
+#include "imageread/decodelimits.h"
+#include "imageread/imagerefusal.h"
 
-namespace plakato::standin {
+namespace plakato::imageread {
 
 namespace {
 
@@ -25,7 +26,7 @@ struct PngRead {
     if (png) info = png_create_info_struct(png);
     if (!png || !info) throw std::bad_alloc();
     png_set_read_fn(png, this, &PngRead::readBytes);
-    // The program's own limit counts (checkDecodedSize), not libpng's
+    // The program's own limit counts (decodelimits.h), not libpng's
     // default of a million pixels a side.
     png_set_user_limits(png, PNG_UINT_31_MAX, PNG_UINT_31_MAX);
   }
@@ -104,60 +105,79 @@ PictureHeader headerOf(const PngRead& read) {
   return header;
 }
 
+class PngDecoder : public PictureDecoder {
+ public:
+  PngDecoder(const QByteArray& bytes, const DecodeLimits& limits) : PictureDecoder(limits), bytes_(bytes) {}
+  PictureFormat format() const override { return PictureFormat::Png; }
+  DecoderLibrary library() const override { return DecoderLibrary::Libpng; }
+
+  PictureHeader header() override {
+    PngRead read(bytes_);
+    if (!readHeaders(&read)) read.refuse();
+    return headerOf(read);
+  }
+
+  DecodedPicture decode() override {
+    PngRead read(bytes_);
+    if (!readHeaders(&read)) read.refuse();
+    const PictureHeader header = headerOf(read);
+    const int width = header.pixels.width(), height = header.pixels.height();
+    const int channels = png_get_channels(read.png, read.info);
+    const int bits = png_get_bit_depth(read.png, read.info);
+    const bool hasAlpha = (png_get_color_type(read.png, read.info) & PNG_COLOR_MASK_ALPHA) != 0;
+    // The rows as libpng hands them, and the alpha taken out of them.
+    DecodeBudget budget(limits());
+    budget.take(pictureBytes(width, height, channels, bits), width, height);
+    if (hasAlpha) budget.take(pictureBytes(width, height, 1, bits), width, height);
+
+    const size_t rowBytes = png_get_rowbytes(read.png, read.info);
+    read.pixels.resize(rowBytes * size_t(height));
+    read.rows.resize(size_t(height));
+    for (int y = 0; y < height; ++y) read.rows[size_t(y)] = read.pixels.data() + size_t(y) * rowBytes;
+    if (!readRows(&read)) read.refuse();
+
+    DecodedPicture picture;
+    picture.width = width;
+    picture.height = height;
+    picture.components = hasAlpha ? channels - 1 : channels;
+    picture.bits = bits;
+    picture.dpiX = header.dpiX;
+    picture.dpiY = header.dpiY;
+    picture.complaints = read.warnings;
+    if (hasAlpha) {
+      // The colour samples moved together in place (each pixel's go no
+      // further than where they lay), the alpha into a buffer of its own.
+      const size_t sample = size_t(bits / 8), colour = size_t(picture.components) * sample;
+      const size_t count = size_t(width) * size_t(height);
+      picture.alpha.resize(count * sample);
+      unsigned char* data = read.pixels.data();
+      for (size_t i = 0; i < count; ++i) {
+        const unsigned char* in = data + i * (colour + sample);
+        std::memcpy(picture.alpha.data() + i * sample, in + colour, sample);
+        std::memmove(data + i * colour, in, colour);
+      }
+      read.pixels.resize(count * colour);
+    }
+    picture.samples = std::move(read.pixels);  // libpng's 16-bit samples are high byte first, as in PDF
+    png_charp name = nullptr;
+    int compression = 0;
+    png_bytep profile = nullptr;
+    png_uint_32 length = 0;
+    if (picture.components != 4 &&
+        png_get_iCCP(read.png, read.info, &name, &compression, &profile, &length) && profile && length > 0) {
+      picture.iccProfile = QByteArray(reinterpret_cast<const char*>(profile), qsizetype(length));
+    }
+    return picture;
+  }
+
+ private:
+  QByteArray bytes_;  // shared, not copied
+};
+
 }  // namespace
 
-PictureHeader readPngHeader(const QByteArray& bytes) {
-  PngRead read(bytes);
-  if (!readHeaders(&read)) read.refuse();
-  return headerOf(read);
+std::unique_ptr<PictureDecoder> pngDecoder(const QByteArray& bytes, const DecodeLimits& limits) {
+  return std::make_unique<PngDecoder>(bytes, limits);
 }
 
-DecodedPicture decodePng(const QByteArray& bytes) {
-  PngRead read(bytes);
-  if (!readHeaders(&read)) read.refuse();
-  const PictureHeader header = headerOf(read);
-  const int width = header.pixels.width(), height = header.pixels.height();
-  const int channels = png_get_channels(read.png, read.info);
-  const int bits = png_get_bit_depth(read.png, read.info);
-  const bool hasAlpha = (png_get_color_type(read.png, read.info) & PNG_COLOR_MASK_ALPHA) != 0;
-  checkDecodedSize(width, height, channels, bits);
-
-  const size_t rowBytes = png_get_rowbytes(read.png, read.info);
-  read.pixels.resize(rowBytes * size_t(height));
-  read.rows.resize(size_t(height));
-  for (int y = 0; y < height; ++y) read.rows[size_t(y)] = read.pixels.data() + size_t(y) * rowBytes;
-  if (!readRows(&read)) read.refuse();
-
-  DecodedPicture picture;
-  picture.width = width;
-  picture.height = height;
-  picture.components = hasAlpha ? channels - 1 : channels;
-  picture.bits = bits;
-  picture.dpiX = header.dpiX;
-  picture.dpiY = header.dpiY;
-  picture.complaints = read.warnings;
-  if (!hasAlpha) {
-    picture.samples = std::move(read.pixels);  // libpng's 16-bit samples are high byte first, as in PDF
-  } else {
-    const size_t sample = size_t(bits / 8), colour = size_t(picture.components) * sample;
-    const size_t count = size_t(width) * size_t(height);
-    picture.samples.resize(count * colour);
-    picture.alpha.resize(count * sample);
-    const unsigned char* in = read.pixels.data();
-    for (size_t i = 0; i < count; ++i, in += colour + sample) {
-      std::memcpy(picture.samples.data() + i * colour, in, colour);
-      std::memcpy(picture.alpha.data() + i * sample, in + colour, sample);
-    }
-  }
-  png_charp name = nullptr;
-  int compression = 0;
-  png_bytep profile = nullptr;
-  png_uint_32 length = 0;
-  if (picture.components != 4 &&
-      png_get_iCCP(read.png, read.info, &name, &compression, &profile, &length) && profile && length > 0) {
-    picture.iccProfile = QByteArray(reinterpret_cast<const char*>(profile), qsizetype(length));
-  }
-  return picture;
-}
-
-}  // namespace plakato::standin
+}  // namespace plakato::imageread

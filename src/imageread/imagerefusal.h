@@ -14,7 +14,7 @@
 #include <stdexcept>
 #include <string>
 
-namespace plakato::standin {
+namespace plakato::imageread {
 
 enum class ImageFault {
   TooLarge,     // beyond the decoder's limits
@@ -45,13 +45,4 @@ ImageRefusal unsupportedImage(const QString& variant, const QString& decoderText
 // source location some decoders add ("... @ error/bmp.c/ReadBMPImage/857").
 QString decoderText(const std::string& message);
 
-// The most memory a picture decoded by the program's own decoders (PNG,
-// GIF, the TIFFs read with libtiff) may take, its colour and alpha samples
-// together: the export holds them and their compressed copy at once.
-constexpr qint64 kLargestDecodedBytes = qint64(2) << 30;
-// That limit as a refusal names it ("展開後のデータで 2 GB").
-QString largestDecodedSize();
-// Refuses (TooLarge) a picture whose samples would take more.
-void checkDecodedSize(qint64 width, qint64 height, int samplesPerPixel, int bitsPerSample);
-
-}  // namespace plakato::standin
+}  // namespace plakato::imageread

@@ -1,9 +1,8 @@
 #pragma once
-// What the program learns of a raster image without the PDF: its size,
-// resolution and orientation from its headers, and its picture for the
-// screen. Implemented beside the PDF side in rasterimages.cpp; this header
-// names no PDF type, so code that shows images (the file preview) does not
-// depend on the PDF library's headers.
+// What the program learns of a raster image: its size, resolution and
+// orientation from its headers, the resolution it is placed at, and its
+// picture for the screen, read by the decoder the table chooses
+// (picturedecoder.h), the same one the export places it with.
 
 #include <QByteArray>
 #include <QImage>
@@ -12,9 +11,8 @@
 #include <QTransform>
 #include <optional>
 
-#include "standin/export/sourcefiles.h"
 
-namespace plakato::standin {
+namespace plakato::imageread {
 
 // The resolution an image is placed at, from what its file stores (0 where
 // it stores nothing): one stored axis stands for both; none stored gives
@@ -40,11 +38,6 @@ bool orientationSwapsSides(int orientation);
 QTransform orientationOfUnitSquare(int orientation);
 // The picture as shown: turned or mirrored as its orientation says.
 QImage orientedPicture(const QImage& stored, int orientation);
-// Maps an image XObject's unit square (its first row at the top) onto the
-// graphic's local mm (top-left origin, y down) for an image shown at
-// `shownSize` mm with the given orientation.
-QTransform imageSpaceToLocal(int orientation, const QSizeF& shownSize);
-
 // A raster image's size in pixels (as stored), the resolution at which
 // makeRasterImage places it (a JPEG's Exif resolution, else its JFIF
 // density; for the other formats what the file stores; 72 dpi where
@@ -57,20 +50,20 @@ struct RasterFacts {
 };
 
 // The facts of the image in `bytes`, read from its headers without decoding
-// the pixels; nothing when the bytes are not an image of that kind.
-std::optional<RasterFacts> rasterFacts(const QByteArray& bytes, ContentKind kind);
+// the pixels; nothing when the bytes are no picture a decoder here reads.
+std::optional<RasterFacts> rasterFacts(const QByteArray& bytes);
 
 // The image in `bytes` decoded for the screen by the decoder the export
 // reads it with (a PSD's merged composite, a GIF's logical screen with its
 // first frame, a TIFF variant as libtiff decodes it),
 // in RGB with its alpha, turned as its orientation says, reduced to fit
 // `fitInto` when it is larger (its proportions kept; never enlarged), with
-// its facts. Nothing when the bytes cannot be decoded.
+// its facts. Nothing when the bytes cannot be decoded: the preview shows
+// what the export refuses as no picture.
 struct RasterScreenPicture {
   QImage picture;
   RasterFacts facts;
 };
-std::optional<RasterScreenPicture> rasterScreenPicture(const QByteArray& bytes, ContentKind kind,
-                                                       QSize fitInto);
+std::optional<RasterScreenPicture> rasterScreenPicture(const QByteArray& bytes, QSize fitInto);
 
-}  // namespace plakato::standin
+}  // namespace plakato::imageread

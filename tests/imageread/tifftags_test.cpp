@@ -1,7 +1,7 @@
 // The orientation and resolution tags of a TIFF file or a JPEG's Exif block.
 #include <gtest/gtest.h>
 
-#include "standin/export/tifftags.h"
+#include "imageread/tifftags.h"
 #include "support/fixtures.h"
 
 using namespace plakato::standin;

@@ -1,11 +1,11 @@
-#include "standin/export/epsboxes.h"
+#include "imageread/epsboxes.h"
 
 #include <QByteArray>
 #include <QList>
 #include <QtEndian>
 #include <cmath>
 
-namespace plakato::standin {
+namespace plakato::imageread {
 
 namespace {
 
@@ -43,7 +43,10 @@ std::optional<EpsBox> parseBox(QByteArrayView value) {
     v[i] = parts[i].toDouble(&ok);
     if (!ok || !std::isfinite(v[i])) return std::nullopt;
   }
-  if (!(v[2] > v[0] && v[3] > v[1])) return std::nullopt;
+  // Its width and height must be finite too: 1e308 - -1e308 is not.
+  if (!(v[2] > v[0] && v[3] > v[1]) || !std::isfinite(v[2] - v[0]) || !std::isfinite(v[3] - v[1])) {
+    return std::nullopt;
+  }
   return EpsBox{v[0], v[1], v[2], v[3]};
 }
 
@@ -164,4 +167,4 @@ EpsReading readEps(QByteArrayView bytes) {
   return EpsReading{epsBoundingBox(bytes.sliced(sections[0].offset, sections[0].length)), QString()};
 }
 
-}  // namespace plakato::standin
+}  // namespace plakato::imageread

@@ -1,6 +1,6 @@
-#include "standin/export/decodedpicture.h"
+#include "imageread/decodedpicture.h"
 
-namespace plakato::standin {
+namespace plakato::imageread {
 
 QImage screenImage(const DecodedPicture& picture) {
   const bool alpha = !picture.alpha.empty();
@@ -37,4 +37,4 @@ QImage screenImage(const DecodedPicture& picture) {
   return image;
 }
 
-}  // namespace plakato::standin
+}  // namespace plakato::imageread

@@ -1,20 +1,13 @@
 #pragma once
-// What kind of file a placed graphic comes from, told by its first bytes (as
-// the page-layout application does, not by its name: the one rule of
-// pdfread/contentkind.h), and the header facts of a JPEG file that its bytes
-// need to pass into a PDF unchanged.
+// The header facts of a JPEG file, read by our own reader: its size,
+// components and resolution, and what its bytes need to pass into a PDF
+// unchanged.
 
 #include <QByteArray>
 #include <QString>
 #include <optional>
 
-#include "pdfread/contentkind.h"
-
-namespace plakato::standin {
-
-using plakato::ContentKind;
-using plakato::contentKindOfFile;
-using plakato::sniffContentKind;
+namespace plakato::imageread {
 
 struct JpegHeader {
   int width = 0;
@@ -34,4 +27,4 @@ struct JpegHeader {
 // cannot be read counts as none.
 std::optional<JpegHeader> readJpegHeader(const QByteArray& data);
 
-}  // namespace plakato::standin
+}  // namespace plakato::imageread

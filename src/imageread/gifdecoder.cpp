@@ -1,4 +1,4 @@
-#include "standin/export/gifdecoder.h"
+#include "imageread/gifdecoder.h"
 
 #include <gif_lib.h>
 
@@ -9,9 +9,11 @@
 #include <memory>
 #include <optional>
 
-#include "standin/export/imagerefusal.h"
+#include "imageread/decodelimits.h"
+#include "imageread/imagerefusal.h"
+#include "imageread/magickdecoder.h"
 
-namespace plakato::standin {
+namespace plakato::imageread {
 
 namespace {
 
@@ -65,6 +67,9 @@ struct FirstFrame {
   // transparent, as Qt's reader, Pillow and browsers show it. Without a
   // global colour table there is no background colour.
   std::optional<GifColorType> background;
+  // The frame's LZW codes begin wider than giflib reads: ImageMagick's GIF
+  // reader decodes its pixels.
+  bool codesBeyondGiflib = false;
 };
 
 // Reads on to the first frame's descriptor, past the extensions before it.
@@ -86,7 +91,18 @@ FirstFrame toFirstFrame(GifFileType* gif, const MemoryInput& input) {
         if (DGifGetExtensionNext(gif, &block) == GIF_ERROR) refuse(gif->Error, input);
       }
     } else if (type == IMAGE_DESC_RECORD_TYPE) {
-      if (DGifGetImageDesc(gif) == GIF_ERROR) refuse(gif->Error, input);
+      if (DGifGetImageDesc(gif) == GIF_ERROR) {
+        // giflib takes LZW code sizes of up to 8 bits; GIF's LZW allows
+        // codes of 12, so a frame may begin with a code size of 9 to 11
+        // (the byte just read). Its descriptor is read by then.
+        const qsizetype codeSizeAt = input.at - 1;
+        if (gif->Error != D_GIF_ERR_READ_FAILED || input.ranOut || codeSizeAt < 0 ||
+            static_cast<unsigned char>(input.bytes[codeSizeAt]) <= 8 ||
+            static_cast<unsigned char>(input.bytes[codeSizeAt]) >= 12) {
+          refuse(gif->Error, input);
+        }
+        frame.codesBeyondGiflib = true;
+      }
       const GifImageDesc& desc = gif->Image;
       frame.place = QRect(desc.Left, desc.Top, desc.Width, desc.Height);
       frame.colours = desc.ColorMap ? desc.ColorMap : gif->SColorMap;
@@ -106,23 +122,64 @@ FirstFrame toFirstFrame(GifFileType* gif, const MemoryInput& input) {
   }
 }
 
-}  // namespace
-
-PictureHeader readGifHeader(const QByteArray& bytes) {
-  MemoryInput input{bytes};
-  const GifFile gif = open(input);
-  PictureHeader header;
-  header.pixels = toFirstFrame(gif.get(), input).picture;
-  return header;
+// The first frame's pixels as ImageMagick's GIF reader decodes them (RGBA,
+// the transparent colour clear), drawn onto the picture at the frame's
+// place: for a frame whose LZW codes giflib does not take.
+void framePixelsByMagick(const QByteArray& bytes, const QRect& place, int width, int height, DecodedPicture* picture,
+                         bool* transparentSeen, DecodeBudget& budget) {
+  initialiseMagick();
+  budget.take(pictureBytes(place.width(), place.height(), 5, 16) + pictureBytes(place.width(), 1, 4, 8),
+              place.width(), place.height());
+  Magick::Blob blob(bytes.constData(), size_t(bytes.size()));
+  Magick::Image image;
+  image.magick("GIF");
+  image.subImage(0);
+  image.subRange(1);
+  try {
+    image.read(blob);
+  } catch (const Magick::Error& e) {
+    throw damagedImage(decoderText(e.what()));
+  } catch (const Magick::Warning&) {
+    // A warning about a picture read whole.
+  }
+  if (int(image.columns()) != place.width() || int(image.rows()) != place.height()) throw damagedImage();
+  std::vector<unsigned char> row(size_t(place.width()) * 4);
+  for (int y = 0; y < place.height() && place.top() + y < height; ++y) {
+    image.write(0, ssize_t(y), size_t(place.width()), 1, "RGBA", MagickCore::CharPixel, row.data());
+    const size_t start = size_t(place.top() + y) * size_t(width) + size_t(place.left());
+    for (int x = 0; x < place.width() && place.left() + x < width; ++x) {
+      const unsigned char* rgba = row.data() + size_t(x) * 4;
+      if (rgba[3] == 0) {
+        *transparentSeen = true;
+        continue;
+      }
+      std::memcpy(picture->samples.data() + (start + size_t(x)) * 3, rgba, 3);
+      picture->alpha[start + size_t(x)] = 255;
+    }
+  }
 }
 
-DecodedPicture decodeGif(const QByteArray& bytes) {
-  MemoryInput input{bytes};
+class GifDecoder : public PictureDecoder {
+ public:
+  GifDecoder(const QByteArray& bytes, const DecodeLimits& limits) : PictureDecoder(limits), bytes_(bytes) {}
+  PictureFormat format() const override { return PictureFormat::Gif; }
+  DecoderLibrary library() const override { return DecoderLibrary::Giflib; }
+
+  PictureHeader header() override {
+    MemoryInput input{bytes_};
+    const GifFile gif = open(input);
+    PictureHeader header;
+    header.pixels = toFirstFrame(gif.get(), input).picture;
+    return header;
+  }
+
+  DecodedPicture decode() override {
+  MemoryInput input{bytes_};
   const GifFile gif = open(input);
   const FirstFrame frame = toFirstFrame(gif.get(), input);
-  if (!frame.colours) refuse(D_GIF_ERR_NO_COLOR_MAP, input);
   const int width = frame.picture.width(), height = frame.picture.height();
-  checkDecodedSize(width, height, 4, 8);
+  DecodeBudget budget(limits());
+  budget.take(pictureBytes(width, height, 4, 8), width, height);
 
   DecodedPicture picture;
   picture.width = width;
@@ -154,7 +211,12 @@ DecodedPicture decodeGif(const QByteArray& bytes) {
         continue;
       }
       unsigned char* rgb = picture.samples.data() + (start + size_t(x)) * 3;
-      if (index < frame.colours->ColorCount) {
+      if (!frame.colours) {
+        // No colour table at all: each index shown as that level of grey,
+        // as Pillow shows such a GIF (GIF89a leaves the colours to the
+        // decoder).
+        rgb[0] = rgb[1] = rgb[2] = static_cast<unsigned char>(std::min(index, 255));
+      } else if (index < frame.colours->ColorCount) {
         const GifColorType& colour = frame.colours->Colors[index];
         rgb[0] = colour.Red;
         rgb[1] = colour.Green;
@@ -165,7 +227,9 @@ DecodedPicture decodeGif(const QByteArray& bytes) {
       picture.alpha[start + size_t(x)] = 255;
     }
   };
-  if (place.width() > 0) {
+  if (frame.codesBeyondGiflib) {
+    framePixelsByMagick(bytes_, place, width, height, &picture, &transparentSeen, budget);
+  } else if (place.width() > 0) {
     if (frame.interlaced) {
       // The four passes of an interlaced GIF: every eighth row from 0, from
       // 4, every fourth from 2, every second from 1.
@@ -183,4 +247,14 @@ DecodedPicture decodeGif(const QByteArray& bytes) {
   return picture;
 }
 
-}  // namespace plakato::standin
+ private:
+  QByteArray bytes_;  // shared, not copied
+};
+
+}  // namespace
+
+std::unique_ptr<PictureDecoder> gifDecoder(const QByteArray& bytes, const DecodeLimits& limits) {
+  return std::make_unique<GifDecoder>(bytes, limits);
+}
+
+}  // namespace plakato::imageread

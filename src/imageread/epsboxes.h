@@ -8,7 +8,7 @@
 #include <QString>
 #include <optional>
 
-namespace plakato::standin {
+namespace plakato::imageread {
 
 // A box in PostScript points: its lower-left and upper-right corners.
 struct EpsBox {
@@ -26,7 +26,8 @@ struct EpsBox {
 // value of (atend) is the last one given after the last %%Trailer (or, with
 // none, after the header), documents embedded between %%BeginDocument and
 // %%EndDocument skipped. A box counts when its first four values are finite
-// numbers with urx > llx and ury > lly. Lines end in LF, CR or CR LF.
+// numbers with urx > llx and ury > lly, its width and height finite too.
+// Lines end in LF, CR or CR LF.
 std::optional<EpsBox> epsBoundingBox(QByteArrayView text);
 
 // What the file's bytes say before Ghostscript reads them.
@@ -43,4 +44,4 @@ struct EpsReading {
 // a blank page.
 EpsReading readEps(QByteArrayView bytes);
 
-}  // namespace plakato::standin
+}  // namespace plakato::imageread

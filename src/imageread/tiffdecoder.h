@@ -1,7 +1,7 @@
 #pragma once
 // The TIFF variants that ImageMagick 6 shows wrongly or cannot read at all,
 // decoded with libtiff, TIFF's reference library. ImageMagick reads every
-// other TIFF (rasterimages.cpp, where decoderOf() chooses by these tags).
+// other TIFF (the table of picturedecoder.h chooses by these tags).
 //
 // - Old-style JPEG (compression 6) and YCbCr, subsampled or not, compressed
 //   or not: through libtiff's RGBA interface, which converts them to RGB.
@@ -24,11 +24,12 @@
 // picture's complaints, errors the words of a refusal.
 
 #include <QByteArray>
+#include <memory>
 #include <optional>
 
-#include "standin/export/decodedpicture.h"
+#include "imageread/picturedecoder.h"
 
-namespace plakato::standin {
+namespace plakato::imageread {
 
 enum class LibtiffVariant {
   OldStyleJpeg,
@@ -39,22 +40,27 @@ enum class LibtiffVariant {
   GreyAlphaSeparatePlanes,
 };
 
-// Which of those variants the first image of a TIFF is; nothing for any
-// other TIFF, and for bytes that libtiff cannot open.
+// A TIFF opened with libtiff once, its first image's tags read: the table
+// (picturedecoder.h) chooses by them and the decoder reads from it. Holds
+// the bytes (shared, not copied).
+struct LibtiffSource;
+std::shared_ptr<LibtiffSource> openLibtiffSource(const QByteArray& tiff);
+
+// Which of those variants the first image is; nothing for any other TIFF,
+// and for bytes that libtiff cannot open.
+std::optional<LibtiffVariant> libtiffVariantOf(const LibtiffSource& source);
 std::optional<LibtiffVariant> libtiffVariant(const QByteArray& tiff);
 
-// Decodes the first image of a TIFF with libtiff: those variants above, and
+// The decoder of such a TIFF (the table's row): those variants above, and
 // grey, RGB and CMYK of 1 to 16 or 32 bits, stored in strips or tiles, the
-// samples together or in planes. The channels stay as stored (grey, RGB, or
-// CMYK with its numbers); samples of more than 8 bits become 16, fewer 8;
-// white-is-zero grey is turned black-is-zero and associated colour divided
-// by its alpha. The TIFF is given with its orientation tag set to 1: the
-// rows and columns come back as stored. Throws ImageRefusal when the
-// picture cannot be read whole.
-DecodedPicture decodeTiff(const QByteArray& tiff);
+// samples together or in planes, read one strip or tile at a time (through
+// TIFFReadRGBAStrip and TIFFReadRGBATile for old-style JPEG and YCbCr).
+// The channels stay as stored (grey, RGB, or CMYK with its numbers);
+// samples of more than 8 bits become 16, fewer 8; white-is-zero grey is
+// turned black-is-zero and associated colour divided by its alpha. The rows
+// and columns come back as stored, the orientation beside them. A TIFF
+// whose strips or tiles lie beyond the end of the file is refused as cut
+// short before anything is made for it.
+std::unique_ptr<PictureDecoder> libtiffDecoder(std::shared_ptr<LibtiffSource> source, const DecodeLimits& limits);
 
-// The size and stored resolution from the first image's tags; throws
-// ImageRefusal when libtiff cannot open the TIFF.
-PictureHeader readTiffHeader(const QByteArray& tiff);
-
-}  // namespace plakato::standin
+}  // namespace plakato::imageread

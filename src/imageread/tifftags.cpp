@@ -1,9 +1,9 @@
-#include "standin/export/tifftags.h"
+#include "imageread/tifftags.h"
 
 #include <cmath>
 #include <cstdint>
 
-namespace plakato::standin {
+namespace plakato::imageread {
 
 namespace {
 
@@ -125,4 +125,4 @@ double dotsPerInch(double value, int unit) {
   return 0;
 }
 
-}  // namespace plakato::standin
+}  // namespace plakato::imageread

@@ -6,7 +6,7 @@
 #include <QByteArray>
 #include <optional>
 
-namespace plakato::standin {
+namespace plakato::imageread {
 
 struct TiffTags {
   // How the stored rows and columns are to be shown, 1 to 8 as Exif and TIFF
@@ -29,4 +29,4 @@ std::optional<TiffTags> readTiffTags(const QByteArray& data);
 // proportions only).
 double dotsPerInch(double value, int unit);
 
-}  // namespace plakato::standin
+}  // namespace plakato::imageread

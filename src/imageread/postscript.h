@@ -7,9 +7,9 @@
 #include <QStringList>
 #include <optional>
 
-#include "standin/export/epsboxes.h"
+#include "imageread/epsboxes.h"
 
-namespace plakato::standin {
+namespace plakato::imageread {
 
 // How long one conversion may take: far more than a page needs.
 inline constexpr int kPostScriptTimeoutMs = 30000;
@@ -40,4 +40,4 @@ QStringList ghostscriptArguments(const QString& source, const QString& target, c
 bool convertPostScriptToPdf(const QString& source, const QString& target, QString* error,
                             int timeoutMs = kPostScriptTimeoutMs);
 
-}  // namespace plakato::standin
+}  // namespace plakato::imageread

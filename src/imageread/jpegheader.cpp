@@ -1,11 +1,8 @@
-#include "standin/export/sourcefiles.h"
+#include "imageread/jpegheader.h"
 
-#include <QFile>
+#include "imageread/tifftags.h"
 
-#include "common/regularfile.h"
-#include "standin/export/tifftags.h"
-
-namespace plakato::standin {
+namespace plakato::imageread {
 
 namespace {
 
@@ -75,4 +72,4 @@ std::optional<JpegHeader> readJpegHeader(const QByteArray& d) {
   return header;
 }
 
-}  // namespace plakato::standin
+}  // namespace plakato::imageread

@@ -1,8 +1,8 @@
-#include "standin/export/imagerefusal.h"
+#include "imageread/imagerefusal.h"
 
 #include <QRegularExpression>
 
-namespace plakato::standin {
+namespace plakato::imageread {
 
 namespace {
 
@@ -45,11 +45,4 @@ QString decoderText(const std::string& message) {
   return QString::fromStdString(message).remove(location).trimmed();
 }
 
-QString largestDecodedSize() { return QStringLiteral("展開後のデータで 2 GB"); }
-
-void checkDecodedSize(qint64 width, qint64 height, int samplesPerPixel, int bitsPerSample) {
-  const double bytes = double(width) * double(height) * samplesPerPixel * (bitsPerSample / 8.0);
-  if (bytes > double(kLargestDecodedBytes)) throw tooLargeImage(width, height, largestDecodedSize());
-}
-
-}  // namespace plakato::standin
+}  // namespace plakato::imageread

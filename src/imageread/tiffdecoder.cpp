@@ -1,4 +1,4 @@
-#include "standin/export/tiffdecoder.h"
+#include "imageread/tiffdecoder.h"
 
 #include <tiffio.h>
 
@@ -15,10 +15,11 @@
 #include <limits>
 #include <memory>
 
-#include "standin/export/imagerefusal.h"
-#include "standin/export/tifftags.h"
+#include "imageread/decodelimits.h"
+#include "imageread/imagerefusal.h"
+#include "imageread/tifftags.h"
 
-namespace plakato::standin {
+namespace plakato::imageread {
 
 namespace {
 
@@ -207,13 +208,6 @@ std::optional<LibtiffVariant> variantOf(const Layout& l) {
 // The reasons for a refusal: the scheme every decoder refuses through
 // (imagerefusal.h), with libtiff's words in brackets.
 
-QString grouped(qint64 number) { return QLocale(QLocale::English).toString(number); }
-
-ImageRefusal stripOrTileTooLarge(qint64 bytes, qint64 limit) {
-  return tooLargeImage(0, 0, QStringLiteral("TIFF のストリップまたはタイル一つで %1 バイト、この TIFF のは %2 バイト")
-                                 .arg(grouped(limit), grouped(bytes)));
-}
-
 QString photometricName(uint16_t photometric) {
   switch (photometric) {
     case PHOTOMETRIC_MINISWHITE: return QStringLiteral("グレー（0 が白）");
@@ -256,19 +250,25 @@ ImageRefusal unsupported(const Layout& l, const QString& libtiffText = {}) {
                           libtiffText);
 }
 
-// After a failed read: cut short when a strip or tile lies beyond the end of
-// the bytes, else damaged.
-ImageRefusal readFailure(const OpenTiff& open, const QByteArray& bytes) {
-  TIFF* tiff = open.get();
-  const QString text = open.words->refusalText();
+// Whether a strip or tile lies beyond the end of the bytes.
+bool strileBeyondEnd(TIFF* tiff, const QByteArray& bytes) {
   const uint32_t count = TIFFIsTiled(tiff) ? TIFFNumberOfTiles(tiff) : TIFFNumberOfStrips(tiff);
   const auto size = uint64_t(bytes.size());
   for (uint32_t i = 0; i < count; ++i) {
     int error = 0;
     const uint64_t offset = TIFFGetStrileOffsetWithErr(tiff, i, &error);
     const uint64_t length = error ? 0 : TIFFGetStrileByteCountWithErr(tiff, i, &error);
-    if (!error && (offset > size || length > size - offset)) return truncatedImage(text);
+    if (!error && (offset > size || length > size - offset)) return true;
   }
+  return false;
+}
+
+// After a failed read: cut short when a strip or tile lies beyond the end of
+// the bytes, else damaged; libtiff's first error in brackets, never a
+// warning.
+ImageRefusal readFailure(const OpenTiff& open, const QByteArray& bytes) {
+  const QString text = open.words->refusalText();
+  if (strileBeyondEnd(open.get(), bytes)) return truncatedImage(text);
   return damagedImage(text);
 }
 
@@ -346,22 +346,27 @@ class SampleScale {
   double low_ = 0, high_ = 1;
 };
 
-// The size of one strip or tile buffer the decoder allows: that of the
-// largest picture it decodes.
-constexpr qint64 kStripOrTileLimit = kLargestDecodedBytes;
-
-// The decoded image as it is filled, value by value, in PDF order.
+// The decoded image as it is filled, value by value, in PDF order. Its rows
+// are made as the strips and tiles that fill them are read (the memory is
+// taken from the budget at once, but only the rows read are ever touched):
+// a file whose data ends early never makes the whole picture.
 class Filling {
  public:
   Filling(DecodedPicture& decoded, int colours, bool alpha, int bits)
-      : d_(decoded), colours_(size_t(colours)), bytes_(size_t(bits / 8)) {
+      : d_(decoded), colours_(size_t(colours)), bytes_(size_t(bits / 8)), alpha_(alpha) {
     d_.components = colours;
     d_.bits = bits;
     const size_t count = size_t(d_.width) * size_t(d_.height);
-    d_.samples.assign(count * colours_ * bytes_, 0);
-    if (alpha) d_.alpha.assign(count * bytes_, 0);
+    d_.samples.reserve(count * colours_ * bytes_);
+    if (alpha_) d_.alpha.reserve(count * bytes_);
   }
-  int channels() const { return int(colours_) + (d_.alpha.empty() ? 0 : 1); }
+  // The rows from the top up to `rows` made (zero until filled).
+  void growTo(uint32_t rows) {
+    const size_t count = size_t(d_.width) * std::min<size_t>(rows, size_t(d_.height));
+    if (count * colours_ * bytes_ > d_.samples.size()) d_.samples.resize(count * colours_ * bytes_, 0);
+    if (alpha_ && count * bytes_ > d_.alpha.size()) d_.alpha.resize(count * bytes_, 0);
+  }
+  int channels() const { return int(colours_) + (alpha_ ? 1 : 0); }
   unsigned full() const { return bytes_ == 2 ? 0xFFFFu : 0xFFu; }
   // Channel `channel` of a pixel: a colour, or (after the colours) the alpha.
   void put(size_t pixel, size_t channel, unsigned value) {
@@ -386,12 +391,20 @@ class Filling {
   DecodedPicture& d_;
   size_t colours_;
   size_t bytes_;
+  bool alpha_;
 };
 
+// A buffer of `size` bytes, not cleared: only what libtiff decodes into it
+// is ever touched.
+std::unique_ptr<unsigned char[]> rawBuffer(tmsize_t size) {
+  return std::unique_ptr<unsigned char[]>(new unsigned char[size_t(size)]);
+}
+
 // Grey, RGB or CMYK samples with an optional alpha, read strip by strip or
-// tile by tile into the image being filled.
+// tile by tile into the image being filled; one strip or tile buffer, taken
+// from the budget.
 void readSamples(const OpenTiff& open, const QByteArray& bytes, const Layout& l, const SampleScale& scale,
-                 Filling& image) {
+                 Filling& image, DecodeBudget& budget) {
   TIFF* tiff = open.get();
   const size_t width = l.width;
   const bool separate = l.planar == PLANARCONFIG_SEPARATE && l.samples > 1;
@@ -414,15 +427,16 @@ void readSamples(const OpenTiff& open, const QByteArray& bytes, const Layout& l,
     TIFFGetField(tiff, TIFFTAG_TILELENGTH, &tileHeight);
     const tmsize_t tileSize = TIFFTileSize(tiff), rowSize = TIFFTileRowSize(tiff);
     if (tileWidth == 0 || tileHeight == 0 || tileSize <= 0 || rowSize <= 0) throw damagedImage(open.words->refusalText());
-    if (tileSize > kStripOrTileLimit) throw stripOrTileTooLarge(tileSize, kStripOrTileLimit);
-    std::vector<unsigned char> tile(static_cast<size_t>(tileSize));
+    budget.take(double(tileSize), l.width, l.height);
+    const std::unique_ptr<unsigned char[]> tile = rawBuffer(tileSize);
     for (int plane = 0; plane < planes; ++plane) {
       for (uint32_t y = 0; y < l.height; y += tileHeight) {
+        image.growTo(y + tileHeight);
         for (uint32_t x = 0; x < l.width; x += tileWidth) {
           const uint32_t number = TIFFComputeTile(tiff, x, y, 0, uint16_t(plane));
-          if (TIFFReadEncodedTile(tiff, number, tile.data(), tileSize) < 0) throw readFailure(open, bytes);
+          if (TIFFReadEncodedTile(tiff, number, tile.get(), tileSize) < 0) throw readFailure(open, bytes);
           const uint32_t rows = std::min(tileHeight, l.height - y), columns = std::min(tileWidth, l.width - x);
-          for (uint32_t r = 0; r < rows; ++r) store(tile.data() + size_t(r) * size_t(rowSize), y + r, x, columns, plane);
+          for (uint32_t r = 0; r < rows; ++r) store(tile.get() + size_t(r) * size_t(rowSize), y + r, x, columns, plane);
         }
       }
     }
@@ -433,34 +447,69 @@ void readSamples(const OpenTiff& open, const QByteArray& bytes, const Layout& l,
   rowsPerStrip = std::clamp<uint32_t>(rowsPerStrip, 1, l.height);
   const tmsize_t stripSize = TIFFStripSize(tiff), rowSize = TIFFScanlineSize(tiff);
   if (stripSize <= 0 || rowSize <= 0) throw damagedImage(open.words->refusalText());
-  if (stripSize > kStripOrTileLimit) throw stripOrTileTooLarge(stripSize, kStripOrTileLimit);
-  std::vector<unsigned char> strip(static_cast<size_t>(stripSize));
+  budget.take(double(stripSize), l.width, l.height);
+  const std::unique_ptr<unsigned char[]> strip = rawBuffer(stripSize);
   for (int plane = 0; plane < planes; ++plane) {
     for (uint32_t y = 0; y < l.height; y += rowsPerStrip) {
       const uint32_t rows = std::min(rowsPerStrip, l.height - y);
-      const tmsize_t got = TIFFReadEncodedStrip(tiff, TIFFComputeStrip(tiff, y, uint16_t(plane)), strip.data(), stripSize);
+      image.growTo(y + rows);
+      const tmsize_t got = TIFFReadEncodedStrip(tiff, TIFFComputeStrip(tiff, y, uint16_t(plane)), strip.get(), stripSize);
       if (got < tmsize_t(rows) * rowSize) throw readFailure(open, bytes);
-      for (uint32_t r = 0; r < rows; ++r) store(strip.data() + size_t(r) * size_t(rowSize), y + r, 0, l.width, plane);
+      for (uint32_t r = 0; r < rows; ++r) store(strip.get() + size_t(r) * size_t(rowSize), y + r, 0, l.width, plane);
     }
   }
 }
 
-// Through libtiff's RGBA interface into `raster` (width x height words of
-// 8-bit ABGR, row by row from the top), the colour premultiplied by the
-// alpha (255 where the image has none). Whether the image has an alpha.
-bool readThroughRgba(const OpenTiff& open, const QByteArray& bytes, const Layout& l, uint32_t* raster) {
+// Through libtiff's RGBA interface, strip by strip or tile by tile
+// (TIFFReadRGBAStrip, TIFFReadRGBATile: 8-bit ABGR words, each strip's or
+// tile's rows from the bottom), into the image being filled (RGB or grey,
+// with the alpha when the image has one), the colour premultiplied by the
+// alpha. Its buffer of words and the strip or tile libtiff decodes into are
+// taken from the budget.
+void readThroughRgba(const OpenTiff& open, const QByteArray& bytes, const Layout& l, bool grey, Filling& image,
+                     DecodeBudget& budget) {
   TIFF* tiff = open.get();
-  char message[1024] = "";
-  TIFFRGBAImage image{};
-  if (!TIFFRGBAImageOK(tiff, message) || !TIFFRGBAImageBegin(&image, tiff, 1, message)) {
-    throw unsupported(l, decoderText(message));
+  const bool alpha = image.channels() > (grey ? 1 : 3);
+  const auto store = [&](const uint32_t* words, uint32_t y, uint32_t x0, uint32_t columns) {
+    for (uint32_t c = 0; c < columns; ++c) {
+      const uint32_t p = words[c];
+      const size_t pixel = size_t(y) * l.width + x0 + c;
+      image.put(pixel, 0, TIFFGetR(p));  // grey: R, G and B are the same
+      if (!grey) {
+        image.put(pixel, 1, TIFFGetG(p));
+        image.put(pixel, 2, TIFFGetB(p));
+      }
+      if (alpha) image.put(pixel, grey ? 1 : 3, TIFFGetA(p));
+    }
+  };
+  if (l.tiled) {
+    uint32_t tileWidth = 0, tileHeight = 0;
+    TIFFGetField(tiff, TIFFTAG_TILEWIDTH, &tileWidth);
+    TIFFGetField(tiff, TIFFTAG_TILELENGTH, &tileHeight);
+    if (tileWidth == 0 || tileHeight == 0) throw damagedImage(open.words->refusalText());
+    budget.take(double(TIFFTileSize(tiff)) + pictureBytes(tileWidth, tileHeight, 4, 8), l.width, l.height);
+    std::vector<uint32_t> raster(size_t(tileWidth) * tileHeight);
+    for (uint32_t y = 0; y < l.height; y += tileHeight) {
+      image.growTo(y + tileHeight);
+      for (uint32_t x = 0; x < l.width; x += tileWidth) {
+        if (!TIFFReadRGBATileExt(tiff, x, y, raster.data(), 1)) throw readFailure(open, bytes);
+        const uint32_t rows = std::min(tileHeight, l.height - y), columns = std::min(tileWidth, l.width - x);
+        for (uint32_t r = 0; r < rows; ++r) store(raster.data() + size_t(tileHeight - 1 - r) * tileWidth, y + r, x, columns);
+      }
+    }
+    return;
   }
-  image.req_orientation = ORIENTATION_TOPLEFT;
-  const bool read = TIFFRGBAImageGet(&image, raster, l.width, l.height);
-  const bool alpha = image.alpha != 0;
-  TIFFRGBAImageEnd(&image);
-  if (!read) throw readFailure(open, bytes);
-  return alpha;
+  uint32_t rowsPerStrip = l.height;
+  TIFFGetFieldDefaulted(tiff, TIFFTAG_ROWSPERSTRIP, &rowsPerStrip);
+  rowsPerStrip = std::clamp<uint32_t>(rowsPerStrip, 1, l.height);
+  budget.take(double(TIFFStripSize(tiff)) + pictureBytes(l.width, rowsPerStrip, 4, 8), l.width, l.height);
+  std::vector<uint32_t> raster(size_t(l.width) * rowsPerStrip);
+  for (uint32_t y = 0; y < l.height; y += rowsPerStrip) {
+    const uint32_t rows = std::min(rowsPerStrip, l.height - y);
+    image.growTo(y + rows);
+    if (!TIFFReadRGBAStripExt(tiff, y, raster.data(), 1)) throw readFailure(open, bytes);
+    for (uint32_t r = 0; r < rows; ++r) store(raster.data() + size_t(rows - 1 - r) * l.width, y + r, 0, l.width);
+  }
 }
 
 double storedDpi(TIFF* tiff, ttag_t tag) {
@@ -473,103 +522,152 @@ double storedDpi(TIFF* tiff, ttag_t tag) {
 
 }  // namespace
 
+// A TIFF opened with libtiff once: the table's choice and the decoder both
+// read its tags from here.
+struct LibtiffSource {
+  QByteArray bytes;  // shared, not copied
+  OpenTiff open;
+  std::optional<Layout> layout;
+  int orientation = 1;
+};
+
+std::shared_ptr<LibtiffSource> openLibtiffSource(const QByteArray& bytes) {
+  auto source = std::make_shared<LibtiffSource>();
+  source->bytes = bytes;
+  source->open = openTiff(source->bytes);
+  TIFF* tiff = source->open.get();
+  if (!tiff) return source;
+  source->layout = layoutOf(tiff);
+  uint16_t orientation = ORIENTATION_TOPLEFT;
+  TIFFGetFieldDefaulted(tiff, TIFFTAG_ORIENTATION, &orientation);
+  source->orientation = orientation >= 1 && orientation <= 8 ? orientation : 1;
+  // The rows and columns as stored: libtiff's RGBA interface would turn
+  // some orientations itself; the orientation is applied in one place,
+  // afterwards.
+  TIFFSetField(tiff, TIFFTAG_ORIENTATION, ORIENTATION_TOPLEFT);
+  if (source->layout && source->layout->photometric == PHOTOMETRIC_YCBCR) {
+    source->layout->rgbaReadable = rgbaReadable(tiff);
+  }
+  return source;
+}
+
+std::optional<LibtiffVariant> libtiffVariantOf(const LibtiffSource& source) {
+  if (!source.layout) return std::nullopt;
+  return variantOf(*source.layout);
+}
+
 std::optional<LibtiffVariant> libtiffVariant(const QByteArray& bytes) {
-  const OpenTiff tiff = openTiff(bytes);
-  if (!tiff.get()) return std::nullopt;
-  std::optional<Layout> layout = layoutOf(tiff.get());
-  if (!layout) return std::nullopt;
-  if (layout->photometric == PHOTOMETRIC_YCBCR) layout->rgbaReadable = rgbaReadable(tiff.get());
-  return variantOf(*layout);
+  return libtiffVariantOf(*openLibtiffSource(bytes));
 }
 
-PictureHeader readTiffHeader(const QByteArray& bytes) {
-  const OpenTiff open = openTiff(bytes);
-  TIFF* tiff = open.get();
-  uint32_t width = 0, height = 0;
-  if (!tiff || !TIFFGetField(tiff, TIFFTAG_IMAGEWIDTH, &width) || !TIFFGetField(tiff, TIFFTAG_IMAGELENGTH, &height) ||
-      width == 0 || height == 0) {
-    throw damagedImage(open.words->refusalText());
-  }
-  if (width > uint32_t(std::numeric_limits<int>::max()) || height > uint32_t(std::numeric_limits<int>::max())) {
-    throw tooLargeImage(width, height, largestDecodedSize());
-  }
-  return PictureHeader{QSize(int(width), int(height)), storedDpi(tiff, TIFFTAG_XRESOLUTION),
-                       storedDpi(tiff, TIFFTAG_YRESOLUTION)};
-}
+namespace {
 
-DecodedPicture decodeTiff(const QByteArray& bytes) {
-  const OpenTiff open = openTiff(bytes);
-  TIFF* tiff = open.get();
-  if (!tiff) throw damagedImage(open.words->refusalText());
-  const std::optional<Layout> found = layoutOf(tiff);
-  if (!found || found->width == 0 || found->height == 0) throw damagedImage(open.words->refusalText());
-  const Layout& l = *found;
-  if (l.width > uint32_t(std::numeric_limits<int>::max()) || l.height > uint32_t(std::numeric_limits<int>::max())) {
-    throw tooLargeImage(l.width, l.height, largestDecodedSize());
-  }
-  if (!TIFFIsCODECConfigured(l.compression)) throw unsupported(l);
+class LibtiffDecoder : public PictureDecoder {
+ public:
+  LibtiffDecoder(std::shared_ptr<LibtiffSource> source, const DecodeLimits& limits)
+      : PictureDecoder(limits), source_(std::move(source)) {}
+  PictureFormat format() const override { return PictureFormat::Tiff; }
+  DecoderLibrary library() const override { return DecoderLibrary::Libtiff; }
 
-  DecodedPicture decoded;
-  decoded.width = int(l.width);
-  decoded.height = int(l.height);
-  const size_t count = size_t(l.width) * l.height;
-  bool associated = false, whiteIsZero = false;
-  std::optional<Filling> image;
-  if (l.compression == COMPRESSION_OJPEG || l.photometric == PHOTOMETRIC_YCBCR) {
-    checkDecodedSize(l.width, l.height, 4, 8);  // the interface's words, one a pixel
-    std::vector<uint32_t> raster(count);
-    const bool alpha = readThroughRgba(open, bytes, l, raster.data());
-    const bool grey = l.photometric == PHOTOMETRIC_MINISBLACK || l.photometric == PHOTOMETRIC_MINISWHITE;
-    image.emplace(decoded, grey ? 1 : 3, alpha, 8);
-    associated = alpha;  // the interface premultiplies
-    for (size_t i = 0; i < count; ++i) {
-      const uint32_t p = raster[i];
-      image->put(i, 0, TIFFGetR(p));  // grey: R, G and B are the same
-      if (!grey) {
-        image->put(i, 1, TIFFGetG(p));
-        image->put(i, 2, TIFFGetB(p));
+  PictureHeader header() override {
+    const Layout& l = layout();
+    TIFF* tiff = source_->open.get();
+    return PictureHeader{QSize(int(l.width), int(l.height)), storedDpi(tiff, TIFFTAG_XRESOLUTION),
+                         storedDpi(tiff, TIFFTAG_YRESOLUTION), source_->orientation};
+  }
+
+  DecodedPicture decode() override {
+    const Layout& l = layout();
+    const OpenTiff& open = source_->open;
+    const QByteArray& bytes = source_->bytes;
+    TIFF* tiff = open.get();
+    if (!TIFFIsCODECConfigured(l.compression)) throw unsupported(l);
+    // Nothing is made for data the file does not hold.
+    if (strileBeyondEnd(tiff, bytes)) throw truncatedImage();
+
+    DecodeBudget budget(limits());
+    DecodedPicture decoded;
+    decoded.width = int(l.width);
+    decoded.height = int(l.height);
+    decoded.orientation = source_->orientation;
+    const size_t count = size_t(l.width) * l.height;
+    bool associated = false, whiteIsZero = false;
+    std::optional<Filling> image;
+    if (l.compression == COMPRESSION_OJPEG || l.photometric == PHOTOMETRIC_YCBCR) {
+      char message[1024] = "";
+      TIFFRGBAImage probe{};
+      if (!TIFFRGBAImageOK(tiff, message) || !TIFFRGBAImageBegin(&probe, tiff, 1, message)) {
+        throw unsupported(l, decoderText(message));
       }
-      if (alpha) image->put(i, grey ? 1 : 3, TIFFGetA(p));
+      const bool alpha = probe.alpha != 0;
+      TIFFRGBAImageEnd(&probe);
+      const bool grey = l.photometric == PHOTOMETRIC_MINISBLACK || l.photometric == PHOTOMETRIC_MINISWHITE;
+      budget.take(pictureBytes(l.width, l.height, (grey ? 1 : 3) + (alpha ? 1 : 0), 8), l.width, l.height);
+      image.emplace(decoded, grey ? 1 : 3, alpha, 8);
+      associated = alpha;  // the interface premultiplies
+      readThroughRgba(open, bytes, l, grey, *image, budget);
+    } else {
+      const int colours = colourSamples(l);
+      const bool bitsRead = (l.bits >= 1 && l.bits <= 16 && l.format == SAMPLEFORMAT_UINT) ||
+                            (l.bits == 32 && (l.format == SAMPLEFORMAT_UINT || l.format == SAMPLEFORMAT_INT ||
+                                              l.format == SAMPLEFORMAT_IEEEFP));
+      if (colours == 0 || l.samples < colours || !bitsRead) throw unsupported(l);
+      // An extra sample after the colours is alpha (one marked "unspecified"
+      // too, as ImageMagick takes it); further ones are left out.
+      const bool alpha = l.samples > colours;
+      associated = alpha && l.firstExtra == EXTRASAMPLE_ASSOCALPHA;
+      whiteIsZero = l.photometric == PHOTOMETRIC_MINISWHITE;
+      const SampleScale scale(tiff, l);
+      budget.take(pictureBytes(l.width, l.height, colours + (alpha ? 1 : 0), scale.outBits()), l.width, l.height);
+      image.emplace(decoded, colours, alpha, scale.outBits());
+      readSamples(open, bytes, l, scale, *image, budget);
     }
-  } else {
-    const int colours = colourSamples(l);
-    const bool bitsRead = (l.bits >= 1 && l.bits <= 16 && l.format == SAMPLEFORMAT_UINT) ||
-                          (l.bits == 32 && (l.format == SAMPLEFORMAT_UINT || l.format == SAMPLEFORMAT_INT ||
-                                            l.format == SAMPLEFORMAT_IEEEFP));
-    if (colours == 0 || l.samples < colours || !bitsRead) throw unsupported(l);
-    // An extra sample after the colours is alpha (one marked "unspecified"
-    // too, as ImageMagick takes it); further ones are left out.
-    const bool alpha = l.samples > colours;
-    associated = alpha && l.firstExtra == EXTRASAMPLE_ASSOCALPHA;
-    whiteIsZero = l.photometric == PHOTOMETRIC_MINISWHITE;
-    const SampleScale scale(tiff, l);
-    checkDecodedSize(l.width, l.height, colours + (alpha ? 1 : 0), scale.outBits());
-    image.emplace(decoded, colours, alpha, scale.outBits());
-    readSamples(open, bytes, l, scale, *image);
-  }
-  // Associated colour divided by its alpha; white-is-zero turned around.
-  if (associated || whiteIsZero) {
-    const unsigned full = image->full();
-    const size_t colours = size_t(decoded.components);
-    for (size_t i = 0; i < count; ++i) {
-      const unsigned a = associated ? image->get(i, colours) : full;
-      for (size_t c = 0; c < colours; ++c) {
-        unsigned v = image->get(i, c);
-        if (associated) v = a == 0 ? 0 : unsigned(std::min<uint64_t>(full, (uint64_t(v) * full + a / 2) / a));
-        if (whiteIsZero) v = full - v;
-        image->put(i, c, v);
+    // Associated colour divided by its alpha; white-is-zero turned around.
+    if (associated || whiteIsZero) {
+      const unsigned full = image->full();
+      const size_t colours = size_t(decoded.components);
+      for (size_t i = 0; i < count; ++i) {
+        const unsigned a = associated ? image->get(i, colours) : full;
+        for (size_t c = 0; c < colours; ++c) {
+          unsigned v = image->get(i, c);
+          if (associated) v = a == 0 ? 0 : unsigned(std::min<uint64_t>(full, (uint64_t(v) * full + a / 2) / a));
+          if (whiteIsZero) v = full - v;
+          image->put(i, c, v);
+        }
       }
     }
+    uint32_t profileLength = 0;
+    void* profile = nullptr;
+    if (TIFFGetField(tiff, TIFFTAG_ICCPROFILE, &profileLength, &profile) && profile && profileLength > 0) {
+      decoded.iccProfile = QByteArray(static_cast<const char*>(profile), qsizetype(profileLength));
+    }
+    decoded.dpiX = storedDpi(tiff, TIFFTAG_XRESOLUTION);
+    decoded.dpiY = storedDpi(tiff, TIFFTAG_YRESOLUTION);
+    decoded.complaints = open.words->complaints();
+    return decoded;
   }
-  uint32_t profileLength = 0;
-  void* profile = nullptr;
-  if (TIFFGetField(tiff, TIFFTAG_ICCPROFILE, &profileLength, &profile) && profile && profileLength > 0) {
-    decoded.iccProfile = QByteArray(static_cast<const char*>(profile), qsizetype(profileLength));
+
+ private:
+  // The first image's layout; refuses a TIFF whose tags do not read or give
+  // no pixels, and one larger than a picture can be.
+  const Layout& layout() const {
+    if (!source_->open.get() || !source_->layout || source_->layout->width == 0 || source_->layout->height == 0) {
+      throw damagedImage(source_->open.words ? source_->open.words->refusalText() : QString());
+    }
+    const Layout& l = *source_->layout;
+    if (l.width > uint32_t(std::numeric_limits<int>::max()) || l.height > uint32_t(std::numeric_limits<int>::max())) {
+      throw tooLargeImage(l.width, l.height, heldBytesText(limits()));
+    }
+    return l;
   }
-  decoded.dpiX = storedDpi(tiff, TIFFTAG_XRESOLUTION);
-  decoded.dpiY = storedDpi(tiff, TIFFTAG_YRESOLUTION);
-  decoded.complaints = open.words->complaints();
-  return decoded;
+
+  std::shared_ptr<LibtiffSource> source_;
+};
+
+}  // namespace
+
+std::unique_ptr<PictureDecoder> libtiffDecoder(std::shared_ptr<LibtiffSource> source, const DecodeLimits& limits) {
+  return std::make_unique<LibtiffDecoder>(std::move(source), limits);
 }
 
-}  // namespace plakato::standin
+}  // namespace plakato::imageread

@@ -2,7 +2,7 @@
 
 #include <QFile>
 
-#include "standin/export/sourcefiles.h"
+#include "imageread/jpegheader.h"
 #include "support/fixtures.h"
 #include "support/specialfiles.h"
 

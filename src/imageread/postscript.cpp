@@ -1,4 +1,4 @@
-#include "standin/export/postscript.h"
+#include "imageread/postscript.h"
 
 #include <QDir>
 #include <QElapsedTimer>
@@ -12,7 +12,7 @@
 #include "common/systemerrors.h"
 #include "common/termination.h"
 
-namespace plakato::standin {
+namespace plakato::imageread {
 
 namespace {
 
@@ -171,4 +171,4 @@ bool convertPostScriptToPdf(const QString& source, const QString& target, QStrin
   return true;
 }
 
-}  // namespace plakato::standin
+}  // namespace plakato::imageread

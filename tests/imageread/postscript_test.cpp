@@ -14,7 +14,7 @@
 #include <unistd.h>
 
 #include "common/termination.h"
-#include "standin/export/postscript.h"
+#include "imageread/postscript.h"
 
 using namespace plakato;
 using namespace plakato::standin;

@@ -1,0 +1,419 @@
+#include "imageread/magickdecoder.h"
+
+#include <QRegularExpression>
+#include <QtEndian>
+
+#include <cstring>
+#include <mutex>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "imageread/imagerefusal.h"
+#include "imageread/tifftags.h"
+
+namespace plakato::imageread {
+
+void initialiseMagick() {
+  static std::once_flag once;
+  std::call_once(once, [] { Magick::InitializeMagick(nullptr); });
+}
+
+namespace {
+
+const char* coderName(PictureFormat format) {
+  switch (format) {
+    case PictureFormat::Jpeg: return "JPEG";
+    case PictureFormat::Png: return "PNG";
+    case PictureFormat::Gif: return "GIF";
+    case PictureFormat::Bmp: return "BMP";
+    case PictureFormat::Tiff: return "TIFF";
+    case PictureFormat::Psd: return "PSD";
+  }
+  return "";
+}
+
+// The system's texts for error numbers, which ImageMagick appends to some
+// of its messages in brackets (" (No such file or directory)") whatever
+// the cause: no part of the reason. Made once, then only read.
+const std::set<QString>& systemErrorTexts() {
+  static const std::set<QString> texts = [] {
+    std::set<QString> made;
+    for (int number = 1; number < 134; ++number) {
+      if (const char* text = strerrordesc_np(number)) made.insert(QString::fromUtf8(text));
+    }
+    return made;
+  }();
+  return texts;
+}
+
+// A text of ImageMagick's as the operator may read it: without the
+// program's name before it, the empty name of the blob it read ("`'") and
+// the source location after it.
+QString magickText(const Magick::Exception& e) {
+  QString text = decoderText(e.what());
+  const QString program = QString::fromUtf8(MagickCore::GetClientName()) + QStringLiteral(": ");
+  if (text.startsWith(program)) text.remove(0, program.size());
+  text.remove(QStringLiteral("`'"));
+  text.replace(QStringLiteral(" ()"), QString());
+  static const QRegularExpression bracketed(QStringLiteral("\\s*\\(([^()]*)\\)\\s*$"));
+  const QRegularExpressionMatch last = bracketed.match(text);
+  if (last.hasMatch() && systemErrorTexts().count(last.captured(1))) text.truncate(last.capturedStart());
+  return text.trimmed();
+}
+
+// The decoder's complaint about the picture itself, among a warning and the
+// warnings that came with it: the JPEG decoder reports every fault it finds
+// in the compressed data (a premature end, corrupt or extraneous data) as a
+// corrupt-image warning. The others concern metadata (an XMP packet that does
+// not parse, say), which leaves the picture whole.
+const Magick::Exception* pictureDamage(const Magick::Exception& warning) {
+  for (const Magick::Exception* e = &warning; e; e = e->nested()) {
+    if (dynamic_cast<const Magick::WarningCorruptImage*>(e)) return e;
+  }
+  return nullptr;
+}
+
+// The complaints that say the picture's data ends before the picture does.
+bool saysDataEndsEarly(const QString& text) {
+  for (const char* words : {"end-of-file", "end of file", "insufficient image data", "premature end"}) {
+    if (text.contains(QLatin1String(words), Qt::CaseInsensitive)) return true;
+  }
+  return false;
+}
+
+// Whether every error among a complaint and those that came with it is one
+// known to leave the picture whole: a BMP's header giving too small a file
+// size, after which ImageMagick still reads every pixel. Other errors with
+// a picture back are not trusted: ImageMagick returns what it read of a
+// TIFF whose strips end early, say, with an error.
+bool errorsLeavePictureWhole(const Magick::Exception& first) {
+  for (const Magick::Exception* e = &first; e; e = e->nested()) {
+    if (dynamic_cast<const Magick::Error*>(e) &&
+        !magickText(*e).contains(QLatin1String("length and filesize do not match"))) {
+      return false;
+    }
+  }
+  return true;
+}
+
+// Every text of an exception and those that came with it.
+QStringList magickTexts(const Magick::Exception& first) {
+  QStringList texts;
+  for (const Magick::Exception* e = &first; e; e = e->nested()) {
+    const QString text = magickText(*e);
+    if (!text.isEmpty() && !texts.contains(text)) texts.append(text);
+  }
+  return texts;
+}
+
+// Whether ImageMagick's words say a limit was passed: its resource limits
+// (ResourceLimitError), and the width, height or area limits it reports as
+// an image error ("width or height exceeds limit").
+bool saysTooLarge(const Magick::Exception& e) {
+  if (dynamic_cast<const Magick::ErrorResourceLimit*>(&e) || dynamic_cast<const Magick::WarningResourceLimit*>(&e)) {
+    return true;
+  }
+  const QString text = magickText(e);
+  for (const char* words : {"exceeds limit", "too many pixels", "memory allocation failed", "cache resources exhausted",
+                            "pixel cache allocation failed"}) {
+    if (text.contains(QLatin1String(words), Qt::CaseInsensitive)) return true;
+  }
+  return false;
+}
+
+// ImageMagick's limits as a refusal names them (Debian's policy,
+// /etc/ImageMagick-6/policy.xml).
+QString magickLimits() {
+  return QStringLiteral("ImageMagick の設定で幅・高さとも %1 ピクセル、面積 %2 メガピクセル、メモリ %3 MB、ディスク %4 MB")
+      .arg(Magick::ResourceLimits::width())
+      .arg(Magick::ResourceLimits::area() / 1000000)
+      .arg(Magick::ResourceLimits::memory() >> 20)
+      .arg(Magick::ResourceLimits::disk() >> 20);
+}
+
+// The refusal for an error after which ImageMagick delivered no picture:
+// the error itself is the reason, not a warning that came before it; where
+// only warnings came, the one that says the data ends early, else none.
+ImageRefusal refusalOf(const Magick::Exception& thrown, PictureFormat format, qint64 width, qint64 height) {
+  const Magick::Exception* error = nullptr;
+  for (const Magick::Exception* e = &thrown; e; e = e->nested()) {
+    if (saysTooLarge(*e)) return tooLargeImage(width, height, magickLimits() + QStringLiteral("：") + magickText(*e));
+    if (!error && dynamic_cast<const Magick::Error*>(e)) error = e;
+  }
+  if (!error) {
+    for (const Magick::Exception* e = &thrown; e; e = e->nested()) {
+      if (saysDataEndsEarly(magickText(*e))) return truncatedImage(magickText(*e));
+    }
+    return damagedImage();
+  }
+  const QString text = magickText(*error);
+  if (dynamic_cast<const Magick::ErrorMissingDelegate*>(error) || text.contains(QLatin1String("not supported")) ||
+      text.contains(QLatin1String("unsupported"), Qt::CaseInsensitive)) {
+    return unsupportedImage(formatName(format), text);
+  }
+  if (saysDataEndsEarly(text)) return truncatedImage(text);
+  return damagedImage(text);
+}
+
+// A TIFF's orientation tag set to 1, so that no decoder turns any part of
+// it (libtiff flips some TIFFs while it reads them, others not); the
+// orientation is applied afterwards, in one place. *orientation gets the
+// tag's value.
+QByteArray withPlainOrientation(const QByteArray& bytes, int* orientation) {
+  *orientation = 1;
+  const std::optional<TiffTags> tags = readTiffTags(bytes);
+  if (!tags || tags->orientationOffset < 0) return bytes;
+  *orientation = tags->orientation;
+  QByteArray plain = bytes;
+  const bool bigEndian = bytes.startsWith("MM");
+  plain[tags->orientationOffset] = char(bigEndian ? 0 : 1);
+  plain[tags->orientationOffset + 1] = char(bigEndian ? 1 : 0);
+  return plain;
+}
+
+// An indexed PSD as ImageMagick 6 reads it: it refuses the indexed mode's
+// single channel ("improper image header"), but reads a grey PSD's colour
+// mode data as its colour table and looks every pixel up in it. So the
+// mode is given as grey (1) in place of indexed (2), and the picture that
+// comes back holds the palette's colours, labelled grey: it is relabelled
+// RGB without changing a sample. Other bytes are returned
+// unchanged.
+QByteArray indexedPsdAsGrey(const QByteArray& bytes, bool* indexed) {
+  constexpr qsizetype kModeOffset = 24;  // signature, version, reserved, channels, rows, columns, depth
+  *indexed = bytes.size() > kModeOffset + 1 && bytes.startsWith("8BPS") && bytes[kModeOffset] == 0 &&
+             bytes[kModeOffset + 1] == 2;
+  if (!*indexed) return bytes;
+  QByteArray grey = bytes;
+  grey[kModeOffset + 1] = 1;
+  return grey;
+}
+
+// A BMP whose header gives a larger file size than the file has, with the
+// file's length in its place: ImageMagick 6 refuses such a BMP outright
+// ("improper image header") before it looks at the pixels, which may all be
+// there; with the length put right it reads them, or says they end early.
+// The header's figure is told as a complaint. (A smaller figure ImageMagick
+// reads past, with a complaint of its own.) Other bytes are returned
+// unchanged.
+QByteArray bmpWithItsLength(const QByteArray& bytes, QStringList* complaints) {
+  constexpr qsizetype kSizeOffset = 2;  // after "BM": the file size, 32 bits, least significant byte first
+  if (bytes.size() < kSizeOffset + 4 || !bytes.startsWith("BM")) return bytes;
+  const quint32 stored = qFromLittleEndian<quint32>(bytes.constData() + kSizeOffset);
+  const quint64 length = quint64(bytes.size());
+  if (stored <= length) return bytes;
+  if (complaints) {
+    complaints->append(QStringLiteral("the BMP header gives a file size of %1 bytes; the file has %2").arg(stored).arg(length));
+  }
+  QByteArray fixed = bytes;
+  qToLittleEndian<quint32>(quint32(length), fixed.data() + kSizeOffset);
+  return fixed;
+}
+
+// An OS/2 2.x BMP (a 64-byte header) of up to 8 bits a pixel with the
+// Windows header it extends in its place: the first 40 bytes of the two
+// mean the same, and ImageMagick 6 reads the palette of a 64-byte header
+// three bytes an entry where the format stores four (blue, green, red and
+// a byte unused), so its colours come out wrong. The extra 24 bytes are cut
+// out and the offsets after them moved up. Compressions whose numbers mean
+// other things in the two (3 and 4) are left as they are.
+QByteArray os2HeaderAsWindows(const QByteArray& bytes) {
+  constexpr qsizetype kInfo = 14, kOs2Size = 64, kWindowsSize = 40, kCut = kOs2Size - kWindowsSize;
+  if (bytes.size() < kInfo + kOs2Size || !bytes.startsWith("BM")) return bytes;
+  const auto u32 = [&](qsizetype at) { return qFromLittleEndian<quint32>(bytes.constData() + at); };
+  const auto u16 = [&](qsizetype at) { return qFromLittleEndian<quint16>(bytes.constData() + at); };
+  const quint32 offset = u32(10), compression = u32(kInfo + 16);
+  if (u32(kInfo) != kOs2Size || u16(kInfo + 14) > 8 || compression > 2 || offset < kInfo + kOs2Size) return bytes;
+  QByteArray windows = bytes.left(kInfo + kWindowsSize) + bytes.mid(kInfo + kOs2Size);
+  qToLittleEndian<quint32>(kWindowsSize, windows.data() + kInfo);
+  qToLittleEndian<quint32>(offset - kCut, windows.data() + 10);
+  const quint32 fileSize = u32(2);
+  if (fileSize >= quint32(kInfo + kOs2Size)) qToLittleEndian<quint32>(fileSize - kCut, windows.data() + 2);
+  return windows;
+}
+
+// Channel values in PDF order: 8-bit bytes, or 16-bit big-endian words.
+std::vector<unsigned char> exportChannels(Magick::Image& image, const char* map, int bits) {
+  const size_t w = image.columns(), h = image.rows();
+  const size_t count = w * h * std::strlen(map);
+  std::vector<unsigned char> bytes(count * (bits / 8));
+  if (bits == 8) {
+    image.write(0, 0, w, h, map, MagickCore::CharPixel, bytes.data());
+  } else {
+    std::vector<unsigned short> words(count);
+    image.write(0, 0, w, h, map, MagickCore::ShortPixel, words.data());
+    for (size_t i = 0; i < count; ++i) {
+      bytes[2 * i] = static_cast<unsigned char>(words[i] >> 8);
+      bytes[2 * i + 1] = static_cast<unsigned char>(words[i] & 0xFF);
+    }
+  }
+  return bytes;
+}
+
+}  // namespace
+
+// Resolution in dots per inch as the decoder reads it from the file; 0 where
+// none is stored.
+std::pair<double, double> magickResolution(const Magick::Image& image) {
+  double x = image.xResolution(), y = image.yResolution();
+  const MagickCore::ResolutionType units = image.resolutionUnits();
+  if (units == MagickCore::PixelsPerCentimeterResolution) {
+    x *= 2.54;
+    y *= 2.54;
+  } else if (units != MagickCore::PixelsPerInchResolution) {
+    x = y = 0;  // no unit: an aspect ratio at most
+  }
+  return {x, y};
+}
+
+QByteArray magickProfile(const Magick::Image& image) {
+  const Magick::Blob profile = image.iccColorProfile();
+  return QByteArray(static_cast<const char*>(profile.data()), qsizetype(profile.length()));
+}
+
+MagickDecoder::MagickDecoder(const QByteArray& bytes, PictureFormat format, const DecodeLimits& limits)
+    : PictureDecoder(limits), format_(format) {
+  switch (format) {
+    case PictureFormat::Psd: given_ = indexedPsdAsGrey(bytes, &indexedPsd_); break;
+    case PictureFormat::Bmp: given_ = os2HeaderAsWindows(bmpWithItsLength(bytes, &givenComplaints_)); break;
+    case PictureFormat::Tiff: given_ = withPlainOrientation(bytes, &orientation_); break;
+    default: given_ = bytes; break;
+  }
+}
+
+Magick::Image MagickDecoder::read(bool pixels, DecodeBudget& budget, QStringList* complaints) {
+  initialiseMagick();
+  Magick::Blob blob(given_.constData(), size_t(given_.size()));
+  Magick::Image image;
+  image.quiet(false);  // warnings are thrown too, to be told
+  image.magick(coderName(format_));
+  image.subImage(0);  // the first image: for PSD the merged composite
+  image.subRange(1);
+  const auto hasPixels = [&] { return image.columns() > 0 && image.rows() > 0; };
+  qint64 width = 0, height = 0;
+  try {
+    // The header first: the pixels are read only within the budget and
+    // ImageMagick's own limits.
+    image.ping(blob);
+  } catch (const Magick::Exception& e) {
+    if (!hasPixels() || dynamic_cast<const Magick::Error*>(&e)) {
+      if (!hasPixels() || damageRefuses_ || !errorsLeavePictureWhole(e)) {
+        throw refusalOf(e, format_, qint64(image.columns()), qint64(image.rows()));
+      }
+    }
+  }
+  width = qint64(image.columns());
+  height = qint64(image.rows());
+  if (width <= 0 || height <= 0) throw damagedImage();
+  if (size_t(width) > Magick::ResourceLimits::width() || size_t(height) > Magick::ResourceLimits::height() ||
+      double(width) * double(height) > double(Magick::ResourceLimits::area())) {
+    throw tooLargeImage(width, height, magickLimits());
+  }
+  if (!pixels) return image;
+  // ImageMagick's pixel cache: 16 bits for each of red, green, blue and
+  // alpha, and an index (black for CMYK) of 16 bits more.
+  budget.take(pictureBytes(width, height, 5, 16), width, height);
+  image = Magick::Image();
+  image.quiet(false);
+  image.magick(coderName(format_));
+  image.subImage(0);
+  image.subRange(1);
+  try {
+    image.read(blob);
+  } catch (const Magick::Exception& e) {
+    const bool error = dynamic_cast<const Magick::Error*>(&e) != nullptr;
+    // A complaint about the picture data refuses it where it must be whole.
+    if (!hasPixels() || (error && (damageRefuses_ || !errorsLeavePictureWhole(e)))) {
+      throw refusalOf(e, format_, width, height);
+    }
+    if (damageRefuses_) {
+      if (const Magick::Exception* damage = pictureDamage(e)) {
+        const QString text = magickText(*damage);
+        throw saysDataEndsEarly(text) ? truncatedImage(text) : damagedImage(text);
+      }
+    }
+    const QStringList texts = magickTexts(e);
+    for (const QString& text : texts) {
+      if (saysDataEndsEarly(text)) throw truncatedImage(text);
+    }
+    if (complaints) complaints->append(texts);
+  }
+  if (!hasPixels()) throw damagedImage();
+  if (indexedPsd_) image.colorspaceType(MagickCore::sRGBColorspace);  // the palette's colours, as they are
+  return image;
+}
+
+PictureHeader MagickDecoder::header() {
+  DecodeBudget budget(limits());
+  const Magick::Image image = read(false, budget, nullptr);
+  PictureHeader header;
+  header.pixels = QSize(int(image.columns()), int(image.rows()));
+  std::tie(header.dpiX, header.dpiY) = magickResolution(image);
+  header.orientation = orientation_;
+  return header;
+}
+
+DecodedPicture MagickDecoder::decode() {
+  DecodeBudget budget(limits());
+  DecodedPicture picture;
+  picture.complaints = givenComplaints_;
+  Magick::Image image = read(true, budget, &picture.complaints);
+  std::tie(picture.dpiX, picture.dpiY) = magickResolution(image);
+  picture.orientation = orientation_;
+  const char* map = "RGB";
+  if (image.colorSpace() == MagickCore::CMYKColorspace) {
+    picture.components = 4;
+    map = "CMYK";
+  } else if (image.colorSpace() == MagickCore::GRAYColorspace) {
+    picture.components = 1;
+    map = "R";
+  } else if (image.colorSpace() != MagickCore::sRGBColorspace &&
+             image.colorSpace() != MagickCore::RGBColorspace) {
+    image.colorSpace(MagickCore::sRGBColorspace);  // Lab, YCbCr ...: as RGB
+  }
+  picture.bits = image.depth() > 8 ? 16 : 8;
+  picture.width = int(image.columns());
+  picture.height = int(image.rows());
+  if (picture.components != 4) picture.iccProfile = magickProfile(image);
+  budget.take(pictureBytes(picture.width, picture.height, picture.components + (image.matte() ? 1 : 0), picture.bits),
+              picture.width, picture.height);
+  try {
+    picture.samples = exportChannels(image, map, picture.bits);
+    if (image.matte()) picture.alpha = exportChannels(image, "A", picture.bits);
+  } catch (const Magick::Error& e) {
+    throw damagedImage(magickText(e));
+  }
+  return picture;
+}
+
+QImage MagickDecoder::screenPicture(QSize fitInto) {
+  DecodeBudget budget(limits());
+  Magick::Image image = read(true, budget, nullptr);
+  if (image.colorSpace() != MagickCore::sRGBColorspace && image.colorSpace() != MagickCore::RGBColorspace) {
+    image.colorSpace(MagickCore::sRGBColorspace);  // CMYK, grey, Lab …: shown as RGB
+  }
+  const QSize pixels(int(image.columns()), int(image.rows()));
+  const QSize fitted = fittedSize(pixels, fitInto);
+  if (fitted != pixels) {
+    Magick::Geometry size(size_t(fitted.width()), size_t(fitted.height()));
+    size.aspect(true);  // exactly that size: the proportions are already kept
+    image.resize(size);
+  }
+  const bool alpha = image.matte();
+  budget.take(pictureBytes(fitted.width(), fitted.height(), alpha ? 4 : 3, 8), fitted.width(), fitted.height());
+  QImage picture(int(image.columns()), int(image.rows()), alpha ? QImage::Format_RGBA8888 : QImage::Format_RGB888);
+  if (picture.isNull()) throw tooLargeImage(picture.width(), picture.height(), heldBytesText(limits()));
+  // Row by row: a QImage pads its rows to four bytes.
+  for (int y = 0; y < picture.height(); ++y) {
+    image.write(0, ssize_t(y), size_t(picture.width()), 1, alpha ? "RGBA" : "RGB", MagickCore::CharPixel,
+                picture.scanLine(y));
+  }
+  return picture;
+}
+
+std::unique_ptr<PictureDecoder> magickDecoder(const QByteArray& bytes, PictureFormat format,
+                                              const DecodeLimits& limits) {
+  return std::make_unique<MagickDecoder>(bytes, format, limits);
+}
+
+}  // namespace plakato::imageread
