@@ -37,7 +37,7 @@ int main(int argc, char** argv) {
   QPDF output;
   output.emptyPDF();
   try {
-    const standin::RasterImage image = standin::makeRasterImage(output, bytes, standin::sniffContentKind(bytes));
+    const standin::RasterImage image = standin::makeRasterImage(output, bytes);
     std::printf("placed, %.1f x %.1f mm, in %.1f s\n", image.naturalSize.width(), image.naturalSize.height(),
                 timer.elapsed() / 1000.0);
   } catch (const std::exception& e) {

@@ -250,26 +250,34 @@ ImageRefusal unsupported(const Layout& l, const QString& libtiffText = {}) {
                           libtiffText);
 }
 
-// Whether a strip or tile lies beyond the end of the bytes.
-bool strileBeyondEnd(TIFF* tiff, const QByteArray& bytes) {
-  const uint32_t count = TIFFIsTiled(tiff) ? TIFFNumberOfTiles(tiff) : TIFFNumberOfStrips(tiff);
+// Where a strip or tile lies beyond the end of the bytes, what is missing
+// ("ストリップ 1 の 1024 バイトのうちファイルにあるのは 300 バイト"); nothing
+// when every one lies within them.
+std::optional<QString> strileBeyondEnd(TIFF* tiff, const QByteArray& bytes) {
+  const bool tiled = TIFFIsTiled(tiff);
+  const uint32_t count = tiled ? TIFFNumberOfTiles(tiff) : TIFFNumberOfStrips(tiff);
   const auto size = uint64_t(bytes.size());
   for (uint32_t i = 0; i < count; ++i) {
     int error = 0;
     const uint64_t offset = TIFFGetStrileOffsetWithErr(tiff, i, &error);
     const uint64_t length = error ? 0 : TIFFGetStrileByteCountWithErr(tiff, i, &error);
-    if (!error && (offset > size || length > size - offset)) return true;
+    if (!error && (offset > size || length > size - offset)) {
+      return QStringLiteral("%1 %2 の %3 バイトのうちファイルにあるのは %4 バイト")
+          .arg(tiled ? QStringLiteral("タイル") : QStringLiteral("ストリップ"))
+          .arg(i + 1)
+          .arg(length)
+          .arg(offset > size ? 0 : size - offset);
+    }
   }
-  return false;
+  return std::nullopt;
 }
 
 // After a failed read: cut short when a strip or tile lies beyond the end of
 // the bytes, else damaged; libtiff's first error in brackets, never a
 // warning.
 ImageRefusal readFailure(const OpenTiff& open, const QByteArray& bytes) {
-  const QString text = open.words->refusalText();
-  if (strileBeyondEnd(open.get(), bytes)) return truncatedImage(text);
-  return damagedImage(text);
+  if (const std::optional<QString> missing = strileBeyondEnd(open.get(), bytes)) return truncatedImage(*missing);
+  return damagedImage(open.words->refusalText());
 }
 
 // ---------------------------------------------------------------------------
@@ -356,12 +364,14 @@ class Filling {
       : d_(decoded), colours_(size_t(colours)), bytes_(size_t(bits / 8)), alpha_(alpha) {
     d_.components = colours;
     d_.bits = bits;
-    const size_t count = size_t(d_.width) * size_t(d_.height);
-    d_.samples.reserve(count * colours_ * bytes_);
-    if (alpha_) d_.alpha.reserve(count * bytes_);
   }
-  // The rows from the top up to `rows` made (zero until filled).
+  // The rows from the top up to `rows` made (zero until filled); the whole
+  // picture's memory is reserved the first time, when a strip or tile has
+  // been read, so that it is never copied as it grows.
   void growTo(uint32_t rows) {
+    const size_t whole = size_t(d_.width) * size_t(d_.height);
+    if (d_.samples.capacity() < whole * colours_ * bytes_) d_.samples.reserve(whole * colours_ * bytes_);
+    if (alpha_ && d_.alpha.capacity() < whole * bytes_) d_.alpha.reserve(whole * bytes_);
     const size_t count = size_t(d_.width) * std::min<size_t>(rows, size_t(d_.height));
     if (count * colours_ * bytes_ > d_.samples.size()) d_.samples.resize(count * colours_ * bytes_, 0);
     if (alpha_ && count * bytes_ > d_.alpha.size()) d_.alpha.resize(count * bytes_, 0);
@@ -431,10 +441,10 @@ void readSamples(const OpenTiff& open, const QByteArray& bytes, const Layout& l,
     const std::unique_ptr<unsigned char[]> tile = rawBuffer(tileSize);
     for (int plane = 0; plane < planes; ++plane) {
       for (uint32_t y = 0; y < l.height; y += tileHeight) {
-        image.growTo(y + tileHeight);
         for (uint32_t x = 0; x < l.width; x += tileWidth) {
           const uint32_t number = TIFFComputeTile(tiff, x, y, 0, uint16_t(plane));
           if (TIFFReadEncodedTile(tiff, number, tile.get(), tileSize) < 0) throw readFailure(open, bytes);
+          image.growTo(y + tileHeight);
           const uint32_t rows = std::min(tileHeight, l.height - y), columns = std::min(tileWidth, l.width - x);
           for (uint32_t r = 0; r < rows; ++r) store(tile.get() + size_t(r) * size_t(rowSize), y + r, x, columns, plane);
         }
@@ -452,9 +462,9 @@ void readSamples(const OpenTiff& open, const QByteArray& bytes, const Layout& l,
   for (int plane = 0; plane < planes; ++plane) {
     for (uint32_t y = 0; y < l.height; y += rowsPerStrip) {
       const uint32_t rows = std::min(rowsPerStrip, l.height - y);
-      image.growTo(y + rows);
       const tmsize_t got = TIFFReadEncodedStrip(tiff, TIFFComputeStrip(tiff, y, uint16_t(plane)), strip.get(), stripSize);
       if (got < tmsize_t(rows) * rowSize) throw readFailure(open, bytes);
+      image.growTo(y + rows);
       for (uint32_t r = 0; r < rows; ++r) store(strip.get() + size_t(r) * size_t(rowSize), y + r, 0, l.width, plane);
     }
   }
@@ -490,9 +500,9 @@ void readThroughRgba(const OpenTiff& open, const QByteArray& bytes, const Layout
     budget.take(double(TIFFTileSize(tiff)) + pictureBytes(tileWidth, tileHeight, 4, 8), l.width, l.height);
     std::vector<uint32_t> raster(size_t(tileWidth) * tileHeight);
     for (uint32_t y = 0; y < l.height; y += tileHeight) {
-      image.growTo(y + tileHeight);
       for (uint32_t x = 0; x < l.width; x += tileWidth) {
         if (!TIFFReadRGBATileExt(tiff, x, y, raster.data(), 1)) throw readFailure(open, bytes);
+        image.growTo(y + tileHeight);
         const uint32_t rows = std::min(tileHeight, l.height - y), columns = std::min(tileWidth, l.width - x);
         for (uint32_t r = 0; r < rows; ++r) store(raster.data() + size_t(tileHeight - 1 - r) * tileWidth, y + r, x, columns);
       }
@@ -506,8 +516,8 @@ void readThroughRgba(const OpenTiff& open, const QByteArray& bytes, const Layout
   std::vector<uint32_t> raster(size_t(l.width) * rowsPerStrip);
   for (uint32_t y = 0; y < l.height; y += rowsPerStrip) {
     const uint32_t rows = std::min(rowsPerStrip, l.height - y);
-    image.growTo(y + rows);
     if (!TIFFReadRGBAStripExt(tiff, y, raster.data(), 1)) throw readFailure(open, bytes);
+    image.growTo(y + rows);
     for (uint32_t r = 0; r < rows; ++r) store(raster.data() + size_t(rows - 1 - r) * l.width, y + r, 0, l.width);
   }
 }
@@ -562,6 +572,12 @@ std::optional<LibtiffVariant> libtiffVariant(const QByteArray& bytes) {
 
 namespace {
 
+// Nothing is made for data the file does not hold: a strip or tile beyond
+// its end refuses it as cut short before a buffer is made.
+void refuseMissingData(TIFF* tiff, const QByteArray& bytes) {
+  if (const std::optional<QString> missing = strileBeyondEnd(tiff, bytes)) throw truncatedImage(*missing);
+}
+
 class LibtiffDecoder : public PictureDecoder {
  public:
   LibtiffDecoder(std::shared_ptr<LibtiffSource> source, const DecodeLimits& limits)
@@ -582,8 +598,6 @@ class LibtiffDecoder : public PictureDecoder {
     const QByteArray& bytes = source_->bytes;
     TIFF* tiff = open.get();
     if (!TIFFIsCODECConfigured(l.compression)) throw unsupported(l);
-    // Nothing is made for data the file does not hold.
-    if (strileBeyondEnd(tiff, bytes)) throw truncatedImage();
 
     DecodeBudget budget(limits());
     DecodedPicture decoded;
@@ -605,6 +619,7 @@ class LibtiffDecoder : public PictureDecoder {
       budget.take(pictureBytes(l.width, l.height, (grey ? 1 : 3) + (alpha ? 1 : 0), 8), l.width, l.height);
       image.emplace(decoded, grey ? 1 : 3, alpha, 8);
       associated = alpha;  // the interface premultiplies
+      refuseMissingData(tiff, bytes);
       readThroughRgba(open, bytes, l, grey, *image, budget);
     } else {
       const int colours = colourSamples(l);
@@ -620,6 +635,7 @@ class LibtiffDecoder : public PictureDecoder {
       const SampleScale scale(tiff, l);
       budget.take(pictureBytes(l.width, l.height, colours + (alpha ? 1 : 0), scale.outBits()), l.width, l.height);
       image.emplace(decoded, colours, alpha, scale.outBits());
+      refuseMissingData(tiff, bytes);
       readSamples(open, bytes, l, scale, *image, budget);
     }
     // Associated colour divided by its alpha; white-is-zero turned around.

@@ -17,7 +17,7 @@
 #include "imageread/postscript.h"
 
 using namespace plakato;
-using namespace plakato::standin;
+using namespace plakato::imageread;
 
 namespace {
 

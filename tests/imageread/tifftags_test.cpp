@@ -4,7 +4,7 @@
 #include "imageread/tifftags.h"
 #include "support/fixtures.h"
 
-using namespace plakato::standin;
+using namespace plakato::imageread;
 using plakato::testing::ExifFields;
 using plakato::testing::exifBlock;
 using plakato::testing::fileContents;

@@ -17,6 +17,7 @@
 #include "support/colourchecks.h"
 
 using namespace plakato::standin;
+using namespace plakato::imageread;
 using namespace plakato::standin::exporttest;
 using plakato::testing::FixtureDir;
 

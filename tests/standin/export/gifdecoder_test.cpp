@@ -6,12 +6,13 @@
 
 #include <QImage>
 
-#include "imageread/gifdecoder.h"
+#include "imageread/picturedecoder.h"
 #include "standin/export/placedpicture.h"
 #include "imageread/rasterfacts.h"
 #include "support/rasterfixtures.h"
 
 using namespace plakato::standin;
+using namespace plakato::imageread;
 using namespace plakato::standin::exporttest;
 using plakato::testing::FixtureDir;
 using plakato::testing::GifFixture;
@@ -65,7 +66,7 @@ TEST(GifDecoder, TheFirstFrameIsDrawnOnTheLogicalScreenAtItsOffset) {
     const QImage expected = expectedPicture(c.gif);
     const QByteArray bytes = plakato::testing::fileContents(file);
 
-    const std::optional<RasterFacts> facts = rasterFacts(bytes, ContentKind::Gif);
+    const std::optional<RasterFacts> facts = rasterFacts(bytes);
     ASSERT_TRUE(facts.has_value());
     EXPECT_EQ(facts->pixels, expected.size());
     EXPECT_EQ(facts->dpiX, 72);
@@ -80,7 +81,7 @@ TEST(GifDecoder, TheFirstFrameIsDrawnOnTheLogicalScreenAtItsOffset) {
     EXPECT_EQ(byQt, expected.convertToFormat(QImage::Format_ARGB32_Premultiplied)) << "as Qt's reader shows it";
 
     // The preview's picture: the same pixels, the same transparency.
-    const std::optional<RasterScreenPicture> shown = rasterScreenPicture(bytes, ContentKind::Gif, QSize(400, 400));
+    const std::optional<RasterScreenPicture> shown = rasterScreenPicture(bytes, QSize(400, 400));
     ASSERT_TRUE(shown.has_value());
     EXPECT_EQ(shown->picture.convertToFormat(QImage::Format_ARGB32), expected);
   }
@@ -91,15 +92,15 @@ TEST(GifDecoder, AFrameCoveringTheScreenIsOpaque) {
   FixtureDir dir;
   const QString file = dir.path(QStringLiteral("whole.gif"));
   plakato::testing::writeGif(file, GifFixture{QSize(24, 16), QRect(0, 0, 24, 16)});
-  const DecodedPicture picture = decodeGif(plakato::testing::fileContents(file));
+  const DecodedPicture picture = decoderFor(plakato::testing::fileContents(file))->decode();
   EXPECT_EQ(picture.width, 24);
   EXPECT_EQ(picture.height, 16);
   EXPECT_EQ(picture.components, 3);
   EXPECT_TRUE(picture.alpha.empty());
 
   plakato::testing::writeGif(file, GifFixture{QSize(40, 30), QRect(12, 6, 20, 16)});  // the background shows
-  EXPECT_TRUE(decodeGif(plakato::testing::fileContents(file)).alpha.empty());
+  EXPECT_TRUE(decoderFor(plakato::testing::fileContents(file))->decode().alpha.empty());
 
   plakato::testing::writeGif(file, GifFixture{QSize(24, 16), QRect(0, 0, 24, 16), false, 4});
-  EXPECT_EQ(decodeGif(plakato::testing::fileContents(file)).alpha.size(), size_t(24 * 16));
+  EXPECT_EQ(decoderFor(plakato::testing::fileContents(file))->decode().alpha.size(), size_t(24 * 16));
 }

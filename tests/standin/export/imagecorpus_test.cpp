@@ -24,6 +24,7 @@
 #include "support/tifffixtures.h"
 
 using namespace plakato::standin;
+using namespace plakato::imageread;
 using namespace plakato::standin::exporttest;
 using plakato::testing::FixtureDir;
 using plakato::testing::kPointsPerMm;
@@ -185,7 +186,7 @@ TEST(ImageCorpus, EachFileIsPlacedAsItMustLook) {
 
     // The size and resolution the preview reads are the picture's.
     const QByteArray bytes = plakato::testing::fileContents(file);
-    const std::optional<RasterFacts> facts = rasterFacts(bytes, sniffContentKind(bytes));
+    const std::optional<RasterFacts> facts = rasterFacts(bytes);
     ASSERT_TRUE(facts.has_value());
     EXPECT_EQ(facts->pixels, expected->picture.size());
     EXPECT_NEAR(facts->dpiX, expected->dpi, 0.01);

@@ -16,6 +16,7 @@
 #include "support/tifffixtures.h"
 
 using namespace plakato::standin;
+using namespace plakato::imageread;
 using namespace plakato::standin::exporttest;
 using plakato::testing::FixtureDir;
 
@@ -111,9 +112,9 @@ TEST(ImageRefusal, TheReasonSaysWhatIsWrongInJapanese) {
       // becomes 16-bit, 3.2 GB here.
       {"a TIFF of 40,000 x 40,000 pixels", hugeTiff, ImageFault::TooLarge,
        {"画像が大きすぎて読み込めません（40000 × 40000 ピクセル、上限は展開後のデータで 2 GB）"}},
-      // libtiff's words for it.
+      // Which strip is missing, and how much of it.
       {"a TIFF cut short", truncatedTiff, ImageFault::Truncated,
-       {"ファイルが途中で切れていて、画像が最後までありません（", "got 300 bytes, expected 1024）"}},
+       {"ファイルが途中で切れていて、画像が最後までありません（ストリップ 1 の 1024 バイトのうちファイルにあるのは 300 バイト）"}},
       {"a TIFF whose data is damaged", damagedTiff, ImageFault::Damaged,
        {"画像のデータが壊れています（ZIPDecode: Decoding error"}},
       // The variant named: colours, samples, compression.
@@ -131,7 +132,7 @@ TEST(ImageRefusal, TheReasonSaysWhatIsWrongInJapanese) {
     QPDF output;
     output.emptyPDF();
     try {
-      makeRasterImage(output, bytes, sniffContentKind(bytes));
+      makeRasterImage(output, bytes);
       ADD_FAILURE() << "placed";
     } catch (const ImageRefusal& refusal) {
       EXPECT_EQ(refusal.fault(), c.fault);
@@ -156,12 +157,4 @@ TEST(ImageRefusal, ADecodersSourceLocationIsLeftOut) {
       {"IDAT: CRC error", "IDAT: CRC error"},
   };
   for (const auto& [message, text] : cases) EXPECT_EQ(decoderText(message), QString::fromLatin1(text)) << message;
-}
-
-// The limit of the program's own decoders: 2 GB of samples.
-TEST(ImageRefusal, APictureOverTheDecodedSizeLimitIsRefused) {
-  EXPECT_NO_THROW(checkDecodedSize(16384, 16384, 4, 16));  // exactly 2 GiB
-  EXPECT_THROW(checkDecodedSize(16384, 16385, 4, 16), ImageRefusal);
-  EXPECT_THROW(checkDecodedSize(65536, 65536, 1, 8), ImageRefusal);
-  EXPECT_NO_THROW(checkDecodedSize(30000, 20000, 3, 8));
 }

@@ -15,6 +15,7 @@
 #include "support/colourchecks.h"
 
 using namespace plakato::standin;
+using namespace plakato::imageread;
 using namespace plakato::standin::exporttest;
 using plakato::testing::fileContents;
 using plakato::testing::FixtureDir;
@@ -199,7 +200,7 @@ TEST_F(PlacedImagesTest, AJpegsResolutionAsLayoutProgramsTakeIt) {
       segments.append({0xE1, plakato::testing::exifBlock(c.exif)});
     }
     plakato::testing::rewriteJpeg(file, c.jfifDpi == 0, segments);
-    const std::optional<RasterFacts> facts = rasterFacts(fileContents(file), ContentKind::Jpeg);
+    const std::optional<RasterFacts> facts = rasterFacts(fileContents(file));
     ASSERT_TRUE(facts.has_value());
     EXPECT_NEAR(facts->dpiX, c.dpiX, 1e-3);
     EXPECT_NEAR(facts->dpiY, c.dpiY, 1e-3);

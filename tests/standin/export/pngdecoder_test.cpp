@@ -5,11 +5,12 @@
 #include <png.h>
 
 #include "standin/export/placedpicture.h"
-#include "imageread/pngdecoder.h"
+#include "imageread/picturedecoder.h"
 #include "imageread/rasterfacts.h"
 #include "support/rasterfixtures.h"
 
 using namespace plakato::standin;
+using namespace plakato::imageread;
 using namespace plakato::standin::exporttest;
 using plakato::testing::FixtureDir;
 using plakato::testing::PngFixture;
@@ -122,11 +123,11 @@ TEST(PngDecoder, TheHeaderGivesTheSizeAndResolution) {
   image.setDotsPerMeterX(11811);  // 299.9994 dpi
   image.setDotsPerMeterY(5906);
   ASSERT_TRUE(image.save(file, "PNG"));
-  const PictureHeader header = readPngHeader(plakato::testing::fileContents(file));
+  const PictureHeader header = decoderFor(plakato::testing::fileContents(file))->header();
   EXPECT_EQ(header.pixels, QSize(30, 20));
   EXPECT_NEAR(header.dpiX, 299.9994, 1e-3);
   EXPECT_NEAR(header.dpiY, 150.0124, 1e-3);
-  const std::optional<RasterFacts> facts = rasterFacts(plakato::testing::fileContents(file), ContentKind::Png);
+  const std::optional<RasterFacts> facts = rasterFacts(plakato::testing::fileContents(file));
   ASSERT_TRUE(facts.has_value());
   EXPECT_NEAR(facts->dpiX, 299.9994, 1e-3);
 }

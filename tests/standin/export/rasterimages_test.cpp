@@ -14,6 +14,7 @@
 #include "support/rasterfixtures.h"
 
 using namespace plakato::standin;
+using namespace plakato::imageread;
 using namespace plakato::standin::exporttest;
 using plakato::testing::FixtureDir;
 
@@ -97,7 +98,7 @@ TEST(MagickImages, ABmpWithAWrongFileSizeIsPlacedWholeAndTheComplaintTold) {
       EXPECT_FALSE(said.contains(QLatin1String("complained"))) << said.toStdString();
     }
     // The preview reads it too.
-    const std::optional<RasterFacts> facts = rasterFacts(plakato::testing::fileContents(file), ContentKind::Bmp);
+    const std::optional<RasterFacts> facts = rasterFacts(plakato::testing::fileContents(file));
     ASSERT_TRUE(facts.has_value());
     EXPECT_EQ(facts->pixels, QSize(w, h));
   }
@@ -128,7 +129,7 @@ TEST(MagickImages, AnIndexedPsdShowsItsPalettesColours) {
 
     // The file preview shows the same colours.
     const std::optional<RasterScreenPicture> shown =
-        rasterScreenPicture(plakato::testing::fileContents(file), ContentKind::Psd, QSize(400, 400));
+        rasterScreenPicture(plakato::testing::fileContents(file), QSize(400, 400));
     ASSERT_TRUE(shown.has_value());
     EXPECT_EQ(shown->facts.pixels, QSize(w, h));
     EXPECT_EQ(shown->picture.convertToFormat(QImage::Format_ARGB32), expected);

@@ -17,6 +17,7 @@
 #include "support/tifffixtures.h"
 
 using namespace plakato::standin;
+using namespace plakato::imageread;
 using namespace plakato::standin::exporttest;
 using plakato::testing::FixtureDir;
 using plakato::testing::TiffColours;
@@ -62,7 +63,7 @@ TiffPictureOptions inRange(TiffPictureOptions options, double low, double high) 
 // The screen picture of a file, at its own size.
 QImage screenPicture(const QString& path) {
   const std::optional<RasterScreenPicture> shown =
-      rasterScreenPicture(plakato::testing::fileContents(path), ContentKind::Tiff, QSize());
+      rasterScreenPicture(plakato::testing::fileContents(path), QSize());
   return shown ? shown->picture.convertToFormat(QImage::Format_RGB32) : QImage();
 }
 
@@ -140,7 +141,7 @@ TEST(TiffVariants, EachIsPlacedAsItsPlainSiblingShows) {
 
     // The file preview shows it as the sibling's, at the same size.
     const QByteArray bytes = plakato::testing::fileContents(variant);
-    const std::optional<RasterFacts> facts = rasterFacts(bytes, ContentKind::Tiff);
+    const std::optional<RasterFacts> facts = rasterFacts(bytes);
     ASSERT_TRUE(facts.has_value());
     EXPECT_EQ(facts->pixels, pixels);
     EXPECT_DOUBLE_EQ(facts->dpiX, kDpi);
