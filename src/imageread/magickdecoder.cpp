@@ -76,7 +76,8 @@ const Magick::Exception* pictureDamage(const Magick::Exception& warning) {
 
 // The complaints that say the picture's data ends before the picture does.
 bool saysDataEndsEarly(const QString& text) {
-  for (const char* words : {"end-of-file", "end of file", "insufficient image data", "premature end"}) {
+  for (const char* words : {"end-of-file", "end of file", "insufficient image data", "premature end of jpeg file",
+                            "unexpected end"}) {
     if (text.contains(QLatin1String(words), Qt::CaseInsensitive)) return true;
   }
   return false;
@@ -326,15 +327,12 @@ Magick::Image MagickDecoder::read(bool pixels, DecodeBudget& budget, QStringList
     if (!hasPixels() || (error && (damageRefuses_ || !errorsLeavePictureWhole(e)))) {
       throw refusalOf(e, format_, width, height);
     }
-    if (damageRefuses_) {
-      if (const Magick::Exception* damage = pictureDamage(e)) {
-        const QString text = magickText(*damage);
-        throw saysDataEndsEarly(text) ? truncatedImage(text) : damagedImage(text);
-      }
-    }
     const QStringList texts = magickTexts(e);
     for (const QString& text : texts) {
       if (saysDataEndsEarly(text)) throw truncatedImage(text);
+    }
+    if (damageRefuses_) {
+      if (const Magick::Exception* damage = pictureDamage(e)) throw damagedImage(magickText(*damage));
     }
     if (complaints) complaints->append(texts);
   }

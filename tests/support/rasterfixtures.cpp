@@ -24,6 +24,17 @@ void append32(QByteArray& out, quint32 value) {
   append16(out, int(value & 0xFFFF));
 }
 
+// Least significant byte first, as GIF and BMP store their numbers.
+void appendLittle16(QByteArray& out, int value) {
+  out.append(char(value & 0xFF));
+  out.append(char((value >> 8) & 0xFF));
+}
+
+void appendLittle32(QByteArray& out, quint32 value) {
+  appendLittle16(out, int(value & 0xFFFF));
+  appendLittle16(out, int(value >> 16));
+}
+
 void writeBytes(const QString& path, const QByteArray& bytes) {
   QFile file(path);
   if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size()) {
@@ -230,6 +241,94 @@ void cutFile(const QString& path, double fraction) {
   if (!file.open(QIODevice::ReadWrite) || !file.resize(qint64(double(file.size()) * fraction))) {
     throw std::runtime_error("cannot cut " + path.toStdString());
   }
+}
+
+QByteArray handMadeGif(const QSize& size, int codeSize, bool colourTable, const std::function<int(int x, int y)>& index) {
+  QByteArray gif("GIF89a");
+  appendLittle16(gif, size.width());
+  appendLittle16(gif, size.height());
+  // A global table of 8 entries (size field 2), 8 bits of colour resolution.
+  gif.append(char(colourTable ? 0xF2 : 0x70)).append(char(0)).append(char(0));
+  if (colourTable) {
+    for (int i = 0; i < 8; ++i) {
+      const QColor c = fixturePaletteColour(i);
+      gif.append(char(c.red())).append(char(c.green())).append(char(c.blue()));
+    }
+  }
+  gif.append(char(0x2C));
+  appendLittle16(gif, 0);
+  appendLittle16(gif, 0);
+  appendLittle16(gif, size.width());
+  appendLittle16(gif, size.height());
+  gif.append(char(0));
+  gif.append(char(codeSize));
+  // Codes of codeSize + 1 bits, least significant bit first: each pixel a
+  // literal, and a clear code often enough that the decoder's table never
+  // grows far enough to widen the codes.
+  const int clear = 1 << codeSize, end = clear + 1, width = codeSize + 1, run = clear / 2;
+  QByteArray data;
+  quint32 pending = 0;
+  int pendingBits = 0;
+  const auto put = [&](int code) {
+    pending |= quint32(code) << pendingBits;
+    pendingBits += width;
+    while (pendingBits >= 8) {
+      data.append(char(pending & 0xFF));
+      pending >>= 8;
+      pendingBits -= 8;
+    }
+  };
+  int sinceClear = run;
+  for (int y = 0; y < size.height(); ++y) {
+    for (int x = 0; x < size.width(); ++x) {
+      if (sinceClear == run) {
+        put(clear);
+        sinceClear = 0;
+      }
+      put(index(x, y));
+      ++sinceClear;
+    }
+  }
+  put(end);
+  if (pendingBits > 0) data.append(char(pending & 0xFF));
+  for (qsizetype at = 0; at < data.size(); at += 255) {
+    const QByteArray block = data.mid(at, 255);
+    gif.append(char(block.size())).append(block);
+  }
+  gif.append(char(0)).append(char(0x3B));
+  return gif;
+}
+
+QByteArray os2BitmapV2(int width, int height) {
+  constexpr int kHeader = 14, kInfo = 64, kPalette = 256 * 4;
+  const int rowBytes = (width + 3) / 4 * 4;
+  const int offset = kHeader + kInfo + kPalette;
+  QByteArray bmp("BM");
+  appendLittle32(bmp, quint32(offset + rowBytes * height));
+  appendLittle32(bmp, 0);
+  appendLittle32(bmp, quint32(offset));
+  appendLittle32(bmp, kInfo);
+  appendLittle32(bmp, quint32(width));
+  appendLittle32(bmp, quint32(height));
+  appendLittle16(bmp, 1);
+  appendLittle16(bmp, 8);
+  appendLittle32(bmp, 0);  // no compression
+  appendLittle32(bmp, quint32(rowBytes * height));
+  appendLittle32(bmp, 0);
+  appendLittle32(bmp, 0);
+  appendLittle32(bmp, 256);
+  appendLittle32(bmp, 0);
+  bmp.append(QByteArray(kInfo - 40, '\0'));  // the OS/2 fields: units, recording, rendering and the rest
+  for (int i = 0; i < 256; ++i) {
+    const QColor c = i < 8 ? fixturePaletteColour(i) : QColor(i, i, i);
+    bmp.append(char(c.blue())).append(char(c.green())).append(char(c.red())).append(char(0));
+  }
+  for (int row = height - 1; row >= 0; --row) {
+    QByteArray line(rowBytes, '\0');
+    for (int x = 0; x < width; ++x) line[x] = char((x >= width / 2 ? 1 : 0) + (row >= height / 2 ? 2 : 0));
+    bmp.append(line);
+  }
+  return bmp;
 }
 
 }  // namespace plakato::testing

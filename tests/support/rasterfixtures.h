@@ -63,6 +63,19 @@ void writeBmpWithSizeField(const QString& path, int widthPx, int heightPx, const
 int indexedPsdIndex(int x, int y, const QSize& size);
 void writeIndexedPsd(const QString& path, int widthPx, int heightPx, bool packBits);
 
+// A GIF89a made byte by byte, for what giflib's writer does not make: its
+// one frame covers the screen and starts its LZW codes at `codeSize` bits
+// (GIF allows 2 to 11; giflib reads up to 8), its pixels index(x, y), with
+// the fixture palette as its global colour table or with no colour table
+// at all.
+QByteArray handMadeGif(const QSize& size, int codeSize, bool colourTable, const std::function<int(int x, int y)>& index);
+
+// An OS/2 2.x bitmap (a 64-byte header) of 8 bits a pixel, bottom-up, whose
+// 256-entry palette stores four bytes an entry (blue, green, red, unused):
+// the fixture palette, then greys. Its quarters show the palette's indices
+// 0 (top-left), 1, 2 and 3 (bottom-right).
+QByteArray os2BitmapV2(int widthPx, int heightPx);
+
 // Cuts a file down to `fraction` of its length.
 void cutFile(const QString& path, double fraction);
 
