@@ -147,6 +147,12 @@ TEST(EpsBoundingBox, ReadsTheBoxTheCommentsGive) {
       {"an empty box", "%!PS-Adobe-3.0 EPSF-3.0\n%%BoundingBox: 0 0 0 0\n", none},
       {"corners swapped", "%!PS-Adobe-3.0 EPSF-3.0\n%%BoundingBox: 100 100 0 0\n", none},
       {"not finite", "%!PS-Adobe-3.0 EPSF-3.0\n%%BoundingBox: 0 0 inf 100\n", none},
+      // Each value finite, the width not: Ghostscript would be given an
+      // infinite page.
+      {"a width past every number", "%!PS-Adobe-3.0 EPSF-3.0\n%%BoundingBox: -1e308 0 1e308 100\n", none},
+      {"a height past every number, the other box kept",
+       "%!PS-Adobe-3.0 EPSF-3.0\n%%BoundingBox: 0 0 10 20\n%%HiResBoundingBox: 0 -1.7e308 10 1.7e308\n",
+       EpsBox{0, 0, 10, 20}},
       {"values after the four", "%!PS-Adobe-3.0 EPSF-3.0\n%%BoundingBox: 1 2 3 4 5\n", EpsBox{1, 2, 3, 4}},
       {"the header's first box", "%!PS-Adobe-3.0 EPSF-3.0\n%%BoundingBox: 1 2 3 4\n%%BoundingBox: 0 0 9 9\n",
        EpsBox{1, 2, 3, 4}},
