@@ -301,13 +301,21 @@ TEST(FilePreview, WhatCannotBeShownShowsNoImage) {
   QFile::copy(dir.path("notes.png"), dir.path("notes.psd"));
   QDir().mkpath(dir.path("folder.png"));
   fixtures::writeRasterImage(dir.path("picture.pdf.bak"), "png", 60, 40, 72, Qt::red);
+  // What the export refuses: a JPEG cut short (Qt's reader would show its
+  // top rows with a size).
+  QImage stripes(300, 200, QImage::Format_RGB32);
+  for (int y = 0; y < stripes.height(); ++y) {
+    for (int x = 0; x < stripes.width(); ++x) stripes.setPixel(x, y, qRgb((x * 7 + y * 3) & 255, (x * y) & 255, (x ^ y) & 255));
+  }
+  ASSERT_TRUE(stripes.save(dir.path("cut.jpg"), "JPEG"));
+  fixtures::cutFile(dir.path("cut.jpg"), 0.6);
   // A FIFO nobody writes to would hold a reader for good.
   fixtures::Fifo image(dir.path("stream.png"));
   fixtures::Fifo pdf(dir.path("stream.pdf"));
   ASSERT_TRUE(image.made() && pdf.made());
 
-  const char* names[] = {"notes.png",  "notes.eps",  "notes.psd", "book.indd",
-                         "missing.jpg", "folder.png", "stream.png", "stream.pdf"};
+  const char* names[] = {"notes.png",  "notes.eps",  "notes.psd",  "book.indd", "missing.jpg",
+                         "folder.png", "stream.png", "stream.pdf", "cut.jpg"};
   for (const char* name : names) {
     SCOPED_TRACE(name);
     const FilePreview preview = previewFile(dir.path(name), 1, kCanvas);
