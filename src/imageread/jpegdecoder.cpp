@@ -1,5 +1,7 @@
 #include "imageread/jpegdecoder.h"
 
+#include <QScopeGuard>
+
 #include "imageread/imagerefusal.h"
 #include "imageread/magickdecoder.h"
 
@@ -36,6 +38,9 @@ class JpegDecoder : public MagickDecoder {
 
   QImage screenPicture(QSize fitInto) override {
     refuseUnread();
+    // Reduced while it is decoded (libjpeg's scaled decoding), then to fit.
+    scaleHint_ = fitInto;
+    const auto wholeAgain = qScopeGuard([this] { scaleHint_ = QSize(); });
     return MagickDecoder::screenPicture(fitInto);
   }
 

@@ -319,6 +319,10 @@ Magick::Image MagickDecoder::read(bool pixels, DecodeBudget& budget, QStringList
   image.magick(coderName(format_));
   image.subImage(0);
   image.subRange(1);
+  if (format_ == PictureFormat::Jpeg && !scaleHint_.isEmpty()) {
+    image.defineValue("jpeg", "size",
+                      QStringLiteral("%1x%2").arg(scaleHint_.width()).arg(scaleHint_.height()).toStdString());
+  }
   try {
     image.read(blob);
   } catch (const Magick::Exception& e) {

@@ -50,6 +50,10 @@ class MagickDecoder : public PictureDecoder {
   int orientation_ = 1;
   bool indexedPsd_ = false;
   QStringList givenComplaints_;
+  // A JPEG may be decoded at a smaller scale, no smaller than this (the
+  // screen's picture; every entropy-coded byte is still read); empty: at
+  // its own size.
+  QSize scaleHint_;
   // Reads the picture (or only its header) within `budget`; complaints
   // about a picture read whole go into *complaints.
   Magick::Image read(bool pixels, DecodeBudget& budget, QStringList* complaints);
