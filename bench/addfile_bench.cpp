@@ -8,7 +8,10 @@
 // list, adds the PDF (page count, rows, renumbering) and lets the window lay
 // out and paint the result. Adding is also timed in its two parts: the list's
 // own work (the rows going in, the numbers, the paint) with the page count
-// known, and the counting of the pages by the PDF page reader alone. With the
+// known, and the counting of the pages by the PDF page reader alone. The
+// pages are counted off the main thread: adding is timed from the document
+// given to its rows listed and painted, and meanwhile a timer every 5 ms
+// measures how long the event loop is held at most. With the
 // rows listed it also times the operator's everyday steps: selecting a row,
 // moving it to the end, adding a blank page, deleting a row, scrolling to the
 // end. Prints the median, fastest and slowest time of each.
@@ -17,7 +20,9 @@
 #include <QFileInfo>
 #include <QPushButton>
 #include <QScrollBar>
+#include <QTimer>
 #include <QTreeView>
+#include <algorithm>
 #include <cstdio>
 
 #include "app/startup.h"
@@ -70,7 +75,8 @@ int main(int argc, char** argv) {
   plakato::FileListModel& files = workspace.files();
 
   KnownPageCount known(pages);
-  Figures adding, listing, counting, selecting, moving, blank, deleting, scrolling;
+  Figures adding, held, listing, counting, selecting, moving, blank, deleting, scrolling;
+  constexpr int kTickMs = 5;
   for (int run = 0; run < runs; ++run) {
     c.clearListButton->click();
     QCoreApplication::processEvents();
@@ -83,7 +89,23 @@ int main(int argc, char** argv) {
     }));
     c.clearListButton->click();
     QCoreApplication::processEvents();
-    adding.add(timed([&] { window.addDocument(path); }));
+    QElapsedTimer beat;
+    double longestHold = 0;
+    QTimer ticks;
+    ticks.setTimerType(Qt::PreciseTimer);
+    ticks.setInterval(kTickMs);
+    QObject::connect(&ticks, &QTimer::timeout, [&] {
+      longestHold = std::max(longestHold, double(beat.nsecsElapsed()) / 1e6 - kTickMs);
+      beat.start();
+    });
+    beat.start();
+    ticks.start();
+    adding.add(timed([&] {
+      window.addDocument(path);
+      plakato::testing::waitForDocumentsAdded(workspace);
+    }));
+    ticks.stop();
+    held.add(std::max(longestHold, double(beat.nsecsElapsed()) / 1e6 - kTickMs));
     if (files.count() != pages) {
       std::fprintf(stderr, "listed %d rows, expected %d\n", files.count(), pages);
       return 1;
@@ -99,6 +121,7 @@ int main(int argc, char** argv) {
   }
   std::printf("file list of %d rows (window shown, offscreen)\n", pages);
   adding.print("add the PDF (count, rows, paint)");
+  held.print("  longest hold of the event loop");
   listing.print("  list the pages (rows, paint)");
   counting.print("  count the pages (qpdf, poppler)");
   selecting.print("select a row (renumber, paint)");

@@ -26,6 +26,9 @@
 using namespace plakato;
 using plakato::testing::FixtureDir;
 using plakato::testing::MainWindowControls;
+using plakato::testing::addDocumentAndWait;
+using plakato::testing::addDocumentsAndWait;
+using plakato::testing::waitForDocumentsAdded;
 using plakato::testing::RecordingRunner;
 using plakato::testing::ScopedDialogs;
 
@@ -141,8 +144,8 @@ class FileListTest : public QObject {
 
   void threePagePdfAndAnImage() {
     ScopedDialogs dialogs;
-    window->addDocument(dir.path("a.pdf"));
-    window->addDocument(dir.path("b.png"));
+    QVERIFY(addDocumentAndWait(window, dir.path("a.pdf")));
+    QVERIFY(addDocumentAndWait(window, dir.path("b.png")));
     QCOMPARE(rows(), (QStringList{"1 a.pdf 1", "2 a.pdf 2", "3 a.pdf 3", "4 b.png 1"}));
     const QList<FileListRow> listed = files().rows();
     QCOMPARE(listed[0].path, QDir::toNativeSeparators(dir.path("a.pdf")));
@@ -153,8 +156,8 @@ class FileListTest : public QObject {
   }
 
   void tenRowsArePaddedToTwoDigits() {
-    window->addDocument(dir.path("a.pdf"));
-    for (int i = 0; i < 7; ++i) window->addDocument(dir.path("b.png"));
+    QVERIFY(addDocumentAndWait(window, dir.path("a.pdf")));
+    for (int i = 0; i < 7; ++i) QVERIFY(addDocumentAndWait(window, dir.path("b.png")));
     QStringList numbers;
     for (const FileListRow& row : files().rows()) numbers << row.number;
     QCOMPARE(numbers, (QStringList{"01", "02", "03", "04", "05", "06", "07", "08", "09", "10"}));
@@ -186,7 +189,7 @@ class FileListTest : public QObject {
       writeBytes(here.path(name), "some bytes");
     }
     ScopedDialogs dialogs;
-    window->addDocument(here.path(name));
+    QVERIFY(addDocumentAndWait(window, here.path(name)));
     QCOMPARE(names(), QStringList(rows, name));
     QCOMPARE(dialogs->messages, refused ? QStringList{unsupported(name)} : QStringList{});
     QCOMPARE(c().pageTotalLabel->text(), QStringLiteral("Pages Total : %1").arg(rows));
@@ -219,9 +222,9 @@ class FileListTest : public QObject {
     if (kind == QLatin1String("garbage")) writeBytes(path, "%PDF-1.4\nthis is no PDF at all\n");
     if (kind == QLatin1String("locked")) writeLockedPdf(dir.path("a.pdf"), path);
     layout->runner->defaultReply = reply;
-    window->addDocument(dir.path("b.png"));
+    QVERIFY(addDocumentAndWait(window, dir.path("b.png")));
     ScopedDialogs dialogs;
-    window->addDocument(path);
+    QVERIFY(addDocumentAndWait(window, path));
     QCOMPARE(rows(), QStringList{"1 b.png 1"});
     QCOMPARE(c().pageTotalLabel->text(), QStringLiteral("Pages Total : 1"));
     QCOMPARE(dialogs->messages.size(), 1);
@@ -250,7 +253,7 @@ class FileListTest : public QObject {
     writeBytes(here.path("Book.INDD"), "layout document");
     layout->runner->defaultReply = reply;
     ScopedDialogs dialogs;
-    window->addDocument(here.path("Book.INDD"));
+    QVERIFY(addDocumentAndWait(window, here.path("Book.INDD")));
     QCOMPARE(files().rows().size(), pages);
     QCOMPARE(files().rows().last().page, QString::number(pages));
     QCOMPARE(layout->runner->scripts.size(), 1);
@@ -304,6 +307,7 @@ class FileListTest : public QObject {
     dialogs->fileAnswers.enqueue(dir.path(file));
     if (answer != QLatin1String("-")) dialogs->yesNoAnswers.enqueue(answer == QLatin1String("yes"));
     listButton("openFileButton")->click();
+    QVERIFY(waitForDocumentsAdded(*workspace));
     QCOMPARE(rows(), result);
     QCOMPARE(dialogs->messages, messages);
     const bool asked = dialogs->shown.contains(QStringLiteral("question: 今あるリストに追加しますか"));
@@ -316,6 +320,7 @@ class FileListTest : public QObject {
     ScopedDialogs dialogs;  // no scripted answer: the default button
     dialogs->fileAnswers.enqueue(dir.path("b.png"));
     listButton("openFileButton")->click();
+    QVERIFY(waitForDocumentsAdded(*workspace));
     QCOMPARE(rows(), (QStringList{"1 r1 1", "2 b.png 1"}));
   }
 
@@ -473,7 +478,7 @@ class FileListTest : public QObject {
   // ---- drops -----------------------------------------------------------------
 
   void dropsAddFilesInDropOrder() {
-    window->addDocument(dir.path("b.png"));
+    QVERIFY(addDocumentAndWait(window, dir.path("b.png")));
     select({0});
     auto* mime = new QMimeData;
     mime->setUrls({QUrl::fromLocalFile(dir.path("b.png")), QUrl(QStringLiteral("https://example.com/x.pdf")),
@@ -486,7 +491,7 @@ class FileListTest : public QObject {
     ScopedDialogs dialogs;
     QCoreApplication::sendEvent(viewport, &drop);
     QVERIFY(drop.isAccepted());
-    QTRY_COMPARE(files().count(), 5);
+    QVERIFY(waitForDocumentsAdded(*workspace));
     QCOMPARE(rows(), (QStringList{"1 b.png 1", "2 b.png 1", "3 a.pdf 1", "4 a.pdf 2", "5 a.pdf 3"}));
     QCOMPARE(dialogs->messages, QStringList{unsupported("notes.txt")});
     QCOMPARE(selectedRows(), QList<int>{0});  // the drop place does not matter
@@ -506,7 +511,7 @@ class FileListTest : public QObject {
   // ---- painting ------------------------------------------------------------------
 
   void stripesAndSelectedText() {
-    window->addDocument(dir.path("a.pdf"));
+    QVERIFY(addDocumentAndWait(window, dir.path("a.pdf")));
     selectRow(1);
     QCoreApplication::processEvents();
     const QImage shot = list()->viewport()->grab().toImage().convertToFormat(QImage::Format_RGB32);

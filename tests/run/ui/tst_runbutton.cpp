@@ -4,6 +4,7 @@
 // and the switch, the button and the output settings sheet in step.
 
 #include <QCheckBox>
+#include <QFile>
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -253,6 +254,30 @@ class RunButtonTest : public QObject {
     w.c().runButton->click();
     QCOMPARE(w.layout.count("makeSinglePageDocument"), 1);
     QCOMPARE(w.dialogs->messages, QStringList{"貼り込み完了しました。"});
+  }
+
+  // A press while documents are being added waits for them: the run starts
+  // once every document given is listed (after a refused one's message), on
+  // the whole list; a second press meanwhile asks for no second run.
+  void aPressWhileDocumentsAreAddedRunsOnceTheyAreListed() {
+    RunWindow w;
+    w.addRows(1);
+    FixtureDir dir;
+    writeNumberedPdf(dir.path("big.pdf"), 3000);
+    QFile notes(dir.path("notes.txt"));
+    QVERIFY(notes.open(QIODevice::WriteOnly));
+    notes.write("not a page\n");
+    notes.close();
+    w.window->addDocuments({dir.path("big.pdf"), dir.path("notes.txt")});
+    w.c().runButton->click();
+    w.c().runButton->click();
+    QVERIFY(w.layout.calls.isEmpty());
+    QVERIFY(waitForDocumentsAdded(w.workspace));
+    QCOMPARE(w.layout.count("makeSinglePageDocument"), 1);
+    QCOMPARE(w.layout.callsOf("makeSinglePageDocument").first().arguments.first(), QStringLiteral("3001"));
+    QCOMPARE(w.layout.count("placePage"), 3001);
+    QCOMPARE(w.dialogs->messages, (QStringList{"[notes.txt] このタイプのファイルには対応していません。",
+                                               "貼り込み完了しました。"}));
   }
 
   // ---------------------------------------------------------------------

@@ -1,0 +1,273 @@
+// The main window while documents are added: their pages are counted off the
+// main thread, so the window's event loop keeps turning while a 50,000-page
+// PDF is added, and the rows arrive complete and in order; a long adding
+// shows its progress bar; clearing the list drops what is not listed yet;
+// closing the window during an adding writes the lists and lists nothing
+// more.
+
+#include <QtTest>
+
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QSignalSpy>
+#include <QTimer>
+#include <QTreeView>
+#include <memory>
+
+#include "app/startup.h"
+#include "common/filetypes.h"
+#include "mainwindow/mainwindow.h"
+#include "support/fixtures.h"
+#include "support/mainwindowcontrols.h"
+#include "support/scripteddialogs.h"
+#include "templates/papersizelist.h"
+#include "templates/templatelist.h"
+#include "workspace/workspace.h"
+
+using namespace plakato;
+using plakato::testing::FixtureDir;
+using plakato::testing::IsolatedSettings;
+using plakato::testing::ScopedDialogs;
+using plakato::testing::waitForDocumentsAdded;
+using plakato::testing::WorkspaceWindow;
+
+namespace {
+
+constexpr int kBigPages = 50000;
+constexpr int kBeatMs = 50;
+constexpr qint64 kLongestDelayMs = 100;
+
+QString unsupported(const QString& name) {
+  return QStringLiteral("[") + name + QStringLiteral("] このタイプのファイルには対応していません。");
+}
+
+// The application, timing the work of its event loop: each event it
+// delivers from the loop (a timer, a queued call, a paint, …) with all that
+// this delivery does. The loop is held by the program only while it
+// delivers; between deliveries it waits for the system.
+class TimedApplication : public QApplication {
+ public:
+  using QApplication::QApplication;
+  bool notify(QObject* receiver, QEvent* event) override {
+    if (depth_++ > 0) {
+      const bool handled = QApplication::notify(receiver, event);
+      --depth_;
+      return handled;
+    }
+    QElapsedTimer delivery;
+    delivery.start();
+    const bool handled = QApplication::notify(receiver, event);
+    busyMs_ += double(delivery.nsecsElapsed()) / 1e6;
+    --depth_;
+    return handled;
+  }
+  // The time spent delivering events so far, in milliseconds.
+  double busyMs() const { return busyMs_; }
+
+ private:
+  int depth_ = 0;
+  double busyMs_ = 0;
+};
+
+TimedApplication* timedApplication() { return static_cast<TimedApplication*>(QCoreApplication::instance()); }
+
+// A timer that should fire every kBeatMs. For each firing: how late it came
+// against the one before (the first against the start), and how much of
+// that gap the event loop spent delivering events, that is was held by the
+// program: a firing is late by at most that, besides what the machine adds
+// (other processes on its processors while the loop waits).
+class Beat {
+ public:
+  Beat() {
+    timer_.setTimerType(Qt::PreciseTimer);
+    timer_.setInterval(kBeatMs);
+    QObject::connect(&timer_, &QTimer::timeout, [this] {
+      const qint64 now = clock_.elapsed();
+      const double busy = timedApplication()->busyMs();
+      delays_ << now - last_ - kBeatMs;
+      held_ << busy - busyBefore_;
+      last_ = now;
+      busyBefore_ = busy;
+      if (onBeat_) onBeat_();
+    });
+  }
+  void start(std::function<void()> onBeat = {}) {
+    onBeat_ = std::move(onBeat);
+    clock_.start();
+    last_ = 0;
+    busyBefore_ = timedApplication()->busyMs();
+    timer_.start();
+  }
+  void stop() { timer_.stop(); }
+  int firings() const { return int(delays_.size()); }
+  qint64 longestDelay() const { return delays_.isEmpty() ? 0 : *std::max_element(delays_.begin(), delays_.end()); }
+  // The most the loop was held between two firings.
+  double longestHold() const { return held_.isEmpty() ? 0 : *std::max_element(held_.begin(), held_.end()); }
+ private:
+  QTimer timer_;
+  QElapsedTimer clock_;
+  qint64 last_ = 0;
+  double busyBefore_ = 0;
+  QList<qint64> delays_;
+  QList<double> held_;
+  std::function<void()> onBeat_;
+};
+
+}  // namespace
+
+class AddingWindowTest : public QObject {
+  Q_OBJECT
+
+  FixtureDir dir;
+  std::unique_ptr<WorkspaceWindow> made;
+  MainWindow* window = nullptr;
+  Workspace* workspace = nullptr;
+  QString bigPdf;
+
+  QProgressBar* progressBar() { return window->findChild<QProgressBar*>(QStringLiteral("addingProgressBar")); }
+
+ private slots:
+  void initTestCase() {
+    applyApplicationLook();
+    FileTypes::initialize();
+    bigPdf = dir.path("fifty thousand.pdf");
+    testing::writeNumberedPdf(bigPdf, kBigPages);
+    testing::writeNumberedPdf(dir.path("two.pdf"), 2);
+    testing::writeRasterImage(dir.path("photo.png"), "png", 40, 30, 72, Qt::red);
+    QFile notes(dir.path("notes.txt"));
+    QVERIFY(notes.open(QIODevice::WriteOnly));
+    notes.write("not a page\n");
+  }
+  void init() {
+    made = std::make_unique<WorkspaceWindow>();
+    window = &made->window;
+    workspace = &made->workspace;
+    window->show();
+    QVERIFY(QTest::qWaitForWindowExposed(window));
+  }
+  void cleanup() { made.reset(); }
+
+  // The pages of a 50,000-page PDF are counted while the window's event loop
+  // turns: a timer every 50 ms is never more than 100 ms late, also while
+  // the rows go in and are painted; they come complete and in order, after
+  // the rows of the document given before it and before those of the one
+  // after it.
+  void theEventLoopKeepsTurningWhileFiftyThousandPagesAreAdded() {
+    ScopedDialogs dialogs;
+    QVERIFY(testing::addDocumentAndWait(window, dir.path("photo.png")));
+    Beat beat;
+    beat.start();
+    // Given from the event loop, as a drop, a click or a later launch gives
+    // them: whatever adding does then, it does while the loop is held.
+    QTimer::singleShot(0, window, [this] { window->addDocuments({bigPdf, dir.path("two.pdf")}); });
+    QTRY_VERIFY(workspace->addingDocuments());
+    QVERIFY(waitForDocumentsAdded(*workspace));
+    QTest::qWait(4 * kBeatMs);  // the rows painted
+    beat.stop();
+    qInfo("%d firings; the latest %lld ms late; the loop held at most %.1f ms between two", beat.firings(),
+          beat.longestDelay(), beat.longestHold());
+    QVERIFY2(beat.firings() >= 10, qPrintable(QString::number(beat.firings())));
+    // The program never kept a firing waiting for 100 ms: between any two
+    // the loop spent less than that delivering events. (A firing may still
+    // come later than that on a machine whose processors are taken by other
+    // work while the loop waits: that lateness is the machine's.)
+    QVERIFY2(beat.longestHold() < kLongestDelayMs,
+             qPrintable(QStringLiteral("the event loop was held %1 ms").arg(beat.longestHold())));
+
+    const QList<FileListRow>& rows = workspace->files().rows();
+    QCOMPARE(rows.size(), 1 + kBigPages + 2);
+    QCOMPARE(rows.first().name, QStringLiteral("photo.png"));
+    for (int page = 1; page <= kBigPages; ++page) {
+      const FileListRow& row = rows[page];
+      if (row.name != QLatin1String("fifty thousand.pdf") || row.page != QString::number(page) ||
+          row.number != QStringLiteral("%1").arg(page + 1, 5, 10, QLatin1Char('0'))) {
+        QFAIL(qPrintable(QStringLiteral("row %1: %2 %3 %4").arg(page + 1).arg(row.number, row.name, row.page)));
+      }
+    }
+    QCOMPARE(rows[kBigPages + 1].name, QStringLiteral("two.pdf"));
+    QCOMPARE(rows.last().page, QStringLiteral("2"));
+    QCOMPARE(testing::MainWindowControls(window).pageTotalLabel->text(),
+             QStringLiteral("Pages Total : %1").arg(kBigPages + 3));
+    QVERIFY(dialogs->shown.isEmpty());
+  }
+
+  // A long adding shows a quiet bar beside the page total while it lasts; a
+  // short one shows nothing.
+  void aLongAddingShowsItsProgress() {
+    ScopedDialogs dialogs;
+    QProgressBar* bar = progressBar();
+    QVERIFY(bar);
+    QVERIFY(!bar->isVisible());
+    QVERIFY(testing::addDocumentAndWait(window, dir.path("two.pdf")));
+    QVERIFY(!bar->isVisible());
+    bool shown = false;
+    Beat beat;
+    beat.start([&] { shown = shown || bar->isVisible(); });
+    window->addDocument(bigPdf);
+    QVERIFY(waitForDocumentsAdded(*workspace));
+    beat.stop();
+    QVERIFY(shown);
+    QVERIFY(!bar->isVisible());
+    QCOMPARE(workspace->files().count(), 2 + kBigPages);
+  }
+
+  // 全リスト削除 while documents are being added: the documents not listed yet
+  // are dropped, their messages too; the list stays empty.
+  void clearingTheListDropsWhatIsNotListedYet() {
+    ScopedDialogs dialogs;
+    window->addDocuments({bigPdf, dir.path("notes.txt"), dir.path("two.pdf")});
+    QVERIFY(workspace->addingDocuments());
+    testing::MainWindowControls(window).clearListButton->click();
+    QVERIFY(!workspace->addingDocuments());
+    QVERIFY(!progressBar()->isVisible());
+    QTest::qWait(300);
+    QCOMPARE(workspace->files().count(), 0);
+    QVERIFY(dialogs->shown.isEmpty());
+    // The list takes documents as before.
+    QVERIFY(testing::addDocumentAndWait(window, dir.path("notes.txt")));
+    QCOMPARE(dialogs->messages, QStringList{unsupported(QStringLiteral("notes.txt"))});
+  }
+
+  // Closing the window while a 50,000-page PDF is counted: the lists are
+  // written at once, nothing more is listed or said, and the workspace then
+  // goes without leaving its worker behind.
+  void closingDuringAnAddingEndsItCleanly() {
+    made.reset();
+    IsolatedSettings settings;
+    ScopedDialogs dialogs;
+    made = std::make_unique<WorkspaceWindow>();
+    window = &made->window;
+    workspace = &made->workspace;
+    window->open();  // reads the lists, which the close writes back
+    window->show();
+    QVERIFY(QFile::remove(paperSizeListPath()));
+    QVERIFY(QFile::remove(templateListPath()));
+    QSignalSpy closed(window, &MainWindow::closed);
+    window->addDocuments({bigPdf, dir.path("notes.txt"), dir.path("photo.png")});
+    QTest::qWait(200);  // the worker is counting
+    QVERIFY(workspace->addingDocuments());
+    QVERIFY(window->close());
+    QCOMPARE(closed.count(), 1);
+    QVERIFY(QFile::exists(paperSizeListPath()));
+    QVERIFY(QFile::exists(templateListPath()));
+    QVERIFY(!workspace->addingDocuments());
+    QTest::qWait(300);
+    QCOMPARE(workspace->files().count(), 0);
+    QVERIFY(dialogs->shown.isEmpty());
+    made.reset();  // waits for the document being read, which lists nothing
+    QCoreApplication::processEvents();
+    QVERIFY(dialogs->shown.isEmpty());
+  }
+};
+
+int main(int argc, char** argv) {
+  TimedApplication application(argc, argv);
+  application.setAttribute(Qt::AA_Use96Dpi, true);
+  AddingWindowTest test;
+  QTEST_SET_MAIN_SOURCE_PATH
+  return QTest::qExec(&test, argc, argv);
+}
+#include "tst_addingwindow.moc"
