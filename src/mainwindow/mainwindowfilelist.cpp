@@ -125,7 +125,7 @@ void MainWindow::showAddingProgress(int listed, int given) {
     bar->setRange(0, given);
     bar->setValue(listed);
   }
-  bar->setToolTip(QStringLiteral("ページを数えています（%1 / %2 ファイル）").arg(listed).arg(given));
+  bar->setToolTip(QStringLiteral("ページを読み取っています（%1 / %2 ファイル）").arg(listed).arg(given));
   if (!bar->isVisible() && !addingIndicatorDelay_->isActive()) addingIndicatorDelay_->start();
 }
 

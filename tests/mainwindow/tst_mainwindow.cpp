@@ -132,7 +132,7 @@ class MainWindowTest : public QObject {
     row("fileList", "QTreeView", {20, 130, 250, 300}, "");
     row("pageTotalLabel", "QLabel", {20, 433, 250, 20}, "Pages Total : 0");
     // Not of the design: shown while documents are being added.
-    row("addingProgressBar", "QProgressBar", {20, 437, 100, 12}, "", true, true);
+    row("addingProgressBar", "QProgressBar", {20, 438, 90, 10}, "", true, true);
     row("openFileButton", "QPushButton", {20, 464, 120, 30}, "ファイルを開く");
     row("clearListButton", "QPushButton", {20, 494, 120, 30}, "全リスト削除");
     row("moveToTopButton", "QPushButton", {20, 524, 120, 30}, "先頭に移動");
