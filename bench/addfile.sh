@@ -34,8 +34,10 @@ awk '
   }' "$dir/window"
 
 hold=$(sed -n "s/^ *longest hold of the event loop.*median *\([0-9.]*\) ms.*slowest *\([0-9.]*\) ms.*/\1 \2/p" "$dir/window")
+late=$(sed -n "s/^ *latest tick of a 5 ms timer.*median *\([0-9.]*\) ms.*slowest *\([0-9.]*\) ms.*/\1 \2/p" "$dir/window")
 if [ -n "$hold" ]; then
   echo "$hold" | awk '{ printf "the event loop held while adding: median %.2f ms, at most %.2f ms (target: at most 100 ms)\n", $1, $2 }'
+  echo "$late" | awk '{ printf "a 5 ms timer late while adding, the machine'"'"'s own stalls included: median %.2f ms, at most %.2f ms\n", $1, $2 }'
 fi
 
 if ! command -v pdfinfo >/dev/null 2>&1; then

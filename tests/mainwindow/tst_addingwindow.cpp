@@ -20,6 +20,7 @@
 #include "app/startup.h"
 #include "common/filetypes.h"
 #include "mainwindow/mainwindow.h"
+#include "support/eventloopbeat.h"
 #include "support/fixtures.h"
 #include "support/mainwindowcontrols.h"
 #include "support/scripteddialogs.h"
@@ -29,6 +30,7 @@
 
 using namespace plakato;
 using plakato::testing::FixtureDir;
+using plakato::testing::Beat;
 using plakato::testing::IsolatedSettings;
 using plakato::testing::ScopedDialogs;
 using plakato::testing::waitForDocumentsAdded;
@@ -38,83 +40,11 @@ namespace {
 
 constexpr int kBigPages = 50000;
 constexpr int kBeatMs = 50;
-constexpr qint64 kLongestDelayMs = 100;
+constexpr double kLongestDelayMs = 100;
 
 QString unsupported(const QString& name) {
   return QStringLiteral("[") + name + QStringLiteral("] このタイプのファイルには対応していません。");
 }
-
-// The application, timing the work of its event loop: each event it
-// delivers from the loop (a timer, a queued call, a paint, …) with all that
-// this delivery does. The loop is held by the program only while it
-// delivers; between deliveries it waits for the system.
-class TimedApplication : public QApplication {
- public:
-  using QApplication::QApplication;
-  bool notify(QObject* receiver, QEvent* event) override {
-    if (depth_++ > 0) {
-      const bool handled = QApplication::notify(receiver, event);
-      --depth_;
-      return handled;
-    }
-    QElapsedTimer delivery;
-    delivery.start();
-    const bool handled = QApplication::notify(receiver, event);
-    busyMs_ += double(delivery.nsecsElapsed()) / 1e6;
-    --depth_;
-    return handled;
-  }
-  // The time spent delivering events so far, in milliseconds.
-  double busyMs() const { return busyMs_; }
-
- private:
-  int depth_ = 0;
-  double busyMs_ = 0;
-};
-
-TimedApplication* timedApplication() { return static_cast<TimedApplication*>(QCoreApplication::instance()); }
-
-// A timer that should fire every kBeatMs. For each firing: how late it came
-// against the one before (the first against the start), and how much of
-// that gap the event loop spent delivering events, that is was held by the
-// program: a firing is late by at most that, besides what the machine adds
-// (other processes on its processors while the loop waits).
-class Beat {
- public:
-  Beat() {
-    timer_.setTimerType(Qt::PreciseTimer);
-    timer_.setInterval(kBeatMs);
-    QObject::connect(&timer_, &QTimer::timeout, [this] {
-      const qint64 now = clock_.elapsed();
-      const double busy = timedApplication()->busyMs();
-      delays_ << now - last_ - kBeatMs;
-      held_ << busy - busyBefore_;
-      last_ = now;
-      busyBefore_ = busy;
-      if (onBeat_) onBeat_();
-    });
-  }
-  void start(std::function<void()> onBeat = {}) {
-    onBeat_ = std::move(onBeat);
-    clock_.start();
-    last_ = 0;
-    busyBefore_ = timedApplication()->busyMs();
-    timer_.start();
-  }
-  void stop() { timer_.stop(); }
-  int firings() const { return int(delays_.size()); }
-  qint64 longestDelay() const { return delays_.isEmpty() ? 0 : *std::max_element(delays_.begin(), delays_.end()); }
-  // The most the loop was held between two firings.
-  double longestHold() const { return held_.isEmpty() ? 0 : *std::max_element(held_.begin(), held_.end()); }
- private:
-  QTimer timer_;
-  QElapsedTimer clock_;
-  qint64 last_ = 0;
-  double busyBefore_ = 0;
-  QList<qint64> delays_;
-  QList<double> held_;
-  std::function<void()> onBeat_;
-};
 
 }  // namespace
 
@@ -158,7 +88,7 @@ class AddingWindowTest : public QObject {
   void theEventLoopKeepsTurningWhileFiftyThousandPagesAreAdded() {
     ScopedDialogs dialogs;
     QVERIFY(testing::addDocumentAndWait(window, dir.path("photo.png")));
-    Beat beat;
+    Beat beat(kBeatMs);
     beat.start();
     // Given from the event loop, as a drop, a click or a later launch gives
     // them: whatever adding does then, it does while the loop is held.
@@ -167,15 +97,15 @@ class AddingWindowTest : public QObject {
     QVERIFY(waitForDocumentsAdded(*workspace));
     QTest::qWait(4 * kBeatMs);  // the rows painted
     beat.stop();
-    qInfo("%d firings; the latest %lld ms late; the loop held at most %.1f ms between two", beat.firings(),
-          beat.longestDelay(), beat.longestHold());
+    qInfo("%d firings; the latest %.1f ms late; the loop held at most %.1f ms between two", beat.firings(),
+          beat.longestDelayMs(), beat.longestHoldMs());
     QVERIFY2(beat.firings() >= 10, qPrintable(QString::number(beat.firings())));
     // The program never kept a firing waiting for 100 ms: between any two
     // the loop spent less than that delivering events. (A firing may still
     // come later than that on a machine whose processors are taken by other
     // work while the loop waits: that lateness is the machine's.)
-    QVERIFY2(beat.longestHold() < kLongestDelayMs,
-             qPrintable(QStringLiteral("the event loop was held %1 ms").arg(beat.longestHold())));
+    QVERIFY2(beat.longestHoldMs() < kLongestDelayMs,
+             qPrintable(QStringLiteral("the event loop was held %1 ms").arg(beat.longestHoldMs())));
 
     const QList<FileListRow>& rows = workspace->files().rows();
     QCOMPARE(rows.size(), 1 + kBigPages + 2);
@@ -204,7 +134,7 @@ class AddingWindowTest : public QObject {
     QVERIFY(testing::addDocumentAndWait(window, dir.path("two.pdf")));
     QVERIFY(!bar->isVisible());
     bool shown = false;
-    Beat beat;
+    Beat beat(kBeatMs);
     beat.start([&] { shown = shown || bar->isVisible(); });
     window->addDocument(bigPdf);
     QVERIFY(waitForDocumentsAdded(*workspace));
@@ -264,7 +194,7 @@ class AddingWindowTest : public QObject {
 };
 
 int main(int argc, char** argv) {
-  TimedApplication application(argc, argv);
+  plakato::testing::TimedApplication application(argc, argv);
   application.setAttribute(Qt::AA_Use96Dpi, true);
   AddingWindowTest test;
   QTEST_SET_MAIN_SOURCE_PATH
