@@ -22,13 +22,17 @@
 #include "mainwindow/mainwindow.h"
 #include "support/eventloopbeat.h"
 #include "support/fixtures.h"
+#include "support/listmessages.h"
 #include "support/mainwindowcontrols.h"
 #include "support/scripteddialogs.h"
 #include "templates/papersizelist.h"
+#include "templates/settingsfiles.h"
 #include "templates/templatelist.h"
 #include "workspace/workspace.h"
 
 using namespace plakato;
+using plakato::testing::notAddedMessage;
+using plakato::testing::unsupportedKindMessage;
 using plakato::testing::FixtureDir;
 using plakato::testing::Beat;
 using plakato::testing::IsolatedSettings;
@@ -42,9 +46,6 @@ constexpr int kBigPages = 50000;
 constexpr int kBeatMs = 50;
 constexpr double kLongestDelayMs = 100;
 
-QString unsupported(const QString& name) {
-  return QStringLiteral("[") + name + QStringLiteral("] このタイプのファイルには対応していません。");
-}
 
 }  // namespace
 
@@ -67,9 +68,7 @@ class AddingWindowTest : public QObject {
     testing::writeNumberedPdf(bigPdf, kBigPages);
     testing::writeNumberedPdf(dir.path("two.pdf"), 2);
     testing::writeRasterImage(dir.path("photo.png"), "png", 40, 30, 72, Qt::red);
-    QFile notes(dir.path("notes.txt"));
-    QVERIFY(notes.open(QIODevice::WriteOnly));
-    notes.write("not a page\n");
+    testing::putFile(dir.path("notes.txt"), "not a page\n");
   }
   void init() {
     made = std::make_unique<WorkspaceWindow>();
@@ -158,7 +157,7 @@ class AddingWindowTest : public QObject {
     QVERIFY(dialogs->shown.isEmpty());
     // The list takes documents as before.
     QVERIFY(testing::addDocumentAndWait(window, dir.path("notes.txt")));
-    QCOMPARE(dialogs->messages, QStringList{unsupported(QStringLiteral("notes.txt"))});
+    QCOMPARE(dialogs->messages, QStringList{unsupportedKindMessage(QStringLiteral("notes.txt"))});
   }
 
   // Closing the window while a 50,000-page PDF is counted: the lists are

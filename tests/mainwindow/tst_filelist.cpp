@@ -17,6 +17,7 @@
 #include "indesign/layoutsession.h"
 #include "mainwindow/mainwindow.h"
 #include "support/fixtures.h"
+#include "support/listmessages.h"
 #include "support/mainwindowcontrols.h"
 #include "support/recordingrunner.h"
 #include "support/scripteddialogs.h"
@@ -24,6 +25,8 @@
 #include "workspace/workspace.h"
 
 using namespace plakato;
+using plakato::testing::notAddedMessage;
+using plakato::testing::unsupportedKindMessage;
 using plakato::testing::FixtureDir;
 using plakato::testing::MainWindowControls;
 using plakato::testing::addDocumentAndWait;
@@ -34,12 +37,6 @@ using plakato::testing::ScopedDialogs;
 
 namespace {
 
-QString unsupported(const QString& name) {
-  return QStringLiteral("[") + name + QStringLiteral("] このタイプのファイルには対応していません。");
-}
-QString notAdded(const QString& name) {
-  return QStringLiteral("[") + name + QStringLiteral("] ページを読み取れなかったため、リストに追加しませんでした。");
-}
 
 void writeBytes(const QString& path, const QByteArray& bytes) {
   QFile file(path);
@@ -191,7 +188,7 @@ class FileListTest : public QObject {
     ScopedDialogs dialogs;
     QVERIFY(addDocumentAndWait(window, here.path(name)));
     QCOMPARE(names(), QStringList(rows, name));
-    QCOMPARE(dialogs->messages, refused ? QStringList{unsupported(name)} : QStringList{});
+    QCOMPARE(dialogs->messages, refused ? QStringList{unsupportedKindMessage(name)} : QStringList{});
     QCOMPARE(c().pageTotalLabel->text(), QStringLiteral("Pages Total : %1").arg(rows));
   }
 
@@ -230,10 +227,10 @@ class FileListTest : public QObject {
     QCOMPARE(dialogs->messages.size(), 1);
     const QString told = dialogs->messages.first();
     if (kind == QLatin1String("garbage")) {
-      QVERIFY2(told.startsWith(notAdded(name) + QStringLiteral("\nファイルが壊れているため読めません（")),
+      QVERIFY2(told.startsWith(notAddedMessage(name) + QStringLiteral("\nファイルが壊れているため読めません（")),
                qPrintable(told));
     } else {
-      QCOMPARE(told, notAdded(name));
+      QCOMPARE(told, notAddedMessage(name));
     }
     // The message comes last, after any dialog of the PDF reader.
     QCOMPARE(dialogs->shown.last(), told);
@@ -293,7 +290,7 @@ class FileListTest : public QObject {
                                                << QStringList{"1 a.pdf 1", "2 a.pdf 2", "3 a.pdf 3"}
                                                << QStringList{};
     QTest::newRow("no, then an unsupported file") << 2 << "no" << "notes.txt" << QStringList{}
-                                                  << QStringList{unsupported("notes.txt")};
+                                                  << QStringList{unsupportedKindMessage("notes.txt")};
   }
   void openFile() {
     QFETCH(int, rowsBefore);
@@ -493,7 +490,7 @@ class FileListTest : public QObject {
     QVERIFY(drop.isAccepted());
     QVERIFY(waitForDocumentsAdded(*workspace));
     QCOMPARE(rows(), (QStringList{"1 b.png 1", "2 b.png 1", "3 a.pdf 1", "4 a.pdf 2", "5 a.pdf 3"}));
-    QCOMPARE(dialogs->messages, QStringList{unsupported("notes.txt")});
+    QCOMPARE(dialogs->messages, QStringList{unsupportedKindMessage("notes.txt")});
     QCOMPARE(selectedRows(), QList<int>{0});  // the drop place does not matter
     delete mime;
   }

@@ -10,7 +10,6 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QEventLoop>
-#include <QFile>
 #include <QFileInfo>
 #include <QThread>
 #include <QTimer>
@@ -22,30 +21,23 @@
 
 #include "support/fixtures.h"
 #include "support/guiapplication.h"
+#include "support/listmessages.h"
 #include "support/oddpdfs.h"
 #include "support/scripteddialogs.h"
+#include "templates/settingsfiles.h"
 #include "workspace/documentadder.h"
 #include "workspace/filelistmodel.h"
 
 using namespace plakato;
+using plakato::testing::notAddedMessage;
+using plakato::testing::unsupportedKindMessage;
 using plakato::testing::FixtureDir;
+using plakato::testing::putFile;
 using plakato::testing::ScopedDialogs;
 using plakato::testing::ScriptedDialogs;
 
 namespace {
 
-QString notAdded(const QString& name) {
-  return QStringLiteral("[") + name + QStringLiteral("] ページを読み取れなかったため、リストに追加しませんでした。");
-}
-QString unsupported(const QString& name) {
-  return QStringLiteral("[") + name + QStringLiteral("] このタイプのファイルには対応していません。");
-}
-
-void writeBytes(const QString& path, const QByteArray& bytes) {
-  QFile file(path);
-  ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-  file.write(bytes);
-}
 
 // Turns the event loop until adder is idle; false after 60 s.
 bool waitUntilIdle(DocumentAdder& adder) {
@@ -129,8 +121,8 @@ TEST_F(DocumentAdderTest, RowsAndMessagesComeInTheOrderGiven) {
   plakato::testing::writeNumberedPdf(dir.path("small.pdf"), 2);
   plakato::testing::writeNumberedPdf(dir.path("middle.pdf"), 40);
   plakato::testing::writeRasterImage(dir.path("photo.png"), "png", 20, 10, 72, Qt::red);
-  writeBytes(dir.path("notes.txt"), "not a page");
-  writeBytes(dir.path("book.indd"), "layout document");
+  putFile(dir.path("notes.txt"), "not a page");
+  putFile(dir.path("book.indd"), "layout document");
 
   FileListModel list;
   DelayingCounter counter;
@@ -164,9 +156,9 @@ TEST_F(DocumentAdderTest, RowsAndMessagesComeInTheOrderGiven) {
 
   // The PDF reader's error for the missing file is asked before its message.
   ASSERT_EQ(dialogs.shown.size(), 3);
-  EXPECT_EQ(dialogs.shown[0], unsupported("notes.txt"));
+  EXPECT_EQ(dialogs.shown[0], unsupportedKindMessage("notes.txt"));
   EXPECT_EQ(dialogs.shown[1], QStringLiteral("dialog: An error occurred while processing your PDF code."));
-  EXPECT_EQ(dialogs.shown[2], notAdded("missing.pdf"));
+  EXPECT_EQ(dialogs.shown[2], notAddedMessage("missing.pdf"));
   EXPECT_EQ(dialogs.rowsAtMessage, (QList<int>{3000, 3002, 3002}));
   for (QThread* thread : dialogs.threads) EXPECT_EQ(thread, QCoreApplication::instance()->thread());
   ASSERT_EQ(counter.pdfThreads.size(), 4);
@@ -179,7 +171,7 @@ TEST_F(DocumentAdderTest, RowsAndMessagesComeInTheOrderGiven) {
 // the main thread, with its reason on the second line.
 TEST_F(DocumentAdderTest, ARefusalKeepsItsMessage) {
   plakato::testing::writeDeepPageTree(dir.path("deep.pdf"), 257);
-  writeBytes(dir.path("garbage.pdf"), "%PDF-1.4\nthis is no PDF at all\n");
+  putFile(dir.path("garbage.pdf"), "%PDF-1.4\nthis is no PDF at all\n");
   FileListModel list;
   StandardPageCounter counter;
   ScopedDialogs dialogs;
@@ -194,9 +186,9 @@ TEST_F(DocumentAdderTest, ARefusalKeepsItsMessage) {
   addDocumentToList(direct, dir.path("garbage.pdf"), counter);
   ASSERT_EQ(directDialogs->messages.size(), 2);
   EXPECT_EQ(dialogs->messages, directDialogs->messages);
-  EXPECT_EQ(dialogs->messages[0], notAdded("deep.pdf") +
+  EXPECT_EQ(dialogs->messages[0], notAddedMessage("deep.pdf") +
                                       QStringLiteral("\nページツリーの階層が深すぎます（読めるのは 256 階層までです）"));
-  EXPECT_TRUE(dialogs->messages[1].startsWith(notAdded("garbage.pdf") + QStringLiteral("\nファイルが壊れているため読めません（")))
+  EXPECT_TRUE(dialogs->messages[1].startsWith(notAddedMessage("garbage.pdf") + QStringLiteral("\nファイルが壊れているため読めません（")))
       << dialogs->messages[1].toStdString();
 }
 
@@ -239,9 +231,9 @@ TEST_F(DocumentAdderTest, TheReadingsQuestionsAreAskedOnTheMainThread) {
   EXPECT_EQ(counter.answers, (QList<int>{0, 1}));
   EXPECT_EQ(rowsOf(list), (QStringList{"first.pdf 1", "first.pdf 2", "first.pdf 3"}));
   EXPECT_EQ(dialogs.shown, (QStringList{"dialog: A warning occurred while processing your PDF code.",
-                                        unsupported("notes.txt"),
+                                        unsupportedKindMessage("notes.txt"),
                                         "dialog: A warning occurred while processing your PDF code.",
-                                        notAdded("second.pdf")}));
+                                        notAddedMessage("second.pdf")}));
   EXPECT_EQ(dialogs.rowsAtMessage, (QList<int>{0, 3, 3, 3}));
   for (QThread* thread : dialogs.threads) EXPECT_EQ(thread, QCoreApplication::instance()->thread());
 }

@@ -4,7 +4,6 @@
 // and the switch, the button and the output settings sheet in step.
 
 #include <QCheckBox>
-#include <QFile>
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -19,6 +18,8 @@
 #include "engines/ui/imposerun.h"
 #include "run/ui/outputsettingssheet.h"
 #include "support/fixtures.h"
+#include "support/listmessages.h"
+#include "templates/settingsfiles.h"
 #include "run/ui/runwindow.h"
 
 using namespace plakato;
@@ -264,10 +265,7 @@ class RunButtonTest : public QObject {
     w.addRows(1);
     FixtureDir dir;
     writeNumberedPdf(dir.path("big.pdf"), 3000);
-    QFile notes(dir.path("notes.txt"));
-    QVERIFY(notes.open(QIODevice::WriteOnly));
-    notes.write("not a page\n");
-    notes.close();
+    putFile(dir.path("notes.txt"), "not a page\n");
     w.window->addDocuments({dir.path("big.pdf"), dir.path("notes.txt")});
     w.c().runButton->click();
     w.c().runButton->click();
@@ -276,8 +274,7 @@ class RunButtonTest : public QObject {
     QCOMPARE(w.layout.count("makeSinglePageDocument"), 1);
     QCOMPARE(w.layout.callsOf("makeSinglePageDocument").first().arguments.first(), QStringLiteral("3001"));
     QCOMPARE(w.layout.count("placePage"), 3001);
-    QCOMPARE(w.dialogs->messages, (QStringList{"[notes.txt] このタイプのファイルには対応していません。",
-                                               "貼り込み完了しました。"}));
+    QCOMPARE(w.dialogs->messages, (QStringList{unsupportedKindMessage("notes.txt"), "貼り込み完了しました。"}));
   }
 
   // ---------------------------------------------------------------------
