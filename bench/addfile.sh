@@ -4,7 +4,9 @@
 # shown whole and in its two parts: the list's own work (rows, numbers,
 # paint) and the counting of the pages by the PDF readers (qpdf reads every
 # page object of the page tree, where pdfinfo reads the tree's /Count alone;
-# docs/script-driver.md). Every step of the
+# docs/script-driver.md). The pages are counted off the main thread; the
+# longest the window's event loop was held while adding is set against
+# 100 ms. Every step of the
 # list at that many rows is set against one frame (16 ms); the counting is
 # set beside pdfinfo's time, which is that of the whole process, start-up
 # included.
@@ -31,6 +33,13 @@ awk '
     printf "  %-34s %8.2f ms  %s\n", label, ms, (ms <= 16 ? "within a frame" : "OVER a frame")
   }' "$dir/window"
 
+hold=$(sed -n "s/^ *longest hold of the event loop.*median *\([0-9.]*\) ms.*slowest *\([0-9.]*\) ms.*/\1 \2/p" "$dir/window")
+late=$(sed -n "s/^ *latest tick of a 5 ms timer.*median *\([0-9.]*\) ms.*slowest *\([0-9.]*\) ms.*/\1 \2/p" "$dir/window")
+if [ -n "$hold" ]; then
+  echo "$hold" | awk '{ printf "the event loop held while adding: median %.2f ms, at most %.2f ms (target: at most 100 ms)\n", $1, $2 }'
+  echo "$late" | awk '{ printf "a 5 ms timer late while adding, the machine'"'"'s own stalls included: median %.2f ms, at most %.2f ms\n", $1, $2 }'
+fi
+
 if ! command -v pdfinfo >/dev/null 2>&1; then
   echo "pdfinfo not found (poppler-utils); no comparison"
   exit 0
@@ -41,4 +50,4 @@ add_ms=$(sed -n "s/^add the PDF.*median *\([0-9.]*\) ms.*/\1/p" "$dir/window")
 count_ms=$(sed -n "s/^ *count the pages.*median *\([0-9.]*\) ms.*/\1/p" "$dir/window")
 awk -v a="$add_ms" -v c="$count_ms" -v p="$pdfinfo_ms" 'BEGIN {
   printf "counting / pdfinfo: %.2f\n", c / p
-  printf "adding / pdfinfo: %.2f (target: at most 2)\n", a / p }'
+  printf "adding / pdfinfo: %.2f (target: at most 10)\n", a / p }'

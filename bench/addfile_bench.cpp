@@ -8,7 +8,12 @@
 // list, adds the PDF (page count, rows, renumbering) and lets the window lay
 // out and paint the result. Adding is also timed in its two parts: the list's
 // own work (the rows going in, the numbers, the paint) with the page count
-// known, and the counting of the pages by the PDF page reader alone. With the
+// known, and the counting of the pages by the PDF page reader alone. The
+// pages are counted off the main thread: adding is timed from the document
+// given to its rows listed and painted, and meanwhile a timer every 5 ms
+// measures how long the event loop is held at most between two of its
+// firings (the time it spends delivering events), and how late it fires at
+// worst (that hold and whatever else the machine does meanwhile). With the
 // rows listed it also times the operator's everyday steps: selecting a row,
 // moving it to the end, adding a blank page, deleting a row, scrolling to the
 // end. Prints the median, fastest and slowest time of each.
@@ -24,6 +29,7 @@
 #include "diagrams/ui/previewredraw.h"
 #include "mainwindow/mainwindow.h"
 #include "sourcepdf.h"
+#include "support/eventloopbeat.h"
 #include "support/fixtures.h"
 #include "support/mainwindowcontrols.h"
 #include "pdfread/pdfpagereader.h"
@@ -50,7 +56,7 @@ class KnownPageCount : public plakato::PageCounter {
 }  // namespace
 
 int main(int argc, char** argv) {
-  QApplication app(argc, argv);
+  plakato::testing::TimedApplication app(argc, argv);
   plakato::applyApplicationLook();
   const auto source = plakato::bench::sourcePdfFromArguments(app.arguments().mid(1), "addfile_bench");
   if (!source) return 2;
@@ -70,7 +76,8 @@ int main(int argc, char** argv) {
   plakato::FileListModel& files = workspace.files();
 
   KnownPageCount known(pages);
-  Figures adding, listing, counting, selecting, moving, blank, deleting, scrolling;
+  Figures adding, held, late, listing, counting, selecting, moving, blank, deleting, scrolling;
+  constexpr int kTickMs = 5;
   for (int run = 0; run < runs; ++run) {
     c.clearListButton->click();
     QCoreApplication::processEvents();
@@ -83,7 +90,15 @@ int main(int argc, char** argv) {
     }));
     c.clearListButton->click();
     QCoreApplication::processEvents();
-    adding.add(timed([&] { window.addDocument(path); }));
+    plakato::testing::Beat beat(kTickMs);
+    beat.start();
+    adding.add(timed([&] {
+      window.addDocument(path);
+      plakato::testing::waitForDocumentsAdded(workspace);
+    }));
+    beat.stop();
+    held.add(beat.longestHoldMs());
+    late.add(beat.longestDelayMs());
     if (files.count() != pages) {
       std::fprintf(stderr, "listed %d rows, expected %d\n", files.count(), pages);
       return 1;
@@ -99,6 +114,8 @@ int main(int argc, char** argv) {
   }
   std::printf("file list of %d rows (window shown, offscreen)\n", pages);
   adding.print("add the PDF (count, rows, paint)");
+  held.print("  longest hold of the event loop");
+  late.print("  latest tick of a 5 ms timer");
   listing.print("  list the pages (rows, paint)");
   counting.print("  count the pages (qpdf, poppler)");
   selecting.print("select a row (renumber, paint)");

@@ -48,6 +48,7 @@ int main(int argc, char** argv) {
   c.heightField->setText(QStringLiteral("297"));
   c.widthField->setText(QStringLiteral("210"));
   window.addDocument(source->path);
+  plakato::testing::waitForDocumentsAdded(workspace);
   QCoreApplication::processEvents();
   if (workspace.files().count() != source->pages) {
     std::fprintf(stderr, "listed %d rows, expected %d\n", workspace.files().count(), source->pages);

@@ -9,6 +9,12 @@
 #   RUNS=21 bench/startup.sh ...             runs of each (default 15)
 #   XVFB=1 bench/startup.sh ...              on an X server (xvfb-run) instead
 #                                            of the offscreen platform
+#   PAGES=50000 bench/startup.sh ...         the program started with a
+#                                            numbered PDF of that many pages
+#                                            on its command line (made with
+#                                            build/plakato_pdfprobe): its
+#                                            pages are counted off the main
+#                                            thread, the window paints at once
 #
 # The program is build/bench/startup_bench (src/main.cpp with that ending,
 # linked as build/plakato is), over a fresh settings folder, without a person
@@ -41,6 +47,16 @@ c++ -std=c++20 -O2 -fPIC -I"$here" $(pkg-config --cflags Qt6Widgets) "$here/star
 export XDG_DATA_HOME=$work/data HOME=$work/home PLAKATO_NONINTERACTIVE=1
 mkdir -p "$XDG_DATA_HOME" "$HOME"
 
+# The document of the launch, when one is asked for.
+set --
+if [ -n "${PAGES:-}" ]; then
+  probe=$build/plakato_pdfprobe
+  [ -x "$probe" ] || { echo "no $probe: build the tests first" >&2; exit 1; }
+  "$probe" numbered "$work/pages.pdf" "$PAGES" 1 210 297 2>/dev/null
+  set -- "$work/pages.pdf"
+  echo "the program is started with a PDF of $PAGES pages"
+fi
+
 wall() {
   sed -n 's/.*Elapsed (wall clock) time (h:mm:ss or m:ss): //p' "$1" |
     awk -F: '{ s = 0; for (i = 1; i <= NF; i++) s = s * 60 + $i; printf "%.3f\n", s }'
@@ -49,20 +65,22 @@ cpu() { awk -F': ' '/User time \(seconds\)|System time \(seconds\)/ { s += $2 } 
 median() { sort -n | awk '{ v[NR] = $1 } END { print NR % 2 ? v[(NR + 1) / 2] : (v[NR / 2] + v[NR / 2 + 1]) / 2 }'; }
 # /usr/bin/time rounds the wall time to 10 ms: the script's own clock is used for it.
 now_ms() { date +%s%N | awk '{ printf "%.3f\n", $1 / 1e6 }'; }
-timed() { # timed NAME RUN: runs the program NAME, appends its wall ms and cpu s
+timed() { # timed NAME RUN [ARGUMENTS]: runs the program NAME, appends its wall ms and cpu s
+  name=$1
+  shift
   start=$(now_ms)
-  "$timer" -v "$2" 2> "$work/time.txt" > /dev/null || { cat "$work/time.txt" >&2; exit 1; }
+  "$timer" -v "$@" 2> "$work/time.txt" > /dev/null || { cat "$work/time.txt" >&2; exit 1; }
   end=$(now_ms)
-  echo "$end $start" | awk '{ printf "%.3f\n", $1 - $2 }' >> "$work/$1.wall"
-  cpu "$work/time.txt" >> "$work/$1.cpu"
+  echo "$end $start" | awk '{ printf "%.3f\n", $1 - $2 }' >> "$work/$name.wall"
+  cpu "$work/time.txt" >> "$work/$name.cpu"
 }
 
 # One of each first: the settings folder is made, the caches are warm.
-"$program" > /dev/null 2>&1 || true
+"$program" "$@" > /dev/null 2>&1 || true
 "$minimal" > /dev/null 2>&1 || true
 r=1
 while [ "$r" -le "$runs" ]; do
-  timed plakato "$program"
+  timed plakato "$program" "$@"
   timed minimal "$minimal"
   r=$((r + 1))
 done

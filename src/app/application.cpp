@@ -75,6 +75,13 @@ MainWindow* Application::createMainWindow() {
   runControl_ = wireMainWindow(*mainWindow_, *workspace_, session_, [this] { return preferences_; });
   connect(mainWindow_, &MainWindow::launchTimerFired, this, &Application::launchTimerFired);
   connect(this, &Application::unattendedRunRequested, runControl_, &WindowRunControl::startUnattendedRun);
+  // The launch timer runs from the moment every document handed over is
+  // listed: the unattended run sees all their pages.
+  connect(workspace_.get(), &Workspace::documentsAdded, this, [this] {
+    if (!launchTimerAfterAdding_ || !mainWindow_) return;
+    launchTimerAfterAdding_ = false;
+    mainWindow_->launchTimer()->start();
+  });
   // Every way of closing the window (its close box, 終了, the unattended
   // run's quit, SIGTERM) passes confirmQuit() first.
   mainWindow_->installEventFilter(this);
@@ -243,10 +250,9 @@ void Application::keepLayoutDocuments() {
 
 void Application::openDocument(const QString& path) {
   if (path.isEmpty() || !mainWindow_) return;
-  QTimer* timer = mainWindow_->launchTimer();
-  timer->stop();
+  mainWindow_->launchTimer()->stop();
+  launchTimerAfterAdding_ = true;
   mainWindow_->addDocument(path);
-  timer->start();
 }
 
 void Application::launchedWithoutDocuments() { started_ = true; }
@@ -256,6 +262,12 @@ void Application::launchedWithoutDocuments() { started_ = true; }
 // control; here it is only asked for.
 void Application::launchTimerFired() {
   if (!preferenceFlagOn(preferences_.autoRun) || started_) return;
+  if (workspace_ && workspace_->addingDocuments()) {
+    // Documents are still being added (the operator's, or handed over while
+    // the timer ran): the timer runs again once they are all listed.
+    launchTimerAfterAdding_ = true;
+    return;
+  }
   ++unattendedRunRequests_;
   // The run (connected directly) quits, when it does, before this returns.
   ++quitsWithoutPerson_;

@@ -85,14 +85,17 @@ class Application : public QObject {
   void quitWithoutPerson();
 
   // One document handed to the program (at launch or later): the launch
-  // timer is stopped, the document is added to the file list, and the timer
-  // is started again. An empty path is ignored.
+  // timer is stopped and the document is given to the file list, which adds
+  // it off the main thread; the timer is started again once every document
+  // given is listed. An empty path is ignored.
   void openDocument(const QString& path);
   // The program was started without documents: no unattended run from now on.
   void launchedWithoutDocuments();
   // The main window's launch timer ran out: the unattended run is asked for
   // when the start-up preference is on and the program was launched with
-  // documents. A quit that run asks for has no person to ask.
+  // documents. A quit that run asks for has no person to ask. While
+  // documents are still being added, the run waits: the timer is started
+  // again once they are all listed.
   void launchTimerFired();
   // How often the unattended run was asked for.
   int unattendedRunRequests() const { return unattendedRunRequests_; }
@@ -155,6 +158,8 @@ class Application : public QObject {
   QString preferencesPath_;
   QString newVersionFile_;
   bool started_ = false;
+  // The launch timer is to start once the documents being added are listed.
+  bool launchTimerAfterAdding_ = false;
   int unattendedRunRequests_ = 0;
   // The preferences file could not be read at opening and could not be kept
   // aside either: it is the only copy of what it holds and is not replaced.

@@ -14,6 +14,9 @@ NonInteractiveDialogs& fallbackDialogs() {
   return instance;
 }
 Dialogs* installed = nullptr;
+// A thread's own dialogs, in place of the program's (a worker's, which hand
+// every dialog to the main thread).
+thread_local Dialogs* threadInstalled = nullptr;
 
 // Text with CR LF, CR and LF each shown as \n: one line of the log.
 QString oneLine(const QString& text) {
@@ -31,7 +34,16 @@ void writeLine(const QString& line) {
 }
 }  // namespace
 
-Dialogs& dialogs() { return installed ? *installed : fallbackDialogs(); }
+Dialogs& dialogs() {
+  if (threadInstalled) return *threadInstalled;
+  return installed ? *installed : fallbackDialogs();
+}
+
+Dialogs* setThreadDialogs(Dialogs* d) {
+  Dialogs* before = threadInstalled;
+  threadInstalled = d;
+  return before;
+}
 
 Dialogs* setDialogs(Dialogs* d) {
   Dialogs* before = installed;

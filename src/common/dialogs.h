@@ -71,12 +71,19 @@ class Dialogs {
   virtual std::optional<QString> selectFolder(const FolderRequest& request) = 0;
 };
 
-// The dialogs in force. Never null: until something else is installed it is
-// NonInteractiveDialogs.
+// The dialogs in force for the calling thread: its own, when it installed
+// some, else the program's. Never null: until something else is installed it
+// is NonInteractiveDialogs.
 Dialogs& dialogs();
-// Installs d (not owned; nullptr goes back to the non-interactive one) and
-// returns what was installed before.
+// Installs d as the program's dialogs (not owned; nullptr goes back to the
+// non-interactive one) and returns what was installed before. Main thread
+// only.
 Dialogs* setDialogs(Dialogs* d);
+// Installs d as the calling thread's own dialogs (not owned; nullptr goes
+// back to the program's) and returns what the thread had before. A worker
+// thread whose work may ask something (the PDF reader's questions) installs
+// dialogs that hand each one to the main thread: windows exist only there.
+Dialogs* setThreadDialogs(Dialogs* d);
 
 // Writes every message to standard error as "message: <text>" with line ends
 // shown as \n, waits for nothing, answers questions with their default button

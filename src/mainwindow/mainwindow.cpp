@@ -48,6 +48,7 @@ MainWindow::MainWindow(Workspace& workspace, QMenuBar* menuBar, QWidget* parent)
   // The handlers are connected last: no handler runs while the window is built.
   bindSettingControls();
   connectSettingControls();
+  setUpAddingIndicator();
   connectFileList();
   // From now on the setting controls show the workspace's settings.
   shown_ = workspace_.settings();
@@ -195,6 +196,9 @@ void MainWindow::open() {
 }
 
 void MainWindow::closeEvent(QCloseEvent* event) {
+  // Documents still being added are dropped: nothing more is listed or
+  // asked, and the lists are written now, not after the reading.
+  workspace_.stopAdding();
   traceStartupStep(QStringLiteral("main window: write size list"));
   workspace_.writePaperSizeList();
   traceStartupStep(QStringLiteral("main window: write templates"));

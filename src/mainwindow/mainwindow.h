@@ -66,10 +66,14 @@ class MainWindow : public QMainWindow {
   // left the entry "サイズ編集…" is chosen and asks for the editor again).
   void replacePaperSizes(const QList<PaperSize>& sizes);
 
-  // Adds one document to the workspace's file list (one row per page, at the
-  // end; see workspace/documentadding.h for the kinds and the messages), then
-  // renumbers.
+  // Adds documents to the workspace's file list (one row per page, at the
+  // end, in the order given; see workspace/documentadding.h for the kinds and
+  // the messages): they are read off the main thread (Workspace::addDocuments())
+  // and the list is renumbered as each one is listed. Returns at once.
   void addDocument(const QString& path);
+  void addDocuments(const QStringList& paths);
+  // How long documents are added before the bar that shows it appears.
+  static constexpr int kAddingIndicatorDelayMs = 300;
   // Appends a blank-page row and makes it the only selected row; the change
   // of selection renumbers. The blank-page button does this.
   void addBlankPage();
@@ -180,6 +184,7 @@ class MainWindow : public QMainWindow {
 
   // File list (mainwindowfilelist.cpp).
   void connectFileList();
+  void setUpAddingIndicator();
   bool fileListViewportEvent(QObject* watched, QEvent* event);
   void fileListSelectionChanged();
   QList<int> selectedFileListRows() const;
@@ -188,6 +193,7 @@ class MainWindow : public QMainWindow {
   enum class MoveTarget { Top, End, Up, Down };
   void moveSelectedRowCommand(MoveTarget target);
   void removeSelectedRowsCommand();
+  void showAddingProgress(int listed, int given);
 
   Workspace& workspace_;
   std::unique_ptr<Ui::MainWindow> ui_;
@@ -198,6 +204,7 @@ class MainWindow : public QMainWindow {
   // Where each control of the tab pages belongs, in window coordinates.
   QList<QPair<QWidget*, QPoint>> pageControlPlaces_;
   QTimer* launchTimer_ = nullptr;
+  QTimer* addingIndicatorDelay_ = nullptr;
   int previewRedrawRequests_ = 0;
   QHash<const QObject*, NumberFieldRule> numberFieldRules_;
   // While a list command or an addition works, the selection changes it

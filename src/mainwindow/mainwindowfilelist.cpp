@@ -10,6 +10,7 @@
 #include <QItemSelectionModel>
 #include <QLabel>
 #include <QMimeData>
+#include <QProgressBar>
 #include <QPushButton>
 #include <QTimer>
 #include <QTreeView>
@@ -50,6 +51,10 @@ void MainWindow::connectFileList() {
     if (!parent.isValid()) fileListSelectionChanged();
   });
   connect(model, &QAbstractItemModel::modelReset, this, &MainWindow::fileListSelectionChanged);
+  // Each document added renumbers once its rows are in (or it was refused).
+  connect(&workspace_, &Workspace::documentListed, this, [this] { renumberFileList(); });
+  connect(&workspace_, &Workspace::addingProgress, this, &MainWindow::showAddingProgress);
+  connect(&workspace_, &Workspace::documentsAdded, this, [this] { showAddingProgress(0, 0); });
   // Files dropped from outside: the list's own dragging of rows stays as it is.
   list->viewport()->installEventFilter(this);
 
@@ -62,6 +67,16 @@ void MainWindow::connectFileList() {
   connect(c.removeSelectedButton, &QAbstractButton::clicked, this, &MainWindow::removeSelectedRowsCommand);
   connect(c.moveUpButton, &QAbstractButton::clicked, this, [this] { moveSelectedRowCommand(MoveTarget::Up); });
   connect(c.moveDownButton, &QAbstractButton::clicked, this, [this] { moveSelectedRowCommand(MoveTarget::Down); });
+}
+
+void MainWindow::setUpAddingIndicator() {
+  addingIndicatorDelay_ = new QTimer(this);
+  addingIndicatorDelay_->setSingleShot(true);
+  addingIndicatorDelay_->setInterval(kAddingIndicatorDelayMs);
+  connect(addingIndicatorDelay_, &QTimer::timeout, this, [this] {
+    if (workspace_.addingDocuments()) ui_->addingProgressBar->show();
+  });
+  ui_->addingProgressBar->hide();
 }
 
 void MainWindow::fileListSelectionChanged() {
@@ -89,9 +104,29 @@ void MainWindow::selectOnlyFileListRow(int row) {
 // ---------------------------------------------------------------------------
 // Adding documents
 
-void MainWindow::addDocument(const QString& path) {
-  workspace_.addDocument(path);
-  renumberFileList();
+void MainWindow::addDocument(const QString& path) { workspace_.addDocument(path); }
+
+void MainWindow::addDocuments(const QStringList& paths) { workspace_.addDocuments(paths); }
+
+// While documents are being added, the bar left of the page total shows how
+// many of them are listed, once the adding has lasted kAddingIndicatorDelayMs:
+// a short adding shows nothing. A single document shows as a busy bar, its
+// pages being counted.
+void MainWindow::showAddingProgress(int listed, int given) {
+  QProgressBar* bar = ui_->addingProgressBar;
+  if (given <= 0) {
+    addingIndicatorDelay_->stop();
+    bar->hide();
+    return;
+  }
+  if (given == 1) {
+    bar->setRange(0, 0);
+  } else {
+    bar->setRange(0, given);
+    bar->setValue(listed);
+  }
+  bar->setToolTip(QStringLiteral("ページを読み取っています（%1 / %2 ファイル）").arg(listed).arg(given));
+  if (!bar->isVisible() && !addingIndicatorDelay_->isActive()) addingIndicatorDelay_->start();
 }
 
 void MainWindow::renumberFileList() {
@@ -141,11 +176,10 @@ bool MainWindow::fileListViewportEvent(QObject* watched, QEvent* event) {
         const QString path = url.toLocalFile();
         if (FileTypes::admits(FileTypes::specialAny().name, QFileInfo(path).fileName())) paths << path;
       }
-      // The documents are added once the drop has ended, so that the
-      // messages an addition may show never wait inside the drop.
-      QTimer::singleShot(0, this, [this, paths] {
-        for (const QString& path : paths) addDocument(path);
-      });
+      // The documents are read off the main thread and listed from the event
+      // loop, after the drop has ended: the messages an addition may show
+      // never wait inside the drop.
+      addDocuments(paths);
       return true;
     }
     default:
@@ -172,6 +206,8 @@ void MainWindow::openFileCommand() {
     question.yesIsDefault = true;
     if (!dialogs().askYesNo(question)) {
       FileListBatch batch(fileListBatchDepth_);  // the addition renumbers
+      // Documents still being added were meant for the list cleared.
+      workspace_.cancelAdding();
       files.clear();
     }
   }
@@ -182,6 +218,8 @@ void MainWindow::clearFileListCommand() {
   const bool hadSelection = ui_->fileList->selectionModel()->hasSelection();
   {
     FileListBatch batch(fileListBatchDepth_);
+    // Documents still being added were meant for the list cleared.
+    workspace_.cancelAdding();
     workspace_.files().clear();
   }
   // Removing selected rows is a change of selection like any other.

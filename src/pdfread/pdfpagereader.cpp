@@ -7,6 +7,7 @@
 #include <poppler-qt6.h>
 
 #include <cmath>
+#include <mutex>
 
 #include "common/dialogs.h"
 #include "common/regularfile.h"
@@ -25,11 +26,11 @@ constexpr double kMetresPerInch = 0.0254;
 
 void logLine(const QString& line) { qDebug().noquote() << line; }
 
-// Reports of the PDF library while no reader listens go to the debug log, as
-// the library itself would write them.
-void logLibraryReport(const QString& report, const QVariant&) { logLine(report); }
-
-PdfPageReader* listeningReader = nullptr;
+// The reader the PDF library's reports of this thread go to; none: the
+// debug log. Each thread has its own: the file list's pages are counted on a
+// worker thread while the preview draws on the main thread, each with a
+// reader of its own.
+thread_local PdfPageReader* listeningReader = nullptr;
 
 // The resolution at which a page of pageSize points, drawn at dpi, fits into
 // fitInto pixels: dpi itself when it already does.
@@ -44,21 +45,25 @@ double resolutionThatFits(const QSizeF& pageSize, double dpi, const QSize& fitIn
 
 }  // namespace
 
-// Routes the PDF library's reports to one reader for as long as it lives.
+// Routes the PDF library's reports met on this thread to one reader for as
+// long as it lives. The library has one report function for the whole
+// process, installed once and never changed, so that no thread changes it
+// while another reports through it; it passes each report to the reader
+// listening on the thread the report is made on.
 class PdfPageReader::ReportCapture {
  public:
   explicit ReportCapture(PdfPageReader* reader) : previous_(listeningReader) {
+    static std::once_flag installed;
+    std::call_once(installed, [] { Poppler::setDebugErrorFunction(&forward, QVariant()); });
     listeningReader = reader;
-    Poppler::setDebugErrorFunction(&forward, QVariant());
   }
-  ~ReportCapture() {
-    listeningReader = previous_;
-    if (!listeningReader) Poppler::setDebugErrorFunction(&logLibraryReport, QVariant());
-  }
+  ~ReportCapture() { listeningReader = previous_; }
   ReportCapture(const ReportCapture&) = delete;
   ReportCapture& operator=(const ReportCapture&) = delete;
 
  private:
+  // Reports while no reader listens go to the debug log, as the library
+  // itself would write them.
   static void forward(const QString& report, const QVariant&) {
     if (listeningReader) {
       listeningReader->libraryReport(report);

@@ -13,6 +13,7 @@
 #include <QStringList>
 #include <algorithm>
 #include <memory>
+#include <mutex>
 #include <optional>
 #include <vector>
 
@@ -70,7 +71,9 @@ qint64 highestObjectNumber(QPDF& pdf) {
 
 // The page objects of the files whose page trees were walked last, each
 // kept for one version of its file (size and times): the preview finds the
-// page it draws among them without walking the tree again.
+// page it draws among them without walking the tree again. The file list's
+// pages are counted on a worker thread while the preview reads here on the
+// main thread: one lock guards the files.
 class PageObjects {
  public:
   static PageObjects& instance() {
@@ -81,11 +84,12 @@ class PageObjects {
   // The pages of the file at path as it was at version, read before the
   // file was opened.
   void remember(const QString& path, const FileVersion& version, const std::vector<QPDFObjectHandle>& pages) {
-    std::erase_if(files_, [&](const File& file) { return file.path == path; });
-    if (files_.size() >= kFiles) files_.erase(files_.begin());
     File file{path, version, {}};
     file.pages.reserve(pages.size());
     for (const QPDFObjectHandle& page : pages) file.pages.push_back(page.getObjGen());
+    const std::lock_guard lock(mutex_);
+    std::erase_if(files_, [&](const File& known) { return known.path == path; });
+    if (files_.size() >= kFiles) files_.erase(files_.begin());
     files_.push_back(std::move(file));
   }
 
@@ -93,6 +97,7 @@ class PageObjects {
   // version; nothing when that version is not known, the page is beyond its
   // last or has no object number.
   std::optional<QPDFObjGen> page(const QString& path, const FileVersion& version, int pageNumber) const {
+    const std::lock_guard lock(mutex_);
     for (const File& file : files_) {
       if (file.path != path) continue;
       if (!(file.version == version)) return std::nullopt;
@@ -112,6 +117,7 @@ class PageObjects {
     std::vector<QPDFObjGen> pages;
   };
 
+  mutable std::mutex mutex_;
   std::vector<File> files_;
 };
 

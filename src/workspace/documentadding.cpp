@@ -28,49 +28,79 @@ int StandardPageCounter::layoutDocumentPages(const QString& path) {
   return pages > std::numeric_limits<int>::max() ? std::numeric_limits<int>::max() : int(pages);
 }
 
-int addDocumentToList(FileListModel& list, const QString& path, PageCounter& counter) {
-  const QFileInfo info(path);
-  const QString name = info.fileName();
+namespace {
+
+QString bracketed(const QString& path) { return QStringLiteral("[") + QFileInfo(path).fileName() + QStringLiteral("] "); }
+
+// A document whose pages could not be counted would otherwise leave the list
+// without a trace; the operator is told which file was not added.
+void refuseUncounted(DocumentReading& reading, const QString& reason) {
+  reading.pages = 0;
+  reading.refusal =
+      withReason(bracketed(reading.path) + QStringLiteral("ページを読み取れなかったため、リストに追加しませんでした。"), reason);
+}
+
+}  // namespace
+
+DocumentReading readDocumentForList(const QString& path, PageCounter& counter, LayoutDocumentCount layout) {
+  DocumentReading reading;
+  reading.path = path;
 
   // A FIFO, a device or a folder is never read: reading a FIFO would block
   // the program for good.
   if (isSpecialFile(path)) {
-    dialogs().message(QStringLiteral("[") + name + QStringLiteral("] 通常のファイルではないため、リストに追加しませんでした。"));
-    return 0;
+    reading.refusal = bracketed(path) + QStringLiteral("通常のファイルではないため、リストに追加しませんでした。");
+    return reading;
   }
 
-  int pages = 0;
-  QString reason;
   switch (fileKindOf(path)) {
     case FileKind::Pdf: {
       const PageCount count = counter.pdfPages(path);
-      pages = count.pages;
-      reason = count.reason;
+      if (count.pages <= 0) {
+        refuseUncounted(reading, count.reason);
+      } else {
+        reading.pages = count.pages;
+      }
       break;
     }
     case FileKind::LayoutDocument:
-      pages = counter.layoutDocumentPages(path);
+      reading.layoutCountPending = true;
+      if (layout == LayoutDocumentCount::Now) countLayoutDocument(reading, counter);
       break;
     case FileKind::OnePage:
-      pages = 1;
+      reading.pages = 1;
       break;
     case FileKind::Unsupported:
-      dialogs().message(QStringLiteral("[") + name + QStringLiteral("] このタイプのファイルには対応していません。"));
-      return 0;
+      reading.refusal = bracketed(path) + QStringLiteral("このタイプのファイルには対応していません。");
+      break;
   }
+  return reading;
+}
+
+void countLayoutDocument(DocumentReading& reading, PageCounter& counter) {
+  if (!reading.layoutCountPending) return;
+  reading.layoutCountPending = false;
+  const int pages = counter.layoutDocumentPages(reading.path);
   if (pages <= 0) {
-    // A document whose pages could not be counted would otherwise leave the
-    // list without a trace; the operator is told which file was not added.
-    dialogs().message(withReason(
-        QStringLiteral("[") + name + QStringLiteral("] ページを読み取れなかったため、リストに追加しませんでした。"),
-        reason));
+    refuseUncounted(reading, QString());
+  } else {
+    reading.pages = pages;
+  }
+}
+
+int listDocument(FileListModel& list, const DocumentReading& reading) {
+  if (reading.pages <= 0) {
+    if (!reading.refusal.isEmpty()) dialogs().message(reading.refusal);
     return 0;
   }
 
   // All rows of the document go in at once: a view lays itself out once, not
   // once per page. The running numbers are written now, so that renumbering
   // afterwards only touches the rows whose number changes.
+  const QFileInfo info(reading.path);
+  const QString name = info.fileName();
   const QString nativePath = QDir::toNativeSeparators(info.absoluteFilePath());
+  const int pages = reading.pages;
   const int before = list.count();
   const int total = before + pages;
   QList<FileListRow> rows;
@@ -81,6 +111,10 @@ int addDocumentToList(FileListModel& list, const QString& path, PageCounter& cou
   }
   list.append(std::move(rows));
   return pages;
+}
+
+int addDocumentToList(FileListModel& list, const QString& path, PageCounter& counter) {
+  return listDocument(list, readDocumentForList(path, counter));
 }
 
 }  // namespace plakato

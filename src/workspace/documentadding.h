@@ -2,6 +2,12 @@
 // Adding a document to the file list: its kind decides how its pages are
 // counted (filekind.h), and each page becomes one row at the end of the list.
 // The operator is told about a document that cannot be listed.
+//
+// Adding is two steps: reading the document (its kind, its pages), which
+// may run on a worker thread, and listing it (its rows, or the message that
+// refuses it), which runs on the main thread, where the list's model lives.
+// The program adds through DocumentAdder (documentadder.h), which reads off
+// the main thread; addDocumentToList() does both steps at once.
 
 #include <QString>
 #include <utility>
@@ -25,10 +31,13 @@ class PageCounter {
   virtual ~PageCounter() = default;
   // The pages of a PDF (or AI) document by the one reading rule of
   // pdfread/pdfreading.h; 0 or less when they cannot be counted (damaged,
-  // locked, missing, unreadable, beyond the program's limits).
+  // locked, missing, unreadable, beyond the program's limits). Called on the
+  // adding thread (documentadder.h), one document at a time; what it asks
+  // goes through dialogs(), which that thread hands to the main thread.
   virtual PageCount pdfPages(const QString& path) = 0;
   // The pages of a layout document, as the layout application reports them;
-  // 0 or less when it cannot open the document or does not run.
+  // 0 or less when it cannot open the document or does not run. Called on
+  // the main thread only: the layout application is talked to from there.
   virtual int layoutDocumentPages(const QString& path) = 0;
 };
 
@@ -46,8 +55,41 @@ class StandardPageCounter : public PageCounter {
   LayoutSession* session_;
 };
 
+// What reading a document for the list found.
+struct DocumentReading {
+  QString path;      // as given
+  int pages = 0;     // the rows it adds; 0 when it is refused
+  // The message that refuses the document, shown in place of its rows.
+  QString refusal;
+  // A layout document read off the main thread: its pages are still to be
+  // counted, on the main thread (countLayoutDocument()).
+  bool layoutCountPending = false;
+};
+
+// Where the pages of a layout document are counted.
+enum class LayoutDocumentCount {
+  Now,       // by the reading itself (on the main thread)
+  Later,     // afterwards on the main thread: the reading runs on a worker
+};
+
+// Reads the document at path for the list: refuses what is not a regular
+// file and the kinds the list does not take, counts the pages of the others
+// with counter (a layout document's only with LayoutDocumentCount::Now).
+// Shows nothing itself; the counter's reader may ask (through dialogs()).
+DocumentReading readDocumentForList(const QString& path, PageCounter& counter,
+                                    LayoutDocumentCount layout = LayoutDocumentCount::Now);
+
+// Counts the pages of a layout document whose count reading left pending
+// (on the main thread); nothing for any other reading.
+void countLayoutDocument(DocumentReading& reading, PageCounter& counter);
+
+// Lists what reading found: its rows at the end of list, or its refusal in
+// a message (dialogs()). Returns the number of rows added. The caller
+// renumbers the list.
+int listDocument(FileListModel& list, const DocumentReading& reading);
+
 // Adds the document at path to list, one row per page, its pages counted by
-// counter, at the end: name,
+// counter, at the end, in one step on the calling (main) thread: name,
 // page number, the file's absolute native path, and the running number it
 // takes in the longer list. Anything that is not a regular file (a FIFO, a
 // device, a folder) is refused at once, unread, with

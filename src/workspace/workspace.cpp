@@ -10,9 +10,22 @@ namespace plakato {
 Workspace::Workspace(PageCounter* pageCounter, QObject* parent)
     : QObject(parent),
       ownPageCounter_(pageCounter ? nullptr : std::make_unique<StandardPageCounter>()),
-      pageCounter_(pageCounter ? *pageCounter : *ownPageCounter_) {}
+      pageCounter_(pageCounter ? *pageCounter : *ownPageCounter_),
+      adder_(files_, pageCounter_) {
+  connect(&adder_, &DocumentAdder::documentListed, this, &Workspace::documentListed);
+  connect(&adder_, &DocumentAdder::progressChanged, this, &Workspace::addingProgress);
+  connect(&adder_, &DocumentAdder::finished, this, &Workspace::documentsAdded);
+}
 
 Workspace::~Workspace() = default;
+
+void Workspace::whenDocumentsAdded(QObject* context, std::function<void()> done) {
+  if (!addingDocuments()) {
+    done();
+    return;
+  }
+  connect(this, &Workspace::documentsAdded, context, std::move(done), Qt::SingleShotConnection);
+}
 
 void Workspace::setSettings(const JobSettings& settings, SettingsChange how) {
   if (how == SettingsChange::Edited && settings == settings_) return;

@@ -11,10 +11,13 @@
 // opened holds no list of the user's to store.
 
 #include <QObject>
+#include <QStringList>
+#include <functional>
 #include <memory>
 
 #include "common/jobsettings.h"
 #include "templates/listfile.h"
+#include "workspace/documentadder.h"
 #include "workspace/documentadding.h"
 #include "workspace/filelistmodel.h"
 #include "workspace/papersizemodel.h"
@@ -47,10 +50,27 @@ class Workspace : public QObject {
   TemplateListModel& templates() { return templates_; }
   const TemplateListModel& templates() const { return templates_; }
 
-  // Adds the document at path to the file list, its pages counted by the
-  // workspace's page counter (addDocumentToList(), documentadding.h).
-  // Returns the number of rows added; the caller renumbers the list.
-  int addDocument(const QString& path) { return addDocumentToList(files_, path, pageCounter_); }
+  // Adds the documents at paths to the file list, in this order, after
+  // those still being added: each is read on the workspace's adding thread,
+  // its pages counted by the workspace's page counter, and listed on the
+  // main thread (DocumentAdder, documentadder.h), its rows at the end of the
+  // list, or refused with its message. Returns at once; documentListed()
+  // tells each document listed, documentsAdded() the end.
+  void addDocuments(const QStringList& paths) { adder_.add(paths); }
+  void addDocument(const QString& path) { addDocuments(QStringList{path}); }
+  // True while documents given are not all listed yet.
+  bool addingDocuments() const { return adder_.busy(); }
+  // Calls done (in context's thread, not after context is gone) once every
+  // document given so far is listed: at once when none is being added.
+  // Nothing when the adding is stopped first (stopAdding()).
+  void whenDocumentsAdded(QObject* context, std::function<void()> done);
+  // Drops the documents not yet listed: the list they were for was cleared.
+  // documentsAdded() follows when some were being added.
+  void cancelAdding() { adder_.cancel(); }
+  // The program is ending: the documents not yet listed are dropped without
+  // a word, and none is taken any more. Returns at once; the workspace waits
+  // for the document being read when it is destroyed.
+  void stopAdding() { adder_.stop(); }
 
   // The job's settings. At first the main window's design values, the output
   // settings of the PDF export and the layout document's save all sixteen
@@ -102,6 +122,14 @@ class Workspace : public QObject {
  signals:
   // The settings have changed (setSettings()).
   void settingsChanged(plakato::SettingsChange how);
+  // A document given to addDocuments() was listed with rows rows, or
+  // refused after its message (0). The list is to be renumbered.
+  void documentListed(int rows);
+  // Of the documents given since the adding was last idle, listed are
+  // listed or refused (both 0 when it has just become idle by a cancel).
+  void addingProgress(int listed, int given);
+  // Every document given is listed or refused (or dropped: cancelAdding()).
+  void documentsAdded();
 
  private:
   std::unique_ptr<StandardPageCounter> ownPageCounter_;  // when none is handed in
@@ -114,6 +142,9 @@ class Workspace : public QObject {
   ListFileAccess templateListAccess_ = ListFileAccess::Replace;
   bool paperSizeListRead_ = false;
   bool templateListRead_ = false;
+  // Last: destroyed first, waiting for the document being read, while the
+  // list and the page counter it uses are still there.
+  DocumentAdder adder_;
 };
 
 }  // namespace plakato

@@ -14,6 +14,7 @@
 #include "standin/document/exporter.h"
 #include "standin/document/keptdocuments.h"
 #include "standin/script/standinrunner.h"
+#include "support/documentsadded.h"
 #include "support/fixtures.h"
 #include "support/scripteddialogs.h"
 #include "templates/settingsfiles.h"
@@ -52,6 +53,8 @@ struct Program {
     if (!templates.isEmpty()) putFile(templateListPath(), templateListBytes(templates));
     session.setRunner(std::make_unique<standin::StandInRunner>(documents, *exporter));
     app = startApplication(launchDocuments, session);
+    // The documents of the launch are read off the main thread.
+    QVERIFY(waitForDocumentsAdded(*app->workspace()));
   }
   ~Program() {
     app.reset();

@@ -117,6 +117,7 @@ class JapaneseFileDialogsTest : public QObject {
       QMetaObject::invokeMethod(dialog, "accept", Qt::QueuedConnection);
     });
     c.openFileButton->click();
+    QVERIFY(waitForDocumentsAdded(*app->workspace()));
     QVERIFY2(isJapanese(lookIn) && !lookIn.contains(QLatin1String("Look in")), qPrintable(lookIn));
     QVERIFY2(isJapanese(fileType) && !fileType.contains(QLatin1String("Files of type")), qPrintable(fileType));
     QCOMPARE(cancel, QStringLiteral("キャンセル"));

@@ -8,6 +8,7 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QScreen>
+#include <QSignalSpy>
 #include <QTimer>
 #include <memory>
 
@@ -19,6 +20,7 @@
 #include "indesign/layoutsession.h"
 #include "indesign/nolayoutrunner.h"
 #include "mainwindow/mainwindow.h"
+#include "support/documentsadded.h"
 #include "support/fixtures.h"
 #include "support/recordingrunner.h"
 #include "support/scripteddialogs.h"
@@ -32,6 +34,7 @@ using plakato::testing::fileContents;
 using plakato::testing::FixtureDir;
 using plakato::testing::IsolatedSettings;
 using plakato::testing::ScopedDialogs;
+using plakato::testing::waitForDocumentsAdded;
 
 namespace {
 
@@ -389,6 +392,7 @@ class StartupTest : public QObject {
     clock.start();
     auto app = startApplication({dir.path("stream.pdf"), dir.path("a.pdf")}, *session);
     QVERIFY2(clock.elapsed() < 2000, "the start waited for the FIFO");
+    QVERIFY(waitForDocumentsAdded(*app->workspace()));
     QVERIFY(!fifo.releasedAReader());
     QVERIFY(dialogs->messages.contains(
         QStringLiteral("[stream.pdf] 通常のファイルではないため、リストに追加しませんでした。")));
@@ -409,6 +413,7 @@ class StartupTest : public QObject {
     session->setRunner(std::move(owned));
     ScopedDialogs dialogs;
     auto app = startApplication({dir.path("book.indd")}, *session);
+    QVERIFY(waitForDocumentsAdded(*app->workspace()));
     const QList<FileListRow> rows = app->workspace()->files().rows();
     QCOMPARE(rows.size(), 3);
     QCOMPARE(rows[2].page, QStringLiteral("3"));
@@ -494,6 +499,10 @@ class StartupTest : public QObject {
     ScopedDialogs dialogs;
     auto app = startApplication({dir.path("a.pdf"), dir.path("b.png"), dir.path("c.psd")}, *session);
     QVERIFY(!app->started());
+    // The documents are read off the main thread; the launch timer runs once
+    // they are all listed.
+    QVERIFY(!app->mainWindow()->launchTimer()->isActive());
+    QVERIFY(waitForDocumentsAdded(*app->workspace()));
     const QList<FileListRow> rows = app->workspace()->files().rows();
     QCOMPARE(rows.size(), 4);
     QCOMPARE(rows[0].name, QStringLiteral("a.pdf"));
@@ -501,6 +510,36 @@ class StartupTest : public QObject {
     QCOMPARE(rows[3].name, QStringLiteral("c.psd"));
     QVERIFY(app->mainWindow()->launchTimer()->isActive());
     QVERIFY(app->mainWindow()->launchTimer()->isSingleShot());
+  }
+
+  // A quit without a person (SIGTERM) while the documents of the launch are
+  // still being counted: the window closes at once, the lists and the
+  // preferences are written, nothing more is listed or said, and the
+  // program's objects then go without a worker left behind.
+  void quittingWhileDocumentsAreAddedEndsCleanly() {
+    IsolatedSettings settings;
+    FixtureDir dir;
+    testing::writeNumberedPdf(dir.path("big.pdf"), 20000);
+    writeAll(dir.path("notes.txt"), "not a page");
+    ScopedDialogs dialogs;
+    auto app = startApplication({dir.path("big.pdf"), dir.path("notes.txt")}, *session);
+    QVERIFY(QFile::remove(preferencesFile(settings)));
+    QVERIFY(QFile::remove(settings.dataHome() + "/Velmora/doririvazi/sizelist.xml"));
+    QVERIFY(app->workspace()->addingDocuments());
+    dialogs->shown.clear();
+    QSignalSpy closed(app->mainWindow(), &MainWindow::closed);
+    app->quitWithoutPerson();
+    QCOMPARE(closed.count(), 1);
+    QVERIFY(!app->workspace()->addingDocuments());
+    QVERIFY(QFile::exists(settings.dataHome() + "/Velmora/doririvazi/sizelist.xml"));
+    app->close();  // what the program does once its event loop has ended
+    QVERIFY(QFile::exists(preferencesFile(settings)));
+    QTest::qWait(200);
+    QCOMPARE(app->workspace()->files().count(), 0);
+    QVERIFY(!app->mainWindow()->launchTimer()->isActive());
+    app.reset();  // waits for the document being read, which lists nothing
+    QCoreApplication::processEvents();
+    QVERIFY(dialogs->shown.isEmpty());
   }
 
   void plainLaunch() {
@@ -512,6 +551,7 @@ class StartupTest : public QObject {
     QCOMPARE(app->workspace()->files().rows().size(), 0);
     // Documents handed over later still arrive and restart the timer.
     app->openDocument(QStringLiteral("/later/x.png"));
+    QVERIFY(waitForDocumentsAdded(*app->workspace()));
     QCOMPARE(app->workspace()->files().rows().size(), 1);
     QVERIFY(app->mainWindow()->launchTimer()->isActive());
     QVERIFY(app->started());
@@ -533,8 +573,11 @@ class StartupTest : public QObject {
     auto app = startApplication({}, *session);
     dialogs.timerRunning.clear();
     app->openDocument(QStringLiteral("/first/a.png"));
+    QVERIFY(waitForDocumentsAdded(*app->workspace()));
     QVERIFY(app->mainWindow()->launchTimer()->isActive());
     app->openDocument(QStringLiteral("/refused/notes.txt"));  // shows a message while it is added
+    QVERIFY(!app->mainWindow()->launchTimer()->isActive());
+    QVERIFY(waitForDocumentsAdded(*app->workspace()));
     setDialogs(before);
     QCOMPARE(dialogs.timerRunning, QList<bool>{false});
     // A refused document still restarts the timer.
@@ -545,10 +588,12 @@ class StartupTest : public QObject {
     IsolatedSettings settings;
     ScopedDialogs dialogs;
     auto app = startApplication({QStringLiteral("/a/1.png")}, *session);
+    QVERIFY(waitForDocumentsAdded(*app->workspace()));
     QTimer* timer = app->mainWindow()->launchTimer();
     QTest::qWait(400);
     QVERIFY(timer->remainingTime() <= 1700);
     app->openDocument(QStringLiteral("/a/2.png"));
+    QVERIFY(waitForDocumentsAdded(*app->workspace()));
     QVERIFY(timer->remainingTime() > 1800);
     QVERIFY(timer->remainingTime() <= 2000);
     QCOMPARE(timer->interval(), 2000);
@@ -586,6 +631,7 @@ class StartupTest : public QObject {
     IsolatedSettings settings;
     ScopedDialogs dialogs;
     auto app = startApplication(plainLaunch ? QStringList{} : QStringList{QStringLiteral("/a/1.png")}, *session);
+    QVERIFY(waitForDocumentsAdded(*app->workspace()));
     app->setPreferences(StartupPreferences{autoRun, "T", "0"});
     // The request alone is looked at here, not the run.
     QObject::disconnect(app.get(), &Application::unattendedRunRequested, nullptr, nullptr);

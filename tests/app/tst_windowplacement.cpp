@@ -67,6 +67,7 @@ class WindowPlacementTest : public QObject {
     QVERIFY(!app->documentWindow()->isVisible());
     dialogs->fileAnswers.enqueue(dir.path("two.pdf"));
     c.openFileButton->click();
+    QVERIFY(waitForDocumentsAdded(*app->workspace()));
     c.runButton->click();
     QCOMPARE(dialogs->messages, QStringList{QStringLiteral("貼り込み完了しました。")});
     QVERIFY(app->documentWindow()->isVisible());

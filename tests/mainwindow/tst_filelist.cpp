@@ -17,6 +17,7 @@
 #include "indesign/layoutsession.h"
 #include "mainwindow/mainwindow.h"
 #include "support/fixtures.h"
+#include "support/listmessages.h"
 #include "support/mainwindowcontrols.h"
 #include "support/recordingrunner.h"
 #include "support/scripteddialogs.h"
@@ -24,19 +25,18 @@
 #include "workspace/workspace.h"
 
 using namespace plakato;
+using plakato::testing::notAddedMessage;
+using plakato::testing::unsupportedKindMessage;
 using plakato::testing::FixtureDir;
 using plakato::testing::MainWindowControls;
+using plakato::testing::addDocumentAndWait;
+using plakato::testing::addDocumentsAndWait;
+using plakato::testing::waitForDocumentsAdded;
 using plakato::testing::RecordingRunner;
 using plakato::testing::ScopedDialogs;
 
 namespace {
 
-QString unsupported(const QString& name) {
-  return QStringLiteral("[") + name + QStringLiteral("] このタイプのファイルには対応していません。");
-}
-QString notAdded(const QString& name) {
-  return QStringLiteral("[") + name + QStringLiteral("] ページを読み取れなかったため、リストに追加しませんでした。");
-}
 
 void writeBytes(const QString& path, const QByteArray& bytes) {
   QFile file(path);
@@ -141,8 +141,8 @@ class FileListTest : public QObject {
 
   void threePagePdfAndAnImage() {
     ScopedDialogs dialogs;
-    window->addDocument(dir.path("a.pdf"));
-    window->addDocument(dir.path("b.png"));
+    QVERIFY(addDocumentAndWait(window, dir.path("a.pdf")));
+    QVERIFY(addDocumentAndWait(window, dir.path("b.png")));
     QCOMPARE(rows(), (QStringList{"1 a.pdf 1", "2 a.pdf 2", "3 a.pdf 3", "4 b.png 1"}));
     const QList<FileListRow> listed = files().rows();
     QCOMPARE(listed[0].path, QDir::toNativeSeparators(dir.path("a.pdf")));
@@ -153,8 +153,8 @@ class FileListTest : public QObject {
   }
 
   void tenRowsArePaddedToTwoDigits() {
-    window->addDocument(dir.path("a.pdf"));
-    for (int i = 0; i < 7; ++i) window->addDocument(dir.path("b.png"));
+    QVERIFY(addDocumentAndWait(window, dir.path("a.pdf")));
+    for (int i = 0; i < 7; ++i) QVERIFY(addDocumentAndWait(window, dir.path("b.png")));
     QStringList numbers;
     for (const FileListRow& row : files().rows()) numbers << row.number;
     QCOMPARE(numbers, (QStringList{"01", "02", "03", "04", "05", "06", "07", "08", "09", "10"}));
@@ -186,9 +186,9 @@ class FileListTest : public QObject {
       writeBytes(here.path(name), "some bytes");
     }
     ScopedDialogs dialogs;
-    window->addDocument(here.path(name));
+    QVERIFY(addDocumentAndWait(window, here.path(name)));
     QCOMPARE(names(), QStringList(rows, name));
-    QCOMPARE(dialogs->messages, refused ? QStringList{unsupported(name)} : QStringList{});
+    QCOMPARE(dialogs->messages, refused ? QStringList{unsupportedKindMessage(name)} : QStringList{});
     QCOMPARE(c().pageTotalLabel->text(), QStringLiteral("Pages Total : %1").arg(rows));
   }
 
@@ -219,18 +219,18 @@ class FileListTest : public QObject {
     if (kind == QLatin1String("garbage")) writeBytes(path, "%PDF-1.4\nthis is no PDF at all\n");
     if (kind == QLatin1String("locked")) writeLockedPdf(dir.path("a.pdf"), path);
     layout->runner->defaultReply = reply;
-    window->addDocument(dir.path("b.png"));
+    QVERIFY(addDocumentAndWait(window, dir.path("b.png")));
     ScopedDialogs dialogs;
-    window->addDocument(path);
+    QVERIFY(addDocumentAndWait(window, path));
     QCOMPARE(rows(), QStringList{"1 b.png 1"});
     QCOMPARE(c().pageTotalLabel->text(), QStringLiteral("Pages Total : 1"));
     QCOMPARE(dialogs->messages.size(), 1);
     const QString told = dialogs->messages.first();
     if (kind == QLatin1String("garbage")) {
-      QVERIFY2(told.startsWith(notAdded(name) + QStringLiteral("\nファイルが壊れているため読めません（")),
+      QVERIFY2(told.startsWith(notAddedMessage(name) + QStringLiteral("\nファイルが壊れているため読めません（")),
                qPrintable(told));
     } else {
-      QCOMPARE(told, notAdded(name));
+      QCOMPARE(told, notAddedMessage(name));
     }
     // The message comes last, after any dialog of the PDF reader.
     QCOMPARE(dialogs->shown.last(), told);
@@ -250,7 +250,7 @@ class FileListTest : public QObject {
     writeBytes(here.path("Book.INDD"), "layout document");
     layout->runner->defaultReply = reply;
     ScopedDialogs dialogs;
-    window->addDocument(here.path("Book.INDD"));
+    QVERIFY(addDocumentAndWait(window, here.path("Book.INDD")));
     QCOMPARE(files().rows().size(), pages);
     QCOMPARE(files().rows().last().page, QString::number(pages));
     QCOMPARE(layout->runner->scripts.size(), 1);
@@ -290,7 +290,7 @@ class FileListTest : public QObject {
                                                << QStringList{"1 a.pdf 1", "2 a.pdf 2", "3 a.pdf 3"}
                                                << QStringList{};
     QTest::newRow("no, then an unsupported file") << 2 << "no" << "notes.txt" << QStringList{}
-                                                  << QStringList{unsupported("notes.txt")};
+                                                  << QStringList{unsupportedKindMessage("notes.txt")};
   }
   void openFile() {
     QFETCH(int, rowsBefore);
@@ -304,6 +304,7 @@ class FileListTest : public QObject {
     dialogs->fileAnswers.enqueue(dir.path(file));
     if (answer != QLatin1String("-")) dialogs->yesNoAnswers.enqueue(answer == QLatin1String("yes"));
     listButton("openFileButton")->click();
+    QVERIFY(waitForDocumentsAdded(*workspace));
     QCOMPARE(rows(), result);
     QCOMPARE(dialogs->messages, messages);
     const bool asked = dialogs->shown.contains(QStringLiteral("question: 今あるリストに追加しますか"));
@@ -316,6 +317,7 @@ class FileListTest : public QObject {
     ScopedDialogs dialogs;  // no scripted answer: the default button
     dialogs->fileAnswers.enqueue(dir.path("b.png"));
     listButton("openFileButton")->click();
+    QVERIFY(waitForDocumentsAdded(*workspace));
     QCOMPARE(rows(), (QStringList{"1 r1 1", "2 b.png 1"}));
   }
 
@@ -473,7 +475,7 @@ class FileListTest : public QObject {
   // ---- drops -----------------------------------------------------------------
 
   void dropsAddFilesInDropOrder() {
-    window->addDocument(dir.path("b.png"));
+    QVERIFY(addDocumentAndWait(window, dir.path("b.png")));
     select({0});
     auto* mime = new QMimeData;
     mime->setUrls({QUrl::fromLocalFile(dir.path("b.png")), QUrl(QStringLiteral("https://example.com/x.pdf")),
@@ -486,9 +488,9 @@ class FileListTest : public QObject {
     ScopedDialogs dialogs;
     QCoreApplication::sendEvent(viewport, &drop);
     QVERIFY(drop.isAccepted());
-    QTRY_COMPARE(files().count(), 5);
+    QVERIFY(waitForDocumentsAdded(*workspace));
     QCOMPARE(rows(), (QStringList{"1 b.png 1", "2 b.png 1", "3 a.pdf 1", "4 a.pdf 2", "5 a.pdf 3"}));
-    QCOMPARE(dialogs->messages, QStringList{unsupported("notes.txt")});
+    QCOMPARE(dialogs->messages, QStringList{unsupportedKindMessage("notes.txt")});
     QCOMPARE(selectedRows(), QList<int>{0});  // the drop place does not matter
     delete mime;
   }
@@ -506,7 +508,7 @@ class FileListTest : public QObject {
   // ---- painting ------------------------------------------------------------------
 
   void stripesAndSelectedText() {
-    window->addDocument(dir.path("a.pdf"));
+    QVERIFY(addDocumentAndWait(window, dir.path("a.pdf")));
     selectRow(1);
     QCoreApplication::processEvents();
     const QImage shot = list()->viewport()->grab().toImage().convertToFormat(QImage::Format_RGB32);

@@ -35,6 +35,9 @@
 using namespace plakato;
 using plakato::testing::FixtureDir;
 using plakato::testing::MainWindowControls;
+using plakato::testing::addDocumentAndWait;
+using plakato::testing::addDocumentsAndWait;
+using plakato::testing::waitForDocumentsAdded;
 using plakato::testing::settingsDifference;
 using plakato::testing::settingsShownBy;
 using plakato::testing::ScopedDialogs;
@@ -128,6 +131,8 @@ class MainWindowTest : public QObject {
     // File list and its buttons
     row("fileList", "QTreeView", {20, 130, 250, 300}, "");
     row("pageTotalLabel", "QLabel", {20, 433, 250, 20}, "Pages Total : 0");
+    // Not of the design: shown while documents are being added.
+    row("addingProgressBar", "QProgressBar", {20, 438, 90, 10}, "", true, true);
     row("openFileButton", "QPushButton", {20, 464, 120, 30}, "ファイルを開く");
     row("clearListButton", "QPushButton", {20, 494, 120, 30}, "全リスト削除");
     row("moveToTopButton", "QPushButton", {20, 524, 120, 30}, "先頭に移動");
@@ -259,8 +264,9 @@ class MainWindowTest : public QObject {
       ++named;
     }
     // The 107 controls of the design less the launch timer and the two hidden
-    // tables, whose rows are the workspace's paper sizes and templates.
-    QCOMPARE(named, 104);
+    // tables, whose rows are the workspace's paper sizes and templates, and
+    // the bar that shows documents being added.
+    QCOMPARE(named, 105);
   }
 
   void textFieldsAreRightAligned() {
@@ -705,7 +711,7 @@ class MainWindowTest : public QObject {
       file.write("not a real document");
     }
     ScopedDialogs dialogs;
-    window->addDocument(path);
+    QVERIFY(addDocumentAndWait(window, path));
     const QList<FileListRow> list = workspace->files().rows();
     QCOMPARE(list.size(), rows);
     for (int i = 0; i < rows; ++i) {
@@ -729,11 +735,11 @@ class MainWindowTest : public QObject {
   void documentsAppendInOrder() {
     FixtureDir dir;
     testing::writeNumberedPdf(dir.path("a.pdf"), 2);
-    window->addDocument(dir.path("a.pdf"));
-    window->addDocument(dir.path("b.png"));
-    window->addDocument(dir.path("c.pdf"));  // missing: no rows
+    QVERIFY(addDocumentAndWait(window, dir.path("a.pdf")));
+    QVERIFY(addDocumentAndWait(window, dir.path("b.png")));
+    QVERIFY(addDocumentAndWait(window, dir.path("c.pdf")));  // missing: no rows
     testing::writeNumberedPdf(dir.path("d.pdf"), 1);
-    window->addDocument(dir.path("d.pdf"));
+    QVERIFY(addDocumentAndWait(window, dir.path("d.pdf")));
     QStringList seen;
     for (const FileListRow& row : workspace->files().rows()) seen << row.number + " " + row.name + " " + row.page;
     QCOMPARE(seen, (QStringList{"1 a.pdf 1", "2 a.pdf 2", "3 b.png 1", "4 d.pdf 1"}));

@@ -153,6 +153,27 @@ grep -q '^message: 保存されていない書類（1件）を次のフォルダ
 "$probe" standin-export "$kept" '[プレス品質]' "$work/reopened.pdf" || fail "the kept document did not export"
 check_pages "$work/reopened.pdf"
 
+# A large PDF among the documents of the launch: its pages are counted off
+# the main thread, and the run waits until every document is listed: all
+# pages of all three documents are imposed, in the order given.
+"$probe" numbered "$work/in/big.pdf" 3000 4 210 297 2>/dev/null
+rm -rf "$settings/unsaved-documents" "$work/pdf/a_unattended.pdf"
+write_press_template "$settings" 'Press &amp; Go' "$work/pdf" "$work/indd"
+"$program" "$work/in/a.pdf" "$work/in/big.pdf" "$work/in/b.pdf" >"$work/log" 2>&1 &
+pid=$!
+expect_clean_exit 1200 "the program did not quit by itself after the run with a large PDF"
+grep -q '^message: PDFの書出し、およびIndd書類の保存を完了しました。$' "$work/log" ||
+  fail "the outcome message is missing (large PDF)"
+out="$work/pdf/a_unattended.pdf"
+[ "$("$probe" pages "$out" 2>/dev/null)" = 3003 ] || fail "$out does not have the 3003 pages of the three documents"
+# a.pdf first, b.pdf last (numbered 1, 2 and 3; the large one from 4 on).
+for pair in 1:1 2:2 3003:3; do
+  page=${pair%%:*}
+  number=${pair#*:}
+  shown=$("$probe" identify "$out" "$page" 3 3 3 210 297 2>/dev/null)
+  [ "$shown" = "$number 0" ] || fail "page $page of $out shows '$shown', not source page $number upright"
+done
+
 # Runs that cannot start, nobody at the screen, the quit option on: the
 # message, then the end with status 1.
 # cannot_start <label> <message> [<script runner>]

@@ -20,6 +20,7 @@
 #include <QWidget>
 
 #include "mainwindow/mainwindow.h"
+#include "support/documentsadded.h"
 #include "mainwindow/previewcanvas.h"
 #include "templates/templatecolumns.h"
 #include "workspace/workspace.h"
@@ -307,6 +308,16 @@ inline QString settingsDifference(const JobSettings& a, const JobSettings& b) {
   if (a.pasteKind.has_value() != b.pasteKind.has_value()) return QStringLiteral("paste kind: a choice / none");
   if (a.multiUpSides.has_value() != b.multiUpSides.has_value()) return QStringLiteral("sides: a choice / none");
   return QString();
+}
+
+// The window adds the documents at paths (MainWindow::addDocuments()) and
+// the test waits until they are listed; false when they were not in time.
+inline bool addDocumentsAndWait(MainWindow* window, const QStringList& paths) {
+  window->addDocuments(paths);
+  return waitForDocumentsAdded(window->workspace());
+}
+inline bool addDocumentAndWait(MainWindow* window, const QString& path) {
+  return addDocumentsAndWait(window, QStringList{path});
 }
 
 // A main window over a workspace of its own, with its controls, made and

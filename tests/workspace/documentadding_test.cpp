@@ -9,6 +9,7 @@
 #include <tuple>
 
 #include "support/fixtures.h"
+#include "support/listmessages.h"
 #include "support/oddpdfs.h"
 #include "support/scripteddialogs.h"
 #include "workspace/documentadding.h"
@@ -16,6 +17,8 @@
 #include "workspace/filelistmodel.h"
 
 using namespace plakato;
+using plakato::testing::notAddedMessage;
+using plakato::testing::unsupportedKindMessage;
 using plakato::testing::ScopedDialogs;
 
 namespace {
@@ -37,12 +40,6 @@ class FixedPageCounter : public PageCounter {
   }
 };
 
-QString unsupported(const QString& name) {
-  return QStringLiteral("[") + name + QStringLiteral("] このタイプのファイルには対応していません。");
-}
-QString notAdded(const QString& name) {
-  return QStringLiteral("[") + name + QStringLiteral("] ページを読み取れなかったため、リストに追加しませんでした。");
-}
 
 }  // namespace
 
@@ -144,8 +141,8 @@ TEST(DocumentAdding, PagesCountedByKind) {
     }
     EXPECT_EQ(counter.asked.join(u'|'), QString::fromUtf8(c.asked));
     QStringList expected;
-    if (c.refused) expected << unsupported(QString::fromUtf8(c.name));
-    if (c.uncounted) expected << notAdded(QString::fromUtf8(c.name));
+    if (c.refused) expected << unsupportedKindMessage(QString::fromUtf8(c.name));
+    if (c.uncounted) expected << notAddedMessage(QString::fromUtf8(c.name));
     EXPECT_EQ(dialogs->messages, expected);
   }
 }
@@ -175,7 +172,7 @@ TEST(DocumentAdding, TheProgramsCounterReadsRealPdfs) {
   EXPECT_EQ(addDocumentToList(list, dir.path("two.pdf"), counter), 2);
   EXPECT_EQ(addDocumentToList(list, dir.path("missing.pdf"), counter), 0);
   EXPECT_EQ(list.count(), 2);
-  EXPECT_EQ(dialogs->messages, QStringList{notAdded(QStringLiteral("missing.pdf"))});
+  EXPECT_EQ(dialogs->messages, QStringList{notAddedMessage(QStringLiteral("missing.pdf"))});
 }
 
 // A PDF the reading rule refuses is named with the counter's reason on a
@@ -186,7 +183,7 @@ TEST(DocumentAdding, ARefusedPdfIsNamedWithTheReason) {
   FixedPageCounter fixed;
   fixed.reason = QStringLiteral("ページツリーが壊れています");
   EXPECT_EQ(addDocumentToList(list, QStringLiteral("/docs/odd.pdf"), fixed), 0);
-  EXPECT_EQ(dialogs->messages, QStringList{notAdded(QStringLiteral("odd.pdf")) + QStringLiteral("\nページツリーが壊れています")});
+  EXPECT_EQ(dialogs->messages, QStringList{notAddedMessage(QStringLiteral("odd.pdf")) + QStringLiteral("\nページツリーが壊れています")});
 
   dialogs->messages.clear();
   plakato::testing::FixtureDir dir;
@@ -196,6 +193,6 @@ TEST(DocumentAdding, ARefusedPdfIsNamedWithTheReason) {
   EXPECT_EQ(addDocumentToList(list, dir.path("deep.pdf"), counter), 0);
   EXPECT_EQ(addDocumentToList(list, dir.path("deep enough.pdf"), counter), 1);
   EXPECT_EQ(list.count(), 1);
-  EXPECT_EQ(dialogs->messages, QStringList{notAdded(QStringLiteral("deep.pdf")) +
+  EXPECT_EQ(dialogs->messages, QStringList{notAddedMessage(QStringLiteral("deep.pdf")) +
                                            QStringLiteral("\nページツリーの階層が深すぎます（読めるのは 256 階層までです）")});
 }

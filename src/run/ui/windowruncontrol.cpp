@@ -61,6 +61,18 @@ OutputSettingsSheet* WindowRunControl::showOutputSettings() {
 
 void WindowRunControl::runButtonPressed() {
   if (isImpositionRunning()) return;
+  if (workspace_->addingDocuments()) {
+    // Pages are still being counted: the run follows once every document
+    // given is listed, on the list as it then stands. A second press while
+    // it waits asks for no second run.
+    if (runAfterAdding_) return;
+    runAfterAdding_ = true;
+    workspace_->whenDocumentsAdded(this, [this] {
+      runAfterAdding_ = false;
+      if (!isImpositionRunning()) runWindowJob();
+    });
+    return;
+  }
   runWindowJob();
 }
 

@@ -48,7 +48,9 @@ class WindowRunControl : public QObject, private UnattendedRunSteps {
   void setEngines(const EngineTable* engines) { enginesOverride_ = engines; }
 
   // The press of "貼込": one run of the window's job, ending with its one
-  // message. Ignored while an imposition runs.
+  // message. Ignored while an imposition runs. While documents are being
+  // added the run waits for them: it starts once every document given is
+  // listed (or refused), with the job as it stands then.
   void runButtonPressed();
   // The export switch's change: on shows the output settings sheet; off does
   // nothing more (the window has disabled "PDF書出し").
@@ -97,6 +99,7 @@ class WindowRunControl : public QObject, private UnattendedRunSteps {
   const EngineTable* enginesOverride_ = nullptr;
   RunReport lastReport_;
   int quitStatus_ = 0;
+  bool runAfterAdding_ = false;  // a press waits for the documents being added
 };
 
 }  // namespace plakato

@@ -26,6 +26,9 @@
 
 using namespace plakato;
 using plakato::testing::MainWindowControls;
+using plakato::testing::addDocumentAndWait;
+using plakato::testing::addDocumentsAndWait;
+using plakato::testing::waitForDocumentsAdded;
 
 namespace {
 
@@ -167,7 +170,7 @@ class PreviewRedrawTest : public QObject {
     plakato::testing::FixtureDir dir;
     const QString path = dir.path(QStringLiteral("three.pdf"));
     plakato::testing::writeNumberedPdf(path, 3);
-    window->addDocument(path);
+    QVERIFY(addDocumentAndWait(window, path));
     c().modeTabs->setCurrentIndex(1);
     c().bookletKindPopup->setCurrentIndex(3);  // ページ順
     QVERIFY(!c().sheetLabel->isVisible());
@@ -286,7 +289,7 @@ class PreviewRedrawTest : public QObject {
     plakato::testing::FixtureDir dir;
     const QString path = dir.path(QStringLiteral("three.pdf"));
     plakato::testing::writeNumberedPdf(path, 3);
-    window->addDocument(path);
+    QVERIFY(addDocumentAndWait(window, path));
     c().modeTabs->setCurrentIndex(2);
     QVERIFY(c().nextSheetButton->isVisible());
     const QString total = c().sheetTotalLabel->text();
@@ -317,7 +320,7 @@ class PreviewRedrawTest : public QObject {
     QVERIFY(text.open(QIODevice::WriteOnly));
     text.write("not a picture");
     text.close();
-    window->addDocument(dir.path(QStringLiteral("notes.png")));
+    QVERIFY(addDocumentAndWait(window, dir.path(QStringLiteral("notes.png"))));
     c().filePreviewCheck->setChecked(true);
     window->selectOnlyFileListRow(0);
     const QImage noImage = pictures::NoImage().convertToFormat(QImage::Format_ARGB32);

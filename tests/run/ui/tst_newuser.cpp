@@ -72,6 +72,7 @@ class NewUserTest : public QObject {
     // Add the PDF: one row per page.
     dialogs->fileAnswers.enqueue(dir.path("brochure.pdf"));
     c.openFileButton->click();
+    QVERIFY(waitForDocumentsAdded(*app->workspace()));
     QCOMPARE(app->workspace()->files().count(), 3);
 
     // Single pages, A4, a 3 mm bleed.
@@ -141,6 +142,7 @@ class NewUserTest : public QObject {
     MainWindowControls c(window);
     dialogs->fileAnswers.enqueue(dir.path("x.tif"));
     c.openFileButton->click();
+    QVERIFY(waitForDocumentsAdded(*app->workspace()));
     QCOMPARE(app->workspace()->files().count(), 4);
     QCOMPARE(app->workspace()->files().row(3).page, QStringLiteral("4"));
 

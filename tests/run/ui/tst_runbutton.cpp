@@ -18,6 +18,8 @@
 #include "engines/ui/imposerun.h"
 #include "run/ui/outputsettingssheet.h"
 #include "support/fixtures.h"
+#include "support/listmessages.h"
+#include "templates/settingsfiles.h"
 #include "run/ui/runwindow.h"
 
 using namespace plakato;
@@ -253,6 +255,26 @@ class RunButtonTest : public QObject {
     w.c().runButton->click();
     QCOMPARE(w.layout.count("makeSinglePageDocument"), 1);
     QCOMPARE(w.dialogs->messages, QStringList{"貼り込み完了しました。"});
+  }
+
+  // A press while documents are being added waits for them: the run starts
+  // once every document given is listed (after a refused one's message), on
+  // the whole list; a second press meanwhile asks for no second run.
+  void aPressWhileDocumentsAreAddedRunsOnceTheyAreListed() {
+    RunWindow w;
+    w.addRows(1);
+    FixtureDir dir;
+    writeNumberedPdf(dir.path("big.pdf"), 3000);
+    putFile(dir.path("notes.txt"), "not a page\n");
+    w.window->addDocuments({dir.path("big.pdf"), dir.path("notes.txt")});
+    w.c().runButton->click();
+    w.c().runButton->click();
+    QVERIFY(w.layout.calls.isEmpty());
+    QVERIFY(waitForDocumentsAdded(w.workspace));
+    QCOMPARE(w.layout.count("makeSinglePageDocument"), 1);
+    QCOMPARE(w.layout.callsOf("makeSinglePageDocument").first().arguments.first(), QStringLiteral("3001"));
+    QCOMPARE(w.layout.count("placePage"), 3001);
+    QCOMPARE(w.dialogs->messages, (QStringList{unsupportedKindMessage("notes.txt"), "貼り込み完了しました。"}));
   }
 
   // ---------------------------------------------------------------------

@@ -37,10 +37,13 @@ struct StartedProgram {
   std::unique_ptr<Application> app;
 
   // launchDocuments: file names in the fixture folder handed over at launch,
-  // which holds a.pdf (2 pages), b.pdf (1 page) and notes.txt (a text, which
-  // the file list refuses); none given: a.pdf and b.pdf.
+  // which holds a.pdf (2 pages), b.pdf (1 page), notes.txt (a text, which
+  // the file list refuses) and, when it is named, big.pdf (5,000 pages);
+  // none given: a.pdf and b.pdf. The documents are listed before the
+  // constructor returns unless waitForAdding is false.
   StartedProgram(const QList<Template>& templates, const StartupPreferences& preferences,
-                 bool applicationRunning = true, const QStringList& launchDocuments = {}) {
+                 bool applicationRunning = true, const QStringList& launchDocuments = {},
+                 bool waitForAdding = true) {
     putFile(templateListPath(), templateListBytes(templates));
     auto recording = std::make_unique<RecordingRunner>();
     runner = recording.get();
@@ -50,6 +53,7 @@ struct StartedProgram {
     writeNumberedPdf(fixtures.path("a.pdf"), 2);
     writeNumberedPdf(fixtures.path("b.pdf"), 1);
     putFile(fixtures.path("notes.txt"), "not a page\n");
+    if (launchDocuments.contains(QStringLiteral("big.pdf"))) writeNumberedPdf(fixtures.path("big.pdf"), 5000);
     QStringList launch;
     for (const QString& name : launchDocuments.isEmpty() ? QStringList{"a.pdf", "b.pdf"} : launchDocuments) {
       launch << fixtures.path(name);
@@ -57,6 +61,8 @@ struct StartedProgram {
     app = startApplication(launch, session);
     app->setPreferences(preferences);
     app->runControl()->setLayoutScripts(&layout);
+    // The documents of the launch are read off the main thread.
+    if (waitForAdding) QVERIFY(waitForDocumentsAdded(*app->workspace()));
   }
   ~StartedProgram() {
     app.reset();
@@ -115,6 +121,7 @@ class UnattendedRunTest : public QObject {
     QVERIFY(p.window()->isVisible());
     // A second batch runs again on the whole list.
     p.app->openDocument(p.fixtures.path("b.pdf"));
+    QVERIFY(waitForDocumentsAdded(*p.app->workspace()));
     p.window()->launchTimerFired();
     QCOMPARE(p.layout.callsOf("makeSinglePageDocument").last().arguments.first(), QStringLiteral("4"));
   }
@@ -197,6 +204,29 @@ class UnattendedRunTest : public QObject {
     QVERIFY(!p.app->runControl()->lastReport().started);
     QCOMPARE(closed.count(), person ? 0 : 1);
     QCOMPARE(p.app->runControl()->quitStatus(), person ? 0 : 1);
+  }
+
+  // The documents of the launch are still being counted (a large PDF among
+  // them): the launch timer is not running, and should it fire all the same
+  // the run waits; the timer starts once every document is listed, and the
+  // run then imposes every page of every document.
+  void theRunWaitsForTheDocumentsBeingAdded() {
+    StartedProgram p({startupTemplate("朝刊", false)}, prefs("朝刊", "0"), true, {"a.pdf", "big.pdf", "b.pdf"},
+                     /*waitForAdding=*/false);
+    QVERIFY(p.app->workspace()->addingDocuments());
+    QVERIFY(!p.window()->launchTimer()->isActive());
+    p.dialogs->messages.clear();
+    p.window()->launchTimerFired();  // as if it fired while the pages are counted
+    QVERIFY(p.layout.calls.isEmpty());
+    QVERIFY(p.dialogs->messages.isEmpty());
+    QVERIFY(waitForDocumentsAdded(*p.app->workspace()));
+    QCOMPARE(p.app->workspace()->files().count(), 5003);
+    QVERIFY(p.window()->launchTimer()->isActive());  // 2 s after the last document listed
+    QSignalSpy fired(p.window()->launchTimer(), &QTimer::timeout);
+    QVERIFY(fired.wait(5000));
+    QCOMPARE(p.layout.count("makeSinglePageDocument"), 1);
+    QCOMPARE(p.layout.callsOf("makeSinglePageDocument").first().arguments.first(), QStringLiteral("5003"));
+    QCOMPARE(p.dialogs->messages, QStringList{"貼り込み完了しました。"});
   }
 
   void theTimerFiringDuringARunWaitsForIt() {

@@ -19,6 +19,7 @@
 #include "indesign/layoutsession.h"
 #include "indesign/nolayoutrunner.h"
 #include "mainwindow/mainwindow.h"
+#include "support/documentsadded.h"
 #include "support/fixtures.h"
 #include "support/localhttpserver.h"
 #include "support/scripteddialogs.h"
@@ -30,6 +31,7 @@ using namespace plakato;
 using plakato::testing::IsolatedSettings;
 using plakato::testing::LocalHttpServer;
 using plakato::testing::ScopedDialogs;
+using plakato::testing::waitForDocumentsAdded;
 
 namespace {
 
@@ -147,6 +149,7 @@ class UpdateStartupTest : public QObject {
     QCOMPARE(UpdateWindow::current(), nullptr);
     // The launch's own documents are in, once each, in order; the later one
     // is still held.
+    QVERIFY(waitForDocumentsAdded(*app->workspace()));
     QCOMPARE(rowPaths(app.get()),
              (QStringList{QStringLiteral("/a/a.png"), QStringLiteral("/a/b.png"), QStringLiteral("/a/c.png")}));
 
@@ -156,6 +159,7 @@ class UpdateStartupTest : public QObject {
       for (const QString& document : batch) application->openDocument(document);
     });
     channel.release();
+    QVERIFY(waitForDocumentsAdded(*app->workspace()));
     QCOMPARE(rowPaths(app.get()), (QStringList{QStringLiteral("/a/a.png"), QStringLiteral("/a/b.png"),
                                                        QStringLiteral("/a/c.png"), QStringLiteral("/later/d.png")}));
 

@@ -1,0 +1,180 @@
+#include "workspace/documentadder.h"
+
+#include <QMetaObject>
+#include <atomic>
+#include <condition_variable>
+#include <mutex>
+#include <optional>
+
+#include "common/dialogs.h"
+
+namespace plakato {
+
+// What the worker and the main thread share. The generation counts the
+// adder's cancellations: work of an older generation is dropped, and a
+// worker waiting for an answer of an older generation stops waiting.
+struct DocumentAdder::Shared {
+  std::mutex mutex;
+  std::condition_variable answered;
+  std::atomic<quint64> generation{1};
+};
+
+// The worker's dialogs: each one is handed to the main thread in its place
+// among what the adder lists, asked there with the program's dialogs, and
+// waited for. A cancellation of the adder answers it as its cancel button
+// (a message needs no answer, a question takes its default, a file dialog
+// is cancelled).
+class DocumentAdder::ForwardedDialogs : public Dialogs {
+ public:
+  ForwardedDialogs(DocumentAdder* adder, std::shared_ptr<Shared> shared, quint64 generation)
+      : adder_(adder), shared_(std::move(shared)), generation_(generation) {}
+
+  void message(const QString& text, DialogIcon icon) override {
+    ask<bool>([text, icon] { dialogs().message(text, icon); return true; }, true);
+  }
+  bool askYesNo(const YesNoQuestion& question) override {
+    return ask<bool>([question] { return dialogs().askYesNo(question); }, question.yesIsDefault);
+  }
+  int choose(const ButtonDialog& dialog) override {
+    const int cancelled = dialog.cancelButton >= 0 ? dialog.cancelButton : dialog.defaultButton;
+    return ask<int>([dialog] { return dialogs().choose(dialog); }, cancelled);
+  }
+  std::optional<QString> openFile(const OpenFileRequest& request) override {
+    return ask<std::optional<QString>>([request] { return dialogs().openFile(request); }, std::nullopt);
+  }
+  std::optional<QString> saveFile(const SaveFileRequest& request) override {
+    return ask<std::optional<QString>>([request] { return dialogs().saveFile(request); }, std::nullopt);
+  }
+  std::optional<QString> selectFolder(const FolderRequest& request) override {
+    return ask<std::optional<QString>>([request] { return dialogs().selectFolder(request); }, std::nullopt);
+  }
+
+ private:
+  template <typename T>
+  T ask(std::function<T()> question, T cancelled) {
+    struct Answer {
+      bool given = false;
+      T value;
+    };
+    auto answer = std::make_shared<Answer>(Answer{false, cancelled});
+    Handover handover;
+    handover.generation = generation_;
+    handover.ask = [shared = shared_, answer, question = std::move(question)] {
+      T value = question();
+      const std::lock_guard lock(shared->mutex);
+      answer->value = std::move(value);
+      answer->given = true;
+      shared->answered.notify_all();
+    };
+    DocumentAdder* adder = adder_;
+    QMetaObject::invokeMethod(adder, [adder, handover] { adder->hand(handover); }, Qt::QueuedConnection);
+    std::unique_lock lock(shared_->mutex);
+    shared_->answered.wait(lock, [&] { return answer->given || shared_->generation.load() != generation_; });
+    return answer->given ? answer->value : cancelled;
+  }
+
+  DocumentAdder* adder_;
+  std::shared_ptr<Shared> shared_;
+  quint64 generation_;
+};
+
+DocumentAdder::DocumentAdder(FileListModel& list, PageCounter& counter, QObject* parent)
+    : QObject(parent), list_(list), counter_(counter), shared_(std::make_shared<Shared>()) {
+  // One document after another, in the order given.
+  worker_.setMaxThreadCount(1);
+  worker_.setStackSize(kWorkerStackBytes);
+  worker_.setObjectName(QStringLiteral("document adding"));
+}
+
+DocumentAdder::~DocumentAdder() {
+  stop();
+  worker_.waitForDone();
+}
+
+void DocumentAdder::add(const QStringList& paths) {
+  if (stopped_ || paths.isEmpty()) return;
+  const quint64 generation = shared_->generation.load();
+  for (const QString& path : paths) {
+    ++given_;
+    worker_.start([this, generation, path] { read(generation, path); });
+  }
+  emit progressChanged(listed_, given_);
+}
+
+// On the worker thread: reads one document and hands the reading over. The
+// PDF readers' objects (the QPDF, the poppler document) are made and freed
+// here, never on the main thread.
+void DocumentAdder::read(quint64 generation, const QString& path) {
+  if (!current(generation)) return;
+  ForwardedDialogs forwarded(this, shared_, generation);
+  Dialogs* before = setThreadDialogs(&forwarded);
+  Handover handover;
+  handover.generation = generation;
+  handover.reading = readDocumentForList(path, counter_, LayoutDocumentCount::Later);
+  setThreadDialogs(before);
+  if (!current(generation)) return;
+  QMetaObject::invokeMethod(this, [this, handover] { hand(handover); }, Qt::QueuedConnection);
+}
+
+bool DocumentAdder::current(quint64 generation) const { return shared_->generation.load() == generation; }
+
+void DocumentAdder::hand(Handover handover) {
+  handedOver_.push_back(std::move(handover));
+  listHandedOver();
+}
+
+// What was handed over is taken in order. A message or question keeps the
+// event loop turning while it waits for the operator; what arrives meanwhile
+// waits behind it, so that the next message never stands over the one
+// before, and rows never go in before an earlier document's message.
+void DocumentAdder::listHandedOver() {
+  if (listing_) return;
+  listing_ = true;
+  while (!handedOver_.empty()) {
+    Handover handover = std::move(handedOver_.front());
+    handedOver_.pop_front();
+    if (!current(handover.generation)) continue;
+    if (handover.ask) {
+      handover.ask();
+      continue;
+    }
+    const quint64 generation = handover.generation;
+    countLayoutDocument(handover.reading, counter_);
+    if (!current(generation)) continue;
+    const int rows = listDocument(list_, handover.reading);
+    if (!current(generation)) continue;  // dropped while its message was shown
+    ++listed_;
+    emit documentListed(rows);
+    emit progressChanged(listed_, given_);
+    if (listed_ == given_) {
+      listed_ = given_ = 0;
+      emit finished();
+    }
+  }
+  listing_ = false;
+}
+
+void DocumentAdder::drop(bool tell) {
+  {
+    const std::lock_guard lock(shared_->mutex);
+    shared_->generation.fetch_add(1);
+  }
+  shared_->answered.notify_all();
+  worker_.clear();
+  handedOver_.clear();
+  const bool wasBusy = busy();
+  given_ = listed_ = 0;
+  if (tell && wasBusy) {
+    emit progressChanged(0, 0);
+    emit finished();
+  }
+}
+
+void DocumentAdder::cancel() { drop(true); }
+
+void DocumentAdder::stop() {
+  stopped_ = true;
+  drop(false);
+}
+
+}  // namespace plakato

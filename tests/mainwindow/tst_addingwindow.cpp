@@ -1,0 +1,202 @@
+// The main window while documents are added: their pages are counted off the
+// main thread, so the window's event loop keeps turning while a 50,000-page
+// PDF is added, and the rows arrive complete and in order; a long adding
+// shows its progress bar; clearing the list drops what is not listed yet;
+// closing the window during an adding writes the lists and lists nothing
+// more.
+
+#include <QtTest>
+
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QSignalSpy>
+#include <QTimer>
+#include <QTreeView>
+#include <memory>
+
+#include "app/startup.h"
+#include "common/filetypes.h"
+#include "mainwindow/mainwindow.h"
+#include "support/eventloopbeat.h"
+#include "support/fixtures.h"
+#include "support/listmessages.h"
+#include "support/mainwindowcontrols.h"
+#include "support/scripteddialogs.h"
+#include "templates/papersizelist.h"
+#include "templates/settingsfiles.h"
+#include "templates/templatelist.h"
+#include "workspace/workspace.h"
+
+using namespace plakato;
+using plakato::testing::notAddedMessage;
+using plakato::testing::unsupportedKindMessage;
+using plakato::testing::FixtureDir;
+using plakato::testing::Beat;
+using plakato::testing::IsolatedSettings;
+using plakato::testing::ScopedDialogs;
+using plakato::testing::waitForDocumentsAdded;
+using plakato::testing::WorkspaceWindow;
+
+namespace {
+
+constexpr int kBigPages = 50000;
+constexpr int kBeatMs = 50;
+constexpr double kLongestDelayMs = 100;
+
+
+}  // namespace
+
+class AddingWindowTest : public QObject {
+  Q_OBJECT
+
+  FixtureDir dir;
+  std::unique_ptr<WorkspaceWindow> made;
+  MainWindow* window = nullptr;
+  Workspace* workspace = nullptr;
+  QString bigPdf;
+
+  QProgressBar* progressBar() { return window->findChild<QProgressBar*>(QStringLiteral("addingProgressBar")); }
+
+ private slots:
+  void initTestCase() {
+    applyApplicationLook();
+    FileTypes::initialize();
+    bigPdf = dir.path("fifty thousand.pdf");
+    testing::writeNumberedPdf(bigPdf, kBigPages);
+    testing::writeNumberedPdf(dir.path("two.pdf"), 2);
+    testing::writeRasterImage(dir.path("photo.png"), "png", 40, 30, 72, Qt::red);
+    testing::putFile(dir.path("notes.txt"), "not a page\n");
+  }
+  void init() {
+    made = std::make_unique<WorkspaceWindow>();
+    window = &made->window;
+    workspace = &made->workspace;
+    window->show();
+    QVERIFY(QTest::qWaitForWindowExposed(window));
+  }
+  void cleanup() { made.reset(); }
+
+  // The pages of a 50,000-page PDF are counted while the window's event loop
+  // turns: a timer every 50 ms is never more than 100 ms late, also while
+  // the rows go in and are painted; they come complete and in order, after
+  // the rows of the document given before it and before those of the one
+  // after it.
+  void theEventLoopKeepsTurningWhileFiftyThousandPagesAreAdded() {
+    ScopedDialogs dialogs;
+    QVERIFY(testing::addDocumentAndWait(window, dir.path("photo.png")));
+    Beat beat(kBeatMs);
+    beat.start();
+    // Given from the event loop, as a drop, a click or a later launch gives
+    // them: whatever adding does then, it does while the loop is held.
+    QTimer::singleShot(0, window, [this] { window->addDocuments({bigPdf, dir.path("two.pdf")}); });
+    QTRY_VERIFY(workspace->addingDocuments());
+    QVERIFY(waitForDocumentsAdded(*workspace));
+    QTest::qWait(4 * kBeatMs);  // the rows painted
+    beat.stop();
+    qInfo("%d firings; the latest %.1f ms late; the loop held at most %.1f ms between two", beat.firings(),
+          beat.longestDelayMs(), beat.longestHoldMs());
+    QVERIFY2(beat.firings() >= 10, qPrintable(QString::number(beat.firings())));
+    // The program never kept a firing waiting for 100 ms: between any two
+    // the loop spent less than that delivering events. (A firing may still
+    // come later than that on a machine whose processors are taken by other
+    // work while the loop waits: that lateness is the machine's.)
+    QVERIFY2(beat.longestHoldMs() < kLongestDelayMs,
+             qPrintable(QStringLiteral("the event loop was held %1 ms").arg(beat.longestHoldMs())));
+
+    const QList<FileListRow>& rows = workspace->files().rows();
+    QCOMPARE(rows.size(), 1 + kBigPages + 2);
+    QCOMPARE(rows.first().name, QStringLiteral("photo.png"));
+    for (int page = 1; page <= kBigPages; ++page) {
+      const FileListRow& row = rows[page];
+      if (row.name != QLatin1String("fifty thousand.pdf") || row.page != QString::number(page) ||
+          row.number != QStringLiteral("%1").arg(page + 1, 5, 10, QLatin1Char('0'))) {
+        QFAIL(qPrintable(QStringLiteral("row %1: %2 %3 %4").arg(page + 1).arg(row.number, row.name, row.page)));
+      }
+    }
+    QCOMPARE(rows[kBigPages + 1].name, QStringLiteral("two.pdf"));
+    QCOMPARE(rows.last().page, QStringLiteral("2"));
+    QCOMPARE(testing::MainWindowControls(window).pageTotalLabel->text(),
+             QStringLiteral("Pages Total : %1").arg(kBigPages + 3));
+    QVERIFY(dialogs->shown.isEmpty());
+  }
+
+  // A long adding shows a quiet bar beside the page total while it lasts; a
+  // short one shows nothing.
+  void aLongAddingShowsItsProgress() {
+    ScopedDialogs dialogs;
+    QProgressBar* bar = progressBar();
+    QVERIFY(bar);
+    QVERIFY(!bar->isVisible());
+    QVERIFY(testing::addDocumentAndWait(window, dir.path("two.pdf")));
+    QVERIFY(!bar->isVisible());
+    bool shown = false;
+    Beat beat(kBeatMs);
+    beat.start([&] { shown = shown || bar->isVisible(); });
+    window->addDocument(bigPdf);
+    QVERIFY(waitForDocumentsAdded(*workspace));
+    beat.stop();
+    QVERIFY(shown);
+    QVERIFY(!bar->isVisible());
+    QCOMPARE(workspace->files().count(), 2 + kBigPages);
+  }
+
+  // 全リスト削除 while documents are being added: the documents not listed yet
+  // are dropped, their messages too; the list stays empty.
+  void clearingTheListDropsWhatIsNotListedYet() {
+    ScopedDialogs dialogs;
+    window->addDocuments({bigPdf, dir.path("notes.txt"), dir.path("two.pdf")});
+    QVERIFY(workspace->addingDocuments());
+    testing::MainWindowControls(window).clearListButton->click();
+    QVERIFY(!workspace->addingDocuments());
+    QVERIFY(!progressBar()->isVisible());
+    QTest::qWait(300);
+    QCOMPARE(workspace->files().count(), 0);
+    QVERIFY(dialogs->shown.isEmpty());
+    // The list takes documents as before.
+    QVERIFY(testing::addDocumentAndWait(window, dir.path("notes.txt")));
+    QCOMPARE(dialogs->messages, QStringList{unsupportedKindMessage(QStringLiteral("notes.txt"))});
+  }
+
+  // Closing the window while a 50,000-page PDF is counted: the lists are
+  // written at once, nothing more is listed or said, and the workspace then
+  // goes without leaving its worker behind.
+  void closingDuringAnAddingEndsItCleanly() {
+    made.reset();
+    IsolatedSettings settings;
+    ScopedDialogs dialogs;
+    made = std::make_unique<WorkspaceWindow>();
+    window = &made->window;
+    workspace = &made->workspace;
+    window->open();  // reads the lists, which the close writes back
+    window->show();
+    QVERIFY(QFile::remove(paperSizeListPath()));
+    QVERIFY(QFile::remove(templateListPath()));
+    QSignalSpy closed(window, &MainWindow::closed);
+    window->addDocuments({bigPdf, dir.path("notes.txt"), dir.path("photo.png")});
+    QTest::qWait(200);  // the worker is counting
+    QVERIFY(workspace->addingDocuments());
+    QVERIFY(window->close());
+    QCOMPARE(closed.count(), 1);
+    QVERIFY(QFile::exists(paperSizeListPath()));
+    QVERIFY(QFile::exists(templateListPath()));
+    QVERIFY(!workspace->addingDocuments());
+    QTest::qWait(300);
+    QCOMPARE(workspace->files().count(), 0);
+    QVERIFY(dialogs->shown.isEmpty());
+    made.reset();  // waits for the document being read, which lists nothing
+    QCoreApplication::processEvents();
+    QVERIFY(dialogs->shown.isEmpty());
+  }
+};
+
+int main(int argc, char** argv) {
+  plakato::testing::TimedApplication application(argc, argv);
+  application.setAttribute(Qt::AA_Use96Dpi, true);
+  AddingWindowTest test;
+  QTEST_SET_MAIN_SOURCE_PATH
+  return QTest::qExec(&test, argc, argv);
+}
+#include "tst_addingwindow.moc"

@@ -1,0 +1,31 @@
+#pragma once
+// Waiting for the documents given to a workspace to be listed: they are read
+// on the workspace's adding thread and listed from the event loop
+// (workspace/documentadder.h), so a test turns the event loop until then.
+
+#include <QEventLoop>
+#include <QStringList>
+#include <QTimer>
+
+#include "workspace/workspace.h"
+
+namespace plakato::testing {
+
+// Turns the event loop until every document given to workspace is listed or
+// refused. False when that has not happened within timeoutMs.
+inline bool waitForDocumentsAdded(Workspace& workspace, int timeoutMs = 120000) {
+  if (!workspace.addingDocuments()) return true;
+  QEventLoop loop;
+  QObject::connect(&workspace, &Workspace::documentsAdded, &loop, &QEventLoop::quit);
+  QTimer::singleShot(timeoutMs, &loop, &QEventLoop::quit);
+  loop.exec();
+  return !workspace.addingDocuments();
+}
+
+// Gives workspace the documents at paths and waits for them to be listed.
+inline bool addDocumentsAndWait(Workspace& workspace, const QStringList& paths) {
+  workspace.addDocuments(paths);
+  return waitForDocumentsAdded(workspace);
+}
+
+}  // namespace plakato::testing
