@@ -44,13 +44,14 @@ timed() {
   printf '%s %s\n' "$(cut -d' ' -f1 "$work/$label.figures" | median)" "$(cut -d' ' -f2 "$work/$label.figures" | median)"
 }
 
-printf '%-20s %10s %9s   %s\n' case 'peak MB' seconds 'what the run said'
+printf '%-20s %10s %9s\n' case 'peak MB' seconds
 for name in "$@"; do
   folder=$work/$name
   "$bench" --make "$name" "$folder"
   set -- $(timed "$name" env QT_QPA_PLATFORM=offscreen PLAKATO_NONINTERACTIVE=1 "$bench" "$name" "$folder")
-  said=$(grep -v '^$' "$work/$name.err" | sed 's/^message: //' | tr '\n' ' ' | cut -c1-160)
-  awk -v n="$name" -v k="$1" -v s="$2" -v said="$said" 'BEGIN { printf "%-20s %10.1f %9.2f   %s\n", n, k / 1024, s, said }'
+  awk -v n="$name" -v k="$1" -v s="$2" 'BEGIN { printf "%-20s %10.1f %9.2f\n", n, k / 1024, s }'
+  # What the run said: its figures and any message (a refusal, a failure).
+  grep -v '^$' "$work/$name.err" | sed 's/^message: //; s/^/      /'
   sources=$("$bench" --files "$name" "$folder")
   if [ "$(echo "$sources" | wc -l)" -gt 1 ]; then
     command -v qpdf >/dev/null || { echo "  (no qpdf: no copy to compare with)"; continue; }

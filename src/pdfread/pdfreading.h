@@ -21,12 +21,14 @@
 #include <QString>
 #include <exception>
 #include <memory>
+#include <optional>
+
+#include "common/regularfile.h"
+#include "pdfread/openedpdf.h"
 
 namespace Poppler {
 class Document;
 }
-
-class QPDF;
 
 namespace plakato {
 
@@ -54,20 +56,23 @@ struct PdfReading {
 };
 
 // Reads the file at path as the export does: qpdf opens it, its object
-// numbers stay within highestObjectNumberAllowed, its page tree, its form
+// numbers stay within highestObjectNumberAllowed, its page tree is read as
+// the renderers read it and within the budget of readingbudget.h, its form
 // fields and its pages' resources (forms inside forms) are within their
-// limits, and it has a page. The file must be a regular file with a PDF
-// header (pdfheader.h).
+// limits, it has a page, and it did not change while it was read. The file
+// must be a regular file with a PDF header (pdfheader.h).
 PdfReading readPdfPages(const QString& path);
 
 // The same reading by the export's reader alone, for the stand-in about to
-// place the file (of fileBytes bytes, as its version gave them): qpdf opens it from its bytes in memory as the export does
-// (openPdfInMemory, openedpdf.h), and when the file is readable the opened
-// QPDF goes to *opened, its page tree walked, for the export to take over.
-// What only the preview's reader needs (poppler opening the file and
-// numbering its pages alike: agreeWithPreview) is not asked: the stand-in
-// places and exports by qpdf's reading alone.
-PdfReading readPdfPagesToPlace(const QString& path, qint64 fileBytes, std::unique_ptr<QPDF>* opened);
+// place the file and for the export opening a file it places itself: the
+// file, read before at version, is opened as the export opens it
+// (openPdf, openedpdf.h), and when it is readable, still that version, the
+// opened file goes to *opened, its page tree put right (pagetree.h) and what
+// was measured of it kept, for the export to take over. What only the
+// preview's reader needs (poppler opening the file and numbering its pages
+// alike: agreeWithPreview) is not asked: the stand-in places and exports by
+// qpdf's reading alone.
+PdfReading readPdfPagesToPlace(const QString& path, const FileVersion& version, std::optional<OpenedPdf>* opened);
 
 // The reading, or a refusal when the preview's reader (document, poppler)
 // numbers the pages from reading.firstDoubtfulPage on otherwise: it has

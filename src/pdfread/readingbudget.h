@@ -1,0 +1,36 @@
+#pragma once
+// What one source may cost a run, in one place. A file past one of these
+// figures is refused when it is added to the file list (and when the
+// stand-in places it), with its reason in Japanese; the job goes on without
+// it as without any refused file. The figures bound the work a file can ask
+// for, not its shape: they lie far above what a real job reaches.
+
+#include <QtGlobal>
+
+namespace plakato {
+
+// The memory one page of a source costs a whole run: its row in the file
+// list, its page and frame in the stand-in's document, the scripts that place
+// it, its form and its page in the export. Measured with bench/pdfcost.sh
+// (numbered-10000 and numbered-50000: 450 MB and 1,310 MB at their peaks,
+// some 21 KB a page between them), rounded up.
+inline constexpr qint64 kRunBytesPerPage = 24 * 1024;
+
+// The memory the pages of one source may make a run spend: what a machine
+// with 8 GB gives one program without swapping, with room for the program
+// itself and the other sources of the job.
+inline constexpr qint64 kMostRunBytesPerSource = qint64(3) * 1024 * 1024 * 1024;
+
+// The most pages one source may list, a page listed twice counting twice:
+// 131,072. Real files of 50,000 pages (the largest the benchmarks add) are
+// well inside; one page object listed 300,000 times in a 1.8 MB file
+// (300,000 pages, 48 s and 3.6 GB before this figure) is not.
+inline constexpr int kMostPagesPerSource = int(kMostRunBytesPerSource / kRunBytesPerPage);
+
+// The most page-tree nodes the walk of one source enters, a node listed
+// twice counting twice. Real trees hold a node for every ten pages or so;
+// empty nodes listed again and again (each listing a node that lists the
+// next one twice, say) would keep the walk busy for ever without a page.
+inline constexpr int kMostPageTreeNodes = kMostPagesPerSource;
+
+}  // namespace plakato
