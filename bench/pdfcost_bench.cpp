@@ -166,6 +166,7 @@ const std::vector<Case> kCases = {
      one("actions.pdf", [](const QString& p) { writeActionChain(p, 30000); })},
     {"numbered-10000", "10,000 numbered pages", numbered(10000)},
     {"numbered-50000", "50,000 numbered pages", numbered(50000)},
+    {"numbered-131072", "131,072 numbered pages, the most one file may have (readingbudget.h)", numbered(131072)},
     {"photos-5x200", "five image-heavy sources of 200 MB each", imageSources(5, 200)},
 };
 

@@ -1,5 +1,6 @@
 #include "pdfread/pdfinfo.h"
 
+#include "pdfread/openedpdf.h"
 #include "pdfread/pdfheader.h"
 #include "pdfread/pdfreading.h"
 

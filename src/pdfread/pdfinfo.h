@@ -4,9 +4,10 @@
 #include <optional>
 
 #include "common/regularfile.h"
-#include "pdfread/openedpdf.h"
 
 namespace plakato {
+
+struct OpenedPdf;  // openedpdf.h
 
 // The number of pages of a PDF (or PDF-compatible AI) file as the stand-in
 // places it: by the one reading rule of pdfreading.h as the export's reader

@@ -4,12 +4,15 @@
 //
 // Two readers meet a PDF: qpdf, which the export copies the pages with, and
 // poppler, which the preview draws them with. A file is taken only when
-// both open it, and its pages are the leaves of its page tree as qpdf reads
-// them: the pages that really exist, whatever the tree's /Count says (poppler
-// counts by /Count), each with the number the export places it by. Before
-// either reader follows anything a file controls by recursion, it is
-// measured without recursion (pagetree.h, formfields.h), and a file whose
-// nesting goes beyond the program's limits is refused with its reason.
+// both open it, and its pages are the leaves of its page tree as the
+// renderers read them: the pages that really exist, whatever the tree's
+// /Count says (poppler counts by /Count), each with the number the export
+// places it by, the tree put right so that qpdf lists the same (pagetree.h).
+// Before either reader follows anything a file controls by recursion, it is
+// measured without recursion (pagetree.h, formfields.h, objectnesting.h), and
+// a file whose nesting goes beyond the program's limits, or whose pages would
+// cost a run more than its budget (readingbudget.h), is refused with its
+// reason.
 //
 // Both readers do work in proportion to the highest object number a file
 // uses, not to its size: poppler keeps a table entry for every number up to
@@ -24,13 +27,14 @@
 #include <optional>
 
 #include "common/regularfile.h"
-#include "pdfread/openedpdf.h"
 
 namespace Poppler {
 class Document;
 }
 
 namespace plakato {
+
+struct OpenedPdf;  // openedpdf.h
 
 // The highest object number a file of fileBytes bytes may use: one for every
 // byte of it, at least 1,048,576 and at most 8,388,608 (within which
@@ -80,11 +84,11 @@ PdfReading readPdfPagesToPlace(const QString& path, const FileVersion& version, 
 PdfReading agreeWithPreview(PdfReading reading, const Poppler::Document& document);
 
 // A reason (Japanese) when what page pageNumber (1-based) refers to nests
-// deeper than kDeepestNesting (objectnesting.h), for the preview's reader
-// about to draw it: poppler follows some chains by recursion as it draws a
-// page (the /Next actions of a link, functions made of functions). Empty when
-// it does not, and when the file or the page cannot be read (the reader says
-// so itself).
+// deeper than kDeepestNesting (objectnesting.h, the page measured whole and
+// the walk stopping at every page), for the preview's reader about to draw
+// it: poppler follows some chains by recursion as it draws a page (the /Next
+// actions of a link, functions made of functions). Empty when it does not,
+// and when the file or the page cannot be read (the reader says so itself).
 QString pageNestingProblem(const QString& path, int pageNumber);
 
 // What qpdf reports of a problem with a file, without the path its own

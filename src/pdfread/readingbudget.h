@@ -11,9 +11,10 @@ namespace plakato {
 
 // The memory one page of a source costs a whole run: its row in the file
 // list, its page and frame in the stand-in's document, the scripts that place
-// it, its form and its page in the export. Measured with bench/pdfcost.sh
-// (numbered-10000 and numbered-50000: 450 MB and 1,310 MB at their peaks,
-// some 21 KB a page between them), rounded up.
+// it, its form and its page in the export. Measured with bench/pdfcost.sh:
+// numbered-10000 and numbered-50000 peak at 207 MB and 907 MB, some 18 KB a
+// page between them; counted as 24 KB for pages that bring more of their own
+// than the bench's (a form and a font of their own, say).
 inline constexpr qint64 kRunBytesPerPage = 24 * 1024;
 
 // The memory the pages of one source may make a run spend: what a machine
@@ -22,9 +23,12 @@ inline constexpr qint64 kRunBytesPerPage = 24 * 1024;
 inline constexpr qint64 kMostRunBytesPerSource = qint64(3) * 1024 * 1024 * 1024;
 
 // The most pages one source may list, a page listed twice counting twice:
-// 131,072. Real files of 50,000 pages (the largest the benchmarks add) are
-// well inside; one page object listed 300,000 times in a 1.8 MB file
-// (300,000 pages, 48 s and 3.6 GB before this figure) is not.
+// 131,072, which a run takes some 30 s and 2.4 GB to place and export. Real
+// files of 50,000 pages (bench/addfile.sh adds one) are well inside; one page
+// object listed 300,000 times in a 1.8 MB file (300,000 rows, 54 s and
+// 2.6 GB to place and export before this figure) is not. A page listed
+// again also costs its content once more (pagetree.h): the export copies
+// it for each listing.
 inline constexpr int kMostPagesPerSource = int(kMostRunBytesPerSource / kRunBytesPerPage);
 
 // The most page-tree nodes the walk of one source enters, a node listed

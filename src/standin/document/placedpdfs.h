@@ -6,10 +6,12 @@
 
 #include <QString>
 #include <memory>
-#include <optional>
 
 #include "common/regularfile.h"
-#include "pdfread/openedpdf.h"
+
+namespace plakato {
+struct OpenedPdf;  // pdfread/openedpdf.h: kept out of the document model's headers, as qpdf's are
+}
 
 namespace plakato::standin {
 
@@ -22,9 +24,9 @@ class PlacedPdfs {
   // export, in place of what was kept for path.
   virtual int countPages(const QString& path, const FileVersion& version) = 0;
   // The PDF kept for path, taken out, when the file is still the version it
-  // was opened at; nothing otherwise (what was kept for an older version is
-  // let go: the file is to be opened anew).
-  virtual std::optional<OpenedPdf> take(const QString& path) = 0;
+  // was opened at; null otherwise (what was kept for an older version is let
+  // go: the file is to be opened anew).
+  virtual std::unique_ptr<OpenedPdf> take(const QString& path) = 0;
   // Lets every PDF kept go.
   virtual void letGo() = 0;
   // Whether a PDF is kept for path.

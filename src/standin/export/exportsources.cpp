@@ -140,8 +140,11 @@ void ExportSources::prepareSource(const QString& path, Source& source, int numbe
     case ContentKind::Pdf:
       // Opened (and read by the rule, its page tree put right) when it was
       // placed, unless the file changed since.
-      opened = opened_ ? opened_->take(path) : std::nullopt;
-      if (!opened) opened = openToPlace(path);
+      if (std::unique_ptr<OpenedPdf> kept = opened_ ? opened_->take(path) : nullptr) {
+        opened = std::move(*kept);
+      } else {
+        opened = openToPlace(path);
+      }
       break;
     default: return;  // raster images are read when first drawn
   }

@@ -5,7 +5,9 @@
 // bytes (openedpdf.h).
 
 #include <map>
+#include <optional>
 
+#include "pdfread/openedpdf.h"
 #include "pdfread/pdfinfo.h"
 #include "standin/document/placedpdfs.h"
 
@@ -26,13 +28,13 @@ class KeptPdfs : public PlacedPdfs {
     return pages;
   }
 
-  std::optional<OpenedPdf> take(const QString& path) override {
+  std::unique_ptr<OpenedPdf> take(const QString& path) override {
     const auto found = kept_.find(path);
-    if (found == kept_.end()) return std::nullopt;
-    OpenedPdf opened = std::move(found->second);
+    if (found == kept_.end()) return nullptr;
+    auto opened = std::make_unique<OpenedPdf>(std::move(found->second));
     kept_.erase(found);
-    if (!(regularFileVersion(path) == std::optional<FileVersion>(opened.version)) || opened.changed()) {
-      return std::nullopt;
+    if (!(regularFileVersion(path) == std::optional<FileVersion>(opened->version)) || opened->changed()) {
+      return nullptr;
     }
     return opened;
   }
