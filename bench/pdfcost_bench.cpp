@@ -31,6 +31,7 @@
 #include "common/termination.h"
 #include "engines/dispatcher.h"
 #include "engines/progress.h"
+#include "noprogress.h"
 #include "indesign/layoutapplication.h"
 #include "indesign/layoutsession.h"
 #include "standin/document/exporter.h"
@@ -177,16 +178,6 @@ const Case* findCase(const QString& name) {
   return nullptr;
 }
 
-class NoProgress : public plakato::ProgressSink {
- public:
-  void showProgress() override {}
-  void hideProgress() override {}
-  void setMaximum(int) override {}
-  void setValue(double) override {}
-  void setLabel(const QString&) override {}
-  void repaintNow() override {}
-};
-
 // Adds the files to a file list as the program adds documents, then imposes
 // what it lists as single pages on A4 with 3 mm of bleed and exports it.
 int run(const QStringList& files, const QString& folder) {
@@ -216,7 +207,7 @@ int run(const QStringList& files, const QString& folder) {
     return 1;
   }
   plakato::LayoutApplication layout(session);
-  NoProgress progress;
+  plakato::bench::NoProgress progress;
   if (!plakato::impose(job, layout, progress).imposed) {
     std::fprintf(stderr, "the imposition failed\n");
     return 1;
