@@ -23,7 +23,7 @@ inline constexpr qint64 kRunBytesPerPage = 24 * 1024;
 inline constexpr qint64 kMostRunBytesPerSource = qint64(3) * 1024 * 1024 * 1024;
 
 // The most pages one source may list, a page listed twice counting twice:
-// 131,072, which a run takes some 30 s and 2.4 GB to place and export. Real
+// 131,072, which a run takes 2.3 GB and some 40 s to place and export. Real
 // files of 50,000 pages (bench/addfile.sh adds one) are well inside; one page
 // object listed 300,000 times in a 1.8 MB file (300,000 rows, 54 s and
 // 2.6 GB to place and export before this figure) is not. A page listed
