@@ -26,6 +26,10 @@ std::optional<FileVersion> regularFileVersion(const QString& path) {
   if (path.isEmpty() || ::stat(QFile::encodeName(path).constData(), &status) != 0 || !S_ISREG(status.st_mode)) {
     return std::nullopt;
   }
+  return fileVersionOf(status);
+}
+
+FileVersion fileVersionOf(const struct stat& status) {
 #ifdef Q_OS_DARWIN
   const timespec modified = status.st_mtimespec;
   const timespec changed = status.st_ctimespec;

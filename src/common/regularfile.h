@@ -8,6 +8,7 @@
 #include <optional>
 
 class QFile;
+struct stat;
 
 namespace plakato {
 
@@ -32,6 +33,8 @@ struct FileVersion {
 // or nothing when path names no regular file. One look at the file, and no
 // clock or time zone is read.
 std::optional<FileVersion> regularFileVersion(const QString& path);
+// The version a look at a file (stat, fstat) gave.
+FileVersion fileVersionOf(const struct stat& status);
 
 // The reason given for something that is not a regular file.
 QString notRegularFileReason();

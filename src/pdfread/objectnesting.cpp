@@ -1,6 +1,10 @@
 #include "pdfread/objectnesting.h"
 
+#include <qpdf/QPDFPageObjectHelper.hh>
+
 #include <algorithm>
+#include <cstdint>
+#include <unordered_map>
 #include <utility>
 #include <vector>
 
@@ -53,16 +57,20 @@ ObjectNesting::Scan ObjectNesting::scanObject(QPDFObjectHandle object) {
   return scan;
 }
 
-int ObjectNesting::knownOrStop(QPDFObjectHandle object) {
-  // A page or a node of the page tree is where qpdf's copy stops (but at the
-  // object it was asked for); it takes one level there.
+ObjectNesting::Known& ObjectNesting::knownOf(QPDFObjectHandle object) {
   Known& known = known_[object.getObjGen()];
   if (!known.asked) {
+    // Where qpdf's copy stops: at what it takes for a page or a page-tree
+    // node, a dictionary of that type once qpdf has typed its tree's pages.
     known.asked = true;
-    known.stop = stopsAt_ == Stops::WhereQpdfCopyStops
-                     ? object.isPagesObject() || object.isPageObject()
-                     : object.isDictionaryOfType("/Page") || object.isDictionaryOfType("/Pages");
+    known.stop = object.isDictionaryOfType("/Page") || object.isDictionaryOfType("/Pages");
   }
+  return known;
+}
+
+int ObjectNesting::knownOrStop(QPDFObjectHandle object) {
+  // A page or a node of the page tree takes one level: the walk stops there.
+  const Known& known = knownOf(object);
   return known.stop ? 1 : known.levels;
 }
 
@@ -147,38 +155,17 @@ int ObjectNesting::levelsUnderIndirect(QPDFObjectHandle start) {
       nodes[members_.back()].onStack = false;
       nodes[members_.back()].component = current;
     } while (members_.back() != current);
-    const auto levelsOf = [&](const Reference& reference) {
-      const size_t at = openedAt(reference.target.getObjGen());
-      if (at != SIZE_MAX && nodes[at].component != SIZE_MAX) return known_.at(nodes[at].id).levels;
-      return knownOrStop(reference.target);
-    };
-    const auto referencesOf = [&](const Node& member) {
-      return std::pair(references_.begin() + std::ptrdiff_t(member.scan.first),
-                       references_.begin() + std::ptrdiff_t(member.scan.last));
-    };
     int levels = 0;
-    const auto [begin, end] = referencesOf(nodes[current]);
+    const auto [begin, end] = std::pair(references_.begin() + std::ptrdiff_t(nodes[current].scan.first),
+                                        references_.begin() + std::ptrdiff_t(nodes[current].scan.last));
     const bool ring = members_.size() > 1 || std::any_of(begin, end, [&](const Reference& reference) {
                         return reference.target.getObjGen() == nodes[current].id;
                       });
-    if (!ring) {
-      levels = nodes[current].scan.depth;
-      for (auto at = begin; at != end; ++at) levels = std::max(levels, at->level + levelsOf(*at));
+    if (ring) {
+      levels = ringLevels(current);
     } else {
-      // A walk round the ring passes each member once at most, with all of
-      // its levels at most; then it leaves the ring.
-      int outside = 0;
-      for (size_t member : members_) {
-        levels += nodes[member].scan.depth;
-        const auto [first, last] = referencesOf(nodes[member]);
-        for (auto at = first; at != last; ++at) {
-          const size_t inside = openedAt(at->target.getObjGen());
-          if (inside != SIZE_MAX && nodes[inside].component == current) continue;
-          outside = std::max(outside, levelsOf(*at));
-        }
-        levels = capped(levels);
-      }
-      levels += outside;
+      levels = nodes[current].scan.depth;
+      for (auto at = begin; at != end; ++at) levels = std::max(levels, at->level + knownOrStop(at->target));
     }
     levels = capped(levels);
     for (size_t member : members_) known_[nodes[member].id].levels = levels;
@@ -187,8 +174,96 @@ int ObjectNesting::levelsUnderIndirect(QPDFObjectHandle start) {
   return known_.at(start.getObjGen()).levels;
 }
 
+int ObjectNesting::ringLevels(size_t root) {
+  // The members, numbered, with how far each leads out of the ring (its own
+  // levels, and its references to what lies outside), and the pairs of
+  // members tied by a reference, with the level the reference stands at
+  // (the higher of a reference and its answer).
+  const size_t count = members_.size();
+  for (size_t member = 0; member < count; ++member) nodes_[members_[member]].member = int(member);
+  std::vector<int> out(count, 0);
+  std::unordered_map<std::uint64_t, int> ties;
+  int ownLevels = 0;  // of every member, added up
+  int widest = 0;     // the most a member leads out beyond its own levels
+  for (size_t member = 0; member < count; ++member) {
+    const Node& node = nodes_[members_[member]];
+    out[member] = node.scan.depth;
+    for (size_t at = node.scan.first; at < node.scan.last; ++at) {
+      const Reference& reference = references_[at];
+      const size_t inside = openedAt(reference.target.getObjGen());
+      if (inside != SIZE_MAX && nodes_[inside].component == root) {
+        const auto other = size_t(nodes_[inside].member);
+        if (other == member) continue;
+        const std::uint64_t pair = (std::uint64_t(std::min(member, other)) << 32) | std::max(member, other);
+        int& level = ties[pair];
+        level = std::max(level, reference.level);
+      } else {
+        out[member] = capped(std::max(out[member], reference.level + knownOrStop(reference.target)));
+      }
+    }
+    ownLevels = capped(ownLevels + node.scan.depth);
+    widest = std::max(widest, out[member] - node.scan.depth);
+  }
+  // Not shaped as a tree: a path may pass every member, with all of its own
+  // levels, then leave the ring.
+  if (ties.size() + 1 != count) return capped(ownLevels + widest);
+
+  // Shaped as a tree: a path runs along its branches from one member to
+  // another and leaves the ring there. The longest such way, found on the
+  // tree hung from member 0, looked at from the bottom up.
+  std::vector<std::vector<std::pair<size_t, int>>> branches(count);
+  for (const auto& [pair, level] : ties) {
+    const auto a = size_t(pair >> 32), b = size_t(pair & 0xffffffffu);
+    branches[a].emplace_back(b, level);
+    branches[b].emplace_back(a, level);
+  }
+  std::vector<size_t> order{0};
+  std::vector<size_t> above(count, SIZE_MAX);
+  above[0] = 0;
+  for (size_t next = 0; next < order.size(); ++next) {
+    for (const auto& [kid, level] : branches[order[next]]) {
+      if (above[kid] != SIZE_MAX) continue;
+      above[kid] = order[next];
+      order.push_back(kid);
+    }
+  }
+  // far: the longest way down from a member within its branch; onward: the
+  // longest way down and out of the ring.
+  std::vector<int> far(count, 0), onward(out);
+  int longest = 0;
+  for (auto it = order.rbegin(); it != order.rend(); ++it) {
+    const size_t member = *it;
+    // The two best ways down and out through a kid, and through which kids.
+    int first = 0, second = 0;
+    size_t firstKid = SIZE_MAX;
+    for (const auto& [kid, level] : branches[member]) {
+      if (kid == above[member] && member != 0) continue;
+      const int way = capped(level + onward[kid]);
+      if (way > first) {
+        second = first;
+        first = way;
+        firstKid = kid;
+      } else {
+        second = std::max(second, way);
+      }
+    }
+    for (const auto& [kid, level] : branches[member]) {
+      if (kid == above[member] && member != 0) continue;
+      // From somewhere below kid, up through member, and down another kid
+      // or out of member itself.
+      const int leave = std::max(out[member], kid == firstKid ? second : first);
+      longest = std::max(longest, capped(level + far[kid] + leave));
+      far[member] = std::max(far[member], capped(level + far[kid]));
+    }
+    onward[member] = std::max(out[member], first);
+    longest = std::max(longest, onward[member]);
+  }
+  return longest;
+}
+
 int ObjectNesting::levelsUnder(QPDFObjectHandle object) {
-  if (object.isIndirect()) {
+  // A page is measured as what it holds, itself a stop for the walk below it.
+  if (object.isIndirect() && !knownOf(object).stop) {
     const auto known = known_.find(object.getObjGen());
     if (known != known_.end() && known->second.levels > 0) return known->second.levels;
     return levelsUnderIndirect(object);
@@ -212,6 +287,25 @@ QString ObjectNesting::problemUnder(QPDFObjectHandle object) {
   if (levelsUnder(object) <= kDeepestNesting) return QString();
   return QStringLiteral("オブジェクトの入れ子が深すぎます（フォームの中のフォームなど、%1 段を超えています）")
       .arg(kDeepestNesting);
+}
+
+QString placedPageNestingProblem(ObjectNesting& nesting, QPDFObjectHandle page, bool wholePage) {
+  if (wholePage) return nesting.problemUnder(page);
+  for (QPDFObjectHandle part : {QPDFPageObjectHelper(page).getAttribute("/Resources", false), page.getKey("/Contents"),
+                                page.getKey("/Group")}) {
+    const QString deep = nesting.problemUnder(part);
+    if (!deep.isEmpty()) return deep;
+  }
+  QPDFObjectHandle annotations = page.getKey("/Annots");
+  if (!annotations.isArray()) return QString();
+  const int count = annotations.getArrayNItems();
+  for (int index = 0; index < count; ++index) {
+    QPDFObjectHandle annotation = annotations.getArrayItem(index);
+    if (!annotation.isDictionary()) continue;
+    const QString deep = nesting.problemUnder(annotation.getKey("/AP"));
+    if (!deep.isEmpty()) return deep;
+  }
+  return QString();
 }
 
 }  // namespace plakato

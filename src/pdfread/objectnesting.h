@@ -7,15 +7,28 @@
 // form XObjects, or chain objects, tens of thousands deep; a reader that
 // follows them by recursion then runs off the end of the stack.
 //
-// The measure is an upper bound of the depth of any such walk, counted in
-// levels: every array, dictionary and stream (a stream counts its dictionary
-// as a second level) on the way down is one level, references count where
-// they stand. A walk that remembers the path it is on never goes round a
-// loop twice, so objects that refer to each other in a ring count all their
-// levels once. A walk that stops at a page or a page-tree node, as qpdf's
-// copy does, stops here too (but at the object the measure starts from).
-// Direct objects nest at most some hundred deep: the readers' parsers stop
-// there.
+// The measure is an upper bound of the depth of such a walk, counted in
+// levels as qpdf's copy recurses: every array, dictionary and stream (a
+// stream counts its dictionary as a second level) on the way down is one
+// level, references count where they stand. The walk stops where qpdf's copy
+// stops: at a page or a node of the page tree (an indirect dictionary typed
+// /Page or /Pages; pagetree.h types the tree's pages as qpdf does before
+// anything is measured), which takes one level. A page measured is measured
+// as what it holds, and it is a stop like any other page when the walk comes
+// back to it. So annotations that name their page in /P, and the /Parent and
+// /Kids of the page tree, cost nothing.
+//
+// A walk that remembers the path it is on never goes round a ring twice:
+// objects that refer to each other in a ring count as far as one path through
+// them goes. Where the ring is shaped as a tree, each two of its members
+// tied by one reference or by a reference and its answer (a form field and
+// its widgets naming each other in /Kids and /Parent), that is the longest
+// way along its branches; in any other ring, every member once. Direct
+// objects nest at most some hundred deep: the readers' parsers stop there.
+//
+// What it has measured it keeps, so that the objects shared by many pages
+// (fonts, images) are looked at once; an opened file keeps its measure from
+// the file list's reading to the export (openedpdf.h).
 
 #include <qpdf/QPDF.hh>
 #include <qpdf/QPDFObjectHandle.hh>
@@ -34,21 +47,9 @@ namespace plakato {
 // several thousand levels and more before the stack runs out.
 inline constexpr int kDeepestNesting = 2048;
 
-// Measures objects of one file. What it has measured it keeps, so that the
-// objects shared by many pages (fonts, images) are looked at once.
+// Measures objects of one file.
 class ObjectNesting {
  public:
-  enum class Stops {
-    // Where qpdf's copy stops: at what qpdf takes for a page or a page-tree
-    // node. Telling them runs qpdf's own page walk, so the file's page tree
-    // must have been found walkable (pagetree.h) first.
-    WhereQpdfCopyStops,
-    // At a dictionary typed /Page or /Pages, read as it is: for a reader
-    // about to draw a page, which never follows another page by recursion.
-    AtTypedPages,
-  };
-  explicit ObjectNesting(Stops stops = Stops::WhereQpdfCopyStops) : stopsAt_(stops) {}
-
   // The levels under object, itself included; more than kDeepestNesting
   // means deeper than that (the measure stops there).
   int levelsUnder(QPDFObjectHandle object);
@@ -84,11 +85,12 @@ class ObjectNesting {
   };
   // Appends the object's references to references_.
   Scan scanObject(QPDFObjectHandle object);
-  // The levels under an indirect object, which is measured even if it is a
-  // page (the object a copy starts from).
+  // The levels under an indirect object that is no stop.
   int levelsUnderIndirect(QPDFObjectHandle object);
-  // 1 for a page or a page-tree node (where a walk stops), the levels of an
-  // object measured before, else 0.
+  // What is known of an indirect object, asked whether it is where a walk
+  // stops the first time.
+  Known& knownOf(QPDFObjectHandle object);
+  // 1 for a stop, the levels of an object measured before, else 0.
   int knownOrStop(QPDFObjectHandle object);
 
   // An object on the walk of levelsUnderIndirect.
@@ -102,11 +104,15 @@ class ObjectNesting {
     size_t next = 0;               // its next reference to follow
     size_t component = SIZE_MAX;   // the node that roots its component, once found
     int reach = 0;                 // the levels above it on the way down from the start
+    int member = -1;               // its place among members_ while its ring is measured
   };
   // Where the object with id lies among nodes_, SIZE_MAX when it is not there.
   size_t openedAt(const QPDFObjGen& id);
+  // The levels of the ring (strongly connected component) rooted at node
+  // root, whose members are members_: how far a path through it and out of
+  // it goes from any member.
+  int ringLevels(size_t root);
 
-  Stops stopsAt_;
   std::unordered_map<QPDFObjGen, Known, IdHash> known_;
   // The lists of a walk, kept from one to the next, so that measuring many
   // small objects (a page each) does not make them anew.
@@ -116,5 +122,13 @@ class ObjectNesting {
   std::unordered_map<QPDFObjGen, size_t, IdHash> opened_;  // made once nodes_ is long
   std::vector<size_t> path_, stack_, members_;
 };
+
+// A reason (Japanese) when what the export copies of page (a page dictionary
+// of a tree put right, pagetree.h) nests deeper than kDeepestNesting: its
+// resources, its contents, its transparency group and the appearances of its
+// annotations (print flattening puts them in its resources); with wholePage
+// everything the page holds (a page measured for a content crop is copied
+// whole). Empty when it does not.
+QString placedPageNestingProblem(ObjectNesting& nesting, QPDFObjectHandle page, bool wholePage);
 
 }  // namespace plakato

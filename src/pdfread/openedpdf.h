@@ -1,21 +1,23 @@
 #pragma once
-// PDFs opened by the export's reader (qpdf) from their bytes in memory, and
-// the ones the stand-in opened to count the pages of a file it places, kept
-// for the export that follows: a run then reads, parses and walks each placed
-// file once. qpdf's parse of a file's objects is most of the work a placed
-// page costs.
+// A PDF opened by the export's reader (qpdf), the one way the program opens a
+// PDF with it: for the file list's count, the preview's check before it draws
+// a page, the stand-in's count when it places a file and the export. qpdf
+// reads the file itself, through a small window of ours (pdffileinput.h): a
+// placed file costs the objects qpdf parses of it, not its bytes, from
+// placing until the export that takes it over.
 
 #include <qpdf/QPDF.hh>
 
 #include <QString>
-#include <map>
 #include <memory>
-#include <optional>
 #include <stdexcept>
 
 #include "common/regularfile.h"
+#include "pdfread/objectnesting.h"
 
 namespace plakato {
+
+class PdfFileInput;
 
 // Why a file could not be read: a Japanese text that names the file.
 class PdfOpenError : public std::runtime_error {
@@ -23,43 +25,24 @@ class PdfOpenError : public std::runtime_error {
   explicit PdfOpenError(const QString& message) : std::runtime_error(message.toStdString()) {}
 };
 
-// Files up to this size are read whole into memory with one read; larger ones
-// (of big images, say) are read from the file as needed.
-inline constexpr qint64 kWholeReadBytes = 512LL * 1024 * 1024;
-
-// Opens the regular file at path with qpdf, its warnings suppressed, from the
-// file's bytes read whole into memory, which the QPDF owns: qpdf then finds
-// each object in memory instead of a seek and a read on the file per object,
-// and nothing it reads changes when the file does. Throws PdfOpenError
-// ("<path> を読めません：<reason>") when the file cannot be read, and what
-// qpdf throws when it cannot open what was read.
-std::unique_ptr<QPDF> openPdfInMemory(const QString& path);
-
-// A PDF opened for placing: the version of its file read before it was
-// opened, and the QPDF, whose page tree has been walked (pagetree.h) and
-// found walkable.
+// A PDF opened with qpdf: the version of its file it reads, the input it
+// reads it through, the QPDF, and what has been measured of how its objects
+// nest (objectnesting.h), kept with it so that nothing is measured twice.
 struct OpenedPdf {
   FileVersion version;
+  std::shared_ptr<PdfFileInput> input;
   std::unique_ptr<QPDF> pdf;
+  std::unique_ptr<ObjectNesting> nesting = std::make_unique<ObjectNesting>();
+
+  // Whether a read found the file changed since it was opened: what qpdf
+  // read of it then is not to be trusted.
+  bool changed() const;
 };
 
-// PDFs opened for placing, by absolute path, until an export takes them or
-// they are let go.
-class OpenedPdfs {
- public:
-  // Keeps opened for path, in place of what was kept for it.
-  void keep(const QString& path, OpenedPdf opened);
-  // The PDF kept for path, taken out, when the file is still the version it
-  // was opened at; nothing otherwise (what was kept for an older version is
-  // let go, the file is to be opened anew).
-  std::optional<OpenedPdf> take(const QString& path);
-  // Lets every PDF kept go.
-  void clear() { opened_.clear(); }
-  bool holds(const QString& path) const { return opened_.count(path) > 0; }
-  bool empty() const { return opened_.empty(); }
-
- private:
-  std::map<QString, OpenedPdf> opened_;
-};
+// Opens the regular file at path with qpdf, its warnings suppressed, reading
+// from the file as qpdf needs it. Throws PdfOpenError
+// ("<path> を読めません：<reason>") when the file cannot be read, and what
+// qpdf throws when it cannot open what it reads.
+OpenedPdf openPdf(const QString& path);
 
 }  // namespace plakato

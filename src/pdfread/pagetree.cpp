@@ -1,24 +1,81 @@
 #include "pdfread/pagetree.h"
 
+#include <algorithm>
+#include <array>
 #include <set>
+#include <unordered_map>
+
+#include "pdfread/readingbudget.h"
 
 namespace plakato {
 
 namespace {
 
-// One node of the tree on the way down: its kids and the next one to look at.
+// The entries a page inherits from the nodes above it, in the order of
+// PageTreeWalk::Listing's members after the node.
+const std::array<const char*, 4> kInherited{"/Resources", "/MediaBox", "/CropBox", "/Rotate"};
+
+QPDFObjectHandle& inherited(PageTreeWalk::Listing& listing, size_t key) {
+  switch (key) {
+    case 0: return listing.resources;
+    case 1: return listing.mediaBox;
+    case 2: return listing.cropBox;
+    default: return listing.rotate;
+  }
+}
+
+// One node of the tree on the way down: its kids, the next one to look at,
+// and where its leaves are listed.
 struct OpenNode {
   QPDFObjectHandle kids;
   int next = 0;
   int count = 0;
+  QPDFObjGen id;  // (0, 0) for a direct node, which cannot lie on its own way down
+  int listing = 0;
+};
+
+struct ObjGenHash {
+  size_t operator()(const QPDFObjGen& id) const noexcept {
+    return std::hash<long long>()((static_cast<long long>(id.getObj()) << 20) ^ id.getGen());
+  }
 };
 
 QString tooDeep() {
   return QStringLiteral("ページツリーの階層が深すぎます（読めるのは %1 階層までです）").arg(kDeepestPageTree);
 }
 
-QString reachedTwice() {
-  return QStringLiteral("ページツリーのノードに二度たどり着きます（ループか、二つの親に共有された枝です）");
+QString loop() { return QStringLiteral("ページツリーがループしています（ノードが自分の下に並んでいます）"); }
+
+QString tooManyPages() {
+  return QStringLiteral("ページが多すぎます（1 つのファイルで読めるのは %1 ページまでです）").arg(kMostPagesPerSource);
+}
+
+QString tooManyNodes() {
+  return QStringLiteral("ページツリーのノードが多すぎます（たどるのは %1 回までです）").arg(kMostPageTreeNodes);
+}
+
+QString repeatsTooCostly() {
+  return QStringLiteral("同じページがくり返し並べられていて、書き出しに %1 MB を超えるメモリが要ります")
+      .arg(kMostRunBytesPerSource / (1024 * 1024));
+}
+
+// The encoded bytes of a page's content streams, as their dictionaries give
+// them: what the export holds once more for each further listing of the page.
+qint64 contentBytes(QPDFObjectHandle page) {
+  QPDFObjectHandle contents = page.getKey("/Contents");
+  qint64 bytes = 0;
+  const auto add = [&](QPDFObjectHandle stream) {
+    if (!stream.isStream()) return;
+    QPDFObjectHandle length = stream.getDict().getKey("/Length");
+    if (length.isInteger() && length.getIntValue() > 0) bytes += length.getIntValue();
+  };
+  if (contents.isArray()) {
+    const int count = contents.getArrayNItems();
+    for (int index = 0; index < count; ++index) add(contents.getArrayItem(index));
+  } else {
+    add(contents);
+  }
+  return bytes;
 }
 
 }  // namespace
@@ -34,28 +91,48 @@ PageTreeWalk walkPageTree(QPDF& pdf, int lastLeaf) {
     if (!climbed.insert(root.getObjGen()).second) break;
     root = root.getKey("/Parent");
   }
-  if (!root.hasKey("/Kids")) return walk;  // no tree: qpdf lists no page
+  if (!root.hasKey("/Kids")) return walk;  // no tree: no page
+  walk.root = root;
 
-  // qpdf refuses a node it meets a second time, whatever the path; direct
-  // nodes all count as one (they have no object number).
-  std::set<QPDFObjGen> visited;
   std::vector<OpenNode> open;
+  // The page objects met, with the bytes of their contents once a further
+  // listing asks for them (-1 until then).
+  std::unordered_map<QPDFObjGen, qint64, ObjGenHash> seen;
+  // What the pages cost a run, and what the further listings of pages add
+  // with their contents: bytes, as readingbudget.h counts them.
+  qint64 pagesWork = 0, repeatsWork = 0;
+  qint64 nodes = 0;
   int lastDictionaryLeaf = 0;
   int pageTypedNodeBefore = 0;  // the leaf after the first node typed /Page with kids
   const auto enter = [&](QPDFObjectHandle node) {
-    if (!visited.insert(node.getObjGen()).second) {
-      walk.problem = reachedTwice();
+    const QPDFObjGen id = node.isIndirect() ? node.getObjGen() : QPDFObjGen();
+    if (id.isIndirect() &&
+        std::any_of(open.begin(), open.end(), [&](const OpenNode& above) { return above.id == id; })) {
+      walk.problem = loop();
       return false;
     }
     if (int(open.size()) >= kDeepestPageTree) {
       walk.problem = tooDeep();
       return false;
     }
+    if (++nodes > kMostPageTreeNodes) {
+      walk.problem = tooManyNodes();
+      return false;
+    }
     if (!open.empty() && pageTypedNodeBefore == 0 && node.isDictionaryOfType("/Page")) {
       pageTypedNodeBefore = walk.leaves + 1;
     }
+    PageTreeWalk::Listing listing;
+    listing.node = node;
+    for (size_t key = 0; key < kInherited.size(); ++key) {
+      QPDFObjectHandle own = node.getKey(kInherited[key]);
+      inherited(listing, key) = !own.isNull() || open.empty()
+                                    ? own
+                                    : inherited(walk.listings[size_t(open.back().listing)], key);
+    }
+    walk.listings.push_back(std::move(listing));
     QPDFObjectHandle kids = node.getKey("/Kids");
-    open.push_back(OpenNode{kids, 0, kids.isArray() ? kids.getArrayNItems() : 0});
+    open.push_back(OpenNode{kids, 0, kids.isArray() ? kids.getArrayNItems() : 0, id, int(walk.listings.size()) - 1});
     walk.depth = std::max(walk.depth, int(open.size()));
     return true;
   };
@@ -71,8 +148,27 @@ PageTreeWalk walkPageTree(QPDF& pdf, int lastLeaf) {
       if (!enter(kid)) return walk;
       continue;
     }
+    if (walk.leaves >= kMostPagesPerSource) {
+      walk.problem = tooManyPages();
+      return walk;
+    }
+    pagesWork += kRunBytesPerPage;
+    if (kid.isIndirect() && kid.isDictionary()) {
+      const auto [met, first] = seen.try_emplace(kid.getObjGen(), -1);
+      if (!first) {
+        // A further listing: one more copy of the page, its content with it.
+        ++walk.repeatedLeaves;
+        if (met->second < 0) met->second = contentBytes(kid);
+        repeatsWork += met->second;
+      }
+    }
+    if (pagesWork + repeatsWork > kMostRunBytesPerSource) {
+      walk.problem = repeatsWork > pagesWork ? repeatsTooCostly() : tooManyPages();
+      return walk;
+    }
     ++walk.leaves;
     walk.pages.push_back(kid);
+    walk.listedUnder.push_back(node.listing);
     if (kid.isDictionary()) {
       lastDictionaryLeaf = walk.leaves;
     } else {
@@ -88,6 +184,58 @@ PageTreeWalk walkPageTree(QPDF& pdf, int lastLeaf) {
     walk.firstDoubtfulLeaf = pageTypedNodeBefore;
   }
   return walk;
+}
+
+void putPageTreeRight(QPDF& pdf, PageTreeWalk& walk) {
+  if (!walk.walkable() || !walk.root.isDictionary()) return;
+  // A page listed again becomes a copy of the page as the file has it: the
+  // copies are made before the entries of the first listing go in.
+  std::unordered_map<QPDFObjGen, bool, ObjGenHash> listed;
+  std::vector<bool> copied(walk.pages.size(), false);
+  for (size_t index = 0; index < walk.pages.size(); ++index) {
+    QPDFObjectHandle& page = walk.pages[index];
+    if (!page.isDictionary()) continue;  // qpdf reads it as null: its place is kept as it is
+    if (!page.isIndirect()) {
+      // qpdf lists only indirect pages; a direct one met twice (under a node
+      // listed twice) is two pages.
+      page = pdf.makeIndirectObject(page.shallowCopy());
+      copied[index] = true;
+    } else if (!listed.try_emplace(page.getObjGen(), true).second) {
+      page = pdf.makeIndirectObject(page.shallowCopy());
+      copied[index] = true;
+    }
+  }
+  QPDFObjectHandle pageType = QPDFObjectHandle::newName("/Page");
+  for (size_t index = 0; index < walk.pages.size(); ++index) {
+    QPDFObjectHandle& page = walk.pages[index];
+    if (!page.isDictionary()) continue;
+    PageTreeWalk::Listing& listing = walk.listings[size_t(walk.listedUnder[index])];
+    for (size_t key = 0; key < kInherited.size(); ++key) {
+      QPDFObjectHandle value = inherited(listing, key);
+      if (!value.isNull() && page.getKey(kInherited[key]).isNull()) page.replaceKey(kInherited[key], value);
+    }
+    // A page's /Parent is the node it was listed under, as the renderers take
+    // what it inherits; a copy takes the node of its own listing.
+    QPDFObjectHandle parent = page.getKey("/Parent");
+    if (copied[index] || !parent.isIndirect() || !listing.node.isIndirect() ||
+        parent.getObjGen() != listing.node.getObjGen()) {
+      page.replaceKey("/Parent", listing.node);
+    }
+    if (!page.isDictionaryOfType("/Page")) page.replaceKey("/Type", pageType);
+  }
+  // The root lists the leaves themselves. qpdf repairs the type of a node the
+  // same way when it lists the pages.
+  QPDFObjectHandle root = walk.root;
+  if (!root.isIndirect()) {
+    root = pdf.makeIndirectObject(root);
+    walk.root = root;
+  }
+  if (!root.isDictionaryOfType("/Pages")) root.replaceKey("/Type", QPDFObjectHandle::newName("/Pages"));
+  root.replaceKey("/Kids", QPDFObjectHandle::newArray(walk.pages));
+  root.replaceKey("/Count", QPDFObjectHandle::newInteger(walk.leaves));
+  QPDFObjectHandle catalog = pdf.getRoot();
+  const QPDFObjectHandle named = catalog.getKey("/Pages");
+  if (!named.isIndirect() || named.getObjGen() != root.getObjGen()) catalog.replaceKey("/Pages", root);
 }
 
 }  // namespace plakato

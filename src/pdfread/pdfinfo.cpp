@@ -6,13 +6,10 @@
 
 namespace plakato {
 
-int countPdfPagesToPlace(const QString& path, const FileVersion& version, OpenedPdfs& opened) {
+int countPdfPagesToPlace(const QString& path, const FileVersion& version, std::optional<OpenedPdf>* opened) {
   if (!fileHasPdfHeader(path)) return -1;  // a regular file with the header
-  std::unique_ptr<QPDF> pdf;
-  const PdfReading reading = readPdfPagesToPlace(path, version.size, &pdf);
-  if (!reading.readable()) return -1;
-  opened.keep(path, OpenedPdf{version, std::move(pdf)});
-  return reading.pages;
+  const PdfReading reading = readPdfPagesToPlace(path, version, opened);
+  return reading.readable() ? reading.pages : -1;
 }
 
 }  // namespace plakato

@@ -1,15 +1,10 @@
 #include "pdfread/pdfreading.h"
 
 #include <poppler-qt6.h>
-#include <qpdf/Buffer.hh>
-#include <qpdf/BufferInputSource.hh>
 #include <qpdf/QPDF.hh>
 #include <qpdf/QPDFExc.hh>
 #include <qpdf/QPDFPageObjectHelper.hh>
 
-
-#include <QFile>
-#include <QFileInfo>
 #include <QStringList>
 #include <algorithm>
 #include <memory>
@@ -29,33 +24,6 @@ namespace {
 
 constexpr qint64 kFewestObjectNumbers = qint64(1) << 20;
 constexpr qint64 kMostObjectNumbers = qint64(1) << 23;
-
-// A file opened by qpdf from its mapping in memory: qpdf then finds each
-// object there instead of a seek and a read on the file per object, and
-// nothing is copied. The file stays open as long as this lives.
-class MappedPdf {
- public:
-  explicit MappedPdf(const QString& path) : file_(path) {
-    pdf_.setSuppressWarnings(true);
-    const QByteArray name = QFile::encodeName(path);
-    uchar* bytes = file_.open(QIODevice::ReadOnly) && file_.size() > 0 ? file_.map(0, file_.size()) : nullptr;
-    if (!bytes) {
-      pdf_.processFile(name.constData());
-      return;
-    }
-    buffer_ = std::make_unique<Buffer>(bytes, size_t(file_.size()));
-    pdf_.processInputSource(std::make_shared<BufferInputSource>(name.toStdString(), buffer_.get()));
-  }
-  MappedPdf(const MappedPdf&) = delete;
-  MappedPdf& operator=(const MappedPdf&) = delete;
-
-  QPDF& pdf() { return pdf_; }
-
- private:
-  QFile file_;
-  std::unique_ptr<Buffer> buffer_;
-  QPDF pdf_;  // goes first: it reads from the buffer to the end
-};
 
 // The highest object number the file's cross-reference data names: its
 // objects, and the /Size of its trailer, which the preview's reader makes
@@ -83,14 +51,11 @@ class PageObjects {
 
   // The pages of the file at path as it was at version, read before the
   // file was opened.
-  void remember(const QString& path, const FileVersion& version, const std::vector<QPDFObjectHandle>& pages) {
-    File file{path, version, {}};
-    file.pages.reserve(pages.size());
-    for (const QPDFObjectHandle& page : pages) file.pages.push_back(page.getObjGen());
+  void remember(const QString& path, const FileVersion& version, std::vector<QPDFObjGen> pages) {
     const std::lock_guard lock(mutex_);
-    std::erase_if(files_, [&](const File& known) { return known.path == path; });
+    std::erase_if(files_, [&](const File& file) { return file.path == path; });
     if (files_.size() >= kFiles) files_.erase(files_.begin());
-    files_.push_back(std::move(file));
+    files_.push_back(File{path, version, std::move(pages)});
   }
 
   // The object of page pageNumber (1-based) of the file at path as it is at
@@ -126,8 +91,7 @@ class PageObjects {
 // such page, empty when there is none. The resources many pages share are
 // measured once; the pages' other parts (content streams, annotations) are
 // measured where they are followed, by the export and before a page is drawn.
-QString resourceNestingProblem(const std::vector<QPDFObjectHandle>& pages) {
-  ObjectNesting nesting(ObjectNesting::Stops::AtTypedPages);
+QString resourceNestingProblem(const std::vector<QPDFObjectHandle>& pages, ObjectNesting& nesting) {
   for (size_t index = 0; index < pages.size(); ++index) {
     QPDFObjectHandle page = pages[index];
     if (!page.isDictionary()) continue;
@@ -191,13 +155,14 @@ PdfReading refusedOpening(const std::exception& problem) {
   return reading;
 }
 
-// The reading of a file of fileBytes bytes that qpdf has opened; the leaves
-// of its page tree go to *pages once they are found.
-PdfReading readOpened(QPDF& pdf, qint64 fileBytes, std::vector<QPDFObjectHandle>* pages) {
+// The reading of a file that qpdf has opened: its page tree put right, its
+// pages, as the file lists them, go to *listed once they are found.
+PdfReading readOpened(OpenedPdf& opened, std::vector<QPDFObjGen>* listed) {
   PdfReading reading;
+  QPDF& pdf = *opened.pdf;
   try {
     const qint64 highest = highestObjectNumber(pdf);
-    const qint64 allowed = highestObjectNumberAllowed(fileBytes);
+    const qint64 allowed = highestObjectNumberAllowed(opened.version.size);
     if (highest > allowed) {
       reading.refusal = QStringLiteral("オブジェクト番号 %1 が大きすぎます（この大きさのファイルでは %2 までです）")
                             .arg(highest)
@@ -215,39 +180,28 @@ PdfReading readOpened(QPDF& pdf, qint64 fileBytes, std::vector<QPDFObjectHandle>
     }
     reading.pages = tree.leaves;
     reading.firstDoubtfulPage = tree.firstDoubtfulLeaf;
-    *pages = std::move(tree.pages);
-    const QString fields = formFieldProblem(pdf, *pages);
+    listed->reserve(tree.pages.size());
+    for (const QPDFObjectHandle& page : tree.pages) listed->push_back(page.getObjGen());
+    putPageTreeRight(pdf, tree);
+    const QString fields = formFieldProblem(pdf, tree.pages);
     if (!fields.isEmpty()) {
       reading.refusal = fields;
       return reading;
     }
-    reading.refusal = resourceNestingProblem(*pages);
+    reading.refusal = resourceNestingProblem(tree.pages, *opened.nesting);
   } catch (const std::exception& e) {
     reading.refusal = QStringLiteral("ファイルが壊れているため読めません（%1）").arg(qpdfProblem(e));
   }
+  if (opened.changed()) reading.refusal = QStringLiteral("読んでいる間にファイルが変わりました");
   return reading;
 }
 
-}  // namespace
-
-PdfReading readPdfPages(const QString& path) {
-  std::unique_ptr<MappedPdf> mapped;
-  const std::optional<FileVersion> version = regularFileVersion(path);
+// The file at path opened and read, its pages remembered for the preview;
+// the opened file goes to *kept when it is readable and kept is not null.
+PdfReading openAndRead(const QString& path, std::optional<OpenedPdf>* kept) {
+  OpenedPdf opened;
   try {
-    mapped = std::make_unique<MappedPdf>(path);
-  } catch (const std::exception& e) {
-    return refusedOpening(e);
-  }
-  std::vector<QPDFObjectHandle> pages;
-  const PdfReading reading = readOpened(mapped->pdf(), version ? version->size : QFileInfo(path).size(), &pages);
-  if (!pages.empty() && version) PageObjects::instance().remember(path, *version, pages);
-  return reading;
-}
-
-PdfReading readPdfPagesToPlace(const QString& path, qint64 fileBytes, std::unique_ptr<QPDF>* opened) {
-  std::unique_ptr<QPDF> pdf;
-  try {
-    pdf = openPdfInMemory(path);
+    opened = openPdf(path);
   } catch (const PdfOpenError& e) {
     PdfReading reading;
     reading.refusal = QString::fromStdString(e.what());
@@ -255,30 +209,43 @@ PdfReading readPdfPagesToPlace(const QString& path, qint64 fileBytes, std::uniqu
   } catch (const std::exception& e) {
     return refusedOpening(e);
   }
-  std::vector<QPDFObjectHandle> pages;
-  const PdfReading reading = readOpened(*pdf, fileBytes, &pages);
-  if (reading.readable()) *opened = std::move(pdf);
+  std::vector<QPDFObjGen> listed;
+  const PdfReading reading = readOpened(opened, &listed);
+  if (!listed.empty() && !opened.changed()) PageObjects::instance().remember(path, opened.version, std::move(listed));
+  if (reading.readable() && kept) *kept = std::move(opened);
+  return reading;
+}
+
+}  // namespace
+
+PdfReading readPdfPages(const QString& path) { return openAndRead(path, nullptr); }
+
+PdfReading readPdfPagesToPlace(const QString& path, const FileVersion& version, std::optional<OpenedPdf>* opened) {
+  std::optional<OpenedPdf> kept;
+  const PdfReading reading = openAndRead(path, &kept);
+  // Kept only when it read the version the caller knows the file by.
+  if (kept && kept->version == version) *opened = std::move(kept);
   return reading;
 }
 
 QString pageNestingProblem(const QString& path, int pageNumber) {
   if (pageNumber < 1) return QString();
-  const std::optional<FileVersion> version = regularFileVersion(path);
-  if (!version) return QString();
   try {
-    MappedPdf mapped(path);
-    QPDF& pdf = mapped.pdf();
+    OpenedPdf opened = openPdf(path);
+    QPDF& pdf = *opened.pdf;
     QPDFObjectHandle page;
-    if (const std::optional<QPDFObjGen> known = PageObjects::instance().page(path, *version, pageNumber)) {
+    if (const std::optional<QPDFObjGen> known = PageObjects::instance().page(path, opened.version, pageNumber)) {
       page = pdf.getObject(*known);
     } else {
       const PageTreeWalk tree = walkPageTree(pdf);
       if (!tree.walkable()) return tree.problem;
-      PageObjects::instance().remember(path, *version, tree.pages);
+      std::vector<QPDFObjGen> listed;
+      for (const QPDFObjectHandle& leaf : tree.pages) listed.push_back(leaf.getObjGen());
+      PageObjects::instance().remember(path, opened.version, listed);
       if (tree.leaves < pageNumber) return QString();
       page = tree.pages[size_t(pageNumber - 1)];
     }
-    return ObjectNesting(ObjectNesting::Stops::AtTypedPages).problemUnder(page);
+    return opened.nesting->problemUnder(page);
   } catch (const std::exception&) {
     return QString();
   }

@@ -4,12 +4,15 @@
 //
 // Two readers meet a PDF: qpdf, which the export copies the pages with, and
 // poppler, which the preview draws them with. A file is taken only when
-// both open it, and its pages are the leaves of its page tree as qpdf reads
-// them: the pages that really exist, whatever the tree's /Count says (poppler
-// counts by /Count), each with the number the export places it by. Before
-// either reader follows anything a file controls by recursion, it is
-// measured without recursion (pagetree.h, formfields.h), and a file whose
-// nesting goes beyond the program's limits is refused with its reason.
+// both open it, and its pages are the leaves of its page tree as the
+// renderers read them: the pages that really exist, whatever the tree's
+// /Count says (poppler counts by /Count), each with the number the export
+// places it by, the tree put right so that qpdf lists the same (pagetree.h).
+// Before either reader follows anything a file controls by recursion, it is
+// measured without recursion (pagetree.h, formfields.h, objectnesting.h), and
+// a file whose nesting goes beyond the program's limits, or whose pages would
+// cost a run more than its budget (readingbudget.h), is refused with its
+// reason.
 //
 // Both readers do work in proportion to the highest object number a file
 // uses, not to its size: poppler keeps a table entry for every number up to
@@ -21,14 +24,17 @@
 #include <QString>
 #include <exception>
 #include <memory>
+#include <optional>
+
+#include "common/regularfile.h"
 
 namespace Poppler {
 class Document;
 }
 
-class QPDF;
-
 namespace plakato {
+
+struct OpenedPdf;  // openedpdf.h
 
 // The highest object number a file of fileBytes bytes may use: one for every
 // byte of it, at least 1,048,576 and at most 8,388,608 (within which
@@ -54,20 +60,23 @@ struct PdfReading {
 };
 
 // Reads the file at path as the export does: qpdf opens it, its object
-// numbers stay within highestObjectNumberAllowed, its page tree, its form
+// numbers stay within highestObjectNumberAllowed, its page tree is read as
+// the renderers read it and within the budget of readingbudget.h, its form
 // fields and its pages' resources (forms inside forms) are within their
-// limits, and it has a page. The file must be a regular file with a PDF
-// header (pdfheader.h).
+// limits, it has a page, and it did not change while it was read. The file
+// must be a regular file with a PDF header (pdfheader.h).
 PdfReading readPdfPages(const QString& path);
 
 // The same reading by the export's reader alone, for the stand-in about to
-// place the file (of fileBytes bytes, as its version gave them): qpdf opens it from its bytes in memory as the export does
-// (openPdfInMemory, openedpdf.h), and when the file is readable the opened
-// QPDF goes to *opened, its page tree walked, for the export to take over.
-// What only the preview's reader needs (poppler opening the file and
-// numbering its pages alike: agreeWithPreview) is not asked: the stand-in
-// places and exports by qpdf's reading alone.
-PdfReading readPdfPagesToPlace(const QString& path, qint64 fileBytes, std::unique_ptr<QPDF>* opened);
+// place the file and for the export opening a file it places itself: the
+// file, read before at version, is opened as the export opens it
+// (openPdf, openedpdf.h), and when it is readable, still that version, the
+// opened file goes to *opened, its page tree put right (pagetree.h) and what
+// was measured of it kept, for the export to take over. What only the
+// preview's reader needs (poppler opening the file and numbering its pages
+// alike: agreeWithPreview) is not asked: the stand-in places and exports by
+// qpdf's reading alone.
+PdfReading readPdfPagesToPlace(const QString& path, const FileVersion& version, std::optional<OpenedPdf>* opened);
 
 // The reading, or a refusal when the preview's reader (document, poppler)
 // numbers the pages from reading.firstDoubtfulPage on otherwise: it has
@@ -75,11 +84,11 @@ PdfReading readPdfPagesToPlace(const QString& path, qint64 fileBytes, std::uniqu
 PdfReading agreeWithPreview(PdfReading reading, const Poppler::Document& document);
 
 // A reason (Japanese) when what page pageNumber (1-based) refers to nests
-// deeper than kDeepestNesting (objectnesting.h), for the preview's reader
-// about to draw it: poppler follows some chains by recursion as it draws a
-// page (the /Next actions of a link, functions made of functions). Empty when
-// it does not, and when the file or the page cannot be read (the reader says
-// so itself).
+// deeper than kDeepestNesting (objectnesting.h, the page measured whole and
+// the walk stopping at every page), for the preview's reader about to draw
+// it: poppler follows some chains by recursion as it draws a page (the /Next
+// actions of a link, functions made of functions). Empty when it does not,
+// and when the file or the page cannot be read (the reader says so itself).
 QString pageNestingProblem(const QString& path, int pageNumber);
 
 // What qpdf reports of a problem with a file, without the path its own

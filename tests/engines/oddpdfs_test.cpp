@@ -36,7 +36,18 @@ const std::vector<OddFile>& oddFiles() {
       {"deep30000.pdf", [](const QString& p) { writeDeepPageTree(p, 30000); }, {}, "ページツリーの階層が深すぎます"},
       {"short count.pdf", [](const QString& p) { writeMiscountedPages(p, 1, 2); }, {1}, ""},
       {"long count.pdf", [](const QString& p) { writeMiscountedPages(p, 3, 1); }, {1, 2, 3}, ""},
-      {"loop.pdf", writePageTreeLoop, {}, "二度たどり着きます"},
+      {"loop.pdf", writePageTreeLoop, {}, "ページツリーがループしています"},
+      // Trees qpdf's own list of pages refuses, drawn by the renderers.
+      {"empty node twice.pdf", writeRepeatedEmptyNode, {1, 2, 3}, ""},
+      {"shared node.pdf", writeSharedPageTreeNode, {1, 1}, ""},
+      {"page twice.pdf", [](const QString& p) { writeRepeatedPage(p, 2); }, {1, 1}, ""},
+      // What producers write: annotations naming their page in /P, a field
+      // tied to its widgets in one ring.
+      {"links.pdf", [](const QString& p) { writeAnnotatedPage(p, 700, "/Link"); }, {1}, ""},
+      {"fields.pdf", [](const QString& p) { writeFieldRing(p, 1000, 3); }, {1, 2, 3}, ""},
+      // Past the budget of pages a file may cost: refused at once, the
+      // other files placed.
+      {"page 300000 times.pdf", [](const QString& p) { writeRepeatedPage(p, 300000); }, {}, "ページが多すぎます"},
       {"huge object.pdf", [](const QString& p) { writeHugeObjectNumber(p, 30'084'771'072LL); }, {},
        "ファイルが壊れているため読めません"},
       {"forms.pdf", [](const QString& p) { writeNestedForms(p, 50); }, {1}, ""},

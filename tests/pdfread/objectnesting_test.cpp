@@ -8,6 +8,7 @@
 #include <qpdf/QPDFPageDocumentHelper.hh>
 
 #include <QFile>
+#include <functional>
 
 #include "pdfread/objectnesting.h"
 #include "pdfread/pagetree.h"
@@ -129,6 +130,67 @@ TEST(ObjectNesting, RingsAndOtherPages) {
   EXPECT_FALSE(again.problemUnder(deep).isEmpty());
   EXPECT_TRUE(again.problemUnder(pointer).isEmpty());
   EXPECT_TRUE(again.problemUnder(small).isEmpty());
+}
+
+// What producers write on ordinary pages nests a few levels, however many
+// of it there is: annotations naming their page in /P (the page measured is
+// where the walk stops when it comes back), a form field and its widgets
+// naming each other in /Kids and /Parent (a ring shaped as a tree, measured
+// along its branches). qpdf's copy of each follows them without trouble.
+TEST(ObjectNesting, PagesNamedByTheirAnnotationsAndFieldRingsCostLittle) {
+  FixtureDir dir;
+  const struct {
+    const char* name;
+    std::function<void(const QString&)> write;
+  } files[] = {
+      {"links.pdf", [](const QString& p) { testing::writeAnnotatedPage(p, 700, "/Link"); }},
+      {"squares.pdf", [](const QString& p) { testing::writeAnnotatedPage(p, 3000, "/Square"); }},
+      {"fields.pdf", [](const QString& p) { testing::writeFieldRing(p, 1000, 1); }},
+      {"fields on 13 pages.pdf", [](const QString& p) { testing::writeFieldRing(p, 1349, 13); }},
+  };
+  for (const auto& file : files) {
+    SCOPED_TRACE(file.name);
+    const QString path = dir.path(QString::fromLatin1(file.name));
+    file.write(path);
+    const std::unique_ptr<QPDF> pdf = openWalkable(path);
+    ObjectNesting nesting;
+    const int levels = nesting.levelsUnder(firstPage(*pdf));
+    EXPECT_LE(levels, 24);
+    EXPECT_TRUE(nesting.problemUnder(firstPage(*pdf)).isEmpty());
+    // The form itself, measured from the catalog, is as shallow.
+    EXPECT_LE(nesting.levelsUnder(pdf->getRoot()), 24);
+    QPDF copy;
+    copy.emptyPDF();
+    QPDFObjectHandle annotations = firstPage(*pdf).getKey("/Annots");
+    EXPECT_TRUE(copy.copyForeignObject(annotations.getArrayItem(0)).isDictionary());
+  }
+}
+
+// A ring shaped as a tree is measured along its longest branches: a chain of
+// fields each naming the one above in /Parent and listing the one below in
+// /Kids counts every field of the chain, and so is refused when the chain is
+// long; a ring of any other shape counts every member once.
+TEST(ObjectNesting, RingsShapedAsTreesCountTheirLongestWay) {
+  QPDF pdf;
+  pdf.emptyPDF();
+  const auto chain = [&](int fields) {
+    std::vector<QPDFObjectHandle> made;
+    for (int i = 0; i < fields; ++i) made.push_back(pdf.makeIndirectObject(QPDFObjectHandle::newDictionary()));
+    for (int i = 0; i < fields; ++i) {
+      if (i > 0) made[size_t(i)].replaceKey("/Parent", made[size_t(i - 1)]);
+      if (i + 1 < fields) made[size_t(i)].replaceKey("/Kids", QPDFObjectHandle::newArray({made[size_t(i + 1)]}));
+    }
+    return made;
+  };
+  const std::vector<QPDFObjectHandle> shortChain = chain(100);
+  ObjectNesting nesting;
+  // Entered in its middle: down to the end, or up to the top and no further.
+  const int levels = nesting.levelsUnder(shortChain[50]);
+  EXPECT_GE(levels, 2 * 99);
+  EXPECT_LE(levels, 2 * 100 + 2);
+  const std::vector<QPDFObjectHandle> longChain = chain(1100);
+  EXPECT_FALSE(ObjectNesting().problemUnder(longChain[0]).isEmpty());
+  EXPECT_FALSE(ObjectNesting().problemUnder(longChain[1099]).isEmpty());
 }
 
 }  // namespace

@@ -395,6 +395,25 @@ TEST(PdfPageReader, APageThatNestsTooDeepIsNotDrawn) {
   EXPECT_TRUE(dialogs->buttonDialogs.isEmpty());
 }
 
+// Pages whose annotations name them in /P, or whose widgets and their field
+// name each other in /Kids and /Parent, nest a few levels however many there
+// are: they are drawn.
+TEST(PdfPageReader, PagesTheirAnnotationsNameAreDrawn) {
+  FixtureDir dir;
+  const QString links = dir.path("links.pdf");
+  const QString fields = dir.path("fields.pdf");
+  testing::writeAnnotatedPage(links, 700, "/Link");
+  testing::writeFieldRing(fields, 1000, 2);
+  ScopedDialogs dialogs;
+  for (const auto& [path, page] : {std::pair(links, 1), std::pair(fields, 2)}) {
+    SCOPED_TRACE(path.toStdString());
+    const PagePicture picture = PdfPageReader().renderPage(path, page);
+    ASSERT_FALSE(picture.isNull());
+    EXPECT_EQ(testing::identifyPlacedPage(picture.image, QRectF(picture.image.rect()), 2).page, page);
+  }
+  EXPECT_TRUE(dialogs->buttonDialogs.isEmpty());
+}
+
 // ---------------------------------------------------------------------------
 // The event dialog
 

@@ -54,8 +54,17 @@ const std::vector<Case>& readingCases() {
       {"deep 256.pdf", [](const QString& p) { writeDeepPageTree(p, 256); }, 1, ""},
       {"deep 257.pdf", [](const QString& p) { writeDeepPageTree(p, 257); }, 0, "ページツリーの階層が深すぎます"},
       {"deep 30000.pdf", [](const QString& p) { writeDeepPageTree(p, 30000); }, 0, "ページツリーの階層が深すぎます"},
-      {"loop.pdf", writePageTreeLoop, 0, "二度たどり着きます"},
-      {"shared node.pdf", writeSharedPageTreeNode, 0, "二度たどり着きます"},
+      {"loop.pdf", writePageTreeLoop, 0, "ページツリーがループしています"},
+      // Listed twice, as the renderers draw them: no loop.
+      {"shared node.pdf", writeSharedPageTreeNode, 2, ""},
+      {"empty node twice.pdf", writeRepeatedEmptyNode, 3, ""},
+      {"page twice.pdf", [](const QString& p) { writeRepeatedPage(p, 2); }, 2, ""},
+      // Past the budget of pages a file may cost a run.
+      {"page 300000 times.pdf", [](const QString& p) { writeRepeatedPage(p, 300000); }, 0, "ページが多すぎます"},
+      // Annotations naming their page, fields tied to their widgets: a few
+      // levels, however many.
+      {"links 700.pdf", [](const QString& p) { writeAnnotatedPage(p, 700, "/Link"); }, 1, ""},
+      {"field ring 1349.pdf", [](const QString& p) { writeFieldRing(p, 1349, 13); }, 13, ""},
       // Beyond qpdf's range: refused by it at once.
       {"object 30000000000.pdf", [](const QString& p) { writeHugeObjectNumber(p, 30'000'000'000LL); }, 0,
        "ファイルが壊れているため読めません"},
@@ -90,10 +99,10 @@ TEST(PdfReading, ListsThePagesBothReadersNumberAlike) {
     ScopedDialogs dialogs;
     QString refusal;
     EXPECT_EQ(PdfPageReader().pageCount(path, &refusal), c.pages);
-    OpenedPdfs opened;
+    std::optional<OpenedPdf> opened;
     const int placed = c.placed.value_or(c.pages > 0 ? c.pages : -1);
-    EXPECT_EQ(countPdfPagesToPlace(path, *regularFileVersion(path), opened), placed);
-    EXPECT_EQ(opened.holds(path), placed > 0);
+    EXPECT_EQ(countPdfPagesToPlace(path, *regularFileVersion(path), &opened), placed);
+    EXPECT_EQ(opened.has_value(), placed > 0);
     if (c.pages > 0) {
       EXPECT_TRUE(refusal.isEmpty()) << refusal.toStdString();
     } else {
@@ -121,6 +130,9 @@ TEST(PdfReading, PageNumbersAreThoseOfThePreview) {
       {"mislisted.pdf", {1, 2, 3}},
       {"missing last.pdf", {1, 2, 0}},
       {"deep 256.pdf", {1}},
+      {"shared node.pdf", {1, 1}},
+      {"empty node twice.pdf", {1, 2, 3}},
+      {"page twice.pdf", {1, 1}},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);

@@ -5,6 +5,7 @@
 #include <QFile>
 #include <algorithm>
 #include <map>
+#include <vector>
 
 #include "support/fixtures.h"
 
@@ -215,6 +216,80 @@ void writeActionChain(const QString& path, int length) {
     objects.append({action, body + ">>"});
   }
   writeBytes(path, handwrittenPdf(objects));
+}
+
+void writeAnnotatedPage(const QString& path, int count, const QByteArray& subtype) {
+  QList<PdfObject> objects{{1, catalog()}, {2, pagesNode({ref(3)}, 1)}};
+  QByteArray annotations = "/Annots [";
+  for (int i = 0; i < count; ++i) annotations += ref(5 + i) + ' ';
+  objects.append(colouredPage(3, 2, 4, annotations + "]"));
+  objects.append(colouredContent(4, 1));
+  for (int i = 0; i < count; ++i) {
+    // Rows of 4 x 4 pt cells in the band 2 .. 30 pt above the bottom edge.
+    const double x = 2 + (i % 49) * 4, y = 2 + (i / 49 % 7) * 4;
+    QByteArray body = "<< /Type /Annot /Subtype " + subtype + " /P 3 0 R /Rect [" + number(x) + ' ' + number(y) +
+                      ' ' + number(x + 3) + ' ' + number(y + 3) + "] ";
+    if (subtype == "/Link") {
+      body += "/Border [0 0 0] /A << /S /URI /URI (https://example.org/" + QByteArray::number(i) + ") >> ";
+    } else {
+      body += "/F 4 /C [0 0 0] /Border [0 0 1] ";
+    }
+    objects.append({5 + i, body + ">>"});
+  }
+  writeBytes(path, handwrittenPdf(objects));
+}
+
+void writeFieldRing(const QString& path, int ringObjects, int pages) {
+  const int widgets = std::max(1, ringObjects - 1);
+  // 1 catalog, 2 root node, 3 the field, 4 the widgets' appearance, 5 its
+  // font, then the pages with their contents, then the widgets.
+  const qint64 firstPage = 6, firstWidget = firstPage + 2 * pages;
+  QList<QByteArray> pageRefs;
+  for (int n = 1; n <= pages; ++n) pageRefs << ref(firstPage + 2 * (n - 1));
+  QList<PdfObject> objects{
+      {1, catalog("/AcroForm << /Fields [3 0 R] /DR << /Font << /Helv 5 0 R >> >> /DA (/Helv 0 Tf 0 g) >>")},
+      {2, pagesNode(pageRefs, pages)},
+      {4, stream("0.5 g 0 0 3 3 re f", "/Type /XObject /Subtype /Form /BBox [0 0 3 3]")},
+      {5, "<< /Type /Font /Subtype /Type1 /BaseFont /Helvetica >>"}};
+  std::vector<QByteArray> annotations(static_cast<size_t>(pages));
+  QByteArray kids = "[";
+  for (int i = 0; i < widgets; ++i) {
+    const qint64 widget = firstWidget + i;
+    const int page = i % pages;
+    const qint64 pageObject = firstPage + 2 * page;
+    const int onPage = i / pages;
+    const double x = 2 + (onPage % 49) * 4, y = 2 + (onPage / 49 % 7) * 4;
+    objects.append({widget, "<< /Type /Annot /Subtype /Widget /F 4 /Parent 3 0 R /P " + ref(pageObject) +
+                                " /Rect [" + number(x) + ' ' + number(y) + ' ' + number(x + 3) + ' ' +
+                                number(y + 3) + "] /AP << /N 4 0 R >> >>"});
+    annotations[size_t(page)] += ref(widget) + ' ';
+    kids += ref(widget) + ' ';
+  }
+  objects.append({3, "<< /FT /Tx /T (ring) /V (ring) /DA (/Helv 0 Tf 0 g) /Kids " + kids + "] >>"});
+  for (int n = 1; n <= pages; ++n) {
+    const qint64 page = firstPage + 2 * (n - 1);
+    objects.append(colouredPage(page, 2, page + 1, "/Annots [" + annotations[size_t(n - 1)] + "]"));
+    objects.append(colouredContent(page + 1, n));
+  }
+  writeBytes(path, handwrittenPdf(objects));
+}
+
+void writeRepeatedEmptyNode(const QString& path) {
+  QList<PdfObject> objects{{1, catalog()}, {2, pagesNode({ref(3), ref(9), ref(5), ref(9), ref(7)}, 3)}};
+  for (int n = 1; n <= 3; ++n) {
+    objects.append(colouredPage(1 + 2 * n, 2, 2 + 2 * n));
+    objects.append(colouredContent(2 + 2 * n, n));
+  }
+  objects.append({9, pagesNode({}, 0, 2)});
+  writeBytes(path, handwrittenPdf(objects));
+}
+
+void writeRepeatedPage(const QString& path, int times) {
+  QByteArray kids = "<< /Type /Pages /Kids [";
+  kids.reserve(kids.size() + qsizetype(times) * 6 + 32);
+  for (int i = 0; i < times; ++i) kids += "3 0 R ";
+  kids += "] /Count " + QByteArray::number(times) + " >>";
+  writeBytes(path, handwrittenPdf({{1, catalog()}, {2, kids}, colouredPage(3, 2, 4), colouredContent(4, 1)}));
 }
 
 std::unique_ptr<QPDF> openWithQpdf(const QString& path) {

@@ -72,4 +72,22 @@ void writeUnknownEncryption(const QString& path);
 // Page 1 with a link whose action has `length` actions chained by /Next.
 void writeActionChain(const QString& path, int length);
 
+// Page 1 with `count` annotations of the subtype ("/Link", "/Square"), each
+// naming the page in /P as many producers write them, in a band along the
+// page's bottom edge that leaves the page's colour and its white quarter
+// in view.
+void writeAnnotatedPage(const QString& path, int count, const QByteArray& subtype);
+// Pages 1 .. pages with one text field whose widgets, `ringObjects` - 1 of
+// them spread over the pages in turn, each name the field in /Parent (and
+// their page in /P) while the field lists them in /Kids: the field and its
+// widgets refer to each other in one ring of ringObjects objects. The
+// widgets share one appearance, a grey bar in the bottom band.
+void writeFieldRing(const QString& path, int ringObjects, int pages);
+// Pages 1 .. 3 with one empty page-tree node listed twice between them, as
+// some producers leave one behind: no loop, no page.
+void writeRepeatedEmptyNode(const QString& path);
+// Page 1 listed `times` times in the root's /Kids (/Count says so too):
+// `times` pages to every reader, all of them the one page object.
+void writeRepeatedPage(const QString& path, int times);
+
 }  // namespace plakato::testing

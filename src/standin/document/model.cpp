@@ -7,8 +7,6 @@
 
 #include "common/regularfile.h"
 #include "pdfread/contentkind.h"
-#include "pdfread/openedpdf.h"
-#include "pdfread/pdfinfo.h"
 
 namespace plakato::standin {
 
@@ -476,12 +474,12 @@ QList<const Frame*> Document::frames() const {
 
 const QString Application::kName = QStringLiteral("Plakato Layout Stand-in");
 
-Application::Application() : openedSources_(std::make_unique<OpenedPdfs>()) {}
+Application::Application() : placedPdfs_(makePlacedPdfs()) {}
 
 Application::~Application() = default;
 
 Document& Application::makeDocument() {
-  openedSources_->clear();  // what an earlier run opened and never exported
+  placedPdfs_->letGo();  // what an earlier run opened and never exported
   auto document = std::make_unique<Document>();
   document->name = QStringLiteral("名称未設定-%1").arg(nextUntitled_++);
   return adoptDocument(std::move(document));
@@ -516,7 +514,7 @@ void Application::closeDocument(Document* document) {
     }
     if (!activeDocument && !documents.empty()) activeDocument = documents.back().get();
   }
-  if (documents.empty()) openedSources_->clear();
+  if (documents.empty()) placedPdfs_->letGo();
   notify(Event::DocumentsChanged);
 }
 
@@ -577,7 +575,7 @@ std::optional<Application::PlacedSource> Application::placedSource(const QString
   const std::optional<SourceKind> kind = *source->kind;
   if (!kind || !isPdfLike(*kind)) return PlacedSource{kind, -1};
   if (!source->pages) {
-    source->pages = source->version.size > 0 ? countPdfPagesToPlace(key, source->version, *openedSources_) : -1;
+    source->pages = source->version.size > 0 ? placedPdfs_->countPages(key, source->version) : -1;
     ++sourcePagesCounted_;
   }
   return PlacedSource{kind, *source->pages};

@@ -15,9 +15,9 @@
 #include <vector>
 
 #include "common/regularfile.h"
+#include "standin/document/placedpdfs.h"
 
 namespace plakato {
-class OpenedPdfs;
 }
 
 namespace plakato::standin {
@@ -385,7 +385,7 @@ class Application {
   // read once per version of the file (its path, size and times). The pages
   // are counted as the export's reader reads them (pdfinfo.h), -1 when the
   // file cannot be read as PDF, and the file opened to count them is kept in
-  // openedSources() for the export. Nothing when path names no regular file.
+  // placedPdfs() for the export. Nothing when path names no regular file.
   struct PlacedSource {
     std::optional<SourceKind> kind;
     int pages = -1;
@@ -401,7 +401,7 @@ class Application {
   // the ones it places and lets the rest go. They are let go too when a
   // document is made or the last one closes, so that what a run opened is
   // not held beyond it.
-  OpenedPdfs& openedSources() { return *openedSources_; }
+  PlacedPdfs& placedPdfs() { return *placedPdfs_; }
 
   // Listeners are told of every event, at once and in order; the returned id
   // removes the listener again. A listener must not add or remove listeners.
@@ -429,7 +429,7 @@ class Application {
   std::vector<int> activationOrder_;  // serials, the frontmost last
   QHash<QString, CachedSource> sources_;
   int sourcePagesCounted_ = 0;
-  std::unique_ptr<OpenedPdfs> openedSources_;
+  std::unique_ptr<PlacedPdfs> placedPdfs_;
   std::vector<std::pair<int, Listener>> listeners_;
   int nextListener_ = 1;
 };

@@ -19,7 +19,7 @@
 #include "common/regularfile.h"
 #include "pdfread/objectnesting.h"
 #include "pdfread/openedpdf.h"
-#include "pdfread/pagetree.h"
+#include "pdfread/pdffileinput.h"
 #include "pdfread/pdfreading.h"
 #include "standin/export/annotationappearances.h"
 #include "standin/export/contentbox.h"
@@ -36,6 +36,8 @@ struct ExportSources::Source {
   std::set<int> visibleLayerPages;      // pages placed with a content crop
   std::set<int> allLayerPages;
   std::unique_ptr<QPDF> pdf;            // PDF, or the PDF made of an EPS
+  std::shared_ptr<PdfFileInput> input;  // what qpdf reads the file through
+  std::unique_ptr<ObjectNesting> nesting;  // what has been measured of it
   std::vector<QPDFPageObjectHelper> pdfPages;
   std::map<int, QRectF> visibleLayerBoxes, allLayerBoxes;
   // The form of each (page, box) placed so far.
@@ -50,12 +52,26 @@ QString fileName(const QString& path) { return QFileInfo(path).fileName(); }
 
 std::unique_ptr<QPDF> openPdf(const QString& path) {
   try {
-    return openPdfInMemory(path);
+    return plakato::openPdf(path).pdf;
   } catch (const PdfOpenError& e) {
     throw ExportError(QString::fromStdString(e.what()));
   } catch (const std::exception& e) {
     throw ExportError(QStringLiteral("%1 を読めません：%2").arg(path, qpdfProblem(e)));
   }
+}
+
+// A PDF the export opens itself, read by the one rule the file list and the
+// stand-in's placing read it by (pdfreading.h); refused with its reason.
+OpenedPdf openToPlace(const QString& path) {
+  const std::optional<FileVersion> version = regularFileVersion(path);
+  if (!version) throw ExportError(QStringLiteral("%1 を読めません：通常のファイルではありません").arg(path));
+  std::optional<OpenedPdf> opened;
+  const PdfReading reading = readPdfPagesToPlace(path, *version, &opened);
+  if (!reading.readable()) throw ExportError(QStringLiteral("%1 を読めません：%2").arg(path, reading.refusal));
+  if (!opened) {
+    throw ExportError(QStringLiteral("%1 を読めません：読んでいる間にファイルが変わりました").arg(path));
+  }
+  return std::move(*opened);
 }
 
 bool hasAnnotations(QPDFPageObjectHelper& page) {
@@ -106,7 +122,7 @@ void ExportSources::prepareSource(const QString& path, Source& source, int numbe
     throw ExportError(QStringLiteral("%1 を読めません：通常のファイルではありません").arg(path));
   }
   source.kind = contentKindOfFile(path);
-  bool walked = false;
+  std::optional<OpenedPdf> opened;
   switch (source.kind) {
     case ContentKind::Unknown:
       throw ExportError(QStringLiteral("%1 を配置できません：PDF、EPS、画像のいずれでもありません").arg(path));
@@ -114,7 +130,7 @@ void ExportSources::prepareSource(const QString& path, Source& source, int numbe
       const QString converted = QDir(workFolder()).filePath(QStringLiteral("postscript-%1.pdf").arg(number));
       QString why;
       if (!imageread::convertPostScriptToPdf(path, converted, &why)) throw ExportError(why);
-      source.pdf = openPdf(converted);
+      opened = openToPlace(converted);
       // An EPS is one page, placed whole, whatever page and crop were asked for.
       source.pages = {0};
       source.visibleLayerPages.clear();
@@ -122,33 +138,29 @@ void ExportSources::prepareSource(const QString& path, Source& source, int numbe
       break;
     }
     case ContentKind::Pdf:
-      // Opened (and its page tree walked) when it was placed, unless the
-      // file changed since.
-      if (std::optional<OpenedPdf> opened = opened_ ? opened_->take(path) : std::nullopt) {
-        source.pdf = std::move(opened->pdf);
-        walked = true;
+      // Opened (and read by the rule, its page tree put right) when it was
+      // placed, unless the file changed since.
+      if (std::unique_ptr<OpenedPdf> kept = opened_ ? opened_->take(path) : nullptr) {
+        opened = std::move(*kept);
       } else {
-        source.pdf = openPdf(path);
+        opened = openToPlace(path);
       }
       break;
     default: return;  // raster images are read when first drawn
   }
+  source.pdf = std::move(opened->pdf);
+  source.input = std::move(opened->input);
+  source.nesting = std::move(opened->nesting);
   try {
-    // qpdf walks the page tree by recursion, in its list of pages and inside
-    // many of its helpers: the tree is walked without recursion first.
-    if (!walked) {
-      const PageTreeWalk tree = walkPageTree(*source.pdf);
-      if (!tree.walkable()) throw ExportError(QStringLiteral("%1 を読めません：%2").arg(path, tree.problem));
-    }
+    // The page tree was put right when the file was read: qpdf lists the
+    // leaves the reading counted, without a node met twice or recursion.
     source.pdfPages = QPDFPageDocumentHelper(*source.pdf).getAllPages();
-  } catch (const ExportError&) {
-    throw;
   } catch (const std::exception& e) {
     throw ExportError(QStringLiteral("%1 を読めません：%2").arg(path, qpdfProblem(e)));
   }
   if (source.pdfPages.empty()) throw ExportError(QStringLiteral("%1 にページがありません").arg(path));
   bool annotated = false;
-  ObjectNesting nesting;
+  ObjectNesting& nesting = *source.nesting;
   for (int index : source.pages) {
     if (index < 0 || index >= int(source.pdfPages.size())) {
       throw ExportError(QStringLiteral("%1 に %2 ページ目がありません").arg(path).arg(index + 1));
@@ -163,11 +175,13 @@ void ExportSources::prepareSource(const QString& path, Source& source, int numbe
                             .arg(index + 1)
                             .arg(QString::fromLatin1(page.getTypeName())));
     }
-    // Everything under the page is copied into the output (by qpdf, which
-    // follows references by recursion) or drawn to measure its content.
+    // What the output copies of the page (by qpdf, which follows references
+    // by recursion): its parts in its form, the whole page where its content
+    // is measured.
     QString deep;
     try {
-      deep = nesting.problemUnder(page);
+      const bool whole = source.visibleLayerPages.count(index) > 0 || source.allLayerPages.count(index) > 0;
+      deep = placedPageNestingProblem(nesting, page, whole);
     } catch (const std::exception& e) {
       throw ExportError(QStringLiteral("%1 を準備できません：%2").arg(path, qpdfProblem(e)));
     }
@@ -206,14 +220,19 @@ void ExportSources::prepareSource(const QString& path, Source& source, int numbe
 
 void ExportSources::checkCatalogNesting(const QString& path, QPDF& pdf, ObjectNesting& nesting, bool annotated) {
   // What the output takes from the catalog: the output intents and the
-  // layers, and for flattened form fields the form's own resources.
+  // layers, and for flattened form fields the form's default resources,
+  // which their appearances take in (not the form's fields, which the copy
+  // never follows).
   QString deep;
   try {
     QPDFObjectHandle root = pdf.getRoot();
-    std::vector<std::string> keys{"/OutputIntents", "/OCProperties"};
-    if (annotated) keys.push_back("/AcroForm");
-    for (const std::string& key : keys) {
-      deep = nesting.problemUnder(root.getKey(key));
+    std::vector<QPDFObjectHandle> parts{root.getKey("/OutputIntents"), root.getKey("/OCProperties")};
+    if (annotated) {
+      QPDFObjectHandle form = root.getKey("/AcroForm");
+      if (form.isDictionary()) parts.push_back(form.getKey("/DR"));
+    }
+    for (const QPDFObjectHandle& part : parts) {
+      deep = nesting.problemUnder(part);
       if (!deep.isEmpty()) break;
     }
   } catch (const std::exception& e) {
@@ -470,6 +489,13 @@ void ExportSources::finishCatalog() {
   if (!order.empty()) defaults.replaceKey("/Order", QPDFObjectHandle::newArray(order));
   properties.replaceKey("/D", defaults);
   root.replaceKey("/OCProperties", properties);
+}
+
+QString ExportSources::changedSource() const {
+  for (const auto& [path, source] : sources_) {
+    if (source->input && source->input->changed()) return path;
+  }
+  return QString();
 }
 
 PDFVersion ExportSources::highestSourceVersion() const {

@@ -27,11 +27,11 @@
 
 #include "standin/export/captionsheet.h"
 #include "standin/document/model.h"
+#include "standin/document/placedpdfs.h"
 #include "standin/export/pdfpageform.h"
 
 namespace plakato {
 class ObjectNesting;
-class OpenedPdfs;
 }
 
 namespace plakato::standin {
@@ -64,7 +64,7 @@ class ExportSources {
   // PDFs already opened for placing (the stand-in's page counts): prepare()
   // takes over those of the files it places, when the files have not
   // changed since, instead of opening them again.
-  void takeOpenedFrom(OpenedPdfs& opened) { opened_ = &opened; }
+  void takeOpenedFrom(PlacedPdfs& opened) { opened_ = &opened; }
 
   void expectGraphic(const PlacedGraphic& graphic);
   // Returns the caption's number for caption().
@@ -86,6 +86,10 @@ class ExportSources {
   // The highest PDF version among the opened sources.
   PDFVersion highestSourceVersion() const;
 
+  // The first source whose file changed while the export read it (what was
+  // read of it is not to be trusted); empty when none did.
+  QString changedSource() const;
+
  private:
   struct Source;
   Source& sourceFor(const QString& path);
@@ -104,7 +108,7 @@ class ExportSources {
   QPDF& output_;
   QString workFolder();
 
-  OpenedPdfs* opened_ = nullptr;
+  PlacedPdfs* opened_ = nullptr;
   std::function<QString()> makeWorkFolder_;
   std::optional<QString> workFolder_;
   PdfPageForms forms_;

@@ -23,7 +23,6 @@
 #include "common/atomicfile.h"
 #include "common/systemerrors.h"
 #include "common/termination.h"
-#include "pdfread/openedpdf.h"
 #include "standin/export/exportcolours.h"
 #include "standin/document/exporter.h"
 #include "standin/export/exportpages.h"
@@ -170,14 +169,13 @@ SwatchColour colourOf(const QString& swatch) {
 
 class Export {
  public:
-  Export(const Document& document, ExportLayout layout, std::function<QString()> workFolder, OpenedPdfs& opened)
+  Export(const Document& document, ExportLayout layout, std::function<QString()> workFolder, PlacedPdfs& opened)
       : document_(document), layout_(layout), output_(std::make_unique<QPDF>()),
         sources_(std::make_unique<ExportSources>(*output_, std::move(workFolder))) {
     sources_->takeOpenedFrom(opened);
     output_->emptyPDF();
     output_->setSuppressWarnings(true);
   }
-
 
   void build() {
     pages_ = exportPages(document_, layout_);
@@ -203,6 +201,11 @@ class Export {
     version.updateIfGreater(sources_->highestSourceVersion());
     writer.setMinimumPDFVersion(version);
     writer.write();
+    // A source that changed while it was read: what was read of it is not
+    // to be trusted, the export fails.
+    if (const QString changed = sources_->changedSource(); !changed.isEmpty()) {
+      throw ExportError(QStringLiteral("%1 を読めません：読んでいる間にファイルが変わりました").arg(changed));
+    }
     pipeline.flush();
     if (file.failed()) {
       throw ExportError(QStringLiteral("%1 に書き込めません：%2").arg(file.targetPath(), japaneseSystemError(file.errorString())));
@@ -398,7 +401,7 @@ class QpdfExporter : public PdfExporter {
                  const QString& presetName, QString* error) override {
     // The sources opened for placing are the export's to take; what it does
     // not take is let go once it ends, whichever way.
-    const auto letGo = qScopeGuard([&application] { application.openedSources().clear(); });
+    const auto letGo = qScopeGuard([&application] { application.placedPdfs().letGo(); });
     auto fail = [&](const QString& why) {
       if (error) *error = why;
       return false;
@@ -424,7 +427,7 @@ class QpdfExporter : public PdfExporter {
     };
     std::unique_ptr<Export> job;
     try {
-      job = std::make_unique<Export>(document, *layout, workFolder, application.openedSources());
+      job = std::make_unique<Export>(document, *layout, workFolder, application.placedPdfs());
       job->build();
       job->write(file);
     } catch (const std::exception& e) {

@@ -344,9 +344,9 @@ TEST(StandInApplication, SourcePageCountsAreCountedOncePerFileVersion) {
   EXPECT_EQ(app.sourcePagesCounted(), 2);
   // The file opened to count it waits for an export; a new document (the
   // next run) lets it go.
-  EXPECT_TRUE(app.openedSources().holds(pdf));
+  EXPECT_TRUE(app.placedPdfs().holds(pdf));
   app.makeDocument();
-  EXPECT_FALSE(app.openedSources().holds(pdf));
+  EXPECT_FALSE(app.placedPdfs().holds(pdf));
   EXPECT_FALSE(app.placedSource(dir.path(QStringLiteral("missing.pdf"))));
   // A picture's kind, without a page count.
   const QString png = dir.path(QStringLiteral("picture.png"));

@@ -554,7 +554,7 @@ TEST_F(ExportTest, AFullDiskFailsTheExportAndKeepsThePreviousPdf) {
 TEST_F(ExportTest, ASourceChangedAfterItWasCountedIsExportedAsItIsNow) {
   Application application;
   ASSERT_EQ(application.placedSource(source_).value().pages, 4);
-  EXPECT_TRUE(application.openedSources().holds(source_));
+  EXPECT_TRUE(application.placedPdfs().holds(source_));
   plakato::testing::writeNumberedPdf(source_, 9);
   Document document = pagesDocument(1, 100, 150, 3);
   document.editSpreads()[0].frames.append(graphicFrame(1, edges(0, 0, 100, 150), source_, 9));
@@ -562,6 +562,6 @@ TEST_F(ExportTest, ASourceChangedAfterItWasCountedIsExportedAsItIsNow) {
   QString error;
   EXPECT_TRUE(makePdfExporter()->exportPdf(application, document, target, kPresetPress, &error))
       << error.toStdString();
-  EXPECT_TRUE(application.openedSources().empty());
+  EXPECT_FALSE(application.placedPdfs().holds(source_));
   EXPECT_EQ(plakato::testing::pdfPageCount(target), 1);
 }

@@ -57,7 +57,18 @@ TEST(OddSources, WhatTheReaderCanFollowIsPlacedTheRestIsRefusedWithItsReason) {
       // qpdf's own list of pages recurses once per level: 30,000 levels end
       // the program on a full stack unless the tree is refused first.
       {"deep 30000.pdf", [](const QString& p) { writeDeepPageTree(p, 30000); }, 1, 0, "ページツリーの階層が深すぎます"},
-      {"loop.pdf", writePageTreeLoop, 1, 0, "二度たどり着きます"},
+      {"loop.pdf", writePageTreeLoop, 1, 0, "ページツリーがループしています"},
+      // Listed twice: each listing is a page, as the renderers draw them.
+      {"shared node.pdf", writeSharedPageTreeNode, 2, 1, ""},
+      {"empty node twice.pdf", writeRepeatedEmptyNode, 3, 3, ""},
+      {"page twice.pdf", [](const QString& p) { writeRepeatedPage(p, 2); }, 2, 1, ""},
+      // Annotations naming their page, and a field ring: placed, and their
+      // widgets printed.
+      {"links.pdf", [](const QString& p) { writeAnnotatedPage(p, 700, "/Link"); }, 1, 1, ""},
+      {"fields.pdf", [](const QString& p) { writeFieldRing(p, 1000, 2); }, 2, 2, ""},
+      // A chain of actions the export never copies (links do not print):
+      // placed; the preview refuses to draw it (pdfpagereader_test).
+      {"actions.pdf", [](const QString& p) { writeActionChain(p, 30000); }, 1, 1, ""},
       {"count 1 over 3.pdf", [](const QString& p) { writeMiscountedPages(p, 3, 1); }, 3, 3, ""},
       {"count 2 over 1.pdf", [](const QString& p) { writeMiscountedPages(p, 1, 2); }, 1, 1, ""},
       {"count 2 over 1.pdf", [](const QString& p) { writeMiscountedPages(p, 1, 2); }, 2, 0, "2 ページ目がありません"},

@@ -1,0 +1,260 @@
+// What one source can make a run cost: memory and time of the whole way a
+// PDF goes, added to the file list by the program's page counter, imposed as
+// single pages by the engine with every script run by the stand-in, and
+// exported. Each case writes its files once and runs in a process of its own,
+// so that bench/pdfcost.sh reads its peak memory and time from the system.
+//
+//   pdfcost_bench --list                   the cases, one a line: name, what it is
+//   pdfcost_bench --make CASE FOLDER       writes the case's files into FOLDER
+//   pdfcost_bench CASE FOLDER              adds them and, where the list takes
+//                                          pages, imposes and exports them
+//                                          (FOLDER/out.pdf)
+//   pdfcost_bench --files CASE FOLDER      the case's files, one a line
+//
+// A case is one row of kCases: a name, what it shows, and the function that
+// writes its files. A new case is one more row.
+#include <QBuffer>
+#include <QCoreApplication>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QFileInfo>
+#include <QImage>
+#include <QString>
+#include <cstdint>
+#include <cstdio>
+#include <functional>
+#include <memory>
+#include <vector>
+
+#include "common/jobsettings.h"
+#include "common/termination.h"
+#include "engines/dispatcher.h"
+#include "engines/progress.h"
+#include "noprogress.h"
+#include "indesign/layoutapplication.h"
+#include "indesign/layoutsession.h"
+#include "standin/document/exporter.h"
+#include "standin/document/model.h"
+#include "standin/script/standinrunner.h"
+#include "support/fixtures.h"
+#include "support/oddpdfs.h"
+#include "workspace/documentadding.h"
+#include "workspace/filelistmodel.h"
+
+namespace {
+
+using Writer = std::function<QStringList(const QString& folder)>;
+
+struct Case {
+  const char* name;
+  const char* what;
+  Writer write;
+};
+
+QString in(const QString& folder, const char* name) { return QDir(folder).filePath(QString::fromLatin1(name)); }
+
+// One file written by an oddpdfs.h maker.
+Writer one(const char* name, std::function<void(const QString&)> write) {
+  return [name, write](const QString& folder) {
+    const QString path = in(folder, name);
+    if (!QFileInfo::exists(path)) write(path);
+    return QStringList{path};
+  };
+}
+
+// A picture of noise as a JPEG: photographs pass through the export as the
+// JPEG bytes they are, and noise keeps the file its size.
+QByteArray noiseJpeg(int width, int height, std::uint32_t seed) {
+  QImage image(width, height, QImage::Format_RGB32);
+  std::uint32_t state = seed ? seed : 1;
+  for (int y = 0; y < height; ++y) {
+    auto* line = reinterpret_cast<std::uint32_t*>(image.scanLine(y));
+    for (int x = 0; x < width; ++x) {
+      state ^= state << 13;
+      state ^= state >> 17;
+      state ^= state << 5;
+      line[x] = state | 0xff000000u;
+    }
+  }
+  QByteArray bytes;
+  QBuffer buffer(&bytes);
+  buffer.open(QIODevice::WriteOnly);
+  image.save(&buffer, "JPEG", 95);
+  return bytes;
+}
+
+// An image-heavy PDF of about `megabytes` MB, as a photo book is: A4 pages,
+// each filled by one photograph (3000 x 2100 pixels of noise, some 10 MB as
+// a JPEG). Written object by object, never whole in memory.
+void writeImagePdf(const QString& path, int megabytes, std::uint32_t seed) {
+  constexpr int kWidth = 3000, kHeight = 2100;
+  const QByteArray photo = noiseJpeg(kWidth, kHeight, seed);
+  const int pages = std::max(1, int(qint64(megabytes) * 1024 * 1024 / photo.size()));
+  QFile file(path);
+  if (!file.open(QIODevice::WriteOnly)) {
+    std::fprintf(stderr, "cannot write %s\n", qPrintable(path));
+    std::exit(1);
+  }
+  std::vector<qint64> offsets;
+  const auto object = [&](const QByteArray& text) {
+    offsets.push_back(file.pos());
+    file.write(QByteArray::number(qint64(offsets.size())) + " 0 obj\n" + text);
+  };
+  file.write("%PDF-1.4\n%\xe2\xe3\xcf\xd3\n");
+  QByteArray kids;
+  for (int n = 0; n < pages; ++n) kids += QByteArray::number(3 + 3 * n) + " 0 R ";
+  object("<< /Type /Catalog /Pages 2 0 R >>\nendobj\n");
+  object("<< /Type /Pages /Kids [" + kids + "] /Count " + QByteArray::number(pages) + " >>\nendobj\n");
+  for (int n = 0; n < pages; ++n) {
+    const int page = 3 + 3 * n;
+    object("<< /Type /Page /Parent 2 0 R /MediaBox [0 0 595 842] /Resources << /XObject << /Im " +
+           QByteArray::number(page + 2) + " 0 R >> >> /Contents " + QByteArray::number(page + 1) +
+           " 0 R >>\nendobj\n");
+    const QByteArray draw = "q 595 0 0 417 0 212 cm /Im Do Q";
+    object("<< /Length " + QByteArray::number(draw.size()) + " >>\nstream\n" + draw + "\nendstream\nendobj\n");
+    object("<< /Type /XObject /Subtype /Image /Width " + QByteArray::number(kWidth) + " /Height " +
+           QByteArray::number(kHeight) + " /ColorSpace /DeviceRGB /BitsPerComponent 8 /Filter /DCTDecode /Length " +
+           QByteArray::number(photo.size()) + " >>\nstream\n");
+    file.write(photo);
+    file.write("\nendstream\nendobj\n");
+  }
+  const qint64 xref = file.pos();
+  file.write("xref\n0 " + QByteArray::number(qint64(offsets.size()) + 1) + "\n0000000000 65535 f \n");
+  for (qint64 offset : offsets) file.write(QByteArray::number(offset).rightJustified(10, '0') + " 00000 n \n");
+  file.write("trailer\n<< /Size " + QByteArray::number(qint64(offsets.size()) + 1) + " /Root 1 0 R >>\nstartxref\n" +
+             QByteArray::number(xref) + "\n%%EOF\n");
+}
+
+Writer imageSources(int count, int megabytes) {
+  return [count, megabytes](const QString& folder) {
+    QStringList files;
+    for (int i = 1; i <= count; ++i) {
+      const QString path = QDir(folder).filePath(QStringLiteral("photos%1.pdf").arg(i));
+      if (!QFileInfo::exists(path)) writeImagePdf(path, megabytes, std::uint32_t(i) * 2654435761u);
+      files << path;
+    }
+    return files;
+  };
+}
+
+Writer numbered(int pages) {
+  return [pages](const QString& folder) {
+    const QString path = QDir(folder).filePath(QStringLiteral("numbered%1.pdf").arg(pages));
+    if (!QFileInfo::exists(path)) plakato::testing::writeNumberedPdf(path, pages);
+    return QStringList{path};
+  };
+}
+
+using namespace plakato::testing;
+
+const std::vector<Case> kCases = {
+    {"links-700", "one page with 700 link annotations naming it in /P",
+     one("links.pdf", [](const QString& p) { writeAnnotatedPage(p, 700, "/Link"); })},
+    {"squares-3000", "one page with 3,000 squares naming it in /P",
+     one("squares.pdf", [](const QString& p) { writeAnnotatedPage(p, 3000, "/Square"); })},
+    {"field-ring-1349", "13 pages whose text field and its widgets tie 1,349 objects by /Parent and /Kids",
+     one("fields.pdf", [](const QString& p) { writeFieldRing(p, 1349, 13); })},
+    {"empty-node-twice", "3 pages and an empty page-tree node listed twice",
+     one("emptynode.pdf", writeRepeatedEmptyNode)},
+    {"page-300000-times", "one page object listed 300,000 times in /Kids (1.8 MB)",
+     one("repeated300000.pdf", [](const QString& p) { writeRepeatedPage(p, 300000); })},
+    {"page-1000000-times", "one page object listed 1,000,000 times in /Kids (6 MB)",
+     one("repeated1000000.pdf", [](const QString& p) { writeRepeatedPage(p, 1000000); })},
+    {"forms-30000", "forms inside forms 30,000 deep",
+     one("forms.pdf", [](const QString& p) { writeNestedForms(p, 30000); })},
+    {"actions-30000", "a link whose actions chain 30,000 deep by /Next",
+     one("actions.pdf", [](const QString& p) { writeActionChain(p, 30000); })},
+    {"numbered-10000", "10,000 numbered pages", numbered(10000)},
+    {"numbered-50000", "50,000 numbered pages", numbered(50000)},
+    {"numbered-131072", "131,072 numbered pages, the most one file may have (readingbudget.h)", numbered(131072)},
+    {"photos-5x200", "five image-heavy sources of 200 MB each", imageSources(5, 200)},
+};
+
+const Case* findCase(const QString& name) {
+  for (const Case& c : kCases) {
+    if (name == QLatin1String(c.name)) return &c;
+  }
+  return nullptr;
+}
+
+// Adds the files to a file list as the program adds documents, then imposes
+// what it lists as single pages on A4 with 3 mm of bleed and exports it.
+int run(const QStringList& files, const QString& folder) {
+  QElapsedTimer timer;
+  timer.start();
+  plakato::FileListModel list;
+  plakato::StandardPageCounter counter;
+  for (const QString& file : files) plakato::addDocumentToList(list, file, counter);
+  list.renumber();
+  const qint64 added = timer.elapsed();
+  std::fprintf(stderr, "listed %d rows in %lld ms\n", list.count(), added);
+  if (list.count() == 0) return 0;
+
+  plakato::Job job;
+  job.settings.pageWidthMm = QStringLiteral("210");
+  job.settings.pageHeightMm = QStringLiteral("297");
+  job.settings.bleed = plakato::Bleed::On;
+  job.settings.bleedMm = QStringLiteral("3");
+  job.settings.pasteKind = plakato::PasteKind::SinglePage;
+  job.rows = list.rows();
+  plakato::standin::Application application;
+  const std::unique_ptr<plakato::standin::PdfExporter> exporter = plakato::standin::makePdfExporter();
+  plakato::LayoutSession session;
+  session.setRunner(std::make_unique<plakato::standin::StandInRunner>(application, *exporter));
+  if (!session.findApplication()) {
+    std::fprintf(stderr, "the stand-in does not answer\n");
+    return 1;
+  }
+  plakato::LayoutApplication layout(session);
+  plakato::bench::NoProgress progress;
+  if (!plakato::impose(job, layout, progress).imposed) {
+    std::fprintf(stderr, "the imposition failed\n");
+    return 1;
+  }
+  const qint64 imposed = timer.elapsed();
+  plakato::OutputSettings settings;
+  settings.presetName = QStringLiteral("[プレス品質]");
+  settings.pdfFolder = folder;
+  settings.askPdfFolder = QStringLiteral("0");
+  const bool exported = layout.exportPdf(QStringLiteral("out"), settings);
+  std::fprintf(stderr, "imposed in %lld ms, %s in %lld ms%s%s\n", imposed - added,
+               exported ? "exported" : "export FAILED", timer.elapsed() - imposed,
+               exported ? "" : ": ", exported ? "" : qPrintable(layout.lastFailureReason()));
+  return exported ? 0 : 1;
+}
+
+int usage() {
+  std::fprintf(stderr,
+               "usage: pdfcost_bench --list\n"
+               "       pdfcost_bench [--make | --files] CASE FOLDER\n");
+  return 2;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  QCoreApplication application(argc, argv);
+  QStringList args = application.arguments().mid(1);
+  if (args.size() == 1 && args[0] == QLatin1String("--list")) {
+    for (const Case& c : kCases) std::printf("%s\t%s\n", c.name, c.what);
+    return 0;
+  }
+  QString step;
+  if (!args.isEmpty() && args[0].startsWith(QLatin1String("--"))) step = args.takeFirst();
+  if (args.size() != 2) return usage();
+  const Case* chosen = findCase(args[0]);
+  if (!chosen) return usage();
+  const QString folder = QDir(args[1]).absolutePath();
+  QDir().mkpath(folder);
+  const QStringList files = chosen->write(folder);
+  if (step == QLatin1String("--make")) return 0;
+  if (step == QLatin1String("--files")) {
+    for (const QString& file : files) std::printf("%s\n", qPrintable(file));
+    return 0;
+  }
+  if (!step.isEmpty()) return usage();
+  // The program ends with this run, as an unattended run that quits does.
+  plakato::setProgramEndsWithRun(true);
+  return run(files, folder);
+}
