@@ -1,5 +1,7 @@
 #include "run/runcontrol.h"
 
+#include <new>
+
 #include "common/dialogs.h"
 #include "run/outputname.h"
 
@@ -31,17 +33,32 @@ RunReport runJob(const Job& job, const QString& applicationName, LayoutScripts& 
   if (applicationName.isEmpty()) return tell(kStartLayoutApplicationMessage);
 
   report.started = true;
-  const EngineResult imposition = steps.impose ? steps.impose(job) : EngineResult();
-  report.imposed = imposition.imposed;
+  QString outcome;
+  try {
+    const EngineResult imposition = steps.impose ? steps.impose(job) : EngineResult();
+    report.imposed = imposition.imposed;
 
-  // The name is composed once, after the imposition: its date and time are
-  // those of the moment the imposition ended; its first file is the list's
-  // first row.
-  const QDateTime at = steps.now ? steps.now() : QDateTime::currentDateTime();
-  report.outputName = composeOutputName(job.settings.outputSettings, job.rows, at);
+    // The name is composed once, after the imposition: its date and time are
+    // those of the moment the imposition ended; its first file is the list's
+    // first row.
+    const QDateTime at = steps.now ? steps.now() : QDateTime::currentDateTime();
+    report.outputName = composeOutputName(job.settings.outputSettings, job.rows, at);
 
-  return tell(exportAndReport(report.imposed, job.settings.exportPdf, job.settings.outputSettings,
-                              report.outputName, layout));
+    outcome = exportAndReport(report.imposed, job.settings.exportPdf, job.settings.outputSettings,
+                              report.outputName, layout);
+  } catch (const std::exception& e) {
+    // Nothing thrown on the way (an allocation that failed, above all) ends
+    // the program: the run fails with its reason, and what was imposed stays
+    // open in the layout application, as after any failed export.
+    outcome = runFailedMessage(report.imposed && job.settings.exportPdf, e);
+  }
+  return tell(outcome);
+}
+
+QString runFailedMessage(bool exportingImposed, const std::exception& thrown) {
+  const QString headline = exportingImposed ? kExportFailedMessage : kImpositionFailedMessage;
+  if (dynamic_cast<const std::bad_alloc*>(&thrown)) return withReason(headline, kRunOutOfMemoryReason);
+  return withReason(headline, QString::fromUtf8(thrown.what()));
 }
 
 }  // namespace plakato
