@@ -14,9 +14,17 @@ QString exportAndReport(bool imposed, bool exportPdf, const OutputSettings& sett
 
   // A name that would not stay a file inside its folder is never handed on.
   if (!isUsableOutputName(outputName)) return withReason(kExportFailedMessage, unusableOutputNameMessage());
-  if (!layout.exportPdf(outputName, settings)) return withReason(kExportFailedMessage, layout.lastFailureReason());
+  try {
+    if (!layout.exportPdf(outputName, settings)) return withReason(kExportFailedMessage, layout.lastFailureReason());
+  } catch (const std::exception& e) {
+    return withReason(kExportFailedMessage, thrownReason(e));
+  }
   if (settings.noInddSave != QLatin1String("0")) return kExportedMessage;
-  if (!layout.saveDocument(outputName, settings)) return withReason(kSaveFailedMessage, layout.lastFailureReason());
+  try {
+    if (!layout.saveDocument(outputName, settings)) return withReason(kSaveFailedMessage, layout.lastFailureReason());
+  } catch (const std::exception& e) {
+    return withReason(kSaveFailedMessage, thrownReason(e));
+  }
   return kExportedAndSavedMessage;
 }
 
@@ -50,15 +58,15 @@ RunReport runJob(const Job& job, const QString& applicationName, LayoutScripts& 
     // Nothing thrown on the way (an allocation that failed, above all) ends
     // the program: the run fails with its reason, and what was imposed stays
     // open in the layout application, as after any failed export.
-    outcome = runFailedMessage(report.imposed && job.settings.exportPdf, e);
+    outcome = withReason(report.imposed && job.settings.exportPdf ? kExportFailedMessage : kImpositionFailedMessage,
+                         thrownReason(e));
   }
   return tell(outcome);
 }
 
-QString runFailedMessage(bool exportingImposed, const std::exception& thrown) {
-  const QString headline = exportingImposed ? kExportFailedMessage : kImpositionFailedMessage;
-  if (dynamic_cast<const std::bad_alloc*>(&thrown)) return withReason(headline, kRunOutOfMemoryReason);
-  return withReason(headline, QString::fromUtf8(thrown.what()));
+QString thrownReason(const std::exception& thrown) {
+  if (dynamic_cast<const std::bad_alloc*>(&thrown)) return kRunOutOfMemoryReason;
+  return QString::fromUtf8(thrown.what());
 }
 
 }  // namespace plakato

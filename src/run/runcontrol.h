@@ -79,18 +79,18 @@ QString exportAndReport(bool imposed, bool exportPdf, const OutputSettings& sett
 // then exportAndReport with job.settings.exportPdf. The one message is shown
 // through dialogs() and returned in the report.
 //
-// Anything thrown on the way (an allocation that failed in the engines, the
-// name or the export) ends the run as failed, never the program: the one
-// message is runFailedMessage().
+// Anything thrown on the way (an allocation that failed, a library's error)
+// ends the run as failed, never the program: the outcome of the step it
+// came from ("貼り込みは失敗しました。" for the imposition and the name,
+// "PDFの書出しに失敗しました。" for the export, "Inddの保存ができませんでした。"
+// for the save) with thrownReason() on its second line.
 RunReport runJob(const Job& job, const QString& applicationName, LayoutScripts& layout,
                  const RunSteps& steps);
 
 // The reason of a run that ran out of memory.
 inline const QString kRunOutOfMemoryReason = QStringLiteral("メモリが足りないため、最後まで実行できませんでした。");
-// The outcome of a run that something thrown ended: "PDFの書出しに失敗しました。"
-// once imposed with the export switch on (exportingImposed), else
-// "貼り込みは失敗しました。", with kRunOutOfMemoryReason or the text thrown
-// (withReason) on a second line.
-QString runFailedMessage(bool exportingImposed, const std::exception& thrown);
+// Why a step that threw failed: kRunOutOfMemoryReason for an allocation that
+// failed, else the text thrown.
+QString thrownReason(const std::exception& thrown);
 
 }  // namespace plakato

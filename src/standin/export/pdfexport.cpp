@@ -10,6 +10,7 @@
 #include <QPolygonF>
 #include <QScopeGuard>
 #include <QTemporaryDir>
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <cstring>
@@ -124,25 +125,18 @@ class ContentBuilder {
 // from here; the file remembers it, takes nothing more, and the export fails
 // with its reason afterwards.
 //
-// A stop for the program's end is thrown from here, once, so that writing a
-// long file is given up within a piece: the writer hands its output over
-// from its own steps only (the destructors of its pipeline stacks finish
-// them, which does nothing here), and whatever it still hands over while the
-// stop unwinds is dropped.
+// Each piece that goes to the file is a check point (exportcheckpoints.h),
+// so that writing a long file is given up within a piece when the program is
+// asked to end. The stop is thrown from here, once: the writer hands its
+// output over from its own steps only (the destructors of its pipeline
+// stacks finish them, which does nothing here), and whatever it still hands
+// over while the stop unwinds is dropped.
 class SaveFilePipeline : public Pipeline {
  public:
   explicit SaveFilePipeline(AtomicFile& file)
       : Pipeline("export file", nullptr), file_(file), buffer_(std::make_unique<char[]>(kChunk)) {}
   void write(unsigned char const* data, size_t length) override {
     if (stopped_) return;
-    if (std::uncaught_exceptions() == 0) {
-      try {
-        exportCheckPoint(ExportStep::Writing);
-      } catch (...) {
-        stopped_ = true;
-        throw;
-      }
-    }
     if (used_ + length > kChunk) flush();
     if (length >= kChunk) {
       writeOut(reinterpret_cast<const char*>(data), length);
@@ -156,14 +150,27 @@ class SaveFilePipeline : public Pipeline {
   // writer is done.
   void finish() override {}
   void flush() {
-    if (used_ == 0) return;
+    if (used_ == 0 || stopped_) return;
     writeOut(buffer_.get(), used_);
     used_ = 0;
   }
 
  private:
   static constexpr size_t kChunk = 1 << 16;
-  void writeOut(const char* data, size_t length) { file_.write(data, qint64(length)); }
+  static constexpr size_t kLargestPiece = 4 << 20;  // of one stream written whole
+  void writeOut(const char* data, size_t length) {
+    for (size_t done = 0; done < length && !stopped_; done += kLargestPiece) {
+      if (std::uncaught_exceptions() == 0) {
+        try {
+          exportCheckPoint(ExportStep::Writing);
+        } catch (...) {
+          stopped_ = true;
+          throw;
+        }
+      }
+      file_.write(data + done, qint64(std::min(kLargestPiece, length - done)));
+    }
+  }
 
   AtomicFile& file_;
   std::unique_ptr<char[]> buffer_;

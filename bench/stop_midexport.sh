@@ -1,0 +1,80 @@
+#!/bin/sh
+# The time from SIGTERM to the program's exit when the signal comes in the
+# middle of an export. The job is made by code: a numbered PDF of 3,000 pages
+# listed COPIES times (default 20: 60,000 pages), imposed as single pages with
+# "[プレス品質]" by the unattended run of the program (build/plakato), without
+# a person, on the offscreen platform, with no quit after the run. Once the
+# export has begun (its hidden temporary file is in the PDF folder) and run
+# for half a second, SIGTERM is sent; the script measures until the process
+# has ended and tells what the stop left: the PDF folder should be empty (no
+# partial PDF, no temporary file) and the imposed document kept in
+# unsaved-documents/. Prints each of three runs and their median.
+#
+#   bench/stop_midexport.sh [build folder] [copies]   (defaults: build, 20)
+#
+# Give another build folder for a figure of an earlier version.
+set -eu
+
+here=$(cd "$(dirname "$0")" && pwd)
+build=${1:-build}
+copies=${2:-20}
+program=$build/plakato
+probe=$build/plakato_pdfprobe
+[ -x "$program" ] || { echo "no $program: build first" >&2; exit 1; }
+[ -x "$probe" ] || probe=$here/../build/plakato_pdfprobe
+[ -x "$probe" ] || { echo "no plakato_pdfprobe: build the tests first" >&2; exit 1; }
+program=$(cd "$(dirname "$program")" && pwd)/plakato
+
+. "$here/../tests/support/endtoend.sh"
+start_run_folders
+
+"$probe" numbered "$work/in/job.pdf" 3000 1 210 297 2>/dev/null
+documents=
+i=0
+while [ $i -lt "$copies" ]; do
+  documents="$documents $work/in/job.pdf"
+  i=$((i + 1))
+done
+
+# now_ms: the clock in milliseconds.
+now_ms() { date +%s%3N; }
+
+# one_stop: one run stopped mid-export; its time from SIGTERM to exit in ms,
+# then what it left.
+one_stop() {
+  rm -rf "$work/pdf" "$settings"
+  mkdir -p "$work/pdf" "$settings"
+  write_preferences "$settings" 1 bench 0
+  write_press_template "$settings" bench "$work/pdf" "$work/indd" 1 1
+  # shellcheck disable=SC2086
+  "$program" $documents >"$work/log" 2>&1 &
+  pid=$!
+  n=0
+  until [ -n "$(ls -A "$work/pdf")" ]; do
+    n=$((n + 1))
+    [ $n -le 6000 ] || fail "the export never began"
+    kill -0 "$pid" 2>/dev/null || fail "the program ended before its export began"
+    sleep 0.01
+  done
+  sleep 0.5
+  grep -q '^message: PDFの書出し' "$work/log" && fail "the export ended before the signal: give more copies"
+  sent=$(now_ms)
+  kill -TERM "$pid"
+  while kill -0 "$pid" 2>/dev/null; do sleep 0.01; done
+  ended=$(now_ms)
+  status=0
+  wait "$pid" || status=$?
+  pid=
+  left=$(ls -A "$work/pdf")
+  kept=$(ls "$settings/unsaved-documents" 2>/dev/null || true)
+  echo "$((ended - sent)) ms (status $status; PDF folder: ${left:-empty}; kept: ${kept:-nothing})"
+}
+
+times=
+for run in 1 2 3; do
+  outcome=$(one_stop)
+  echo "run $run: SIGTERM to exit mid-export: $outcome"
+  times="$times ${outcome%% *}"
+done
+median=$(for t in $times; do echo "$t"; done | sort -n | sed -n 2p)
+echo "median of 3: $median ms (export of $((copies * 3000)) pages, $program)"
