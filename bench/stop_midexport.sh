@@ -1,14 +1,17 @@
 #!/bin/sh
 # The time from SIGTERM to the program's exit when the signal comes in the
-# middle of an export. The job is made by code: a numbered PDF of 3,000 pages
-# listed COPIES times (default 20: 60,000 pages), imposed as single pages with
-# "[プレス品質]" by the unattended run of the program (build/plakato), without
-# a person, on the offscreen platform, with no quit after the run. Once the
-# export has begun (its hidden temporary file is in the PDF folder) and run
-# for half a second, SIGTERM is sent; the script measures until the process
-# has ended and tells what the stop left: the PDF folder should be empty (no
-# partial PDF, no temporary file) and the imposed document kept in
-# unsaved-documents/. Prints each of three runs and their median.
+# middle of an export, for two jobs made by code: many pages (a numbered PDF
+# of 3,000 pages listed COPIES times, default 20: 60,000 pages) and one big
+# picture (an RGB PNG of 24,000 x 24,000 pixels, 1.7 GB once decoded, small on
+# disk). Each is imposed as single pages with "[プレス品質]" by the unattended
+# run of the program (build/plakato), without a person, on the offscreen
+# platform, with no quit after the run. Once the export has begun (its hidden
+# temporary file is in the PDF folder) and run for half a second (the pages)
+# or two seconds (the picture, then being decoded), SIGTERM is sent; the
+# script measures until the process has ended and tells what the stop left:
+# the PDF folder should be empty (no partial PDF, no temporary file) and the
+# imposed document kept in unsaved-documents/. Prints each of three runs of
+# each job and their median. The picture takes about 2 GB of memory.
 #
 #   bench/stop_midexport.sh [build folder] [copies]   (defaults: build, 20)
 #
@@ -29,6 +32,7 @@ program=$(cd "$(dirname "$program")" && pwd)/plakato
 start_run_folders
 
 "$probe" numbered "$work/in/job.pdf" 3000 1 210 297 2>/dev/null
+"$probe" picture "$work/in/picture.png" 24000 24000 2>/dev/null
 documents=
 i=0
 while [ $i -lt "$copies" ]; do
@@ -39,15 +43,16 @@ done
 # now_ms: the clock in milliseconds.
 now_ms() { date +%s%3N; }
 
-# one_stop: one run stopped mid-export; its time from SIGTERM to exit in ms,
-# then what it left.
+# one_stop <seconds into the export> <documents...>: one run stopped
+# mid-export; its time from SIGTERM to exit in ms, then what it left.
 one_stop() {
+  into=$1
+  shift
   rm -rf "$work/pdf" "$settings"
   mkdir -p "$work/pdf" "$settings"
   write_preferences "$settings" 1 bench 0
   write_press_template "$settings" bench "$work/pdf" "$work/indd" 1 1
-  # shellcheck disable=SC2086
-  "$program" $documents >"$work/log" 2>&1 &
+  "$program" "$@" >"$work/log" 2>&1 &
   pid=$!
   n=0
   until [ -n "$(ls -A "$work/pdf")" ]; do
@@ -56,8 +61,8 @@ one_stop() {
     kill -0 "$pid" 2>/dev/null || fail "the program ended before its export began"
     sleep 0.01
   done
-  sleep 0.5
-  grep -q '^message: PDFの書出し' "$work/log" && fail "the export ended before the signal: give more copies"
+  sleep "$into"
+  grep -q '^message: PDFの書出し' "$work/log" && fail "the export ended before the signal"
   sent=$(now_ms)
   kill -TERM "$pid"
   while kill -0 "$pid" 2>/dev/null; do sleep 0.01; done
@@ -70,11 +75,20 @@ one_stop() {
   echo "$((ended - sent)) ms (status $status; PDF folder: ${left:-empty}; kept: ${kept:-nothing})"
 }
 
-times=
-for run in 1 2 3; do
-  outcome=$(one_stop)
-  echo "run $run: SIGTERM to exit mid-export: $outcome"
-  times="$times ${outcome%% *}"
-done
-median=$(for t in $times; do echo "$t"; done | sort -n | sed -n 2p)
-echo "median of 3: $median ms (export of $((copies * 3000)) pages, $program)"
+# job <name> <seconds into the export> <documents...>: three stops and their median.
+job() {
+  name=$1
+  shift
+  times=
+  for run in 1 2 3; do
+    outcome=$(one_stop "$@")
+    echo "$name, run $run: SIGTERM to exit mid-export: $outcome"
+    times="$times ${outcome%% *}"
+  done
+  echo "$name: median of 3: $(for t in $times; do echo "$t"; done | sort -n | sed -n 2p) ms"
+}
+
+echo "$program"
+# shellcheck disable=SC2086
+job "$((copies * 3000)) pages" 0.5 $documents
+job "one picture of 24000 x 24000 pixels" 2 "$work/in/picture.png"

@@ -9,6 +9,7 @@
 #include <memory>
 #include <optional>
 
+#include "common/termination.h"
 #include "standin/export/imagerefusal.h"
 
 namespace plakato::standin {
@@ -143,6 +144,7 @@ DecodedPicture decodeGif(const QByteArray& bytes) {
   const QRect& place = frame.place;
   std::vector<GifPixelType> line(size_t(std::max(place.width(), 1)));
   const auto readRow = [&](int row) {
+    stopIfTerminationRequested();  // a large picture takes seconds
     if (DGifGetLine(gif.get(), line.data(), place.width()) == GIF_ERROR) refuse(gif->Error, input);
     const int y = place.top() + row;
     if (y >= height) return;  // beyond the screen: cut off

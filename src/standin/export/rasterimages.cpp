@@ -15,6 +15,7 @@
 #include <tuple>
 #include <vector>
 
+#include "common/termination.h"
 #include "standin/export/decodedpicture.h"
 #include "standin/export/exportcheckpoints.h"
 #include "standin/export/gifdecoder.h"
@@ -170,6 +171,15 @@ Magick::Image readImage(const QByteArray& bytes, ContentKind kind, Reading readi
   if (!coder) throw std::runtime_error("not a raster image");
   Magick::Blob blob(bytes.constData(), size_t(bytes.size()));
   Magick::Image image;
+  // The decoder reports its progress as it reads (a large picture takes
+  // seconds); once the program is asked to end, the answer stops it, and
+  // what it read is given up below.
+  MagickCore::SetImageInfoProgressMonitor(
+      image.imageInfo(),
+      [](const char*, MagickCore::MagickOffsetType, MagickCore::MagickSizeType, void*) {
+        return terminationRequested() ? MagickCore::MagickFalse : MagickCore::MagickTrue;
+      },
+      nullptr);
   image.quiet(false);  // warnings are thrown too, to be told
   image.magick(coder);
   image.subImage(0);  // the first image: for PSD the merged composite
@@ -181,7 +191,9 @@ Magick::Image readImage(const QByteArray& bytes, ContentKind kind, Reading readi
     } else {
       image.read(blob);
     }
+    stopIfTerminationRequested();
   } catch (const Magick::Exception& e) {
+    stopIfTerminationRequested();
     const bool error = dynamic_cast<const Magick::Error*>(&e) != nullptr;
     // Bytes that pass into the PDF unchanged must hold a sound picture.
     if (!hasPixels() || (error && (reading == Reading::DecodeWhole || !errorsLeavePictureWhole(e)))) {

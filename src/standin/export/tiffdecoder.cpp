@@ -15,6 +15,7 @@
 #include <limits>
 #include <memory>
 
+#include "common/termination.h"
 #include "standin/export/imagerefusal.h"
 #include "standin/export/tifftags.h"
 
@@ -419,6 +420,7 @@ void readSamples(const OpenTiff& open, const QByteArray& bytes, const Layout& l,
     for (int plane = 0; plane < planes; ++plane) {
       for (uint32_t y = 0; y < l.height; y += tileHeight) {
         for (uint32_t x = 0; x < l.width; x += tileWidth) {
+          stopIfTerminationRequested();  // a large picture takes seconds
           const uint32_t number = TIFFComputeTile(tiff, x, y, 0, uint16_t(plane));
           if (TIFFReadEncodedTile(tiff, number, tile.data(), tileSize) < 0) throw readFailure(open, bytes);
           const uint32_t rows = std::min(tileHeight, l.height - y), columns = std::min(tileWidth, l.width - x);
@@ -437,6 +439,7 @@ void readSamples(const OpenTiff& open, const QByteArray& bytes, const Layout& l,
   std::vector<unsigned char> strip(static_cast<size_t>(stripSize));
   for (int plane = 0; plane < planes; ++plane) {
     for (uint32_t y = 0; y < l.height; y += rowsPerStrip) {
+      stopIfTerminationRequested();
       const uint32_t rows = std::min(rowsPerStrip, l.height - y);
       const tmsize_t got = TIFFReadEncodedStrip(tiff, TIFFComputeStrip(tiff, y, uint16_t(plane)), strip.data(), stripSize);
       if (got < tmsize_t(rows) * rowSize) throw readFailure(open, bytes);
