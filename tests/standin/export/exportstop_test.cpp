@@ -14,7 +14,13 @@
 #include "common/termination.h"
 #include "standin/export/exportcheckpoints.h"
 #include "standin/export/exportdocuments.h"
+#include "standin/export/gifdecoder.h"
+#include "standin/export/pngdecoder.h"
+#include "standin/export/rasterimages.h"
+#include "standin/export/tiffdecoder.h"
 #include "support/fixtures.h"
+#include "support/rasterfixtures.h"
+#include "support/tifffixtures.h"
 
 using namespace plakato::standin;
 using namespace plakato::standin::exporttest;
@@ -121,4 +127,48 @@ TEST_F(ExportStop, AnAllocationThatFailsAtAnyStepFailsTheExportWithItsReason) {
   }
   QString error;
   EXPECT_TRUE(exportDocument(document, target(), kPresetPress, &error)) << error.toStdString();
+}
+
+// Each picture decoder looks at the request between rows (strips, tiles): a
+// picture of a few GB takes many seconds to decode. Asked to end, each gives
+// up with the stop; otherwise the same picture decodes.
+TEST(DecoderStop, EachDecoderGivesUpOnceTheProgramIsAskedToEnd) {
+  FixtureDir dir;
+  const auto bytes = [&](const char* name) { return plakato::testing::fileContents(dir.path(QString::fromLatin1(name))); };
+  plakato::testing::PngFixture png;
+  png.width = png.height = 64;
+  png.colourType = 2;  // RGB
+  png.sample = [](int x, int y, int channel) { return (x * 4 + y + channel * 50) % 256; };
+  plakato::testing::writePng(dir.path("picture.png"), png);
+  plakato::testing::GifFixture gif;
+  gif.screen = QSize(64, 64);
+  gif.frame = QRect(0, 0, 64, 64);
+  plakato::testing::writeGif(dir.path("picture.gif"), gif);
+  // A 4-bit WhiteIsZero TIFF in strips and in tiles: libtiff's to decode.
+  plakato::testing::writeTiffPicture(dir.path("strips.tif"), 64, 64,
+                                     plakato::testing::tiffPicture(plakato::testing::TiffColours::WhiteIsZero, 4, 1, false, 100));
+  plakato::testing::writeTiffPicture(dir.path("tiles.tif"), 64, 64,
+                                     plakato::testing::tiffPicture(plakato::testing::TiffColours::WhiteIsZero, 4, 1, true, 100));
+  plakato::testing::writeRasterImage(dir.path("picture.bmp"), "bmp", 64, 64, 72, QColor(10, 200, 30));
+  ASSERT_TRUE(libtiffVariant(bytes("strips.tif")).has_value());
+  ASSERT_TRUE(libtiffVariant(bytes("tiles.tif")).has_value());
+  QPDF output;
+  output.emptyPDF();
+  const struct {
+    const char* name;
+    std::function<void()> decode;
+  } cases[] = {
+      {"libpng", [&] { decodePng(bytes("picture.png")); }},
+      {"giflib", [&] { decodeGif(bytes("picture.gif")); }},
+      {"libtiff, strips", [&] { decodeTiff(bytes("strips.tif")); }},
+      {"libtiff, tiles", [&] { decodeTiff(bytes("tiles.tif")); }},
+      {"ImageMagick", [&] { makeRasterImage(output, bytes("picture.bmp"), plakato::ContentKind::Bmp); }},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    EXPECT_NO_THROW(c.decode());
+    plakato::noteTerminationRequest();
+    EXPECT_THROW(c.decode(), plakato::TerminationStop);
+    plakato::clearTerminationRequest();
+  }
 }
