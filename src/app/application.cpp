@@ -174,7 +174,13 @@ void Application::runUpdateCheck() {
 }
 
 void Application::close() {
-  writePreferences();
+  // After a run that ran out of memory: nothing here ends the program on an
+  // abort before the documents are kept.
+  try {
+    writePreferences();
+  } catch (const std::bad_alloc&) {
+    std::fputs("plakato: メモリが足りないため、起動時設定を保存できませんでした。\n", stderr);
+  }
   keepLayoutDocuments();
 }
 
