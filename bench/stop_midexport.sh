@@ -33,12 +33,7 @@ start_run_folders
 
 "$probe" numbered "$work/in/job.pdf" 3000 1 210 297 2>/dev/null
 "$probe" picture "$work/in/picture.png" 24000 24000 2>/dev/null
-documents=
-i=0
-while [ $i -lt "$copies" ]; do
-  documents="$documents $work/in/job.pdf"
-  i=$((i + 1))
-done
+documents=$(repeated "$copies" "$work/in/job.pdf")
 
 # now_ms: the clock in milliseconds.
 now_ms() { date +%s%3N; }
@@ -54,15 +49,7 @@ one_stop() {
   write_press_template "$settings" bench "$work/pdf" "$work/indd" 1 1
   "$program" "$@" >"$work/log" 2>&1 &
   pid=$!
-  n=0
-  until [ -n "$(ls -A "$work/pdf")" ]; do
-    n=$((n + 1))
-    [ $n -le 6000 ] || fail "the export never began"
-    kill -0 "$pid" 2>/dev/null || fail "the program ended before its export began"
-    sleep 0.01
-  done
-  sleep "$into"
-  grep -q '^message: PDFの書出し' "$work/log" && fail "the export ended before the signal"
+  wait_for_export "$into"
   sent=$(now_ms)
   kill -TERM "$pid"
   while kill -0 "$pid" 2>/dev/null; do sleep 0.01; done

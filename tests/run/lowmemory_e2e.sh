@@ -55,12 +55,7 @@ run_measured() {
 
 # 1. The kept document.
 export=0
-documents=
-i=0
-while [ $i -lt 20 ]; do
-  documents="$documents $work/in/job.pdf"
-  i=$((i + 1))
-done
+documents=$(repeated 20 "$work/in/job.pdf")
 # shellcheck disable=SC2086
 run_measured unlimited $documents
 [ "$status" -eq 0 ] || fail "the unlimited run ended with status $status"

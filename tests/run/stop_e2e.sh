@@ -17,12 +17,7 @@ probe=$(probe_beside "$program")
 start_run_folders
 
 "$probe" numbered "$work/in/job.pdf" 3000 1 210 297 2>/dev/null
-documents=
-i=0
-while [ $i -lt 20 ]; do
-  documents="$documents $work/in/job.pdf"
-  i=$((i + 1))
-done
+documents=$(repeated 20 "$work/in/job.pdf")
 write_preferences "$settings" 1 'Press' 0
 write_press_template "$settings" 'Press' "$work/pdf" "$work/indd" 1 1
 
@@ -32,15 +27,7 @@ launch_and_wait_for_export() {
   # shellcheck disable=SC2086
   "$program" $documents >"$work/log" 2>&1 &
   pid=$!
-  n=0
-  until [ -n "$(ls -A "$work/pdf")" ]; do
-    n=$((n + 1))
-    [ $n -le 3000 ] || fail "the export never began"
-    kill -0 "$pid" 2>/dev/null || fail "the program ended before its export began"
-    sleep 0.02
-  done
-  sleep 0.2
-  ! grep -q '^message: PDFの書出し' "$work/log" || fail "the export had ended before the signal"
+  wait_for_export 0.2
 }
 
 # 1. SIGTERM mid-export.
