@@ -445,7 +445,7 @@ FailureCause causeOf(const std::exception& thrown) {
 
 QString failureReason(const std::exception& thrown) {
   switch (causeOf(thrown)) {
-    case FailureCause::Ending: return TerminationStop().what();
+    case FailureCause::Ending: return QString::fromUtf8(TerminationStop().what());
     case FailureCause::Memory: {
       // The step that ran short (the file it concerns) follows in brackets,
       // as a system's own text does.
