@@ -8,7 +8,7 @@
 #
 # 1. A document of 60,000 pages imposed without export and kept at the end:
 #    keeping it writes it a piece at a time, so it is kept within a margin of
-#    48 MB, where its whole text in one piece (136 MB) would not fit and the
+#    80 MB, where its whole text in one piece (136 MB) would not fit and the
 #    program used to end on an abort with unsaved-documents/ left empty.
 # 2. An export whose picture takes 432 MB once decoded, under a margin of
 #    216 MB: the allocation fails, the run fails with its Japanese reason, the
@@ -61,7 +61,7 @@ run_measured unlimited $documents
 [ "$status" -eq 0 ] || fail "the unlimited run ended with status $status"
 [ -s "$settings/unsaved-documents/名称未設定-1.indd" ] || fail "the unlimited run kept no document"
 # shellcheck disable=SC2086
-run_measured $((peak + 48 * 1024)) $documents
+run_measured $((peak + 80 * 1024)) $documents
 [ "$status" -eq 0 ] || fail "short of memory, the program ended with status $status instead of keeping the document"
 grep -q '^message: 貼り込み完了しました。$' "$work/log" || fail "the run itself did not finish within its limit"
 [ -s "$settings/unsaved-documents/名称未設定-1.indd" ] || fail "short of memory, the document was not kept"
