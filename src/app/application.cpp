@@ -4,6 +4,8 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QTimer>
+#include <cstdio>
+#include <new>
 
 #include "app/mainmenubar.h"
 #include "app/startupsettingssheet.h"
@@ -179,7 +181,13 @@ void Application::runUpdateCheck() {
 }
 
 void Application::close() {
-  writePreferences();
+  // After a run that ran out of memory: nothing here ends the program on an
+  // abort before the documents are kept.
+  try {
+    writePreferences();
+  } catch (const std::bad_alloc&) {
+    std::fputs("plakato: メモリが足りないため、起動時設定を保存できませんでした。\n", stderr);
+  }
   keepLayoutDocuments();
 }
 
@@ -237,11 +245,19 @@ void Application::quitWithoutPerson() {
 void Application::keepLayoutDocuments() {
   if (!layoutDocuments_ || !keepAtQuit_) return;
   traceStartupStep(QStringLiteral("application close: unsaved documents"));
-  const standin::KeepReport report =
-      standin::keepUnsavedDocuments(*layoutDocuments_, standin::keptDocumentsFolder(), *keepAtQuit_);
-  const QString message = standin::keptDocumentsMessage(report);
-  if (!message.isEmpty()) {
-    dialogs().message(message, report.failures.isEmpty() ? DialogIcon::Note : DialogIcon::Caution);
+  // The keeping itself needs little memory (each document is written a
+  // piece at a time, one that still fails is named); should memory run
+  // short all the same, the program says so and ends in order, never by an
+  // abort that would leave nothing said.
+  try {
+    const standin::KeepReport report =
+        standin::keepUnsavedDocuments(*layoutDocuments_, standin::keptDocumentsFolder(), *keepAtQuit_);
+    const QString message = standin::keptDocumentsMessage(report);
+    if (!message.isEmpty()) {
+      dialogs().message(message, report.failures.isEmpty() ? DialogIcon::Note : DialogIcon::Caution);
+    }
+  } catch (const std::bad_alloc&) {
+    std::fputs("plakato: メモリが足りないため、保存されていない書類を保存できませんでした。\n", stderr);
   }
 }
 

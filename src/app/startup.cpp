@@ -1,6 +1,7 @@
 #include "app/startup.h"
 
 #include <QApplication>
+#include <QDir>
 #include <QFileInfo>
 #include <QLayout>
 #include <QScreen>
@@ -14,6 +15,7 @@
 #include "app/terminationwatcher.h"
 #include "app/widgetdialogs.h"
 #include "common/environment.h"
+#include "common/temporaryfilerecord.h"
 #include "common/filetypes.h"
 #include "common/pictures.h"
 #include "common/startuptrace.h"
@@ -96,6 +98,15 @@ int runApplication(int argc, char** argv) {
       break;
   }
   channel.hold();
+
+  // Temporary files are recorded while they are written; those a kill left
+  // behind (an export's, a save's) are removed now, by the running instance
+  // only.
+  const QString temporaryFiles = QDir(settingsFolder()).filePath(kTemporaryFileRecordName);
+  for (const QString& removed : removeLeftoverTemporaryFiles(temporaryFiles)) {
+    std::fprintf(stderr, "plakato: removed a temporary file an earlier run left behind: %s\n", qPrintable(removed));
+  }
+  setTemporaryFileRecordFolder(temporaryFiles);
 
   applyApplicationLook();
   // Qt's own dialogs speak Japanese like the rest; without the catalogue

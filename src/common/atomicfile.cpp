@@ -16,17 +16,32 @@ namespace {
 
 QString systemReason(int systemError) { return qt_error_string(systemError); }
 
+constexpr qsizetype kLongestTargetPart = 200;
+constexpr int kRandomLetters = 8;
+
+bool isLetterOrDigit(char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9'); }
+
 // A name for the temporary file beside target: hidden, random, and short
 // enough for any file system however long the target's own name is.
 QByteArray temporaryName(const QString& target) {
-  const QFileInfo info(target);
   static const char letters[] = "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789";
-  QByteArray name = "." + QFile::encodeName(info.fileName()).left(200) + ".";
-  for (int i = 0; i < 8; ++i) name += letters[QRandomGenerator::global()->bounded(int(sizeof letters) - 1)];
-  return QFile::encodeName(info.absolutePath()) + "/" + name;
+  QByteArray name = "." + QFile::encodeName(QFileInfo(target).fileName()).left(kLongestTargetPart) + ".";
+  for (int i = 0; i < kRandomLetters; ++i) name += letters[QRandomGenerator::global()->bounded(int(sizeof letters) - 1)];
+  return name;
 }
 
 }  // namespace
+
+bool isTemporaryFileName(const QByteArray& name) {
+  const qsizetype suffix = name.size() - kRandomLetters - 1;
+  // "." + at least one byte of the target's name + "." + the letters.
+  if (suffix < 2 || suffix > 1 + kLongestTargetPart || !name.startsWith('.') || name.at(suffix) != '.') return false;
+  if (name.contains('/') || name.contains('\0')) return false;
+  for (qsizetype i = suffix + 1; i < name.size(); ++i) {
+    if (!isLetterOrDigit(name.at(i))) return false;
+  }
+  return true;
+}
 
 AtomicFile::AtomicFile(const QString& path) : path_(path), target_(path) {}
 
@@ -44,6 +59,7 @@ void AtomicFile::discard() {
   fd_ = -1;
   if (!temporary_.isEmpty()) ::unlink(temporary_.constData());
   temporary_.clear();
+  entry_.clear();
 }
 
 bool AtomicFile::open() {
@@ -56,15 +72,22 @@ bool AtomicFile::open() {
 
   struct stat existing {};
   const bool replacing = ::stat(QFile::encodeName(target_).constData(), &existing) == 0;
+  const QByteArray folder = QFile::encodeName(QFileInfo(target_).absolutePath());
   for (int attempt = 0; attempt < 100; ++attempt) {
     const QByteArray name = temporaryName(target_);
+    // Recorded before it exists, so that a kill from now on leaves nothing
+    // the next start does not remove (common/temporaryfilerecord.h).
+    entry_.record(folder, name);
+    const QByteArray path = folder + "/" + name;
     // 0666 less the umask, as a new file gets; a replaced file keeps its mode below.
-    fd_ = ::open(name.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+    fd_ = ::open(path.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
     if (fd_ >= 0) {
-      temporary_ = name;
+      temporary_ = path;
       break;
     }
-    if (errno != EEXIST) return fail(errno);
+    const int error = errno;
+    entry_.clear();
+    if (error != EEXIST) return fail(error);
   }
   if (fd_ < 0) return fail(EEXIST);
   if (replacing && S_ISREG(existing.st_mode) && ::fchmod(fd_, existing.st_mode & 07777) != 0) {
@@ -101,6 +124,7 @@ bool AtomicFile::commit() {
   if (::close(fd) != 0) return fail(errno);
   if (::rename(temporary_.constData(), QFile::encodeName(target_).constData()) != 0) return fail(errno);
   temporary_.clear();
+  entry_.clear();
   return true;
 }
 

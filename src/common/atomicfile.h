@@ -5,7 +5,9 @@
 // byte has been written and flushed to the disk is it renamed over the
 // target. A failed write, flush or rename leaves the target exactly as it was
 // and removes the temporary file, and errorString() gives the system's reason
-// ("No space left on device", "File too large").
+// ("No space left on device", "File too large"). While the temporary file
+// exists it is listed in the record of temporary files, so that one a kill
+// leaves behind is removed at the next start (common/temporaryfilerecord.h).
 //
 // QSaveFile is not used for this: its buffered writes report success for
 // bytes that never reached the disk, and its commit renames a short file over
@@ -13,6 +15,8 @@
 
 #include <QByteArray>
 #include <QString>
+
+#include "common/temporaryfilerecord.h"
 
 namespace plakato {
 
@@ -54,10 +58,15 @@ class AtomicFile {
   QString path_;
   QString target_;
   QByteArray temporary_;  // encoded name of the temporary file; empty when there is none
+  TemporaryFileEntry entry_;  // its entry in the record, while it exists
   int fd_ = -1;
   bool failed_ = false;
   QString error_;
 };
+
+// True for a name AtomicFile gives its temporary files: ".", the start of the
+// target's name (at most 200 bytes), ".", eight letters or digits.
+bool isTemporaryFileName(const QByteArray& name);
 
 // Writes bytes to path atomically. On failure the old file is untouched, no
 // temporary file is left behind, and *error holds the system's reason.

@@ -17,6 +17,8 @@ bool terminationRequested() { return requested.load(std::memory_order_relaxed); 
 
 void clearTerminationRequest() { requested.store(false, std::memory_order_relaxed); }
 
+TerminationStop::TerminationStop() : std::runtime_error("プログラムが終了するため、途中で止めました") {}
+
 void setProgramEndsWithRun(bool ends) { endsWithRun.store(ends, std::memory_order_relaxed); }
 
 bool programEndsWithRun() { return endsWithRun.load(std::memory_order_relaxed); }

@@ -1,6 +1,7 @@
 #include "engines/dispatcher.h"
 
 #include <exception>
+#include <new>
 #include <optional>
 
 #include "common/dialogs.h"
@@ -50,6 +51,9 @@ EngineResult impose(const Job& job, LayoutScripts& layout, ProgressSink& sink,
         recordedRows = context.addedRows;
       }
     }
+  } catch (const std::bad_alloc&) {
+    result = EngineResult();
+    message = unexpectedErrorMessage(kImpositionOutOfMemoryReason);
   } catch (const std::exception& error) {
     result = EngineResult();
     message = unexpectedErrorMessage(QString::fromLocal8Bit(error.what()));

@@ -32,5 +32,8 @@ QString unavailableEngineMessage(EngineKind kind);
 // "貼り込みの途中でエラーが起きました。" and the error's text on a second line
 // (the first line alone when the error has no text).
 QString unexpectedErrorMessage(const QString& detail);
+// The second line for an allocation that failed while an engine ran.
+inline const QString kImpositionOutOfMemoryReason =
+    QStringLiteral("メモリが足りないため、貼り込みを続けられませんでした。");
 
 }  // namespace plakato

@@ -9,6 +9,7 @@
 #include <memory>
 #include <optional>
 
+#include "common/termination.h"
 #include "imageread/decodelimits.h"
 #include "imageread/imagerefusal.h"
 #include "imageread/magickdecoder.h"
@@ -200,6 +201,7 @@ class GifDecoder : public PictureDecoder {
   const QRect& place = frame.place;
   std::vector<GifPixelType> line(size_t(std::max(place.width(), 1)));
   const auto readRow = [&](int row) {
+    stopIfTerminationRequested();  // a large picture takes seconds
     if (DGifGetLine(gif.get(), line.data(), place.width()) == GIF_ERROR) refuse(gif->Error, input);
     const int y = place.top() + row;
     if (y >= height) return;  // beyond the screen: cut off

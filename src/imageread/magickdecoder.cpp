@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "common/termination.h"
 #include "imageread/imagerefusal.h"
 #include "imageread/tifftags.h"
 
@@ -323,9 +324,20 @@ Magick::Image MagickDecoder::read(bool pixels, DecodeBudget& budget, QStringList
     image.defineValue("jpeg", "size",
                       QStringLiteral("%1x%2").arg(scaleHint_.width()).arg(scaleHint_.height()).toStdString());
   }
+  // The decoder reports its progress as it reads (a large picture takes
+  // seconds); once the program is asked to end, the answer stops it, and
+  // what it read is given up below.
+  MagickCore::SetImageInfoProgressMonitor(
+      image.imageInfo(),
+      [](const char*, MagickCore::MagickOffsetType, MagickCore::MagickSizeType, void*) {
+        return terminationRequested() ? MagickCore::MagickFalse : MagickCore::MagickTrue;
+      },
+      nullptr);
   try {
     image.read(blob);
+    stopIfTerminationRequested();
   } catch (const Magick::Exception& e) {
+    stopIfTerminationRequested();
     const bool error = dynamic_cast<const Magick::Error*>(&e) != nullptr;
     // A complaint about the picture data refuses it where it must be whole.
     if (!hasPixels() || (error && (damageRefuses_ || !errorsLeavePictureWhole(e)))) {

@@ -7,6 +7,7 @@
 #include <cstring>
 #include <new>
 
+#include "common/termination.h"
 #include "imageread/decodelimits.h"
 #include "imageread/imagerefusal.h"
 
@@ -66,7 +67,7 @@ struct PngRead {
   png_structp png = nullptr;
   png_infop info = nullptr;
   std::vector<unsigned char> pixels;
-  std::vector<png_bytep> rows;
+  std::vector<unsigned char> row;  // the row being read, of a picture that is not interlaced
 };
 
 // The headers up to the image data, and the samples asked for: 8 or 16 bits,
@@ -86,9 +87,30 @@ bool readHeaders(PngRead* read) {
   return true;
 }
 
-bool readRows(PngRead* read) {
+// The picture's rows into read->pixels as png_read_image reads them (every
+// pass of an interlaced picture over all rows), looking between rows at a
+// request to end the program: a picture of a few GB takes many seconds.
+// Rows of a picture that is not interlaced are added as they come, so that
+// its memory is first touched as it is filled, not cleared in one go first.
+// *stopped tells that the request came and the rest was not read.
+bool readRows(PngRead* read, size_t rowBytes, bool* stopped) {
   if (setjmp(png_jmpbuf(read->png))) return false;
-  png_read_image(read->png, read->rows.data());
+  const int passes = png_set_interlace_handling(read->png);
+  const png_uint_32 height = png_get_image_height(read->png, read->info);
+  for (int pass = 0; pass < passes; ++pass) {
+    for (png_uint_32 y = 0; y < height; ++y) {
+      if (terminationRequested()) {
+        *stopped = true;
+        return true;
+      }
+      if (passes == 1) {
+        png_read_row(read->png, read->row.data(), nullptr);
+        read->pixels.insert(read->pixels.end(), read->row.begin(), read->row.end());  // reserved: never throws
+      } else {
+        png_read_row(read->png, read->pixels.data() + size_t(y) * rowBytes, nullptr);
+      }
+    }
+  }
   return true;
 }
 
@@ -131,10 +153,15 @@ class PngDecoder : public PictureDecoder {
     if (hasAlpha) budget.take(pictureBytes(width, height, 1, bits), width, height);
 
     const size_t rowBytes = png_get_rowbytes(read.png, read.info);
-    read.pixels.resize(rowBytes * size_t(height));
-    read.rows.resize(size_t(height));
-    for (int y = 0; y < height; ++y) read.rows[size_t(y)] = read.pixels.data() + size_t(y) * rowBytes;
-    if (!readRows(&read)) read.refuse();
+    if (png_get_interlace_type(read.png, read.info) == PNG_INTERLACE_NONE) {
+      read.pixels.reserve(rowBytes * size_t(height));
+      read.row.resize(rowBytes);
+    } else {
+      read.pixels.resize(rowBytes * size_t(height));
+    }
+    bool stopped = false;
+    if (!readRows(&read, rowBytes, &stopped)) read.refuse();
+    if (stopped) throw TerminationStop();
 
     DecodedPicture picture;
     picture.width = width;
@@ -152,6 +179,7 @@ class PngDecoder : public PictureDecoder {
       picture.alpha.resize(count * sample);
       unsigned char* data = read.pixels.data();
       for (size_t i = 0; i < count; ++i) {
+        if (i % size_t(width) == 0) stopIfTerminationRequested();
         const unsigned char* in = data + i * (colour + sample);
         std::memcpy(picture.alpha.data() + i * sample, in + colour, sample);
         std::memmove(data + i * colour, in, colour);

@@ -15,6 +15,7 @@
 #include <limits>
 #include <memory>
 
+#include "common/termination.h"
 #include "imageread/decodelimits.h"
 #include "imageread/imagerefusal.h"
 #include "imageread/tifftags.h"
@@ -442,6 +443,7 @@ void readSamples(const OpenTiff& open, const QByteArray& bytes, const Layout& l,
     for (int plane = 0; plane < planes; ++plane) {
       for (uint32_t y = 0; y < l.height; y += tileHeight) {
         for (uint32_t x = 0; x < l.width; x += tileWidth) {
+          stopIfTerminationRequested();  // a large picture takes seconds
           const uint32_t number = TIFFComputeTile(tiff, x, y, 0, uint16_t(plane));
           if (TIFFReadEncodedTile(tiff, number, tile.get(), tileSize) < 0) throw readFailure(open, bytes);
           image.growTo(y + tileHeight);
@@ -461,6 +463,7 @@ void readSamples(const OpenTiff& open, const QByteArray& bytes, const Layout& l,
   const std::unique_ptr<unsigned char[]> strip = rawBuffer(stripSize);
   for (int plane = 0; plane < planes; ++plane) {
     for (uint32_t y = 0; y < l.height; y += rowsPerStrip) {
+      stopIfTerminationRequested();
       const uint32_t rows = std::min(rowsPerStrip, l.height - y);
       const tmsize_t got = TIFFReadEncodedStrip(tiff, TIFFComputeStrip(tiff, y, uint16_t(plane)), strip.get(), stripSize);
       if (got < tmsize_t(rows) * rowSize) throw readFailure(open, bytes);

@@ -3,6 +3,7 @@
 #include <QDir>
 
 #include "common/dialogs.h"
+#include "common/termination.h"
 
 namespace plakato {
 
@@ -12,11 +13,16 @@ bool LayoutApplication::isTrueReply(const QString& reply) {
   return reply.compare(QLatin1String("true"), Qt::CaseInsensitive) == 0;
 }
 
-bool LayoutApplication::runJudged(const ComposedScript& script, QString* reason) {
-  // A refused value is reported like a failing script, and nothing is sent.
-  if (script.refused()) {
-    dialogs().message(script.refusal);
-    if (reason) *reason = script.refusal;
+bool LayoutApplication::runJudged(const ComposedScript& script, QString* reason, AtEnding atEnding) {
+  // A refused value, or a script that would only hold up the program's end,
+  // is reported like a failing script, and nothing is sent.
+  const QString refusal = script.refused() ? script.refusal
+                          : atEnding == AtEnding::Stop && terminationRequested()
+                              ? QString::fromUtf8(TerminationStop().what())
+                              : QString();
+  if (!refusal.isEmpty()) {
+    dialogs().message(refusal);
+    if (reason) *reason = refusal;
     return false;
   }
   ScriptRunner& runner = session_.runner();
@@ -100,7 +106,7 @@ bool LayoutApplication::exportPdf(const QString& outputName, const OutputSetting
 bool LayoutApplication::saveDocument(const QString& outputName, const OutputSettings& settings) {
   const std::optional<QString> path =
       destination(outputName, QStringLiteral(".indd"), settings.askInddFolder, settings.inddFolder);
-  return path && runJudged(composeDocumentSave(session_.applicationName(), *path), &failureReason_);
+  return path && runJudged(composeDocumentSave(session_.applicationName(), *path), &failureReason_, AtEnding::Run);
 }
 
 QString LayoutApplication::listPdfPresets() {

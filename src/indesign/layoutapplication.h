@@ -10,6 +10,12 @@
 // runner knows why the script failed (ScriptRunner::lastFailureReason), the
 // reason follows the reply on a second line. The queries hand their reply
 // back as it comes and show nothing.
+//
+// Once the program is asked to end (SIGTERM, SIGINT: common/termination.h),
+// no document is made, placed into or exported any more: each such operation
+// fails at once, before its script, with the reason "プログラムが終了するため、
+// 途中で止めました", so that the run ends within a script. A save still runs:
+// it keeps the work.
 
 #include <QString>
 #include <optional>
@@ -46,8 +52,10 @@ class LayoutApplication : public LayoutScripts {
   static bool isTrueReply(const QString& reply);
 
  private:
+  // Whether an operation runs after the program was asked to end.
+  enum class AtEnding { Stop, Run };
   // Runs the script and judges the reply; reason, when given, receives why it failed.
-  bool runJudged(const ComposedScript& script, QString* reason = nullptr);
+  bool runJudged(const ComposedScript& script, QString* reason = nullptr, AtEnding atEnding = AtEnding::Stop);
   QString runQuery(const ComposedScript& script);
   // Where the file goes: the folder's item or the save dialog's choice;
   // nothing when the dialog was cancelled or the name was refused (with a

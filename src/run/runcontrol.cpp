@@ -1,5 +1,7 @@
 #include "run/runcontrol.h"
 
+#include <new>
+
 #include "common/dialogs.h"
 #include "run/outputname.h"
 
@@ -12,9 +14,17 @@ QString exportAndReport(bool imposed, bool exportPdf, const OutputSettings& sett
 
   // A name that would not stay a file inside its folder is never handed on.
   if (!isUsableOutputName(outputName)) return withReason(kExportFailedMessage, unusableOutputNameMessage());
-  if (!layout.exportPdf(outputName, settings)) return withReason(kExportFailedMessage, layout.lastFailureReason());
+  try {
+    if (!layout.exportPdf(outputName, settings)) return withReason(kExportFailedMessage, layout.lastFailureReason());
+  } catch (const std::exception& e) {
+    return withReason(kExportFailedMessage, thrownReason(e));
+  }
   if (settings.noInddSave != QLatin1String("0")) return kExportedMessage;
-  if (!layout.saveDocument(outputName, settings)) return withReason(kSaveFailedMessage, layout.lastFailureReason());
+  try {
+    if (!layout.saveDocument(outputName, settings)) return withReason(kSaveFailedMessage, layout.lastFailureReason());
+  } catch (const std::exception& e) {
+    return withReason(kSaveFailedMessage, thrownReason(e));
+  }
   return kExportedAndSavedMessage;
 }
 
@@ -31,17 +41,32 @@ RunReport runJob(const Job& job, const QString& applicationName, LayoutScripts& 
   if (applicationName.isEmpty()) return tell(kStartLayoutApplicationMessage);
 
   report.started = true;
-  const EngineResult imposition = steps.impose ? steps.impose(job) : EngineResult();
-  report.imposed = imposition.imposed;
+  QString outcome;
+  try {
+    const EngineResult imposition = steps.impose ? steps.impose(job) : EngineResult();
+    report.imposed = imposition.imposed;
 
-  // The name is composed once, after the imposition: its date and time are
-  // those of the moment the imposition ended; its first file is the list's
-  // first row.
-  const QDateTime at = steps.now ? steps.now() : QDateTime::currentDateTime();
-  report.outputName = composeOutputName(job.settings.outputSettings, job.rows, at);
+    // The name is composed once, after the imposition: its date and time are
+    // those of the moment the imposition ended; its first file is the list's
+    // first row.
+    const QDateTime at = steps.now ? steps.now() : QDateTime::currentDateTime();
+    report.outputName = composeOutputName(job.settings.outputSettings, job.rows, at);
 
-  return tell(exportAndReport(report.imposed, job.settings.exportPdf, job.settings.outputSettings,
-                              report.outputName, layout));
+    outcome = exportAndReport(report.imposed, job.settings.exportPdf, job.settings.outputSettings,
+                              report.outputName, layout);
+  } catch (const std::exception& e) {
+    // Nothing thrown on the way (an allocation that failed, above all) ends
+    // the program: the run fails with its reason, and what was imposed stays
+    // open in the layout application, as after any failed export.
+    outcome = withReason(report.imposed && job.settings.exportPdf ? kExportFailedMessage : kImpositionFailedMessage,
+                         thrownReason(e));
+  }
+  return tell(outcome);
+}
+
+QString thrownReason(const std::exception& thrown) {
+  if (dynamic_cast<const std::bad_alloc*>(&thrown)) return kRunOutOfMemoryReason;
+  return QString::fromUtf8(thrown.what());
 }
 
 }  // namespace plakato

@@ -10,6 +10,7 @@
 
 #include <QDateTime>
 #include <QString>
+#include <exception>
 #include <functional>
 
 #include "common/jobsettings.h"
@@ -77,7 +78,19 @@ QString exportAndReport(bool imposed, bool exportPdf, const OutputSettings& sett
 // imposition left it (job.rows and the rows it added) and one clock reading,
 // then exportAndReport with job.settings.exportPdf. The one message is shown
 // through dialogs() and returned in the report.
+//
+// Anything thrown on the way (an allocation that failed, a library's error)
+// ends the run as failed, never the program: the outcome of the step it
+// came from ("貼り込みは失敗しました。" for the imposition and the name,
+// "PDFの書出しに失敗しました。" for the export, "Inddの保存ができませんでした。"
+// for the save) with thrownReason() on its second line.
 RunReport runJob(const Job& job, const QString& applicationName, LayoutScripts& layout,
                  const RunSteps& steps);
+
+// The reason of a run that ran out of memory.
+inline const QString kRunOutOfMemoryReason = QStringLiteral("メモリが足りないため、最後まで実行できませんでした。");
+// Why a step that threw failed: kRunOutOfMemoryReason for an allocation that
+// failed, else the text thrown.
+QString thrownReason(const std::exception& thrown);
 
 }  // namespace plakato

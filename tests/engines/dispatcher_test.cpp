@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <new>
 #include <stdexcept>
 
 #include "engines/dispatcher.h"
@@ -85,6 +86,16 @@ TEST(Dispatcher, AnEngineThatThrowsStillClosesTheRunAndFails) {
   EXPECT_EQ(r.sink.events.mid(r.sink.events.size() - 2), kClosing);
   EXPECT_EQ(r.dialogs->messages,
             QStringList{QStringLiteral("貼り込みの途中でエラーが起きました。\ndisk full")});
+}
+
+TEST(Dispatcher, AnAllocationThatFailsIsToldInJapanese) {
+  DispatchRun r;
+  const EngineTable engines = replacingEngine(standardEngines(), EngineKind::SinglePages,
+                                              [](EngineContext&) -> EngineResult { throw std::bad_alloc(); });
+  EXPECT_FALSE(r.run(engines));
+  EXPECT_EQ(r.sink.events, kOpening + kClosing);
+  EXPECT_EQ(r.dialogs->messages,
+            QStringList{QStringLiteral("貼り込みの途中でエラーが起きました。\nメモリが足りないため、貼り込みを続けられませんでした。")});
 }
 
 TEST(Dispatcher, AnythingThrownCounts) {

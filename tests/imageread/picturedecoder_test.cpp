@@ -10,6 +10,7 @@
 #include <QImage>
 #include <functional>
 
+#include "common/termination.h"
 #include "imageread/imagerefusal.h"
 #include "imageread/picturedecoder.h"
 #include "imageread/rasterfacts.h"
@@ -247,5 +248,49 @@ TEST(PictureDecoders, BytesOfNoPictureAreRefused) {
   for (const QByteArray& bytes : {QByteArray(), QByteArray("%PDF-1.7\n"), QByteArray("not a picture")}) {
     EXPECT_THROW(decoderFor(bytes), ImageRefusal) << bytes.constData();
     EXPECT_FALSE(rasterFacts(bytes).has_value());
+  }
+}
+
+// Each decoder looks at the request to end the program between rows
+// (strips, tiles; ImageMagick through its progress): a picture of a few GB
+// takes many seconds to decode. Asked to end, each gives up with the stop;
+// otherwise the same picture decodes.
+TEST(PictureDecoders, EachGivesUpOnceTheProgramIsAskedToEnd) {
+  FixtureDir dir;
+  plakato::testing::PngFixture png;
+  png.width = png.height = 64;
+  png.colourType = 2;  // RGB
+  png.sample = [](int x, int y, int channel) { return (x * 4 + y + channel * 50) % 256; };
+  plakato::testing::GifFixture gif;
+  gif.screen = QSize(64, 64);
+  gif.frame = QRect(0, 0, 64, 64);
+  // A 4-bit WhiteIsZero TIFF in strips and in tiles: libtiff's to decode.
+  const auto whiteIsZero = [](bool tiled) {
+    return plakato::testing::tiffPicture(plakato::testing::TiffColours::WhiteIsZero, 4, 1, tiled, 100);
+  };
+  const struct {
+    const char* name;
+    DecoderLibrary library;
+    QByteArray bytes;
+  } cases[] = {
+      {"picture.png", DecoderLibrary::Libpng,
+       written(dir, "picture.png", [&](const QString& p) { plakato::testing::writePng(p, png); })},
+      {"picture.gif", DecoderLibrary::Giflib,
+       written(dir, "picture.gif", [&](const QString& p) { plakato::testing::writeGif(p, gif); })},
+      {"strips.tif", DecoderLibrary::Libtiff,
+       written(dir, "strips.tif", [&](const QString& p) { plakato::testing::writeTiffPicture(p, 64, 64, whiteIsZero(false)); })},
+      {"tiles.tif", DecoderLibrary::Libtiff,
+       written(dir, "tiles.tif", [&](const QString& p) { plakato::testing::writeTiffPicture(p, 64, 64, whiteIsZero(true)); })},
+      {"picture.bmp", DecoderLibrary::ImageMagick, written(dir, "picture.bmp", [](const QString& p) {
+         plakato::testing::writeRasterImage(p, "bmp", 64, 64, 72, QColor(10, 200, 30));
+       })},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    ASSERT_EQ(decoderFor(c.bytes)->library(), c.library);
+    EXPECT_NO_THROW(decoderFor(c.bytes)->decode());
+    plakato::noteTerminationRequest();
+    EXPECT_THROW(decoderFor(c.bytes)->decode(), plakato::TerminationStop);
+    plakato::clearTerminationRequest();
   }
 }

@@ -7,12 +7,14 @@
 #include "support/qtprinters.h"
 
 #include <QDir>
+#include <QScopeGuard>
 #include <QString>
 #include <QStringList>
 #include <functional>
 #include <optional>
 #include <vector>
 
+#include "common/termination.h"
 #include "indesign/layoutapplication.h"
 #include "indesign/scripttexts.h"
 #include "support/recordingrunner.h"
@@ -207,6 +209,27 @@ TEST_F(LayoutApplicationTest, ANumberThatIsNotFiniteIsShownAndNothingIsSent) {
     EXPECT_TRUE(dialogs_->messages[0].startsWith("Compile error: -2741\nDetails: Expected "));
   }
   EXPECT_TRUE(runner_->scripts.isEmpty());
+}
+
+// Once the program is asked to end, nothing more is built or exported: the
+// operation fails at once with its reason, before any script; a save still
+// runs, as it keeps the work.
+TEST_F(LayoutApplicationTest, AfterARequestToEndOnlyASaveIsSent) {
+  noteTerminationRequest();
+  const auto cleared = qScopeGuard([] { clearTerminationRequest(); });
+  const QString stop = QStringLiteral("プログラムが終了するため、途中で止めました");
+  OutputSettings settings;
+  settings.askPdfFolder = settings.askInddFolder = QStringLiteral("0");
+  settings.pdfFolder = settings.inddFolder = QStringLiteral("/out");
+  settings.presetName = QStringLiteral("[プレス品質]");
+  EXPECT_FALSE(app_.makeSinglePageDocument(SinglePageDocumentRequest{2, 210, 297, 3}));
+  EXPECT_FALSE(app_.placePage(placement()));
+  EXPECT_FALSE(app_.exportPdf(QStringLiteral("job"), settings));
+  EXPECT_EQ(app_.lastFailureReason(), stop);
+  EXPECT_TRUE(runner_->scripts.isEmpty());
+  EXPECT_EQ(dialogs_->messages, (QStringList{stop, stop, stop}));
+  EXPECT_TRUE(app_.saveDocument(QStringLiteral("job"), settings));
+  EXPECT_EQ(runner_->scripts.size(), 1);
 }
 
 TEST_F(LayoutApplicationTest, QueriesReturnTheReplyAsItComes) {

@@ -5,6 +5,8 @@
 #include <gtest/gtest.h>
 
 #include <QDateTime>
+#include <new>
+#include <stdexcept>
 
 #include "indesign/layoutapplication.h"
 #include "indesign/layoutsession.h"
@@ -253,6 +255,44 @@ TEST(RunJob, CancelledSaveDialogsGiveOnlyTheOutcomeMessage) {
     for (const SaveFileRequest& request : dialogs->saveRequests) {
       EXPECT_TRUE(request.suggestedName.startsWith(QStringLiteral("report_20240506."))) << c.label;
     }
+  }
+}
+
+// An allocation that fails anywhere in the run (the engines, the export, the
+// save), or anything else a library throws, ends the run as failed with its
+// reason in one message, never the program.
+TEST(RunJob, SomethingThrownInTheRunFailsItWithItsReason) {
+  const QString memory = QStringLiteral("メモリが足りないため、最後まで実行できませんでした。");
+  struct Case {
+    const char* label;
+    const char* throwingOperation;  // the layout call that throws; "impose": the imposition
+    bool badAlloc;
+    QString message;
+  };
+  const Case cases[] = {
+      {"imposition", "impose", true, QStringLiteral("貼り込みは失敗しました。\n") + memory},
+      {"export", "exportPdf", true, QStringLiteral("PDFの書出しに失敗しました。\n") + memory},
+      {"save", "saveDocument", true, QStringLiteral("Inddの保存ができませんでした。\n") + memory},
+      {"a library's error in the export", "exportPdf", false,
+       QStringLiteral("PDFの書出しに失敗しました。\nunable to find trailer dictionary")},
+  };
+  for (const Case& c : cases) {
+    ScopedDialogs dialogs;
+    RecordingLayout layout;
+    const QString operation = QString::fromLatin1(c.throwingOperation);
+    const auto fail = [&c] {
+      if (c.badAlloc) throw std::bad_alloc();
+      throw std::runtime_error("unable to find trailer dictionary");
+    };
+    layout.beforeAnswer = [&](const plakato::testing::RecordedCall& call) {
+      if (call.operation == operation) fail();
+    };
+    RunSteps steps = stepsImposing(true);
+    if (operation == QLatin1String("impose")) steps.impose = [&](const Job&) -> EngineResult { fail(); return {}; };
+    const RunReport report = runJob(jobWith(2, true), kApp, layout, steps);
+    EXPECT_TRUE(report.started) << c.label;
+    EXPECT_EQ(report.message, c.message) << c.label;
+    EXPECT_EQ(dialogs->messages, QStringList{c.message}) << c.label;
   }
 }
 

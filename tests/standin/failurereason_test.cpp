@@ -6,9 +6,12 @@
 #include <cerrno>
 #include <cstring>
 #include <functional>
+#include <new>
+#include <stdexcept>
 
 #include "composedscripts.h"
 #include "fakeexporter.h"
+#include "common/termination.h"
 #include "indesign/layoutapplication.h"
 #include "indesign/layoutsession.h"
 #include "standin/script/standinrunner.h"
@@ -132,6 +135,52 @@ TEST_F(FailureReason, TheLastErrorCaughtIsTheReason) {
   EXPECT_EQ(runner.run("try\rreturn 1 / 0\ron error\rend try\rtry\rreturn missing\ron error\rreturn \"false\"\rend try"),
             "false");
   EXPECT_EQ(runner.lastFailureReason(), "The variable missing is not defined.");
+}
+
+// A script that ran out of memory, or under which an exporter threw (a
+// library's error, an allocation that failed, a stop for the program's end),
+// fails with its error reply and never past the runner; out of memory and a
+// stop give their reason in Japanese beside the reply.
+TEST_F(FailureReason, AScriptStoppedFromOutsideTheLanguageSaysWhyInJapanese) {
+  class ThrowingExporter : public PdfExporter {
+   public:
+    std::function<void()> thrower;
+    bool exportPdf(Application&, const Document&, const QString&, const QString&, QString*) override {
+      thrower();
+      return true;
+    }
+  };
+  const QString memory = QStringLiteral("メモリが足りないため、スクリプトを最後まで実行できませんでした");
+  const struct {
+    const char* name;
+    std::function<void()> thrower;
+    QString reply;
+    QString reason;
+  } cases[] = {
+      {"out of memory", [] { throw std::bad_alloc(); }, "Execute error: -108\nDetails: Out of memory.", memory},
+      {"a library's error", [] { throw std::runtime_error("damaged file"); },
+       "Execute error: -10000\nDetails: damaged file", QString()},
+      {"the program's end", [] { throw plakato::TerminationStop(); },
+       "Execute error: -10000\nDetails: プログラムが終了するため、途中で止めました",
+       QStringLiteral("プログラムが終了するため、途中で止めました")},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    Application app;
+    ThrowingExporter exporter;
+    exporter.thrower = c.thrower;
+    StandInRunner runner(app, exporter);
+    ASSERT_EQ(runner.run(singlePageDocumentScript(2, 210, 297, 3)), "true");
+    EXPECT_EQ(runner.run(exportScript(dir.path("a.pdf"), kPresetPress)), c.reply);
+    EXPECT_EQ(runner.lastFailureReason(), c.reason);
+  }
+  // A script that grows past its memory is told the same way.
+  Application app;
+  FakeExporter exporter;
+  StandInRunner runner(app, exporter);
+  EXPECT_EQ(runner.run("set s to \"x\"\rrepeat with i from 1 to 100\rset s to s & s\rend repeat"),
+            "Execute error: -108\nDetails: Out of memory.");
+  EXPECT_EQ(runner.lastFailureReason(), memory);
 }
 
 // The whole road: the program's message for a failed step shows the reply

@@ -75,6 +75,32 @@ write_press_template() {
   } >"$1/tmplist.xml"
 }
 
+# repeated <count> <word>: the word count times, separated by blanks (a
+# document listed that many times on a command line).
+repeated() {
+  r=0
+  while [ $r -lt "$1" ]; do
+    printf '%s ' "$2"
+    r=$((r + 1))
+  done
+}
+
+# wait_for_export <seconds into it>: waits until the export of the program
+# $pid has begun (its hidden temporary file is in $work/pdf) and then that
+# long more; fails when the program ends first or the export has ended by
+# then (its outcome is in $work/log).
+wait_for_export() {
+  n=0
+  until [ -n "$(ls -A "$work/pdf")" ]; do
+    n=$((n + 1))
+    [ $n -le 6000 ] || fail "the export never began"
+    kill -0 "$pid" 2>/dev/null || fail "the program ended before its export began"
+    sleep 0.01
+  done
+  sleep "$1"
+  ! grep -q '^message: PDFの書出し' "$work/log" || fail "the export had ended before the signal"
+}
+
 # wait_for_exit <pid> <tenths of a second>: true when the process ended in time.
 wait_for_exit() {
   n=0

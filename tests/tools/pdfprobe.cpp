@@ -14,6 +14,9 @@
 //   plakato_pdfprobe standin-export <document> <preset> <pdf>
 //       opens a saved stand-in document and exports it with the preset, as
 //       the stand-in's document window does; prints the reason on failure
+//   plakato_pdfprobe picture <path> <width px> <height px>
+//       writes an RGB PNG of one colour (rasterfixtures.h writePng), small on
+//       disk however large once decoded
 //
 // Exit status 2 for a wrong command line, 1 when the PDF cannot be read (not
 // a PDF, damaged beyond repair, locked with a password, no such page).
@@ -26,6 +29,7 @@
 #include "standin/document/documentcommands.h"
 #include "support/fixtures.h"
 #include "support/guiapplication.h"
+#include "support/rasterfixtures.h"
 
 using namespace plakato;
 using namespace plakato::testing;
@@ -39,7 +43,8 @@ int usage() {
                "       plakato_pdfprobe size <pdf> <page>\n"
                "       plakato_pdfprobe identify <pdf> <page> <page count> <left mm> <top mm> <width mm> "
                "<height mm>\n"
-               "       plakato_pdfprobe standin-export <document> <preset> <pdf>\n");
+               "       plakato_pdfprobe standin-export <document> <preset> <pdf>\n"
+               "       plakato_pdfprobe picture <path> <width px> <height px>\n");
   return 2;
 }
 
@@ -100,6 +105,15 @@ int main(int argc, char** argv) {
       std::fprintf(stderr, "%s\n", qPrintable(error));
       return 1;
     }
+    return 0;
+  }
+  if (command == QLatin1String("picture") && args.size() == 3) {
+    PngFixture png;
+    png.width = args[1].toInt();
+    png.height = args[2].toInt();
+    png.colourType = 2;  // PNG_COLOR_TYPE_RGB
+    png.sample = [](int, int, int channel) { return channel == 2 ? 200 : 60; };
+    writePng(args[0], png);
     return 0;
   }
   if (command == QLatin1String("identify") && args.size() == 7) {

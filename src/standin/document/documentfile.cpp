@@ -8,8 +8,10 @@
 #include <QLocale>
 #include <QSet>
 #include <cmath>
+#include <new>
 #include <vector>
 
+#include "common/atomicfile.h"
 #include "common/regularfile.h"
 #include "common/settingsfile.h"
 
@@ -188,9 +190,14 @@ bool nestedDeeperThanADocument(const QByteArray& bytes) {
 // level), without building the JSON objects first: a document of tens of
 // thousands of pages is written in a fraction of the time. Keys are given in
 // sorted order by the caller.
+//
+// Given a file, the writer hands its text to the file a piece at a time:
+// saving a document of any size, or keeping it at quit when memory runs
+// short, never needs more memory than a piece (the whole text of a million
+// pages would be gigabytes).
 class JsonWriter {
  public:
-  JsonWriter() { out_.reserve(4096); }
+  explicit JsonWriter(AtomicFile* file = nullptr) : file_(file) { out_.reserve(file ? kPiece + 4096 : 4096); }
 
   void beginObject() { open('{'); }
   void endObject() { close('}'); }
@@ -256,16 +263,27 @@ class JsonWriter {
     out_.append(quoted.constData() + 1, quoted.size() - 2);  // without the brackets
   }
 
-  // The text, ended by a line end as QJsonDocument ends it.
+  // The text, ended by a line end as QJsonDocument ends it; with a file,
+  // what is left of it, handed to the file.
   QByteArray take() {
     out_ += '\n';
+    if (file_) {
+      file_->write(out_);
+      out_.clear();
+    }
     return std::move(out_);
   }
 
  private:
+  static constexpr qsizetype kPiece = 1 << 20;
+
   // Before a value: the separator from the previous item and the indent,
-  // unless the value follows its key.
+  // unless the value follows its key. A piece that is full goes to the file.
   void item() {
+    if (file_ && out_.size() >= kPiece) {
+      file_->write(out_);
+      out_.truncate(0);  // keeps the buffer for the next piece
+    }
     if (keyed_) {
       keyed_ = false;
       return;
@@ -289,6 +307,7 @@ class JsonWriter {
     out_ += bracket;
   }
 
+  AtomicFile* file_;
   QByteArray out_;
   std::vector<bool> empty_;  // per open container: nothing written in it yet
   bool keyed_ = false;
@@ -390,12 +409,10 @@ Frame readFrame(const QJsonObject& o) {
   return frame;
 }
 
-}  // namespace
-
-QByteArray DocumentFile::serialize(const Document& document) {
-  JsonWriter w;
+// The whole document, its keys in sorted order.
+void writeDocument(JsonWriter& w, const Document& document) {
   w.beginObject();
-  w.member("format", kFormatName);
+  w.member("format", DocumentFile::kFormatName);
   const MarginPreferences& m = document.masterMargins();
   w.key("masterMarginsMm");
   w.beginObject();
@@ -444,9 +461,34 @@ QByteArray DocumentFile::serialize(const Document& document) {
   for (const QString& swatch : document.swatches()) w.value(swatch);
   w.endArray();
   w.member("transformReferencePoint", kAnchors, document.transformReferencePoint());
-  w.member("version", kVersion);
+  w.member("version", DocumentFile::kVersion);
   w.endObject();
+}
+
+}  // namespace
+
+QByteArray DocumentFile::serialize(const Document& document) {
+  JsonWriter w;
+  writeDocument(w, document);
   return w.take();
+}
+
+bool DocumentFile::write(const Document& document, const QString& path, QString* error) {
+  AtomicFile file(path);
+  if (file.open()) {
+    try {
+      JsonWriter w(&file);
+      writeDocument(w, document);
+      w.take();
+    } catch (const std::bad_alloc&) {
+      file.cancel();
+      if (error) *error = kOutOfMemoryReason;
+      return false;
+    }
+    if (file.commit()) return true;
+  }
+  if (error) *error = file.errorString();
+  return false;
 }
 
 std::unique_ptr<Document> DocumentFile::parse(const QByteArray& bytes, QString* error) {
@@ -553,7 +595,7 @@ std::unique_ptr<Document> DocumentFile::parse(const QByteArray& bytes, QString* 
 }
 
 bool DocumentFile::save(Document& document, const QString& path, QString* error) {
-  if (!writeFileAtomically(path, serialize(document), error)) return false;
+  if (!write(document, path, error)) return false;
   document.markSaved();
   return true;
 }

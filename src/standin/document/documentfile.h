@@ -28,7 +28,15 @@ class DocumentFile {
   // one placed page each, is about 2.3 GB of text.
   static constexpr qint64 kMaxFileBytes = 4LL * 1024 * 1024 * 1024;
 
+  // The reason write() gives when memory runs short.
+  static inline const QString kOutOfMemoryReason = QStringLiteral("メモリが足りないため、書き終えられませんでした");
+
   static QByteArray serialize(const Document& document);
+  // Writes the same text to path atomically (common/atomicfile.h), a piece
+  // at a time: the whole text is never held in memory. On failure the file
+  // that was there is untouched, no temporary file is left, and *error says
+  // why (the system's reason, or kOutOfMemoryReason).
+  static bool write(const Document& document, const QString& path, QString* error);
   // Null with *error set when the bytes are not a valid document of this
   // format and version.
   static std::unique_ptr<Document> parse(const QByteArray& bytes, QString* error);

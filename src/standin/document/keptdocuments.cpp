@@ -2,6 +2,7 @@
 
 #include <QDir>
 #include <QFileInfo>
+#include <new>
 
 #include "common/environment.h"
 #include "common/filenames.h"
@@ -33,6 +34,36 @@ QString utf8Prefix(const QString& text, qsizetype maxBytes) {
 QString canonical(const QString& path) {
   const QString resolved = QFileInfo(path).canonicalFilePath();
   return resolved.isEmpty() ? QDir::cleanPath(QFileInfo(path).absoluteFilePath()) : resolved;
+}
+
+// Writes one document into dir (home is its canonical path), under its
+// own file when it was opened from there, and notes the outcome in report.
+void keepOne(const Document& document, const QDir& dir, const QString& home, KeepReport& report) {
+  QString target;
+  if (!document.filePath.isEmpty() && QFileInfo(canonical(document.filePath)).path() == home) {
+    target = canonical(document.filePath);  // back into its own file
+  } else {
+    const QString name = documentFileName(document.name);
+    const QString base = name.chopped(kExtension.size());
+    target = dir.filePath(name);
+    for (int n = 2; QFileInfo::exists(target) || QFileInfo(target).isSymLink(); ++n) {
+      target = dir.filePath(QStringLiteral("%1 %2").arg(base).arg(n) + kExtension);
+    }
+  }
+  QString error;
+  if (canonical(QFileInfo(target).absolutePath()) != home) {
+    // documentFileName() never makes a path; this holds the line should it change.
+    report.failures << QStringLiteral("%1（%2）").arg(document.name, QStringLiteral("名前が正しくありません"));
+  } else if (DocumentFile::write(document, target, &error)) {
+    report.keptFiles << QFileInfo(target).fileName();
+    if (const std::optional<QString>& asked = document.failedSave()) {
+      const QString where = QDir::toNativeSeparators(*asked);
+      report.notSavedWhereAsked << (where.isEmpty() ? document.name
+                                                    : QStringLiteral("%1（%2）").arg(document.name, where));
+    }
+  } else {
+    report.failures << QStringLiteral("%1（%2）").arg(document.name, error);
+  }
 }
 
 }  // namespace
@@ -78,6 +109,7 @@ KeepReport keepUnsavedDocuments(const Application& application, const QString& f
   }
   if (unsaved.isEmpty()) return report;
   const QDir dir(folder);
+  const bool folderWasThere = QFileInfo(folder).isDir();
   if (!QDir().mkpath(folder)) {
     for (const Document* document : unsaved) {
       report.failures << QStringLiteral("%1（フォルダを作れません）").arg(document->name);
@@ -86,32 +118,17 @@ KeepReport keepUnsavedDocuments(const Application& application, const QString& f
   }
   const QString home = canonical(folder);
   for (const Document* document : unsaved) {
-    QString target;
-    if (!document->filePath.isEmpty() && QFileInfo(canonical(document->filePath)).path() == home) {
-      target = canonical(document->filePath);  // back into its own file
-    } else {
-      const QString name = documentFileName(document->name);
-      const QString base = name.chopped(kExtension.size());
-      target = dir.filePath(name);
-      for (int n = 2; QFileInfo::exists(target) || QFileInfo(target).isSymLink(); ++n) {
-        target = dir.filePath(QStringLiteral("%1 %2").arg(base).arg(n) + kExtension);
-      }
-    }
-    QString error;
-    if (canonical(QFileInfo(target).absolutePath()) != home) {
-      // documentFileName() never makes a path; this holds the line should it change.
-      report.failures << QStringLiteral("%1（%2）").arg(document->name, QStringLiteral("名前が正しくありません"));
-    } else if (writeFileAtomically(target, DocumentFile::serialize(*document), &error)) {
-      report.keptFiles << QFileInfo(target).fileName();
-      if (const std::optional<QString>& asked = document->failedSave()) {
-        const QString where = QDir::toNativeSeparators(*asked);
-        report.notSavedWhereAsked << (where.isEmpty() ? document->name
-                                                      : QStringLiteral("%1（%2）").arg(document->name, where));
-      }
-    } else {
-      report.failures << QStringLiteral("%1（%2）").arg(document->name, error);
+    // A document's text goes to its file a piece at a time (DocumentFile::
+    // write), so keeping it needs little memory; should even that run
+    // short, the document is named as not kept and the others still are.
+    try {
+      keepOne(*document, dir, home, report);
+    } catch (const std::bad_alloc&) {
+      report.failures << QStringLiteral("%1（%2）").arg(document->name, DocumentFile::kOutOfMemoryReason);
     }
   }
+  // A folder made now that holds nothing claims nothing: it goes again.
+  if (!folderWasThere && report.keptFiles.isEmpty()) QDir().rmdir(folder);
   return report;
 }
 

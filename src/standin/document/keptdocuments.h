@@ -60,7 +60,10 @@ struct KeepReport {
 // failed, the others named in the report) into folder (made when missing), each
 // atomically under documentFileName(), with " 2", " 3" … before ".indd" while
 // that name is taken. A document opened from that folder goes back into its
-// own file. The documents themselves are left as they are.
+// own file. The documents themselves are left as they are. Each is written a
+// piece at a time (DocumentFile::write), so keeping needs little memory; one
+// that still runs short is a failure with DocumentFile::kOutOfMemoryReason.
+// A folder made here that holds none of them afterwards is removed again.
 KeepReport keepUnsavedDocuments(const Application& application, const QString& folder,
                                 KeepChoice choice = KeepChoice::Every);
 

@@ -25,6 +25,7 @@
 #include "standin/export/contentbox.h"
 #include "standin/export/exportcolours.h"
 #include "imageread/postscript.h"
+#include "standin/export/exportcheckpoints.h"
 #include "standin/export/rasterimages.h"
 #include "pdfread/contentkind.h"
 
@@ -162,6 +163,7 @@ void ExportSources::prepareSource(const QString& path, Source& source, int numbe
   bool annotated = false;
   ObjectNesting& nesting = *source.nesting;
   for (int index : source.pages) {
+    exportCheckPoint(ExportStep::Preparing);
     if (index < 0 || index >= int(source.pdfPages.size())) {
       throw ExportError(QStringLiteral("%1 に %2 ページ目がありません").arg(path).arg(index + 1));
     }
@@ -297,7 +299,10 @@ void ExportSources::generateMissingAppearances(QPDF& pdf, Source& source) {
 
 void ExportSources::prepare() {
   int number = 0;
-  for (auto& [path, source] : sources_) prepareSource(path, *source, ++number);
+  for (auto& [path, source] : sources_) {
+    exportCheckPoint(ExportStep::Preparing);
+    prepareSource(path, *source, ++number);
+  }
   if (!captions_.empty()) {
     const QString sheet = QDir(workFolder()).filePath(QStringLiteral("captions.pdf"));
     QString why;

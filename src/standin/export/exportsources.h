@@ -16,6 +16,7 @@
 #include <QSizeF>
 #include <QString>
 #include <QTransform>
+#include <exception>
 #include <functional>
 #include <map>
 #include <memory>
@@ -36,8 +37,11 @@ class ObjectNesting;
 
 namespace plakato::standin {
 
-// A failure that the export reports as its error text.
-class ExportError : public std::runtime_error {
+// A failure that the export reports as its error text. Made while another
+// exception is handled (a library's, rewrapped with the file it concerns),
+// it keeps that one as its cause (std::nested_exception), so that the export
+// can still tell an allocation failure or a stop for the program's end.
+class ExportError : public std::runtime_error, public std::nested_exception {
  public:
   explicit ExportError(const QString& message) : std::runtime_error(message.toStdString()) {}
 };

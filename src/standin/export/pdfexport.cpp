@@ -10,11 +10,14 @@
 #include <QPolygonF>
 #include <QScopeGuard>
 #include <QTemporaryDir>
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <cstring>
+#include <exception>
 #include <map>
 #include <memory>
+#include <new>
 #include <string>
 #include <tuple>
 #include <unordered_map>
@@ -23,6 +26,7 @@
 #include "common/atomicfile.h"
 #include "common/systemerrors.h"
 #include "common/termination.h"
+#include "standin/export/exportcheckpoints.h"
 #include "standin/export/exportcolours.h"
 #include "standin/document/exporter.h"
 #include "standin/export/exportpages.h"
@@ -117,13 +121,21 @@ class ContentBuilder {
 // Hands QPDFWriter's output to an AtomicFile, which only replaces the target
 // when everything was written and flushed. The writer hands over many small
 // pieces; they are gathered into larger writes. A failed write is not thrown
-// from here (the writer also writes from destructors); the file remembers it,
-// takes nothing more, and the export fails with its reason afterwards.
+// from here; the file remembers it, takes nothing more, and the export fails
+// with its reason afterwards.
+//
+// Each piece that goes to the file is a check point (exportcheckpoints.h),
+// so that writing a long file is given up within a piece when the program is
+// asked to end. The stop is thrown from here, once: the writer hands its
+// output over from its own steps only (the destructors of its pipeline
+// stacks finish them, which does nothing here), and whatever it still hands
+// over while the stop unwinds is dropped.
 class SaveFilePipeline : public Pipeline {
  public:
   explicit SaveFilePipeline(AtomicFile& file)
       : Pipeline("export file", nullptr), file_(file), buffer_(std::make_unique<char[]>(kChunk)) {}
   void write(unsigned char const* data, size_t length) override {
+    if (stopped_) return;
     if (used_ + length > kChunk) flush();
     if (length >= kChunk) {
       writeOut(reinterpret_cast<const char*>(data), length);
@@ -137,18 +149,32 @@ class SaveFilePipeline : public Pipeline {
   // writer is done.
   void finish() override {}
   void flush() {
-    if (used_ == 0) return;
+    if (used_ == 0 || stopped_) return;
     writeOut(buffer_.get(), used_);
     used_ = 0;
   }
 
  private:
   static constexpr size_t kChunk = 1 << 16;
-  void writeOut(const char* data, size_t length) { file_.write(data, qint64(length)); }
+  static constexpr size_t kLargestPiece = 4 << 20;  // of one stream written whole
+  void writeOut(const char* data, size_t length) {
+    for (size_t done = 0; done < length && !stopped_; done += kLargestPiece) {
+      if (std::uncaught_exceptions() == 0) {
+        try {
+          exportCheckPoint(ExportStep::Writing);
+        } catch (...) {
+          stopped_ = true;
+          throw;
+        }
+      }
+      file_.write(data + done, qint64(std::min(kLargestPiece, length - done)));
+    }
+  }
 
   AtomicFile& file_;
   std::unique_ptr<char[]> buffer_;
   size_t used_ = 0;
+  bool stopped_ = false;
 };
 
 bool overlaps(const QRectF& a, const QRectF& b) {
@@ -183,7 +209,10 @@ class Export {
     announce();
     sources_->prepare();
     QPDFPageDocumentHelper pageTree(*output_);
-    for (const ExportPage& page : pages_) pageTree.addPage(makePage(page), false);
+    for (const ExportPage& page : pages_) {
+      exportCheckPoint(ExportStep::Placing);
+      pageTree.addPage(makePage(page), false);
+    }
     sources_->finishCatalog();
   }
 
@@ -217,6 +246,7 @@ class Export {
   // anything is copied from it.
   void announce() {
     for (const ExportPage& page : pages_) {
+      exportCheckPoint(ExportStep::Announcing);
       const Spread& spread = document_.spreads().at(page.spreadIndex);
       for (const Frame& frame : spread.frames) {
         if (!overlaps(visibleExtent(frame), page.media)) continue;
@@ -255,6 +285,8 @@ class Export {
     const Spread& spread = document_.spreads().at(page.spreadIndex);
     for (const Frame& frame : spread.frames) {
       if (!overlaps(visibleExtent(frame), media)) continue;
+      // A frame may copy a whole placed page or decode a picture.
+      exportCheckPoint(ExportStep::Placing);
       const QRectF frameRect = frame.bounds.rect().normalized();
       const QRectF framePoints = toPage(frameRect);
       // Everything drawn beside a placed graphic keeps its own state between
@@ -395,6 +427,40 @@ void leaveToExit(std::unique_ptr<Export> job) {
   kept->push_back(std::move(job));
 }
 
+// Why an export failed, in its own words when the cause (what was thrown,
+// or what an ExportError was made from, however deep) is an allocation
+// failure or a stop for the program's end; else the text thrown.
+enum class FailureCause { Other, Memory, Ending };
+
+FailureCause causeOf(const std::exception& thrown) {
+  if (dynamic_cast<const std::bad_alloc*>(&thrown)) return FailureCause::Memory;
+  if (dynamic_cast<const TerminationStop*>(&thrown)) return FailureCause::Ending;
+  const auto* nested = dynamic_cast<const std::nested_exception*>(&thrown);
+  if (!nested || !nested->nested_ptr()) return FailureCause::Other;
+  try {
+    std::rethrow_exception(nested->nested_ptr());
+  } catch (const std::exception& cause) {
+    return causeOf(cause);
+  } catch (...) {
+  }
+  return FailureCause::Other;
+}
+
+QString failureReason(const std::exception& thrown) {
+  switch (causeOf(thrown)) {
+    case FailureCause::Ending: return QString::fromUtf8(TerminationStop().what());
+    case FailureCause::Memory: {
+      // The step that ran short (the file it concerns) follows in brackets,
+      // as a system's own text does.
+      QString reason = QStringLiteral("メモリが足りないため、書き出しを続けられません");
+      if (!dynamic_cast<const std::bad_alloc*>(&thrown)) reason += QStringLiteral("（%1）").arg(QString::fromStdString(thrown.what()));
+      return reason;
+    }
+    case FailureCause::Other: break;
+  }
+  return QString::fromStdString(thrown.what());
+}
+
 class QpdfExporter : public PdfExporter {
  public:
   bool exportPdf(Application& application, const Document& document, const QString& path,
@@ -426,13 +492,22 @@ class QpdfExporter : public PdfExporter {
       return work->path();
     };
     std::unique_ptr<Export> job;
+    // Nothing thrown from the libraries (an allocation failure included) or
+    // by a stop for the program's end leaves the export: it fails with its
+    // reason, and no part of the file is left.
     try {
       job = std::make_unique<Export>(document, *layout, workFolder, application.placedPdfs());
       job->build();
       job->write(file);
     } catch (const std::exception& e) {
       file.cancel();
-      return fail(QString::fromStdString(e.what()));
+      // The program is about to end: the object graphs of a long export
+      // are left to the exit rather than taken apart one by one.
+      if (terminationRequested() && job) leaveToExit(std::move(job));
+      return fail(failureReason(e));
+    } catch (...) {
+      file.cancel();
+      return fail(QStringLiteral("書き出しの途中で予期しないエラーが起きました"));
     }
     if (!file.commit()) return fail(QStringLiteral("%1 に書き込めません：%2").arg(path, japaneseSystemError(file.errorString())));
     if (programEndsWithRun()) leaveToExit(std::move(job));

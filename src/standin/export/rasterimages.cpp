@@ -7,8 +7,11 @@
 #include <cstring>
 #include <memory>
 
+#include <algorithm>
+
 #include "imageread/jpegdecoder.h"
 #include "imageread/picturedecoder.h"
+#include "standin/export/exportcheckpoints.h"
 
 namespace plakato::standin {
 
@@ -24,10 +27,16 @@ std::shared_ptr<Buffer> bufferOf(const void* data, size_t size) {
   return buffer;
 }
 
+// Compressed a piece at a time, looking at a request to end the program
+// between pieces: a picture of a few GB takes many seconds.
 std::shared_ptr<Buffer> deflate(const unsigned char* data, size_t size) {
+  constexpr size_t kPiece = 4 << 20;
   Pl_Buffer collected("deflated");
   Pl_Flate flate("deflate", &collected, Pl_Flate::a_deflate);
-  flate.write(data, size);
+  for (size_t done = 0; done < size; done += kPiece) {
+    exportCheckPoint(ExportStep::Compressing);
+    flate.write(data + done, std::min(kPiece, size - done));
+  }
   flate.finish();
   return collected.getBufferSharedPointer();
 }

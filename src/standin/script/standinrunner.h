@@ -23,7 +23,9 @@ class StandInRunner : public ScriptRunner {
   // caught (the last one, when several did), for the reply "false" to be
   // shown with its reason. Empty after a script whose traps caught nothing,
   // and after a compile or execute error, whose reply carries its own
-  // details.
+  // details; but a script that ran out of memory (-108), or that something
+  // outside the language stopped (a library's exception, the program's end),
+  // gives its reason in Japanese beside the reply.
   QString lastFailureReason() const override { return lastFailureReason_; }
   bool probeApplication() override { return true; }
   QString runningApplicationName() override { return Application::kName; }

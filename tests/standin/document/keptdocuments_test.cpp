@@ -7,6 +7,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <new>
 
 #include "standin/composedscripts.h"
 #include "standin/fakeexporter.h"
@@ -15,7 +16,9 @@
 #include "standin/document/keptdocuments.h"
 #include "standin/script/standinrunner.h"
 #include "support/fixtures.h"
+#include "support/memorylimit.h"
 #include "support/qtprinters.h"
+#include "support/specialfiles.h"
 #include "support/unwritablefolder.h"
 
 namespace plakato::standin {
@@ -216,6 +219,59 @@ TEST_F(KeepUnsaved, WhatCannotBeKeptIsNamedWithTheReason) {
   EXPECT_TRUE(report.failures[0].startsWith(QStringLiteral("名称未設定-1（"))) << report.failures[0].toStdString();
   EXPECT_GT(report.failures[0].size(), QStringLiteral("名称未設定-1（）").size()) << "a reason is given";
   EXPECT_TRUE(keptDocumentsMessage(report).startsWith(QStringLiteral("次の書類は保存できませんでした：\n")));
+}
+
+// A quit after a run that ran out of memory: keeping the document must not
+// need much memory itself. Its text goes to the file a piece at a time, so a
+// document whose whole text would not fit in what is left is kept all the
+// same, and opens again whole.
+TEST_F(KeepUnsaved, AHugeDocumentIsKeptWithLittleMemoryLeft) {
+  Document& document = makeDocument(1);
+  // 5,000 placed frames whose text comes to about 45 MB (one long path,
+  // shared by every frame, so the test itself holds little).
+  const QString path = QStringLiteral("/jobs/") + QString(9000, u'p') + QStringLiteral(".pdf");
+  Frame frame;
+  frame.bounds = Bounds{0, 0, 297, 210};
+  frame.graphic = PlacedGraphic{};
+  frame.graphic->file = path;
+  for (int i = 0; i < 5000; ++i) document.addFrame(0, frame);
+  constexpr qint64 kHeadroom = 24 << 20;
+  // The same headroom cannot hold the document's text in one piece...
+  EXPECT_EQ(plakato::testing::runWithMemoryHeadroom(kHeadroom,
+                                                    [&] {
+                                                      try {
+                                                        return DocumentFile::serialize(document).size() > 0 ? 0 : 1;
+                                                      } catch (const std::bad_alloc&) {
+                                                        return 3;
+                                                      }
+                                                    }),
+            3);
+  // ...but the document is kept within it.
+  const int kept = plakato::testing::runWithMemoryHeadroom(kHeadroom, [&] {
+    const KeepReport report = keepUnsavedDocuments(app, folder());
+    return report.keptFiles.size() == 1 && report.failures.isEmpty() ? 0 : 1;
+  });
+  EXPECT_EQ(kept, 0);
+  ASSERT_EQ(keptNames(), QStringList{"名称未設定-1.indd"});
+  QString error;
+  const auto reopened = DocumentFile::load(QDir(folder()).filePath("名称未設定-1.indd"), &error);
+  ASSERT_TRUE(reopened) << error.toStdString();
+  EXPECT_EQ(reopened->spreads(), document.spreads());
+}
+
+// When nothing can be kept, the folder made for it goes again: no empty
+// folder says the documents are there, and the message names them.
+TEST_F(KeepUnsaved, AFolderMadeForNothingKeptIsRemoved) {
+  makeDocument(2);
+  KeepReport report;
+  {
+    plakato::testing::FileSizeLimit full(0);
+    report = keepUnsavedDocuments(app, folder());
+  }
+  EXPECT_TRUE(report.keptFiles.isEmpty());
+  ASSERT_EQ(report.failures.size(), 1);
+  EXPECT_FALSE(QFileInfo::exists(folder()));
+  EXPECT_TRUE(keptDocumentsMessage(report).startsWith(QStringLiteral("次の書類は保存できませんでした：\n名称未設定-1（")));
 }
 
 TEST_F(KeepUnsaved, OnlyKeptDocumentFilesAreListedNewestFirst) {

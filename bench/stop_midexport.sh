@@ -1,0 +1,81 @@
+#!/bin/sh
+# The time from SIGTERM to the program's exit when the signal comes in the
+# middle of an export, for two jobs made by code: many pages (a numbered PDF
+# of 3,000 pages listed COPIES times, default 20: 60,000 pages) and one big
+# picture (an RGB PNG of 24,000 x 24,000 pixels, 1.7 GB once decoded, small on
+# disk). Each is imposed as single pages with "[プレス品質]" by the unattended
+# run of the program (build/plakato), without a person, on the offscreen
+# platform, with no quit after the run. Once the export has begun (its hidden
+# temporary file is in the PDF folder) and run for half a second (the pages)
+# or two seconds (the picture, then being decoded), SIGTERM is sent; the
+# script measures until the process has ended and tells what the stop left:
+# the PDF folder should be empty (no partial PDF, no temporary file) and the
+# imposed document kept in unsaved-documents/. Prints each of three runs of
+# each job and their median. The picture takes about 2 GB of memory.
+#
+#   bench/stop_midexport.sh [build folder] [copies]   (defaults: build, 20)
+#
+# Give another build folder for a figure of an earlier version.
+set -eu
+
+here=$(cd "$(dirname "$0")" && pwd)
+build=${1:-build}
+copies=${2:-20}
+program=$build/plakato
+probe=$build/plakato_pdfprobe
+[ -x "$program" ] || { echo "no $program: build first" >&2; exit 1; }
+[ -x "$probe" ] || probe=$here/../build/plakato_pdfprobe
+[ -x "$probe" ] || { echo "no plakato_pdfprobe: build the tests first" >&2; exit 1; }
+program=$(cd "$(dirname "$program")" && pwd)/plakato
+
+. "$here/../tests/support/endtoend.sh"
+start_run_folders
+
+"$probe" numbered "$work/in/job.pdf" 3000 1 210 297 2>/dev/null
+"$probe" picture "$work/in/picture.png" 24000 24000 2>/dev/null
+documents=$(repeated "$copies" "$work/in/job.pdf")
+
+# now_ms: the clock in milliseconds.
+now_ms() { date +%s%3N; }
+
+# one_stop <seconds into the export> <documents...>: one run stopped
+# mid-export; its time from SIGTERM to exit in ms, then what it left.
+one_stop() {
+  into=$1
+  shift
+  rm -rf "$work/pdf" "$settings"
+  mkdir -p "$work/pdf" "$settings"
+  write_preferences "$settings" 1 bench 0
+  write_press_template "$settings" bench "$work/pdf" "$work/indd" 1 1
+  "$program" "$@" >"$work/log" 2>&1 &
+  pid=$!
+  wait_for_export "$into"
+  sent=$(now_ms)
+  kill -TERM "$pid"
+  while kill -0 "$pid" 2>/dev/null; do sleep 0.01; done
+  ended=$(now_ms)
+  status=0
+  wait "$pid" || status=$?
+  pid=
+  left=$(ls -A "$work/pdf")
+  kept=$(ls "$settings/unsaved-documents" 2>/dev/null || true)
+  echo "$((ended - sent)) ms (status $status; PDF folder: ${left:-empty}; kept: ${kept:-nothing})"
+}
+
+# job <name> <seconds into the export> <documents...>: three stops and their median.
+job() {
+  name=$1
+  shift
+  times=
+  for run in 1 2 3; do
+    outcome=$(one_stop "$@")
+    echo "$name, run $run: SIGTERM to exit mid-export: $outcome"
+    times="$times ${outcome%% *}"
+  done
+  echo "$name: median of 3: $(for t in $times; do echo "$t"; done | sort -n | sed -n 2p) ms"
+}
+
+echo "$program"
+# shellcheck disable=SC2086
+job "$((copies * 3000)) pages" 0.5 $documents
+job "one picture of 24000 x 24000 pixels" 2 "$work/in/picture.png"

@@ -1,0 +1,126 @@
+// An export stopped part-way: by a request to end the program (SIGTERM)
+// that arrives at any of its steps, or by an allocation that fails there. It
+// fails with its reason, the previous PDF stays as it was, no part of the
+// new one is left, and the next export works.
+
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QFile>
+#include <QImage>
+#include <QScopeGuard>
+#include <new>
+
+#include "common/termination.h"
+#include "standin/export/exportcheckpoints.h"
+#include "standin/export/exportdocuments.h"
+#include "support/fixtures.h"
+#include "support/rasterfixtures.h"
+#include "support/tifffixtures.h"
+
+using namespace plakato::standin;
+using namespace plakato::standin::exporttest;
+using plakato::testing::FixtureDir;
+using plakato::testing::folderEntries;
+
+namespace {
+
+struct Step {
+  const char* name;
+  ExportStep step;
+  int occurrence;  // the check point of that step at which it happens, 1-based
+};
+
+// Every step part-way through; the file is handed over in pieces of 64 KB,
+// the third well inside the file of about a megabyte written here.
+const Step kSteps[] = {
+    {"announcing", ExportStep::Announcing, 2},
+    {"preparing the sources", ExportStep::Preparing, 2},
+    {"placing the pages", ExportStep::Placing, 3},
+    {"compressing the picture", ExportStep::Compressing, 1},
+    {"writing the file", ExportStep::Writing, 3},
+};
+
+class ExportStop : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    const QString pdf = dir.path(QStringLiteral("numbered.pdf"));
+    plakato::testing::writeNumberedPdf(pdf, 3);
+    // A picture of noise: its samples do not shrink when compressed, so the
+    // file takes many pieces to write.
+    const QString picture = dir.path(QStringLiteral("photo.png"));
+    QImage noise(700, 500, QImage::Format_RGB888);
+    quint32 seed = 12345;
+    for (int y = 0; y < noise.height(); ++y) {
+      uchar* line = noise.scanLine(y);
+      for (int x = 0; x < noise.width() * 3; ++x) line[x] = uchar((seed = seed * 1664525u + 1013904223u) >> 24);
+    }
+    ASSERT_TRUE(noise.save(picture, "PNG"));
+    document = pagesDocument(3, 100, 150, 3);
+    for (int i = 0; i < 3; ++i) {
+      document.editSpreads()[i].frames.append(graphicFrame(2 * i + 1, edges(0, 0, 100, 75), pdf, i + 1));
+      document.editSpreads()[i].frames.append(graphicFrame(2 * i + 2, edges(0, 75, 100, 150), picture, 1));
+    }
+    ASSERT_TRUE(QDir().mkpath(folder()));
+  }
+  void TearDown() override {
+    watchExportCheckPoints({});
+    plakato::clearTerminationRequest();
+  }
+  QString folder() const { return dir.path(QStringLiteral("out")); }
+  QString target() const { return QDir(folder()).filePath(QStringLiteral("result.pdf")); }
+
+  // Exports over a previous file, the watcher making `happen` at the step's
+  // check point; the error, or empty after a success.
+  QString exportWith(const Step& step, const std::function<void()>& happen) {
+    {
+      QFile old(target());
+      EXPECT_TRUE(old.open(QIODevice::WriteOnly | QIODevice::Truncate));
+      old.write("previous export");
+    }
+    int seen = 0;
+    watchExportCheckPoints([&](ExportStep at) {
+      if (at == step.step && ++seen == step.occurrence) happen();
+    });
+    QString error;
+    const bool exported = exportDocument(document, target(), kPresetPress, &error);
+    watchExportCheckPoints({});
+    EXPECT_GE(seen, step.occurrence) << "the step was never reached that far";
+    return exported ? QString() : error;
+  }
+  void expectPreviousFileAlone() {
+    QFile old(target());
+    ASSERT_TRUE(old.open(QIODevice::ReadOnly));
+    EXPECT_EQ(old.readAll(), QByteArray("previous export"));
+    EXPECT_EQ(folderEntries(folder()), QStringList{QStringLiteral("result.pdf")});
+  }
+
+  FixtureDir dir;
+  Document document;
+};
+
+}  // namespace
+
+TEST_F(ExportStop, ARequestToEndAtAnyStepStopsTheExportWithItsReason) {
+  for (const Step& step : kSteps) {
+    SCOPED_TRACE(step.name);
+    const QString error = exportWith(step, [] { plakato::noteTerminationRequest(); });
+    EXPECT_EQ(error, QStringLiteral("プログラムが終了するため、途中で止めました"));
+    expectPreviousFileAlone();
+    plakato::clearTerminationRequest();
+  }
+  // Nothing of a stop stays behind: the same document exports whole.
+  QString error;
+  EXPECT_TRUE(exportDocument(document, target(), kPresetPress, &error)) << error.toStdString();
+}
+
+TEST_F(ExportStop, AnAllocationThatFailsAtAnyStepFailsTheExportWithItsReason) {
+  for (const Step& step : kSteps) {
+    SCOPED_TRACE(step.name);
+    const QString error = exportWith(step, [] { throw std::bad_alloc(); });
+    EXPECT_TRUE(error.startsWith(QStringLiteral("メモリが足りないため、書き出しを続けられません"))) << error.toStdString();
+    expectPreviousFileAlone();
+  }
+  QString error;
+  EXPECT_TRUE(exportDocument(document, target(), kPresetPress, &error)) << error.toStdString();
+}
