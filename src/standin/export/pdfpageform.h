@@ -63,11 +63,16 @@ class PdfPageForms {
   explicit PdfPageForms(QPDF& output) : output_(output) {}
 
   // A new Form XObject in the output drawing `page` of `source` within `box`
-  // (user space points). It is the transparency group the page is on its
+  // (user space points), and over it `annotations` (a form of `source` in
+  // the page's user space: its printed annotations, flattened), when given.
+  // The page's content and the annotations are then forms of their own
+  // inside it, so that an error in the content (a string left open) cannot
+  // reach the annotations. It is the transparency group the page is on its
   // own: the page's /Group, always isolated, or an isolated group of its own
-  // where the page has none but its content depends on its backdrop. Throws
-  // std::exception on damaged input.
-  QPDFObjectHandle makeForm(QPDF& source, QPDFPageObjectHelper page, const QRectF& box);
+  // where the page has none but its content or its annotations depend on
+  // their backdrop. Throws std::exception on damaged input.
+  QPDFObjectHandle makeForm(QPDF& source, QPDFPageObjectHelper page, const QRectF& box,
+                            QPDFObjectHandle annotations = QPDFObjectHandle());
   // Makes the output stream `stream` a Form XObject showing `box` with
   // `resources`; returns it.
   QPDFObjectHandle makeFormOf(QPDFObjectHandle stream, const QRectF& box, QPDFObjectHandle resources);
@@ -79,7 +84,8 @@ class PdfPageForms {
  private:
   QPDFObjectHandle contentStreamFor(QPDFPageObjectHelper page);
   // The /Group of the form of `page`, or null when it needs none.
-  QPDFObjectHandle placedGroup(QPDF& source, QPDFObjectHandle page, QPDFObjectHandle resources);
+  QPDFObjectHandle placedGroup(QPDF& source, QPDFObjectHandle page, QPDFObjectHandle resources,
+                               QPDFObjectHandle annotations);
   // One array per distinct box, shared by the forms that use it.
   QPDFObjectHandle boxArray(const QRectF& box);
   // The output's copy of the resource dictionary `resources` of `page`.

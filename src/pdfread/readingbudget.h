@@ -1,0 +1,16 @@
+#pragma once
+// What one source may make a run spend: budgets set far beyond anything a
+// real job reaches, so that only a file made to cost is refused, with a
+// reason, and the memory and time of a run stay bounded by its work.
+
+namespace plakato {
+
+// The annotations of one placed page. Printing them costs the export time
+// and memory for each (read, drawn where it has no appearance, flattened,
+// copied and written: some 0.1 ms and 11 KB each, as bench/pdfcost.sh
+// measures it); a real page carries a few hundred, a dense map or a
+// marked-up drawing some thousands. At this budget a page costs the export
+// some 6 s and 600 MB; a page that holds more is refused when it is placed.
+inline constexpr int kMostAnnotationsOnAPage = 50000;
+
+}  // namespace plakato
