@@ -44,6 +44,7 @@
 #include "common/numbers.h"
 #include "engines/dispatcher.h"
 #include "engines/progress.h"
+#include "noprogress.h"
 #include "indesign/layoutapplication.h"
 #include "indesign/layoutsession.h"
 #include "standin/document/exporter.h"
@@ -129,17 +130,6 @@ class ImpositionRoute {
   virtual bool impose(const ImposeJob& job, QString* error) = 0;
 };
 
-// The progress of a run nobody watches.
-class NoProgress : public plakato::ProgressSink {
- public:
-  void showProgress() override {}
-  void hideProgress() override {}
-  void setMaximum(int) override {}
-  void setValue(double) override {}
-  void setLabel(const QString&) override {}
-  void repaintNow() override {}
-};
-
 // The program's own way: the job through the dispatcher and the single-page
 // engine, every script composed by LayoutApplication and run by the
 // stand-in, the PDF written by the stand-in's export.
@@ -174,7 +164,7 @@ class ScriptedRoute : public ImpositionRoute {
       return false;
     }
     plakato::LayoutApplication layout(session);
-    NoProgress progress;
+    plakato::bench::NoProgress progress;
     if (!plakato::impose(run, layout, progress).imposed) {
       *error = QStringLiteral("the imposition failed");
       return false;

@@ -26,6 +26,7 @@
 #include "common/termination.h"
 #include "engines/dispatcher.h"
 #include "engines/progress.h"
+#include "noprogress.h"
 #include "indesign/layoutapplication.h"
 #include "indesign/layoutsession.h"
 #include "standin/document/exporter.h"
@@ -59,7 +60,8 @@ const CostCase kCases[] = {
        return one(folder, "content-1gib.pdf",
                   [](const QString& path) { testing::writeLongContentStream(path, qint64(1) << 30); });
      }},
-    {"content-4gib", "a page whose second content stream inflates to 4 GiB of spaces (about 4 MB in the file)",
+    {"content-4gib",
+     "a page whose second content stream inflates to 4 GiB of spaces (about 4 MB in the file), past the budget",
      [](const QDir& folder) {
        return one(folder, "content-4gib.pdf",
                   [](const QString& path) { testing::writeLongContentStream(path, qint64(4) << 30); });
@@ -81,17 +83,6 @@ const CostCase* findCase(const QString& name) {
   }
   return nullptr;
 }
-
-// The progress of a run nobody watches.
-class NoProgress : public ProgressSink {
- public:
-  void showProgress() override {}
-  void hideProgress() override {}
-  void setMaximum(int) override {}
-  void setValue(double) override {}
-  void setLabel(const QString&) override {}
-  void repaintNow() override {}
-};
 
 int usage() {
   std::fprintf(stderr, "usage: pdfcost_bench CASE FOLDER\n       pdfcost_bench --list\n");
@@ -137,7 +128,7 @@ int main(int argc, char** argv) {
   job.settings.pasteKind = PasteKind::SinglePage;
   job.rows = list.rows();
   LayoutApplication layout(session);
-  NoProgress progress;
+  bench::NoProgress progress;
   bool exported = false;
   QString outcome;
   if (job.rows.isEmpty()) {

@@ -13,4 +13,13 @@ namespace plakato {
 // some 6 s and 600 MB; a page that holds more is refused when it is placed.
 inline constexpr int kMostAnnotationsOnAPage = 50000;
 
+// The decoded content of one placed page whose content streams the export
+// joins (a page of one stream passes still encoded, whatever its size). The
+// streams are decoded straight into the output's compressor, never held in
+// memory, but a megabyte of Flate can inflate to a gigabyte, and each
+// gigabyte costs some 7 s (counted against this budget when the page is
+// placed, then decoded and compressed). Real pages hold some megabytes, a
+// huge map some hundreds; at this budget a page costs the export some 15 s.
+inline constexpr long long kMostDecodedContentBytes = 2LL << 30;
+
 }  // namespace plakato

@@ -35,18 +35,24 @@ QPointF unit(const QPointF& v) {
 }
 QPointF normal(const QPointF& u) { return {-u.y(), u.x()}; }  // a quarter turn counter-clockwise
 
+// The rectangle less the annotation's rectangle differences (/RD: left,
+// bottom, right, top), where they are four numbers, none negative, that
+// leave an area.
+QRectF lessDifferences(QPDFObjectHandle annotation, const QRectF& rect) {
+  const std::optional<std::vector<double>> rd = numbersOf(annotation.getKey("/RD"));
+  if (!rd || rd->size() != 4) return rect;
+  const std::vector<double>& d = *rd;
+  const QRectF inner = rect.adjusted(d[0], d[1], -d[2], -d[3]);
+  const bool usable = d[0] >= 0 && d[1] >= 0 && d[2] >= 0 && d[3] >= 0 && inner.width() > 0 && inner.height() > 0;
+  return usable ? inner : rect;
+}
+
 // Square and circle: the shape inscribed in the rectangle (less /RD), its
 // border inside it.
 std::optional<Drawing> drawSquareOrCircle(QPDFObjectHandle annotation, bool circle) {
   const std::optional<QRectF> rect = rectOf(annotation);
   if (!rect) return std::nullopt;
-  QRectF shape = *rect;
-  if (const std::optional<std::vector<double>> rd = numbersOf(annotation.getKey("/RD")); rd && rd->size() == 4) {
-    const QRectF inner = shape.adjusted((*rd)[0], (*rd)[1], -(*rd)[2], -(*rd)[3]);
-    if ((*rd)[0] >= 0 && (*rd)[1] >= 0 && (*rd)[2] >= 0 && (*rd)[3] >= 0 && inner.width() > 0 && inner.height() > 0) {
-      shape = inner;
-    }
-  }
+  QRectF shape = lessDifferences(annotation, *rect);
   const Border border = borderOf(annotation);
   std::optional<Colour> stroke = strokeColourOf(annotation);
   if (border.width <= 0) stroke.reset();
@@ -455,13 +461,7 @@ std::optional<Drawing> drawTextNote(QPDFObjectHandle annotation) {
 std::optional<Drawing> drawFreeText(QPDFObjectHandle annotation, QPDFObjectHandle form) {
   const std::optional<QRectF> rect = rectOf(annotation);
   if (!rect) return std::nullopt;
-  QRectF shape = *rect;
-  if (const std::optional<std::vector<double>> rd = numbersOf(annotation.getKey("/RD")); rd && rd->size() == 4) {
-    const QRectF inner = shape.adjusted((*rd)[0], (*rd)[1], -(*rd)[2], -(*rd)[3]);
-    if ((*rd)[0] >= 0 && (*rd)[1] >= 0 && (*rd)[2] >= 0 && (*rd)[3] >= 0 && inner.width() > 0 && inner.height() > 0) {
-      shape = inner;
-    }
-  }
+  QRectF shape = lessDifferences(annotation, *rect);
   QPDFObjectHandle daEntry = annotation.getKey("/DA");
   if (!daEntry.isString() && form.isDictionary()) daEntry = form.getKey("/DA");
   const DefaultAppearance da = parseDefaultAppearance(daEntry.isString() ? daEntry.getStringValue() : std::string());

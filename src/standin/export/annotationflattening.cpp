@@ -4,7 +4,6 @@
 
 #include <QRectF>
 #include <QTransform>
-#include <charconv>
 #include <string>
 
 #include "standin/export/appearancedrawing.h"
@@ -15,25 +14,6 @@ namespace plakato::standin {
 using namespace appearance;
 
 namespace {
-
-// A number of a matrix: fixed point, six decimals at most (an appearance's
-// box may be scaled a thousandfold), no trailing zeros.
-void appendMatrixNumber(std::string& out, double value) {
-  char buffer[64];
-  const auto [end, ec] = std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::fixed, 6);
-  if (ec != std::errc()) {
-    out += '0';
-    return;
-  }
-  char* last = end;
-  while (last > buffer && last[-1] == '0') --last;
-  if (last > buffer && last[-1] == '.') --last;
-  if (last - buffer == 2 && buffer[0] == '-' && buffer[1] == '0') {
-    out += '0';  // never "-0"
-    return;
-  }
-  out.append(buffer, last);
-}
 
 std::optional<QTransform> matrixOf(QPDFObjectHandle array) {
   const std::optional<std::vector<double>> values = numbersOf(array);
@@ -125,9 +105,9 @@ QPDFObjectHandle printedAnnotations(QPDF& pdf, QPDFPageObjectHelper page) {
     const std::string name = "/A" + std::to_string(++drawn);
     appearances.replaceKey(name, appearance);
     content += "q ";
+    // Six decimals: an appearance's box may be scaled a thousandfold.
     for (double value : {matrix->m11(), matrix->m12(), matrix->m21(), matrix->m22(), matrix->dx(), matrix->dy()}) {
-      appendMatrixNumber(content, value);
-      content += ' ';
+      content += pdfRealText(value, 6) + ' ';
     }
     content += "cm " + name + " Do Q\n";
   }

@@ -172,6 +172,32 @@ void ExportSources::prepareSource(const QString& path, Source& source, int numbe
                             .arg(index + 1)
                             .arg(QString::fromLatin1(page.getTypeName())));
     }
+    // What a page costs the export beyond its copy has budgets a real page
+    // never reaches (readingbudget.h): past one the page is refused, not
+    // placed for minutes. Each annotation is drawn or looked up, flattened
+    // and copied; the content streams of a page that has several are
+    // decoded, to be joined.
+    const int annotations = annotationCount(source.pdfPages[size_t(index)]);
+    if (annotations > kMostAnnotationsOnAPage) {
+      throw ExportError(QStringLiteral("%1 の %2 ページ目を配置できません：注釈が多すぎます（%3 個あり、1 ページに %4 個までです）")
+                            .arg(path)
+                            .arg(index + 1)
+                            .arg(annotations)
+                            .arg(kMostAnnotationsOnAPage));
+    }
+    try {
+      if (!joinedContentWithin(source.pdfPages[size_t(index)], kMostDecodedContentBytes)) {
+        throw ExportError(
+            QStringLiteral("%1 の %2 ページ目を配置できません：ページの内容が大きすぎます（展開すると %3 MB を超えます）")
+                .arg(path)
+                .arg(index + 1)
+                .arg(kMostDecodedContentBytes >> 20));
+      }
+    } catch (const ExportError&) {
+      throw;
+    } catch (const std::exception& e) {
+      throw ExportError(QStringLiteral("%1 を準備できません：%2").arg(path, qpdfProblem(e)));
+    }
     // Everything under the page is copied into the output (by qpdf, which
     // follows references by recursion) or drawn to measure its content.
     QString deep;
@@ -182,16 +208,6 @@ void ExportSources::prepareSource(const QString& path, Source& source, int numbe
     }
     if (!deep.isEmpty()) {
       throw ExportError(QStringLiteral("%1 の %2 ページ目を配置できません：%3").arg(path).arg(index + 1).arg(deep));
-    }
-    // Each annotation costs the flattening some work and memory: past the
-    // budget the page is refused, not placed for minutes.
-    const int annotations = annotationCount(source.pdfPages[size_t(index)]);
-    if (annotations > kMostAnnotationsOnAPage) {
-      throw ExportError(QStringLiteral("%1 の %2 ページ目を配置できません：注釈が多すぎます（%3 個あり、1 ページに %4 個までです）")
-                            .arg(path)
-                            .arg(index + 1)
-                            .arg(annotations)
-                            .arg(kMostAnnotationsOnAPage));
     }
     annotated = annotated || annotations > 0;
   }

@@ -59,30 +59,59 @@ class Unfinished : public Pipeline {
   size_t written_ = 0;
 };
 
+// Counts what passes through it and stops the decoding that feeds it once
+// the count passes a budget, by an exception qpdf does not catch (it takes
+// a decoding error of its own for damage and goes on).
+struct PastBudget {};
+class BudgetCount : public Pipeline {
+ public:
+  explicit BudgetCount(long long budget) : Pipeline("content budget", nullptr), budget_(budget) {}
+  void write(unsigned char const*, size_t length) override {
+    counted_ += static_cast<long long>(length);
+    if (counted_ > budget_) throw PastBudget();
+  }
+  void finish() override {}
+
+ private:
+  long long budget_;
+  long long counted_ = 0;
+};
+
+// The streams of a page's content, those that are streams.
+std::vector<QPDFObjectHandle> contentStreams(QPDFPageObjectHelper page) {
+  std::vector<QPDFObjectHandle> streams = page.getPageContents();
+  std::erase_if(streams, [](QPDFObjectHandle& stream) { return !stream.isStream(); });
+  return streams;
+}
+
+// Pipes a content stream's decoded bytes into `into` as far as they decode:
+// a reader draws what comes before a damaged part (a broken LZW or Flate
+// stream), and so does the placed page. A stream whose filter cannot be
+// undone at all adds nothing, as it draws nothing in a reader.
+void pipeDecoded(QPDFObjectHandle stream, Pipeline& into) {
+  // Without a pipeline qpdf only answers whether it can undo the filters.
+  bool decodable = false;
+  stream.pipeStreamData(nullptr, &decodable, 0, qpdf_dl_specialized, true, false);
+  if (!decodable) return;
+  try {
+    stream.pipeStreamData(&into, 0, qpdf_dl_specialized, true, false);
+  } catch (const std::exception&) {
+    // The part decoded before the damage is kept.
+  }
+}
+
 // A page's content streams joined, as the writer reads them: each decoded in
-// turn straight into the writer's compressor, a line end after each
-// (content streams may only be split between tokens), so that the joined
-// content is never held whole in memory. A stream is taken as far as it
-// decodes: a reader draws what comes before a damaged part (a broken LZW or
-// Flate stream), and so does the placed page. A stream whose filter cannot
-// be undone at all adds nothing, as it draws nothing in a reader. The
-// source file stays open until the output is written.
+// turn (as far as it decodes) straight into the writer's compressor, a line
+// end after each (content streams may only be split between tokens), so
+// that the joined content is never held whole in memory. The source file
+// stays open until the output is written.
 class JoinedContent : public QPDFObjectHandle::StreamDataProvider {
  public:
   explicit JoinedContent(std::vector<QPDFObjectHandle> streams) : streams_(std::move(streams)) {}
   void provideStreamData(QPDFObjGen const&, Pipeline* pipeline) override {
     Unfinished into(pipeline);
     for (QPDFObjectHandle& stream : streams_) {
-      // Without a pipeline qpdf only answers whether it can undo the filters.
-      bool decodable = false;
-      stream.pipeStreamData(nullptr, &decodable, 0, qpdf_dl_specialized, true, false);
-      if (decodable) {
-        try {
-          stream.pipeStreamData(&into, 0, qpdf_dl_specialized, true, false);
-        } catch (const std::exception&) {
-          // The part decoded before the damage is kept.
-        }
-      }
+      pipeDecoded(stream, into);
       into.write(reinterpret_cast<const unsigned char*>("\n"), 1);
     }
     // Never an empty stream, which the writer would give a filter and no
@@ -128,11 +157,12 @@ std::optional<QRectF> pdfRectangle(QPDFObjectHandle array) {
   return rect;
 }
 
-std::string pdfRealText(double value) {
-  // qpdf's own text for newReal(value, 4, true), without its string stream.
+std::string pdfRealText(double value, int decimals) {
+  // qpdf's own text for newReal(value, decimals, true), without its string
+  // stream.
   char buffer[400];
-  const auto [end, ec] = std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::fixed, 4);
-  if (ec != std::errc()) return QUtil::double_to_string(value, 4, true);
+  const auto [end, ec] = std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::fixed, decimals);
+  if (ec != std::errc()) return QUtil::double_to_string(value, decimals, true);
   std::string text(buffer, end);
   while (text.size() > 1 && text.back() == '0') text.pop_back();
   if (text.size() > 1 && text.back() == '.') text.pop_back();
@@ -250,9 +280,20 @@ QPDFObjectHandle PdfPageForms::copyFromSource(QPDF& source, QPDFObjectHandle obj
   return object.shallowCopy();
 }
 
+bool joinedContentWithin(QPDFPageObjectHelper page, long long budget) {
+  const std::vector<QPDFObjectHandle> streams = contentStreams(page);
+  if (streams.size() == 1 && !emptyButFiltered(streams.front())) return true;
+  BudgetCount count(budget);
+  try {
+    for (const QPDFObjectHandle& stream : streams) pipeDecoded(stream, count);
+  } catch (const PastBudget&) {
+    return false;
+  }
+  return true;
+}
+
 QPDFObjectHandle PdfPageForms::contentStreamFor(QPDFPageObjectHelper page) {
-  std::vector<QPDFObjectHandle> streams = page.getPageContents();
-  std::erase_if(streams, [](QPDFObjectHandle& stream) { return !stream.isStream(); });
+  std::vector<QPDFObjectHandle> streams = contentStreams(page);
   if (streams.size() == 1 && !emptyButFiltered(streams.front())) {
     // One content stream: carried over as it is, still encoded.
     QPDFObjectHandle copy = output_.copyForeignObject(streams.front());

@@ -29,9 +29,10 @@ constexpr double kPointsPerMm = 72.0 / 25.4;
 // QRectF's "top" is the smaller y). Nothing when it is not a rectangle.
 std::optional<QRectF> pdfRectangle(QPDFObjectHandle array);
 QPDFObjectHandle pdfRectangleArray(const QRectF& rect);
-// A number as a rectangle array holds it: four decimals at most, trailing
-// zeros dropped (the text of qpdf's newReal(value, 4, true)).
-std::string pdfRealText(double value);
+// A number as a rectangle array holds it: four decimals at most (or
+// `decimals`), trailing zeros dropped (the text of qpdf's
+// newReal(value, 4, true)).
+std::string pdfRealText(double value, int decimals = 4);
 
 // The page's MediaBox (its own or inherited) as the readers take it: US
 // Letter (0 0 612 792) when there is none, when the entry is not four numbers
@@ -57,6 +58,12 @@ double pageUserUnit(QPDFPageObjectHelper page);
 // unit. Maps user space onto the graphic's local millimetres (origin at the
 // displayed top-left, y down); *naturalSize gets the displayed size in mm.
 QTransform pageSpaceToLocal(const QRectF& box, int rotation, double userUnit, QSizeF* naturalSize);
+
+// Whether the content the export makes of `page` decodes to at most
+// `budget` bytes: a page of one content stream carries it over still
+// encoded, and is always within; the streams of a page that has several
+// are joined, decoded, and counted here until they pass the budget.
+bool joinedContentWithin(QPDFPageObjectHelper page, long long budget);
 
 class PdfPageForms {
  public:
