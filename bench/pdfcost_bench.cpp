@@ -70,6 +70,11 @@ const CostCase kCases[] = {
      [](const QDir& folder) {
        return one(folder, "annotations-30000.pdf", [](const QString& path) { testing::writeManyAnnotations(path, 30000); });
      }},
+    {"annotations-50000", "a page with 50,000 printable squares, the budget of annotations on a page",
+     [](const QDir& folder) {
+       return one(folder, "annotations-50000.pdf",
+                  [](const QString& path) { testing::writeManyAnnotations(path, 50000); });
+     }},
     {"annotations-100000", "a page with 100,000 printable squares, past the budget of annotations on a page",
      [](const QDir& folder) {
        return one(folder, "annotations-100000.pdf",

@@ -7,10 +7,10 @@ namespace plakato {
 
 // The annotations of one placed page. Printing them costs the export time
 // and memory for each (read, drawn where it has no appearance, flattened,
-// copied and written: some 0.1 ms and 11 KB each, as bench/pdfcost.sh
+// copied and written: some 0.15 ms and 11 KB each, as bench/pdfcost.sh
 // measures it); a real page carries a few hundred, a dense map or a
-// marked-up drawing some thousands. At this budget a page costs the export
-// some 6 s and 600 MB; a page that holds more is refused when it is placed.
+// marked-up drawing some thousands. At this budget a page costs a run
+// some 8 s and 560 MB; a page that holds more is refused when it is placed.
 inline constexpr int kMostAnnotationsOnAPage = 50000;
 
 // The decoded content of one placed page whose content streams the export

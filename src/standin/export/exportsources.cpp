@@ -26,9 +26,9 @@
 #include "standin/export/annotationappearances.h"
 #include "standin/export/annotationflattening.h"
 #include "standin/export/appearancedrawing.h"
-#include "standin/export/fieldappearances.h"
 #include "standin/export/contentbox.h"
 #include "standin/export/exportcolours.h"
+#include "standin/export/fieldappearances.h"
 #include "standin/export/postscript.h"
 #include "standin/export/rasterimages.h"
 #include "standin/export/sourcefiles.h"
@@ -172,11 +172,11 @@ void ExportSources::prepareSource(const QString& path, Source& source, int numbe
                             .arg(index + 1)
                             .arg(QString::fromLatin1(page.getTypeName())));
     }
-    // What a page costs the export beyond its copy has budgets a real page
-    // never reaches (readingbudget.h): past one the page is refused, not
-    // placed for minutes. Each annotation is drawn or looked up, flattened
-    // and copied; the content streams of a page that has several are
-    // decoded, to be joined.
+    // Beyond its copy, a page costs the export work that has a budget no
+    // real page reaches (readingbudget.h): past one the page is refused,
+    // not placed for minutes. Each annotation is drawn or looked up,
+    // flattened and copied; the content streams of a page that has several
+    // are decoded, to be joined.
     const int annotations = annotationCount(source.pdfPages[size_t(index)]);
     if (annotations > kMostAnnotationsOnAPage) {
       throw ExportError(QStringLiteral("%1 の %2 ページ目を配置できません：注釈が多すぎます（%3 個あり、1 ページに %4 個までです）")
@@ -309,7 +309,10 @@ void ExportSources::generateMissingAppearances(QPDF& pdf, Source& source) {
     try {
       // qpdf finds a field's fonts in the form's /DR alone; without a form
       // they are the field's own.
-      if (formless) root.getKey("/AcroForm").replaceKey("/DR", appearance::inheritedFieldValue(m.widget.getObjectHandle(), "/DR"));
+      if (formless) {
+        root.getKey("/AcroForm").replaceKey("/DR",
+                                            appearance::inheritedFieldValue(m.widget.getObjectHandle(), "/DR"));
+      }
       if (!renewed) m.field.generateAppearance(m.widget);
       // qpdf writes a generated appearance into its stream only as the
       // stream is read; a copy into the output would carry the empty

@@ -6,8 +6,8 @@
 
 #include <algorithm>
 #include <charconv>
-#include <memory>
 #include <cmath>
+#include <memory>
 #include <set>
 #include <tuple>
 #include <vector>
@@ -133,6 +133,15 @@ bool emptyButFiltered(QPDFObjectHandle stream) {
   QPDFObjectHandle filter = dict.getKey("/Filter");
   const bool filtered = filter.isName() || (filter.isArray() && filter.getArrayNItems() > 0);
   return filtered && length.isInteger() && length.getIntValue() <= 0;
+}
+
+// The content stream of a page whose content is one stream with bytes (or an
+// array of one), carried over still encoded; null for any other page.
+QPDFObjectHandle carriedAsItIs(QPDFPageObjectHelper page) {
+  QPDFObjectHandle contents = page.getObjectHandle().getKey("/Contents");
+  if (contents.isArray() && contents.getArrayNItems() == 1) contents = contents.getArrayItem(0);
+  if (contents.isStream() && !emptyButFiltered(contents)) return contents;
+  return QPDFObjectHandle::newNull();
 }
 
 // What viewers show for a page without a MediaBox of its own or inherited:
@@ -281,8 +290,8 @@ QPDFObjectHandle PdfPageForms::copyFromSource(QPDF& source, QPDFObjectHandle obj
 }
 
 bool joinedContentWithin(QPDFPageObjectHelper page, long long budget) {
+  if (carriedAsItIs(page).isStream()) return true;
   const std::vector<QPDFObjectHandle> streams = contentStreams(page);
-  if (streams.size() == 1 && !emptyButFiltered(streams.front())) return true;
   BudgetCount count(budget);
   try {
     for (const QPDFObjectHandle& stream : streams) pipeDecoded(stream, count);
@@ -293,10 +302,9 @@ bool joinedContentWithin(QPDFPageObjectHelper page, long long budget) {
 }
 
 QPDFObjectHandle PdfPageForms::contentStreamFor(QPDFPageObjectHelper page) {
-  std::vector<QPDFObjectHandle> streams = contentStreams(page);
-  if (streams.size() == 1 && !emptyButFiltered(streams.front())) {
+  if (QPDFObjectHandle single = carriedAsItIs(page); single.isStream()) {
     // One content stream: carried over as it is, still encoded.
-    QPDFObjectHandle copy = output_.copyForeignObject(streams.front());
+    QPDFObjectHandle copy = output_.copyForeignObject(single);
     if (claimedStreams_.insert(copy.getObjGen()).second) return copy;
     // Already the content of another form (the same page in another box):
     // a second stream with the same encoded bytes.
@@ -309,7 +317,7 @@ QPDFObjectHandle PdfPageForms::contentStreamFor(QPDFPageObjectHelper page) {
   // Several streams (or an empty one a reader could not decode, or none):
   // joined as the writer reads them.
   QPDFObjectHandle joined = output_.newStream();
-  joined.replaceStreamData(std::make_shared<JoinedContent>(std::move(streams)), QPDFObjectHandle::newNull(),
+  joined.replaceStreamData(std::make_shared<JoinedContent>(contentStreams(page)), QPDFObjectHandle::newNull(),
                            QPDFObjectHandle::newNull());
   claimedStreams_.insert(joined.getObjGen());
   return joined;
