@@ -1,8 +1,9 @@
 #pragma once
 // What one source may cost a run, in one place. A file past one of these
-// figures is refused when it is added to the file list (and when the
-// stand-in places it), with its reason in Japanese; the job goes on without
-// it as without any refused file. The figures bound the work a file can ask
+// figures is refused with its reason in Japanese: its pages when it is added
+// to the file list (and when the stand-in places it), a page's annotations
+// and content when the export places that page; the job goes on without it
+// as without any refused file. The figures bound the work a file can ask
 // for, not its shape: they lie far above what a real job reaches.
 
 #include <QtGlobal>
@@ -36,5 +37,22 @@ inline constexpr int kMostPagesPerSource = int(kMostRunBytesPerSource / kRunByte
 // empty nodes listed again and again (each listing a node that lists the
 // next one twice, say) would keep the walk busy for ever without a page.
 inline constexpr int kMostPageTreeNodes = kMostPagesPerSource;
+
+// The annotations of one placed page. Printing them costs the export time
+// and memory for each (read, drawn where it has no appearance, flattened,
+// copied and written: some 0.15 ms and 11 KB each, as bench/pdfcost.sh
+// measures it); a real page carries a few hundred, a dense map or a
+// marked-up drawing some thousands. At this budget a page costs a run
+// some 8 s and 560 MB; a page that holds more is refused when it is placed.
+inline constexpr int kMostAnnotationsOnAPage = 50000;
+
+// The decoded content of one placed page whose content streams the export
+// joins (a page of one stream passes still encoded, whatever its size). The
+// streams are decoded straight into the output's compressor, never held in
+// memory, but a megabyte of Flate can inflate to a gigabyte, and each
+// gigabyte costs some 7 s (counted against this budget when the page is
+// placed, then decoded and compressed). Real pages hold some megabytes, a
+// huge map some hundreds; at this budget a page costs the export some 15 s.
+inline constexpr qint64 kMostDecodedContentBytes = 2LL << 30;
 
 }  // namespace plakato

@@ -577,6 +577,22 @@ bool qpdfCheck(const QString& path, QString* output) {
          out.contains(QStringLiteral("No syntax or stream encoding errors"));
 }
 
+QString ghostscriptErrors(const QString& path) {
+  QProcess process;
+  process.start(QStringLiteral("gs"), {QStringLiteral("-q"), QStringLiteral("-dSAFER"), QStringLiteral("-dBATCH"),
+                                       QStringLiteral("-dNOPAUSE"), QStringLiteral("-sDEVICE=nullpage"), path});
+  if (!process.waitForFinished(120000)) return QStringLiteral("Ghostscript did not finish: ") + process.errorString();
+  const QString out = QString::fromUtf8(process.readAllStandardOutput() + process.readAllStandardError());
+  QStringList errors;
+  for (const QString& line : out.split(QLatin1Char('\n'))) {
+    if (line.contains(QStringLiteral("error"), Qt::CaseInsensitive)) errors << line.trimmed();
+  }
+  if (process.exitStatus() != QProcess::NormalExit || process.exitCode() != 0) {
+    errors << QStringLiteral("Ghostscript ended with status %1").arg(process.exitCode());
+  }
+  return errors.join(QLatin1Char('\n'));
+}
+
 QPoint mmToPixel(double xMm, double yMm, double dpi) {
   return QPoint(int(std::floor(xMm / 25.4 * dpi)), int(std::floor(yMm / 25.4 * dpi)));
 }

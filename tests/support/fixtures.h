@@ -138,6 +138,11 @@ QString pdfTextInRegion(const QString& path, int pageNumber, const QRectF& regio
 QRectF pdfMediaBox(const QString& path, int pageNumber);
 // Runs `qpdf --check`; true when it reports no errors. *output gets its output.
 bool qpdfCheck(const QString& path, QString* output = nullptr);
+// Draws every page of a PDF with Ghostscript (its null device, as a print
+// would read it); the lines of its output that tell of an error ("**** Error
+// reading a content stream", "Page drawing error occurred", a failed run),
+// empty when it read the file without one.
+QString ghostscriptErrors(const QString& path);
 
 // A point on a rendered page, given in mm from the page's top-left corner.
 QPoint mmToPixel(double xMm, double yMm, double dpi);

@@ -1,9 +1,13 @@
 #include "support/oddpdfs.h"
 
 #include <gtest/gtest.h>
+#include <qpdf/Pl_Flate.hh>
+#include <qpdf/Pl_String.hh>
 
 #include <QFile>
 #include <algorithm>
+#include <cmath>
+#include <string>
 #include <map>
 #include <vector>
 
@@ -290,6 +294,60 @@ void writeRepeatedPage(const QString& path, int times) {
   for (int i = 0; i < times; ++i) kids += "3 0 R ";
   kids += "] /Count " + QByteArray::number(times) + " >>";
   writeBytes(path, handwrittenPdf({{1, catalog()}, {2, kids}, colouredPage(3, 2, 4), colouredContent(4, 1)}));
+}
+
+void writeLongContentStream(const QString& path, qint64 fillerBytes) {
+  // The spaces go through the compressor a mebibyte at a time: neither the
+  // fixture nor its maker holds them whole.
+  std::string compressed;
+  Pl_String into("compressed", nullptr, compressed);
+  Pl_Flate deflate("deflate", &into, Pl_Flate::a_deflate);
+  const std::string spaces(1 << 20, ' ');
+  for (qint64 left = fillerBytes; left > 0; left -= qint64(spaces.size())) {
+    const size_t piece = size_t(std::min<qint64>(left, qint64(spaces.size())));
+    deflate.write(reinterpret_cast<const unsigned char*>(spaces.data()), piece);
+  }
+  const std::string square = "\n0 0 1 rg " + number(kLongContentSquare[0]).toStdString() + ' ' +
+                             number(kLongContentSquare[1]).toStdString() + ' ' +
+                             number(kLongContentSquare[2]).toStdString() + ' ' +
+                             number(kLongContentSquare[3]).toStdString() + " re f\n";
+  deflate.write(reinterpret_cast<const unsigned char*>(square.data()), square.size());
+  deflate.finish();
+  QList<PdfObject> objects{{1, catalog()}, {2, pagesNode({ref(3)}, 1)}};
+  objects.append({3, "<< /Type /Page /Parent 2 0 R /MediaBox [0 0 200 200] /Contents [4 0 R 5 0 R] >>"});
+  objects.append(colouredContent(4, 1));
+  objects.append({5, stream(QByteArray(compressed.data(), qsizetype(compressed.size())), "/Filter /FlateDecode")});
+  writeBytes(path, handwrittenPdf(objects));
+}
+
+void writeManyAnnotations(const QString& path, int count) {
+  // A grid of cells over the 200 pt page, one square in each.
+  const int side = std::max(1, int(std::ceil(std::sqrt(double(count)))));
+  const double cell = 200.0 / side;
+  QList<QByteArray> annotations;
+  QList<PdfObject> objects{{1, catalog()}, {2, pagesNode({ref(3)}, 1)}};
+  objects.append(colouredContent(4, 1));
+  objects.append({5, stream("1 0 0 rg 0 0 1 1 re f", "/Type /XObject /Subtype /Form /BBox [0 0 1 1]")});
+  for (int i = 0; i < count; ++i) {
+    const qint64 object = 6 + i;
+    const double x = (i % side) * cell, y = (i / side) * cell;
+    QByteArray body = "<< /Type /Annot /Subtype /Square /F 4 /Rect [" + number(x) + ' ' + number(y) + ' ' +
+                      number(x + cell * 0.8) + ' ' + number(y + cell * 0.8) + "] /C [0 0 0] /Border [0 0 0] ";
+    body += i % 2 == 0 ? "/AP << /N 5 0 R >> >>" : "/IC [0 0 1] >>";
+    objects.append({object, body});
+    annotations << ref(object);
+  }
+  objects.append(colouredPage(3, 2, 4, "/Annots [" + annotations.join(' ') + "]"));
+  writeBytes(path, handwrittenPdf(objects));
+}
+
+void writeCutContentWithLink(const QString& path) {
+  QList<PdfObject> objects{{1, catalog()}, {2, pagesNode({ref(3)}, 1)}};
+  objects.append(colouredPage(3, 2, 4, "/Resources << /Font << /F1 6 0 R >> >> /Annots [5 0 R]"));
+  objects.append({4, stream(colouredDrawing(1) + "\n0 g BT /F1 14 Tf 10 10 Td (cut short here")});
+  objects.append({5, "<< /Type /Annot /Subtype /Link /F 4 /P 3 0 R /Rect [40 40 160 160] /Border [0 0 4] /C [0 0 1] >>"});
+  objects.append({6, "<< /Type /Font /Subtype /Type1 /BaseFont /Helvetica >>"});
+  writeBytes(path, handwrittenPdf(objects));
 }
 
 std::unique_ptr<QPDF> openWithQpdf(const QString& path) {

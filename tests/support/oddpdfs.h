@@ -89,5 +89,22 @@ void writeRepeatedEmptyNode(const QString& path);
 // Page 1 listed `times` times in the root's /Kids (/Count says so too):
 // `times` pages to every reader, all of them the one page object.
 void writeRepeatedPage(const QString& path, int times);
+// Page 1 drawn by two content streams: the first paints the page (as
+// colouredContent does), the second holds `fillerBytes` spaces and then a
+// blue square at 20 20 60 60 (points). The second is Flate-compressed: a
+// gigabyte of spaces takes about a megabyte of the file.
+void writeLongContentStream(const QString& path, qint64 fillerBytes);
+// The blue square's rectangle on that page, in points (x, y up, width, height).
+inline constexpr double kLongContentSquare[4] = {20, 20, 60, 60};
+
+// Page 1 with `count` printable squares in a grid over the page: every other
+// one has an appearance (a red square, one stream they share), the rest
+// none (a blue interior, drawn by the export).
+void writeManyAnnotations(const QString& path, int count);
+
+// Page 1 whose content ends inside a string it opened after "14 Tf" (a
+// damaged producer's stream, cut short), with a link whose border is blue and
+// 4 points wide around the rectangle 40 40 160 160 (points).
+void writeCutContentWithLink(const QString& path);
 
 }  // namespace plakato::testing

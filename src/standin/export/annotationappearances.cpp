@@ -11,169 +11,16 @@
 #include <string>
 #include <vector>
 
+#include "standin/export/appearancetext.h"
+#include "standin/export/fieldappearances.h"
+#include "standin/export/exportcheckpoints.h"
 #include "standin/export/pdfpageform.h"
 
 namespace plakato::standin {
 
 namespace {
 
-// The Bézier control distance that draws a quarter of a circle.
-constexpr double kQuarterCircle = 0.5523;
-
-std::string number(double value) { return pdfRealText(value); }
-std::string point(const QPointF& p) { return number(p.x()) + " " + number(p.y()); }
-
-std::optional<double> numberOf(QPDFObjectHandle object) {
-  if (!object.isNumber()) return std::nullopt;
-  const double value = object.getNumericValue();
-  if (!std::isfinite(value)) return std::nullopt;
-  return value;
-}
-
-// The numbers of an array, or nothing when it is not an array of numbers.
-std::optional<std::vector<double>> numbersOf(QPDFObjectHandle array) {
-  if (!array.isArray()) return std::nullopt;
-  std::vector<double> values;
-  for (QPDFObjectHandle item : array.aitems()) {
-    const std::optional<double> value = numberOf(item);
-    if (!value) return std::nullopt;
-    values.push_back(*value);
-  }
-  return values;
-}
-
-// A colour array of an annotation (/C, /IC, /MK's /BC and /BG): grey, RGB or
-// CMYK by its number of components. Absent or malformed: nothing; an empty
-// array: transparent, which paints nothing.
-struct Colour {
-  std::vector<double> components;
-  bool paints() const { return !components.empty(); }
-  std::string setting(bool fill) const {
-    std::string text;
-    for (double c : components) text += number(std::clamp(c, 0.0, 1.0)) + " ";
-    switch (components.size()) {
-      case 1: return text + (fill ? "g" : "G");
-      case 3: return text + (fill ? "rg" : "RG");
-      default: return text + (fill ? "k" : "K");
-    }
-  }
-};
-
-std::optional<Colour> colourOf(QPDFObjectHandle array) {
-  const std::optional<std::vector<double>> values = numbersOf(array);
-  if (!values) return std::nullopt;
-  const size_t n = values->size();
-  if (n != 0 && n != 1 && n != 3 && n != 4) return std::nullopt;
-  return Colour{*values};
-}
-
-// The stroke colour of an annotation: its /C, black where it has none (as
-// the readers draw it), nothing where /C is empty.
-std::optional<Colour> strokeColourOf(QPDFObjectHandle annotation) {
-  const Colour colour = colourOf(annotation.getKey("/C")).value_or(Colour{{0}});
-  if (!colour.paints()) return std::nullopt;
-  return colour;
-}
-
-// The fill colour of an annotation (/IC), nothing where it has none.
-std::optional<Colour> fillColourOf(QPDFObjectHandle annotation, const char* key = "/IC") {
-  const std::optional<Colour> colour = colourOf(annotation.getKey(key));
-  if (!colour || !colour->paints()) return std::nullopt;
-  return colour;
-}
-
-// An annotation's border: /BS when it has one, else /Border (whose default
-// is [0 0 1]: solid, one point wide). A cloudy border effect (/BE) is drawn
-// plain.
-struct Border {
-  double width = 1;
-  std::vector<double> dash;  // empty: solid
-  bool underline = false;    // /BS /S /U: the bottom edge alone
-};
-
-std::vector<double> usableDash(const std::optional<std::vector<double>>& dash) {
-  if (!dash || dash->empty()) return {};
-  bool any = false;
-  for (double d : *dash) {
-    if (d < 0) return {};
-    any = any || d > 0;
-  }
-  return any ? *dash : std::vector<double>{};
-}
-
-Border borderOf(QPDFObjectHandle annotation) {
-  Border border;
-  QPDFObjectHandle style = annotation.getKey("/BS");
-  if (style.isDictionary()) {
-    if (const std::optional<double> width = numberOf(style.getKey("/W")); width && *width >= 0) border.width = *width;
-    QPDFObjectHandle kind = style.getKey("/S");
-    if (kind.isNameAndEquals("/D")) {
-      border.dash = usableDash(numbersOf(style.getKey("/D")));
-      if (border.dash.empty()) border.dash = {3};
-    }
-    border.underline = kind.isNameAndEquals("/U");
-    return border;
-  }
-  QPDFObjectHandle array = annotation.getKey("/Border");
-  if (array.isArray() && array.getArrayNItems() >= 3) {
-    if (const std::optional<double> width = numberOf(array.getArrayItem(2)); width && *width >= 0) border.width = *width;
-    if (array.getArrayNItems() >= 4) border.dash = usableDash(numbersOf(array.getArrayItem(3)));
-  }
-  return border;
-}
-
-std::string lineStyle(const Border& border) {
-  std::string text = number(border.width) + " w";
-  if (!border.dash.empty()) {
-    text += " [";
-    for (double d : border.dash) text += " " + number(d);
-    text += " ] 0 d";
-  }
-  return text + "\n";
-}
-
-// An appearance being drawn: its content (page space) and what it covers.
-struct Drawing {
-  std::string content;
-  QRectF covers;
-  bool multiply = false;  // a highlight darkens what lies below it
-
-  void cover(const QPointF& p, double margin) {
-    const QRectF around(p.x() - margin, p.y() - margin, 2 * margin, 2 * margin);
-    covers = covers.isNull() ? around : covers.united(around);
-  }
-  void moveTo(const QPointF& p) { content += point(p) + " m\n"; }
-  void lineTo(const QPointF& p) { content += point(p) + " l\n"; }
-  void curveTo(const QPointF& a, const QPointF& b, const QPointF& c) {
-    content += point(a) + " " + point(b) + " " + point(c) + " c\n";
-  }
-  void rect(const QRectF& r) { content += point(r.topLeft()) + " " + number(r.width()) + " " + number(r.height()) + " re\n"; }
-  // Line endings drawn apart, added solid whatever the line's dash.
-  void addEndings(const Drawing& endings) {
-    if (endings.content.empty()) return;
-    content += "[] 0 d\n" + endings.content;
-    covers = covers.united(endings.covers);
-  }
-  void ellipse(const QRectF& r) {
-    const QPointF c = r.center();
-    const double rx = r.width() / 2, ry = r.height() / 2, kx = rx * kQuarterCircle, ky = ry * kQuarterCircle;
-    moveTo({c.x() + rx, c.y()});
-    curveTo({c.x() + rx, c.y() + ky}, {c.x() + kx, c.y() + ry}, {c.x(), c.y() + ry});
-    curveTo({c.x() - kx, c.y() + ry}, {c.x() - rx, c.y() + ky}, {c.x() - rx, c.y()});
-    curveTo({c.x() - rx, c.y() - ky}, {c.x() - kx, c.y() - ry}, {c.x(), c.y() - ry});
-    curveTo({c.x() + kx, c.y() - ry}, {c.x() + rx, c.y() - ky}, {c.x() + rx, c.y()});
-    content += "h\n";
-  }
-};
-
-// The painting operator for a closed path: fill, stroke or both.
-const char* closedPathOperator(bool fill, bool stroke) { return fill && stroke ? "b" : fill ? "f" : "s"; }
-
-std::optional<QRectF> rectOf(QPDFObjectHandle annotation) {
-  std::optional<QRectF> rect = pdfRectangle(annotation.getKey("/Rect"));
-  if (rect && (rect->width() <= 0 || rect->height() <= 0)) return std::nullopt;
-  return rect;
-}
+using namespace appearance;
 
 std::vector<QPointF> pointsOf(QPDFObjectHandle array) {
   std::vector<QPointF> points;
@@ -189,18 +36,24 @@ QPointF unit(const QPointF& v) {
 }
 QPointF normal(const QPointF& u) { return {-u.y(), u.x()}; }  // a quarter turn counter-clockwise
 
+// The rectangle less the annotation's rectangle differences (/RD: left,
+// bottom, right, top), where they are four numbers, none negative, that
+// leave an area.
+QRectF lessDifferences(QPDFObjectHandle annotation, const QRectF& rect) {
+  const std::optional<std::vector<double>> rd = numbersOf(annotation.getKey("/RD"));
+  if (!rd || rd->size() != 4) return rect;
+  const std::vector<double>& d = *rd;
+  const QRectF inner = rect.adjusted(d[0], d[1], -d[2], -d[3]);
+  const bool usable = d[0] >= 0 && d[1] >= 0 && d[2] >= 0 && d[3] >= 0 && inner.width() > 0 && inner.height() > 0;
+  return usable ? inner : rect;
+}
+
 // Square and circle: the shape inscribed in the rectangle (less /RD), its
 // border inside it.
 std::optional<Drawing> drawSquareOrCircle(QPDFObjectHandle annotation, bool circle) {
   const std::optional<QRectF> rect = rectOf(annotation);
   if (!rect) return std::nullopt;
-  QRectF shape = *rect;
-  if (const std::optional<std::vector<double>> rd = numbersOf(annotation.getKey("/RD")); rd && rd->size() == 4) {
-    const QRectF inner = shape.adjusted((*rd)[0], (*rd)[1], -(*rd)[2], -(*rd)[3]);
-    if ((*rd)[0] >= 0 && (*rd)[1] >= 0 && (*rd)[2] >= 0 && (*rd)[3] >= 0 && inner.width() > 0 && inner.height() > 0) {
-      shape = inner;
-    }
-  }
+  QRectF shape = lessDifferences(annotation, *rect);
   const Border border = borderOf(annotation);
   std::optional<Colour> stroke = strokeColourOf(annotation);
   if (border.width <= 0) stroke.reset();
@@ -482,24 +335,6 @@ std::optional<Drawing> drawTextMarkup(QPDFObjectHandle annotation, const std::st
   return drawing;
 }
 
-// A border stroked inside box: an underline half its width above the
-// bottom edge, else the box inset by half its width. False when the box has
-// no room for it.
-bool strokeBorder(Drawing& drawing, const QRectF& box, const Border& border) {
-  const double half = border.width / 2;
-  if (border.underline) {
-    drawing.moveTo({box.left(), box.top() + half});
-    drawing.lineTo({box.right(), box.top() + half});
-    drawing.content += "S\n";
-    return true;
-  }
-  const QRectF edge = box.adjusted(half, half, -half, -half);
-  if (edge.width() <= 0 || edge.height() <= 0) return false;
-  drawing.rect(edge);
-  drawing.content += "S\n";
-  return true;
-}
-
 // A link's border: /BS, else /Border (by default one point, solid), in /C
 // (black without one).
 std::optional<Drawing> drawLinkBorder(QPDFObjectHandle annotation) {
@@ -514,7 +349,164 @@ std::optional<Drawing> drawLinkBorder(QPDFObjectHandle annotation) {
   return drawing;
 }
 
-std::optional<Drawing> drawAnnotation(QPDFObjectHandle annotation) {
+// A rectangle with rounded corners.
+void roundedRect(Drawing& drawing, const QRectF& r, double radius) {
+  const double k = radius * (1 - kQuarterCircle);
+  drawing.moveTo({r.left() + radius, r.top()});
+  drawing.lineTo({r.right() - radius, r.top()});
+  drawing.curveTo({r.right() - k, r.top()}, {r.right(), r.top() + k}, {r.right(), r.top() + radius});
+  drawing.lineTo({r.right(), r.bottom() - radius});
+  drawing.curveTo({r.right(), r.bottom() - k}, {r.right() - k, r.bottom()}, {r.right() - radius, r.bottom()});
+  drawing.lineTo({r.left() + radius, r.bottom()});
+  drawing.curveTo({r.left() + k, r.bottom()}, {r.left(), r.bottom() - k}, {r.left(), r.bottom() - radius});
+  drawing.lineTo({r.left(), r.top() + radius});
+  drawing.curveTo({r.left(), r.top() + k}, {r.left() + k, r.top()}, {r.left() + radius, r.top()});
+  drawing.content += "h\n";
+}
+
+// The side of a text note's icon, in points: readers draw it at this size
+// whatever the rectangle's, from its top-left corner.
+constexpr double kNoteIconSide = 24;
+
+// A text note (sticky note) as its icon (/Name: Note by default, Comment,
+// Key, Help, NewParagraph, Paragraph, Insert): a square with rounded corners
+// in the annotation's colour (/C; none without one), the icon's picture on it
+// in grey, at the top-left corner of its rectangle.
+std::optional<Drawing> drawTextNote(QPDFObjectHandle annotation) {
+  const std::optional<QRectF> rect = rectOf(annotation);
+  if (!rect) return std::nullopt;
+  // y up: the rectangle's top edge is its larger y.
+  const QRectF icon(rect->left(), rect->bottom() - kNoteIconSide, kNoteIconSide, kNoteIconSide);
+  const auto at = [&](double x, double y) { return QPointF(icon.left() + x, icon.top() + y); };
+  Drawing drawing;
+  drawing.covers = icon;
+  if (const std::optional<Colour> colour = fillColourOf(annotation, "/C")) {
+    drawing.content += colour->setting(true) + "\n";
+    roundedRect(drawing, icon.adjusted(0.5, 0.5, -0.5, -0.5), 3);
+    drawing.content += "f\n";
+  }
+  drawing.content += "0.55 G 0.55 g 1.8 w 1 J 1 j\n";
+  QPDFObjectHandle nameEntry = annotation.getKey("/Name");
+  const std::string name = nameEntry.isName() ? nameEntry.getName() : "/Note";
+  if (name == "/Comment") {
+    // A speech bubble.
+    roundedRect(drawing, QRectF(at(4, 9), at(20, 20)).normalized(), 3);
+    drawing.content += "S\n";
+    drawing.moveTo(at(8, 9));
+    drawing.lineTo(at(6.5, 4.5));
+    drawing.lineTo(at(12, 9));
+    drawing.content += "S\n";
+  } else if (name == "/Key") {
+    // A key: its bow and its shaft with two teeth.
+    drawing.ellipse(QRectF(at(12, 12), at(20, 20)).normalized());
+    drawing.moveTo(at(13.2, 13.2));
+    drawing.lineTo(at(5, 5));
+    drawing.moveTo(at(7.5, 7.5));
+    drawing.lineTo(at(9.5, 5.5));
+    drawing.moveTo(at(5.5, 5.5));
+    drawing.lineTo(at(7.5, 3.5));
+    drawing.content += "S\n";
+  } else if (name == "/Help") {
+    // A question mark.
+    drawing.moveTo(at(8.5, 15.5));
+    drawing.curveTo(at(8.5, 20.5), at(15.5, 20.5), at(15.5, 16));
+    drawing.curveTo(at(15.5, 13), at(12, 12.5), at(12, 9.5));
+    drawing.content += "S\n";
+    drawing.ellipse(QRectF(at(10.8, 4.3), at(13.2, 6.7)).normalized());
+    drawing.content += "f\n";
+  } else if (name == "/Paragraph" || name == "/NewParagraph") {
+    // A pilcrow; a new paragraph's with a star above it.
+    const double top = name == "/Paragraph" ? 20 : 15;
+    drawing.moveTo(at(12.5, top));
+    drawing.curveTo(at(7, top), at(7, top - 7), at(12.5, top - 7));
+    drawing.content += "f\n";
+    drawing.moveTo(at(12.5, 4));
+    drawing.lineTo(at(12.5, top));
+    drawing.lineTo(at(16.5, top));
+    drawing.moveTo(at(15.5, 4));
+    drawing.lineTo(at(15.5, top));
+    drawing.content += "S\n";
+    if (name == "/NewParagraph") {
+      drawing.moveTo(at(14, 22));
+      drawing.lineTo(at(11.5, 17.5));
+      drawing.lineTo(at(16.5, 17.5));
+      drawing.content += "b\n";
+    }
+  } else if (name == "/Insert") {
+    // A caret.
+    drawing.moveTo(at(5, 6));
+    drawing.lineTo(at(12, 19));
+    drawing.lineTo(at(19, 6));
+    drawing.content += "S\n";
+  } else {
+    // A note: a sheet with lines of text.
+    drawing.rect(QRectF(at(6, 3.5), at(18, 20.5)).normalized());
+    drawing.content += "S\n";
+    for (double y : {16.5, 13.0, 9.5}) {
+      drawing.moveTo(at(8.5, y));
+      drawing.lineTo(at(15.5, y));
+    }
+    drawing.moveTo(at(8.5, 6));
+    drawing.lineTo(at(12.5, 6));
+    drawing.content += "S\n";
+  }
+  return drawing;
+}
+
+// Free text: its text (/Contents) in the font, size and colour of its /DA
+// (the form's /DA where it has none; the font from the form's /DR, else
+// Helvetica; size 0: 12 points), wrapped to its rectangle less /RD and
+// aligned as /Q says, over its background (/C) and inside its border (the
+// width of /BS or /Border, one point by default, in the text's colour), as
+// both readers draw it. A callout line is not drawn.
+std::optional<Drawing> drawFreeText(QPDFObjectHandle annotation, QPDFObjectHandle form) {
+  const std::optional<QRectF> rect = rectOf(annotation);
+  if (!rect) return std::nullopt;
+  QRectF shape = lessDifferences(annotation, *rect);
+  QPDFObjectHandle daEntry = annotation.getKey("/DA");
+  if (!daEntry.isString() && form.isDictionary()) daEntry = form.getKey("/DA");
+  const DefaultAppearance da = parseDefaultAppearance(daEntry.isString() ? daEntry.getStringValue() : std::string());
+  std::optional<AppearanceFont> font =
+      form.isDictionary() ? AppearanceFont::fromResources(form.getKey("/DR"), da.fontName) : std::nullopt;
+  if (!font) font = AppearanceFont::standard("Helvetica");
+  const double size = da.fontSize > 0 ? da.fontSize : 12;
+  const Colour colour = da.colour.value_or(Colour{{0}});
+
+  Drawing drawing;
+  drawing.covers = *rect;
+  if (const std::optional<Colour> background = fillColourOf(annotation, "/C")) {
+    drawing.content += background->setting(true) + "\n";
+    drawing.rect(shape);
+    drawing.content += "f\n";
+  }
+  const Border border = borderOf(annotation);
+  if (border.width > 0 && colour.paints()) {
+    drawing.content += colour.setting(false) + "\n" + lineStyle(border);
+    strokeBorder(drawing, shape, border);
+  }
+  const std::string codes = textCodes(annotation.getKey("/Contents"));
+  const double padding = border.width + 2;
+  const QRectF area = shape.adjusted(padding, padding, -padding, -padding);
+  if (codes.empty() || area.width() <= 0 || area.height() <= 0 || !colour.paints()) return drawing;
+  const size_t fits = size_t(area.height() / size) + 1;
+  const std::vector<std::string> lines = wrappedLines(codes, *font, size, area.width(), fits);
+  QPDFObjectHandle alignment = annotation.getKey("/Q");
+  const long long align = alignment.isInteger() ? alignment.getIntValue() : 0;
+  drawing.fonts.emplace_back("/F0", font->dictionary());
+  drawing.content += "q " + point(shape.topLeft()) + " " + number(shape.width()) + " " + number(shape.height()) +
+                     " re W n\nBT\n" + colour.setting(true) + "\n/F0 " + number(size) + " Tf\n";
+  double baseline = area.bottom() - size * font->ascent();
+  for (const std::string& line : lines) {
+    const double wide = font->width(line, size);
+    const double x = align == 1 ? area.center().x() - wide / 2 : align == 2 ? area.right() - wide : area.left();
+    drawing.content += "1 0 0 1 " + point({x, baseline}) + " Tm\n" + stringLiteral(line) + " Tj\n";
+    baseline -= size;
+  }
+  drawing.content += "ET Q\n";
+  return drawing;
+}
+
+std::optional<Drawing> drawAnnotation(QPDFObjectHandle annotation, QPDFObjectHandle form) {
   QPDFObjectHandle subtype = annotation.getKey("/Subtype");
   if (!subtype.isName()) return std::nullopt;
   const std::string name = subtype.getName();
@@ -526,24 +518,10 @@ std::optional<Drawing> drawAnnotation(QPDFObjectHandle annotation) {
     return drawTextMarkup(annotation, name);
   }
   if (name == "/Link") return drawLinkBorder(annotation);
+  if (name == "/FreeText") return drawFreeText(annotation, form);
+  if (name == "/Text") return drawTextNote(annotation);
+  if (name == "/Widget") return drawButton(annotation, form);
   return std::nullopt;
-}
-
-QPDFObjectHandle formXObject(QPDF& pdf, const std::string& content, const QRectF& box, QPDFObjectHandle resources) {
-  QPDFObjectHandle stream = QPDFObjectHandle::newStream(&pdf, content);
-  QPDFObjectHandle dict = stream.getDict();
-  dict.replaceKey("/Type", QPDFObjectHandle::newName("/XObject"));
-  dict.replaceKey("/Subtype", QPDFObjectHandle::newName("/Form"));
-  dict.replaceKey("/BBox", pdfRectangleArray(box));
-  dict.replaceKey("/Resources", resources);
-  return stream;
-}
-
-void setNormalAppearance(QPDFObjectHandle annotation, QPDFObjectHandle stream) {
-  QPDFObjectHandle appearances = annotation.getKey("/AP");
-  appearances = appearances.isDictionary() ? appearances.shallowCopy() : QPDFObjectHandle::newDictionary();
-  appearances.replaceKey("/N", stream);
-  annotation.replaceKey("/AP", appearances);
 }
 
 }  // namespace
@@ -551,17 +529,14 @@ void setNormalAppearance(QPDFObjectHandle annotation, QPDFObjectHandle stream) {
 void drawMissingAppearances(QPDF& pdf, QPDFPageObjectHelper page) {
   QPDFObjectHandle annotations = page.getObjectHandle().getKey("/Annots");
   if (!annotations.isArray()) return;
+  QPDFObjectHandle form = pdf.getRoot().getKey("/AcroForm");
+  if (!form.isDictionary()) form = QPDFObjectHandle::newNull();
   for (QPDFObjectHandle annotation : annotations.aitems()) {
-    if (!annotation.isDictionary()) continue;
-    QPDFAnnotationObjectHelper helper(annotation);
-    const int flags = helper.getFlags();
-    if (!(flags & an_print) || (flags & (an_hidden | an_invisible))) continue;
-    if (!helper.getAppearanceStream("/N").isNull()) continue;
-    std::optional<Drawing> drawing = drawAnnotation(annotation);
-    if (!drawing || drawing->covers.isEmpty()) continue;
-    // The appearance draws in page space: its box is the annotation's
-    // rectangle, so the flattening places it where it was drawn.
-    const QRectF box = drawing->covers;
+    exportCheckPoint(ExportStep::Preparing);  // a page may hold tens of thousands
+    if (!annotation.isDictionary() || !prints(annotation)) continue;
+    if (!normalAppearance(annotation).isNull()) continue;
+    std::optional<Drawing> drawing = drawAnnotation(annotation, form);
+    if (!drawing || drawing->covers.isEmpty() || drawing->content.empty()) continue;
     QPDFObjectHandle resources = QPDFObjectHandle::newDictionary();
     const double opacity = std::clamp(numberOf(annotation.getKey("/CA")).value_or(1), 0.0, 1.0);
     std::string content = "q\n";
@@ -577,54 +552,25 @@ void drawMissingAppearances(QPDF& pdf, QPDFPageObjectHelper page) {
       resources.replaceKey("/ExtGState", states);
       content += "/GS0 gs\n";
     }
+    if (!drawing->fonts.empty()) {
+      QPDFObjectHandle fonts = QPDFObjectHandle::newDictionary();
+      for (const auto& [name, font] : drawing->fonts) fonts.replaceKey(name, font);
+      resources.replaceKey("/Font", fonts);
+    }
     content += drawing->content + "Q\n";
-    annotation.replaceKey("/Rect", pdfRectangleArray(box));
-    setNormalAppearance(annotation, formXObject(pdf, content, box, resources));
+    const QRectF box = drawing->covers;
+    QPDFObjectHandle stream = formXObject(pdf, content, box, resources);
+    if (drawing->inPageSpace) {
+      // Drawn in page space: its box becomes the annotation's rectangle, so
+      // the flattening places it where it was drawn.
+      annotation.replaceKey("/Rect", pdfRectangleArray(box));
+    } else if (!drawing->matrix.isIdentity()) {
+      const QTransform& m = drawing->matrix;
+      stream.getDict().replaceKey("/Matrix", QPDFObjectHandle::newFromMatrix(QPDFObjectHandle::Matrix(
+                                                 m.m11(), m.m12(), m.m21(), m.m22(), m.dx(), m.dy())));
+    }
+    setNormalAppearance(annotation, stream);
   }
-}
-
-void startFieldAppearance(QPDF& pdf, QPDFAnnotationObjectHelper widget) {
-  QPDFObjectHandle annotation = widget.getObjectHandle();
-  const std::optional<QRectF> rect = rectOf(annotation);
-  if (!rect) return;
-  QPDFObjectHandle characteristics = annotation.getKey("/MK");
-  if (!characteristics.isDictionary()) characteristics = QPDFObjectHandle::newDictionary();
-  // /R turns the field's content counter-clockwise: the box is laid out
-  // upright in the form's own space and the matrix turns it onto the page.
-  int turn = 0;
-  if (QPDFObjectHandle r = characteristics.getKey("/R"); r.isInteger() && r.getIntValue() % 90 == 0) {
-    turn = int((r.getIntValue() % 360 + 360) % 360);
-  }
-  const bool across = turn == 90 || turn == 270;
-  const double width = across ? rect->height() : rect->width();
-  const double height = across ? rect->width() : rect->height();
-
-  const QRectF box(0, 0, width, height);
-  Drawing drawing;
-  if (const std::optional<Colour> background = fillColourOf(characteristics, "/BG")) {
-    drawing.content += "q " + background->setting(true) + "\n";
-    drawing.rect(box);
-    drawing.content += "f Q\n";
-  }
-  const std::optional<Colour> borderColour = fillColourOf(characteristics, "/BC");
-  const Border border = borderOf(annotation);
-  if (borderColour && border.width > 0) {
-    // Beveled and inset borders are drawn solid, as Ghostscript prints them.
-    drawing.content += "q " + borderColour->setting(false) + "\n" + lineStyle(border);
-    strokeBorder(drawing, box, border);
-    drawing.content += "Q\n";
-  }
-  const std::string content = drawing.content + "/Tx BMC\nEMC\n";
-
-  QPDFObjectHandle old = widget.getAppearanceStream("/N");
-  QPDFObjectHandle resources = old.isStream() ? old.getDict().getKey("/Resources") : QPDFObjectHandle();
-  resources = resources.isDictionary() ? resources.shallowCopy() : QPDFObjectHandle::newDictionary();
-  QPDFObjectHandle stream = formXObject(pdf, content, box, resources);
-  if (turn != 0) {
-    const double c = std::round(std::cos(turn * M_PI / 180)), s = std::round(std::sin(turn * M_PI / 180));
-    stream.getDict().replaceKey("/Matrix", QPDFObjectHandle::newFromMatrix(QPDFObjectHandle::Matrix(c, s, -s, c, 0, 0)));
-  }
-  setNormalAppearance(annotation, stream);
 }
 
 }  // namespace plakato::standin

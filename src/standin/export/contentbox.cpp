@@ -46,15 +46,18 @@ QRect paintedPixels(const QImage& image) {
 }  // namespace
 
 std::map<int, QRectF> measureContentBoxes(QPDF& source, const std::vector<QPDFPageObjectHelper>& sourcePages,
-                                          const std::vector<int>& pageIndexes, bool allLayers,
-                                          const QString& workFolder) {
+                                          const std::vector<int>& pageIndexes,
+                                          const std::map<int, QPDFObjectHandle>& printedAnnotations,
+                                          bool allLayers, const QString& workFolder) {
   // A PDF of just these pages, each showing its whole MediaBox upright.
   QPDF measured;
   measured.emptyPDF();
   QPDFPageDocumentHelper target(measured);
   std::vector<QRectF> media;
   for (int index : pageIndexes) target.addPage(sourcePages.at(size_t(index)), false);
-  for (QPDFPageObjectHelper& copy : target.getAllPages()) {
+  std::vector<QPDFPageObjectHelper> copies = target.getAllPages();
+  for (size_t i = 0; i < copies.size(); ++i) {
+    QPDFPageObjectHelper& copy = copies[i];
     QPDFObjectHandle page = copy.getObjectHandle();
     const QRectF mediaBox = pageMediaBox(copy);
     if (mediaBox.isEmpty()) throw std::runtime_error("a page has no usable MediaBox");
@@ -64,6 +67,20 @@ std::map<int, QRectF> measureContentBoxes(QPDF& source, const std::vector<QPDFPa
     page.removeKey("/Rotate");
     page.removeKey("/UserUnit");
     page.removeKey("/Annots");
+    // What prints of its annotations is drawn after its content, under a
+    // name its resources do not use.
+    const auto printed = printedAnnotations.find(pageIndexes.at(i));
+    if (printed == printedAnnotations.end()) continue;
+    QPDFObjectHandle resources = copy.getAttribute("/Resources", false);
+    resources = resources.isDictionary() ? resources.shallowCopy() : QPDFObjectHandle::newDictionary();
+    QPDFObjectHandle xobjects = resources.getKey("/XObject");
+    xobjects = xobjects.isDictionary() ? xobjects.shallowCopy() : QPDFObjectHandle::newDictionary();
+    std::string name = "/Annotations";
+    while (xobjects.hasKey(name)) name += "_";
+    xobjects.replaceKey(name, measured.copyForeignObject(printed->second));
+    resources.replaceKey("/XObject", xobjects);
+    page.replaceKey("/Resources", resources);
+    copy.addPageContents(measured.newStream("\nq " + name + " Do Q\n"), false);
   }
   QPDFObjectHandle layers = source.getRoot().getKey("/OCProperties");
   if (layers.isDictionary()) {

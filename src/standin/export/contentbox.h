@@ -17,11 +17,15 @@ namespace plakato::standin {
 
 // Page index (0-based) -> painted extent in user space points. Pages that
 // paint nothing are left out. `sourcePages` is the source's page list, as
-// read once for the export. `allLayers` counts hidden optional content too;
-// otherwise the document's default layer visibility applies. `workFolder`
-// receives a temporary PDF of the pages. Throws std::exception on failure.
+// read once for the export. `printedAnnotations` holds the form of the
+// printed annotations of each page that has any (annotationflattening.h),
+// which counts as painted too. `allLayers` counts hidden optional content
+// too; otherwise the document's default layer visibility applies.
+// `workFolder` receives a temporary PDF of the pages. Throws std::exception
+// on failure.
 std::map<int, QRectF> measureContentBoxes(QPDF& source, const std::vector<QPDFPageObjectHelper>& sourcePages,
-                                          const std::vector<int>& pageIndexes, bool allLayers,
-                                          const QString& workFolder);
+                                          const std::vector<int>& pageIndexes,
+                                          const std::map<int, QPDFObjectHandle>& printedAnnotations,
+                                          bool allLayers, const QString& workFolder);
 
 }  // namespace plakato::standin

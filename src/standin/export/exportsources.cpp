@@ -12,6 +12,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QScopeGuard>
 #include <set>
 
 #include "common/systemerrors.h"
@@ -21,11 +22,15 @@
 #include "pdfread/openedpdf.h"
 #include "pdfread/pdffileinput.h"
 #include "pdfread/pdfreading.h"
+#include "pdfread/readingbudget.h"
 #include "standin/export/annotationappearances.h"
+#include "standin/export/annotationflattening.h"
+#include "standin/export/appearancedrawing.h"
 #include "standin/export/contentbox.h"
 #include "standin/export/exportcolours.h"
 #include "imageread/postscript.h"
 #include "standin/export/exportcheckpoints.h"
+#include "standin/export/fieldappearances.h"
 #include "standin/export/rasterimages.h"
 #include "pdfread/contentkind.h"
 
@@ -41,6 +46,9 @@ struct ExportSources::Source {
   std::unique_ptr<ObjectNesting> nesting;  // what has been measured of it
   std::vector<QPDFPageObjectHelper> pdfPages;
   std::map<int, QRectF> visibleLayerBoxes, allLayerBoxes;
+  // The printed annotations of each placed page that has any, flattened
+  // into a form of the source (annotationflattening.h).
+  std::map<int, QPDFObjectHandle> printedAnnotations;
   // The form of each (page, box) placed so far.
   std::map<std::tuple<int, double, double, double, double>, Drawable> forms;
   std::optional<Drawable> raster;
@@ -75,9 +83,10 @@ OpenedPdf openToPlace(const QString& path) {
   return std::move(*opened);
 }
 
-bool hasAnnotations(QPDFPageObjectHelper& page) {
+// The number of annotations a page lists.
+int annotationCount(QPDFPageObjectHelper& page) {
   QPDFObjectHandle annotations = page.getObjectHandle().getKey("/Annots");
-  return annotations.isArray() && annotations.getArrayNItems() > 0;
+  return annotations.isArray() ? annotations.getArrayNItems() : 0;
 }
 
 }  // namespace
@@ -177,6 +186,32 @@ void ExportSources::prepareSource(const QString& path, Source& source, int numbe
                             .arg(index + 1)
                             .arg(QString::fromLatin1(page.getTypeName())));
     }
+    // Beyond its copy, a page costs the export work that has a budget no
+    // real page reaches (readingbudget.h): past one the page is refused,
+    // not placed for minutes. Each annotation is drawn or looked up,
+    // flattened and copied; the content streams of a page that has several
+    // are decoded, to be joined.
+    const int annotations = annotationCount(source.pdfPages[size_t(index)]);
+    if (annotations > kMostAnnotationsOnAPage) {
+      throw ExportError(QStringLiteral("%1 の %2 ページ目を配置できません：注釈が多すぎます（%3 個あり、1 ページに %4 個までです）")
+                            .arg(path)
+                            .arg(index + 1)
+                            .arg(annotations)
+                            .arg(kMostAnnotationsOnAPage));
+    }
+    try {
+      if (!joinedContentWithin(source.pdfPages[size_t(index)], kMostDecodedContentBytes)) {
+        throw ExportError(
+            QStringLiteral("%1 の %2 ページ目を配置できません：ページの内容が大きすぎます（展開すると %3 MB を超えます）")
+                .arg(path)
+                .arg(index + 1)
+                .arg(kMostDecodedContentBytes >> 20));
+      }
+    } catch (const ExportError&) {
+      throw;
+    } catch (const std::exception& e) {
+      throw ExportError(QStringLiteral("%1 を準備できません：%2").arg(path, qpdfProblem(e)));
+    }
     // What the output copies of the page (by qpdf, which follows references
     // by recursion): its parts in its form, the whole page where its content
     // is measured.
@@ -190,7 +225,7 @@ void ExportSources::prepareSource(const QString& path, Source& source, int numbe
     if (!deep.isEmpty()) {
       throw ExportError(QStringLiteral("%1 の %2 ページ目を配置できません：%3").arg(path).arg(index + 1).arg(deep));
     }
-    annotated = annotated || hasAnnotations(source.pdfPages[size_t(index)]);
+    annotated = annotated || annotations > 0;
   }
   checkCatalogNesting(path, *source.pdf, nesting, annotated);
   try {
@@ -199,9 +234,12 @@ void ExportSources::prepareSource(const QString& path, Source& source, int numbe
       // those without an appearance get one first, as a reader draws them.
       generateMissingAppearances(*source.pdf, source);
       for (int index : source.pages) drawMissingAppearances(*source.pdf, source.pdfPages[size_t(index)]);
-      // The pages stay the same objects (their contents and resources
-      // change), so the list read above still holds.
-      QPDFPageDocumentHelper(*source.pdf).flattenAnnotations(an_print, an_invisible | an_hidden);
+      // What prints is flattened into a form of each page's own; the page's
+      // content and resources stay as they are.
+      for (int index : source.pages) {
+        QPDFObjectHandle printed = printedAnnotations(*source.pdf, source.pdfPages[size_t(index)]);
+        if (printed.isStream()) source.printedAnnotations[index] = printed;
+      }
     }
     const auto measure = [&](const std::set<int>& pages, bool allLayers) {
       if (pages.empty()) return std::map<int, QRectF>();
@@ -209,7 +247,7 @@ void ExportSources::prepareSource(const QString& path, Source& source, int numbe
       const QString sub = QStringLiteral("measure-%1-%2").arg(number).arg(allLayers ? 1 : 0);
       folder.mkpath(sub);
       return measureContentBoxes(*source.pdf, source.pdfPages, std::vector<int>(pages.begin(), pages.end()),
-                                 allLayers, folder.filePath(sub));
+                                 source.printedAnnotations, allLayers, folder.filePath(sub));
     };
     source.visibleLayerBoxes = measure(source.visibleLayerPages, false);
     source.allLayerBoxes = measure(source.allLayerPages, true);
@@ -244,8 +282,22 @@ void ExportSources::checkCatalogNesting(const QString& path, QPDF& pdf, ObjectNe
 }
 
 void ExportSources::generateMissingAppearances(QPDF& pdf, Source& source) {
+  // A file without a form (/AcroForm) whose pages hold text or choice
+  // fields: the readers draw them from their own /DA and /DR, and so does
+  // the export, under a form made for the time it takes.
+  QPDFObjectHandle root = pdf.getRoot();
+  const bool formless = !root.getKey("/AcroForm").isDictionary();
+  if (formless) {
+    QPDFObjectHandle fields = formlessFields(source);
+    if (fields.getArrayNItems() == 0) return;
+    QPDFObjectHandle form = QPDFObjectHandle::newDictionary();
+    form.replaceKey("/Fields", fields);
+    root.replaceKey("/AcroForm", form);
+  }
+  const auto dropMadeForm = qScopeGuard([&] {
+    if (formless) root.removeKey("/AcroForm");
+  });
   QPDFAcroFormDocumentHelper forms(pdf);
-  if (!forms.hasAcroForm()) return;
   // A form that asks for new appearances gets them for every text and
   // choice field (buttons keep theirs, set to their values).
   const bool renewed = forms.getNeedAppearances();
@@ -276,6 +328,12 @@ void ExportSources::generateMissingAppearances(QPDF& pdf, Source& source) {
   forms.generateAppearancesIfNeeded();
   for (Made& m : made) {
     try {
+      // qpdf finds a field's fonts in the form's /DR alone; without a form
+      // they are the field's own.
+      if (formless) {
+        root.getKey("/AcroForm").replaceKey("/DR",
+                                            appearance::inheritedFieldValue(m.widget.getObjectHandle(), "/DR"));
+      }
       if (!renewed) m.field.generateAppearance(m.widget);
       // qpdf writes a generated appearance into its stream only as the
       // stream is read; a copy into the output would carry the empty
@@ -295,6 +353,28 @@ void ExportSources::generateMissingAppearances(QPDF& pdf, Source& source) {
       }
     }
   }
+}
+
+QPDFObjectHandle ExportSources::formlessFields(Source& source) {
+  auto fields = QPDFObjectHandle::newArray();
+  std::set<QPDFObjGen> listed;
+  for (int index : source.pages) {
+    QPDFObjectHandle annotations = source.pdfPages[size_t(index)].getObjectHandle().getKey("/Annots");
+    if (!annotations.isArray()) continue;
+    for (QPDFObjectHandle widget : annotations.aitems()) {
+      if (!widget.isDictionary() || !widget.getKey("/Subtype").isNameAndEquals("/Widget")) continue;
+      QPDFObjectHandle type = appearance::inheritedFieldValue(widget, "/FT");
+      if (!type.isNameAndEquals("/Tx") && !type.isNameAndEquals("/Ch")) continue;
+      // The field at the top of the widget's parents.
+      QPDFObjectHandle top = widget;
+      std::set<QPDFObjGen> seen;
+      while (top.getKey("/Parent").isDictionary() && (!top.isIndirect() || seen.insert(top.getObjGen()).second)) {
+        top = top.getKey("/Parent");
+      }
+      if (top.isIndirect() && listed.insert(top.getObjGen()).second) fields.appendItem(top);
+    }
+  }
+  return fields;
 }
 
 void ExportSources::prepare() {
@@ -345,7 +425,10 @@ Drawable ExportSources::pdfPageDrawable(const QString& path, Source& source, int
   if (cached != source.forms.end()) return cached->second;
   Drawable drawable;
   try {
-    drawable.xobject = forms_.makeForm(*source.pdf, page, *box);
+    const auto printed = source.printedAnnotations.find(pageIndex);
+    drawable.xobject = forms_.makeForm(*source.pdf, page, *box,
+                                       printed != source.printedAnnotations.end() ? printed->second
+                                                                                  : QPDFObjectHandle());
   } catch (const std::exception& e) {
     throw ExportError(QStringLiteral("%2 の %1 ページ目を写せません：%3")
                           .arg(pageIndex + 1)

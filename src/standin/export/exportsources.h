@@ -104,6 +104,9 @@ class ExportSources {
   // Appearances for the form fields of the placed pages that need them,
   // before the annotations are flattened.
   static void generateMissingAppearances(QPDF& pdf, Source& source);
+  // The text and choice fields of the placed pages of a file without a
+  // form: the top field of each such widget, once.
+  static QPDFObjectHandle formlessFields(Source& source);
   Drawable pdfPageDrawable(const QString& path, Source& source, int pageIndex, PdfCrop crop);
   // The caption sheet's resources in the output, with the registration
   // colour space when asked: one dictionary each, shared by the captions.

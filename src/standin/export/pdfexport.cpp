@@ -345,7 +345,10 @@ class Export {
     dict.replaceKey("/BleedBox", mediaBox);
     dict.replaceKey("/TrimBox", boxArray(toPage(page.trim)));
     dict.replaceKey("/Resources", resources.dictionary(*sources_));
-    dict.replaceKey("/Contents", contentStream(content.take()));
+    // A page that draws nothing has no content stream: an empty one would be
+    // given a filter and no bytes by the writer, which readers cannot decode.
+    std::string drawn = content.take();
+    if (!drawn.empty()) dict.replaceKey("/Contents", contentStream(std::move(drawn)));
     return output_->makeIndirectObject(dict);
   }
 

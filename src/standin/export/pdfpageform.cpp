@@ -1,11 +1,13 @@
 #include "standin/export/pdfpageform.h"
 
 #include <qpdf/Buffer.hh>
-#include <qpdf/Pl_String.hh>
+#include <qpdf/Pipeline.hh>
 #include <qpdf/QUtil.hh>
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
+#include <memory>
 #include <set>
 #include <tuple>
 #include <vector>
@@ -40,21 +42,106 @@ std::optional<QRectF> attributeRectangle(QPDFPageObjectHelper& page, const char*
   return std::nullopt;
 }
 
-// Appends the decoded bytes of a content stream, as far as they decode: a
-// reader draws what comes before a damaged part (a broken LZW or Flate
+// A pipeline that hands everything on but never finishes the one after it:
+// qpdf finishes the pipeline it pipes a stream into at the stream's end,
+// and the joined content goes on after each stream.
+class Unfinished : public Pipeline {
+ public:
+  explicit Unfinished(Pipeline* next) : Pipeline("joined content stream", next) {}
+  void write(unsigned char const* data, size_t length) override {
+    getNext()->write(data, length);
+    written_ += length;
+  }
+  void finish() override {}
+  size_t written() const { return written_; }
+
+ private:
+  size_t written_ = 0;
+};
+
+// Counts what passes through it and stops the decoding that feeds it once
+// the count passes a budget, by an exception qpdf does not catch (it takes
+// a decoding error of its own for damage and goes on).
+struct PastBudget {};
+class BudgetCount : public Pipeline {
+ public:
+  explicit BudgetCount(long long budget) : Pipeline("content budget", nullptr), budget_(budget) {}
+  void write(unsigned char const*, size_t length) override {
+    counted_ += static_cast<long long>(length);
+    if (counted_ > budget_) throw PastBudget();
+  }
+  void finish() override {}
+
+ private:
+  long long budget_;
+  long long counted_ = 0;
+};
+
+// The streams of a page's content, those that are streams.
+std::vector<QPDFObjectHandle> contentStreams(QPDFPageObjectHelper page) {
+  std::vector<QPDFObjectHandle> streams = page.getPageContents();
+  std::erase_if(streams, [](QPDFObjectHandle& stream) { return !stream.isStream(); });
+  return streams;
+}
+
+// Pipes a content stream's decoded bytes into `into` as far as they decode:
+// a reader draws what comes before a damaged part (a broken LZW or Flate
 // stream), and so does the placed page. A stream whose filter cannot be
 // undone at all adds nothing, as it draws nothing in a reader.
-void appendDecodedContent(QPDFObjectHandle stream, std::string& data) {
+void pipeDecoded(QPDFObjectHandle stream, Pipeline& into) {
   // Without a pipeline qpdf only answers whether it can undo the filters.
   bool decodable = false;
   stream.pipeStreamData(nullptr, &decodable, 0, qpdf_dl_specialized, true, false);
   if (!decodable) return;
-  Pl_String sink("content stream", nullptr, data);
   try {
-    stream.pipeStreamData(&sink, 0, qpdf_dl_specialized, true, false);
+    stream.pipeStreamData(&into, 0, qpdf_dl_specialized, true, false);
   } catch (const std::exception&) {
     // The part decoded before the damage is kept.
   }
+}
+
+// A page's content streams joined, as the writer reads them: each decoded in
+// turn (as far as it decodes) straight into the writer's compressor, a line
+// end after each (content streams may only be split between tokens), so
+// that the joined content is never held whole in memory. The source file
+// stays open until the output is written.
+class JoinedContent : public QPDFObjectHandle::StreamDataProvider {
+ public:
+  explicit JoinedContent(std::vector<QPDFObjectHandle> streams) : streams_(std::move(streams)) {}
+  void provideStreamData(QPDFObjGen const&, Pipeline* pipeline) override {
+    Unfinished into(pipeline);
+    for (QPDFObjectHandle& stream : streams_) {
+      pipeDecoded(stream, into);
+      into.write(reinterpret_cast<const unsigned char*>("\n"), 1);
+    }
+    // Never an empty stream, which the writer would give a filter and no
+    // bytes: a reader cannot decode that.
+    if (into.written() == 0) into.write(reinterpret_cast<const unsigned char*>("\n"), 1);
+    // The provider ends what it hands over.
+    pipeline->finish();
+  }
+
+ private:
+  std::vector<QPDFObjectHandle> streams_;
+};
+
+// A stream that says it has no bytes but names a filter: the filter has
+// nothing to undo, which readers report as damage ("does not conform").
+bool emptyButFiltered(QPDFObjectHandle stream) {
+  QPDFObjectHandle dict = stream.getDict();
+  QPDFObjectHandle length = dict.getKey("/Length");
+  QPDFObjectHandle filter = dict.getKey("/Filter");
+  const bool filtered = filter.isName() || (filter.isArray() && filter.getArrayNItems() > 0);
+  return filtered && length.isInteger() && length.getIntValue() <= 0;
+}
+
+// The content stream of a page whose content is one stream with bytes (or an
+// array of one), carried over still encoded; null for any other page.
+QPDFObjectHandle carriedAsItIs(QPDFPageObjectHelper page) {
+  QPDFObjectHandle contents = page.getObjectHandle().getKey("/Contents");
+  if (contents.isArray() && contents.getArrayNItems() == 1) contents = contents.getArrayItem(0);
+  if (contents.isStream() && !emptyButFiltered(contents)) return contents;
+  return QPDFObjectHandle::newNull();
 }
 
 // What viewers show for a page without a MediaBox of its own or inherited:
@@ -79,11 +166,12 @@ std::optional<QRectF> pdfRectangle(QPDFObjectHandle array) {
   return rect;
 }
 
-std::string pdfRealText(double value) {
-  // qpdf's own text for newReal(value, 4, true), without its string stream.
+std::string pdfRealText(double value, int decimals) {
+  // qpdf's own text for newReal(value, decimals, true), without its string
+  // stream.
   char buffer[400];
-  const auto [end, ec] = std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::fixed, 4);
-  if (ec != std::errc()) return QUtil::double_to_string(value, 4, true);
+  const auto [end, ec] = std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::fixed, decimals);
+  if (ec != std::errc()) return QUtil::double_to_string(value, decimals, true);
   std::string text(buffer, end);
   while (text.size() > 1 && text.back() == '0') text.pop_back();
   if (text.size() > 1 && text.back() == '.') text.pop_back();
@@ -201,11 +289,22 @@ QPDFObjectHandle PdfPageForms::copyFromSource(QPDF& source, QPDFObjectHandle obj
   return object.shallowCopy();
 }
 
+bool joinedContentWithin(QPDFPageObjectHelper page, long long budget) {
+  if (carriedAsItIs(page).isStream()) return true;
+  const std::vector<QPDFObjectHandle> streams = contentStreams(page);
+  BudgetCount count(budget);
+  try {
+    for (const QPDFObjectHandle& stream : streams) pipeDecoded(stream, count);
+  } catch (const PastBudget&) {
+    return false;
+  }
+  return true;
+}
+
 QPDFObjectHandle PdfPageForms::contentStreamFor(QPDFPageObjectHelper page) {
-  std::vector<QPDFObjectHandle> streams = page.getPageContents();
-  if (streams.size() == 1 && streams.front().isStream()) {
+  if (QPDFObjectHandle single = carriedAsItIs(page); single.isStream()) {
     // One content stream: carried over as it is, still encoded.
-    QPDFObjectHandle copy = output_.copyForeignObject(streams.front());
+    QPDFObjectHandle copy = output_.copyForeignObject(single);
     if (claimedStreams_.insert(copy.getObjGen()).second) return copy;
     // Already the content of another form (the same page in another box):
     // a second stream with the same encoded bytes.
@@ -215,15 +314,11 @@ QPDFObjectHandle PdfPageForms::contentStreamFor(QPDFPageObjectHelper page) {
     claimedStreams_.insert(again.getObjGen());
     return again;
   }
-  // Several streams: decoded and joined; content streams may
-  // only be split between tokens, so a line end between them is safe.
-  std::string data;
-  for (QPDFObjectHandle& stream : streams) {
-    if (!stream.isStream()) continue;
-    appendDecodedContent(stream, data);
-    data.push_back('\n');
-  }
-  QPDFObjectHandle joined = output_.newStream(data);
+  // Several streams (or an empty one a reader could not decode, or none):
+  // joined as the writer reads them.
+  QPDFObjectHandle joined = output_.newStream();
+  joined.replaceStreamData(std::make_shared<JoinedContent>(contentStreams(page)), QPDFObjectHandle::newNull(),
+                           QPDFObjectHandle::newNull());
   claimedStreams_.insert(joined.getObjGen());
   return joined;
 }
@@ -245,7 +340,8 @@ QPDFObjectHandle PdfPageForms::makeFormOf(QPDFObjectHandle stream, const QRectF&
   return stream;
 }
 
-QPDFObjectHandle PdfPageForms::placedGroup(QPDF& source, QPDFObjectHandle page, QPDFObjectHandle resources) {
+QPDFObjectHandle PdfPageForms::placedGroup(QPDF& source, QPDFObjectHandle page, QPDFObjectHandle resources,
+                                           QPDFObjectHandle annotations) {
   // A page is composited as an isolated group over a transparent backdrop,
   // whatever its /Group says; the white paper comes after. Its form, placed
   // over the paper, must be isolated too, or a blend mode in it mixes with
@@ -262,10 +358,15 @@ QPDFObjectHandle PdfPageForms::placedGroup(QPDF& source, QPDFObjectHandle page, 
     isolated.replaceKey("/I", QPDFObjectHandle::newBool(true));
     return isolated;
   }
-  // A page without a group of its own: one where its content would blend
-  // with what lies below it. Other pages stay plain forms, as a RIP draws
-  // them fastest.
-  if (!resources.isDictionary() || !transparency_.dependsOnBackdrop(source, resources)) return {};
+  // A page without a group of its own: one where its content or its printed
+  // annotations (a highlight multiplies) would blend with what lies below
+  // it. Other pages stay plain forms, as a RIP draws them fastest.
+  QPDFObjectHandle annotationResources =
+      annotations.isStream() ? annotations.getDict().getKey("/Resources") : QPDFObjectHandle();
+  const bool blends =
+      (resources.isDictionary() && transparency_.dependsOnBackdrop(source, resources)) ||
+      (annotationResources.isDictionary() && transparency_.dependsOnBackdrop(source, annotationResources));
+  if (!blends) return {};
   if (!isolatedGroup_.isInitialized()) {
     isolatedGroup_ = output_.makeIndirectObject(
         QPDFObjectHandle::parse("<< /Type /Group /S /Transparency /I true >>"));
@@ -273,17 +374,31 @@ QPDFObjectHandle PdfPageForms::placedGroup(QPDF& source, QPDFObjectHandle page, 
   return isolatedGroup_;
 }
 
-QPDFObjectHandle PdfPageForms::makeForm(QPDF& source, QPDFPageObjectHelper page, const QRectF& box) {
+QPDFObjectHandle PdfPageForms::makeForm(QPDF& source, QPDFPageObjectHelper page, const QRectF& box,
+                                        QPDFObjectHandle annotations) {
   // The page's own resources, or else the ones it inherits.
   QPDFObjectHandle pageObject = page.getObjectHandle();
   QPDFObjectHandle pageResources = pageObject.getKey("/Resources");
   if (!pageResources.isDictionary()) pageResources = page.getAttribute("/Resources", false);
   QPDFObjectHandle resources = pageResources.isDictionary() ? copiedResources(source, pageObject, pageResources)
                                                             : QPDFObjectHandle::newDictionary();
-  QPDFObjectHandle form = makeFormOf(contentStreamFor(page), box, resources);
-  QPDFObjectHandle group = placedGroup(source, pageObject, pageResources);
-  if (group.isInitialized()) form.getDict().replaceKey("/Group", group);
-  return form;
+  QPDFObjectHandle content = makeFormOf(contentStreamFor(page), box, resources);
+  const bool annotated = annotations.isStream();
+  QPDFObjectHandle group = placedGroup(source, pageObject, pageResources, annotated ? annotations : QPDFObjectHandle());
+  if (!annotated) {
+    if (group.isInitialized()) content.getDict().replaceKey("/Group", group);
+    return content;
+  }
+  // The page's content and its annotations, each a form of its own, in
+  // one form that is the page's group.
+  auto xobjects = QPDFObjectHandle::newDictionary();
+  xobjects.replaceKey("/Page", content);
+  xobjects.replaceKey("/Annotations", copyFromSource(source, annotations));
+  auto placedResources = QPDFObjectHandle::newDictionary();
+  placedResources.replaceKey("/XObject", xobjects);
+  QPDFObjectHandle placed = makeFormOf(output_.newStream("/Page Do\n/Annotations Do\n"), box, placedResources);
+  if (group.isInitialized()) placed.getDict().replaceKey("/Group", group);
+  return placed;
 }
 
 }  // namespace plakato::standin

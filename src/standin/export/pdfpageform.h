@@ -29,9 +29,10 @@ constexpr double kPointsPerMm = 72.0 / 25.4;
 // QRectF's "top" is the smaller y). Nothing when it is not a rectangle.
 std::optional<QRectF> pdfRectangle(QPDFObjectHandle array);
 QPDFObjectHandle pdfRectangleArray(const QRectF& rect);
-// A number as a rectangle array holds it: four decimals at most, trailing
-// zeros dropped (the text of qpdf's newReal(value, 4, true)).
-std::string pdfRealText(double value);
+// A number as a rectangle array holds it: four decimals at most (or
+// `decimals`), trailing zeros dropped (the text of qpdf's
+// newReal(value, 4, true)).
+std::string pdfRealText(double value, int decimals = 4);
 
 // The page's MediaBox (its own or inherited) as the readers take it: US
 // Letter (0 0 612 792) when there is none, when the entry is not four numbers
@@ -58,16 +59,27 @@ double pageUserUnit(QPDFPageObjectHelper page);
 // displayed top-left, y down); *naturalSize gets the displayed size in mm.
 QTransform pageSpaceToLocal(const QRectF& box, int rotation, double userUnit, QSizeF* naturalSize);
 
+// Whether the content the export makes of `page` decodes to at most
+// `budget` bytes: a page of one content stream carries it over still
+// encoded, and is always within; the streams of a page that has several
+// are joined, decoded, and counted here until they pass the budget.
+bool joinedContentWithin(QPDFPageObjectHelper page, long long budget);
+
 class PdfPageForms {
  public:
   explicit PdfPageForms(QPDF& output) : output_(output) {}
 
   // A new Form XObject in the output drawing `page` of `source` within `box`
-  // (user space points). It is the transparency group the page is on its
+  // (user space points), and over it `annotations` (a form of `source` in
+  // the page's user space: its printed annotations, flattened), when given.
+  // The page's content and the annotations are then forms of their own
+  // inside it, so that an error in the content (a string left open) cannot
+  // reach the annotations. It is the transparency group the page is on its
   // own: the page's /Group, always isolated, or an isolated group of its own
-  // where the page has none but its content depends on its backdrop. Throws
-  // std::exception on damaged input.
-  QPDFObjectHandle makeForm(QPDF& source, QPDFPageObjectHelper page, const QRectF& box);
+  // where the page has none but its content or its annotations depend on
+  // their backdrop. Throws std::exception on damaged input.
+  QPDFObjectHandle makeForm(QPDF& source, QPDFPageObjectHelper page, const QRectF& box,
+                            QPDFObjectHandle annotations = QPDFObjectHandle());
   // Makes the output stream `stream` a Form XObject showing `box` with
   // `resources`; returns it.
   QPDFObjectHandle makeFormOf(QPDFObjectHandle stream, const QRectF& box, QPDFObjectHandle resources);
@@ -79,7 +91,8 @@ class PdfPageForms {
  private:
   QPDFObjectHandle contentStreamFor(QPDFPageObjectHelper page);
   // The /Group of the form of `page`, or null when it needs none.
-  QPDFObjectHandle placedGroup(QPDF& source, QPDFObjectHandle page, QPDFObjectHandle resources);
+  QPDFObjectHandle placedGroup(QPDF& source, QPDFObjectHandle page, QPDFObjectHandle resources,
+                               QPDFObjectHandle annotations);
   // One array per distinct box, shared by the forms that use it.
   QPDFObjectHandle boxArray(const QRectF& box);
   // The output's copy of the resource dictionary `resources` of `page`.

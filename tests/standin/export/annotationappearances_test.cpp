@@ -42,6 +42,10 @@ struct AnnotatedPage {
   // Normal appearances to give the annotation of the same index, as content
   // of a form of the annotation's size (empty: none).
   std::vector<std::string> appearances;
+  // Entries of those appearances' dictionaries in place of their own
+  // (/BBox, /Matrix), as dictionary texts.
+  std::vector<std::string> appearanceEntries = {};
+  int rotate = 0;  // the page's /Rotate
 };
 
 void writeAnnotatedPage(const QString& path, const AnnotatedPage& page) {
@@ -49,14 +53,18 @@ void writeAnnotatedPage(const QString& path, const AnnotatedPage& page) {
   pdf.emptyPDF();
   QPDFObjectHandle helvetica = pdf.makeIndirectObject(QPDFObjectHandle::parse(
       "<< /Type /Font /Subtype /Type1 /BaseFont /Helvetica /Encoding /WinAnsiEncoding >>"));
+  QPDFObjectHandle dingbats =
+      pdf.makeIndirectObject(QPDFObjectHandle::parse("<< /Type /Font /Subtype /Type1 /BaseFont /ZapfDingbats >>"));
   QPDFObjectHandle fonts = QPDFObjectHandle::newDictionary();
   fonts.replaceKey("/Helv", helvetica);
+  fonts.replaceKey("/ZaDb", dingbats);
   QPDFObjectHandle resources = QPDFObjectHandle::newDictionary();
   resources.replaceKey("/Font", fonts);
   QPDFObjectHandle dict = QPDFObjectHandle::parse("<< /Type /Page >>");
   dict.replaceKey("/MediaBox", QPDFObjectHandle::newFromRectangle({0, 0, kPageSide, kPageSide}));
   dict.replaceKey("/Contents", QPDFObjectHandle::newStream(&pdf, page.content));
   dict.replaceKey("/Resources", QPDFObjectHandle::newDictionary());
+  if (page.rotate != 0) dict.replaceKey("/Rotate", QPDFObjectHandle::newInteger(page.rotate));
   QPDFObjectHandle pageObject = pdf.makeIndirectObject(dict);
   QPDFObjectHandle annots = QPDFObjectHandle::newArray();
   QPDFObjectHandle fields = QPDFObjectHandle::newArray();
@@ -71,6 +79,11 @@ void writeAnnotatedPage(const QString& path, const AnnotatedPage& page) {
       appearance.getDict().replaceKey("/BBox",
                                       QPDFObjectHandle::newFromRectangle({0, 0, rect.urx - rect.llx, rect.ury - rect.lly}));
       appearance.getDict().replaceKey("/Resources", resources);
+      if (i < page.appearanceEntries.size()) {
+        for (auto& [key, value] : QPDFObjectHandle::parse("<< " + page.appearanceEntries[i] + " >>").ditems()) {
+          appearance.getDict().replaceKey(key, value);
+        }
+      }
       QPDFObjectHandle ap = QPDFObjectHandle::newDictionary();
       ap.replaceKey("/N", appearance);
       annotation.replaceKey("/AP", ap);
@@ -241,6 +254,13 @@ TEST(AnnotationAppearances, WhatDoesNotPrintStaysOut) {
       {"link with a border of no width", "/Subtype /Link /Rect [40 120 260 180] /BS << /W 0 >> /F 4"},
       {"transparent border colour and no interior", "/Subtype /Square /Rect [30 150 150 260] /C [] /F 4"},
       {"text markup without quadrilaterals", "/Subtype /Highlight /Rect [40 120 260 150] /C [1 1 0] /F 4"},
+      {"push button without the print flag",
+       "/Subtype /Widget /FT /Btn /Ff 65536 /Rect [50 150 250 200] /MK << /BG [0 0 1] /CA (No) >> /F 0"},
+      {"hidden free text", "/Subtype /FreeText /Rect [40 100 260 200] /Contents (Hidden) /DA (/Helv 14 Tf 0 g) "
+                           "/C [1 1 0] /F 6"},
+      {"text note without the print flag", "/Subtype /Text /Rect [100 100 124 124] /C [1 0 0] /F 24"},
+      {"check box that is off, without a background or border",
+       "/Subtype /Widget /FT /Btn /V /Off /AS /Off /Rect [50 150 150 250] /MK << /CA (4) >> /F 4"},
   };
   FixtureDir dir;
   for (const auto& c : cases) {
@@ -249,6 +269,169 @@ TEST(AnnotationAppearances, WhatDoesNotPrintStaysOut) {
     const QImage placed = placedPage(dir, source);
     ASSERT_FALSE(placed.isNull()) << c.name;
     EXPECT_EQ(paintedPixels(placed), 0) << c.name;
+  }
+}
+
+// Buttons, free text and text notes without an appearance, and fields of a
+// file without a form, print as the readers print them, drawn from their own
+// entries (/MK, /DA, /DR, their state, /C).
+TEST(AnnotationAppearances, FieldsFreeTextAndNotesWithoutAnAppearancePrintAsTheReadersPrintThem) {
+  const std::string form = "/DA (/Helv 0 Tf 0 g)";
+  const struct {
+    const char* name;
+    std::string annotation;
+    std::string form;  // the file's /AcroForm entries; empty: the file has none
+    double least;
+    std::string reference = "";  // what poppler is shown instead, where it draws it otherwise
+  } cases[] = {
+      {"push button with a caption",
+       "/Subtype /Widget /FT /Btn /Ff 65536 /T (b) /Rect [50 150 250 200] "
+       "/MK << /BG [0.8 0.8 1] /BC [0 0 1] /CA (Press me) >> /DA (/Helv 14 Tf 0 0 1 rg) /BS << /W 2 >>",
+       form, 0.85},
+      {"push button, its caption as large as the box takes",
+       "/Subtype /Widget /FT /Btn /Ff 65536 /T (b) /Rect [50 150 250 200] "
+       "/MK << /BG [1 0.9 0.8] /BC [0.6 0 0] /CA (OK) >> /DA (/Helv 0 Tf 0.6 0 0 rg) /BS << /W 1 >>",
+       form, 0.7},
+      // Poppler draws the glyph a little larger; the reference decides the
+      // place (centred) alike.
+      {"check box that is on",
+       "/Subtype /Widget /FT /Btn /T (c) /V /Yes /AS /Yes /Rect [50 150 150 250] "
+       "/MK << /CA (4) /BC [0 0 0] /BG [1 1 0.8] >> /DA (/ZaDb 0 Tf 1 0 0 rg) /BS << /W 1 >>",
+       form, 0.75},
+      {"check box that is off",
+       "/Subtype /Widget /FT /Btn /T (c) /V /Off /AS /Off /Rect [50 150 150 250] "
+       "/MK << /CA (4) /BC [0 0 0] /BG [1 1 0.8] >> /DA (/ZaDb 0 Tf 1 0 0 rg) /BS << /W 1 >>",
+       form, 0.9},
+      {"radio button without an appearance for its state",
+       "/Subtype /Widget /FT /Btn /Ff 49152 /T (r) /V /A /AS /A /Rect [50 150 150 250] "
+       "/MK << /BC [0 0 1] /BG [0.9 0.9 0.9] >> /DA (/ZaDb 0 Tf 0 0.5 0 rg) /BS << /W 1 >>",
+       form, 0.6},
+      {"text field of a file without a form, from its own /DA and /DR",
+       "/Subtype /Widget /FT /Tx /T (t) /V (Plakato) /Rect [40 150 260 190] /DA (/Hx 14 Tf 0 0 1 rg) "
+       "/DR << /Font << /Hx << /Type /Font /Subtype /Type1 /BaseFont /Helvetica /Encoding /WinAnsiEncoding >> >> >>",
+       "", 0.8},
+      {"free text with its background and border",
+       "/Subtype /FreeText /Rect [40 100 260 200] /Contents (Hello free text) /DA (/Helv 14 Tf 1 0 0 rg) "
+       "/C [1 1 0.6] /BS << /W 2 >>",
+       form, 0.85},
+      {"free text wrapped and centred",
+       "/Subtype /FreeText /Rect [40 100 260 200] /Contents (Free text that runs over several lines of its box) "
+       "/DA (/Helv 16 Tf 0 0 1 rg) /Q 1",
+       form, 0.7},
+      {"text note", "/Subtype /Text /Rect [100 100 120 120] /Name /Note /C [1 1 0]", "", 0.7},
+      {"comment note", "/Subtype /Text /Rect [100 100 200 200] /Name /Comment /C [0 0 1]", "", 0.7},
+      {"help note", "/Subtype /Text /Rect [100 100 124 124] /Name /Help /C [1 0 0]", "", 0.7},
+      {"key note", "/Subtype /Text /Rect [100 100 124 124] /Name /Key /C [0 0.8 0]", "", 0.7},
+  };
+  FixtureDir dir;
+  for (const auto& c : cases) {
+    const QString source = dir.path(QStringLiteral("annotated.pdf"));
+    writeAnnotatedPage(source, {"", {c.annotation + " /F 4"}, c.form, {}});
+    QString reference;
+    if (!c.reference.empty()) {
+      reference = dir.path(QStringLiteral("reference.pdf"));
+      writeAnnotatedPage(reference, {"", {c.reference + " /F 4"}, c.form, {}});
+    }
+    expectPrintedAsPopplerDraws(c.name, source, placedPage(dir, source), c.least, reference);
+  }
+}
+
+// Where the readers draw nothing or differ, what the export draws is probed:
+// a check box whose appearance entry is broken gets its border and, being
+// on, its glyph; a check box without a state takes it from its value; a text
+// note without a colour is its icon alone; a push button's caption is in the
+// colour of its /DA.
+TEST(AnnotationAppearances, ButtonsAndNotesAreDrawnFromTheirStateAndColours) {
+  const struct {
+    const char* name;
+    std::string annotation;
+    QPointF probe;        // points, y up
+    QColor expected;
+    QPointF blank = {};   // a point left unpainted, when given
+  } cases[] = {
+      {"check box with a broken appearance entry: its border",
+       "/Subtype /Widget /FT /Btn /T (c) /V /Yes /AS /Yes /AP << /N << /Yes 5 >> >> /Rect [50 150 150 250] "
+       "/MK << /CA (8) /BC [0 0 1] >> /DA (/ZaDb 0 Tf 1 0 0 rg) /Border [0 0 3]",
+       {51.5, 200}, QColor(0, 0, 255)},
+      {"check box with a broken appearance entry: its glyph",
+       "/Subtype /Widget /FT /Btn /T (c) /V /Yes /AS /Yes /AP << /N << /Yes 5 >> >> /Rect [50 150 150 250] "
+       "/MK << /CA (n) /BC [0 0 1] >> /DA (/ZaDb 0 Tf 1 0 0 rg) /Border [0 0 3]",
+       {100, 200}, QColor(255, 0, 0)},
+      {"check box without a state, on by its value",
+       "/Subtype /Widget /FT /Btn /T (c) /V /Yes /Rect [50 150 150 250] /MK << /CA (n) >> /DA (/ZaDb 0 Tf 0 0 1 rg)",
+       {100, 200}, QColor(0, 0, 255)},
+      {"check box without a state, off by its value",
+       "/Subtype /Widget /FT /Btn /T (c) /V /Off /Rect [50 150 150 250] /MK << /CA (n) >> /DA (/ZaDb 0 Tf 0 0 1 rg)",
+       {100, 200}, QColor(255, 255, 255)},
+      {"text note in its colour, at its rectangle's top-left corner",
+       "/Subtype /Text /Rect [100 100 200 200] /Name /Note /C [0 0.8 0]", {102, 198}, QColor(0, 204, 0),
+       {150, 150}},
+      {"text note without a colour: its icon alone", "/Subtype /Text /Rect [100 100 124 124]", {102, 122},
+       QColor(255, 255, 255)},
+  };
+  FixtureDir dir;
+  for (const auto& c : cases) {
+    const QString source = dir.path(QStringLiteral("annotated.pdf"));
+    writeAnnotatedPage(source, {"", {c.annotation + " /F 4"}, "/DA (/Helv 0 Tf 0 g)", {}});
+    const QImage placed = placedPage(dir, source);
+    ASSERT_FALSE(placed.isNull()) << c.name;
+    const auto pixel = [&](const QPointF& p) {
+      return QPoint(int(kOffsetPx + p.x() / 72 * kDpi), int(kOffsetPx + (kPageSide - p.y()) / 72 * kDpi));
+    };
+    const QColor seen = plakato::testing::sampleColour(placed, pixel(c.probe), 1);
+    EXPECT_TRUE(coloursClose(seen, c.expected, 40))
+        << c.name << ": " << plakato::testing::describeColour(seen);
+    if (!c.blank.isNull()) {
+      EXPECT_FALSE(painted(placed.pixel(pixel(c.blank)))) << c.name << ": the icon keeps its size";
+    }
+  }
+  // The note without a colour still shows its picture.
+  const QString source = dir.path(QStringLiteral("plain-note.pdf"));
+  writeAnnotatedPage(source, {"", {"/Subtype /Text /Rect [100 100 124 124] /F 4"}, "", {}});
+  const QImage placed = placedPage(dir, source);
+  int pictured = 0;
+  for (int y = 0; y < placed.height(); ++y) {
+    for (int x = 0; x < placed.width(); ++x) pictured += painted(placed.pixel(x, y));
+  }
+  EXPECT_GT(pictured, 20) << "the icon's picture";
+}
+
+// Each printable appearance is laid onto its annotation as the PDF reference
+// lays it (its /BBox, transformed by its /Matrix, fitted to the /Rect), and
+// on a turned page one with the NoRotate flag stays upright, turned about
+// its rectangle's top-left corner, as poppler draws them.
+TEST(AnnotationFlattening, AppearancesAreLaidOntoTheirRectangles) {
+  // A mark that tells its way up: red left, blue right, a black bar on top.
+  const std::string mark = "1 0 0 rg 0 0 25 30 re f 0 0 1 rg 25 0 25 30 re f 0 g 0 24 50 6 re f";
+  const struct {
+    const char* name;
+    std::string annotation;
+    std::string entries;  // the appearance's /BBox and /Matrix
+    int rotate = 0;
+    std::string moved = "";  // drawn before the mark (moving it into a box away from the origin)
+  } cases[] = {
+      {"its own box", "/Subtype /Square /Rect [40 150 140 210] /F 4", "/BBox [0 0 50 30]"},
+      {"a box away from the origin", "/Subtype /Square /Rect [40 150 140 210] /F 4", "/BBox [100 100 150 130]", 0,
+       "1 0 0 1 100 100 cm "},
+      {"a box away from the origin, moved back by the matrix", "/Subtype /Square /Rect [40 150 140 210] /F 4",
+       "/BBox [100 100 150 130] /Matrix [1 0 0 1 -100 -100]", 0, "1 0 0 1 100 100 cm "},
+      {"a matrix that scales", "/Subtype /Square /Rect [40 150 140 210] /F 4",
+       "/BBox [0 0 50 30] /Matrix [2 0 0 2 0 0]"},
+      {"a matrix that turns a quarter", "/Subtype /Square /Rect [40 100 100 200] /F 4",
+       "/BBox [0 0 50 30] /Matrix [0 1 -1 0 0 0]"},
+      {"a turned page", "/Subtype /Square /Rect [40 150 140 210] /F 4", "/BBox [0 0 50 30]", 90},
+      // NoRotate (16) with the print flag (4).
+      {"a turned page, kept upright", "/Subtype /Square /Rect [40 100 140 160] /F 20", "/BBox [0 0 50 30]", 90},
+      {"a page turned three quarters, kept upright", "/Subtype /Square /Rect [140 150 240 210] /F 20",
+       "/BBox [0 0 50 30]", 270},
+      {"a page turned half round, kept upright", "/Subtype /Square /Rect [140 150 240 210] /F 20",
+       "/BBox [0 0 50 30]", 180},
+  };
+  FixtureDir dir;
+  for (const auto& c : cases) {
+    const QString source = dir.path(QStringLiteral("annotated.pdf"));
+    writeAnnotatedPage(source, {"", {c.annotation}, "", {c.moved + mark}, {c.entries}, c.rotate});
+    expectPrintedAsPopplerDraws(c.name, source, placedPage(dir, source), 0.9);
   }
 }
 

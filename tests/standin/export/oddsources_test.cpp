@@ -11,7 +11,9 @@
 
 #include "pdfread/objectnesting.h"
 #include "pdfread/pagetree.h"
+#include "pdfread/readingbudget.h"
 #include "standin/export/exportdocuments.h"
+#include "support/colourchecks.h"
 #include "support/oddpdfs.h"
 
 using namespace plakato::standin;
@@ -133,4 +135,88 @@ TEST(OddSources, APageThatIsNoPageFailsTheWholeExport) {
     const QImage image = plakato::testing::renderPdfPage(target, page, kDpi);
     EXPECT_EQ(plakato::testing::identifyPlacedPage(image, QRectF(image.rect()), 3).page, page == 1 ? 1 : 3);
   }
+}
+
+namespace {
+
+// The colour of the exported page at a point of the placed page (points, y
+// up), as poppler draws it.
+QColor colourAtPoint(const QImage& image, double x, double y) {
+  const double scale = kDpi / 72;
+  return plakato::testing::sampleColour(image, QPoint(int(x * scale), int((200 - y) * scale)), 3);
+}
+
+}  // namespace
+
+// A page of several content streams is joined as the output is written, each
+// stream decoded in turn into the writer's compressor (a gigabyte of spaces
+// costs no gigabyte of memory: bench/pdfcost.sh): what its last stream draws
+// after 64 MiB of spaces is still placed.
+TEST(OddSources, AContentStreamOfManyMegabytesIsPlacedWhole) {
+  FixtureDir dir;
+  const QString file = dir.path(QStringLiteral("long content.pdf"));
+  plakato::testing::writeLongContentStream(file, qint64(64) << 20);
+  EXPECT_LT(QFile(file).size(), 1 << 20);
+  const QString target = dir.path(QStringLiteral("out.pdf"));
+  QString error;
+  ASSERT_TRUE(exportDocument(onePlacement(file, 1), target, kPresetHighQuality, &error)) << error.toStdString();
+  const QImage image = plakato::testing::renderPdfPage(target, 1, kDpi);
+  EXPECT_COLOUR(colourAtPoint(image, 150, 50), plakato::testing::pageColour(1), "the first stream's colour");
+  EXPECT_COLOUR(colourAtPoint(image, 50, 150), QColor(255, 255, 255), "the first stream's white quarter");
+  const double* square = plakato::testing::kLongContentSquare;
+  EXPECT_COLOUR(colourAtPoint(image, square[0] + square[2] / 2, square[1] + square[3] / 2), QColor(0, 0, 255),
+                "the square drawn after the spaces");
+  QString check;
+  EXPECT_TRUE(plakato::testing::qpdfCheck(target, &check)) << check.toStdString();
+}
+
+// 30,000 printable annotations on a page are flattened in a time linear in
+// their number (seconds: bench/pdfcost.sh) and all printed; a page with more
+// than the budget allows is refused with its reason.
+TEST(OddSources, ManyAnnotationsArePrintedAndTooManyAreRefused) {
+  FixtureDir dir;
+  const QString many = dir.path(QStringLiteral("30000 annotations.pdf"));
+  plakato::testing::writeManyAnnotations(many, 30000);
+  const QString target = dir.path(QStringLiteral("out.pdf"));
+  QString error;
+  ASSERT_TRUE(exportDocument(onePlacement(many, 1), target, kPresetHighQuality, &error)) << error.toStdString();
+  // Red squares (their appearances) and blue ones (drawn by the export) over
+  // the whole page.
+  const QImage image = plakato::testing::renderPdfPage(target, 1, 4 * kDpi);
+  int red = 0, blue = 0;
+  for (int y = 0; y < image.height(); ++y) {
+    for (int x = 0; x < image.width(); ++x) {
+      const QColor c = image.pixelColor(x, y);
+      red += c.red() > 200 && c.green() < 60 && c.blue() < 60;
+      blue += c.blue() > 200 && c.red() < 60 && c.green() < 60;
+    }
+  }
+  const int pixels = image.width() * image.height();
+  EXPECT_GT(red, pixels / 6);
+  EXPECT_GT(blue, pixels / 6);
+
+  const QString tooMany = dir.path(QStringLiteral("too many annotations.pdf"));
+  plakato::testing::writeManyAnnotations(tooMany, plakato::kMostAnnotationsOnAPage + 1);
+  EXPECT_FALSE(exportDocument(onePlacement(tooMany, 1), target, kPresetHighQuality, &error));
+  EXPECT_TRUE(error.contains(QStringLiteral("1 ページ目を配置できません：注釈が多すぎます"))) << error.toStdString();
+}
+
+// The page's own content and what the export adds are forms apart: a content
+// stream that ends inside a string it opened hides nothing of a link's
+// border drawn after it.
+TEST(OddSources, AContentStreamLeftOpenHidesNothingTheExportDraws) {
+  FixtureDir dir;
+  const QString file = dir.path(QStringLiteral("cut content.pdf"));
+  plakato::testing::writeCutContentWithLink(file);
+  const QString target = dir.path(QStringLiteral("out.pdf"));
+  QString error;
+  ASSERT_TRUE(exportDocument(onePlacement(file, 1), target, kPresetHighQuality, &error)) << error.toStdString();
+  const QImage image = plakato::testing::renderPdfPage(target, 1, 4 * kDpi);
+  const auto at = [&](double x, double y) {
+    const double scale = 4 * kDpi / 72;
+    return plakato::testing::sampleColour(image, QPoint(int(x * scale), int((200 - y) * scale)), 3);
+  };
+  EXPECT_COLOUR(at(42, 100), QColor(0, 0, 255), "the link's left border");
+  EXPECT_COLOUR(at(100, 158), QColor(0, 0, 255), "the link's top border");
+  EXPECT_COLOUR(at(150, 20), plakato::testing::pageColour(1), "the page's own content");
 }

@@ -332,3 +332,28 @@ TEST(PlacedPageGroup, ASharedGroupIsCopiedNotChanged) {
   QPDFObjectHandle copied = forms.copyFromSource(pdf, group);
   EXPECT_FALSE(copied.hasKey("/I"));
 }
+
+// The content a page's several streams decode to is counted against a
+// budget as far as it passes it, damage and all as the join takes it; a page
+// of one stream passes still encoded, within any budget.
+TEST(JoinedContent, IsCountedAgainstItsBudget) {
+  QPDF pdf;
+  pdf.emptyPDF();
+  const auto page = [&](const std::vector<std::string>& contents) {
+    QPDFObjectHandle dict = QPDFObjectHandle::parse("<< /Type /Page /MediaBox [0 0 100 100] >>");
+    QPDFObjectHandle streams = QPDFObjectHandle::newArray();
+    for (const std::string& content : contents) streams.appendItem(QPDFObjectHandle::newStream(&pdf, content));
+    dict.replaceKey("/Contents", contents.size() == 1 ? streams.getArrayItem(0) : streams);
+    return QPDFPageObjectHelper(pdf.makeIndirectObject(dict));
+  };
+  const std::string thousand(1000, ' ');
+  EXPECT_TRUE(joinedContentWithin(page({thousand + "0 0 1 1 re f"}), 10)) << "one stream";
+  EXPECT_TRUE(joinedContentWithin(page({thousand, thousand}), 2000));
+  EXPECT_FALSE(joinedContentWithin(page({thousand, thousand}), 1999));
+  EXPECT_FALSE(joinedContentWithin(page({thousand, thousand, thousand}), 1500)) << "stopped in the second";
+  // A stream whose filter cannot be undone adds nothing.
+  QPDFPageObjectHelper unknown = page({thousand, thousand});
+  QPDFObjectHandle second = unknown.getObjectHandle().getKey("/Contents").getArrayItem(1);
+  second.replaceStreamData(thousand, QPDFObjectHandle::newName("/NobodysFilter"), QPDFObjectHandle::newNull());
+  EXPECT_TRUE(joinedContentWithin(unknown, 1000));
+}
