@@ -81,7 +81,9 @@ class PageObjects {
   // The pages of the file at path as it was at version, read before the
   // file was opened.
   void remember(const QString& path, const FileVersion& version, const std::vector<QPDFObjectHandle>& pages) {
-    std::erase_if(files_, [&](const File& file) { return file.path == path; });
+    // (not std::erase_if: this file is compiled as C++17 with clang 14, cmake/qpdfheaders.cmake)
+    files_.erase(std::remove_if(files_.begin(), files_.end(), [&](const File& file) { return file.path == path; }),
+                 files_.end());
     if (files_.size() >= kFiles) files_.erase(files_.begin());
     File file{path, version, {}};
     file.pages.reserve(pages.size());

@@ -102,11 +102,11 @@ KeepReport keepUnsavedDocuments(const Application& application, const QString& f
       // documentFileName() never makes a path; this holds the line should it change.
       report.failures << QStringLiteral("%1（%2）").arg(document->name, QStringLiteral("名前が正しくありません"));
     } else if (writeFileAtomically(target, DocumentFile::serialize(*document), &error)) {
-      report.keptFiles << QFileInfo(target).fileName();
+      const QString keptAs = QFileInfo(target).fileName();
+      report.keptFiles << keptAs;
       if (const std::optional<QString>& asked = document->failedSave()) {
         const QString where = QDir::toNativeSeparators(*asked);
-        report.notSavedWhereAsked << (where.isEmpty() ? document->name
-                                                      : QStringLiteral("%1（%2）").arg(document->name, where));
+        report.notSavedWhereAsked << (where.isEmpty() ? keptAs : QStringLiteral("%1（%2）").arg(keptAs, where));
       }
     } else {
       report.failures << QStringLiteral("%1（%2）").arg(document->name, error);

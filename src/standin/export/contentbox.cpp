@@ -72,7 +72,9 @@ std::map<int, QRectF> measureContentBoxes(QPDF& source, const std::vector<QPDFPa
   }
   const QString path = QDir(workFolder).filePath(QStringLiteral("measure.pdf"));
   {
-    QPDFWriter writer(measured, QFile::encodeName(path).constData());
+    // QPDFWriter keeps the name's pointer (for the file's ID): the name outlives it.
+    const QByteArray outputName = QFile::encodeName(path);
+    QPDFWriter writer(measured, outputName.constData());
     // Copied as they are: poppler decodes what it draws.
     writer.setDecodeLevel(qpdf_dl_none);
     writer.write();
