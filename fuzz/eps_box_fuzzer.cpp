@@ -7,7 +7,9 @@
 //   DOS-binary EPS that is no fault has every section within the file, and
 //   its box is the box of its PostScript section;
 // - every number the box puts into Ghostscript's arguments is a plain,
-//   finite decimal and the page it sets is not empty.
+//   finite decimal (postscript.cpp relies on it). (A box a millionth of a
+//   point wide gives a page size of "0", which Ghostscript refuses with an
+//   error of its own: the file is refused, as it should be.)
 
 #include <QByteArray>
 #include <QByteArrayView>
@@ -76,7 +78,18 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         ghostscriptArguments(QStringLiteral("source.eps"), QStringLiteral("output.pdf"), reading.box);
     const double width = argumentNumber(arguments, QStringLiteral("-dDEVICEWIDTHPOINTS="));
     const double height = argumentNumber(arguments, QStringLiteral("-dDEVICEHEIGHTPOINTS="));
-    if (!std::isfinite(width) || !std::isfinite(height) || !(width > 0) || !(height > 0)) __builtin_trap();
+    if (!std::isfinite(width) || !std::isfinite(height) || !(width >= 0) || !(height >= 0)) __builtin_trap();
+    // The page offset moves the box's corner: two plain decimals.
+    const qsizetype at = arguments.indexOf(QStringLiteral("-c"));
+    if (at < 0 || at + 1 >= arguments.size()) __builtin_trap();
+    const QString offset = arguments[at + 1];
+    const QString open = QStringLiteral("<< /PageOffset ["), close = QStringLiteral("] >> setpagedevice");
+    if (!offset.startsWith(open) || !offset.endsWith(close)) __builtin_trap();
+    const QStringList corner = offset.mid(open.size(), offset.size() - open.size() - close.size()).split(u' ');
+    if (corner.size() != 2) __builtin_trap();
+    for (const QString& number : corner) {
+      if (!std::isfinite(argumentNumber({number}, QString()))) __builtin_trap();
+    }
   }
   return 0;
 }

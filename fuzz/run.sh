@@ -1,10 +1,15 @@
 #!/bin/sh
 # Fuzzes with libFuzzer, AddressSanitizer and UndefinedBehaviorSanitizer:
 #
-#   fuzz/run.sh TARGET [SECONDS]   fuzzes one target for SECONDS seconds (default 600)
-#   fuzz/run.sh all [SECONDS]      builds every target and the program, then
-#                                  fuzzes each target in turn for SECONDS
-#                                  seconds (default 30; what CI runs)
+#   fuzz/run.sh TARGET [SECONDS [OPTION...]]   fuzzes one target for SECONDS
+#                                              seconds (default 600)
+#   fuzz/run.sh all [SECONDS [OPTION...]]      builds every target and the
+#                                              program, then fuzzes each target
+#                                              in turn for SECONDS seconds
+#                                              (default 30; what CI runs)
+#
+# OPTIONs go to libFuzzer as they are: to go on after a finding, say
+# -fork=1 -ignore_crashes=1 -ignore_timeouts=1 -ignore_ooms=1.
 #
 # TARGET is one of the targets below (fuzz/CMakeLists.txt). Installs what is
 # missing (scripts/install-deps.sh fuzz: the program's packages, clang 14, its
@@ -30,34 +35,42 @@ set -eu
 targets="standin_script_fuzzer settings_files_fuzzer standin_document_fuzzer eps_box_fuzzer pdf_reading_fuzzer
          picture_decoder_fuzzer"
 target=${1:-}
+[ $# -gt 0 ] && shift
 if [ "$target" = all ]; then
-  seconds=${2:-30}
+  seconds=${1:-30}
   chosen=$targets
 else
-  seconds=${2:-600}
+  seconds=${1:-600}
   chosen=$target
   case " $(echo $targets) " in
     *" $target "*) ;;
     *)
-      echo "usage: $0 TARGET|all [SECONDS]; targets: $(echo $targets)" >&2
+      echo "usage: $0 TARGET|all [SECONDS [OPTION...]]; targets: $(echo $targets)" >&2
       exit 2
       ;;
   esac
 fi
+[ $# -gt 0 ] && shift
+options="$*"  # for libFuzzer
 root=$(cd "$(dirname "$0")/.." && pwd)
 build="$root/build-fuzz"
 
 "$root/scripts/install-deps.sh" fuzz
 
 echo "== fuzz build: clang 14, libFuzzer, AddressSanitizer, UndefinedBehaviorSanitizer ($build)"
-CC=clang-14 CXX=clang++-14 cmake -S "$root" -B "$build" -G Ninja \
-  -DPLAKATO_FUZZ=ON -DPLAKATO_BUILD_TESTS=OFF -DCMAKE_BUILD_TYPE=RelWithDebInfo
-if [ "$target" = all ]; then
-  # Everything: the targets, their corpora and the program itself.
-  cmake --build "$build"
-else
-  cmake --build "$build" --target "$target"
-fi
+mkdir -p "$build"
+(
+  # One build at a time in the tree: two runs started together take turns.
+  flock 9
+  CC=clang-14 CXX=clang++-14 cmake -S "$root" -B "$build" -G Ninja \
+    -DPLAKATO_FUZZ=ON -DPLAKATO_BUILD_TESTS=OFF -DCMAKE_BUILD_TYPE=RelWithDebInfo
+  if [ "$target" = all ]; then
+    # Everything: the targets, their corpora and the program itself.
+    cmake --build "$build"
+  else
+    cmake --build "$build" --target "$target"
+  fi
+) 9>"$build/.build-lock"
 
 # Larger inputs for the formats whose starting files are larger.
 max_len() {
@@ -67,9 +80,17 @@ max_len() {
   esac
 }
 count() { find "$1" -type f | wc -l; }
-# A figure (cov, ft) of libFuzzer's status lines: of the one that says it
-# has read the corpus (INITED), or of the last one.
-figure() { sed -n "s/^#[0-9]*[[:space:]]*$1.* $2: \([0-9]*\).*/\1/p" "$3" | tail -n 1; }
+# A figure (cov, ft) of libFuzzer's status lines: of the first one, once it
+# has read the corpus (INITED; with -fork, the first line), or of the last.
+figure() {
+  sed -n "s/^#[0-9]*[:[:space:]].* $2: \([0-9]*\).*/\1/p" "$3" >"$3.$2"
+  if [ "$1" = start ]; then
+    sed -n "s/^#[0-9]*[[:space:]]*INITED .* $2: \([0-9]*\).*/\1/p" "$3" | grep . || head -n 1 "$3.$2"
+  else
+    tail -n 1 "$3.$2"
+  fi
+  rm -f "$3.$2"
+}
 
 export QT_QPA_PLATFORM=offscreen PLAKATO_NONINTERACTIVE=1
 export ASAN_OPTIONS="${ASAN_OPTIONS:-detect_leaks=1}"
@@ -92,13 +113,15 @@ for t in $chosen; do
   TMPDIR="$work/$t" "$build/fuzz/$t" \
     -max_total_time="$seconds" -timeout=20 -rss_limit_mb=4096 -max_len="$(max_len "$t")" \
     -dict="$root/fuzz/$t.dict" -artifact_prefix="$artifacts/" -print_final_stats=1 \
-    "$@" >"$log" 2>&1 || status=$?
+    $options "$@" >"$log" 2>&1 || status=$?
   # libFuzzer's own lines and any report, not the libraries' chatter.
   grep -E '^(#[0-9]+|INFO:|==[0-9]+==|SUMMARY|stat::|artifact_prefix|Test unit written|MS:|Base64:| *#[0-9]+ 0x|.*(ERROR|WARNING|runtime error|Sanitizer|deadly signal|out-of-memory|timeout))' "$log" |
     grep -vE '^#[0-9]+[[:space:]]+(NEW|REDUCE|pulse)' || true
   runs=$(sed -n 's/^stat::number_of_executed_units: *//p' "$log")
-  line="$t: ${runs:-?} runs, cov $(figure INITED cov "$log") -> $(figure '' cov "$log"),"
-  line="$line ft $(figure INITED ft "$log") -> $(figure '' ft "$log"),"
+  # (with -fork, the last status line counts them)
+  [ -n "$runs" ] || runs=$(sed -n 's/^#\([0-9]*\)[:[:space:]].* cov: .*/\1/p' "$log" | tail -n 1)
+  line="$t: ${runs:-?} runs, cov $(figure start cov "$log") -> $(figure end cov "$log"),"
+  line="$line ft $(figure start ft "$log") -> $(figure end ft "$log"),"
   line="$line corpus $before -> $(count "$corpus") inputs, findings $(($(count "$artifacts") - findings_before))"
   [ "$status" -eq 0 ] || line="$line (status $status: see above and $artifacts)"
   echo "$line"

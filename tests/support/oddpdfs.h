@@ -72,4 +72,9 @@ void writeUnknownEncryption(const QString& path);
 // Page 1 with a link whose action has `length` actions chained by /Next.
 void writeActionChain(const QString& path, int length);
 
+// Page 1 whose resources name the page tree's root node (a /Pages
+// dictionary) as a graphics state and as a pattern: qpdf copies no page-tree
+// node into another file.
+void writeResourcesNamingThePageTree(const QString& path);
+
 }  // namespace plakato::testing

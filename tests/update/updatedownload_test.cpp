@@ -21,6 +21,7 @@
 #include "support/fixtures.h"
 #include "support/guiapplication.h"
 #include "support/localhttpserver.h"
+#include "support/qtprinters.h"
 #include "support/rownames.h"
 #include "support/specialfiles.h"
 #include "support/unwritablefolder.h"
@@ -452,7 +453,7 @@ TEST_F(UpdateDownloadTest, ADiskThatFillsIsNamedAsTheSystemSays) {
     UpdateDownload download;
     DownloadOutcome outcome;
     {
-      const FileSizeLimit full(rlim_t(limit));
+      const FileSizeLimit full(static_cast<rlim_t>(limit));
       outcome = runDownload(download, UpdateServer::fromAddress(server.base()), folder,
                             QStringLiteral("Plakato230.dmg"));
     }

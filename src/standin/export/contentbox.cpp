@@ -68,7 +68,7 @@ std::map<int, QRectF> measureContentBoxes(QPDF& source, const std::vector<QPDFPa
   QPDFObjectHandle layers = source.getRoot().getKey("/OCProperties");
   if (layers.isDictionary()) {
     QPDFObjectHandle indirect = layers.isIndirect() ? layers : source.makeIndirectObject(layers.shallowCopy());
-    measured.getRoot().replaceKey("/OCProperties", measured.copyForeignObject(indirect));
+    measured.getRoot().replaceKey("/OCProperties", copyForeign(measured, indirect));
   }
   const QString path = QDir(workFolder).filePath(QStringLiteral("measure.pdf"));
   {

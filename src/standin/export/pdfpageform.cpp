@@ -99,6 +99,11 @@ QPDFObjectHandle pdfRectangleArray(const QRectF& rect) {
   return QPDFObjectHandle::newArray(items);
 }
 
+QPDFObjectHandle copyForeign(QPDF& output, QPDFObjectHandle object) {
+  QPDFObjectHandle copy = output.copyForeignObject(object);
+  return copy.isInitialized() ? copy : QPDFObjectHandle::newNull();
+}
+
 QRectF pageMediaBox(QPDFPageObjectHelper page) {
   return attributeRectangle(page, "/MediaBox").value_or(kDefaultMediaBox);
 }
@@ -187,7 +192,7 @@ QPDFObjectHandle PdfPageForms::copyFromSource(QPDF& source, QPDFObjectHandle obj
   // Indirect objects are copied by qpdf, which copies each only once per
   // source and brings along everything they refer to; direct containers are
   // rebuilt around their copied items.
-  if (object.isIndirect()) return output_.copyForeignObject(object);
+  if (object.isIndirect()) return copyForeign(output_, object);
   if (object.isArray()) {
     auto array = QPDFObjectHandle::newArray();
     for (QPDFObjectHandle item : object.aitems()) array.appendItem(copyFromSource(source, item));
@@ -205,7 +210,7 @@ QPDFObjectHandle PdfPageForms::contentStreamFor(QPDFPageObjectHelper page) {
   std::vector<QPDFObjectHandle> streams = page.getPageContents();
   if (streams.size() == 1 && streams.front().isStream()) {
     // One content stream: carried over as it is, still encoded.
-    QPDFObjectHandle copy = output_.copyForeignObject(streams.front());
+    QPDFObjectHandle copy = copyForeign(output_, streams.front());
     if (claimedStreams_.insert(copy.getObjGen()).second) return copy;
     // Already the content of another form (the same page in another box):
     // a second stream with the same encoded bytes.

@@ -58,6 +58,14 @@ double pageUserUnit(QPDFPageObjectHelper page);
 // displayed top-left, y down); *naturalSize gets the displayed size in mm.
 QTransform pageSpaceToLocal(const QRectF& box, int rotation, double userUnit, QSizeF* naturalSize);
 
+// qpdf's copy of the indirect object `object` of another file into output,
+// with everything it refers to. qpdf copies no page-tree node (/Type /Pages):
+// a reference to one inside what it copies becomes null, but one asked for
+// by itself (a page's resource that names the page tree) comes back as no
+// object at all (qpdf 11.3), which breaks the output: the program ends when
+// the output is let go. It becomes null here too.
+QPDFObjectHandle copyForeign(QPDF& output, QPDFObjectHandle object);
+
 class PdfPageForms {
  public:
   explicit PdfPageForms(QPDF& output) : output_(output) {}
