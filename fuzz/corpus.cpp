@@ -373,13 +373,8 @@ void pictureCorpus(const Write& write) {
   } pngs[] = {{"grey16.png", 0, 16, 0.45455}, {"grey-alpha.png", 4, 8, 0}, {"rgb16.png", 2, 16, 0},
               {"rgb-alpha.png", 6, 8, 0}};
   for (const auto& p : pngs) {
-    PngFixture png;
-    png.width = 6;
-    png.height = 5;
-    png.colourType = p.colourType;
-    png.bits = p.bits;
-    png.gamma = p.gamma;
-    png.sample = [](int x, int y, int channel) { return (x * 40 + y * 30 + channel * 70) % 256; };
+    const PngFixture png{6, 5, p.colourType, p.bits, p.gamma,
+                         [](int x, int y, int channel) { return (x * 40 + y * 30 + channel * 70) % 256; }};
     picture(QString::fromLatin1(p.name), [&](const QString& path) { writePng(path, png); });
   }
   picture("beginning.png", [](const QString& path) { writePngBeginning(path, 40, 30); });

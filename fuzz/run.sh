@@ -21,7 +21,8 @@
 #   build-fuzz/fuzz/corpus/TARGET   the starting corpus, written at build time
 #   fuzz/corpus/TARGET              inputs kept in the repository, if any
 # Crashes, leaks, timeouts and memory beyond the budget land in
-# build-fuzz/artifacts/TARGET/. Each run works in a temporary folder of its
+# build-fuzz/artifacts/TARGET/ (and inputs that took over 10 s, slow-unit-*,
+# which are no finding). Each run works in a temporary folder of its
 # own (mktemp -d), removed when it ends, and the target makes its scratch
 # folder inside it with mkdtemp; no two runs share one. libFuzzer's whole
 # output goes to build-fuzz/logs/TARGET.log; its own lines, without the ones
@@ -80,6 +81,10 @@ max_len() {
   esac
 }
 count() { find "$1" -type f | wc -l; }
+# Findings: crashes, sanitizer reports, leaks, timeouts, memory beyond the
+# budget; inputs libFuzzer merely found slow (slow-unit-*, over 10 s) apart.
+findings() { find "$1" -type f ! -name 'slow-unit-*' | wc -l; }
+slow() { find "$1" -type f -name 'slow-unit-*' | wc -l; }
 # A figure (cov, ft) of libFuzzer's status lines: of the first one, once it
 # has read the corpus (INITED; with -fork, the first line), or of the last.
 figure() {
@@ -106,7 +111,8 @@ for t in $chosen; do
   set -- "$corpus" "$build/fuzz/corpus/$t"
   [ -d "$root/fuzz/corpus/$t" ] && set -- "$@" "$root/fuzz/corpus/$t"
   before=$(count "$corpus")
-  findings_before=$(count "$artifacts")
+  findings_before=$(findings "$artifacts")
+  slow_before=$(slow "$artifacts")
   log="$build/logs/$t.log"
   echo "== $t: fuzzing for $seconds s"
   status=0
@@ -122,7 +128,8 @@ for t in $chosen; do
   [ -n "$runs" ] || runs=$(sed -n 's/^#\([0-9]*\)[:[:space:]].* cov: .*/\1/p' "$log" | tail -n 1)
   line="$t: ${runs:-?} runs, cov $(figure start cov "$log") -> $(figure end cov "$log"),"
   line="$line ft $(figure start ft "$log") -> $(figure end ft "$log"),"
-  line="$line corpus $before -> $(count "$corpus") inputs, findings $(($(count "$artifacts") - findings_before))"
+  line="$line corpus $before -> $(count "$corpus") inputs, findings $(($(findings "$artifacts") - findings_before))"
+  [ "$(slow "$artifacts")" -eq "$slow_before" ] || line="$line, slow inputs $(($(slow "$artifacts") - slow_before))"
   [ "$status" -eq 0 ] || line="$line (status $status: see above and $artifacts)"
   echo "$line"
   summary="$summary$line
