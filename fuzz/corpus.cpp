@@ -332,6 +332,7 @@ void pdfCorpus(const Write& write) {
   pdf("deep-field-tree", [](const QString& path) { writeDeepFieldTree(path, 12); });
   pdf("unknown-encryption", [](const QString& path) { writeUnknownEncryption(path); });
   pdf("action-chain", [](const QString& path) { writeActionChain(path, 12); });
+  pdf("resources-naming-the-page-tree", [](const QString& path) { writeResourcesNamingThePageTree(path); });
 }
 
 void pictureCorpus(const Write& write) {

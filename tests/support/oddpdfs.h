@@ -73,8 +73,9 @@ void writeUnknownEncryption(const QString& path);
 void writeActionChain(const QString& path, int length);
 
 // Page 1 whose resources name the page tree's root node (a /Pages
-// dictionary) as a graphics state and as a pattern: qpdf copies no page-tree
-// node into another file.
+// dictionary) as a graphics state and as a pattern, in a file whose catalog
+// names it as its layers (/OCProperties): qpdf copies no page-tree node into
+// another file.
 void writeResourcesNamingThePageTree(const QString& path);
 
 }  // namespace plakato::testing

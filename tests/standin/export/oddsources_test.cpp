@@ -101,6 +101,25 @@ TEST(OddSources, WhatTheReaderCanFollowIsPlacedTheRestIsRefusedWithItsReason) {
   }
 }
 
+// The same page cropped to its content, which is measured on a copy of the
+// page with the file's layers: the layers that are the page tree's node are
+// copied as null, and the page goes out whole.
+TEST(OddSources, LayersThatAreThePageTreeAreCopiedAsNull) {
+  FixtureDir dir;
+  const QString file = dir.path(QStringLiteral("resources naming the page tree.pdf"));
+  plakato::testing::writeResourcesNamingThePageTree(file);
+  const double side = 200 / plakato::testing::kPointsPerMm;
+  for (PdfCrop crop : {PdfCrop::ContentVisibleLayers, PdfCrop::ContentAllLayers}) {
+    Document document = pagesDocument(1, side, side, 0);
+    document.editSpreads()[0].frames.append(graphicFrame(1, edges(0, 0, side, side), file, 1, crop));
+    const QString target = dir.path(QStringLiteral("out.pdf"));
+    QString error;
+    ASSERT_TRUE(exportDocument(document, target, kPresetHighQuality, &error)) << error.toStdString();
+    EXPECT_EQ(shownPage(target), 1);
+    EXPECT_TRUE(plakato::testing::qpdfCheck(target));
+  }
+}
+
 // Pages of one source placed together: a page that cannot be placed fails the
 // whole export (as a page beyond the source's last does); without it, the
 // others go out as their source pages.
