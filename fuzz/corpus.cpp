@@ -1,6 +1,6 @@
 // Writes the starting corpus of a fuzz target into a folder, one file per
-// input, made by the program's own code so that it follows every change of
-// the formats:
+// input, made by the program's own code (and the tests' fixture makers,
+// tests/support/) so that it follows every change of the formats:
 //   standin_script_fuzzer    every script the program composes
 //                            (indesign/scripttexts.h), in each of its
 //                            variants, with paths to the run's scratch files,
@@ -9,12 +9,23 @@
 //                            the program writes them, with hostile values,
 //                            and the shapes the readers take by position;
 //   standin_document_fuzzer  the stand-in's document files, from an empty one
-//                            to one with every kind of frame.
+//                            to one with every kind of frame;
+//   eps_box_fuzzer           EPS files with their boxes in the header, in the
+//                            trailer, hidden in embedded documents, and
+//                            DOS-binary EPS files with and without a preview;
+//   pdf_reading_fuzzer       the fixtures' PDFs: numbered pages, text, spot
+//                            colours, and the odd ones (deep, looping and
+//                            miscounted page trees, damaged page objects,
+//                            nested forms, fields and actions, encryption);
+//   picture_decoder_fuzzer   small pictures of every kind and variant the
+//                            decoders tell apart.
 // Usage: fuzz_corpus TARGET FOLDER
 
 #include <QDir>
 #include <QFile>
+#include <QGuiApplication>
 #include <QStringList>
+#include <QTemporaryDir>
 #include <cstdio>
 #include <algorithm>
 #include <cstdlib>
@@ -24,13 +35,19 @@
 
 #include "common/preferencesfile.h"
 #include "indesign/scripttexts.h"
+#include "pdfread/pagetree.h"
 #include "scratch.h"
 #include "standin/document/documentfile.h"
 #include "standin/document/model.h"
+#include "support/fixtures.h"
+#include "support/oddpdfs.h"
+#include "support/rasterfixtures.h"
+#include "support/tifffixtures.h"
 #include "templates/papersizelist.h"
 #include "templates/templatelist.h"
 
 using namespace plakato;
+using namespace plakato::testing;
 namespace fuzz = plakato::fuzz;
 
 namespace {
@@ -242,6 +259,184 @@ void documentCorpus(const Write& write) {
   write("document-single-pages", standin::DocumentFile::serialize(singles));
 }
 
+// The bytes a fixture maker writes into a file.
+QByteArray written(const std::function<void(const QString& path)>& make) {
+  QTemporaryDir folder;
+  const QString path = folder.filePath(QStringLiteral("fixture"));
+  make(path);
+  QFile file(path);
+  if (!file.open(QIODevice::ReadOnly)) {
+    std::fprintf(stderr, "a fixture maker wrote nothing\n");
+    std::exit(1);
+  }
+  return file.readAll();
+}
+
+QByteArray littleEndian32(quint32 value) {
+  QByteArray bytes(4, '\0');
+  for (int i = 0; i < 4; ++i) bytes[i] = char((value >> (8 * i)) & 0xFF);
+  return bytes;
+}
+
+// A DOS-binary EPS: its 30-byte header, the PostScript, then a TIFF preview.
+QByteArray dosBinaryEps(const QByteArray& postScript, const QByteArray& tiff) {
+  QByteArray bytes("\xC5\xD0\xD3\xC6", 4);
+  bytes += littleEndian32(30) + littleEndian32(quint32(postScript.size()));
+  bytes += littleEndian32(0) + littleEndian32(0);
+  bytes += littleEndian32(tiff.isEmpty() ? 0 : quint32(30 + postScript.size())) + littleEndian32(quint32(tiff.size()));
+  bytes += QByteArray(2, '\xFF');  // no checksum
+  return bytes + postScript + tiff;
+}
+
+void epsCorpus(const Write& write) {
+  write("fixture", written([](const QString& path) { writeEps(path, 200, 100, Qt::red); }));
+  const QByteArray drawing = "0 0 1 setrgbcolor 10 20 100 50 rectfill\nshowpage\n";
+  const QByteArray header = "%!PS-Adobe-3.0 EPSF-3.0\n%%BoundingBox: 10 20 110 70\n"
+                            "%%HiResBoundingBox: 10.25 20.5 109.75 69.5\n%%Creator: x\n%%EndComments\n";
+  write("header", header + drawing);
+  write("header-cr", QByteArray(header + drawing).replace('\n', '\r'));
+  write("header-crlf", QByteArray(header + drawing).replace("\n", "\r\n"));
+  write("no-epsf", "%!PS-Adobe-2.0\n%%BoundingBox: -5 -5 5 5\n%%Pages: 1\n%%Page: 1 1\n" + drawing);
+  const QByteArray atEnd = "%!PS-Adobe-3.0 EPSF-3.0\n%%BoundingBox: (atend)\n%%HiResBoundingBox: (atend)\n"
+                           "%%EndComments\n%%BeginProlog\n%%EndProlog\n" + drawing +
+                           "%%BeginDocument: inner.eps\n%!PS-Adobe-3.0 EPSF-3.0\n%%BoundingBox: 0 0 1 1\n"
+                           "%%Trailer\n%%BoundingBox: 0 0 2 2\n%%EndDocument\n"
+                           "%%Trailer\n%%BoundingBox: 0 0 300 200\n%%HiResBoundingBox: 0 0 299.5 199.5\n%%EOF\n";
+  write("atend", atEnd);
+  write("no-box", "%!PS-Adobe-3.0\n" + drawing);
+  write("dos-binary", dosBinaryEps(header + drawing, QByteArray()));
+  write("dos-binary-tiff", dosBinaryEps(atEnd, written([](const QString& path) {
+                                          writeRasterImage(path, "tif", 4, 4, 72, Qt::blue);
+                                        })));
+}
+
+void pdfCorpus(const Write& write) {
+  const auto pdf = [&write](const char* name, const std::function<void(const QString&)>& make) {
+    write(QString::fromLatin1(name), written(make));
+  };
+  NumberedPdfOptions plain;
+  plain.writeBoxes = false;
+  pdf("numbered", [&](const QString& path) { writeNumberedPdf(path, 3, plain); });
+  pdf("numbered-boxes", [](const QString& path) { writeNumberedPdf(path, 2); });
+  pdf("spot-colour", [](const QString& path) { writeSpotColourPdf(path, "Gold", 50, 30, 0, 0.2, 0.9, 0.1); });
+  pdf("deep-page-tree", [](const QString& path) { writeDeepPageTree(path, 12); });
+  pdf("too-deep-page-tree", [](const QString& path) { writeDeepPageTree(path, kDeepestPageTree + 2); });
+  pdf("miscounted-pages", [](const QString& path) { writeMiscountedPages(path, 3, 5); });
+  pdf("mislisted-second-page", [](const QString& path) { writeMislistedSecondPage(path); });
+  pdf("missing-page", [](const QString& path) { writeMissingPage(path, false); });
+  pdf("missing-last-page", [](const QString& path) { writeMissingPage(path, true); });
+  pdf("page-tree-loop", [](const QString& path) { writePageTreeLoop(path); });
+  pdf("shared-page-tree-node", [](const QString& path) { writeSharedPageTreeNode(path); });
+  pdf("huge-object-number", [](const QString& path) { writeHugeObjectNumber(path, 20'000'000); });
+  pdf("nested-forms", [](const QString& path) { writeNestedForms(path, 12); });
+  pdf("deep-field-tree", [](const QString& path) { writeDeepFieldTree(path, 12); });
+  pdf("unknown-encryption", [](const QString& path) { writeUnknownEncryption(path); });
+  pdf("action-chain", [](const QString& path) { writeActionChain(path, 12); });
+  pdf("resources-naming-the-page-tree", [](const QString& path) { writeResourcesNamingThePageTree(path); });
+}
+
+void pictureCorpus(const Write& write) {
+  const auto picture = [&write](const QString& name, const std::function<void(const QString&)>& make) {
+    write(name, written(make));
+  };
+  for (const char* format : {"png", "jpg", "tif", "bmp"}) {  // GIFs: writeGif below
+    picture(QStringLiteral("plain.") + QLatin1String(format),
+            [&](const QString& path) { writeRasterImage(path, format, 12, 8, 150, QColor(200, 40, 10)); });
+  }
+  MagickImageOptions alpha;
+  alpha.alpha = true;
+  MagickImageOptions cmyk16;
+  cmyk16.cmyk = true;
+  cmyk16.depth = 16;
+  picture("magick.psd", [&](const QString& path) { writeMagickImage(path, "PSD", 8, 8, Qt::green, alpha); });
+  picture("magick-cmyk.psd", [&](const QString& path) { writeMagickImage(path, "PSD", 8, 8, Qt::green, cmyk16); });
+  picture("magick-cmyk.tif", [&](const QString& path) { writeMagickImage(path, "TIFF", 8, 8, Qt::blue, cmyk16); });
+  picture("magick-alpha.bmp", [&](const QString& path) { writeMagickImage(path, "BMP", 8, 8, Qt::blue, alpha); });
+  picture("indexed.psd", [](const QString& path) { writeIndexedPsd(path, 8, 6, false); });
+  picture("indexed-packbits.psd", [](const QString& path) { writeIndexedPsd(path, 8, 6, true); });
+  picture("size-field-larger.bmp",
+          [](const QString& path) { writeBmpWithSizeField(path, 6, 4, Qt::red, 100); });
+
+  GifFixture gif;
+  gif.screen = QSize(12, 10);
+  gif.frame = QRect(2, 1, 8, 8);
+  picture("offset-frame.gif", [&](const QString& path) { writeGif(path, gif); });
+  gif.interlaced = true;
+  gif.transparentIndex = 3;
+  gif.secondFrame = true;
+  picture("interlaced-transparent.gif", [&](const QString& path) { writeGif(path, gif); });
+
+  const struct {
+    const char* name;
+    int colourType;
+    int bits;
+    double gamma;
+  } pngs[] = {{"grey16.png", 0, 16, 0.45455}, {"grey-alpha.png", 4, 8, 0}, {"rgb16.png", 2, 16, 0},
+              {"rgb-alpha.png", 6, 8, 0}};
+  for (const auto& p : pngs) {
+    const PngFixture png{6, 5, p.colourType, p.bits, p.gamma,
+                         [](int x, int y, int channel) { return (x * 40 + y * 30 + channel * 70) % 256; }};
+    picture(QString::fromLatin1(p.name), [&](const QString& path) { writePng(path, png); });
+  }
+  picture("beginning.png", [](const QString& path) { writePngBeginning(path, 40, 30); });
+  picture("cut-short.png", [](const QString& path) {
+    writeRasterImage(path, "png", 16, 16, 72, Qt::red);
+    cutFile(path, 0.6);
+  });
+
+  picture("cmyk.jpg", [](const QString& path) { writeCmykJpeg(path, 8, 8, 300, 0.1, 0.8, 0.2, 0.05); });
+  OrientedPictureOptions turned;
+  turned.orientation = 6;
+  picture("exif-orientation.jpg", [&](const QString& path) { writeOrientedPicture(path, "JPEG", 8, 6, turned); });
+  turned.exifOnlyDpi = 240;
+  picture("exif-resolution.jpg", [&](const QString& path) { writeOrientedPicture(path, "JPEG", 8, 6, turned); });
+  turned.orientation = 5;
+  turned.jpegCompressedTiff = true;
+  picture("orientation-jpeg.tif", [&](const QString& path) { writeOrientedPicture(path, "TIFF", 8, 6, turned); });
+  turned.jpegCompressedTiff = false;
+  turned.orientation = 7;
+  picture("orientation.tif", [&](const QString& path) { writeOrientedPicture(path, "TIFF64", 8, 6, turned); });
+
+  // The TIFF variants the decoders tell apart.
+  const struct {
+    const char* name;
+    TiffColours colours;
+    int bits;
+    int compression;
+    bool tiled;
+  } tiffs[] = {
+      {"ycbcr-jpeg.tif", TiffColours::YCbCr, 8, 7, false},
+      {"white-is-zero-2.tif", TiffColours::WhiteIsZero, 2, 1, false},
+      {"cmyk-jpeg-tiled.tif", TiffColours::Cmyk, 8, 7, true},
+      {"rgb16-lzw-tiled.tif", TiffColours::Rgb, 16, 5, true},
+      {"grey-deflate.tif", TiffColours::BlackIsZero, 12, 8, false},
+      {"rgb-packbits.tif", TiffColours::Rgb, 8, 32773, false},
+  };
+  for (const auto& t : tiffs) {
+    picture(QString::fromLatin1(t.name), [&](const QString& path) {
+      writeTiffPicture(path, 16, 16, tiffPicture(t.colours, t.bits, t.compression, t.tiled, 96));
+    });
+  }
+  TiffPictureOptions subsampled = tiffPicture(TiffColours::YCbCr, 8, 1, false, 72);
+  subsampled.subsamplingX = 2;
+  subsampled.subsamplingY = 2;
+  picture("ycbcr-subsampled.tif", [&](const QString& path) { writeTiffPicture(path, 16, 16, subsampled); });
+  TiffPictureOptions floats = tiffPicture(TiffColours::Rgb, 32, 1, false, 72);
+  floats.samples = TiffSamples::Float;
+  picture("float32.tif", [&](const QString& path) { writeTiffPicture(path, 4, 4, floats); });
+  TiffPictureOptions signedGrey = tiffPicture(TiffColours::BlackIsZero, 32, 1, true, 72);
+  signedGrey.samples = TiffSamples::Signed;
+  signedGrey.sampleRange = std::make_pair(-1000.0, 1000.0);
+  picture("signed32-tiled.tif", [&](const QString& path) { writeTiffPicture(path, 16, 16, signedGrey); });
+  TiffPictureOptions withAlpha = tiffPicture(TiffColours::Rgb, 8, 5, false, 72);
+  withAlpha.alpha = true;
+  picture("rgb-alpha.tif", [&](const QString& path) { writeTiffPicture(path, 8, 8, withAlpha); });
+  GreyAlphaTiffOptions planes;
+  planes.separatePlanes = true;
+  picture("grey-alpha-planes.tif", [&](const QString& path) { writeGreyAlphaTiff(path, 8, 8, planes); });
+  write("raw-grey-2-bits.tif", rawGreyTwoBitsTiff(1, 1, 1024, QByteArray(1024, '\x5a')));
+}
+
 const struct {
   const char* target;
   void (*corpus)(const Write&);
@@ -249,11 +444,16 @@ const struct {
     {"standin_script_fuzzer", scriptCorpus},
     {"settings_files_fuzzer", settingsCorpus},
     {"standin_document_fuzzer", documentCorpus},
+    {"eps_box_fuzzer", epsCorpus},
+    {"pdf_reading_fuzzer", pdfCorpus},
+    {"picture_decoder_fuzzer", pictureCorpus},
 };
 
 }  // namespace
 
 int main(int argc, char** argv) {
+  // The fixture makers draw text (PDF pages) and pictures.
+  QGuiApplication application(argc, argv);
   const auto target = argc == 3 ? std::find_if(std::begin(kTargets), std::end(kTargets),
                                                [&](const auto& t) { return std::strcmp(t.target, argv[1]) == 0; })
                                 : std::end(kTargets);

@@ -1,5 +1,7 @@
 #!/bin/sh
-# Installs every Debian package Plakato needs to build, run and test.
+# Installs every Debian package Plakato needs to build, run and test; with
+# the argument "fuzz", also what fuzz/run.sh needs: clang 14, its fuzzer and
+# sanitizer runtimes and the symbolizer for the sanitizers' reports.
 # Idempotent: packages already present are left alone. Run as root.
 set -eu
 
@@ -15,6 +17,15 @@ PACKAGES="
   xvfb xauth x11-apps x11-utils xdotool imagemagick
   time
 "
+FUZZ_PACKAGES="clang-14 libclang-rt-14-dev llvm-14"
+case "${1:-}" in
+  "") ;;
+  fuzz) PACKAGES="$PACKAGES $FUZZ_PACKAGES" ;;
+  *)
+    echo "usage: $0 [fuzz]" >&2
+    exit 2
+    ;;
+esac
 
 missing=""
 for p in $PACKAGES; do

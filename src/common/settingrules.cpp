@@ -18,7 +18,7 @@ PasteKindEnabling pasteKindEnabling(PasteKind kind) {
   return PasteKindEnabling{kind == PasteKind::ContactSheet, kind == PasteKind::Spreads};
 }
 
-MultiUpOutcome applyMultiUpToggles(MultiUpToggles t, bool oneSided, std::optional<MultiUpControl> sender) {
+MultiUpOutcome applyMultiUpToggles(MultiUpToggles t, std::optional<Sides> sides, std::optional<MultiUpControl> sender) {
   MultiUpOutcome outcome;
   if (sender) {
     switch (*sender) {
@@ -53,7 +53,10 @@ MultiUpOutcome applyMultiUpToggles(MultiUpToggles t, bool oneSided, std::optiona
   }
   outcome.toggles = t;
 
-  const QString side = oneSided ? QStringLiteral("片面") : QStringLiteral("両面");
+  // Neither side chosen (a template that names neither): no side named.
+  const QString side = !sides                       ? QString()
+                       : *sides == Sides::OneSided ? QStringLiteral("片面")
+                                                   : QStringLiteral("両面");
   const QString withCutAndStack = t.cutAndStack ? QStringLiteral("串刺し") : QString();
   if (t.flowVertical) {
     outcome.orderLabel = QStringLiteral("垂直展開") + withCutAndStack + side;
@@ -85,9 +88,9 @@ MultiUpOrder multiUpOrderOf(const MultiUpToggles& t) {
   return MultiUpOrder::None;
 }
 
-MultiUpView multiUpView(MultiUpOrder order, bool cutAndStack, bool oneSided) {
+MultiUpView multiUpView(MultiUpOrder order, bool cutAndStack, std::optional<Sides> sides) {
   const MultiUpToggles toggles = multiUpToggles(order, cutAndStack);
-  const MultiUpOutcome outcome = applyMultiUpToggles(toggles, oneSided, firstMultiUpToggleOn(toggles));
+  const MultiUpOutcome outcome = applyMultiUpToggles(toggles, sides, firstMultiUpToggleOn(toggles));
   return MultiUpView{outcome.toggles, outcome.sidesEnabled, outcome.orderLabel.value_or(QString())};
 }
 

@@ -71,9 +71,11 @@ struct MultiUpOutcome {
 //   when neither flow is on. A flow or 串刺し enables the side buttons,
 //   リピート disables them; the side buttons and no sender change no toggle.
 // - The order's name: the flow on ("垂直展開" or "水平展開"), "串刺し" when
-//   that is on too, then "片面" or "両面" by oneSided; "リピート" alone; with
-//   none of them on the label keeps its text.
-MultiUpOutcome applyMultiUpToggles(MultiUpToggles toggles, bool oneSided, std::optional<MultiUpControl> sender);
+//   that is on too, then "片面" or "両面" by the side chosen (nothing when
+//   neither is); "リピート" alone; with none of them on the label keeps its
+//   text.
+MultiUpOutcome applyMultiUpToggles(MultiUpToggles toggles, std::optional<Sides> sides,
+                                   std::optional<MultiUpControl> sender);
 
 // The first toggle on, in the order 垂直展開, 水平展開, 串刺し, リピート; none
 // when none is. A template load settles the toggles as a press of it would.
@@ -84,8 +86,8 @@ std::optional<MultiUpControl> firstMultiUpToggleOn(const MultiUpToggles& toggles
 MultiUpToggles multiUpToggles(MultiUpOrder order, bool cutAndStack);
 MultiUpOrder multiUpOrderOf(const MultiUpToggles& toggles);
 
-// What the 多丁付 page shows for an order, 串刺し and the side (oneSided:
-// 片面 is on): the toggles, the side buttons' enabling as a press of the
+// What the 多丁付 page shows for an order, 串刺し and the side chosen (none
+// when neither 片面 nor 両面 is on): the toggles, the side buttons' enabling as a press of the
 // order's toggle leaves it (empty for the order None: they keep theirs) and
 // the order's name, empty for the order None.
 struct MultiUpView {
@@ -94,6 +96,6 @@ struct MultiUpView {
   QString orderLabel;
   friend bool operator==(const MultiUpView&, const MultiUpView&) = default;
 };
-MultiUpView multiUpView(MultiUpOrder order, bool cutAndStack, bool oneSided);
+MultiUpView multiUpView(MultiUpOrder order, bool cutAndStack, std::optional<Sides> sides);
 
 }  // namespace plakato

@@ -202,7 +202,7 @@ void MainWindow::showDerivedStates(const JobSettings& s, const JobSettings* befo
   // the side buttons and names itself.
   if (!before || before->multiUpOrder != s.multiUpOrder || before->cutAndStack != s.cutAndStack ||
       before->multiUpSides != s.multiUpSides) {
-    const MultiUpView multiUp = multiUpView(s.multiUpOrder, s.cutAndStack, s.multiUpSides == Sides::OneSided);
+    const MultiUpView multiUp = multiUpView(s.multiUpOrder, s.cutAndStack, s.multiUpSides);
     showToggleState(c.flowVerticalButton, kVerticalPictures);
     showToggleState(c.flowHorizontalButton, kHorizontalPictures);
     showToggleState(c.cutAndStackButton, kCutAndStackPictures);
@@ -242,9 +242,8 @@ void MainWindow::multiUpTogglePressed(MultiUpControl sender) {
   const Ui::MainWindow& c = *ui_;
   const MultiUpToggles pressed{c.flowVerticalButton->isChecked(), c.flowHorizontalButton->isChecked(),
                                c.cutAndStackButton->isChecked(), c.stepRepeatButton->isChecked()};
-  const MultiUpToggles settled =
-      applyMultiUpToggles(pressed, c.multiUpOneSidedButton->isChecked(), sender).toggles;
   const JobSettings& s = workspace_.settings();
+  const MultiUpToggles settled = applyMultiUpToggles(pressed, s.multiUpSides, sender).toggles;
   if (multiUpOrderOf(settled) == s.multiUpOrder && settled.cutAndStack == s.cutAndStack) {
     showUnchangedSettings();
   } else {
@@ -315,7 +314,8 @@ void MainWindow::connectSettingControls() {
                                                           {c.fitFrameButton, FitButton::Frame},
                                                           {c.fitProportionalButton, FitButton::Proportional}};
   for (const auto& [button, fit] : fitButtons) {
-    connect(button, &QAbstractButton::clicked, this, [this, fit] { fitButtonPressed(fit); });
+    // (an init-capture: clang 14 cannot capture a structured binding)
+    connect(button, &QAbstractButton::clicked, this, [this, pressed = fit] { fitButtonPressed(pressed); });
   }
   const QPair<QAbstractButton*, MultiUpControl> multiUpToggles[] = {
       {c.flowVerticalButton, MultiUpControl::FlowVertical},
@@ -323,7 +323,7 @@ void MainWindow::connectSettingControls() {
       {c.cutAndStackButton, MultiUpControl::CutAndStack},
       {c.stepRepeatButton, MultiUpControl::StepRepeat}};
   for (const auto& [button, control] : multiUpToggles) {
-    connect(button, &QAbstractButton::clicked, this, [this, control] { multiUpTogglePressed(control); });
+    connect(button, &QAbstractButton::clicked, this, [this, pressed = control] { multiUpTogglePressed(pressed); });
   }
 
   // Sheet size. The size popup reacts to every change of its choice, by the

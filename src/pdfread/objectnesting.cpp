@@ -28,7 +28,9 @@ ObjectNesting::Scan ObjectNesting::scanObject(QPDFObjectHandle object) {
     todo_.emplace_back(object, 1);
   }
   while (!todo_.empty()) {
-    auto [holder, level] = std::move(todo_.back());
+    // Named, not a structured binding: the lambda below captures level.
+    QPDFObjectHandle holder = std::move(todo_.back().first);
+    const int level = todo_.back().second;
     todo_.pop_back();
     scan.depth = std::max(scan.depth, level);
     const auto look = [&](QPDFObjectHandle& item) {

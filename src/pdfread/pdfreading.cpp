@@ -53,7 +53,9 @@ class PageObjects {
   // file was opened.
   void remember(const QString& path, const FileVersion& version, std::vector<QPDFObjGen> pages) {
     const std::lock_guard lock(mutex_);
-    std::erase_if(files_, [&](const File& file) { return file.path == path; });
+    // (not std::erase_if: this file is compiled as C++17 with clang 14, cmake/qpdfheaders.cmake)
+    files_.erase(std::remove_if(files_.begin(), files_.end(), [&](const File& file) { return file.path == path; }),
+                 files_.end());
     if (files_.size() >= kFiles) files_.erase(files_.begin());
     files_.push_back(File{path, version, std::move(pages)});
   }

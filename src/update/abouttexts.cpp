@@ -19,4 +19,8 @@ QString siteCaption(const QUrl& site) {
 
 QString siteLinkText(const QUrl& site) { return QStringLiteral("サイトを見に行く ") + site.toString(); }
 
+QString downloadFromSiteText(const QUrl& site) {
+  return QStringLiteral("最新版はWebサイト（%1）からダウンロードしてください。").arg(site.toString());
+}
+
 }  // namespace plakato

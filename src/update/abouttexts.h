@@ -17,4 +17,8 @@ QString siteCaption(const QUrl& site);
 // The update window's link: "サイトを見に行く " and the address with its final "/".
 QString siteLinkText(const QUrl& site);
 
+// What the operator can do when the update window cannot download the new
+// version: the last line of its refusals, naming the site as its link does.
+QString downloadFromSiteText(const QUrl& site);
+
 }  // namespace plakato

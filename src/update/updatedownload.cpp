@@ -44,6 +44,35 @@ QString cannotWrite(const QString& systemText) {
   return QStringLiteral("書き込めません：") + japaneseSystemError(systemText);
 }
 
+// Writes the whole of data. A write that stops short (a disk that fills
+// takes what fits and says nothing), of data or of what the file buffered,
+// is tried again for the rest, so that the system then says why it takes no
+// more ("No space left on device"): Qt reports a short write with no reason
+// ("Unknown error").
+bool writeWhole(QFileDevice& file, const char* data, qint64 size) {
+  while (size > 0) {
+    const qint64 pending = file.bytesToWrite();
+    const qint64 n = file.write(data, size);
+    if (n > 0) {
+      data += n;
+      size -= n;
+    } else if (file.bytesToWrite() >= pending) {
+      return false;  // nothing more went: the system has said why
+    }
+  }
+  return true;
+}
+
+// Flushes what the file still buffers, the same way: a flush that writes
+// part of it is tried again for the rest.
+bool flushWhole(QFileDevice& file) {
+  for (;;) {
+    const qint64 pending = file.bytesToWrite();
+    if (file.flush()) return true;
+    if (file.bytesToWrite() >= pending) return false;  // nothing more went: the system has said why
+  }
+}
+
 }  // namespace
 
 QString desktopFolder() { return QStandardPaths::writableLocation(QStandardPaths::DesktopLocation); }
@@ -222,7 +251,7 @@ void UpdateDownload::receive() {
     if (announced_ < 0 && received_ > sizeLimit_) {
       return stop(QStringLiteral("大きさを示さないファイルの上限（%1）を超えました。").arg(sizeText(sizeLimit_)));
     }
-    if (partial_->write(piece.data(), n) != n) return stop(cannotWrite(partial_->errorString()));
+    if (!writeWhole(*partial_, piece.data(), n)) return stop(cannotWrite(partial_->errorString()));
     written_ += n;
   }
 }
@@ -245,7 +274,7 @@ void UpdateDownload::ended() {
   if (reply->error() != QNetworkReply::NoError) return fail(networkFailureReason(reply->error(), reply->errorString()));
 
   if (announced_ < 0) return fail(QStringLiteral("サーバーがファイルの大きさを示しませんでした。"));
-  if (!partial_->flush()) return fail(cannotWrite(partial_->errorString()));
+  if (!flushWhole(*partial_)) return fail(cannotWrite(partial_->errorString()));
   if (received_ != announced_ || partial_->size() != announced_) {
     return fail(QStringLiteral("ファイルが途中までしか届きませんでした。"));
   }

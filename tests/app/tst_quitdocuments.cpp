@@ -290,8 +290,8 @@ class QuitDocumentsTest : public QObject {
     } else if (!kept) {
       QCOMPARE(lines, (QStringList{reasonLine, "名称未設定-1"}));
     } else {
-      // Where it was to be saved follows its name.
-      QCOMPARE(lines.mid(3), (QStringList{reasonLine, QStringLiteral("名称未設定-1（%1）")
+      // Where it was to be saved follows the name of the file it was kept in.
+      QCOMPARE(lines.mid(3), (QStringList{reasonLine, QStringLiteral("名称未設定-1.indd（%1）")
                                                           .arg(QDir(unwritable).filePath("a-imposed.indd"))}));
     }
   }

@@ -114,46 +114,51 @@ TEST(PasteKind, EachKindEnablesItsControls) {
   EXPECT_EQ(pasteKindEnabling(PasteKind::Spreads), (PasteKindEnabling{false, true}));
 }
 
-// before: 垂直展開, 水平展開, 串刺し, リピート as the press left them; one:
-// 片面 on; sender ("" none); after: the states; sides: the side buttons'
+// before: 垂直展開, 水平展開, 串刺し, リピート as the press left them; side:
+// the side chosen (neither: none); sender ("" none); after: the states; sides: the side buttons'
 // enabling ("-" unchanged); label ("-" unchanged).
 TEST(MultiUpToggles, PressesAndLoads) {
   struct Case {
     const char* name;
     const char* before;
-    bool oneSided;
+    std::optional<Sides> side;
     const char* sender;
     const char* after;
     const char* sides;
     const char* label;
   };
+  const std::optional<Sides> one = Sides::OneSided, two = Sides::TwoSided, neither;
   const Case cases[] = {
-      {"horizontal from the start", "1100", true, "horizontal", "0100", "1", "水平展開片面"},
-      {"cut-and-stack on vertical", "1010", true, "cut", "1010", "1", "垂直展開串刺し片面"},
-      {"cut-and-stack off again", "1000", true, "cut", "1000", "1", "垂直展開片面"},
-      {"cut-and-stack on horizontal, two-sided", "0110", false, "cut", "0110", "1", "水平展開串刺し両面"},
-      {"repeat", "1011", true, "repeat", "0001", "0", "リピート"},
-      {"cut-and-stack while repeating revives vertical", "0011", false, "cut", "1010", "1", "垂直展開串刺し両面"},
-      {"vertical while repeating", "1001", true, "vertical", "1000", "1", "垂直展開片面"},
-      {"horizontal keeps cut-and-stack", "1110", true, "horizontal", "0110", "1", "水平展開串刺し片面"},
+      {"horizontal from the start", "1100", one, "horizontal", "0100", "1", "水平展開片面"},
+      {"cut-and-stack on vertical", "1010", one, "cut", "1010", "1", "垂直展開串刺し片面"},
+      {"cut-and-stack off again", "1000", one, "cut", "1000", "1", "垂直展開片面"},
+      {"cut-and-stack on horizontal, two-sided", "0110", two, "cut", "0110", "1", "水平展開串刺し両面"},
+      {"repeat", "1011", one, "repeat", "0001", "0", "リピート"},
+      {"cut-and-stack while repeating revives vertical", "0011", two, "cut", "1010", "1", "垂直展開串刺し両面"},
+      {"vertical while repeating", "1001", one, "vertical", "1000", "1", "垂直展開片面"},
+      {"horizontal keeps cut-and-stack", "1110", one, "horizontal", "0110", "1", "水平展開串刺し片面"},
       // A press on a flow or on リピート that was on has switched it off.
-      {"vertical pressed while on stays on", "0000", true, "vertical", "1000", "1", "垂直展開片面"},
-      {"horizontal pressed while on stays on", "0010", false, "horizontal", "0110", "1", "水平展開串刺し両面"},
-      {"repeat pressed while on stays on", "0000", true, "repeat", "0001", "0", "リピート"},
-      {"two-sided changes the side word", "0110", false, "two", "0110", "-", "水平展開串刺し両面"},
-      {"one-sided changes the side word", "1000", true, "one", "1000", "-", "垂直展開片面"},
+      {"vertical pressed while on stays on", "0000", one, "vertical", "1000", "1", "垂直展開片面"},
+      {"horizontal pressed while on stays on", "0010", two, "horizontal", "0110", "1", "水平展開串刺し両面"},
+      {"repeat pressed while on stays on", "0000", one, "repeat", "0001", "0", "リピート"},
+      {"two-sided changes the side word", "0110", two, "two", "0110", "-", "水平展開串刺し両面"},
+      {"one-sided changes the side word", "1000", one, "one", "1000", "-", "垂直展開片面"},
       // A template load passes the first toggle on, or none.
-      {"load: cut-and-stack first on revives vertical", "0011", true, "cut", "1010", "1", "垂直展開串刺し片面"},
-      {"load: vertical with cut-and-stack", "1010", false, "vertical", "1010", "1", "垂直展開串刺し両面"},
-      {"load: vertical with horizontal", "1100", true, "vertical", "1000", "1", "垂直展開片面"},
-      {"load: repeat", "0001", true, "repeat", "0001", "0", "リピート"},
-      {"load: none on, no sender", "0000", true, "", "0000", "-", "-"},
-      {"no sender, horizontal on", "0100", true, "", "0100", "-", "水平展開片面"},
-      {"no sender, repeat on", "0001", false, "", "0001", "-", "リピート"},
+      {"load: cut-and-stack first on revives vertical", "0011", one, "cut", "1010", "1", "垂直展開串刺し片面"},
+      {"load: vertical with cut-and-stack", "1010", two, "vertical", "1010", "1", "垂直展開串刺し両面"},
+      {"load: vertical with horizontal", "1100", one, "vertical", "1000", "1", "垂直展開片面"},
+      {"load: repeat", "0001", one, "repeat", "0001", "0", "リピート"},
+      {"load: none on, no sender", "0000", one, "", "0000", "-", "-"},
+      {"no sender, horizontal on", "0100", one, "", "0100", "-", "水平展開片面"},
+      {"no sender, repeat on", "0001", two, "", "0001", "-", "リピート"},
+      // Neither side chosen (a template that names neither): no side named.
+      {"vertical, neither side", "1000", neither, "vertical", "1000", "1", "垂直展開"},
+      {"cut-and-stack on horizontal, neither side", "0110", neither, "cut", "0110", "1", "水平展開串刺し"},
+      {"repeat, neither side", "0001", neither, "repeat", "0001", "0", "リピート"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    const MultiUpOutcome outcome = applyMultiUpToggles(multiUpStates(c.before), c.oneSided, multiUpControl(c.sender));
+    const MultiUpOutcome outcome = applyMultiUpToggles(multiUpStates(c.before), c.side, multiUpControl(c.sender));
     EXPECT_EQ(multiUpText(outcome.toggles), c.after);
     const std::string sides = c.sides;
     if (sides == "-") {
@@ -198,7 +203,7 @@ TEST(MultiUpToggles, PressesAlwaysKeepAnOrder) {
     // A press flips the toggle before the rule runs.
     bool* flipped[] = {&t.flowVertical, &t.flowHorizontal, &t.cutAndStack, &t.stepRepeat};
     *flipped[step - '0'] = !*flipped[step - '0'];
-    const MultiUpOutcome outcome = applyMultiUpToggles(t, true, pressed);
+    const MultiUpOutcome outcome = applyMultiUpToggles(t, Sides::OneSided, pressed);
     t = outcome.toggles;
     if (outcome.sidesEnabled) sidesEnabled = *outcome.sidesEnabled;
     const std::string s = multiUpText(t);
@@ -215,22 +220,25 @@ TEST(MultiUpToggles, WhatThePageShowsForAnOrder) {
   struct Case {
     MultiUpOrder order;
     bool cutAndStack;
-    bool oneSided;
+    std::optional<Sides> side;
     const char* toggles;
     const char* sides;
     const char* label;
   };
   const Case cases[] = {
-      {MultiUpOrder::Vertical, false, true, "1000", "1", "垂直展開片面"},
-      {MultiUpOrder::Vertical, true, false, "1010", "1", "垂直展開串刺し両面"},
-      {MultiUpOrder::Horizontal, false, false, "0100", "1", "水平展開両面"},
-      {MultiUpOrder::Horizontal, true, true, "0110", "1", "水平展開串刺し片面"},
-      {MultiUpOrder::Repeat, false, true, "0001", "0", "リピート"},
-      {MultiUpOrder::None, false, true, "0000", "-", ""},
+      {MultiUpOrder::Vertical, false, Sides::OneSided, "1000", "1", "垂直展開片面"},
+      {MultiUpOrder::Vertical, true, Sides::TwoSided, "1010", "1", "垂直展開串刺し両面"},
+      {MultiUpOrder::Horizontal, false, Sides::TwoSided, "0100", "1", "水平展開両面"},
+      {MultiUpOrder::Horizontal, true, Sides::OneSided, "0110", "1", "水平展開串刺し片面"},
+      {MultiUpOrder::Repeat, false, Sides::OneSided, "0001", "0", "リピート"},
+      {MultiUpOrder::None, false, Sides::OneSided, "0000", "-", ""},
+      // Neither side chosen: the order without a side.
+      {MultiUpOrder::Vertical, true, std::nullopt, "1010", "1", "垂直展開串刺し"},
+      {MultiUpOrder::Horizontal, false, std::nullopt, "0100", "1", "水平展開"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.label);
-    const MultiUpView view = multiUpView(c.order, c.cutAndStack, c.oneSided);
+    const MultiUpView view = multiUpView(c.order, c.cutAndStack, c.side);
     EXPECT_EQ(multiUpText(view.toggles), c.toggles);
     EXPECT_EQ(view.sidesEnabled ? (*view.sidesEnabled ? "1" : "0") : "-", std::string(c.sides));
     EXPECT_EQ(view.orderLabel.toStdString(), c.label);

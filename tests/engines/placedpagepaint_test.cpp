@@ -51,7 +51,9 @@ QString writeSource(const QString& path) {
   QPDFObjectHandle annots = QPDFObjectHandle::newArray();
   annots.appendItem(pdf.makeIndirectObject(square));
   annotated.replaceKey("/Annots", annots);
-  QPDFWriter writer(pdf, QFile::encodeName(path).constData());
+  // QPDFWriter keeps the name's pointer (for the file's ID): the name outlives it.
+  const QByteArray outputName = QFile::encodeName(path);
+  QPDFWriter writer(pdf, outputName.constData());
   writer.write();
   return path;
 }

@@ -47,7 +47,9 @@ void writeBytes(const QString& path, const QByteArray& bytes) {
 void writeLockedPdf(const QString& source, const QString& target) {
   QPDF pdf;
   pdf.processFile(QFile::encodeName(source).constData());
-  QPDFWriter writer(pdf, QFile::encodeName(target).constData());
+  // QPDFWriter keeps the name's pointer (for the file's ID): the name outlives it.
+  const QByteArray outputName = QFile::encodeName(target);
+  QPDFWriter writer(pdf, outputName.constData());
   writer.setR6EncryptionParameters("secret", "owner", true, true, true, true, true, true, qpdf_r3p_full, true);
   writer.write();
 }

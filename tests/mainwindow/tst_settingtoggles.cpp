@@ -258,7 +258,8 @@ class SettingTogglesTest : public QObject {
   }
 
   // before: states of 垂直展開, 水平展開, 串刺し, リピート; side: the side
-  // button on ("one" 片面, "two" 両面); press: what the operator presses
+  // button on ("one" 片面, "two" 両面, "neither" none, as a template may
+  // leave it); press: what the operator presses
   // (a toggle or a side button), or "load" for settings of those states
   // shown as a template load shows them (the rule then runs with the first
   // toggle on, or, with none on, the order label is emptied); after: the
@@ -308,6 +309,11 @@ class SettingTogglesTest : public QObject {
                                                      << "n z kushi repeat" << "11" << "";
     QTest::newRow("load: horizontal alone") << "0100" << "one" << "load" << "0100"
                                             << "n zon kushi repeat" << "11" << "水平展開片面";
+    // Neither side chosen: the label names no side.
+    QTest::newRow("load: neither side") << "1000" << "neither" << "load" << "1000"
+                                        << "non z kushi repeat" << "11" << "垂直展開";
+    QTest::newRow("cut-and-stack on horizontal, neither side")
+        << "0100" << "neither" << "cut" << "0110" << "n zon kushion repeat" << "11" << "水平展開串刺し";
   }
   void multiUpToggles() {
     QFETCH(QString, before);
@@ -317,14 +323,16 @@ class SettingTogglesTest : public QObject {
     QFETCH(QString, shown);
     QFETCH(QString, sides);
     QFETCH(QString, label);
-    const bool oneSided = side == QLatin1String("one");
+    const std::optional<Sides> chosen = side == QLatin1String("one")   ? std::optional(Sides::OneSided)
+                                        : side == QLatin1String("two") ? std::optional(Sides::TwoSided)
+                                                                       : std::nullopt;
     int redraws = 0;
     if (press == QLatin1String("load")) {
       // A template of the job as it stands, with the toggles and sides of the row.
       Template t = templateFromJob(QStringLiteral("t"), workspace->settings());
       for (int i = 0; i < 4; ++i) t.columns[size_t(templatecolumn::FlowVertical + i)] = QString(before[i]);
-      t.columns[templatecolumn::MultiUpOneSided] = oneSided ? QStringLiteral("1") : QStringLiteral("0");
-      t.columns[templatecolumn::MultiUpTwoSided] = oneSided ? QStringLiteral("0") : QStringLiteral("1");
+      t.columns[templatecolumn::MultiUpOneSided] = chosen == Sides::OneSided ? QStringLiteral("1") : QStringLiteral("0");
+      t.columns[templatecolumn::MultiUpTwoSided] = chosen == Sides::TwoSided ? QStringLiteral("1") : QStringLiteral("0");
       c().multiUpOrderLabel->setText(QStringLiteral("(before)"));
       redraws = window->previewRedrawRequests();
       workspace->loadTemplate(t);
@@ -334,7 +342,7 @@ class SettingTogglesTest : public QObject {
       workspace->editSettings([&](JobSettings& s) {
         s.multiUpOrder = multiUpOrderOf(toggles);
         s.cutAndStack = toggles.cutAndStack;
-        s.multiUpSides = oneSided ? Sides::OneSided : Sides::TwoSided;
+        s.multiUpSides = chosen;
       });
       QCOMPARE(multiUpStates(), before);
       c().multiUpOrderLabel->setText(QStringLiteral("(before)"));

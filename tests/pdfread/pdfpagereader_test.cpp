@@ -85,7 +85,9 @@ QByteArray postScriptIllustratorFile() {
 void writeLockedPdf(const QString& source, const QString& target) {
   QPDF pdf;
   pdf.processFile(QFile::encodeName(source).constData());
-  QPDFWriter writer(pdf, QFile::encodeName(target).constData());
+  // QPDFWriter keeps the name's pointer (for the file's ID): the name outlives it.
+  const QByteArray outputName = QFile::encodeName(target);
+  QPDFWriter writer(pdf, outputName.constData());
   writer.setR6EncryptionParameters("secret", "owner", true, true, true, true, true, true,
                                    qpdf_r3p_full, true);
   writer.write();
@@ -266,7 +268,9 @@ TEST(PdfPageReader, TurnedPageSize) {
   QPDF pdf;
   pdf.processFile(QFile::encodeName(dir.path("upright.pdf")).constData());
   QPDFPageDocumentHelper(pdf).getAllPages().at(0).rotatePage(90, false);
-  QPDFWriter writer(pdf, QFile::encodeName(dir.path("turned.pdf")).constData());
+  // QPDFWriter keeps the name's pointer (for the file's ID): the name outlives it.
+  const QByteArray outputName = QFile::encodeName(dir.path("turned.pdf"));
+  QPDFWriter writer(pdf, outputName.constData());
   writer.write();
 
   PdfPageReader reader;

@@ -148,7 +148,7 @@ run_unattended
 grep -q '^message: Inddの保存ができませんでした。' "$work/log" || fail "the outcome message is missing (save failed)"
 check_pages "$work/pdf/a_unattended.pdf"
 [ -f "$kept" ] || fail "the document whose save failed was not kept (found: $(ls "$settings/unsaved-documents" 2>&1))"
-grep -q '^message: 保存されていない書類（1件）を次のフォルダに保存しました：\\n.*/unsaved-documents\\n名称未設定-1.indd\\n次の書類は指定の保存先に保存できなかったため、上のフォルダに保存しました：\\n名称未設定-1（'"$work"'/plain-file/indd/a_unattended.indd）$' "$work/log" ||
+grep -q '^message: 保存されていない書類（1件）を次のフォルダに保存しました：\\n.*/unsaved-documents\\n名称未設定-1.indd\\n次の書類は指定の保存先に保存できなかったため、上のフォルダに保存しました：\\n名称未設定-1.indd（'"$work"'/plain-file/indd/a_unattended.indd）$' "$work/log" ||
   fail "the quit did not say why it kept the document whose save failed"
 "$probe" standin-export "$kept" '[プレス品質]' "$work/reopened.pdf" || fail "the kept document did not export"
 check_pages "$work/reopened.pdf"

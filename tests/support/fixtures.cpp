@@ -500,7 +500,9 @@ void writeSpotColourPdf(const QString& path, const QString& colourant, double wi
   page.replaceKey("/Contents",
                   QPDFObjectHandle::newStream(&pdf, "/CS0 cs 1 scn 0 0 " + fmt(w) + " " + fmt(h) + " re f\n"));
   QPDFPageDocumentHelper(pdf).addPage(QPDFPageObjectHelper(pdf.makeIndirectObject(page)), false);
-  QPDFWriter writer(pdf, QFile::encodeName(path).constData());
+  // QPDFWriter keeps the name's pointer (for the file's ID): the name outlives it.
+  const QByteArray outputName = QFile::encodeName(path);
+  QPDFWriter writer(pdf, outputName.constData());
   writer.write();
 }
 

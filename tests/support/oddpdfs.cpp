@@ -141,6 +141,14 @@ void writeMissingPage(const QString& path, bool missingLast) {
   writeBytes(path, handwrittenPdf(objects));
 }
 
+void writeResourcesNamingThePageTree(const QString& path) {
+  QList<PdfObject> objects{{1, catalog("/OCProperties " + ref(2) + ' ')}, {2, pagesNode({ref(3)}, 1)}};
+  objects.append(colouredPage(3, 2, 4, "/Resources << /ExtGState << /G0 " + ref(2) + " >> /Pattern << /P0 " + ref(2) +
+                                           " >> >>"));
+  objects.append(colouredContent(4, 1));
+  writeBytes(path, handwrittenPdf(objects));
+}
+
 void writePageTreeLoop(const QString& path) {
   QList<PdfObject> objects{{1, catalog()}, {2, pagesNode({ref(3), ref(5)}, 2)}};
   objects.append(colouredPage(3, 2, 4));

@@ -107,4 +107,10 @@ void writeManyAnnotations(const QString& path, int count);
 // 4 points wide around the rectangle 40 40 160 160 (points).
 void writeCutContentWithLink(const QString& path);
 
+// Page 1 whose resources name the page tree's root node (a /Pages
+// dictionary) as a graphics state and as a pattern, in a file whose catalog
+// names it as its layers (/OCProperties): qpdf copies no page-tree node into
+// another file.
+void writeResourcesNamingThePageTree(const QString& path);
+
 }  // namespace plakato::testing

@@ -484,7 +484,7 @@ TEST(TemplateConversion, MultiUpOrderAfterALoad) {
     for (int i = 0; i < 5; ++i) t.columns[size_t(col::FlowVertical + i)] = QString::fromUtf8(flags[size_t(i)]);
     t.columns[col::MultiUpTwoSided] = flag(t.columns[col::MultiUpOneSided] != QLatin1String("1"));
     const JobSettings s = jobSettingsFromTemplate(t, JobSettings{});
-    EXPECT_EQ(multiUpView(s.multiUpOrder, s.cutAndStack, s.multiUpSides == Sides::OneSided).orderLabel,
+    EXPECT_EQ(multiUpView(s.multiUpOrder, s.cutAndStack, s.multiUpSides).orderLabel,
               QString::fromUtf8(label))
         << label;
   }
@@ -500,7 +500,7 @@ TEST(TemplateConversion, MultiUpTogglesLoadAsTheirRuleSettlesThem) {
     t.columns[col::FlowHorizontal] = flag(stored.flowHorizontal);
     t.columns[col::CutAndStack] = flag(stored.cutAndStack);
     t.columns[col::StepRepeat] = flag(stored.stepRepeat);
-    const MultiUpToggles settled = applyMultiUpToggles(stored, true, firstMultiUpToggleOn(stored)).toggles;
+    const MultiUpToggles settled = applyMultiUpToggles(stored, Sides::OneSided, firstMultiUpToggleOn(stored)).toggles;
     const JobSettings s = jobSettingsFromTemplate(t, JobSettings{});
     EXPECT_EQ(multiUpToggles(s.multiUpOrder, s.cutAndStack), settled) << bits;
   }

@@ -21,7 +21,9 @@
 #include "support/fixtures.h"
 #include "support/guiapplication.h"
 #include "support/localhttpserver.h"
+#include "support/qtprinters.h"
 #include "support/rownames.h"
+#include "support/specialfiles.h"
 #include "support/unwritablefolder.h"
 #include "update/updatedownload.h"
 #include "update/updateserver.h"
@@ -434,6 +436,31 @@ TEST_F(UpdateDownloadTest, ANameThatCannotBeNumberedFailsInJapanese) {
       << outcome.failure.toStdString();
   EXPECT_EQ(folderEntries(folder), QStringList{name});
   EXPECT_EQ(fileContents(old.fileName()), QByteArray("old"));
+}
+
+// A disk that fills while a file of unannounced size arrives (a file-size
+// limit, as the process sees a full disk): the write that crosses it stops
+// short, and the reason is the system's, not Qt's "Unknown error" for the
+// short write. Written in pieces of every size the network hands over, the
+// file's own buffer included.
+TEST_F(UpdateDownloadTest, ADiskThatFillsIsNamedAsTheSystemSays) {
+  for (const qint64 limit : {kMb + 1000, 3 * kMb + 17}) {
+    SCOPED_TRACE(limit);
+    LocalHttpServer server;
+    server.answerOthers(LocalHttpServer::streamedBody(8 * kMb, -1, true));
+    const QString folder = dir.path(QStringLiteral("Desktop-%1").arg(limit));
+    QDir().mkpath(folder);
+    UpdateDownload download;
+    DownloadOutcome outcome;
+    {
+      const FileSizeLimit full(static_cast<rlim_t>(limit));
+      outcome = runDownload(download, UpdateServer::fromAddress(server.base()), folder,
+                            QStringLiteral("Plakato230.dmg"));
+    }
+    EXPECT_EQ(outcome.failure,
+              QStringLiteral("書き込めません：ファイルが大きすぎます（%1）").arg(fileTooLargeReason()));
+    EXPECT_EQ(folderEntries(folder), QStringList{});
+  }
 }
 
 struct NetworkReasonCase {

@@ -55,11 +55,11 @@ void keepOne(const Document& document, const QDir& dir, const QString& home, Kee
     // documentFileName() never makes a path; this holds the line should it change.
     report.failures << QStringLiteral("%1（%2）").arg(document.name, QStringLiteral("名前が正しくありません"));
   } else if (DocumentFile::write(document, target, &error)) {
-    report.keptFiles << QFileInfo(target).fileName();
+    const QString keptAs = QFileInfo(target).fileName();
+    report.keptFiles << keptAs;
     if (const std::optional<QString>& asked = document.failedSave()) {
       const QString where = QDir::toNativeSeparators(*asked);
-      report.notSavedWhereAsked << (where.isEmpty() ? document.name
-                                                    : QStringLiteral("%1（%2）").arg(document.name, where));
+      report.notSavedWhereAsked << (where.isEmpty() ? keptAs : QStringLiteral("%1（%2）").arg(keptAs, where));
     }
   } else {
     report.failures << QStringLiteral("%1（%2）").arg(document.name, error);

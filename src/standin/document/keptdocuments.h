@@ -44,8 +44,10 @@ enum class KeepChoice {
 struct KeepReport {
   QString folder;
   QStringList keptFiles;  // file names, in the order written
-  // Kept documents whose save failed: "document name（where it was to go）",
-  // or the name alone when the save named no file.
+  // Kept documents whose save failed, by the file they were kept in (as in
+  // keptFiles, so the operator sees which file is which): "kept file
+  // name（where it was to go）", or the file name alone when the save named
+  // no file.
   QStringList notSavedWhereAsked;
   QStringList failures;   // "document name（reason）"
   QStringList exported;       // documents left out: their PDF holds everything

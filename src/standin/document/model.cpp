@@ -495,7 +495,9 @@ Document& Application::adoptDocument(std::unique_ptr<Document> document) {
 
 void Application::activate(Document* document) {
   if (!document) return;
-  std::erase(activationOrder_, document->serial);
+  // (erase and remove, not std::erase: this file is compiled as C++17 with clang 14, cmake/qpdfheaders.cmake)
+  activationOrder_.erase(std::remove(activationOrder_.begin(), activationOrder_.end(), document->serial),
+                         activationOrder_.end());
   activationOrder_.push_back(document->serial);
   activeDocument = document;
   notify(Event::DocumentsChanged);
@@ -504,8 +506,10 @@ void Application::activate(Document* document) {
 void Application::closeDocument(Document* document) {
   if (!document) return;
   const int serial = document->serial;
-  std::erase(activationOrder_, serial);
-  std::erase_if(documents, [document](const std::unique_ptr<Document>& d) { return d.get() == document; });
+  activationOrder_.erase(std::remove(activationOrder_.begin(), activationOrder_.end(), serial), activationOrder_.end());
+  documents.erase(std::remove_if(documents.begin(), documents.end(),
+                                 [document](const std::unique_ptr<Document>& d) { return d.get() == document; }),
+                  documents.end());
   if (activeDocument == document || !findDocument(activeDocument ? activeDocument->serial : -1)) {
     activeDocument = nullptr;
     while (!activationOrder_.empty() && !activeDocument) {
@@ -588,7 +592,8 @@ int Application::addListener(Listener listener) {
 }
 
 void Application::removeListener(int id) {
-  std::erase_if(listeners_, [id](const auto& entry) { return entry.first == id; });
+  listeners_.erase(std::remove_if(listeners_.begin(), listeners_.end(), [id](const auto& entry) { return entry.first == id; }),
+                   listeners_.end());
 }
 
 void Application::notify(Event event) const {

@@ -85,11 +85,13 @@ std::map<int, QRectF> measureContentBoxes(QPDF& source, const std::vector<QPDFPa
   QPDFObjectHandle layers = source.getRoot().getKey("/OCProperties");
   if (layers.isDictionary()) {
     QPDFObjectHandle indirect = layers.isIndirect() ? layers : source.makeIndirectObject(layers.shallowCopy());
-    measured.getRoot().replaceKey("/OCProperties", measured.copyForeignObject(indirect));
+    measured.getRoot().replaceKey("/OCProperties", copyForeign(measured, indirect));
   }
   const QString path = QDir(workFolder).filePath(QStringLiteral("measure.pdf"));
   {
-    QPDFWriter writer(measured, QFile::encodeName(path).constData());
+    // QPDFWriter keeps the name's pointer (for the file's ID): the name outlives it.
+    const QByteArray outputName = QFile::encodeName(path);
+    QPDFWriter writer(measured, outputName.constData());
     // Copied as they are: poppler decodes what it draws.
     writer.setDecodeLevel(qpdf_dl_none);
     writer.write();

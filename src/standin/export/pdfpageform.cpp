@@ -80,7 +80,8 @@ class BudgetCount : public Pipeline {
 // The streams of a page's content, those that are streams.
 std::vector<QPDFObjectHandle> contentStreams(QPDFPageObjectHelper page) {
   std::vector<QPDFObjectHandle> streams = page.getPageContents();
-  std::erase_if(streams, [](QPDFObjectHandle& stream) { return !stream.isStream(); });
+  streams.erase(std::remove_if(streams.begin(), streams.end(), [](QPDFObjectHandle& stream) { return !stream.isStream(); }),
+                streams.end());
   return streams;
 }
 
@@ -187,6 +188,11 @@ QPDFObjectHandle pdfRectangleArray(const QRectF& rect) {
   return QPDFObjectHandle::newArray(items);
 }
 
+QPDFObjectHandle copyForeign(QPDF& output, QPDFObjectHandle object) {
+  QPDFObjectHandle copy = output.copyForeignObject(object);
+  return copy.isInitialized() ? copy : QPDFObjectHandle::newNull();
+}
+
 QRectF pageMediaBox(QPDFPageObjectHelper page) {
   return attributeRectangle(page, "/MediaBox").value_or(kDefaultMediaBox);
 }
@@ -275,7 +281,7 @@ QPDFObjectHandle PdfPageForms::copyFromSource(QPDF& source, QPDFObjectHandle obj
   // Indirect objects are copied by qpdf, which copies each only once per
   // source and brings along everything they refer to; direct containers are
   // rebuilt around their copied items.
-  if (object.isIndirect()) return output_.copyForeignObject(object);
+  if (object.isIndirect()) return copyForeign(output_, object);
   if (object.isArray()) {
     auto array = QPDFObjectHandle::newArray();
     for (QPDFObjectHandle item : object.aitems()) array.appendItem(copyFromSource(source, item));
@@ -304,7 +310,7 @@ bool joinedContentWithin(QPDFPageObjectHelper page, long long budget) {
 QPDFObjectHandle PdfPageForms::contentStreamFor(QPDFPageObjectHelper page) {
   if (QPDFObjectHandle single = carriedAsItIs(page); single.isStream()) {
     // One content stream: carried over as it is, still encoded.
-    QPDFObjectHandle copy = output_.copyForeignObject(single);
+    QPDFObjectHandle copy = copyForeign(output_, single);
     if (claimedStreams_.insert(copy.getObjGen()).second) return copy;
     // Already the content of another form (the same page in another box):
     // a second stream with the same encoded bytes.

@@ -65,6 +65,14 @@ QTransform pageSpaceToLocal(const QRectF& box, int rotation, double userUnit, QS
 // are joined, decoded, and counted here until they pass the budget.
 bool joinedContentWithin(QPDFPageObjectHelper page, long long budget);
 
+// qpdf's copy of the indirect object `object` of another file into output,
+// with everything it refers to. qpdf copies no page-tree node (/Type /Pages):
+// a reference to one inside what it copies becomes null, but one asked for
+// by itself (a page's resource that names the page tree) comes back as no
+// object at all (qpdf 11.3), which breaks the output: the program ends when
+// the output is let go. It becomes null here too.
+QPDFObjectHandle copyForeign(QPDF& output, QPDFObjectHandle object);
+
 class PdfPageForms {
  public:
   explicit PdfPageForms(QPDF& output) : output_(output) {}

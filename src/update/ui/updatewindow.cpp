@@ -82,9 +82,12 @@ void UpdateWindow::downloadPressed() {
   if (download_->running()) return;
   if (!isPlainFileName(fileName_)) {
     dialogs().message(QStringLiteral("ファイル名「") + visibleFileName(fileName_) +
-                      QStringLiteral("」が正しくないため、ダウンロードできません。"));
+                      QStringLiteral("」が正しくないため、ダウンロードできません。\n") +
+                      downloadFromSiteText(server_.siteAddress()));
     return;
   }
+  // At half until the first news of progress, also after a download that failed.
+  ui_->downloadProgress->setValue(50);
   ui_->downloadProgress->show();
   download_->start(server_.downloadAddress(fileName_), server_.tlsConfiguration(), targetFolder(), fileName_);
 }
@@ -96,7 +99,11 @@ void UpdateWindow::downloadFinished(const QString& savedPath) {
 }
 
 void UpdateWindow::downloadFailed(const QString& reason) {
-  dialogs().message(QStringLiteral("最新版をダウンロードできませんでした。\n") + reason);
+  // Nothing was kept: the bar is empty, and the message says where the new
+  // version can be had all the same.
+  ui_->downloadProgress->setValue(0);
+  dialogs().message(QStringLiteral("最新版をダウンロードできませんでした。\n") + reason + QStringLiteral("\n") +
+                    downloadFromSiteText(server_.siteAddress()));
 }
 
 }  // namespace plakato

@@ -149,7 +149,7 @@ TEST_F(KeepUnsaved, WithoutAPersonWorkFoundNowhereElseAndFailedSavesAreKept) {
       {"exported as it is", true, true, false, QString(), exportedLine, QString()},
       {"changed after the export", true, true, true, QString(), kept, QString()},
       {"exported, the save failed", true, true, false, unwritable, kept,
-       notSaved + QStringLiteral("\n名称未設定-1（%1）").arg(unwritable)},
+       notSaved + QStringLiteral("\n名称未設定-1.indd（%1）").arg(unwritable)},
       {"exported, saved", true, true, false, dir.path("job.indd"), QString(), QString()},
       {"nothing placed, the save failed", false, true, false, unwritable, emptyLine, QString()},
   };
@@ -180,6 +180,32 @@ TEST_F(KeepUnsaved, WithoutAPersonWorkFoundNowhereElseAndFailedSavesAreKept) {
     QDir(folder()).removeRecursively();
     QFile::remove(dir.path("job.indd"));
   }
+}
+
+// A document kept under a numbered name because an earlier one took its
+// name: the line on its failed save names the same file as the list above it.
+TEST_F(KeepUnsaved, AFailedSaveIsNamedByTheFileItWasKeptIn) {
+  plakato::testing::writeNumberedPdf(dir.path("a.pdf"), 1);
+  QFile plainFile(dir.path("file"));
+  ASSERT_TRUE(plainFile.open(QIODevice::WriteOnly));
+  plainFile.close();
+  const QString unwritable = dir.path("file/job.indd");
+  ASSERT_TRUE(QDir().mkpath(folder()));
+  QFile earlier(QDir(folder()).filePath(QStringLiteral("名称未設定-1.indd")));
+  ASSERT_TRUE(earlier.open(QIODevice::WriteOnly));
+  earlier.close();
+  makeDocument(1);
+  ASSERT_EQ(runner.run(placementScript(placementRequest(dir.path("a.pdf")))), "true");
+  ASSERT_EQ(runner.run(saveScript(unwritable)), "false");
+
+  const KeepReport report = keepUnsavedDocuments(app, folder(), KeepChoice::WorkFoundNowhereElse);
+  EXPECT_EQ(report.keptFiles, QStringList{"名称未設定-1 2.indd"});
+  EXPECT_EQ(keptDocumentsMessage(report),
+            QStringLiteral("保存されていない書類（1件）を次のフォルダに保存しました：\n") + folder() +
+                QStringLiteral("\n名称未設定-1 2.indd\n"
+                               "次の書類は指定の保存先に保存できなかったため、上のフォルダに保存しました：\n"
+                               "名称未設定-1 2.indd（%1）")
+                    .arg(unwritable));
 }
 
 TEST_F(KeepUnsaved, ADocumentOpenedFromTheFolderGoesBackIntoItsOwnFile) {

@@ -100,7 +100,9 @@ void writeAnnotatedPage(const QString& path, const AnnotatedPage& page) {
     form.replaceKey("/DR", resources);
     pdf.getRoot().replaceKey("/AcroForm", form);
   }
-  QPDFWriter writer(pdf, QFile::encodeName(path).constData());
+  // QPDFWriter keeps the name's pointer (for the file's ID): the name outlives it.
+  const QByteArray outputName = QFile::encodeName(path);
+  QPDFWriter writer(pdf, outputName.constData());
   writer.write();
 }
 

@@ -403,7 +403,9 @@ TEST_F(ExportTest, APlacedPageHasAWhiteBackgroundUnlessItIsTransparent) {
     const double k = plakato::testing::kPointsPerMm;
     page.replaceKey("/MediaBox", QPDFObjectHandle::newFromRectangle(
                                      {-40 * k, -65 * k, 60 * k, 85 * k}));
-    QPDFWriter writer(pdf, QFile::encodeName(dir_.path(QStringLiteral("partial.pdf"))).constData());
+    // QPDFWriter keeps the name's pointer (for the file's ID): the name outlives it.
+    const QByteArray outputName = QFile::encodeName(dir_.path(QStringLiteral("partial.pdf")));
+    QPDFWriter writer(pdf, outputName.constData());
     writer.write();
   }
   const QString partial = dir_.path(QStringLiteral("partial.pdf"));

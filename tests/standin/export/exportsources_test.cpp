@@ -50,7 +50,9 @@ Document onePlacement(const QString& file, int page = 1, PdfCrop crop = PdfCrop:
 }
 
 void writePdf(QPDF& pdf, const QString& path) {
-  QPDFWriter writer(pdf, QFile::encodeName(path).constData());
+  // QPDFWriter keeps the name's pointer (for the file's ID): the name outlives it.
+  const QByteArray outputName = QFile::encodeName(path);
+  QPDFWriter writer(pdf, outputName.constData());
   writer.write();
 }
 
@@ -747,7 +749,9 @@ TEST_F(ExportSourcesTest, AContentStreamThatDoesNotDecodeDoesNotFailTheExport) {
       page.replaceKey("/Contents", alone ? bad : contents);
       const QString source = out("damaged.pdf");
       {
-        QPDFWriter writer(pdf, QFile::encodeName(source).constData());
+        // QPDFWriter keeps the name's pointer (for the file's ID): the name outlives it.
+        const QByteArray outputName = QFile::encodeName(source);
+        QPDFWriter writer(pdf, outputName.constData());
         writer.setDecodeLevel(qpdf_dl_none);  // the damage is written as it is
         writer.setCompressStreams(false);
         writer.write();

@@ -81,6 +81,10 @@ TEST(OddSources, WhatTheReaderCanFollowIsPlacedTheRestIsRefusedWithItsReason) {
       {"mislisted.pdf", writeMislistedSecondPage, 2, 0, "2 ページ目を読めません：ページのオブジェクトが壊れています（null"},
       {"missing last.pdf", [](const QString& p) { writeMissingPage(p, true); }, 3, 0, "3 ページ目を読めません"},
       {"forms 50.pdf", [](const QString& p) { writeNestedForms(p, 50); }, 1, 1, ""},
+      // Resources that name the page tree: qpdf copies no page-tree node and
+      // (qpdf 11.3) hands back nothing for one asked for by itself; the
+      // entries become null and the page goes out as its source page.
+      {"resources naming the page tree.pdf", writeResourcesNamingThePageTree, 1, 1, ""},
       // qpdf copies a page's resources by recursion on every reference: forms
       // nested 30,000 deep end the program unless they are refused first.
       {"forms 30000.pdf", [](const QString& p) { writeNestedForms(p, 30000); }, 1, 0, "オブジェクトの入れ子が深すぎます"},
@@ -107,6 +111,25 @@ TEST(OddSources, WhatTheReaderCanFollowIsPlacedTheRestIsRefusedWithItsReason) {
     QFile old(target);
     ASSERT_TRUE(old.open(QIODevice::ReadOnly));
     EXPECT_EQ(old.readAll(), QByteArray("previous export"));
+  }
+}
+
+// The same page cropped to its content, which is measured on a copy of the
+// page with the file's layers: the layers that are the page tree's node are
+// copied as null, and the page goes out whole.
+TEST(OddSources, LayersThatAreThePageTreeAreCopiedAsNull) {
+  FixtureDir dir;
+  const QString file = dir.path(QStringLiteral("resources naming the page tree.pdf"));
+  plakato::testing::writeResourcesNamingThePageTree(file);
+  const double side = 200 / plakato::testing::kPointsPerMm;
+  for (PdfCrop crop : {PdfCrop::ContentVisibleLayers, PdfCrop::ContentAllLayers}) {
+    Document document = pagesDocument(1, side, side, 0);
+    document.editSpreads()[0].frames.append(graphicFrame(1, edges(0, 0, side, side), file, 1, crop));
+    const QString target = dir.path(QStringLiteral("out.pdf"));
+    QString error;
+    ASSERT_TRUE(exportDocument(document, target, kPresetHighQuality, &error)) << error.toStdString();
+    EXPECT_EQ(shownPage(target), 1);
+    EXPECT_TRUE(plakato::testing::qpdfCheck(target));
   }
 }
 

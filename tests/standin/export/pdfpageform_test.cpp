@@ -221,7 +221,9 @@ void writeBlendingPage(const QString& path, const std::string& content, const st
   const std::string scale = std::to_string(kPoint) + " 0 0 " + std::to_string(kPoint) + " 0 0 cm\n";
   page.replaceKey("/Contents", QPDFObjectHandle::newStream(&pdf, scale + content));
   QPDFPageDocumentHelper(pdf).addPage(QPDFPageObjectHelper(pdf.makeIndirectObject(page)), false);
-  QPDFWriter writer(pdf, QFile::encodeName(path).constData());
+  // QPDFWriter keeps the name's pointer (for the file's ID): the name outlives it.
+  const QByteArray outputName = QFile::encodeName(path);
+  QPDFWriter writer(pdf, outputName.constData());
   writer.write();
 }
 

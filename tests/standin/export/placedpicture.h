@@ -169,9 +169,12 @@ inline std::vector<QPDFObjectHandle> pictureImages(QPDF& pdf) {
     QPDFObjectHandle mask = image.getDict().getKey("/SMask");
     if (mask.isStream()) masks.push_back(mask.getObjGen());
   }
-  std::erase_if(images, [&](QPDFObjectHandle image) {
-    return std::find(masks.begin(), masks.end(), image.getObjGen()) != masks.end();
-  });
+  // (not std::erase_if: the files that include qpdf are C++17 with clang 14, cmake/qpdfheaders.cmake)
+  images.erase(std::remove_if(images.begin(), images.end(),
+                              [&](QPDFObjectHandle image) {
+                                return std::find(masks.begin(), masks.end(), image.getObjGen()) != masks.end();
+                              }),
+               images.end());
   return images;
 }
 

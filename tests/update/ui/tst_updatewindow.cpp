@@ -48,6 +48,13 @@ class UpdateWindowTest : public QObject {
     return window;
   }
 
+  // The last line of every refusal: where the new version can be had, the
+  // site the window's link opens.
+  static QString toTheSite(const UpdateWindow* window) {
+    return QStringLiteral("\n最新版はWebサイト（") + window->siteLink()->address().toString() +
+           QStringLiteral("）からダウンロードしてください。");
+  }
+
   // Closes the window on screen, if any, and lets it go.
   static void closeCurrent() {
     if (UpdateWindow* window = UpdateWindow::current()) window->close();
@@ -222,7 +229,8 @@ class UpdateWindowTest : public QObject {
     UpdateWindow* window = offerAndPressDownload(server, name);
     QTest::qWait(200);
     QCOMPARE(dialogs->messages, QStringList{QStringLiteral("ファイル名「") + shown +
-                                            QStringLiteral("」が正しくないため、ダウンロードできません。")});
+                                            QStringLiteral("」が正しくないため、ダウンロードできません。") +
+                                            toTheSite(window)});
     QVERIFY(server.requests.isEmpty());
     QVERIFY(window->downloadProgress()->isHidden());
     QVERIFY(!QFileInfo::exists(desktop()) || folderEntries(desktop()).isEmpty());
@@ -238,7 +246,12 @@ class UpdateWindowTest : public QObject {
     CapturedLog log;
     QTest::mouseClick(window->downloadButton(), Qt::LeftButton);
     QTRY_COMPARE_WITH_TIMEOUT(dialogs->messages.size(), 1, 20000);
-    QCOMPARE(dialogs->messages.first(), QStringLiteral("最新版をダウンロードできませんでした。\nサーバーの応答：HTTP 404"));
+    QCOMPARE(dialogs->messages.first(),
+             QStringLiteral("最新版をダウンロードできませんでした。\nサーバーの応答：HTTP 404") + toTheSite(window));
+    QCOMPARE(window->siteLink()->address(), QUrl(server.base() + QStringLiteral("/")));
+    // Nothing came: the bar is empty, not left at half.
+    QVERIFY(window->downloadProgress()->isVisible());
+    QCOMPARE(window->downloadProgress()->value(), 0);
     QCOMPARE(folderEntries(desktop()), QStringList{});
     // Nothing on standard error from Qt either, also of what the network
     // still had on its way.
@@ -250,12 +263,28 @@ class UpdateWindowTest : public QObject {
     LocalHttpServer server;
     server.answerOthers(LocalHttpServer::streamedBody(16 * 1024 * 1024, 1024LL * 1024 * 1024 * 1024));
     ScopedDialogs dialogs;
-    offerAndPressDownload(server, QStringLiteral("Plakato230.dmg"));
+    UpdateWindow* window = offerAndPressDownload(server, QStringLiteral("Plakato230.dmg"));
     QTRY_COMPARE_WITH_TIMEOUT(dialogs->messages.size(), 1, 20000);
     QCOMPARE(dialogs->messages.first(),
              QStringLiteral("最新版をダウンロードできませんでした。\n"
-                            "サーバーが示した大きさ（1099511627776 バイト）がダウンロードの上限（2 GB）を超えています。"));
+                            "サーバーが示した大きさ（1099511627776 バイト）がダウンロードの上限（2 GB）を超えています。") +
+                 toTheSite(window));
+    QCOMPARE(window->downloadProgress()->value(), 0);
     QCOMPARE(folderEntries(desktop()), QStringList{});
+  }
+
+  // A press after a failed download starts again at half.
+  void aNewTryStartsAtHalf() {
+    LocalHttpServer server;
+    server.answerOthers({LocalHttpServer::response(503, "busy"), false});
+    ScopedDialogs dialogs;
+    UpdateWindow* window = offerAndPressDownload(server, QStringLiteral("Plakato230.dmg"));
+    QTRY_COMPARE_WITH_TIMEOUT(dialogs->messages.size(), 1, 20000);
+    QCOMPARE(window->downloadProgress()->value(), 0);
+    server.answerOthers(LocalHttpServer::streamedBody(LocalHttpServer::kEndless, -1));
+    QTest::mouseClick(window->downloadButton(), Qt::LeftButton);
+    QVERIFY(window->download()->running());
+    QCOMPARE(window->downloadProgress()->value(), 50);
   }
 
   void closingDuringADownloadStopsItAndKeepsNothing() {
