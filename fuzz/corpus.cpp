@@ -15,10 +15,13 @@
 //                            DOS-binary EPS files with and without a preview;
 //   pdf_reading_fuzzer       the fixtures' PDFs: numbered pages, text, spot
 //                            colours, and the odd ones (deep, looping and
-//                            miscounted page trees, damaged page objects,
-//                            nested forms, fields and actions, encryption);
+//                            miscounted page trees, nodes and pages listed
+//                            again, damaged page objects, nested forms,
+//                            fields, rings and actions, annotations with and
+//                            without appearances, several content streams,
+//                            encryption);
 //   picture_decoder_fuzzer   small pictures of every kind and variant the
-//                            decoders tell apart.
+//                            decoders tell apart (imageread/picturedecoder.h).
 // Usage: fuzz_corpus TARGET FOLDER
 
 #include <QDir>
@@ -333,6 +336,14 @@ void pdfCorpus(const Write& write) {
   pdf("unknown-encryption", [](const QString& path) { writeUnknownEncryption(path); });
   pdf("action-chain", [](const QString& path) { writeActionChain(path, 12); });
   pdf("resources-naming-the-page-tree", [](const QString& path) { writeResourcesNamingThePageTree(path); });
+  pdf("annotated-links", [](const QString& path) { writeAnnotatedPage(path, 6, "/Link"); });
+  pdf("annotated-squares", [](const QString& path) { writeAnnotatedPage(path, 6, "/Square"); });
+  pdf("many-annotations", [](const QString& path) { writeManyAnnotations(path, 16); });
+  pdf("field-ring", [](const QString& path) { writeFieldRing(path, 7, 3); });
+  pdf("repeated-empty-node", [](const QString& path) { writeRepeatedEmptyNode(path); });
+  pdf("repeated-page", [](const QString& path) { writeRepeatedPage(path, 4); });
+  pdf("two-content-streams", [](const QString& path) { writeLongContentStream(path, 4096); });
+  pdf("cut-content-with-link", [](const QString& path) { writeCutContentWithLink(path); });
 }
 
 void pictureCorpus(const Write& write) {
@@ -435,6 +446,15 @@ void pictureCorpus(const Write& write) {
   planes.separatePlanes = true;
   picture("grey-alpha-planes.tif", [&](const QString& path) { writeGreyAlphaTiff(path, 8, 8, planes); });
   write("raw-grey-2-bits.tif", rawGreyTwoBitsTiff(1, 1, 1024, QByteArray(1024, '\x5a')));
+  picture("flat-ycbcr-deflate.tif", [](const QString& path) { writeFlatYCbCrTiff(path, 64); });
+  write("promising-ycbcr.tif", promisingYCbCrTiff(4096));
+
+  // What giflib's writer does not make: LZW codes wider than giflib reads
+  // (ImageMagick decodes the frame), no colour table at all.
+  const auto bands = [](int x, int y) { return (x / 4 + y / 4) % 8; };
+  write("codes-10-bits.gif", handMadeGif(QSize(16, 12), 10, true, bands));
+  write("no-colour-table.gif", handMadeGif(QSize(16, 12), 8, false, [](int x, int y) { return x * 16 + y; }));
+  write("os2-v2.bmp", os2BitmapV2(12, 8));
 }
 
 const struct {

@@ -19,11 +19,10 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "standin/export/epsboxes.h"
-#include "standin/export/postscript.h"
+#include "imageread/epsboxes.h"
+#include "imageread/postscript.h"
 
-using namespace plakato;
-using namespace plakato::standin;
+using namespace plakato::imageread;
 
 namespace {
 

@@ -3,17 +3,21 @@
 // stand-in's placing read it. The bytes are written to a file of their own in
 // this run's scratch folder (scratch.h), since the readers read files. With a
 // PDF header, the file is read:
-// - by the rule (readPdfPages: qpdf, the object numbers, the page tree, the
-//   form fields, the pages' resources), then, as the file list does, by the
-//   preview's reader (poppler), which must number the pages alike
-//   (agreeWithPreview);
+// - by the rule (readPdfPages: qpdf, the object numbers, the page tree read
+//   as the renderers read it, the form fields, the pages' resources), then,
+//   as the file list does, by the preview's reader (poppler), which must
+//   number the pages alike (agreeWithPreview);
 // - for placing (readPdfPagesToPlace), which must take and refuse the same
-//   files with the same pages, and hand over the opened file with its page
-//   tree walkable and qpdf's own list of pages as long as the walk's;
+//   files with the same pages, and hand over the opened file (OpenedPdf) with
+//   its page tree put right (putPageTreeRight): walkable, its leaves qpdf's
+//   own list of pages, as many as the reading counted;
 // - page by page (at most kPagesLooked of them) as the preview draws them
-//   (pageNestingProblem) and as the export places them: a page whose
-//   nesting the export's measure (ObjectNesting) lets pass is made into a
-//   form of an output file, which copies everything under it by recursion.
+//   (pageNestingProblem) and as the export places them: a page within the
+//   export's budgets (annotations, joined content) whose nesting the
+//   export's measure lets pass (placedPageNestingProblem, with the opened
+//   file's measure) gets the appearances its printable annotations lack,
+//   they are flattened (printedAnnotations), and it is made into a form of
+//   an output file, which copies everything under it by recursion.
 // Promises checked: no crash, no sanitizer report, a refusal always says
 // why, and the agreements above.
 
@@ -31,12 +35,19 @@
 #include <cstdint>
 #include <exception>
 #include <memory>
+#include <optional>
+#include <vector>
 
+#include "common/regularfile.h"
 #include "pdfread/objectnesting.h"
+#include "pdfread/openedpdf.h"
 #include "pdfread/pagetree.h"
 #include "pdfread/pdfheader.h"
 #include "pdfread/pdfreading.h"
+#include "pdfread/readingbudget.h"
 #include "scratch.h"
+#include "standin/export/annotationappearances.h"
+#include "standin/export/annotationflattening.h"
 #include "standin/export/pdfpageform.h"
 
 using namespace plakato;
@@ -69,21 +80,32 @@ void checkRefusal(const PdfReading& reading) {
   }
 }
 
-// The pages placed as the export places them: measured, and made into forms
-// of an output file when the measure lets them pass.
-void placePages(QPDF& pdf, int pages) {
+// The pages placed as the export places them: within its budgets,
+// measured, their annotations drawn and flattened, and made into forms of an
+// output file when the measure lets them pass.
+void placePages(OpenedPdf& opened, int pages) {
+  QPDF& pdf = *opened.pdf;
   const std::vector<QPDFPageObjectHelper> all = QPDFPageDocumentHelper(pdf).getAllPages();
   if (int(all.size()) != pages) __builtin_trap();  // qpdf's own list is the walk's
   QPDF output;
   output.emptyPDF();
   standin::PdfPageForms forms(output);
-  ObjectNesting nesting;
+  ObjectNesting& nesting = *opened.nesting;
   for (int index = 0; index < pages && index < kPagesLooked; ++index) {
     QPDFPageObjectHelper page = all[size_t(index)];
-    if (!page.getObjectHandle().isDictionary()) continue;  // the export refuses it
+    QPDFObjectHandle object = page.getObjectHandle();
+    if (!object.isDictionary()) continue;  // the export refuses it
     try {
-      if (!nesting.problemUnder(page.getObjectHandle()).isEmpty()) continue;
-      forms.makeForm(pdf, page, standin::pageMediaBox(page));
+      QPDFObjectHandle annotations = object.getKey("/Annots");
+      if (annotations.isArray() && annotations.getArrayNItems() > kMostAnnotationsOnAPage) continue;
+      if (!standin::joinedContentWithin(page, kMostDecodedContentBytes)) continue;
+      if (!placedPageNestingProblem(nesting, object, false).isEmpty()) continue;
+      QPDFObjectHandle printed;
+      if (annotations.isArray() && annotations.getArrayNItems() > 0) {
+        standin::drawMissingAppearances(pdf, page);
+        printed = standin::printedAnnotations(pdf, page);
+      }
+      forms.makeForm(pdf, page, standin::pageMediaBox(page), printed.isStream() ? printed : QPDFObjectHandle());
     } catch (const std::exception&) {
       // Damaged input: the export refuses the page with qpdf's words.
     }
@@ -119,15 +141,18 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   }
 
   // Placing: the same reading by the export's reader alone.
-  std::unique_ptr<QPDF> opened;
-  const PdfReading placing = readPdfPagesToPlace(path, bytes.size(), &opened);
+  const std::optional<FileVersion> version = regularFileVersion(path);
+  if (!version) __builtin_trap();
+  std::optional<OpenedPdf> opened;
+  const PdfReading placing = readPdfPagesToPlace(path, *version, &opened);
   checkRefusal(placing);
   if (placing.readable() != reading.readable() || (placing.readable() && placing.pages != reading.pages) ||
       placing.wantsPassword != reading.wantsPassword || bool(opened) != placing.readable()) {
     __builtin_trap();
   }
   if (!opened) return 0;
-  const PageTreeWalk tree = walkPageTree(*opened);
+  if (!opened->pdf || !opened->nesting || opened->changed()) __builtin_trap();
+  const PageTreeWalk tree = walkPageTree(*opened->pdf);
   if (!tree.walkable() || tree.leaves != placing.pages) __builtin_trap();
 
   // The preview about to draw a page, and the export placing it.

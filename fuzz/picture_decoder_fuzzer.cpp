@@ -1,20 +1,20 @@
-// Fuzz target: arbitrary bytes read as a raster picture, by the kind their
-// first bytes tell (pdfread/contentkind.h), as the file list, the preview and
-// the export read it:
-// - the facts from its headers (rasterFacts: for a JPEG its own header
-//   reader, readJpegHeader; libpng, giflib or libtiff's headers; Magick++
-//   for BMP, PSD and the other TIFFs);
-// - its picture for the screen (rasterScreenPicture), decoded by the decoder
-//   the export reads it with;
+// Fuzz target: arbitrary bytes read as a raster picture, by the decoder
+// their first bytes choose (imageread/picturedecoder.h: decoderFor), as the
+// file list, the preview and the export read it:
+// - the facts from its headers (rasterFacts, from the decoder's header():
+//   our own reader for a JPEG, libpng, giflib or libtiff's headers,
+//   ImageMagick's for BMP, PSD and the other TIFFs);
+// - the whole picture as the decoder hands it on (decode());
+// - its picture for the screen (rasterScreenPicture, through the decoder's
+//   screenPicture());
 // - its image XObject in an output PDF (makeRasterImage), which decodes it
-//   again, or passes a JPEG's bytes through;
-// - for PNG, GIF and the TIFFs, the format's own decoder (decodePng,
-//   decodeGif, decodeTiff) by itself.
+//   again, or passes a JPEG's bytes through once they have decoded sound.
 // Promises checked: no crash, no sanitizer report, a refusal is an
 // ImageRefusal (the decoders throw nothing else); a decoded picture holds
 // exactly its samples (width × height × components, 8 or 16 bits; alpha one
 // sample a pixel or none); what the headers tell of the size is what is
-// decoded and placed.
+// decoded, shown and placed, and a picture decoded, shown or placed has
+// headers that tell it.
 
 #include <qpdf/QPDF.hh>
 #include <qpdf/QPDFObjectHandle.hh>
@@ -24,19 +24,18 @@
 #include <QSize>
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <optional>
 
-#include "standin/export/decodedpicture.h"
-#include "standin/export/gifdecoder.h"
-#include "standin/export/imagerefusal.h"
-#include "standin/export/pngdecoder.h"
-#include "standin/export/rasterfacts.h"
+#include "imageread/decodedpicture.h"
+#include "imageread/imagerefusal.h"
+#include "imageread/picturedecoder.h"
+#include "imageread/pictureformat.h"
+#include "imageread/rasterfacts.h"
 #include "standin/export/rasterimages.h"
-#include "standin/export/sourcefiles.h"
-#include "standin/export/tiffdecoder.h"
 
 using namespace plakato;
-using namespace plakato::standin;
+using namespace plakato::imageread;
 
 namespace {
 
@@ -49,15 +48,16 @@ void checkPicture(const DecodedPicture& picture) {
   const size_t sample = size_t(picture.bits / 8);
   if (picture.samples.size() != pixels * size_t(picture.components) * sample) __builtin_trap();
   if (!picture.alpha.empty() && picture.alpha.size() != pixels * sample) __builtin_trap();
+  if (picture.orientation < 1 || picture.orientation > 8) __builtin_trap();
+  if (!(picture.dpiX >= 0) || !(picture.dpiY >= 0)) __builtin_trap();
 }
 
-// A decoder by itself: a picture that holds its samples, or a refusal.
-template <typename Decode>
-std::optional<QSize> decodedSize(Decode decode) {
+// What a call gives, or nothing when it refuses the picture. Anything but
+// an ImageRefusal goes on up: a finding.
+template <typename Call>
+auto unlessRefused(Call call) -> std::optional<decltype(call())> {
   try {
-    const DecodedPicture picture = decode();
-    checkPicture(picture);
-    return QSize(picture.width, picture.height);
+    return call();
   } catch (const ImageRefusal&) {
     return std::nullopt;
   }
@@ -67,50 +67,52 @@ std::optional<QSize> decodedSize(Decode decode) {
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const QByteArray bytes(reinterpret_cast<const char*>(data), qsizetype(size));
-  const ContentKind kind = sniffContentKind(bytes);
-  switch (kind) {
-    case ContentKind::Jpeg:
-    case ContentKind::Png:
-    case ContentKind::Gif:
-    case ContentKind::Bmp:
-    case ContentKind::Tiff:
-    case ContentKind::Psd: break;
-    default: return 0;  // not read as a picture
-  }
+  const std::optional<PictureFormat> format = pictureFormatOf(bytes);
+  if (!format) return 0;  // not read as a picture
 
-  const std::optional<RasterFacts> facts = rasterFacts(bytes, kind);
-  if (facts && (facts->pixels.width() < 1 || facts->pixels.height() < 1 || facts->orientation < 1 ||
+  // The decoder the table chooses: one of its format, or a refusal.
+  const std::optional<std::unique_ptr<PictureDecoder>> decoder = unlessRefused([&] { return decoderFor(bytes); });
+  if (decoder && (!*decoder || (*decoder)->format() != *format)) __builtin_trap();
+
+  // The facts the file list and the placing read, from the headers.
+  const std::optional<RasterFacts> facts = rasterFacts(bytes);
+  if (facts && (!decoder || facts->pixels.width() < 1 || facts->pixels.height() < 1 || facts->orientation < 1 ||
                 facts->orientation > 8 || !(facts->dpiX > 0) || !(facts->dpiY > 0))) {
     __builtin_trap();
   }
+  if (!decoder) return 0;
+  PictureDecoder& reader = **decoder;
+  const std::optional<PictureHeader> header = unlessRefused([&] { return reader.header(); });
+  if (bool(header) != bool(facts) || (header && header->pixels != facts->pixels)) __builtin_trap();
 
-  // The format's own decoder by itself.
-  std::optional<QSize> decoded;
-  if (kind == ContentKind::Png) decoded = decodedSize([&] { return decodePng(bytes); });
-  if (kind == ContentKind::Gif) decoded = decodedSize([&] { return decodeGif(bytes); });
-  if (kind == ContentKind::Tiff && libtiffVariant(bytes)) decoded = decodedSize([&] { return decodeTiff(bytes); });
-  if (decoded && facts && *decoded != facts->pixels) __builtin_trap();
+  // The whole picture: exactly its samples, the size the headers tell.
+  const std::optional<QSize> decoded = unlessRefused([&] {
+    const DecodedPicture picture = reader.decode();
+    checkPicture(picture);
+    return QSize(picture.width, picture.height);
+  });
+  if (decoded && (!facts || *decoded != facts->pixels)) __builtin_trap();
 
   // The preview's picture, small.
-  const std::optional<RasterScreenPicture> screen = rasterScreenPicture(bytes, kind, QSize(64, 64));
+  const std::optional<RasterScreenPicture> screen = rasterScreenPicture(bytes, QSize(64, 64));
   if (screen) {
     if (screen->picture.isNull() || screen->picture.width() > 64 || screen->picture.height() > 64) __builtin_trap();
-    if (facts && screen->facts.pixels != facts->pixels) __builtin_trap();
+    if (!facts || screen->facts.pixels != facts->pixels) __builtin_trap();
   }
 
   // The export's image.
   QPDF output;
   output.emptyPDF();
-  try {
-    const RasterImage image = makeRasterImage(output, bytes, kind);
-    QPDFObjectHandle stream = image.image;
+  const std::optional<standin::RasterImage> image =
+      unlessRefused([&] { return standin::makeRasterImage(output, bytes); });
+  if (image) {
+    QPDFObjectHandle stream = image->image;
     QPDFObjectHandle dictionary = stream.getDict();
     const QSize placed(int(dictionary.getKey("/Width").getIntValueAsInt()),
                        int(dictionary.getKey("/Height").getIntValueAsInt()));
     if (placed.width() < 1 || placed.height() < 1) __builtin_trap();
-    if (facts && placed != facts->pixels) __builtin_trap();
-    if (!(image.naturalSize.width() > 0) || !(image.naturalSize.height() > 0)) __builtin_trap();
-  } catch (const ImageRefusal&) {
+    if (!facts || placed != facts->pixels) __builtin_trap();
+    if (!(image->naturalSize.width() > 0) || !(image->naturalSize.height() > 0)) __builtin_trap();
   }
   return 0;
 }

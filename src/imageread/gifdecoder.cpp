@@ -124,10 +124,9 @@ FirstFrame toFirstFrame(GifFileType* gif, const MemoryInput& input) {
 }
 
 // The first frame's pixels as ImageMagick's GIF reader decodes them (RGBA,
-// the transparent colour clear), drawn onto the picture at the frame's
-// place: for a frame whose LZW codes giflib does not take.
-void framePixelsByMagick(const QByteArray& bytes, const QRect& place, int width, int height, DecodedPicture* picture,
-                         bool* transparentSeen, DecodeBudget& budget) {
+// the transparent colour clear): for a frame whose LZW codes giflib does not
+// take. Read whole before anything of the screen's size is made.
+Magick::Image framePixelsByMagick(const QByteArray& bytes, const QRect& place, DecodeBudget& budget) {
   initialiseMagick();
   budget.take(pictureBytes(place.width(), place.height(), 5, 16) + pictureBytes(place.width(), 1, 4, 8),
               place.width(), place.height());
@@ -144,20 +143,65 @@ void framePixelsByMagick(const QByteArray& bytes, const QRect& place, int width,
     // A warning about a picture read whole.
   }
   if (int(image.columns()) != place.width() || int(image.rows()) != place.height()) throw damagedImage();
-  std::vector<unsigned char> row(size_t(place.width()) * 4);
-  for (int y = 0; y < place.height() && place.top() + y < height; ++y) {
-    image.write(0, ssize_t(y), size_t(place.width()), 1, "RGBA", MagickCore::CharPixel, row.data());
-    const size_t start = size_t(place.top() + y) * size_t(width) + size_t(place.left());
-    for (int x = 0; x < place.width() && place.left() + x < width; ++x) {
-      const unsigned char* rgba = row.data() + size_t(x) * 4;
-      if (rgba[3] == 0) {
-        *transparentSeen = true;
-        continue;
-      }
-      std::memcpy(picture->samples.data() + (start + size_t(x)) * 3, rgba, 3);
-      picture->alpha[start + size_t(x)] = 255;
+  return image;
+}
+
+// The first frame's colour indices where it lies on the screen, read by
+// giflib row by row before anything of the screen's size is made: a file
+// cut short or damaged is refused for what its data holds. The rows are
+// kept in the order they are read (an interlaced frame's passes), each with
+// the screen row it is drawn on; the memory grows with the rows read.
+struct FrameIndices {
+  int columns = 0;                   // of each row, those on the screen
+  std::vector<GifPixelType> indices; // the rows kept, one after the other
+  std::vector<int> screenRows;       // the screen row of each
+};
+
+FrameIndices readFrameIndices(GifFileType* gif, const MemoryInput& input, const FirstFrame& frame,
+                              const QSize& screen) {
+  const QRect& place = frame.place;
+  FrameIndices read;
+  read.columns = std::clamp(screen.width() - place.left(), 0, place.width());
+  const int rowsOnScreen = std::clamp(screen.height() - place.top(), 0, place.height());
+  std::vector<GifPixelType> line(size_t(std::max(place.width(), 1)));
+  const auto readRow = [&](int row) {
+    stopIfTerminationRequested();  // a large picture takes seconds
+    if (DGifGetLine(gif, line.data(), place.width()) == GIF_ERROR) refuse(gif->Error, input);
+    const int y = place.top() + row;
+    if (y >= screen.height() || read.columns == 0) return;  // beyond the screen: cut off
+    if (read.screenRows.empty()) {
+      // Room for every row on the screen, taken once a row has been read;
+      // only the rows read are ever touched.
+      read.indices.reserve(size_t(read.columns) * size_t(rowsOnScreen));
+      read.screenRows.reserve(size_t(rowsOnScreen));
     }
+    read.indices.insert(read.indices.end(), line.begin(), line.begin() + read.columns);
+    read.screenRows.push_back(y);
+  };
+  if (place.width() == 0) return read;
+  if (frame.interlaced) {
+    // The four passes of an interlaced GIF: every eighth row from 0, from
+    // 4, every fourth from 2, every second from 1.
+    const int first[] = {0, 4, 2, 1}, step[] = {8, 8, 4, 2};
+    for (int pass = 0; pass < 4; ++pass) {
+      for (int row = first[pass]; row < place.height(); row += step[pass]) readRow(row);
+    }
+  } else {
+    for (int row = 0; row < place.height(); ++row) readRow(row);
   }
+  return read;
+}
+
+// The picture's colours: every pixel `colour`, row by row (one row made,
+// then copied).
+void fillColour(std::vector<unsigned char>& samples, int width, int height, const GifColorType& colour) {
+  const size_t row = size_t(width) * 3;
+  for (size_t x = 0; x < row; x += 3) {
+    samples[x] = colour.Red;
+    samples[x + 1] = colour.Green;
+    samples[x + 2] = colour.Blue;
+  }
+  for (int y = 1; y < height; ++y) std::memcpy(samples.data() + size_t(y) * row, samples.data(), row);
 }
 
 class GifDecoder : public PictureDecoder {
@@ -174,80 +218,97 @@ class GifDecoder : public PictureDecoder {
     return header;
   }
 
+  // The frame is read first, then the screen made and the frame drawn on
+  // it: what is made the size of the screen is made only for a frame that
+  // decoded whole.
   DecodedPicture decode() override {
-  MemoryInput input{bytes_};
-  const GifFile gif = open(input);
-  const FirstFrame frame = toFirstFrame(gif.get(), input);
-  const int width = frame.picture.width(), height = frame.picture.height();
-  DecodeBudget budget(limits());
-  budget.take(pictureBytes(width, height, 4, 8), width, height);
-
-  DecodedPicture picture;
-  picture.width = width;
-  picture.height = height;
-  picture.components = 3;
-  picture.bits = 8;
-  const size_t pixels = size_t(width) * size_t(height);
-  picture.samples.resize(pixels * 3);
-  for (size_t i = 0; i < pixels; ++i) {
-    unsigned char* rgb = picture.samples.data() + i * 3;
-    rgb[0] = frame.background ? frame.background->Red : 0;
-    rgb[1] = frame.background ? frame.background->Green : 0;
-    rgb[2] = frame.background ? frame.background->Blue : 0;
-  }
-  picture.alpha.assign(pixels, frame.background ? 255 : 0);
-  bool transparentSeen = false;
-
-  const QRect& place = frame.place;
-  std::vector<GifPixelType> line(size_t(std::max(place.width(), 1)));
-  const auto readRow = [&](int row) {
-    stopIfTerminationRequested();  // a large picture takes seconds
-    if (DGifGetLine(gif.get(), line.data(), place.width()) == GIF_ERROR) refuse(gif->Error, input);
-    const int y = place.top() + row;
-    if (y >= height) return;  // beyond the screen: cut off
-    const size_t start = size_t(y) * size_t(width) + size_t(place.left());
-    for (int x = 0; x < place.width() && place.left() + x < width; ++x) {
-      const int index = line[size_t(x)];
-      if (index == frame.transparent) {
-        transparentSeen = true;
-        continue;
-      }
-      unsigned char* rgb = picture.samples.data() + (start + size_t(x)) * 3;
-      if (!frame.colours) {
-        // No colour table at all: each index shown as that level of grey,
-        // as Pillow shows such a GIF (GIF89a leaves the colours to the
-        // decoder).
-        rgb[0] = rgb[1] = rgb[2] = static_cast<unsigned char>(std::min(index, 255));
-      } else if (index < frame.colours->ColorCount) {
-        const GifColorType& colour = frame.colours->Colors[index];
-        rgb[0] = colour.Red;
-        rgb[1] = colour.Green;
-        rgb[2] = colour.Blue;
-      } else {  // an index beyond the table shows black
-        rgb[0] = rgb[1] = rgb[2] = 0;
-      }
-      picture.alpha[start + size_t(x)] = 255;
-    }
-  };
-  if (frame.codesBeyondGiflib) {
-    framePixelsByMagick(bytes_, place, width, height, &picture, &transparentSeen, budget);
-  } else if (place.width() > 0) {
-    if (frame.interlaced) {
-      // The four passes of an interlaced GIF: every eighth row from 0, from
-      // 4, every fourth from 2, every second from 1.
-      const int first[] = {0, 4, 2, 1}, step[] = {8, 8, 4, 2};
-      for (int pass = 0; pass < 4; ++pass) {
-        for (int row = first[pass]; row < place.height(); row += step[pass]) readRow(row);
-      }
+    MemoryInput input{bytes_};
+    const GifFile gif = open(input);
+    const FirstFrame frame = toFirstFrame(gif.get(), input);
+    const int width = frame.picture.width(), height = frame.picture.height();
+    const QRect& place = frame.place;
+    const QRect onScreen = place.intersected(QRect(QPoint(0, 0), frame.picture));
+    // The opaque picture, and what holds the frame while it is read; an
+    // alpha, when the picture needs one, below.
+    DecodeBudget budget(limits());
+    budget.take(pictureBytes(width, height, 3, 8), width, height);
+    std::optional<Magick::Image> byMagick;
+    FrameIndices indices;
+    if (frame.codesBeyondGiflib) {
+      byMagick = framePixelsByMagick(bytes_, place, budget);
     } else {
-      for (int row = 0; row < place.height(); ++row) readRow(row);
+      budget.take(pictureBytes(onScreen.width(), onScreen.height(), 1, 8), width, height);
+      indices = readFrameIndices(gif.get(), input, frame, frame.picture);
     }
+
+    // Transparent: where the frame's transparent colour is, and where the
+    // frame leaves the screen uncovered without a background colour.
+    const bool coversPicture = place.contains(QRect(QPoint(0, 0), frame.picture));
+    bool transparent = !coversPicture && !frame.background;
+    if (!transparent && frame.transparent != NO_TRANSPARENT_COLOR) {
+      transparent = std::find(indices.indices.begin(), indices.indices.end(), GifPixelType(frame.transparent)) !=
+                    indices.indices.end();
+    }
+    std::vector<unsigned char> row;  // a row of ImageMagick's frame, RGBA
+    if (byMagick) {
+      row.resize(size_t(place.width()) * 4);
+      for (int y = 0; y < onScreen.height() && !transparent; ++y) {
+        byMagick->write(0, ssize_t(y), size_t(place.width()), 1, "RGBA", MagickCore::CharPixel, row.data());
+        for (int x = 0; x < onScreen.width() && !transparent; ++x) transparent = row[size_t(x) * 4 + 3] == 0;
+      }
+    }
+    if (transparent) budget.take(pictureBytes(width, height, 1, 8), width, height);
+
+    DecodedPicture picture;
+    picture.width = width;
+    picture.height = height;
+    picture.components = 3;
+    picture.bits = 8;
+    const size_t pixels = size_t(width) * size_t(height);
+    picture.samples.resize(pixels * 3);
+    if (frame.background) fillColour(picture.samples, width, height, *frame.background);
+    if (transparent) picture.alpha.assign(pixels, frame.background ? 255 : 0);
+
+    const auto put = [&](int x, int y, unsigned char red, unsigned char green, unsigned char blue) {
+      const size_t at = size_t(y) * size_t(width) + size_t(x);
+      unsigned char* rgb = picture.samples.data() + at * 3;
+      rgb[0] = red;
+      rgb[1] = green;
+      rgb[2] = blue;
+      if (transparent) picture.alpha[at] = 255;
+    };
+    if (byMagick) {
+      for (int y = 0; y < onScreen.height(); ++y) {
+        stopIfTerminationRequested();
+        byMagick->write(0, ssize_t(y), size_t(place.width()), 1, "RGBA", MagickCore::CharPixel, row.data());
+        for (int x = 0; x < onScreen.width(); ++x) {
+          const unsigned char* rgba = row.data() + size_t(x) * 4;
+          if (rgba[3] != 0) put(place.left() + x, place.top() + y, rgba[0], rgba[1], rgba[2]);
+        }
+      }
+    }
+    for (size_t r = 0; r < indices.screenRows.size(); ++r) {
+      const int y = indices.screenRows[r];
+      const GifPixelType* line = indices.indices.data() + r * size_t(indices.columns);
+      for (int x = 0; x < indices.columns; ++x) {
+        const int index = line[x];
+        if (index == frame.transparent) continue;
+        if (!frame.colours) {
+          // No colour table at all: each index shown as that level of grey,
+          // as Pillow shows such a GIF (GIF89a leaves the colours to the
+          // decoder).
+          const auto grey = static_cast<unsigned char>(std::min(index, 255));
+          put(place.left() + x, y, grey, grey, grey);
+        } else if (index < frame.colours->ColorCount) {
+          const GifColorType& colour = frame.colours->Colors[index];
+          put(place.left() + x, y, colour.Red, colour.Green, colour.Blue);
+        } else {  // an index beyond the table shows black
+          put(place.left() + x, y, 0, 0, 0);
+        }
+      }
+    }
+    return picture;
   }
-  const bool coversPicture = place.contains(QRect(QPoint(0, 0), frame.picture));
-  const bool uncoveredIsTransparent = !coversPicture && !frame.background;
-  if (!uncoveredIsTransparent && !transparentSeen) picture.alpha.clear();
-  return picture;
-}
 
  private:
   QByteArray bytes_;  // shared, not copied
