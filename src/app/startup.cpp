@@ -99,6 +99,13 @@ int runApplication(int argc, char** argv) {
   }
   channel.hold();
 
+  // SIGTERM and SIGINT close the main window in order, with nobody to ask:
+  // the lists, the preferences and the stand-in's unsaved documents are kept.
+  // Watched from here on, before the start does any work: a request that
+  // comes while the window is being made waits in the watcher's pipe and
+  // closes the window as soon as the event loop runs.
+  TerminationWatcher termination;
+
   // Temporary files are recorded while they are written; those a kill left
   // behind (an export's, a save's) are removed now, by the running instance
   // only.
@@ -123,9 +130,6 @@ int runApplication(int argc, char** argv) {
     setDialogs(onScreenDialogs.get());
   }
 
-  // SIGTERM and SIGINT close the main window in order, with nobody to ask:
-  // the lists, the preferences and the stand-in's unsaved documents are kept.
-  TerminationWatcher termination;
   // The program's one layout session, with the runner PLAKATO_SCRIPT_RUNNER
   // chooses installed before anything talks to the layout application; it
   // outlives the application object.
