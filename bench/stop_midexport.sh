@@ -1,13 +1,15 @@
 #!/bin/sh
 # The time from SIGTERM to the program's exit when the signal comes in the
-# middle of an export, for two jobs made by code: many pages (a numbered PDF
-# of 3,000 pages listed COPIES times, default 20: 60,000 pages) and one big
+# middle of an export, for three jobs made by code: many pages (a numbered PDF
+# of 3,000 pages listed COPIES times, default 20: 60,000 pages), one big
 # picture (an RGB PNG of 24,000 x 24,000 pixels, 1.7 GB once decoded, small on
-# disk). Each is imposed as single pages with "[プレス品質]" by the unattended
+# disk) and one page with 30,000 printable annotations, half of them without
+# an appearance (the export draws and flattens them). Each is imposed as single pages with "[プレス品質]" by the unattended
 # run of the program (build/plakato), without a person, on the offscreen
 # platform, with no quit after the run. Once the export has begun (its hidden
 # temporary file is in the PDF folder) and run for half a second (the pages)
-# or two seconds (the picture, then being decoded), SIGTERM is sent; the
+# or two seconds (the picture, then being decoded) or one second (the
+# annotations, then being drawn and flattened), SIGTERM is sent; the
 # script measures until the process has ended and tells what the stop left:
 # the PDF folder should be empty (no partial PDF, no temporary file) and the
 # imposed document kept in unsaved-documents/. Prints each of three runs of
@@ -33,6 +35,7 @@ start_run_folders
 
 "$probe" numbered "$work/in/job.pdf" 3000 1 210 297 2>/dev/null
 "$probe" picture "$work/in/picture.png" 24000 24000 2>/dev/null
+"$probe" annotations "$work/in/annotations.pdf" 30000 2>/dev/null
 documents=$(repeated "$copies" "$work/in/job.pdf")
 
 # now_ms: the clock in milliseconds.
@@ -79,3 +82,4 @@ echo "$program"
 # shellcheck disable=SC2086
 job "$((copies * 3000)) pages" 0.5 $documents
 job "one picture of 24000 x 24000 pixels" 2 "$work/in/picture.png"
+job "one page with 30000 annotations" 1 "$work/in/annotations.pdf"

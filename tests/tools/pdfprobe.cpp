@@ -17,6 +17,9 @@
 //   plakato_pdfprobe picture <path> <width px> <height px>
 //       writes an RGB PNG of one colour (rasterfixtures.h writePng), small on
 //       disk however large once decoded
+//   plakato_pdfprobe annotations <path> <count>
+//       writes a one-page PDF with <count> printable squares, every other one
+//       without an appearance (oddpdfs.h writeManyAnnotations)
 //
 // Exit status 2 for a wrong command line, 1 when the PDF cannot be read (not
 // a PDF, damaged beyond repair, locked with a password, no such page).
@@ -29,6 +32,7 @@
 #include "standin/document/documentcommands.h"
 #include "support/fixtures.h"
 #include "support/guiapplication.h"
+#include "support/oddpdfs.h"
 #include "support/rasterfixtures.h"
 
 using namespace plakato;
@@ -44,7 +48,8 @@ int usage() {
                "       plakato_pdfprobe identify <pdf> <page> <page count> <left mm> <top mm> <width mm> "
                "<height mm>\n"
                "       plakato_pdfprobe standin-export <document> <preset> <pdf>\n"
-               "       plakato_pdfprobe picture <path> <width px> <height px>\n");
+               "       plakato_pdfprobe picture <path> <width px> <height px>\n"
+               "       plakato_pdfprobe annotations <path> <count>\n");
   return 2;
 }
 
@@ -114,6 +119,10 @@ int main(int argc, char** argv) {
     png.colourType = 2;  // PNG_COLOR_TYPE_RGB
     png.sample = [](int, int, int channel) { return channel == 2 ? 200 : 60; };
     writePng(args[0], png);
+    return 0;
+  }
+  if (command == QLatin1String("annotations") && args.size() == 2) {
+    writeManyAnnotations(args[0], args[1].toInt());
     return 0;
   }
   if (command == QLatin1String("identify") && args.size() == 7) {
