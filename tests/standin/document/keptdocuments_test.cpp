@@ -157,8 +157,12 @@ TEST_F(KeepUnsaved, WithoutAPersonWorkFoundNowhereElseAndFailedSavesAreKept) {
     Application application;  // each its own, so that each document is 名称未設定-1
     StandInRunner run{application, exporter};
     ASSERT_EQ(run.run(singlePageDocumentScript(1, 210, 297, 3)), "true") << c.name;
-    if (c.placed) ASSERT_EQ(run.run(placementScript(placementRequest(dir.path("a.pdf")))), "true") << c.name;
-    if (c.exported) ASSERT_EQ(run.run(exportScript(dir.path("job.pdf"), kPresetPress)), "true") << c.name;
+    if (c.placed) {
+      ASSERT_EQ(run.run(placementScript(placementRequest(dir.path("a.pdf")))), "true") << c.name;
+    }
+    if (c.exported) {
+      ASSERT_EQ(run.run(exportScript(dir.path("job.pdf"), kPresetPress)), "true") << c.name;
+    }
     if (c.changedAfterExport) application.activeDocument->setPageSize(100, 100);
     if (!c.saveTo.isEmpty()) {
       const bool saves = c.saveTo != unwritable;
