@@ -100,8 +100,10 @@ std::optional<EpsBox> epsBoundingBox(QByteArrayView text) {
   Lines lines(text);
   QByteArrayView line;
   if (!lines.next(&line) || !line.startsWith("%!PS-Adobe-")) return std::nullopt;
-  BoxComment box{"%%BoundingBox:"};
-  BoxComment hiRes{"%%HiResBoundingBox:"};
+  BoxComment box;
+  box.keyword = "%%BoundingBox:";
+  BoxComment hiRes;
+  hiRes.keyword = "%%HiResBoundingBox:";
   bool inHeader = true;
   int embedded = 0;  // depth of %%BeginDocument ... %%EndDocument
   while (lines.next(&line)) {

@@ -175,7 +175,9 @@ TEST(FilePreview, ImagesAtTheirPlacedSize) {
       EXPECT_FALSE(fixtures::coloursClose(colourInPage(preview.picture, c.page, 0.8, 0.8), Qt::white));
     }
     EXPECT_COLOUR(colourInPage(preview.picture, c.page, 0.2, 0.2), QColor(Qt::white), "the white quarter");
-    if (c.page.top() > 0) EXPECT_EQ(qAlpha(preview.picture.pixel(150, 1)), 0);
+    if (c.page.top() > 0) {
+      EXPECT_EQ(qAlpha(preview.picture.pixel(150, 1)), 0);
+    }
   }
 }
 

@@ -130,7 +130,9 @@ TEST(SettingBindings, OneStoredRowPerColumnInOrder) {
   int previous = 0;
   for (const SettingBinding& b : settingBindings()) {
     ASSERT_TRUE(b.store && b.load);
-    if (b.control) EXPECT_TRUE(controls.insert(b.control).second) << b.control;
+    if (b.control) {
+      EXPECT_TRUE(controls.insert(b.control).second) << b.control;
+    }
     if (b.column == kNoColumn || b.form == StoredForm::Opposite) {
       EXPECT_EQ(b.item, nullptr);
       continue;

@@ -204,7 +204,9 @@ TEST(ReadEps, ADosBinaryEpsIsReadWithinItsSections) {
     EXPECT_TRUE(reading.fault.contains(QString::fromUtf8(c.fault))) << reading.fault.toStdString();
     EXPECT_EQ(reading.fault.isEmpty(), *c.fault == 0) << reading.fault.toStdString();
     ASSERT_EQ(reading.box.has_value(), c.box.has_value());
-    if (reading.box) EXPECT_EQ(*reading.box, *c.box);
+    if (reading.box) {
+      EXPECT_EQ(*reading.box, *c.box);
+    }
   }
 }
 
