@@ -194,7 +194,13 @@ void putPageTreeRight(QPDF& pdf, PageTreeWalk& walk) {
   std::vector<bool> copied(walk.pages.size(), false);
   for (size_t index = 0; index < walk.pages.size(); ++index) {
     QPDFObjectHandle& page = walk.pages[index];
-    if (!page.isDictionary()) continue;  // qpdf reads it as null: its place is kept as it is
+    if (!page.isDictionary()) {
+      // No page: its place is kept as it is. A stream listed again gets a
+      // copy of its own, since qpdf's list would copy it as it copies a page
+      // met twice, which it cannot do for a stream: the list gave up.
+      if (page.isStream() && !listed.try_emplace(page.getObjGen(), true).second) page = page.copyStream();
+      continue;
+    }
     if (!page.isIndirect()) {
       // qpdf lists only indirect pages; a direct one met twice (under a node
       // listed twice) is two pages.

@@ -52,6 +52,8 @@ TEST(PageTreeWalk, CountsTheLeavesAsTheRenderersListThem) {
       {"shared node.pdf", testing::writeSharedPageTreeNode, true, 2, {}, 0, 3},
       {"empty node twice.pdf", testing::writeRepeatedEmptyNode, true, 3, {}, 0, 2},
       {"page three times.pdf", [](const QString& p) { testing::writeRepeatedPage(p, 3); }, true, 3, {}, 0, 1},
+      // Not pages, but qpdf's list must not give up on them.
+      {"stream twice.pdf", testing::writeStreamListedTwice, true, 3, {2, 3}, 0, 1},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);

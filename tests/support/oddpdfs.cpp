@@ -304,6 +304,11 @@ void writeRepeatedPage(const QString& path, int times) {
   writeBytes(path, handwrittenPdf({{1, catalog()}, {2, kids}, colouredPage(3, 2, 4), colouredContent(4, 1)}));
 }
 
+void writeStreamListedTwice(const QString& path) {
+  writeBytes(path, handwrittenPdf({{1, catalog()}, {2, "<< /Type /Pages /Kids [3 0 R 4 0 R 4 0 R] /Count 3 >>"},
+                                   colouredPage(3, 2, 4), colouredContent(4, 1)}));
+}
+
 void writeLongContentStream(const QString& path, qint64 fillerBytes) {
   // The spaces go through the compressor a mebibyte at a time: neither the
   // fixture nor its maker holds them whole.

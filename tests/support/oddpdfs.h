@@ -89,6 +89,8 @@ void writeRepeatedEmptyNode(const QString& path);
 // Page 1 listed `times` times in the root's /Kids (/Count says so too):
 // `times` pages to every reader, all of them the one page object.
 void writeRepeatedPage(const QString& path, int times);
+// A page, then its content stream listed twice as if it were a page.
+void writeStreamListedTwice(const QString& path);
 // Page 1 drawn by two content streams: the first paints the page (as
 // colouredContent does), the second holds `fillerBytes` spaces and then a
 // blue square at 20 20 60 60 (points). The second is Flate-compressed: a
