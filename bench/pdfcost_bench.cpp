@@ -65,9 +65,9 @@ Writer one(const char* name, std::function<void(const QString&)> write) {
 
 // A picture of noise as a JPEG: photographs pass through the export as the
 // JPEG bytes they are, and noise keeps the file its size.
-QByteArray noiseJpeg(int width, int height, std::uint32_t seed) {
+QByteArray noiseJpeg(int width, int height, std::uint32_t noiseStart) {
   QImage image(width, height, QImage::Format_RGB32);
-  std::uint32_t state = seed ? seed : 1;
+  std::uint32_t state = noiseStart ? noiseStart : 1;
   for (int y = 0; y < height; ++y) {
     auto* line = reinterpret_cast<std::uint32_t*>(image.scanLine(y));
     for (int x = 0; x < width; ++x) {
@@ -87,9 +87,9 @@ QByteArray noiseJpeg(int width, int height, std::uint32_t seed) {
 // An image-heavy PDF of about `megabytes` MB, as a photo book is: A4 pages,
 // each filled by one photograph (3000 x 2100 pixels of noise, some 10 MB as
 // a JPEG). Written object by object, never whole in memory.
-void writeImagePdf(const QString& path, int megabytes, std::uint32_t seed) {
+void writeImagePdf(const QString& path, int megabytes, std::uint32_t noiseStart) {
   constexpr int kWidth = 3000, kHeight = 2100;
-  const QByteArray photo = noiseJpeg(kWidth, kHeight, seed);
+  const QByteArray photo = noiseJpeg(kWidth, kHeight, noiseStart);
   const int pages = std::max(1, int(qint64(megabytes) * 1024 * 1024 / photo.size()));
   QFile file(path);
   if (!file.open(QIODevice::WriteOnly)) {

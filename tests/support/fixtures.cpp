@@ -148,10 +148,10 @@ void writeTextPdf(const QString& path, int pageCount) {
   writer.setPageMargins(QMarginsF(0, 0, 0, 0));
   QPainter painter(&writer);
   const double unit = 10;  // device units per point
-  quint32 seed = 12345;
-  const auto next = [&seed](quint32 range) {
-    seed = seed * 1664525u + 1013904223u;
-    return (seed >> 8) % range;
+  quint32 noiseState = 12345;
+  const auto next = [&noiseState](quint32 range) {
+    noiseState = noiseState * 1664525u + 1013904223u;
+    return (noiseState >> 8) % range;
   };
   for (int n = 1; n <= pageCount; ++n) {
     if (n > 1) writer.newPage();

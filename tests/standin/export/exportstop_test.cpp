@@ -50,10 +50,10 @@ class ExportStop : public ::testing::Test {
     // file takes many pieces to write.
     const QString picture = dir.path(QStringLiteral("photo.png"));
     QImage noise(700, 500, QImage::Format_RGB888);
-    quint32 seed = 12345;
+    quint32 noiseState = 12345;
     for (int y = 0; y < noise.height(); ++y) {
       uchar* line = noise.scanLine(y);
-      for (int x = 0; x < noise.width() * 3; ++x) line[x] = uchar((seed = seed * 1664525u + 1013904223u) >> 24);
+      for (int x = 0; x < noise.width() * 3; ++x) line[x] = uchar((noiseState = noiseState * 1664525u + 1013904223u) >> 24);
     }
     ASSERT_TRUE(noise.save(picture, "PNG"));
     document = pagesDocument(3, 100, 150, 3);
