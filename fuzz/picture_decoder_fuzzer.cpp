@@ -9,6 +9,14 @@
 //   screenPicture());
 // - its image XObject in an output PDF (makeRasterImage), which decodes it
 //   again, or passes a JPEG's bytes through once they have decoded sound.
+// The whole picture is decoded within a budget of 256 MB, and the preview's
+// and the export's pictures, which are made within the full budget, are made
+// only of a picture that fits in it: a few bytes can promise a picture as
+// large as the full budget allows (a GIF screen of 4230 x 65292 pixels round
+// a frame of a few), which is no fault but takes a minute under the
+// sanitizers; what such pictures cost is the benches' matter. The refusals
+// before anything is allocated (a picture the file's bytes cannot fill, or
+// one past the budget) are reached all the same.
 // Promises checked: no crash, no sanitizer report, a refusal is an
 // ImageRefusal (the decoders throw nothing else); a decoded picture holds
 // exactly its samples (width × height × components, 8 or 16 bits; alpha one
@@ -86,12 +94,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (bool(header) != bool(facts) || (header && header->pixels != facts->pixels)) __builtin_trap();
 
   // The whole picture: exactly its samples, the size the headers tell.
+  constexpr DecodeLimits kFuzzLimits{qint64(256) << 20};
   const std::optional<QSize> decoded = unlessRefused([&] {
-    const DecodedPicture picture = reader.decode();
+    const DecodedPicture picture = decoderFor(bytes, kFuzzLimits)->decode();
     checkPicture(picture);
     return QSize(picture.width, picture.height);
   });
   if (decoded && (!facts || *decoded != facts->pixels)) __builtin_trap();
+  if (!decoded) return 0;
 
   // The preview's picture, small.
   const std::optional<RasterScreenPicture> screen = rasterScreenPicture(bytes, QSize(64, 64));

@@ -2,6 +2,8 @@
 
 #include <gif_lib.h>
 
+#include <QColor>
+#include <QPainter>
 #include <QRect>
 
 #include <algorithm>
@@ -218,13 +220,54 @@ class GifDecoder : public PictureDecoder {
     return header;
   }
 
-  // The frame is read first, then the screen made and the frame drawn on
-  // it: what is made the size of the screen is made only for a frame that
-  // decoded whole.
   DecodedPicture decode() override {
     MemoryInput input{bytes_};
     const GifFile gif = open(input);
+    return decodeOn(gif.get(), input, toFirstFrame(gif.get(), input));
+  }
+
+  // The screen is made at the size it is shown at, and the frame drawn on it
+  // there: a screen many times the frame's size (a 51-byte file can promise
+  // 4230 x 65292 pixels round a frame of a few) is never made whole for the
+  // preview. Where the screen fits, it is the decoded picture itself.
+  QImage screenPicture(QSize fitInto) override {
+    MemoryInput input{bytes_};
+    const GifFile gif = open(input);
     const FirstFrame frame = toFirstFrame(gif.get(), input);
+    const QSize screen = frame.picture;
+    const QSize size = fittedSize(screen, fitInto);
+    if (size == screen) return PictureDecoder::screenPicture(fitInto);
+    const QRect onScreen = frame.place.intersected(QRect(QPoint(0, 0), screen));
+    QImage picture(size, QImage::Format_ARGB32_Premultiplied);
+    if (frame.background) {
+      picture.fill(QColor(frame.background->Red, frame.background->Green, frame.background->Blue));
+    } else {
+      picture.fill(Qt::transparent);
+    }
+    bool opaque = frame.background.has_value();
+    if (!onScreen.isEmpty()) {
+      // The frame alone, as the picture of a screen it covers.
+      FirstFrame alone = frame;
+      alone.picture = onScreen.size();
+      alone.place = frame.place.translated(-onScreen.topLeft());
+      const QImage drawn = screenImage(decodeOn(gif.get(), input, alone));
+      opaque = opaque && !drawn.hasAlphaChannel();
+      const double across = double(size.width()) / screen.width(), down = double(size.height()) / screen.height();
+      QPainter painter(&picture);
+      painter.setRenderHint(QPainter::SmoothPixmapTransform);
+      painter.setCompositionMode(QPainter::CompositionMode_Source);
+      painter.drawImage(QRectF(onScreen.left() * across, onScreen.top() * down, onScreen.width() * across,
+                               onScreen.height() * down),
+                        drawn);
+    }
+    return picture.convertToFormat(opaque ? QImage::Format_RGB32 : QImage::Format_ARGB32);
+  }
+
+ private:
+  // The frame is read first, then the screen made and the frame drawn on
+  // it: what is made the size of the screen is made only for a frame that
+  // decoded whole.
+  DecodedPicture decodeOn(GifFileType* gif, MemoryInput& input, const FirstFrame& frame) {
     const int width = frame.picture.width(), height = frame.picture.height();
     const QRect& place = frame.place;
     const QRect onScreen = place.intersected(QRect(QPoint(0, 0), frame.picture));
@@ -238,7 +281,7 @@ class GifDecoder : public PictureDecoder {
       byMagick = framePixelsByMagick(bytes_, place, budget);
     } else {
       budget.take(pictureBytes(onScreen.width(), onScreen.height(), 1, 8), width, height);
-      indices = readFrameIndices(gif.get(), input, frame, frame.picture);
+      indices = readFrameIndices(gif, input, frame, frame.picture);
     }
 
     // Transparent: where the frame's transparent colour is, and where the
@@ -310,7 +353,6 @@ class GifDecoder : public PictureDecoder {
     return picture;
   }
 
- private:
   QByteArray bytes_;  // shared, not copied
 };
 

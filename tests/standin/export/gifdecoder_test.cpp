@@ -6,6 +6,9 @@
 
 #include <QImage>
 
+#include <algorithm>
+#include <cstdlib>
+
 #include "imageread/picturedecoder.h"
 #include "standin/export/placedpicture.h"
 #include "imageread/rasterfacts.h"
@@ -84,6 +87,28 @@ TEST(GifDecoder, TheFirstFrameIsDrawnOnTheLogicalScreenAtItsOffset) {
     const std::optional<RasterScreenPicture> shown = rasterScreenPicture(bytes, QSize(400, 400));
     ASSERT_TRUE(shown.has_value());
     EXPECT_EQ(shown->picture.convertToFormat(QImage::Format_ARGB32), expected);
+
+    // Shown at half its size: the screen is made at that size and the frame
+    // drawn on it there; the same picture as the whole one reduced, but for
+    // the blending along the frame's edges.
+    const QSize half = expected.size() / 2;
+    const std::optional<RasterScreenPicture> reduced = rasterScreenPicture(bytes, half);
+    ASSERT_TRUE(reduced.has_value());
+    ASSERT_EQ(reduced->picture.size(), half);
+    EXPECT_EQ(reduced->picture.hasAlphaChannel(), shown->picture.hasAlphaChannel());
+    const QImage wanted = expected.scaled(half, Qt::IgnoreAspectRatio, Qt::SmoothTransformation)
+                              .convertToFormat(QImage::Format_ARGB32_Premultiplied);
+    const QImage got = reduced->picture.convertToFormat(QImage::Format_ARGB32_Premultiplied);
+    int far = 0;
+    for (int y = 0; y < half.height(); ++y) {
+      for (int x = 0; x < half.width(); ++x) {
+        const QRgb a = wanted.pixel(x, y), b = got.pixel(x, y);
+        const int most = std::max({std::abs(qRed(a) - qRed(b)), std::abs(qGreen(a) - qGreen(b)),
+                                   std::abs(qBlue(a) - qBlue(b)), std::abs(qAlpha(a) - qAlpha(b))});
+        if (most > 24) ++far;
+      }
+    }
+    EXPECT_LE(far, half.width() + half.height()) << "pixels far from the reduced picture";
   }
 }
 
