@@ -27,7 +27,7 @@ class PlacedPdfs {
   // was opened at; null otherwise (what was kept for an older version is let
   // go: the file is to be opened anew).
   virtual std::unique_ptr<OpenedPdf> take(const QString& path) = 0;
-  // Lets every PDF kept go.
+  // Lets every PDF kept go (taken apart aside, as by freeAside()).
   virtual void letGo() = 0;
   // Whether a PDF is kept for path.
   virtual bool holds(const QString& path) const = 0;

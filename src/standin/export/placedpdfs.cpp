@@ -47,7 +47,12 @@ class KeptPdfs : public PlacedPdfs {
     return opened;
   }
 
-  void letGo() override { kept_.clear(); }
+  // Taken apart aside, as a finished export is.
+  void letGo() override {
+    if (kept_.empty()) return;
+    freeAside(std::make_shared<std::map<QString, OpenedPdf>>(std::move(kept_)));
+    kept_.clear();
+  }
   bool holds(const QString& path) const override { return kept_.count(path) > 0; }
 
   void freeAside(std::shared_ptr<void> finished) override {
