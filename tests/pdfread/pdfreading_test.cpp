@@ -7,9 +7,7 @@
 #include <poppler-qt6.h>
 
 #include <QDateTime>
-#include <QDir>
 #include <QFile>
-#include <QFileInfo>
 #include <qpdf/QPDFPageDocumentHelper.hh>
 
 #include <functional>
@@ -233,16 +231,6 @@ TEST(PdfReading, ARefusedFileIsRefusedEachTimeWithItsReason) {
   }
 }
 
-// How many of this process's open files are the file at path.
-int timesOpen(const QString& path) {
-  const QString target = QFileInfo(path).canonicalFilePath();
-  int open = 0;
-  for (const QFileInfo& entry : QDir(QStringLiteral("/proc/self/fd")).entryInfoList(QDir::Files | QDir::System)) {
-    if (entry.symLinkTarget() == target) ++open;
-  }
-  return open;
-}
-
 // The older version of a file kept from its reading is let go when a newer
 // one is read; while a FreedAfterReading lives on the thread it is freed
 // when that ends, not in the reading: the file it reads stays open until
@@ -253,18 +241,18 @@ TEST(PdfReading, WhatAReadingLetsGoIsFreedAfterIt) {
   testing::writeNumberedPdf(path, 3);
   ScopedDialogs dialogs;
   ASSERT_EQ(PdfPageReader().pageCount(path), 3);
-  EXPECT_EQ(timesOpen(path), 1);  // the version kept
+  EXPECT_EQ(testing::timesOpen(path), 1);  // the version kept
   touch(path, 10);
   {
     const FreedAfterReading freedAfter;
     ASSERT_EQ(PdfPageReader().pageCount(path), 3);
-    EXPECT_EQ(timesOpen(path), 2);  // the newer kept, the older not freed yet
+    EXPECT_EQ(testing::timesOpen(path), 2);  // the newer kept, the older not freed yet
   }
-  EXPECT_EQ(timesOpen(path), 1);
+  EXPECT_EQ(testing::timesOpen(path), 1);
   // Without one, the reading frees what it lets go.
   touch(path, 20);
   ASSERT_EQ(PdfPageReader().pageCount(path), 3);
-  EXPECT_EQ(timesOpen(path), 1);
+  EXPECT_EQ(testing::timesOpen(path), 1);
 }
 
 }  // namespace

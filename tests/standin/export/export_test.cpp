@@ -548,16 +548,6 @@ TEST_F(ExportTest, AFullDiskFailsTheExportAndKeepsThePreviousPdf) {
   }
 }
 
-// How many of this process's open files are the file at path.
-int timesOpen(const QString& path) {
-  const QString target = QFileInfo(path).canonicalFilePath();
-  int open = 0;
-  for (const QFileInfo& entry : QDir(QStringLiteral("/proc/self/fd")).entryInfoList(QDir::Files | QDir::System)) {
-    if (entry.symLinkTarget() == target) ++open;
-  }
-  return open;
-}
-
 // What a finished export read of its sources, and the sources kept for it
 // that it did not take, are taken apart aside, and all of it by the time the
 // stand-in application goes: no source stays open.
@@ -568,8 +558,8 @@ TEST_F(ExportTest, AFinishedExportLetsItsSourcesGoByTheTimeTheApplicationGoes) {
     Application application;
     ASSERT_EQ(application.placedSource(source_).value().pages, 4);
     ASSERT_EQ(application.placedSource(unused).value().pages, 2);
-    EXPECT_EQ(timesOpen(source_), 1);
-    EXPECT_EQ(timesOpen(unused), 1);
+    EXPECT_EQ(plakato::testing::timesOpen(source_), 1);
+    EXPECT_EQ(plakato::testing::timesOpen(unused), 1);
     Document document = pagesDocument(1, 100, 150, 3);
     document.editSpreads()[0].frames.append(graphicFrame(1, edges(0, 0, 100, 150), source_, 2));
     const QString target = out("let go.pdf");
@@ -580,8 +570,8 @@ TEST_F(ExportTest, AFinishedExportLetsItsSourcesGoByTheTimeTheApplicationGoes) {
     EXPECT_FALSE(application.placedPdfs().holds(unused));
     EXPECT_EQ(plakato::testing::pdfPageCount(target), 1);
   }
-  EXPECT_EQ(timesOpen(source_), 0);
-  EXPECT_EQ(timesOpen(unused), 0);
+  EXPECT_EQ(plakato::testing::timesOpen(source_), 0);
+  EXPECT_EQ(plakato::testing::timesOpen(unused), 0);
 }
 
 // A source opened to count its pages is kept for the export, which takes it
