@@ -16,9 +16,14 @@
 // worst (that hold and whatever else the machine does meanwhile). With the
 // rows listed it also times the operator's everyday steps: selecting a row,
 // moving it to the end, adding a blank page, deleting a row, scrolling to the
-// end. Prints the median, fastest and slowest time of each.
+// end. Prints the median, fastest and slowest time of each. The PDF reader
+// reads a file once while it is unchanged (pdfread/pdfreading.h): before each
+// count and each add the file is given a new modification time, so that each
+// is timed reading the file afresh, as a file added for the first time.
 
 #include <QApplication>
+#include <QDateTime>
+#include <QFile>
 #include <QFileInfo>
 #include <QPushButton>
 #include <QScrollBar>
@@ -33,6 +38,7 @@
 #include "support/fixtures.h"
 #include "support/mainwindowcontrols.h"
 #include "pdfread/pdfpagereader.h"
+#include "pdfread/pdfreading.h"
 #include "windowtimes.h"
 #include "workspace/documentadding.h"
 #include "workspace/workspace.h"
@@ -52,6 +58,17 @@ class KnownPageCount : public plakato::PageCounter {
  private:
   int pages_;
 };
+
+// A new version of the file at path (its modification time moved on), which
+// the PDF reader has not read yet.
+void makeNewVersion(const QString& path) {
+  static qint64 step = 0;
+  QFile file(path);
+  if (!file.open(QIODevice::ReadWrite) ||
+      !file.setFileTime(QDateTime::currentDateTime().addSecs(++step), QFileDevice::FileModificationTime)) {
+    std::fprintf(stderr, "cannot change the time of %s\n", qPrintable(path));
+  }
+}
 
 }  // namespace
 
@@ -85,11 +102,18 @@ int main(int argc, char** argv) {
       plakato::addDocumentToList(files, path, known);
       window.renumberFileList();
     }));
-    counting.add(timed([&] {
-      if (plakato::PdfPageReader().pageCount(path) != pages) std::fprintf(stderr, "the reader miscounted\n");
-    }));
+    makeNewVersion(path);
+    {
+      // What the count lets go (the file kept from the adding before) is
+      // freed after it, as the adding thread frees it after its reading.
+      const plakato::FreedAfterReading freedAfterCount;
+      counting.add(timed([&] {
+        if (plakato::PdfPageReader().pageCount(path) != pages) std::fprintf(stderr, "the reader miscounted\n");
+      }));
+    }
     c.clearListButton->click();
     QCoreApplication::processEvents();
+    makeNewVersion(path);
     plakato::testing::Beat beat(kTickMs);
     beat.start();
     adding.add(timed([&] {

@@ -10,6 +10,7 @@
 #include <memory>
 #include <mutex>
 #include <optional>
+#include <utility>
 #include <vector>
 
 #include "common/regularfile.h"
@@ -83,6 +84,84 @@ class PageObjects {
     FileVersion version;  // of the file whose tree was walked
     std::vector<QPDFObjGen> pages;
   };
+
+  mutable std::mutex mutex_;
+  std::vector<File> files_;
+};
+
+// The opened files that a FreedAfterReading on this thread frees when it
+// ends; null when none lives on this thread.
+thread_local std::vector<OpenedPdf>* freedLater = nullptr;
+
+// The files readPdfPages found readable, each opened file kept with its
+// reading for the version of the file it read (pdfreading.h). The adding
+// thread keeps them, the main thread's placing takes them: one lock guards
+// the files, and a file is used by one thread at a time, the one that holds
+// it. The store lives as long as the program and is never taken apart on
+// the way out.
+class ReadFiles {
+ public:
+  static ReadFiles& instance() {
+    static auto* const files = new ReadFiles();
+    return *files;
+  }
+
+  // The reading of path kept for version, if any.
+  std::optional<PdfReading> reading(const QString& path, const FileVersion& version) const {
+    const std::lock_guard lock(mutex_);
+    for (const File& file : files_) {
+      if (file.path == path && file.opened.version == version) return file.reading;
+    }
+    return std::nullopt;
+  }
+
+  // Keeps opened with its reading in place of what was kept for path; what
+  // goes to make room goes to *letGo, to be freed where the caller may.
+  void keep(const QString& path, OpenedPdf opened, const PdfReading& reading, std::vector<OpenedPdf>* letGo) {
+    const std::lock_guard lock(mutex_);
+    dropWhere([&](const File& file) { return file.path == path; }, letGo);
+    files_.push_back(File{path, std::move(opened), reading});
+    int pages = 0;
+    for (const File& file : files_) pages += file.reading.pages;
+    while (files_.size() > kFiles || (pages > kMostPagesKept && !files_.empty())) {
+      pages -= files_.front().reading.pages;
+      letGo->push_back(std::move(files_.front().opened));
+      files_.erase(files_.begin());
+    }
+  }
+
+  // The file kept for path at version, taken out with its reading, when
+  // the file is still that version; nothing otherwise (what was kept for
+  // another version stays until a newer reading lets it go).
+  std::optional<std::pair<OpenedPdf, PdfReading>> take(const QString& path, const FileVersion& version) {
+    const std::lock_guard lock(mutex_);
+    for (auto it = files_.begin(); it != files_.end(); ++it) {
+      if (it->path != path || !(it->opened.version == version) || it->opened.changed()) continue;
+      std::pair<OpenedPdf, PdfReading> taken(std::move(it->opened), it->reading);
+      files_.erase(it);
+      return taken;
+    }
+    return std::nullopt;
+  }
+
+ private:
+  static constexpr size_t kFiles = 8;
+  struct File {
+    QString path;
+    OpenedPdf opened;
+    PdfReading reading;
+  };
+  template <typename Test>
+  void dropWhere(Test test, std::vector<OpenedPdf>* letGo) {
+    for (auto it = files_.begin(); it != files_.end();) {
+      if (test(*it)) {
+        letGo->push_back(std::move(it->opened));
+        it = files_.erase(it);
+      } else {
+        ++it;
+      }
+    }
+  }
 
   mutable std::mutex mutex_;
   std::vector<File> files_;
@@ -199,7 +278,8 @@ PdfReading readOpened(OpenedPdf& opened, std::vector<QPDFObjGen>* listed) {
 }
 
 // The file at path opened and read, its pages remembered for the preview;
-// the opened file goes to *kept when it is readable and kept is not null.
+// the opened file goes to *kept when it is readable and kept is not null,
+// else to the files read (ReadFiles) when it is readable.
 PdfReading openAndRead(const QString& path, std::optional<OpenedPdf>* kept) {
   OpenedPdf opened;
   try {
@@ -214,15 +294,53 @@ PdfReading openAndRead(const QString& path, std::optional<OpenedPdf>* kept) {
   std::vector<QPDFObjGen> listed;
   const PdfReading reading = readOpened(opened, &listed);
   if (!listed.empty() && !opened.changed()) PageObjects::instance().remember(path, opened.version, std::move(listed));
-  if (reading.readable() && kept) *kept = std::move(opened);
+  if (reading.readable() && kept) {
+    *kept = std::move(opened);
+  } else if (reading.readable() && !opened.changed()) {
+    std::vector<OpenedPdf> letGo;
+    ReadFiles::instance().keep(path, std::move(opened), reading, &letGo);
+    for (OpenedPdf& file : letGo) FreedAfterReading::free(std::move(file));
+  } else {
+    FreedAfterReading::free(std::move(opened));
+  }
   return reading;
 }
 
 }  // namespace
 
-PdfReading readPdfPages(const QString& path) { return openAndRead(path, nullptr); }
+struct FreedAfterReading::Held {
+  std::vector<OpenedPdf> files;
+  std::vector<OpenedPdf>* outer = nullptr;
+};
+
+FreedAfterReading::FreedAfterReading() : held_(std::make_unique<Held>()) {
+  held_->outer = freedLater;
+  freedLater = &held_->files;
+}
+
+FreedAfterReading::~FreedAfterReading() {
+  freedLater = held_->outer;
+  // held_ goes here, and the files with it.
+}
+
+void FreedAfterReading::free(OpenedPdf opened) {
+  if (freedLater) freedLater->push_back(std::move(opened));
+  // else opened goes here
+}
+
+PdfReading readPdfPages(const QString& path) {
+  // A version read before reads as it did.
+  if (const std::optional<FileVersion> version = regularFileVersion(path)) {
+    if (std::optional<PdfReading> known = ReadFiles::instance().reading(path, *version)) return *known;
+  }
+  return openAndRead(path, nullptr);
+}
 
 PdfReading readPdfPagesToPlace(const QString& path, const FileVersion& version, std::optional<OpenedPdf>* opened) {
+  if (auto read = ReadFiles::instance().take(path, version)) {
+    *opened = std::move(read->first);
+    return read->second;
+  }
   std::optional<OpenedPdf> kept;
   const PdfReading reading = openAndRead(path, &kept);
   // Kept only when it read the version the caller knows the file by.

@@ -65,7 +65,20 @@ struct PdfReading {
 // fields and its pages' resources (forms inside forms) are within their
 // limits, it has a page, and it did not change while it was read. The file
 // must be a regular file with a PDF header (pdfheader.h).
+
+//
+// A file it finds readable is read once while it is unchanged: the opened
+// file is kept with its reading, for the version of the file it read, and a
+// reading of that version again (the file added once more) gives the same
+// reading without reading the file. A few files are kept, up to
+// kMostPagesKept pages between them, the latest read last to go; the
+// stand-in placing one takes it over (readPdfPagesToPlace).
 PdfReading readPdfPages(const QString& path);
+
+// The pages the opened files kept by readPdfPages may hold between them: a
+// file of 50,000 pages (bench/addfile.sh) is kept, its objects some 500 MB,
+// from its adding to the run that places it.
+inline constexpr int kMostPagesKept = 65536;
 
 // The same reading by the export's reader alone, for the stand-in about to
 // place the file and for the export opening a file it places itself: the
@@ -75,8 +88,30 @@ PdfReading readPdfPages(const QString& path);
 // was measured of it kept, for the export to take over. What only the
 // preview's reader needs (poppler opening the file and numbering its pages
 // alike: agreeWithPreview) is not asked: the stand-in places and exports by
-// qpdf's reading alone.
+// qpdf's reading alone. A file readPdfPages kept at that version is taken
+// over as it was read, without reading it again.
 PdfReading readPdfPagesToPlace(const QString& path, const FileVersion& version, std::optional<OpenedPdf>* opened);
+
+// While one lives on a thread, the opened files that the readings on that
+// thread no longer need (a file read and refused, a file kept before and let
+// go for a newer one) are freed when it ends rather than during the reading:
+// the adding thread hands its reading to the file list first and frees a
+// large file's objects afterwards (a second or so for 50,000 pages). One at
+// a time on a thread.
+class FreedAfterReading {
+ public:
+  FreedAfterReading();
+  ~FreedAfterReading();
+  FreedAfterReading(const FreedAfterReading&) = delete;
+  FreedAfterReading& operator=(const FreedAfterReading&) = delete;
+
+  // Frees the opened file here if one lives on this thread, else at once.
+  static void free(OpenedPdf opened);
+
+ private:
+  struct Held;
+  std::unique_ptr<Held> held_;
+};
 
 // The reading, or a refusal when the preview's reader (document, poppler)
 // numbers the pages from reading.firstDoubtfulPage on otherwise: it has

@@ -7,6 +7,7 @@
 #include <optional>
 
 #include "common/dialogs.h"
+#include "pdfread/pdfreading.h"
 
 namespace plakato {
 
@@ -103,9 +104,11 @@ void DocumentAdder::add(const QStringList& paths) {
 
 // On the worker thread: reads one document and hands the reading over. The
 // PDF readers' objects (the QPDF, the poppler document) are made and freed
-// here, never on the main thread.
+// here, never on the main thread; what the reading no longer needs of a
+// large file is freed once the reading is handed over, not before.
 void DocumentAdder::read(quint64 generation, const QString& path) {
   if (!current(generation)) return;
+  const FreedAfterReading freedAfterHandover;
   ForwardedDialogs forwarded(this, shared_, generation);
   Dialogs* before = setThreadDialogs(&forwarded);
   Handover handover;

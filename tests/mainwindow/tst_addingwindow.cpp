@@ -8,6 +8,7 @@
 #include <QtTest>
 
 #include <QApplication>
+#include <QDateTime>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QProgressBar>
@@ -57,6 +58,7 @@ class AddingWindowTest : public QObject {
   MainWindow* window = nullptr;
   Workspace* workspace = nullptr;
   QString bigPdf;
+  int versions = 0;  // of the big file, one for each test
 
   QProgressBar* progressBar() { return window->findChild<QProgressBar*>(QStringLiteral("addingProgressBar")); }
 
@@ -71,6 +73,12 @@ class AddingWindowTest : public QObject {
     testing::putFile(dir.path("notes.txt"), "not a page\n");
   }
   void init() {
+    // A file is read once while it is unchanged (pdfread/pdfreading.h): each
+    // test adds a new version of the big file, which takes its time to read.
+    QFile big(bigPdf);
+    QVERIFY(big.open(QIODevice::ReadWrite));
+    QVERIFY(big.setFileTime(QDateTime::currentDateTime().addSecs(++versions), QFileDevice::FileModificationTime));
+    big.close();
     made = std::make_unique<WorkspaceWindow>();
     window = &made->window;
     workspace = &made->workspace;

@@ -6,6 +6,10 @@
 #include <gtest/gtest.h>
 #include <poppler-qt6.h>
 
+#include <QDateTime>
+#include <QFile>
+#include <qpdf/QPDFPageDocumentHelper.hh>
+
 #include <functional>
 #include <optional>
 
@@ -161,6 +165,94 @@ TEST(PdfReading, HighestObjectNumberFollowsTheFileSize) {
       {8'388'608, 8'388'608},    {500'000'000, 8'388'608},
   };
   for (const auto& [bytes, highest] : cases) EXPECT_EQ(highestObjectNumberAllowed(bytes), highest) << bytes;
+}
+
+// Gives the file at path a new version: its modification time moved on.
+void touch(const QString& path, int seconds) {
+  QFile file(path);
+  ASSERT_TRUE(file.open(QIODevice::ReadWrite));
+  ASSERT_TRUE(file.setFileTime(QDateTime::currentDateTime().addSecs(seconds), QFileDevice::FileModificationTime));
+}
+
+// A file is read once while it is unchanged: added again, it lists as before
+// without being opened; the stand-in placing it takes over what the adding
+// opened, its page tree put right. A new version is read anew, and what was
+// taken over for placing is not there to take twice.
+TEST(PdfReading, AnUnchangedFileIsReadOnceFromTheListToThePlacing) {
+  FixtureDir dir;
+  const QString path = dir.path(QStringLiteral("numbered.pdf"));
+  testing::writeNumberedPdf(path, 7);
+  ScopedDialogs dialogs;
+  const qint64 before = pdfFilesOpened();
+  EXPECT_EQ(PdfPageReader().pageCount(path), 7);
+  EXPECT_EQ(pdfFilesOpened(), before + 1);
+  EXPECT_EQ(PdfPageReader().pageCount(path), 7);
+  EXPECT_EQ(pdfFilesOpened(), before + 1);
+
+  std::optional<OpenedPdf> opened;
+  EXPECT_EQ(countPdfPagesToPlace(path, *regularFileVersion(path), &opened), 7);
+  EXPECT_EQ(pdfFilesOpened(), before + 1);
+  ASSERT_TRUE(opened.has_value());
+  // The pages as the export lists them, each page its own object.
+  std::vector<QPDFPageObjectHelper> pages = QPDFPageDocumentHelper(*opened->pdf).getAllPages();
+  ASSERT_EQ(pages.size(), 7u);
+  EXPECT_TRUE(pages[6].getObjectHandle().getKey("/Contents").isStream());
+
+  // Taken over once: placed again, the file is read again.
+  std::optional<OpenedPdf> again;
+  EXPECT_EQ(countPdfPagesToPlace(path, *regularFileVersion(path), &again), 7);
+  EXPECT_EQ(pdfFilesOpened(), before + 2);
+
+  // A new version is read anew, for the list and for the placing alike.
+  touch(path, 10);
+  EXPECT_EQ(PdfPageReader().pageCount(path), 7);
+  EXPECT_EQ(pdfFilesOpened(), before + 3);
+  touch(path, 20);
+  std::optional<OpenedPdf> newer;
+  EXPECT_EQ(countPdfPagesToPlace(path, *regularFileVersion(path), &newer), 7);
+  EXPECT_EQ(pdfFilesOpened(), before + 4);
+  EXPECT_TRUE(newer.has_value());
+}
+
+// What the rule refuses is refused each time, with its reason: nothing of a
+// refused file is kept to read it by.
+TEST(PdfReading, ARefusedFileIsRefusedEachTimeWithItsReason) {
+  FixtureDir dir;
+  const QString path = dir.path(QStringLiteral("forms 30000.pdf"));
+  testing::writeNestedForms(path, 30000);
+  ScopedDialogs dialogs;
+  for (int time = 0; time < 2; ++time) {
+    QString refusal;
+    EXPECT_EQ(PdfPageReader().pageCount(path, &refusal), 0);
+    EXPECT_TRUE(refusal.contains(QStringLiteral("1 ページ目：オブジェクトの入れ子が深すぎます"))) << refusal.toStdString();
+    std::optional<OpenedPdf> opened;
+    EXPECT_EQ(countPdfPagesToPlace(path, *regularFileVersion(path), &opened), -1);
+    EXPECT_FALSE(opened.has_value());
+  }
+}
+
+// The older version of a file kept from its reading is let go when a newer
+// one is read; while a FreedAfterReading lives on the thread it is freed
+// when that ends, not in the reading: the file it reads stays open until
+// then.
+TEST(PdfReading, WhatAReadingLetsGoIsFreedAfterIt) {
+  FixtureDir dir;
+  const QString path = dir.path(QStringLiteral("numbered.pdf"));
+  testing::writeNumberedPdf(path, 3);
+  ScopedDialogs dialogs;
+  ASSERT_EQ(PdfPageReader().pageCount(path), 3);
+  EXPECT_EQ(testing::timesOpen(path), 1);  // the version kept
+  touch(path, 10);
+  {
+    const FreedAfterReading freedAfter;
+    ASSERT_EQ(PdfPageReader().pageCount(path), 3);
+    EXPECT_EQ(testing::timesOpen(path), 2);  // the newer kept, the older not freed yet
+  }
+  EXPECT_EQ(testing::timesOpen(path), 1);
+  // Without one, the reading frees what it lets go.
+  touch(path, 20);
+  ASSERT_EQ(PdfPageReader().pageCount(path), 3);
+  EXPECT_EQ(testing::timesOpen(path), 1);
 }
 
 }  // namespace

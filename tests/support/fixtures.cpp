@@ -12,6 +12,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QFontDatabase>
 #include <QImageWriter>
 #include <QPainter>
@@ -680,6 +681,15 @@ IsolatedSettings::~IsolatedSettings() {
   } else {
     qunsetenv("XDG_DATA_HOME");
   }
+}
+
+int timesOpen(const QString& path) {
+  const QString target = QFileInfo(path).canonicalFilePath();
+  int open = 0;
+  for (const QFileInfo& entry : QDir(QStringLiteral("/proc/self/fd")).entryInfoList(QDir::Files | QDir::System)) {
+    if (entry.symLinkTarget() == target) ++open;
+  }
+  return open;
 }
 
 }  // namespace plakato::testing

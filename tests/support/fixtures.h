@@ -191,4 +191,8 @@ class IsolatedSettings {
   bool hadPrevious_ = false;
 };
 
+// How many of this process's open files are the file at path (through
+// /proc/self/fd): whether what read a file still holds it.
+int timesOpen(const QString& path);
+
 }  // namespace plakato::testing

@@ -27,10 +27,14 @@ class PlacedPdfs {
   // was opened at; null otherwise (what was kept for an older version is let
   // go: the file is to be opened anew).
   virtual std::unique_ptr<OpenedPdf> take(const QString& path) = 0;
-  // Lets every PDF kept go.
+  // Lets every PDF kept go (taken apart aside, as by freeAside()).
   virtual void letGo() = 0;
   // Whether a PDF is kept for path.
   virtual bool holds(const QString& path) const = 0;
+  // Takes what a finished export leaves apart (its object graphs, the PDFs
+  // it took from here) on a thread of its own, one after another, not on the
+  // caller's; the PDFs kept wait for it when they go.
+  virtual void freeAside(std::shared_ptr<void> finished) = 0;
 };
 
 // The PDFs kept for the export that writes through qpdf (exporter.h).

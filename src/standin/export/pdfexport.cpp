@@ -507,13 +507,21 @@ class QpdfExporter : public PdfExporter {
       // The program is about to end: the object graphs of a long export
       // are left to the exit rather than taken apart one by one.
       if (terminationRequested() && job) leaveToExit(std::move(job));
+      if (job) application.placedPdfs().freeAside(std::shared_ptr<Export>(std::move(job)));
       return fail(failureReason(e));
     } catch (...) {
       file.cancel();
       return fail(QStringLiteral("書き出しの途中で予期しないエラーが起きました"));
     }
     if (!file.commit()) return fail(QStringLiteral("%1 に書き込めません：%2").arg(path, japaneseSystemError(file.errorString())));
-    if (programEndsWithRun()) leaveToExit(std::move(job));
+    if (programEndsWithRun()) {
+      leaveToExit(std::move(job));
+    } else {
+      // A program that goes on: the graphs are taken apart on a thread of
+      // their own, not on the main thread the windows wait on (a second and
+      // more for a long document). Nothing else holds a part of them.
+      application.placedPdfs().freeAside(std::shared_ptr<Export>(std::move(job)));
+    }
     return true;
   }
 };

@@ -4,6 +4,7 @@
 // qpdf parsed of its file and what was measured of them, not the file's
 // bytes (openedpdf.h).
 
+#include <QThreadPool>
 #include <map>
 #include <optional>
 
@@ -17,6 +18,13 @@ namespace {
 
 class KeptPdfs : public PlacedPdfs {
  public:
+  KeptPdfs() {
+    freeing_.setMaxThreadCount(1);
+    freeing_.setObjectName(QStringLiteral("export freeing"));
+  }
+  // What is being taken apart is finished before anything else goes.
+  ~KeptPdfs() override { freeing_.waitForDone(); }
+
   int countPages(const QString& path, const FileVersion& version) override {
     std::optional<OpenedPdf> opened;
     const int pages = countPdfPagesToPlace(path, version, &opened);
@@ -39,11 +47,21 @@ class KeptPdfs : public PlacedPdfs {
     return opened;
   }
 
-  void letGo() override { kept_.clear(); }
+  // Taken apart aside, as a finished export is.
+  void letGo() override {
+    if (kept_.empty()) return;
+    freeAside(std::make_shared<std::map<QString, OpenedPdf>>(std::move(kept_)));
+    kept_.clear();
+  }
   bool holds(const QString& path) const override { return kept_.count(path) > 0; }
+
+  void freeAside(std::shared_ptr<void> finished) override {
+    freeing_.start([finished = std::move(finished)]() mutable { finished.reset(); });
+  }
 
  private:
   std::map<QString, OpenedPdf> kept_;
+  QThreadPool freeing_;
 };
 
 }  // namespace

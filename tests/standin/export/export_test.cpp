@@ -550,6 +550,32 @@ TEST_F(ExportTest, AFullDiskFailsTheExportAndKeepsThePreviousPdf) {
   }
 }
 
+// What a finished export read of its sources, and the sources kept for it
+// that it did not take, are taken apart aside, and all of it by the time the
+// stand-in application goes: no source stays open.
+TEST_F(ExportTest, AFinishedExportLetsItsSourcesGoByTheTimeTheApplicationGoes) {
+  const QString unused = out("unused.pdf");
+  plakato::testing::writeNumberedPdf(unused, 2);
+  {
+    Application application;
+    ASSERT_EQ(application.placedSource(source_).value().pages, 4);
+    ASSERT_EQ(application.placedSource(unused).value().pages, 2);
+    EXPECT_EQ(plakato::testing::timesOpen(source_), 1);
+    EXPECT_EQ(plakato::testing::timesOpen(unused), 1);
+    Document document = pagesDocument(1, 100, 150, 3);
+    document.editSpreads()[0].frames.append(graphicFrame(1, edges(0, 0, 100, 150), source_, 2));
+    const QString target = out("let go.pdf");
+    QString error;
+    ASSERT_TRUE(makePdfExporter()->exportPdf(application, document, target, kPresetPress, &error))
+        << error.toStdString();
+    EXPECT_FALSE(application.placedPdfs().holds(source_));
+    EXPECT_FALSE(application.placedPdfs().holds(unused));
+    EXPECT_EQ(plakato::testing::pdfPageCount(target), 1);
+  }
+  EXPECT_EQ(plakato::testing::timesOpen(source_), 0);
+  EXPECT_EQ(plakato::testing::timesOpen(unused), 0);
+}
+
 // A source opened to count its pages is kept for the export, which takes it
 // only while the file is the one that was counted: a file changed in between
 // is read again as it is now. Nothing stays kept after the export.
