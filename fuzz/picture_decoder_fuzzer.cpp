@@ -9,7 +9,7 @@
 //   screenPicture());
 // - its image XObject in an output PDF (makeRasterImage), which decodes it
 //   again, or passes a JPEG's bytes through once they have decoded sound.
-// The whole picture is decoded within a budget of 256 MB, and the preview's
+// The whole picture is decoded within a budget of 64 MB, and the preview's
 // and the export's pictures, which are made within the full budget, are made
 // only of a picture that fits in it: a few bytes can promise a picture as
 // large as the full budget allows (a GIF screen of 4230 x 65292 pixels round
@@ -94,7 +94,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (bool(header) != bool(facts) || (header && header->pixels != facts->pixels)) __builtin_trap();
 
   // The whole picture: exactly its samples, the size the headers tell.
-  constexpr DecodeLimits kFuzzLimits{qint64(256) << 20};
+  constexpr DecodeLimits kFuzzLimits{qint64(64) << 20};
   const std::optional<QSize> decoded = unlessRefused([&] {
     const DecodedPicture picture = decoderFor(bytes, kFuzzLimits)->decode();
     checkPicture(picture);

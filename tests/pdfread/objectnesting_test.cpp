@@ -44,7 +44,9 @@ TEST(ObjectNesting, FormsInsideFormsCountFourLevelsEach) {
     ObjectNesting nesting;
     const int levels = nesting.levelsUnder(firstPage(*pdf));
     EXPECT_GE(levels, 4 * forms);
-    if (previous > 0) EXPECT_GT(levels, previous);
+    if (previous > 0) {
+      EXPECT_GT(levels, previous);
+    }
     previous = levels;
     EXPECT_TRUE(nesting.problemUnder(firstPage(*pdf)).isEmpty());
     QPDF copy;
