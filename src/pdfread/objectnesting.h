@@ -40,6 +40,8 @@
 #include <utility>
 #include <vector>
 
+#include "pdfread/objgenhash.h"
+
 namespace plakato {
 
 // The deepest nesting the program lets a reader follow. Real files stay far
@@ -66,11 +68,6 @@ class ObjectNesting {
     bool asked = false;
     bool stop = false;
     int levels = 0;  // 0 until measured
-  };
-  struct IdHash {
-    size_t operator()(const QPDFObjGen& id) const noexcept {
-      return std::hash<long long>()((static_cast<long long>(id.getObj()) << 20) ^ id.getGen());
-    }
   };
   // A reference an object holds, with the level it stands at.
   struct Reference {
@@ -113,13 +110,13 @@ class ObjectNesting {
   // it goes from any member.
   int ringLevels(size_t root);
 
-  std::unordered_map<QPDFObjGen, Known, IdHash> known_;
+  std::unordered_map<QPDFObjGen, Known, ObjGenHash> known_;
   // The lists of a walk, kept from one to the next, so that measuring many
   // small objects (a page each) does not make them anew.
   std::vector<Reference> references_;
   std::vector<std::pair<QPDFObjectHandle, int>> todo_;
   std::vector<Node> nodes_;
-  std::unordered_map<QPDFObjGen, size_t, IdHash> opened_;  // made once nodes_ is long
+  std::unordered_map<QPDFObjGen, size_t, ObjGenHash> opened_;  // made once nodes_ is long
   std::vector<size_t> path_, stack_, members_;
 };
 

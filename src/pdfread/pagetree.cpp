@@ -5,6 +5,7 @@
 #include <set>
 #include <unordered_map>
 
+#include "pdfread/objgenhash.h"
 #include "pdfread/readingbudget.h"
 
 namespace plakato {
@@ -34,11 +35,6 @@ struct OpenNode {
   int listing = 0;
 };
 
-struct ObjGenHash {
-  size_t operator()(const QPDFObjGen& id) const noexcept {
-    return std::hash<long long>()((static_cast<long long>(id.getObj()) << 20) ^ id.getGen());
-  }
-};
 
 QString tooDeep() {
   return QStringLiteral("ページツリーの階層が深すぎます（読めるのは %1 階層までです）").arg(kDeepestPageTree);
