@@ -144,8 +144,9 @@ void writeMissingPage(const QString& path, bool missingLast) {
 void writeResourcesNamingThePageTree(const QString& path) {
   QList<PdfObject> objects{{1, catalog("/OCProperties " + ref(2) + ' ')}, {2, pagesNode({ref(3)}, 1)}};
   objects.append(colouredPage(3, 2, 4, "/Resources << /ExtGState << /G0 " + ref(2) + " >> /Pattern << /P0 " + ref(2) +
-                                           " >> >>"));
+                                           " >> /Properties << /MC0 " + ref(5) + " >> >>"));
   objects.append(colouredContent(4, 1));
+  objects.append({5, "<< /Root " + ref(1) + " >>"});
   writeBytes(path, handwrittenPdf(objects));
 }
 

@@ -110,9 +110,9 @@ void writeManyAnnotations(const QString& path, int count);
 void writeCutContentWithLink(const QString& path);
 
 // Page 1 whose resources name the page tree's root node (a /Pages
-// dictionary) as a graphics state and as a pattern, in a file whose catalog
-// names it as its layers (/OCProperties): qpdf copies no page-tree node into
-// another file.
+// dictionary) as a graphics state and as a pattern, and the catalog through
+// a marked-content property, in a file whose catalog names the node as its
+// layers (/OCProperties): qpdf copies no page-tree node into another file.
 void writeResourcesNamingThePageTree(const QString& path);
 
 }  // namespace plakato::testing

@@ -56,6 +56,8 @@ std::map<int, QRectF> measureContentBoxes(QPDF& source, const std::vector<QPDFPa
   std::vector<QRectF> media;
   for (int index : pageIndexes) target.addPage(sourcePages.at(size_t(index)), false);
   std::vector<QPDFPageObjectHelper> copies = target.getAllPages();
+  CopiedObjects copied;
+  for (QPDFPageObjectHelper& copy : copies) lookOverCopy(copy.getObjectHandle(), copied);
   for (size_t i = 0; i < copies.size(); ++i) {
     QPDFPageObjectHelper& copy = copies[i];
     QPDFObjectHandle page = copy.getObjectHandle();
@@ -77,7 +79,7 @@ std::map<int, QRectF> measureContentBoxes(QPDF& source, const std::vector<QPDFPa
     xobjects = xobjects.isDictionary() ? xobjects.shallowCopy() : QPDFObjectHandle::newDictionary();
     std::string name = "/Annotations";
     while (xobjects.hasKey(name)) name += "_";
-    xobjects.replaceKey(name, measured.copyForeignObject(printed->second));
+    xobjects.replaceKey(name, copyForeign(measured, printed->second, copied));
     resources.replaceKey("/XObject", xobjects);
     page.replaceKey("/Resources", resources);
     copy.addPageContents(measured.newStream("\nq " + name + " Do Q\n"), false);
@@ -85,7 +87,7 @@ std::map<int, QRectF> measureContentBoxes(QPDF& source, const std::vector<QPDFPa
   QPDFObjectHandle layers = source.getRoot().getKey("/OCProperties");
   if (layers.isDictionary()) {
     QPDFObjectHandle indirect = layers.isIndirect() ? layers : source.makeIndirectObject(layers.shallowCopy());
-    measured.getRoot().replaceKey("/OCProperties", copyForeign(measured, indirect));
+    measured.getRoot().replaceKey("/OCProperties", copyForeign(measured, indirect, copied));
   }
   const QString path = QDir(workFolder).filePath(QStringLiteral("measure.pdf"));
   {

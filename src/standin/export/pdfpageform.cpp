@@ -188,9 +188,41 @@ QPDFObjectHandle pdfRectangleArray(const QRectF& rect) {
   return QPDFObjectHandle::newArray(items);
 }
 
-QPDFObjectHandle copyForeign(QPDF& output, QPDFObjectHandle object) {
+QPDFObjectHandle copyForeign(QPDF& output, QPDFObjectHandle object, CopiedObjects& looked) {
   QPDFObjectHandle copy = output.copyForeignObject(object);
-  return copy.isInitialized() ? copy : QPDFObjectHandle::newNull();
+  if (!copy.isInitialized()) return QPDFObjectHandle::newNull();
+  lookOverCopy(copy, looked);
+  return copy;
+}
+
+void lookOverCopy(QPDFObjectHandle copy, CopiedObjects& looked) {
+  // Without recursion.
+  std::vector<QPDFObjectHandle> todo{copy};
+  while (!todo.empty()) {
+    QPDFObjectHandle next = todo.back();
+    todo.pop_back();
+    if (next.isIndirect() && !looked.insert(next.getObjGen()).second) continue;
+    QPDFObjectHandle items = next.isStream() ? next.getDict() : next;
+    if (items.isArray()) {
+      std::vector<QPDFObjectHandle> members = items.getArrayAsVector();
+      for (size_t index = 0; index < members.size(); ++index) {
+        if (!members[index].isInitialized()) {
+          items.setArrayItem(int(index), QPDFObjectHandle::newNull());
+        } else if (members[index].isArray() || members[index].isDictionary() || members[index].isStream()) {
+          todo.push_back(members[index]);
+        }
+      }
+    } else if (items.isDictionary()) {
+      std::map<std::string, QPDFObjectHandle> entries = items.getDictAsMap();
+      for (auto& [key, value] : entries) {
+        if (!value.isInitialized()) {
+          items.replaceKey(key, QPDFObjectHandle::newNull());
+        } else if (value.isArray() || value.isDictionary() || value.isStream()) {
+          todo.push_back(value);
+        }
+      }
+    }
+  }
 }
 
 QRectF pageMediaBox(QPDFPageObjectHelper page) {
@@ -281,7 +313,7 @@ QPDFObjectHandle PdfPageForms::copyFromSource(QPDF& source, QPDFObjectHandle obj
   // Indirect objects are copied by qpdf, which copies each only once per
   // source and brings along everything they refer to; direct containers are
   // rebuilt around their copied items.
-  if (object.isIndirect()) return copyForeign(output_, object);
+  if (object.isIndirect()) return copyForeign(output_, object, copied_);
   if (object.isArray()) {
     auto array = QPDFObjectHandle::newArray();
     for (QPDFObjectHandle item : object.aitems()) array.appendItem(copyFromSource(source, item));
@@ -310,7 +342,7 @@ bool joinedContentWithin(QPDFPageObjectHelper page, long long budget) {
 QPDFObjectHandle PdfPageForms::contentStreamFor(QPDFPageObjectHelper page) {
   if (QPDFObjectHandle single = carriedAsItIs(page); single.isStream()) {
     // One content stream: carried over as it is, still encoded.
-    QPDFObjectHandle copy = copyForeign(output_, single);
+    QPDFObjectHandle copy = copyForeign(output_, single, copied_);
     if (claimedStreams_.insert(copy.getObjGen()).second) return copy;
     // Already the content of another form (the same page in another box):
     // a second stream with the same encoded bytes.

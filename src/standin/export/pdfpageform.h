@@ -16,8 +16,10 @@
 #include <set>
 #include <string>
 #include <tuple>
+#include <unordered_set>
 #include <utility>
 
+#include "pdfread/objgenhash.h"
 #include "standin/document/model.h"
 #include "standin/export/pagetransparency.h"
 
@@ -65,13 +67,21 @@ QTransform pageSpaceToLocal(const QRectF& box, int rotation, double userUnit, QS
 // are joined, decoded, and counted here until they pass the budget.
 bool joinedContentWithin(QPDFPageObjectHelper page, long long budget);
 
+// The objects of an output that copyForeign has looked over.
+using CopiedObjects = std::unordered_set<QPDFObjGen, ObjGenHash>;
+
 // qpdf's copy of the indirect object `object` of another file into output,
-// with everything it refers to. qpdf copies no page-tree node (/Type /Pages):
-// a reference to one inside what it copies becomes null, but one asked for
-// by itself (a page's resource that names the page tree) comes back as no
-// object at all (qpdf 11.3), which breaks the output: the program ends when
-// the output is let go. It becomes null here too.
-QPDFObjectHandle copyForeign(QPDF& output, QPDFObjectHandle object);
+// with everything it refers to. qpdf copies no page-tree node (/Type /Pages),
+// and qpdf 11.3 leaves no object at all where one was: in place of the
+// object asked for (a page's resource that names the page tree), and inside
+// what it copies (a catalog a resource names, with its /Pages), which breaks
+// the output: the program ends when the output is let go. Each becomes null
+// here, as qpdf means it. `looked` holds what earlier copies into the same
+// output brought, so each object of the output is looked over once.
+QPDFObjectHandle copyForeign(QPDF& output, QPDFObjectHandle object, CopiedObjects& looked);
+// The same look over what another of qpdf's copies brought (a page
+// QPDFPageDocumentHelper::addPage copied, with what it refers to).
+void lookOverCopy(QPDFObjectHandle copy, CopiedObjects& looked);
 
 class PdfPageForms {
  public:
@@ -108,6 +118,7 @@ class PdfPageForms {
 
   QPDF& output_;
   std::set<QPDFObjGen> claimedStreams_;  // output streams already turned into forms
+  CopiedObjects copied_;                  // looked over after qpdf's copies
   std::map<std::tuple<double, double, double, double>, QPDFObjectHandle> boxes_;
   // Direct resource dictionaries copied, by the source and the page holding them.
   std::map<std::pair<const QPDF*, QPDFObjGen>, QPDFObjectHandle> resources_;

@@ -82,8 +82,9 @@ TEST(OddSources, WhatTheReaderCanFollowIsPlacedTheRestIsRefusedWithItsReason) {
       {"missing last.pdf", [](const QString& p) { writeMissingPage(p, true); }, 3, 0, "3 ページ目を読めません"},
       {"forms 50.pdf", [](const QString& p) { writeNestedForms(p, 50); }, 1, 1, ""},
       // Resources that name the page tree: qpdf copies no page-tree node and
-      // (qpdf 11.3) hands back nothing for one asked for by itself; the
-      // entries become null and the page goes out as its source page.
+      // (qpdf 11.3) leaves nothing in its place, asked for by itself or
+      // inside the catalog a resource names; the entries become null and the
+      // page goes out as its source page.
       {"resources naming the page tree.pdf", writeResourcesNamingThePageTree, 1, 1, ""},
       // qpdf copies a page's resources by recursion on every reference: forms
       // nested 30,000 deep end the program unless they are refused first.
