@@ -85,7 +85,15 @@ void checkRefusal(const PdfReading& reading) {
 // output file when the measure lets them pass.
 void placePages(OpenedPdf& opened, int pages) {
   QPDF& pdf = *opened.pdf;
-  const std::vector<QPDFPageObjectHelper> all = QPDFPageDocumentHelper(pdf).getAllPages();
+  std::vector<QPDFPageObjectHelper> all;
+  try {
+    all = QPDFPageDocumentHelper(pdf).getAllPages();
+  } catch (const std::exception&) {
+    // qpdf's list gives up on a leaf it cannot make a page of (a reference
+    // whose number overflows, read as a direct null): the export refuses
+    // the file with qpdf's words (exportsources.cpp), as here.
+    return;
+  }
   if (int(all.size()) != pages) __builtin_trap();  // qpdf's own list is the walk's
   QPDF output;
   output.emptyPDF();
