@@ -82,7 +82,7 @@ class FieldWalk {
 
 }  // namespace
 
-QString formFieldProblem(QPDF& pdf, const std::vector<QPDFObjectHandle>& pages) {
+QString formFieldProblem(QPDF& pdf, const std::vector<QPDFObjectHandle>& pageAnnotations) {
   FieldWalk walk;
   QPDFObjectHandle form = pdf.getRoot().getKey("/AcroForm");
   QPDFObjectHandle fields = form.isDictionary() ? form.getKey("/Fields") : QPDFObjectHandle();
@@ -96,9 +96,7 @@ QString formFieldProblem(QPDF& pdf, const std::vector<QPDFObjectHandle>& pages) 
   }
   // A widget of a page that the form does not list is made as a field of
   // its own when its page is drawn; every widget is taken here.
-  for (QPDFObjectHandle page : pages) {
-    if (!page.isDictionary()) continue;
-    QPDFObjectHandle annotations = page.getKey("/Annots");
+  for (QPDFObjectHandle annotations : pageAnnotations) {
     if (!annotations.isArray()) continue;
     for (QPDFObjectHandle annotation : annotations.aitems()) {
       if (!annotation.isIndirect() || !annotation.isDictionary()) continue;

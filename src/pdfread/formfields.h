@@ -21,9 +21,10 @@ inline constexpr int kDeepestFieldTree = 256;
 inline constexpr long long kMostFormFieldWork = 2'000'000;
 
 // A reason (Japanese) when the form fields of pdf (those of the catalog's
-// /AcroForm and the widget annotations of its pages, as the page tree's walk
-// lists them: pagetree.h) nest deeper than kDeepestFieldTree or would take
-// the reader more than kMostFormFieldWork; empty when they do not.
-QString formFieldProblem(QPDF& pdf, const std::vector<QPDFObjectHandle>& pages);
+// /AcroForm and the widget annotations its pages list: for each page, the
+// value of its /Annots, as the page tree's walk lists the pages: pagetree.h)
+// nest deeper than kDeepestFieldTree or would take the reader more than
+// kMostFormFieldWork; empty when they do not.
+QString formFieldProblem(QPDF& pdf, const std::vector<QPDFObjectHandle>& pageAnnotations);
 
 }  // namespace plakato

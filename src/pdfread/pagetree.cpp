@@ -6,6 +6,7 @@
 #include <unordered_map>
 
 #include "pdfread/objgenhash.h"
+#include "pdfread/plainobjects.h"
 #include "pdfread/readingbudget.h"
 
 namespace plakato {
@@ -75,6 +76,97 @@ qint64 contentBytes(QPDFObjectHandle page) {
 }
 
 }  // namespace
+
+std::optional<PlainPageTree> walkPlainPageTree(QPDF& pdf, PlainObjects& objects,
+                                               const std::function<bool(const std::string&)>& isNull) {
+  PlainPageTree tree;
+  std::unordered_map<std::string, int> textIndex;
+  const auto text = [&](const std::string& value) {
+    if (value.empty()) return -1;
+    const auto [at, added] = textIndex.try_emplace(value, int(tree.texts.size()));
+    if (added) tree.texts.push_back(value);
+    return at->second;
+  };
+  std::unordered_map<int, bool> nullTexts;
+  const auto nullText = [&](int index) {
+    const auto [at, added] = nullTexts.try_emplace(index, false);
+    if (added) at->second = isNull(tree.texts[size_t(index)]);
+    return at->second;
+  };
+  // The root as the catalog names it; one that names a /Parent is left to
+  // qpdf's climb.
+  const QPDFObjectHandle named = pdf.getRoot().getKey("/Pages");
+  if (!named.isIndirect()) return std::nullopt;
+  std::optional<PlainDictionary> root = objects.dictionary(named.getObjGen());
+  if (!root || !root->hasKids || root->type != "/Pages") return std::nullopt;
+
+  struct Open {
+    std::vector<QPDFObjGen> kids;
+    size_t next = 0;
+    QPDFObjGen id;
+    int resources = -1;  // what its pages inherit
+  };
+  std::vector<Open> open;
+  std::unordered_map<QPDFObjGen, bool, ObjGenHash> seen;
+  qint64 pagesWork = 0;
+  qint64 nodes = 0;
+  // False when the node ends the walk (tree.problem says why).
+  const auto enter = [&](const QPDFObjGen& id, PlainDictionary& node) {
+    if (std::any_of(open.begin(), open.end(), [&](const Open& above) { return above.id == id; })) {
+      tree.problem = loop();
+      return false;
+    }
+    if (int(open.size()) >= kDeepestPageTree) {
+      tree.problem = tooDeep();
+      return false;
+    }
+    if (++nodes > kMostPageTreeNodes) {
+      tree.problem = tooManyNodes();
+      return false;
+    }
+    int resources = text(node.resources);
+    if (!open.empty() && (resources < 0 || nullText(resources))) resources = open.back().resources;
+    open.push_back(Open{std::move(node.kids), 0, id, resources});
+    return true;
+  };
+  if (!enter(named.getObjGen(), *root)) return tree;
+  while (!open.empty()) {
+    Open& node = open.back();
+    if (node.next >= node.kids.size()) {
+      open.pop_back();
+      continue;
+    }
+    const QPDFObjGen id = node.kids[node.next++];
+    std::optional<PlainDictionary> kid = objects.dictionary(id);
+    if (!kid) return std::nullopt;
+    if (kid->hasKids) {
+      if (kid->type == "/Page") return std::nullopt;
+      if (!enter(id, *kid)) return tree;
+      continue;
+    }
+    if (kid->type != "/Page") return std::nullopt;
+    if (tree.leaves >= kMostPagesPerSource) {
+      tree.problem = tooManyPages();
+      return tree;
+    }
+    pagesWork += kRunBytesPerPage;
+    if (!seen.try_emplace(id, true).second) return std::nullopt;
+    if (pagesWork > kMostRunBytesPerSource) {
+      tree.problem = tooManyPages();
+      return tree;
+    }
+    PlainPageTree::Parts parts;
+    parts.resources = text(kid->resources);
+    if (parts.resources < 0 || nullText(parts.resources)) parts.resources = open.back().resources;
+    if (parts.resources < 0 || nullText(parts.resources)) return std::nullopt;
+    parts.group = text(kid->group);
+    parts.annotations = text(kid->annotations);
+    ++tree.leaves;
+    tree.pages.push_back(id);
+    tree.parts.push_back(parts);
+  }
+  return tree;
+}
 
 PageTreeWalk walkPageTree(QPDF& pdf, int lastLeaf) {
   PageTreeWalk walk;

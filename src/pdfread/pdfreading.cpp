@@ -18,6 +18,8 @@
 #include "pdfread/objectnesting.h"
 #include "pdfread/openedpdf.h"
 #include "pdfread/pagetree.h"
+#include "pdfread/pdffileinput.h"
+#include "pdfread/plainobjects.h"
 
 namespace plakato {
 
@@ -26,12 +28,11 @@ namespace {
 constexpr qint64 kFewestObjectNumbers = qint64(1) << 20;
 constexpr qint64 kMostObjectNumbers = qint64(1) << 23;
 
-// The highest object number the file's cross-reference data names: its
-// objects, and the /Size of its trailer, which the preview's reader makes
+// The highest object number the file's cross-reference data (table) names:
+// its objects, and the /Size of its trailer, which the preview's reader makes
 // room for too.
-qint64 highestObjectNumber(QPDF& pdf) {
+qint64 highestObjectNumber(QPDF& pdf, const std::map<QPDFObjGen, QPDFXRefEntry>& table) {
   qint64 highest = 0;
-  const std::map<QPDFObjGen, QPDFXRefEntry> table = pdf.getXRefTable();
   if (!table.empty()) highest = table.rbegin()->first.getObj();
   QPDFObjectHandle size = pdf.getTrailer().getKey("/Size");
   if (size.isInteger()) highest = std::max<qint64>(highest, size.getIntValue() - 1);
@@ -117,10 +118,13 @@ class ReadFiles {
 
   // Keeps opened with its reading in place of what was kept for path; what
   // goes to make room goes to *letGo, to be freed where the caller may.
-  void keep(const QString& path, OpenedPdf opened, const PdfReading& reading, std::vector<OpenedPdf>* letGo) {
+  // whole: whether qpdf read the file whole (its page tree put right and
+  // everything measured), rather than its plain tree alone (readPlain).
+  void keep(const QString& path, OpenedPdf opened, const PdfReading& reading, bool whole,
+            std::vector<OpenedPdf>* letGo) {
     const std::lock_guard lock(mutex_);
     dropWhere([&](const File& file) { return file.path == path; }, letGo);
-    files_.push_back(File{path, std::move(opened), reading});
+    files_.push_back(File{path, std::move(opened), reading, whole});
     int pages = 0;
     for (const File& file : files_) pages += file.reading.pages;
     while (files_.size() > kFiles || (pages > kMostPagesKept && !files_.empty())) {
@@ -133,11 +137,16 @@ class ReadFiles {
   // The file kept for path at version, taken out with its reading, when
   // the file is still that version; nothing otherwise (what was kept for
   // another version stays until a newer reading lets it go).
-  std::optional<std::pair<OpenedPdf, PdfReading>> take(const QString& path, const FileVersion& version) {
+  struct Taken {
+    OpenedPdf opened;
+    PdfReading reading;
+    bool whole;
+  };
+  std::optional<Taken> take(const QString& path, const FileVersion& version) {
     const std::lock_guard lock(mutex_);
     for (auto it = files_.begin(); it != files_.end(); ++it) {
       if (it->path != path || !(it->opened.version == version) || it->opened.changed()) continue;
-      std::pair<OpenedPdf, PdfReading> taken(std::move(it->opened), it->reading);
+      Taken taken{std::move(it->opened), it->reading, it->whole};
       files_.erase(it);
       return taken;
     }
@@ -150,6 +159,7 @@ class ReadFiles {
     QString path;
     OpenedPdf opened;
     PdfReading reading;
+    bool whole = true;
   };
   template <typename Test>
   void dropWhere(Test test, std::vector<OpenedPdf>* letGo) {
@@ -236,20 +246,79 @@ PdfReading refusedOpening(const std::exception& problem) {
   return reading;
 }
 
+// Why the file's object numbers are refused (its cross-reference data:
+// table); empty when they are not.
+QString objectNumberProblem(const OpenedPdf& opened, const std::map<QPDFObjGen, QPDFXRefEntry>& table) {
+  const qint64 highest = highestObjectNumber(*opened.pdf, table);
+  const qint64 allowed = highestObjectNumberAllowed(opened.version.size);
+  if (highest <= allowed) return QString();
+  return QStringLiteral("オブジェクト番号 %1 が大きすぎます（この大きさのファイルでは %2 までです）")
+      .arg(highest)
+      .arg(allowed);
+}
+
+// The file list's reading of a file whose page tree is written the plain way
+// (walkPlainPageTree, pagetree.h): the same reading as readOpened's, the
+// same refusals for the same reasons, without qpdf making objects of its
+// pages. The tree is not put right: the stand-in placing the file reads it
+// whole first (readPdfPagesToPlace). Nothing when the tree is not plain, or
+// anything on the way is not as plain as the reading expects.
+std::optional<PdfReading> readPlain(OpenedPdf& opened, std::vector<QPDFObjGen>* listed) {
+  PdfReading reading;
+  QPDF& pdf = *opened.pdf;
+  try {
+    std::map<QPDFObjGen, QPDFXRefEntry> table = pdf.getXRefTable();
+    reading.refusal = objectNumberProblem(opened, table);
+    if (!reading.readable()) return reading;
+    PlainObjects objects(pdf, opened.input, std::move(table));
+    const std::optional<PlainPageTree> tree = walkPlainPageTree(
+        pdf, objects, [&](const std::string& text) { return PlainObjects::value(pdf, text).isNull(); });
+    if (!tree || (tree->problem.isEmpty() && tree->leaves == 0)) return std::nullopt;
+    if (!tree->problem.isEmpty()) {
+      reading.refusal = tree->problem;
+      return reading;
+    }
+    reading.pages = tree->leaves;
+    *listed = tree->pages;
+    std::vector<QPDFObjectHandle> annotations;
+    for (const PlainPageTree::Parts& parts : tree->parts) {
+      if (parts.annotations >= 0) annotations.push_back(PlainObjects::value(pdf, tree->texts[size_t(parts.annotations)]));
+    }
+    reading.refusal = formFieldProblem(pdf, annotations);
+    if (!reading.readable()) return reading;
+    // The pages' resources and groups as resourceNestingProblem measures
+    // them, each value written alike measured once.
+    std::vector<std::optional<QString>> measured(tree->texts.size());
+    const auto problemOf = [&](int text) {
+      if (text < 0) return QString();
+      std::optional<QString>& problem = measured[size_t(text)];
+      if (!problem) problem = opened.nesting->problemUnder(PlainObjects::value(pdf, tree->texts[size_t(text)]));
+      return *problem;
+    };
+    for (size_t index = 0; index < tree->parts.size() && reading.readable(); ++index) {
+      for (int part : {tree->parts[index].resources, tree->parts[index].group}) {
+        const QString deep = problemOf(part);
+        if (!deep.isEmpty()) {
+          reading.refusal = QStringLiteral("%1 ページ目：%2").arg(index + 1).arg(deep);
+          break;
+        }
+      }
+    }
+  } catch (const std::exception&) {
+    return std::nullopt;
+  }
+  if (opened.changed()) reading.refusal = QStringLiteral("読んでいる間にファイルが変わりました");
+  return reading;
+}
+
 // The reading of a file that qpdf has opened: its page tree put right, its
 // pages, as the file lists them, go to *listed once they are found.
 PdfReading readOpened(OpenedPdf& opened, std::vector<QPDFObjGen>* listed) {
   PdfReading reading;
   QPDF& pdf = *opened.pdf;
   try {
-    const qint64 highest = highestObjectNumber(pdf);
-    const qint64 allowed = highestObjectNumberAllowed(opened.version.size);
-    if (highest > allowed) {
-      reading.refusal = QStringLiteral("オブジェクト番号 %1 が大きすぎます（この大きさのファイルでは %2 までです）")
-                            .arg(highest)
-                            .arg(allowed);
-      return reading;
-    }
+    reading.refusal = objectNumberProblem(opened, pdf.getXRefTable());
+    if (!reading.readable()) return reading;
     PageTreeWalk tree = walkPageTree(pdf);
     if (!tree.walkable()) {
       reading.refusal = tree.problem;
@@ -264,7 +333,11 @@ PdfReading readOpened(OpenedPdf& opened, std::vector<QPDFObjGen>* listed) {
     listed->reserve(tree.pages.size());
     for (const QPDFObjectHandle& page : tree.pages) listed->push_back(page.getObjGen());
     putPageTreeRight(pdf, tree);
-    const QString fields = formFieldProblem(pdf, tree.pages);
+    std::vector<QPDFObjectHandle> annotations;
+    for (QPDFObjectHandle page : tree.pages) {
+      if (page.isDictionary()) annotations.push_back(page.getKey("/Annots"));
+    }
+    const QString fields = formFieldProblem(pdf, annotations);
     if (!fields.isEmpty()) {
       reading.refusal = fields;
       return reading;
@@ -292,13 +365,17 @@ PdfReading openAndRead(const QString& path, std::optional<OpenedPdf>* kept) {
     return refusedOpening(e);
   }
   std::vector<QPDFObjGen> listed;
-  const PdfReading reading = readOpened(opened, &listed);
+  // The file list's reading takes a plain tree without qpdf's objects; the
+  // placing reads the file whole.
+  std::optional<PdfReading> plain = kept ? std::nullopt : readPlain(opened, &listed);
+  const bool whole = !plain;
+  const PdfReading reading = plain ? *plain : readOpened(opened, &listed);
   if (!listed.empty() && !opened.changed()) PageObjects::instance().remember(path, opened.version, std::move(listed));
   if (reading.readable() && kept) {
     *kept = std::move(opened);
   } else if (reading.readable() && !opened.changed()) {
     std::vector<OpenedPdf> letGo;
-    ReadFiles::instance().keep(path, std::move(opened), reading, &letGo);
+    ReadFiles::instance().keep(path, std::move(opened), reading, whole, &letGo);
     for (OpenedPdf& file : letGo) FreedAfterReading::free(std::move(file));
   } else {
     FreedAfterReading::free(std::move(opened));
@@ -338,8 +415,23 @@ PdfReading readPdfPages(const QString& path) {
 
 PdfReading readPdfPagesToPlace(const QString& path, const FileVersion& version, std::optional<OpenedPdf>* opened) {
   if (auto read = ReadFiles::instance().take(path, version)) {
-    *opened = std::move(read->first);
-    return read->second;
+    if (read->whole) {
+      *opened = std::move(read->opened);
+      return read->reading;
+    }
+    // Its plain tree alone was read: the file, opened once, is read whole
+    // now, and this reading stands.
+    std::vector<QPDFObjGen> listed;
+    const PdfReading reading = readOpened(read->opened, &listed);
+    if (!listed.empty() && !read->opened.changed()) {
+      PageObjects::instance().remember(path, read->opened.version, std::move(listed));
+    }
+    if (reading.readable()) {
+      *opened = std::move(read->opened);
+    } else {
+      FreedAfterReading::free(std::move(read->opened));
+    }
+    return reading;
   }
   std::optional<OpenedPdf> kept;
   const PdfReading reading = openAndRead(path, &kept);
