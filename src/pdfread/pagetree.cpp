@@ -98,13 +98,17 @@ std::optional<PlainPageTree> walkPlainPageTree(QPDF& pdf, PlainObjects& objects,
   const QPDFObjectHandle named = pdf.getRoot().getKey("/Pages");
   if (!named.isIndirect()) return std::nullopt;
   std::optional<PlainDictionary> root = objects.dictionary(named.getObjGen());
-  if (!root || !root->hasKids || root->type != "/Pages") return std::nullopt;
+  if (!root || !root->hasKids || root->type != "/Pages" || root->hasParent) return std::nullopt;
 
   struct Open {
     std::vector<QPDFObjGen> kids;
     size_t next = 0;
     QPDFObjGen id;
     int resources = -1;  // what its pages inherit
+    // Whether the nodes' /Parent entries, from here up, name the nodes the
+    // walk came down by: where a page has no resources, qpdf looks for them
+    // along /Parent.
+    bool parentsAgree = true;
   };
   std::vector<Open> open;
   std::unordered_map<QPDFObjGen, bool, ObjGenHash> seen;
@@ -126,7 +130,8 @@ std::optional<PlainPageTree> walkPlainPageTree(QPDF& pdf, PlainObjects& objects,
     }
     int resources = text(node.resources);
     if (!open.empty() && (resources < 0 || nullText(resources))) resources = open.back().resources;
-    open.push_back(Open{std::move(node.kids), 0, id, resources});
+    const bool parentsAgree = open.empty() || (open.back().parentsAgree && node.parent == open.back().id);
+    open.push_back(Open{std::move(node.kids), 0, id, resources, parentsAgree});
     return true;
   };
   if (!enter(named.getObjGen(), *root)) return tree;
@@ -158,7 +163,11 @@ std::optional<PlainPageTree> walkPlainPageTree(QPDF& pdf, PlainObjects& objects,
     PlainPageTree::Parts parts;
     parts.resources = text(kid->resources);
     if (parts.resources < 0 || nullText(parts.resources)) parts.resources = open.back().resources;
-    if (parts.resources < 0 || nullText(parts.resources)) return std::nullopt;
+    if (parts.resources >= 0 && nullText(parts.resources)) parts.resources = -1;
+    // No resources on the way down: qpdf finds none along /Parent either when
+    // it leads up the same way (a page without resources draws nothing that
+    // needs them, and nothing is measured).
+    if (parts.resources < 0 && !open.back().parentsAgree) return std::nullopt;
     parts.group = text(kid->group);
     parts.annotations = text(kid->annotations);
     ++tree.leaves;

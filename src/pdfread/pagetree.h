@@ -89,9 +89,11 @@ class PlainObjects;  // plainobjects.h
 // finds is what walkPageTree and putPageTreeRight would make of the tree. It
 // reads only a tree none of whose objects asks for more than the count's
 // rules: every node and page a plain dictionary given by reference, the root
-// typed /Pages and named by the catalog, every page typed /Page, listed once
-// and with resources of its own or inherited, no node typed /Page. It says
-// nothing (qpdf is to read the tree) of any other.
+// typed /Pages and named by the catalog (no /Parent above it), every page
+// typed /Page and listed once, with resources of its own or inherited (or,
+// without any, under nodes whose /Parent leads up the way the walk came
+// down), no node typed /Page. It says nothing (qpdf is to read the tree) of
+// any other.
 struct PlainPageTree {
   int leaves = 0;
   // The pages, as the walk lists them.

@@ -298,11 +298,19 @@ Outcome readDictionary(Lexer& lexer, std::string_view text, PlainDictionary* rea
         if (!reference) return Outcome::NotPlain;
         read->kids.push_back(id);
       }
+    } else if (key == "/Parent" && t == Token::Integer) {
+      read->hasParent = true;
+      bool reference = false;
+      QPDFObjGen id;
+      const Outcome o = maybeReference(lexer, &reference, &id);
+      if (o != Outcome::Read) return o;
+      if (reference) read->parent = id;
     } else if (key == "/Type") {
       if (t != Token::Name) return fromToken(t);
       if (lexer.escaped()) return Outcome::NotPlain;
       read->type = std::string(lexer.token());
     } else {
+      read->hasParent = read->hasParent || key == "/Parent";
       const size_t start = lexer.start();
       const Outcome o = skipValue(lexer, t);
       if (o != Outcome::Read) return o;

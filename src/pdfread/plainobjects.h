@@ -37,6 +37,10 @@ struct PlainDictionary {
   std::vector<QPDFObjGen> kids;
   // Its /Type, as the name is written ("/Page"); empty when it has none.
   std::string type;
+  // Whether it has a /Parent entry, and the object it refers to when it is a
+  // reference.
+  bool hasParent = false;
+  std::optional<QPDFObjGen> parent;
   // The values of /Resources, /Group and /Annots as the file writes them
   // ("<< /Font << /F1 4 0 R >> >>", "12 0 R"); empty when absent.
   std::string resources, group, annotations;

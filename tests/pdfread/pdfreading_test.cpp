@@ -7,6 +7,7 @@
 #include <poppler-qt6.h>
 
 #include <QDateTime>
+#include <QDir>
 #include <QFile>
 #include <qpdf/QPDFPageDocumentHelper.hh>
 
@@ -118,6 +119,34 @@ TEST(PdfReading, ListsThePagesBothReadersNumberAlike) {
             << shown.explanation.toStdString();
       }
     }
+  }
+}
+
+// The file list reads a plain tree from the file's bytes, the placing reads
+// the file whole with qpdf: both take and refuse the same files, for the same
+// reasons, with the same pages. The odd files and the real ones of the
+// corpus.
+TEST(PdfReading, TheListReadsEachFileAsThePlacingReadsIt) {
+  FixtureDir dir;
+  QStringList paths;
+  for (const Case& c : readingCases()) {
+    paths << dir.path(QString::fromLatin1(c.name));
+    c.write(paths.back());
+  }
+  paths << dir.path(QStringLiteral("annotated.pdf"));
+  testing::writeAnnotatedPage(paths.back(), 40, "/Link");
+  const QDir corpus(QStringLiteral(PLAKATO_SOURCE_DIR "/tests/fixtures/pdf-corpus"));
+  for (const QString& name : corpus.entryList({QStringLiteral("*.pdf")}, QDir::Files)) paths << corpus.filePath(name);
+  ASSERT_GT(paths.size(), readingCases().size() + 20);
+  for (const QString& path : paths) {
+    SCOPED_TRACE(path.toStdString());
+    const PdfReading listed = readPdfPages(path);
+    std::optional<OpenedPdf> opened;
+    const PdfReading placed = readPdfPagesToPlace(path, *regularFileVersion(path), &opened);
+    EXPECT_EQ(placed.refusal, listed.refusal);
+    EXPECT_EQ(placed.pages, listed.pages);
+    EXPECT_EQ(placed.firstDoubtfulPage, listed.firstDoubtfulPage);
+    EXPECT_EQ(placed.wantsPassword, listed.wantsPassword);
   }
 }
 
