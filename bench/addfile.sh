@@ -2,9 +2,10 @@
 # Adds a generated PDF (default 50,000 pages) to the main window's file list
 # and times it beside pdfinfo (poppler-utils) on the same file. Adding is
 # shown whole and in its two parts: the list's own work (rows, numbers,
-# paint) and the counting of the pages by the PDF readers (qpdf reads every
-# page object of the page tree, where pdfinfo reads the tree's /Count alone;
-# docs/script-driver.md). The pages are counted off the main thread; the
+# paint) and the counting of the pages by the PDF readers (every page object
+# of the page tree is read, from the file's bytes where the tree is written
+# the plain way, as the generated file is; pdfinfo reads the tree's /Count
+# and the first page; docs/script-driver.md). The pages are counted off the main thread; the
 # longest the window's event loop was held while adding is set against
 # 100 ms. Every step of the
 # list at that many rows is set against one frame (16 ms); the counting is

@@ -67,6 +67,10 @@ struct PdfReading {
 // must be a regular file with a PDF header (pdfheader.h).
 
 //
+// A page tree written the plain way is read from the file's bytes, without
+// qpdf making objects of its pages (walkPlainPageTree, pagetree.h): the same
+// rule, the same pages, the same refusals; any other is read whole by qpdf.
+//
 // A file it finds readable is read once while it is unchanged: the opened
 // file is kept with its reading, for the version of the file it read, and a
 // reading of that version again (the file added once more) gives the same
@@ -76,8 +80,10 @@ struct PdfReading {
 PdfReading readPdfPages(const QString& path);
 
 // The pages the opened files kept by readPdfPages may hold between them: a
-// file of 50,000 pages (bench/addfile.sh) is kept, its objects some 500 MB,
-// from its adding to the run that places it.
+// file of 50,000 pages (bench/addfile.sh) is kept from its adding to the run
+// that places it (its objects some 500 MB when qpdf read it whole; the
+// cross-reference table and the few objects qpdf made when its plain tree
+// alone was read).
 inline constexpr int kMostPagesKept = 65536;
 
 // The same reading by the export's reader alone, for the stand-in about to
@@ -89,7 +95,8 @@ inline constexpr int kMostPagesKept = 65536;
 // preview's reader needs (poppler opening the file and numbering its pages
 // alike: agreeWithPreview) is not asked: the stand-in places and exports by
 // qpdf's reading alone. A file readPdfPages kept at that version is taken
-// over as it was read, without reading it again.
+// over without opening it again: as it was read when qpdf read it whole,
+// read whole first when its plain tree alone was read (that reading stands).
 PdfReading readPdfPagesToPlace(const QString& path, const FileVersion& version, std::optional<OpenedPdf>* opened);
 
 // While one lives on a thread, the opened files that the readings on that
