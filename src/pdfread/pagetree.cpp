@@ -56,6 +56,17 @@ QString repeatsTooCostly() {
       .arg(kMostRunBytesPerSource / (1024 * 1024));
 }
 
+// Why the walk cannot enter a node: it lies on its own way down (below), it
+// would be deeper than the deepest tree read (open nodes above it), or the
+// walk has entered the most nodes it enters (counted in *nodes); empty when
+// it can.
+QString enteringProblem(bool below, size_t above, qint64* nodes) {
+  if (below) return loop();
+  if (above >= size_t(kDeepestPageTree)) return tooDeep();
+  if (++*nodes > kMostPageTreeNodes) return tooManyNodes();
+  return QString();
+}
+
 // The encoded bytes of a page's content streams, as their dictionaries give
 // them: what the export holds once more for each further listing of the page.
 qint64 contentBytes(QPDFObjectHandle page) {
@@ -116,18 +127,9 @@ std::optional<PlainPageTree> walkPlainPageTree(QPDF& pdf, PlainObjects& objects,
   qint64 nodes = 0;
   // False when the node ends the walk (tree.problem says why).
   const auto enter = [&](const QPDFObjGen& id, PlainDictionary& node) {
-    if (std::any_of(open.begin(), open.end(), [&](const Open& above) { return above.id == id; })) {
-      tree.problem = loop();
-      return false;
-    }
-    if (int(open.size()) >= kDeepestPageTree) {
-      tree.problem = tooDeep();
-      return false;
-    }
-    if (++nodes > kMostPageTreeNodes) {
-      tree.problem = tooManyNodes();
-      return false;
-    }
+    const bool below = std::any_of(open.begin(), open.end(), [&](const Open& above) { return above.id == id; });
+    tree.problem = enteringProblem(below, open.size(), &nodes);
+    if (!tree.problem.isEmpty()) return false;
     int resources = text(node.resources);
     if (!open.empty() && (resources < 0 || nullText(resources))) resources = open.back().resources;
     const bool parentsAgree = open.empty() || (open.back().parentsAgree && node.parent == open.back().id);
@@ -203,19 +205,10 @@ PageTreeWalk walkPageTree(QPDF& pdf, int lastLeaf) {
   int pageTypedNodeBefore = 0;  // the leaf after the first node typed /Page with kids
   const auto enter = [&](QPDFObjectHandle node) {
     const QPDFObjGen id = node.isIndirect() ? node.getObjGen() : QPDFObjGen();
-    if (id.isIndirect() &&
-        std::any_of(open.begin(), open.end(), [&](const OpenNode& above) { return above.id == id; })) {
-      walk.problem = loop();
-      return false;
-    }
-    if (int(open.size()) >= kDeepestPageTree) {
-      walk.problem = tooDeep();
-      return false;
-    }
-    if (++nodes > kMostPageTreeNodes) {
-      walk.problem = tooManyNodes();
-      return false;
-    }
+    const bool below = id.isIndirect() &&
+                       std::any_of(open.begin(), open.end(), [&](const OpenNode& above) { return above.id == id; });
+    walk.problem = enteringProblem(below, open.size(), &nodes);
+    if (!walk.problem.isEmpty()) return false;
     if (!open.empty() && pageTypedNodeBefore == 0 && node.isDictionaryOfType("/Page")) {
       pageTypedNodeBefore = walk.leaves + 1;
     }
