@@ -7,6 +7,8 @@
 
 #include <QStringList>
 #include <algorithm>
+#include <atomic>
+#include <condition_variable>
 #include <memory>
 #include <mutex>
 #include <optional>
@@ -96,10 +98,12 @@ thread_local std::vector<OpenedPdf>* freedLater = nullptr;
 
 // The files readPdfPages found readable, each opened file kept with its
 // reading for the version of the file it read (pdfreading.h). The adding
-// thread keeps them, the main thread's placing takes them: one lock guards
-// the files, and a file is used by one thread at a time, the one that holds
-// it. The store lives as long as the program and is never taken apart on
-// the way out.
+// thread keeps them, the main thread's placing takes them, and a file whose
+// plain tree alone was read is read whole on a thread of its own in between
+// (readKeptPdfWhole): one lock guards the files, and a file is used by one
+// thread at a time, the one that holds it; a placing that asks for a file
+// being read whole waits for it. The store lives as long as the program and
+// is never taken apart on the way out.
 class ReadFiles {
  public:
   static ReadFiles& instance() {
@@ -111,7 +115,7 @@ class ReadFiles {
   std::optional<PdfReading> reading(const QString& path, const FileVersion& version) const {
     const std::lock_guard lock(mutex_);
     for (const File& file : files_) {
-      if (file.path == path && file.opened.version == version) return file.reading;
+      if (file.path == path && file.version == version) return file.reading;
     }
     return std::nullopt;
   }
@@ -124,7 +128,8 @@ class ReadFiles {
             std::vector<OpenedPdf>* letGo) {
     const std::lock_guard lock(mutex_);
     dropWhere([&](const File& file) { return file.path == path; }, letGo);
-    files_.push_back(File{path, std::move(opened), reading, whole});
+    const FileVersion version = opened.version;
+    files_.push_back(File{path, version, std::move(opened), reading, whole});
     int pages = 0;
     for (const File& file : files_) pages += file.reading.pages;
     while (files_.size() > kFiles || (pages > kMostPagesKept && !files_.empty())) {
@@ -132,34 +137,76 @@ class ReadFiles {
       letGo->push_back(std::move(files_.front().opened));
       files_.erase(files_.begin());
     }
+    taken_.notify_all();  // a file let go is waited for no more
   }
 
   // The file kept for path at version, taken out with its reading, when
   // the file is still that version; nothing otherwise (what was kept for
-  // another version stays until a newer reading lets it go).
+  // another version stays until a newer reading lets it go). A file being
+  // read whole is waited for.
   struct Taken {
     OpenedPdf opened;
     PdfReading reading;
     bool whole;
   };
   std::optional<Taken> take(const QString& path, const FileVersion& version) {
-    const std::lock_guard lock(mutex_);
-    for (auto it = files_.begin(); it != files_.end(); ++it) {
-      if (it->path != path || !(it->opened.version == version) || it->opened.changed()) continue;
+    std::unique_lock lock(mutex_);
+    for (;;) {
+      const auto it = std::find_if(files_.begin(), files_.end(),
+                                   [&](const File& file) { return file.path == path && file.version == version; });
+      if (it == files_.end()) return std::nullopt;
+      if (it->readingWhole) {
+        taken_.wait(lock);
+        continue;
+      }
+      if (it->opened.changed()) return std::nullopt;
       Taken taken{std::move(it->opened), it->reading, it->whole};
       files_.erase(it);
       return taken;
     }
+  }
+
+  // The file kept for path whose plain tree alone was read, taken out to be
+  // read whole; it stays listed, as being read whole, until it is given back.
+  std::optional<Taken> takeToReadWhole(const QString& path) {
+    const std::lock_guard lock(mutex_);
+    for (File& file : files_) {
+      if (file.path != path || file.whole || file.readingWhole) continue;
+      file.readingWhole = true;
+      return Taken{std::move(file.opened), file.reading, false};
+    }
     return std::nullopt;
+  }
+
+  // The file taken by takeToReadWhole, read whole: kept again with that
+  // reading when it is readable, let go (to *letGo) when it is not or when
+  // it was let go meanwhile.
+  void giveBack(const QString& path, OpenedPdf opened, const PdfReading& reading, std::vector<OpenedPdf>* letGo) {
+    const std::lock_guard lock(mutex_);
+    const auto it = std::find_if(files_.begin(), files_.end(), [&](const File& file) {
+      return file.path == path && file.readingWhole && file.version == opened.version;
+    });
+    if (it != files_.end() && reading.readable() && !opened.changed()) {
+      it->opened = std::move(opened);
+      it->reading = reading;
+      it->whole = true;
+      it->readingWhole = false;
+    } else {
+      if (it != files_.end()) files_.erase(it);
+      letGo->push_back(std::move(opened));
+    }
+    taken_.notify_all();
   }
 
  private:
   static constexpr size_t kFiles = 8;
   struct File {
     QString path;
-    OpenedPdf opened;
+    FileVersion version;
+    OpenedPdf opened;  // none while it is being read whole
     PdfReading reading;
     bool whole = true;
+    bool readingWhole = false;
   };
   template <typename Test>
   void dropWhere(Test test, std::vector<OpenedPdf>* letGo) {
@@ -174,6 +221,7 @@ class ReadFiles {
   }
 
   mutable std::mutex mutex_;
+  std::condition_variable taken_;  // a file read whole is given back, or let go
   std::vector<File> files_;
 };
 
@@ -311,9 +359,12 @@ std::optional<PdfReading> readPlain(OpenedPdf& opened, std::vector<QPDFObjGen>* 
   return reading;
 }
 
+std::atomic<qint64> filesReadWhole{0};
+
 // The reading of a file that qpdf has opened: its page tree put right, its
 // pages, as the file lists them, go to *listed once they are found.
 PdfReading readOpened(OpenedPdf& opened, std::vector<QPDFObjGen>* listed) {
+  filesReadWhole.fetch_add(1, std::memory_order_relaxed);
   PdfReading reading;
   QPDF& pdf = *opened.pdf;
   try {
@@ -438,6 +489,21 @@ PdfReading readPdfPagesToPlace(const QString& path, const FileVersion& version, 
   // Kept only when it read the version the caller knows the file by.
   if (kept && kept->version == version) *opened = std::move(kept);
   return reading;
+}
+
+qint64 pdfFilesReadWhole() { return filesReadWhole.load(std::memory_order_relaxed); }
+
+void readKeptPdfWhole(const QString& path) {
+  std::optional<ReadFiles::Taken> taken = ReadFiles::instance().takeToReadWhole(path);
+  if (!taken) return;
+  std::vector<QPDFObjGen> listed;
+  const PdfReading reading = readOpened(taken->opened, &listed);
+  if (!listed.empty() && !taken->opened.changed()) {
+    PageObjects::instance().remember(path, taken->opened.version, std::move(listed));
+  }
+  std::vector<OpenedPdf> letGo;
+  ReadFiles::instance().giveBack(path, std::move(taken->opened), reading, &letGo);
+  for (OpenedPdf& file : letGo) FreedAfterReading::free(std::move(file));
 }
 
 QString pageNestingProblem(const QString& path, int pageNumber) {

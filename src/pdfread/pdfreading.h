@@ -99,6 +99,19 @@ inline constexpr int kMostPagesKept = 65536;
 // read whole first when its plain tree alone was read (that reading stands).
 PdfReading readPdfPagesToPlace(const QString& path, const FileVersion& version, std::optional<OpenedPdf>* opened);
 
+// Reads whole (as readPdfPagesToPlace reads a file) the file at path that
+// readPdfPages kept after reading its plain tree alone, on the calling
+// thread, and keeps it read whole, so that the stand-in placing it takes it
+// over without reading it: the file list's adding calls it once the reading
+// is listed, on a thread of its own. A placing that asks for the file
+// meanwhile waits for it. Nothing when no such file is kept.
+void readKeptPdfWhole(const QString& path);
+
+// How many times a file has been read whole (qpdf's objects made of its
+// pages, its tree put right) in this process: what the checks that a file
+// is read once while it is unchanged count, beside pdfFilesOpened().
+qint64 pdfFilesReadWhole();
+
 // While one lives on a thread, the opened files that the readings on that
 // thread no longer need (a file read and refused, a file kept before and let
 // go for a newer one) are freed when it ends rather than during the reading:

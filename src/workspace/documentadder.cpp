@@ -85,11 +85,17 @@ DocumentAdder::DocumentAdder(FileListModel& list, PageCounter& counter, QObject*
   worker_.setMaxThreadCount(1);
   worker_.setStackSize(kWorkerStackBytes);
   worker_.setObjectName(QStringLiteral("document adding"));
+  // PDFs whose plain page tree alone the list read are read whole for their
+  // placing beside the next documents' reading, one after another.
+  wholeReader_.setMaxThreadCount(1);
+  wholeReader_.setStackSize(kWorkerStackBytes);
+  wholeReader_.setObjectName(QStringLiteral("reading for placing"));
 }
 
 DocumentAdder::~DocumentAdder() {
   stop();
   worker_.waitForDone();
+  wholeReader_.waitForDone();
 }
 
 void DocumentAdder::add(const QStringList& paths) {
@@ -117,6 +123,12 @@ void DocumentAdder::read(quint64 generation, const QString& path) {
   setThreadDialogs(before);
   if (!current(generation)) return;
   QMetaObject::invokeMethod(this, [this, handover] { hand(handover); }, Qt::QueuedConnection);
+  // The reading is listed; the run that places the file takes it over read
+  // whole (pdfread/pdfreading.h).
+  wholeReader_.start([path] {
+    const FreedAfterReading freed;
+    readKeptPdfWhole(path);
+  });
 }
 
 bool DocumentAdder::current(quint64 generation) const { return shared_->generation.load() == generation; }
@@ -164,6 +176,7 @@ void DocumentAdder::drop(bool tell) {
   }
   shared_->answered.notify_all();
   worker_.clear();
+  wholeReader_.clear();
   handedOver_.clear();
   const bool wasBusy = busy();
   given_ = listed_ = 0;

@@ -12,7 +12,9 @@
 // message and question of the adding shows in the order it would have shown
 // had the documents been added one by one on the main thread. A layout
 // document's pages are counted on the main thread, where the layout
-// application is talked to.
+// application is talked to. A PDF whose plain page tree alone was read for
+// the list is then read whole on a second thread, beside the next
+// documents' reading, for the run that places it (readKeptPdfWhole).
 
 #include <QObject>
 #include <QStringList>
@@ -95,6 +97,7 @@ class DocumentAdder : public QObject {
   PageCounter& counter_;
   std::shared_ptr<Shared> shared_;
   QThreadPool worker_;
+  QThreadPool wholeReader_;
   std::deque<Handover> handedOver_;  // main thread only
   bool listing_ = false;             // listHandedOver() is under way
   bool stopped_ = false;

@@ -6,6 +6,8 @@
 // more.
 
 #include <QtTest>
+#include <qpdf/QPDF.hh>
+#include <qpdf/QPDFWriter.hh>
 
 #include <QApplication>
 #include <QDateTime>
@@ -67,7 +69,22 @@ class AddingWindowTest : public QObject {
     applyApplicationLook();
     FileTypes::initialize();
     bigPdf = dir.path("fifty thousand.pdf");
-    testing::writeNumberedPdf(bigPdf, kBigPages);
+    // Its first page without /Type: the list reads the whole file with qpdf,
+    // not its plain page tree alone (pdfread/pagetree.h), so that its adding
+    // lasts more than a second, long enough to show its progress and to be
+    // interrupted.
+    const QString drafted = dir.path("drafted.pdf");
+    testing::writeNumberedPdf(drafted, kBigPages);
+    {
+      QPDF pdf;
+      pdf.processFile(QFile::encodeName(drafted).constData());
+      QPDFObjectHandle first = pdf.getAllPages().front();
+      first.removeKey("/Type");
+      const QByteArray fileName = QFile::encodeName(bigPdf);
+      QPDFWriter writer(pdf, fileName.constData());
+      writer.setObjectStreamMode(qpdf_o_generate);
+      writer.write();
+    }
     testing::writeNumberedPdf(dir.path("two.pdf"), 2);
     testing::writeRasterImage(dir.path("photo.png"), "png", 40, 30, 72, Qt::red);
     testing::putFile(dir.path("notes.txt"), "not a page\n");

@@ -13,6 +13,7 @@
 
 #include <functional>
 #include <optional>
+#include <thread>
 
 #include "pdfread/formfields.h"
 #include "pdfread/openedpdf.h"
@@ -241,6 +242,40 @@ TEST(PdfReading, AnUnchangedFileIsReadOnceFromTheListToThePlacing) {
   EXPECT_EQ(countPdfPagesToPlace(path, *regularFileVersion(path), &newer), 7);
   EXPECT_EQ(pdfFilesOpened(), before + 4);
   EXPECT_TRUE(newer.has_value());
+}
+
+// A file whose plain page tree alone the list read is read whole once before
+// it is placed: on a thread of its own once it is listed, the placing
+// taking it over read whole, or waiting for it when it comes while the file
+// is being read; never read whole twice, never opened again.
+TEST(PdfReading, AFileListedFromItsPlainTreeIsReadWholeOnceForItsPlacing) {
+  FixtureDir dir;
+  const QString path = dir.path(QStringLiteral("numbered.pdf"));
+  testing::writeNumberedPdf(path, 300);
+  ScopedDialogs dialogs;
+  for (const bool together : {false, true}) {
+    SCOPED_TRACE(together ? "placed while read whole" : "placed after it was read whole");
+    touch(path, together ? 30 : 40);
+    const qint64 opened = pdfFilesOpened();
+    const qint64 whole = pdfFilesReadWhole();
+    EXPECT_EQ(PdfPageReader().pageCount(path), 300);
+    EXPECT_EQ(pdfFilesOpened(), opened + 1);
+    EXPECT_EQ(pdfFilesReadWhole(), whole);  // the plain tree alone
+    std::optional<OpenedPdf> placed;
+    if (together) {
+      std::thread reader([&] { readKeptPdfWhole(path); });
+      EXPECT_EQ(countPdfPagesToPlace(path, *regularFileVersion(path), &placed), 300);
+      reader.join();
+    } else {
+      readKeptPdfWhole(path);
+      EXPECT_EQ(pdfFilesReadWhole(), whole + 1);
+      EXPECT_EQ(countPdfPagesToPlace(path, *regularFileVersion(path), &placed), 300);
+    }
+    EXPECT_EQ(pdfFilesOpened(), opened + 1);
+    EXPECT_EQ(pdfFilesReadWhole(), whole + 1);
+    ASSERT_TRUE(placed.has_value());
+    EXPECT_EQ(QPDFPageDocumentHelper(*placed->pdf).getAllPages().size(), 300u);
+  }
 }
 
 // What the rule refuses is refused each time, with its reason: nothing of a
