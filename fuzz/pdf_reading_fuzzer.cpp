@@ -3,14 +3,19 @@
 // stand-in's placing read it. The bytes are written to a file of their own in
 // this run's scratch folder (scratch.h), since the readers read files. With a
 // PDF header, the file is read:
-// - by the rule (readPdfPages: qpdf, the object numbers, the page tree read
-//   as the renderers read it, the form fields, the pages' resources), then,
-//   as the file list does, by the preview's reader (poppler), which must
-//   number the pages alike (agreeWithPreview);
-// - for placing (readPdfPagesToPlace), which must take and refuse the same
-//   files with the same pages, and hand over the opened file (OpenedPdf) with
-//   its page tree put right (putPageTreeRight): walkable, its leaves qpdf's
-//   own list of pages, as many as the reading counted;
+// - by the rule as the file list reads (readPdfPages: qpdf, the object
+//   numbers, the page tree read as the renderers read it, the form fields,
+//   the pages' resources; a page tree written plainly is read from the
+//   file's bytes, walkPlainPageTree, the rest with qpdf), then by the
+//   preview's reader (poppler), which must number the pages alike
+//   (agreeWithPreview);
+// - for placing (readPdfPagesToPlace), which always reads the file whole with
+//   qpdf and must give the list's reading exactly: the same pages, the same
+//   first doubtful page, the same refusal word for word and the same call for
+//   a password (so a plain reading is what the whole one would have been);
+//   it hands over the opened file (OpenedPdf) with its page tree put right
+//   (putPageTreeRight): walkable, its leaves qpdf's own list of pages, as
+//   many as the reading counted;
 // - page by page (at most kPagesLooked of them) as the preview draws them
 //   (pageNestingProblem) and as the export places them: a page within the
 //   export's budgets (annotations, joined content) whose nesting the
@@ -148,14 +153,15 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     }
   }
 
-  // Placing: the same reading by the export's reader alone.
+  // Placing: the file read whole, which must be the list's reading exactly.
   const std::optional<FileVersion> version = regularFileVersion(path);
   if (!version) __builtin_trap();
   std::optional<OpenedPdf> opened;
   const PdfReading placing = readPdfPagesToPlace(path, *version, &opened);
   checkRefusal(placing);
-  if (placing.readable() != reading.readable() || (placing.readable() && placing.pages != reading.pages) ||
-      placing.wantsPassword != reading.wantsPassword || bool(opened) != placing.readable()) {
+  if (placing.pages != reading.pages || placing.firstDoubtfulPage != reading.firstDoubtfulPage ||
+      placing.refusal != reading.refusal || placing.wantsPassword != reading.wantsPassword ||
+      bool(opened) != placing.readable()) {
     __builtin_trap();
   }
   if (!opened) return 0;
