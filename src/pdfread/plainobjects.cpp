@@ -444,7 +444,8 @@ std::optional<PlainDictionary> PlainObjects::dictionary(const QPDFObjGen& id) {
 QPDFObjectHandle PlainObjects::value(QPDF& pdf, const std::string& text) {
   // A reference alone: the object it refers to (qpdf's parser reads only the
   // first integer of it).
-  Lexer lexer(text + " ", 0);
+  const std::string padded = text + " ";  // (the lexer reads a view of it)
+  Lexer lexer(padded, 0);
   if (lexer.next() == Token::Integer) {
     bool reference = false;
     QPDFObjGen id;
