@@ -110,6 +110,17 @@ std::optional<PlainPageTree> walkPlainPageTree(QPDF& pdf, PlainObjects& objects,
   if (!named.isIndirect()) return std::nullopt;
   std::optional<PlainDictionary> root = objects.dictionary(named.getObjGen());
   if (!root || !root->hasKids || root->type != "/Pages" || root->hasParent) return std::nullopt;
+  // The objects the whole reading looks at on its way (what a node or page
+  // gives by reference as its /MediaBox, /CropBox or /Rotate) are looked at
+  // with qpdf too, each once: damage qpdf meets there (a table of objects it
+  // rebuilds) then shows as a warning here, and the caller leaves the file to
+  // the whole reading.
+  std::unordered_map<QPDFObjGen, bool, ObjGenHash> lookedAt;
+  const auto lookAt = [&](const PlainDictionary& dictionary) {
+    for (const QPDFObjGen& id : dictionary.references) {
+      if (lookedAt.try_emplace(id, true).second) pdf.getObject(id).isNull();
+    }
+  };
 
   struct Open {
     std::vector<QPDFObjGen> kids;
@@ -130,6 +141,7 @@ std::optional<PlainPageTree> walkPlainPageTree(QPDF& pdf, PlainObjects& objects,
     const bool below = std::any_of(open.begin(), open.end(), [&](const Open& above) { return above.id == id; });
     tree.problem = enteringProblem(below, open.size(), &nodes);
     if (!tree.problem.isEmpty()) return false;
+    lookAt(node);
     int resources = text(node.resources);
     if (!open.empty() && (resources < 0 || nullText(resources))) resources = open.back().resources;
     const bool parentsAgree = open.empty() || (open.back().parentsAgree && node.parent == open.back().id);
@@ -162,6 +174,7 @@ std::optional<PlainPageTree> walkPlainPageTree(QPDF& pdf, PlainObjects& objects,
       tree.problem = tooManyPages();
       return tree;
     }
+    lookAt(*kid);
     PlainPageTree::Parts parts;
     parts.resources = text(kid->resources);
     if (parts.resources < 0 || nullText(parts.resources)) parts.resources = open.back().resources;

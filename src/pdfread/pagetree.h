@@ -93,7 +93,11 @@ class PlainObjects;  // plainobjects.h
 // typed /Page and listed once, with resources of its own or inherited (or,
 // without any, under nodes whose /Parent leads up the way the walk came
 // down), no node typed /Page. It says nothing (qpdf is to read the tree) of
-// any other.
+// any other. What the whole reading would look at on its way through the
+// tree (the objects a node or page gives by reference as its /MediaBox,
+// /CropBox, /Rotate or /Resources) it has qpdf look at too, so that damage
+// qpdf meets there shows among qpdf's warnings (QPDF::numWarnings): a
+// reading during which qpdf warned is not to be taken (pdfreading.cpp).
 struct PlainPageTree {
   int leaves = 0;
   // The pages, as the walk lists them.

@@ -305,13 +305,31 @@ QString objectNumberProblem(const OpenedPdf& opened, const std::map<QPDFObjGen, 
       .arg(allowed);
 }
 
+std::optional<PdfReading> readPlainTree(OpenedPdf& opened, std::vector<QPDFObjGen>* listed);
+
 // The file list's reading of a file whose page tree is written the plain way
 // (walkPlainPageTree, pagetree.h): the same reading as readOpened's, the
 // same refusals for the same reasons, without qpdf making objects of its
 // pages. The tree is not put right: the stand-in placing the file reads it
 // whole first (readPdfPagesToPlace). Nothing when the tree is not plain, or
-// anything on the way is not as plain as the reading expects.
+// anything on the way is not as plain as the reading expects: among that,
+// any warning of qpdf's, when it opened the file or while it looked at the
+// objects the reading asked it for. A damaged file can make qpdf rebuild its
+// table of objects, after which it reads some objects from elsewhere; what
+// it reads then depends on what it had read before, and only the whole
+// reading's order gives the whole reading.
 std::optional<PdfReading> readPlain(OpenedPdf& opened, std::vector<QPDFObjGen>* listed) {
+  if (opened.pdf->numWarnings() > 0) return std::nullopt;
+  std::optional<PdfReading> reading = readPlainTree(opened, listed);
+  if (!reading || opened.pdf->numWarnings() > 0) {
+    // (what it listed before it gave up is the whole reading's to list)
+    listed->clear();
+    return std::nullopt;
+  }
+  return reading;
+}
+
+std::optional<PdfReading> readPlainTree(OpenedPdf& opened, std::vector<QPDFObjGen>* listed) {
   PdfReading reading;
   QPDF& pdf = *opened.pdf;
   try {
@@ -401,13 +419,10 @@ PdfReading readOpened(OpenedPdf& opened, std::vector<QPDFObjGen>* listed) {
   return reading;
 }
 
-// The file at path opened and read, its pages remembered for the preview;
-// the opened file goes to *kept when it is readable and kept is not null,
-// else to the files read (ReadFiles) when it is readable.
-PdfReading openAndRead(const QString& path, std::optional<OpenedPdf>* kept) {
-  OpenedPdf opened;
+// The file at path opened into *opened; the refusal when it cannot be.
+std::optional<PdfReading> opening(const QString& path, OpenedPdf* opened) {
   try {
-    opened = openPdf(path);
+    *opened = openPdf(path);
   } catch (const PdfOpenError& e) {
     PdfReading reading;
     reading.refusal = QString::fromStdString(e.what());
@@ -415,10 +430,30 @@ PdfReading openAndRead(const QString& path, std::optional<OpenedPdf>* kept) {
   } catch (const std::exception& e) {
     return refusedOpening(e);
   }
+  return std::nullopt;
+}
+
+// The file at path opened and read, its pages remembered for the preview;
+// the opened file goes to *kept when it is readable and kept is not null,
+// else to the files read (ReadFiles) when it is readable.
+PdfReading openAndRead(const QString& path, std::optional<OpenedPdf>* kept) {
+  OpenedPdf opened;
+  if (std::optional<PdfReading> refused = opening(path, &opened)) return *refused;
   std::vector<QPDFObjGen> listed;
   // The file list's reading takes a plain tree without qpdf's objects; the
   // placing reads the file whole.
-  std::optional<PdfReading> plain = kept ? std::nullopt : readPlain(opened, &listed);
+  std::optional<PdfReading> plain;
+  if (!kept) {
+    const size_t warned = opened.pdf->numWarnings();
+    plain = readPlain(opened, &listed);
+    if (!plain && opened.pdf->numWarnings() != warned) {
+      // qpdf met damage while the plain reading had it look at objects, and
+      // may have rebuilt its table of objects: the whole reading starts from
+      // the file opened afresh, as it would have without the attempt.
+      FreedAfterReading::free(std::move(opened));
+      if (std::optional<PdfReading> refused = opening(path, &opened)) return *refused;
+    }
+  }
   const bool whole = !plain;
   const PdfReading reading = plain ? *plain : readOpened(opened, &listed);
   if (!listed.empty() && !opened.changed()) PageObjects::instance().remember(path, opened.version, std::move(listed));

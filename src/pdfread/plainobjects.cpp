@@ -21,6 +21,9 @@ constexpr size_t kLargestObject = size_t(64) << 20;
 constexpr size_t kDeepestValue = 100;
 // The object streams kept decoded.
 constexpr size_t kStreamsKept = 8;
+// The most digits of an integer read: every integer of as many fits in 64
+// bits (qpdf's parser throws for one that does not).
+constexpr size_t kMostIntegerDigits = 18;
 
 // White space as both readers take it; a vertical tab, which one of them
 // takes for white space and the other not, makes an object not plain.
@@ -32,6 +35,20 @@ bool isDelimiter(char c) {
 bool isRegular(char c) { return !isSpace(c) && !isDelimiter(c) && c != '\v'; }
 bool isDigit(char c) { return c >= '0' && c <= '9'; }
 bool isHexDigit(char c) { return isDigit(c) || (c >= 'a' && c <= 'f') || (c >= 'A' && c <= 'F'); }
+
+// White space as qpdf steps over it after an object's endobj (the C
+// library's, without the NUL its tokenizer also takes).
+bool isSpaceAfterObject(char c) { return c == ' ' || c == '\n' || c == '\r' || c == '\t' || c == '\f' || c == '\v'; }
+
+// Whether data holds a run of more digits than kMostIntegerDigits anywhere.
+bool hasLongDigitRun(std::string_view data) {
+  size_t run = 0;
+  for (char c : data) {
+    run = isDigit(c) ? run + 1 : 0;
+    if (run > kMostIntegerDigits) return true;
+  }
+  return false;
+}
 
 enum class Token {
   End,  // the text ended before the token did
@@ -88,6 +105,9 @@ class Lexer {
         ++at_;
         while (at_ < text_.size() && isRegular(text_[at_])) escaped_ = text_[at_++] == '#' || escaped_;
         if (at_ >= text_.size()) return Token::End;
+        // A name holding the code #00 is a bad token to qpdf, null in its
+        // place; a few of them make it give up on the whole object.
+        if (escaped_ && token().find("#00") != std::string_view::npos) return Token::Odd;
         return Token::Name;
       default:
         if (!isRegular(c)) return Token::Odd;  // { } and a vertical tab
@@ -153,7 +173,9 @@ class Lexer {
     size_t i = (w[0] == '+' || w[0] == '-') ? 1 : 0;
     size_t digits = 0;
     while (i < w.size() && isDigit(w[i])) ++i, ++digits;
-    if (i == w.size()) return digits > 0 ? Token::Integer : Token::Odd;
+    // An integer beyond 64 bits makes qpdf's parser throw, and qpdf reads the
+    // whole object (and what follows it in an object stream) as null.
+    if (i == w.size()) return digits > 0 && digits <= kMostIntegerDigits ? Token::Integer : Token::Odd;
     if (w[i] != '.') return Token::Odd;
     ++i;
     size_t decimals = 0;
@@ -249,8 +271,11 @@ Outcome skipValue(Lexer& lexer, Token t) {
         break;
       case Token::Integer: {
         if (atKey) return Outcome::NotPlain;
+        // A reference to object 0, to a negative number or past qpdf's
+        // numbers is null or a warning to qpdf: not plain.
         bool reference = false;
-        const Outcome o = maybeReference(lexer, &reference);
+        QPDFObjGen id;
+        const Outcome o = maybeReference(lexer, &reference, &id);
         if (o != Outcome::Read) return o;
         break;
       }
@@ -319,6 +344,17 @@ Outcome readDictionary(Lexer& lexer, std::string_view text, PlainDictionary* rea
                            : key == "/Annots"  ? &read->annotations
                                                : nullptr;
       if (value) *value = std::string(text.substr(start, lexer.at() - start));
+      if (t == Token::Integer && (key == "/MediaBox" || key == "/CropBox" || key == "/Rotate")) {
+        // A reference (nothing else starts with an integer that the
+        // whole reading looks at).
+        Lexer again(text, start);
+        again.next();
+        bool reference = false;
+        QPDFObjGen id;
+        const Outcome r = maybeReference(again, &reference, &id);
+        if (r != Outcome::Read) return r;
+        if (reference && again.at() == lexer.at()) read->references.push_back(id);
+      }
     }
   }
 }
@@ -353,11 +389,14 @@ const PlainObjects::ObjectStream* PlainObjects::objectStream(int number) {
     QPDFObjectHandle first = dict.isDictionary() ? dict.getKey("/First") : QPDFObjectHandle();
     if (dict.isDictionary() && dict.getKey("/Type").isNameAndEquals("/ObjStm") && count.isInteger() &&
         first.isInteger() && count.getIntValue() >= 0 && first.getIntValue() >= 0) {
-      stream->data = object.getStreamData(qpdf_dl_generalized);
+      stream->data = object.getStreamData(qpdf_dl_specialized);
       const std::string_view data(reinterpret_cast<const char*>(stream->data->getBuffer()), stream->data->getSize());
       const auto start = size_t(first.getIntValue());
       Lexer lexer(data, 0);
-      bool plain = start <= data.size();
+      // qpdf reads every object of the stream at once, in the order of their
+      // numbers, and where one throws (an integer beyond 64 bits) it reads
+      // that object and all after it as null.
+      bool plain = start <= data.size() && !hasLongDigitRun(data);
       for (long long pair = 0; plain && pair < count.getIntValue(); ++pair) {
         const Token a = lexer.next();
         const std::string_view objectNumber = lexer.token();
@@ -394,10 +433,13 @@ std::optional<PlainDictionary> PlainObjects::dictionary(const QPDFObjGen& id) {
       if (readDictionary(lexer, data, &dictionary) != Outcome::Read) return std::nullopt;
       return dictionary;
     }
-    if (entry->second.getType() != 1) return std::nullopt;
     // An object of its own: "number generation obj", the dictionary, then
-    // endobj (a stream follows a stream's dictionary instead). Read in
-    // growing pieces until the object ends within one.
+    // endobj (a stream follows a stream's dictionary instead), then anything
+    // but white space (qpdf reads an object that ends the file as null, and
+    // one at offset 0). The offset counts from the file's first byte only
+    // where the file begins with its header. Read in growing pieces until the
+    // object ends within one.
+    if (entry->second.getType() != 1 || entry->second.getOffset() <= 0 || !headerAtStart()) return std::nullopt;
     for (size_t piece = kFirstPiece; piece <= kLargestObject; piece *= 4) {
       buffer_.resize(piece);
       input_->seek(entry->second.getOffset(), SEEK_SET);
@@ -421,7 +463,13 @@ std::optional<PlainDictionary> PlainObjects::dictionary(const QPDFObjGen& id) {
             o = readDictionary(lexer, text, &dictionary);
             if (o == Outcome::Read) {
               t = lexer.next();
-              if (t != Token::EndObj) o = fromToken(t);
+              if (t != Token::EndObj) {
+                o = fromToken(t);
+              } else {
+                size_t after = lexer.at();
+                while (after < text.size() && isSpaceAfterObject(text[after])) ++after;
+                if (after == text.size()) o = whole ? Outcome::NotPlain : Outcome::NeedMore;
+              }
             }
           } else {
             o = fromToken(t);
@@ -439,6 +487,32 @@ std::optional<PlainDictionary> PlainObjects::dictionary(const QPDFObjGen& id) {
     // A read that failed (the file changed, say): qpdf reads the file.
   }
   return std::nullopt;
+}
+
+bool PlainObjects::headerAtStart() {
+  if (!headerAtStart_) {
+    // qpdf counts offsets from the first header within the file's first
+    // 1024 bytes whose version reads as digits, a dot and a digit.
+    char head[16] = {};
+    size_t got = 0;
+    try {
+      input_->seek(0, SEEK_SET);
+      while (got < sizeof head) {
+        const size_t n = input_->read(head + got, sizeof head - got);
+        if (n == 0) break;
+        got += n;
+      }
+    } catch (const std::exception&) {
+      got = 0;
+    }
+    const std::string_view text(head, got);
+    size_t at = 5;
+    bool valid = text.substr(0, 5) == "%PDF-" && at < text.size() && isDigit(text[at]);
+    while (valid && at < text.size() && isDigit(text[at])) ++at;
+    valid = valid && at + 1 < text.size() && text[at] == '.' && isDigit(text[at + 1]);
+    headerAtStart_ = valid;
+  }
+  return *headerAtStart_;
 }
 
 QPDFObjectHandle PlainObjects::value(QPDF& pdf, const std::string& text) {

@@ -15,7 +15,14 @@
 // references, a stream where a page should be, a header that does not name
 // the object) is not read: the caller then reads the whole file with qpdf,
 // whose reading stands. So where this reads an object at all, it reads what
-// qpdf reads.
+// qpdf reads. Nor is what qpdf 11.3 reads as null however plainly it is
+// written: an object listed at offset 0, one that ends the file, one holding
+// an integer beyond 64 bits (qpdf's parser throws; in an object stream, the
+// objects qpdf reads after it are null too, so such a stream is not read at
+// all), one with names holding the code #00 (a few such bad tokens and qpdf
+// gives up on the object), references to object 0, to negative numbers or
+// beyond qpdf's range, and any object of a file with bytes before its
+// header (qpdf counts offsets from the header).
 
 #include <qpdf/InputSource.hh>
 #include <qpdf/QPDF.hh>
@@ -44,6 +51,9 @@ struct PlainDictionary {
   // The values of /Resources, /Group and /Annots as the file writes them
   // ("<< /Font << /F1 4 0 R >> >>", "12 0 R"); empty when absent.
   std::string resources, group, annotations;
+  // The objects its /MediaBox, /CropBox and /Rotate refer to, those given by
+  // reference: the whole reading looks at them (pagetree.h).
+  std::vector<QPDFObjGen> references;
 };
 
 // Reads the top level of one object at a time, with the table of objects qpdf
@@ -69,6 +79,9 @@ class PlainObjects {
   // The decoded object stream number, with where its objects lie; null when
   // it is not one qpdf reads plainly.
   const ObjectStream* objectStream(int number);
+  // Whether the file begins with its header, so that qpdf's offsets are
+  // offsets in the input.
+  bool headerAtStart();
 
   QPDF& pdf_;
   std::shared_ptr<InputSource> input_;
@@ -77,6 +90,7 @@ class PlainObjects {
   // a row).
   std::vector<std::unique_ptr<ObjectStream>> streams_;
   std::string buffer_;
+  std::optional<bool> headerAtStart_;
 };
 
 }  // namespace plakato

@@ -151,6 +151,68 @@ TEST(PdfReading, TheListReadsEachFileAsThePlacingReadsIt) {
   }
 }
 
+// Files whose page trees look plain but which qpdf reads otherwise than their
+// bytes say (oddpdfs.h): the list reads each as the placing reads it, and as
+// a placing that opens the file afresh reads it. qpdf reads the second of
+// three pages as null (so the preview's reader may number the third
+// otherwise), rebuilds its table of objects on its way (finding a later
+// second page, null, when it does so before it reads the pages), or climbs
+// from the root the catalog names to the node above it.
+TEST(PdfReading, AFileQpdfReadsOtherwiseThanItsBytesIsListedAsItIsPlaced) {
+  using testing::PageReadAsNull;
+  const auto secondPageNull = [](PageReadAsNull damage) {
+    return [damage](const QString& path) { testing::writeSecondPageReadAsNull(path, damage); };
+  };
+  const struct {
+    const char* name;
+    std::function<void(const QString&)> write;
+    int pages;
+    int firstDoubtfulPage;
+  } cases[] = {
+      {"at offset 0", secondPageNull(PageReadAsNull::ListedAtOffsetZero), 3, 2},
+      {"ending the file", secondPageNull(PageReadAsNull::EndingTheFile), 3, 2},
+      {"integer beyond 64 bits", secondPageNull(PageReadAsNull::IntegerBeyond64Bits), 3, 2},
+      {"names holding #00", secondPageNull(PageReadAsNull::NamesHoldingNullCodes), 3, 2},
+      {"offsets from a later header", secondPageNull(PageReadAsNull::OffsetsFromALaterHeader), 3, 2},
+      {"after a long integer in its object stream", secondPageNull(PageReadAsNull::AfterALongIntegerInItsObjectStream),
+       3, 2},
+      {"table rebuilt after the pages", [](const QString& p) { testing::writeTableRebuiltOnTheWay(p, false); }, 3, 0},
+      {"table rebuilt before the pages", [](const QString& p) { testing::writeTableRebuiltOnTheWay(p, true); }, 3, 2},
+      {"root below a node",
+       [](const QString& p) {
+         const QByteArray page = "<< /Type /Page /Parent 6 0 R /MediaBox [0 0 200 200] /Resources << >> >>";
+         testing::writeBytes(p, testing::handwrittenPdf({
+                                    {1, "<< /Type /Catalog /Pages 2 0 R >>"},
+                                    {2, "<< /Type /Pages /Parent 6 0 R /Kids [3 0 R] /Count 1 >>"},
+                                    {3, page},
+                                    {4, page},
+                                    {6, "<< /Type /Pages /Kids [3 0 R 4 0 R] /Count 2 >>"},
+                                }));
+       },
+       2, 0},
+  };
+  FixtureDir dir;
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const QString path = dir.path(QString::fromLatin1(c.name) + QStringLiteral(".pdf"));
+    c.write(path);
+    const PdfReading listed = readPdfPages(path);
+    EXPECT_TRUE(listed.readable()) << listed.refusal.toStdString();
+    EXPECT_EQ(listed.pages, c.pages);
+    EXPECT_EQ(listed.firstDoubtfulPage, c.firstDoubtfulPage);
+    // The first placing takes over the file the list read, the second opens
+    // it again.
+    for (int placing = 1; placing <= 2; ++placing) {
+      SCOPED_TRACE(placing);
+      std::optional<OpenedPdf> opened;
+      const PdfReading placed = readPdfPagesToPlace(path, *regularFileVersion(path), &opened);
+      EXPECT_EQ(placed.refusal, listed.refusal);
+      EXPECT_EQ(placed.pages, listed.pages);
+      EXPECT_EQ(placed.firstDoubtfulPage, listed.firstDoubtfulPage);
+    }
+  }
+}
+
 // Where the file is read, page N of the list is page N of the preview's
 // reader, the page whose colour it shows (a page that reader cannot find
 // shows nothing).

@@ -95,6 +95,21 @@ TEST(PlainObjects, ReadsPlainDictionariesAndLeavesTheRestToQpdf) {
       {"a stream", "<< /Length 0 >>\nstream\n\nendstream", false},
       {"not a dictionary", "[ 1 2 3 ]", false},
       {"hex string with a letter", "<< " + page + "/H <4G> /Resources 4 0 R >>", false},
+      // qpdf's parser throws for an integer beyond 64 bits, and reads the
+      // object as null.
+      {"integer beyond 64 bits", "<< " + page + "/X -99999999999999999999 /Resources 4 0 R >>", false},
+      // A name with the code #00 is a bad token (null) to qpdf; six of them
+      // make it give up on the object.
+      {"name with the code #00", "<< " + page + "/X /a#00 /Resources 4 0 R >>", false},
+      // References qpdf reads as null, or with a warning: to object 0, to a
+      // negative number, past its numbers.
+      {"reference to object 0", "<< " + page + "/Resources 0 0 R >>", false},
+      {"reference to a negative number", "<< " + page + "/Resources -4 0 R >>", false},
+      {"reference past the numbers", "<< " + page + "/Resources 4 0 R /Group 4294967300 0 R >>", false},
+      // A parenthesis after an octal escape of one digit counts as one: the
+      // string runs to the last parenthesis, /Kids and all.
+      {"parenthesis after a short octal escape", "<< " + page + "/T (\\1(x) /Kids [ 5 0 R ] ) /Resources 4 0 R >>",
+       true},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
@@ -131,6 +146,30 @@ TEST(PlainObjects, AnObjectWhereTheTableDoesNotPlaceItIsNotRead) {
   EXPECT_FALSE(readPlainly(path, QPDFObjGen(3, 0)));
   EXPECT_FALSE(readPlainly(path, QPDFObjGen(9, 0)));
   EXPECT_TRUE(readPlainly(path, QPDFObjGen(2, 0)));
+}
+
+// A page dictionary written plainly where the cross-reference data places it
+// that qpdf nonetheless reads as null (oddpdfs.h) is not read.
+TEST(PlainObjects, APageQpdfReadsAsNullIsNotRead) {
+  FixtureDir dir;
+  using testing::PageReadAsNull;
+  const std::pair<const char*, PageReadAsNull> cases[] = {
+      {"at offset 0", PageReadAsNull::ListedAtOffsetZero},
+      {"ending the file", PageReadAsNull::EndingTheFile},
+      {"integer beyond 64 bits", PageReadAsNull::IntegerBeyond64Bits},
+      {"names holding #00", PageReadAsNull::NamesHoldingNullCodes},
+      {"offsets from a later header", PageReadAsNull::OffsetsFromALaterHeader},
+      {"after a long integer in its object stream", PageReadAsNull::AfterALongIntegerInItsObjectStream},
+  };
+  const QPDFObjGen second(testing::kSecondPageReadAsNull, 0);
+  for (const auto& [name, damage] : cases) {
+    SCOPED_TRACE(name);
+    const QString path = dir.path(QString::fromLatin1(name) + QStringLiteral(".pdf"));
+    testing::writeSecondPageReadAsNull(path, damage);
+    const std::unique_ptr<QPDF> pdf = testing::openWithQpdf(path);
+    EXPECT_TRUE(pdf->getObject(second).isNull());
+    EXPECT_FALSE(readPlainly(path, second));
+  }
 }
 
 // Pages written inside object streams, with a cross-reference stream (as

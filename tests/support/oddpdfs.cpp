@@ -6,6 +6,7 @@
 
 #include <QFile>
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <string>
 #include <map>
@@ -62,6 +63,49 @@ QByteArray handwrittenPdf(const QList<PdfObject>& objects, const QByteArray& tra
   out += "trailer\n<< /Size " + QByteArray::number(size) + " /Root 1 0 R " + trailerEntries + ">>\nstartxref\n" +
          QByteArray::number(xref) +
          "\n%%EOF\n";
+  return out;
+}
+
+QByteArray objectStreamPdf(const QList<PdfObject>& inStream, const QList<PdfObject>& onTheirOwn) {
+  QByteArray out = "%PDF-1.5\n%\xe2\xe3\xcf\xd3\n";
+  qint64 highest = 0;
+  for (const QList<PdfObject>* objects : {&inStream, &onTheirOwn}) {
+    for (const PdfObject& object : *objects) highest = std::max(highest, object.number);
+  }
+  const qint64 streamNumber = highest + 1, xrefNumber = highest + 2;
+  // number -> type, second and third field of its cross-reference entry
+  std::map<qint64, std::array<qint64, 3>> entries;
+  QByteArray header, data;
+  qint64 index = 0;
+  for (const PdfObject& object : inStream) {
+    entries[object.number] = {2, streamNumber, index++};
+    header += QByteArray::number(object.number) + ' ' + QByteArray::number(data.size()) + ' ';
+    data += object.body + '\n';
+  }
+  header += '\n';
+  entries[streamNumber] = {1, out.size(), 0};
+  out += QByteArray::number(streamNumber) + " 0 obj\n<< /Type /ObjStm /N " + QByteArray::number(inStream.size()) +
+         " /First " + QByteArray::number(header.size()) + " /Length " + QByteArray::number(header.size() + data.size()) +
+         " >>\nstream\n" + header + data + "\nendstream\nendobj\n";
+  for (const PdfObject& object : onTheirOwn) {
+    entries[object.number] = {1, out.size(), 0};
+    out += QByteArray::number(object.number) + " 0 obj\n" + object.body + "\nendobj\n";
+  }
+  const qint64 xref = out.size();
+  entries[xrefNumber] = {1, xref, 0};
+  // Fields of 1, 4 and 2 bytes, most significant first.
+  QByteArray rows;
+  for (qint64 n = 0; n <= xrefNumber; ++n) {
+    const auto found = entries.find(n);
+    const std::array<qint64, 3> entry = found == entries.end() ? std::array<qint64, 3>{0, 0, 65535} : found->second;
+    rows += char(entry[0]);
+    for (int shift = 24; shift >= 0; shift -= 8) rows += char((entry[1] >> shift) & 0xff);
+    rows += char((entry[2] >> 8) & 0xff);
+    rows += char(entry[2] & 0xff);
+  }
+  out += QByteArray::number(xrefNumber) + " 0 obj\n<< /Type /XRef /Size " + QByteArray::number(xrefNumber + 1) +
+         " /W [1 4 2] /Root 1 0 R /Length " + QByteArray::number(rows.size()) + " >>\nstream\n" + rows +
+         "\nendstream\nendobj\nstartxref\n" + QByteArray::number(xref) + "\n%%EOF\n";
   return out;
 }
 
@@ -362,6 +406,106 @@ void writeCutContentWithLink(const QString& path) {
   objects.append({5, "<< /Type /Annot /Subtype /Link /F 4 /P 3 0 R /Rect [40 40 160 160] /Border [0 0 4] /C [0 0 1] >>"});
   objects.append({6, "<< /Type /Font /Subtype /Type1 /BaseFont /Helvetica >>"});
   writeBytes(path, handwrittenPdf(objects));
+}
+
+void writePlainPageTree(const QString& path, bool objectStreams) {
+  const QList<PdfObject> dictionaries{
+      {1, catalog()},
+      {2, "<< /Type /Pages /Kids [3 0 R 8 0 R] /Count 4 /Resources 12 0 R >>"},
+      {3, pagesNode({ref(4), ref(6)}, 2, 2)},
+      colouredPage(4, 3, 5),
+      colouredPage(6, 3, 7, "/Resources << /Font << /F1 13 0 R >> /ProcSet [/PDF /Text] >>"),
+      {8, pagesNode({ref(9), ref(11)}, 2, 2)},
+      colouredPage(9, 8, 10, "/Resources 12 0 R /Annots [14 0 R 15 0 R]"),
+      colouredPage(11, 8, 16, "/Resources 12 0 R /Annots [14 0 R] /Group << /S /Transparency /CS /DeviceRGB >>"),
+      {12, "<< /Font << /F1 13 0 R >> >>"},
+      {13, "<< /Type /Font /Subtype /Type1 /BaseFont /Helvetica >>"},
+      {14, "<< /Type /Annot /Subtype /Link /F 4 /Rect [10 10 60 30] /Border [0 0 1] >>"},
+      {15, "<< /Type /Annot /Subtype /Square /F 4 /P 9 0 R /Rect [120 10 190 30] /C [0 0 1] >>"},
+  };
+  const QList<PdfObject> contents{colouredContent(5, 1), colouredContent(7, 2), colouredContent(10, 3),
+                                  colouredContent(16, 4)};
+  writeBytes(path, objectStreams ? objectStreamPdf(dictionaries, contents) : handwrittenPdf(dictionaries + contents));
+}
+
+namespace {
+
+// pdf (as handwrittenPdf writes it) with object `number` listed at `offset`
+// in its cross-reference table (whose entries are 20 bytes each).
+QByteArray listedAt(QByteArray pdf, qint64 number, qint64 offset) {
+  const qsizetype table = pdf.lastIndexOf("\nxref\n") + 1;
+  const qsizetype first = pdf.indexOf('\n', pdf.indexOf('\n', table) + 1) + 1;
+  pdf.replace(first + 20 * number, 20, QByteArray::number(offset).rightJustified(10, '0') + " 00000 n \n");
+  return pdf;
+}
+
+QByteArray pageWithResources(qint64 parent, const QByteArray& extra = {}) {
+  return "<< /Type /Page /Parent " + ref(parent) + " /MediaBox [0 0 200 200] /Resources << >> " + extra + ">>";
+}
+
+}  // namespace
+
+void writeSecondPageReadAsNull(const QString& path, PageReadAsNull damage) {
+  const QByteArray second = pageWithResources(2);
+  QList<PdfObject> objects{{1, catalog()},
+                           {2, pagesNode({ref(3), ref(5), ref(6)}, 3)},
+                           {3, pageWithResources(2)},
+                           {4, "<< >>"},
+                           {5, second},
+                           {6, pageWithResources(2)}};
+  switch (damage) {
+    case PageReadAsNull::ListedAtOffsetZero: {
+      // The header is a comment to a reader that starts at offset 0.
+      objects.move(4, 0);
+      writeBytes(path, listedAt(handwrittenPdf(objects), 5, 0));
+      return;
+    }
+    case PageReadAsNull::EndingTheFile: {
+      objects.removeAt(4);
+      QByteArray pdf = handwrittenPdf(objects);
+      pdf = listedAt(pdf + "5 0 obj\n" + second + "\nendobj\n \n", 5, pdf.size());
+      writeBytes(path, pdf);
+      return;
+    }
+    case PageReadAsNull::IntegerBeyond64Bits:
+      objects[4].body = pageWithResources(2, "/X 99999999999999999999 ");
+      break;
+    case PageReadAsNull::NamesHoldingNullCodes:
+      objects[4].body = pageWithResources(2, "/A /a#00 /B /b#00 /C /c#00 /D /d#00 /E /e#00 /F /f#00 ");
+      break;
+    case PageReadAsNull::OffsetsFromALaterHeader: {
+      // The copy: the same objects with their offsets, up to the table.
+      QByteArray copy = handwrittenPdf(objects);
+      copy = "%PDX" + copy.mid(4, copy.indexOf("\nxref\n") + 1 - 4);
+      objects[4].body = QByteArray("null").leftJustified(second.size());
+      writeBytes(path, copy + handwrittenPdf(objects));
+      return;
+    }
+    case PageReadAsNull::AfterALongIntegerInItsObjectStream:
+      writeBytes(path, objectStreamPdf({{2, pageWithResources(7)},
+                                        {3, pageWithResources(7)},
+                                        {4, "<< /X 99999999999999999999 >>"},
+                                        {5, pageWithResources(7)}},
+                                       {{1, "<< /Type /Catalog /Pages 7 0 R >>"},
+                                        {7, pagesNode({ref(2), ref(5), ref(3)}, 3)}}));
+      return;
+  }
+  writeBytes(path, handwrittenPdf(objects));
+}
+
+void writeTableRebuiltOnTheWay(const QString& path, bool throughNode) {
+  QList<PdfObject> objects{
+      {1, catalog()},
+      {2, pagesNode({ref(3)}, 3)},
+      {3, "<< /Type /Pages /Parent 2 0 R /Kids [4 0 R 5 0 R 6 0 R] /Count 3" +
+              QByteArray(throughNode ? " /MediaBox 7 0 R" : "") + " >>"},
+      {4, throughNode ? pageWithResources(3) : "<< /Type /Page /Parent 3 0 R /Resources 7 0 R >>"},
+      {5, pageWithResources(3)},
+      {6, pageWithResources(3)},
+      {7, throughNode ? "[0 0 200 200]" : "<< >>"},
+  };
+  // Object 7 listed at offset 12, inside the header's second line.
+  writeBytes(path, listedAt(handwrittenPdf(objects), 7, 12) + "5 0 obj\nnull\nendobj\n");
 }
 
 std::unique_ptr<QPDF> openWithQpdf(const QString& path) {

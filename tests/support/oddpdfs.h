@@ -33,6 +33,11 @@ struct PdfObject {
 // trailer naming object 1 the catalog (and holding trailerEntries).
 QByteArray handwrittenPdf(const QList<PdfObject>& objects, const QByteArray& trailerEntries = {});
 void writeBytes(const QString& path, const QByteArray& bytes);
+// A PDF of the objects inStream (generation 0) written inside one object
+// stream, its data not compressed, in the order given, and the objects
+// onTheirOwn (streams, say) each on its own, with a cross-reference stream
+// in place of a table naming object 1 the catalog.
+QByteArray objectStreamPdf(const QList<PdfObject>& inStream, const QList<PdfObject>& onTheirOwn = {});
 
 // The file opened by qpdf, as the export opens it, its warnings kept quiet.
 std::unique_ptr<QPDF> openWithQpdf(const QString& path);
@@ -108,6 +113,43 @@ void writeManyAnnotations(const QString& path, int count);
 // damaged producer's stream, cut short), with a link whose border is blue and
 // 4 points wide around the rectangle 40 40 160 160 (points).
 void writeCutContentWithLink(const QString& path);
+
+// Pages 1 .. 4 in a page tree written the plain way, two nodes under the
+// root: the root's resources (given by reference) inherited by page 1, page 2
+// with resources of its own given directly, page 3 with the root's
+// resources by reference and two annotations, page 4 with them and a
+// transparency group. With objectStreams, every dictionary lies in one
+// object stream (objectStreamPdf), else each object on its own.
+void writePlainPageTree(const QString& path, bool objectStreams);
+
+// Three pages (objects 3, 5 and 6 under the root, each with resources of its
+// own) whose second page is written as a plain dictionary where the
+// cross-reference data places it, and which qpdf 11.3 nonetheless reads as
+// null, because the page object
+enum class PageReadAsNull {
+  ListedAtOffsetZero,       // is written first and listed at offset 0
+  EndingTheFile,            // ends the file: white space alone after endobj
+  IntegerBeyond64Bits,      // holds the integer 99999999999999999999
+  NamesHoldingNullCodes,    // holds six names with the code #00
+  OffsetsFromALaterHeader,  // is null in the file, whose first bytes hold a
+                            // copy of it without its header in which the
+                            // page is plain: qpdf counts offsets from the
+                            // header after them
+  AfterALongIntegerInItsObjectStream,  // lies in an object stream (the pages
+                                       // then objects 2, 5 and 3) after
+                                       // object 4, which holds the integer
+};
+void writeSecondPageReadAsNull(const QString& path, PageReadAsNull damage);
+// The object number of that second page.
+inline constexpr int kSecondPageReadAsNull = 5;
+
+// Three pages (objects 4, 5 and 6 under node 3) of which qpdf reads the
+// second as null once it has rebuilt its cross-reference table, which it
+// does when it first looks at object 7, listed where it does not lie: the
+// first page's resources (at the end of a reading), or, with throughNode,
+// node 3's /MediaBox (before the pages are read). A later "5 0 obj null"
+// is what the rebuilt table finds.
+void writeTableRebuiltOnTheWay(const QString& path, bool throughNode);
 
 // Page 1 whose resources name the page tree's root node (a /Pages
 // dictionary) as a graphics state and as a pattern, and the catalog through
