@@ -19,10 +19,21 @@
 //                            again, damaged page objects, nested forms,
 //                            fields, rings and actions, annotations with and
 //                            without appearances, several content streams,
-//                            encryption);
+//                            encryption); page trees written plainly, which
+//                            the file list reads from the bytes (nodes,
+//                            resources inherited, given directly and by
+//                            reference, annotations, a group), each object
+//                            on its own and in an object stream; and some of
+//                            the fixtures rewritten by qpdf with object
+//                            streams and a cross-reference stream, their
+//                            data not compressed;
 //   picture_decoder_fuzzer   small pictures of every kind and variant the
 //                            decoders tell apart (imageread/picturedecoder.h).
 // Usage: fuzz_corpus TARGET FOLDER
+
+#include <qpdf/Buffer.hh>
+#include <qpdf/QPDF.hh>
+#include <qpdf/QPDFWriter.hh>
 
 #include <QDir>
 #include <QFile>
@@ -313,16 +324,41 @@ void epsCorpus(const Write& write) {
                                         })));
 }
 
+// A PDF rewritten by qpdf with its dictionaries in object streams and a
+// cross-reference stream, the streams' data not compressed (so that a
+// mutation changes the objects, not a compressed stream).
+QByteArray withObjectStreams(const QByteArray& bytes) {
+  QPDF pdf;
+  pdf.setSuppressWarnings(true);
+  pdf.processMemoryFile("fixture", bytes.constData(), size_t(bytes.size()));
+  QPDFWriter writer(pdf);
+  writer.setOutputMemory();
+  writer.setObjectStreamMode(qpdf_o_generate);
+  writer.setStreamDataMode(qpdf_s_uncompress);
+  writer.setStaticID(true);  // the same corpus from every build
+  writer.write();
+  const std::shared_ptr<Buffer> buffer = writer.getBufferSharedPointer();
+  return QByteArray(reinterpret_cast<const char*>(buffer->getBuffer()), qsizetype(buffer->getSize()));
+}
+
 void pdfCorpus(const Write& write) {
   const auto pdf = [&write](const char* name, const std::function<void(const QString&)>& make) {
     write(QString::fromLatin1(name), written(make));
   };
+  // Page trees the file list reads from the files' bytes (written plainly),
+  // also with their dictionaries in object streams.
+  const auto withStreams = [&write](const char* name, const std::function<void(const QString&)>& make) {
+    write(QString::fromLatin1(name), written(make));
+    write(QString::fromLatin1(name) + QStringLiteral("-object-streams"), withObjectStreams(written(make)));
+  };
   NumberedPdfOptions plain;
   plain.writeBoxes = false;
-  pdf("numbered", [&](const QString& path) { writeNumberedPdf(path, 3, plain); });
+  withStreams("numbered", [&](const QString& path) { writeNumberedPdf(path, 3, plain); });
   pdf("numbered-boxes", [](const QString& path) { writeNumberedPdf(path, 2); });
+  pdf("plain-page-tree", [](const QString& path) { writePlainPageTree(path, false); });
+  pdf("plain-page-tree-object-stream", [](const QString& path) { writePlainPageTree(path, true); });
   pdf("spot-colour", [](const QString& path) { writeSpotColourPdf(path, "Gold", 50, 30, 0, 0.2, 0.9, 0.1); });
-  pdf("deep-page-tree", [](const QString& path) { writeDeepPageTree(path, 12); });
+  withStreams("deep-page-tree", [](const QString& path) { writeDeepPageTree(path, 12); });
   pdf("too-deep-page-tree", [](const QString& path) { writeDeepPageTree(path, kDeepestPageTree + 2); });
   pdf("miscounted-pages", [](const QString& path) { writeMiscountedPages(path, 3, 5); });
   pdf("mislisted-second-page", [](const QString& path) { writeMislistedSecondPage(path); });
@@ -331,15 +367,15 @@ void pdfCorpus(const Write& write) {
   pdf("page-tree-loop", [](const QString& path) { writePageTreeLoop(path); });
   pdf("shared-page-tree-node", [](const QString& path) { writeSharedPageTreeNode(path); });
   pdf("huge-object-number", [](const QString& path) { writeHugeObjectNumber(path, 20'000'000); });
-  pdf("nested-forms", [](const QString& path) { writeNestedForms(path, 12); });
+  withStreams("nested-forms", [](const QString& path) { writeNestedForms(path, 12); });
   pdf("deep-field-tree", [](const QString& path) { writeDeepFieldTree(path, 12); });
   pdf("unknown-encryption", [](const QString& path) { writeUnknownEncryption(path); });
   pdf("action-chain", [](const QString& path) { writeActionChain(path, 12); });
   pdf("resources-naming-the-page-tree", [](const QString& path) { writeResourcesNamingThePageTree(path); });
-  pdf("annotated-links", [](const QString& path) { writeAnnotatedPage(path, 6, "/Link"); });
+  withStreams("annotated-links", [](const QString& path) { writeAnnotatedPage(path, 6, "/Link"); });
   pdf("annotated-squares", [](const QString& path) { writeAnnotatedPage(path, 6, "/Square"); });
   pdf("many-annotations", [](const QString& path) { writeManyAnnotations(path, 16); });
-  pdf("field-ring", [](const QString& path) { writeFieldRing(path, 7, 3); });
+  withStreams("field-ring", [](const QString& path) { writeFieldRing(path, 7, 3); });
   pdf("repeated-empty-node", [](const QString& path) { writeRepeatedEmptyNode(path); });
   pdf("repeated-page", [](const QString& path) { writeRepeatedPage(path, 4); });
   pdf("two-content-streams", [](const QString& path) { writeLongContentStream(path, 4096); });

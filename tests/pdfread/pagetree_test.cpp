@@ -104,6 +104,11 @@ TEST(PageTreeWalk, APlainTreeReadFromTheBytesIsReadAsQpdfReadsIt) {
   } cases[] = {
       {"numbered.pdf", [](const QString& p) { testing::writeNumberedPdf(p, 250); }, true},
       {"text.pdf", [](const QString& p) { testing::writeTextPdf(p, 2); }, true},
+      // Nodes, resources inherited, given directly and by reference,
+      // annotations and a group; each object on its own, and all in an
+      // object stream.
+      {"plain tree.pdf", [](const QString& p) { testing::writePlainPageTree(p, false); }, true},
+      {"plain tree in a stream.pdf", [](const QString& p) { testing::writePlainPageTree(p, true); }, true},
       {"deep 256.pdf", [](const QString& p) { testing::writeDeepPageTree(p, 256); }, true},
       {"deep 257.pdf", [](const QString& p) { testing::writeDeepPageTree(p, 257); }, true},
       {"loop.pdf", testing::writePageTreeLoop, true},
