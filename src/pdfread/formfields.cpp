@@ -12,14 +12,23 @@ QString tooMuch() {
       .arg(kDeepestFieldTree);
 }
 
+// Sets *pageTreeRead (when given) once object, whose entries are read, is a
+// page or a node of the page tree (a dictionary typed /Page or /Pages).
+void noteRead(QPDFObjectHandle object, bool* pageTreeRead) {
+  if (pageTreeRead && !*pageTreeRead && (object.isDictionaryOfType("/Page") || object.isDictionaryOfType("/Pages"))) {
+    *pageTreeRead = true;
+  }
+}
+
 // The work of one look-up of an inherited value: the fields along /Parent,
 // each object at most once (a direct parent has no number, and its chain
 // ends within the file's own nesting of direct objects).
-int parentChain(QPDFObjectHandle field) {
+int parentChain(QPDFObjectHandle field, bool* pageTreeRead) {
   std::set<int> used;
   int steps = 0;
   QPDFObjectHandle node = field;
   while (steps <= kDeepestFieldTree) {
+    noteRead(node, pageTreeRead);
     QPDFObjectHandle parent = node.getKey("/Parent");
     if (parent.isIndirect()) {
       if (!used.insert(parent.getObjectID()).second) break;
@@ -33,6 +42,8 @@ int parentChain(QPDFObjectHandle field) {
 
 class FieldWalk {
  public:
+  explicit FieldWalk(bool* pageTreeRead) : pageTreeRead_(pageTreeRead) {}
+
   // Makes the field root and everything under it as the reader does; false
   // once the work is too much.
   bool walk(QPDFObjectHandle root) {
@@ -49,7 +60,7 @@ class FieldWalk {
       if (number != 0) above.insert(number);
       // The list of fields above is copied for the field, and inherited
       // values are looked up along /Parent.
-      work_ += qint64(open.size()) + 1 + parentChain(field);
+      work_ += qint64(open.size()) + 1 + parentChain(field, pageTreeRead_);
       if (work_ > kMostFormFieldWork) return false;
       QPDFObjectHandle kids = field.getKey("/Kids");
       open.push_back(Open{kids, 0, kids.isArray() ? kids.getArrayNItems() : 0, number});
@@ -69,6 +80,7 @@ class FieldWalk {
       // is a widget or nothing.
       if (!kid.isIndirect() || !kid.isDictionary()) continue;
       if (above.count(kid.getObjectID())) continue;
+      noteRead(kid, pageTreeRead_);
       QPDFObjectHandle parent = kid.getKey("/Parent");
       if (!parent.isIndirect() && !parent.isDictionary()) continue;
       if (!make(kid, kid.getObjectID())) return false;
@@ -77,13 +89,14 @@ class FieldWalk {
   }
 
  private:
+  bool* pageTreeRead_;
   qint64 work_ = 0;
 };
 
 }  // namespace
 
-QString formFieldProblem(QPDF& pdf, const std::vector<QPDFObjectHandle>& pageAnnotations) {
-  FieldWalk walk;
+QString formFieldProblem(QPDF& pdf, const std::vector<QPDFObjectHandle>& pageAnnotations, bool* pageTreeRead) {
+  FieldWalk walk(pageTreeRead);
   QPDFObjectHandle form = pdf.getRoot().getKey("/AcroForm");
   QPDFObjectHandle fields = form.isDictionary() ? form.getKey("/Fields") : QPDFObjectHandle();
   if (fields.isArray()) {

@@ -350,7 +350,11 @@ std::optional<PdfReading> readPlainTree(OpenedPdf& opened, std::vector<QPDFObjGe
     for (const PlainPageTree::Parts& parts : tree->parts) {
       if (parts.annotations >= 0) annotations.push_back(PlainObjects::value(pdf, tree->texts[size_t(parts.annotations)]));
     }
-    reading.refusal = formFieldProblem(pdf, annotations);
+    // A form whose fields lead into the page tree walks it as the whole
+    // reading has put it right: left to that reading.
+    bool pageTreeRead = false;
+    reading.refusal = formFieldProblem(pdf, annotations, &pageTreeRead);
+    if (pageTreeRead) return std::nullopt;
     if (!reading.readable()) return reading;
     // The pages' resources and groups as resourceNestingProblem measures
     // them, each value written alike measured once.

@@ -156,8 +156,9 @@ TEST(PdfReading, TheListReadsEachFileAsThePlacingReadsIt) {
 // a placing that opens the file afresh reads it. qpdf reads the second of
 // three pages as null (so the preview's reader may number the third
 // otherwise), rebuilds its table of objects on its way (finding a later
-// second page, null, when it does so before it reads the pages), or climbs
-// from the root the catalog names to the node above it.
+// second page, null, when it does so before it reads the pages), climbs
+// from the root the catalog names to the node above it, or walks the form's
+// fields through the page tree once it has put the tree right.
 TEST(PdfReading, AFileQpdfReadsOtherwiseThanItsBytesIsListedAsItIsPlaced) {
   using testing::PageReadAsNull;
   const auto secondPageNull = [](PageReadAsNull damage) {
@@ -190,6 +191,23 @@ TEST(PdfReading, AFileQpdfReadsOtherwiseThanItsBytesIsListedAsItIsPlaced) {
                                 }));
        },
        2, 0},
+      // The form's fields name the root of a tree 256 nodes deep: read as
+      // fields they nest too deep, but the whole reading has put the tree
+      // right by then (the root lists the page itself).
+      {"fields naming the root of a deep tree",
+       [](const QString& p) {
+         QList<testing::PdfObject> objects{{1, "<< /Type /Catalog /Pages 2 0 R /AcroForm << /Fields [2 0 R] >> >>"}};
+         const int levels = 256;
+         for (int level = 0; level < levels; ++level) {
+           const QByteArray above = level > 0 ? "/Parent " + QByteArray::number(level + 1) + " 0 R " : "";
+           objects.append({2 + level, "<< /Type /Pages " + above + "/Kids [" + QByteArray::number(3 + level) +
+                                          " 0 R] /Count 1 >>"});
+         }
+         objects.append({2 + levels, "<< /Type /Page /Parent " + QByteArray::number(1 + levels) +
+                                         " 0 R /MediaBox [0 0 200 200] /Resources << >> >>"});
+         testing::writeBytes(p, testing::handwrittenPdf(objects));
+       },
+       1, 0},
   };
   FixtureDir dir;
   for (const auto& c : cases) {
