@@ -143,7 +143,9 @@ std::optional<PlainPageTree> walkPlainPageTree(QPDF& pdf, PlainObjects& objects,
     if (!tree.problem.isEmpty()) return false;
     lookAt(node);
     int resources = text(node.resources);
-    if (!open.empty() && (resources < 0 || nullText(resources))) resources = open.back().resources;
+    // (looked at for the root too, as the whole walk looks at it)
+    const bool noResources = resources < 0 || nullText(resources);
+    if (!open.empty() && noResources) resources = open.back().resources;
     const bool parentsAgree = open.empty() || (open.back().parentsAgree && node.parent == open.back().id);
     open.push_back(Open{std::move(node.kids), 0, id, resources, parentsAgree});
     return true;

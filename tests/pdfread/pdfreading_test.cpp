@@ -161,8 +161,12 @@ TEST(PdfReading, TheListReadsEachFileAsThePlacingReadsIt) {
 // fields through the page tree once it has put the tree right.
 TEST(PdfReading, AFileQpdfReadsOtherwiseThanItsBytesIsListedAsItIsPlaced) {
   using testing::PageReadAsNull;
+  using testing::RebuiltTableAt;
   const auto secondPageNull = [](PageReadAsNull damage) {
     return [damage](const QString& path) { testing::writeSecondPageReadAsNull(path, damage); };
+  };
+  const auto tableRebuilt = [](RebuiltTableAt at) {
+    return [at](const QString& path) { testing::writeTableRebuiltOnTheWay(path, at); };
   };
   const struct {
     const char* name;
@@ -177,8 +181,9 @@ TEST(PdfReading, AFileQpdfReadsOtherwiseThanItsBytesIsListedAsItIsPlaced) {
       {"offsets from a later header", secondPageNull(PageReadAsNull::OffsetsFromALaterHeader), 3, 2},
       {"after a long integer in its object stream", secondPageNull(PageReadAsNull::AfterALongIntegerInItsObjectStream),
        3, 2},
-      {"table rebuilt after the pages", [](const QString& p) { testing::writeTableRebuiltOnTheWay(p, false); }, 3, 0},
-      {"table rebuilt before the pages", [](const QString& p) { testing::writeTableRebuiltOnTheWay(p, true); }, 3, 2},
+      {"table rebuilt after the pages", tableRebuilt(RebuiltTableAt::FirstPagesResources), 3, 0},
+      {"table rebuilt before the pages", tableRebuilt(RebuiltTableAt::NodesMediaBox), 3, 2},
+      {"table rebuilt at the root", tableRebuilt(RebuiltTableAt::RootsResources), 3, 2},
       {"root below a node",
        [](const QString& p) {
          const QByteArray page = "<< /Type /Page /Parent 6 0 R /MediaBox [0 0 200 200] /Resources << >> >>";

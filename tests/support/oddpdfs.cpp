@@ -493,16 +493,18 @@ void writeSecondPageReadAsNull(const QString& path, PageReadAsNull damage) {
   writeBytes(path, handwrittenPdf(objects));
 }
 
-void writeTableRebuiltOnTheWay(const QString& path, bool throughNode) {
+void writeTableRebuiltOnTheWay(const QString& path, RebuiltTableAt at) {
   QList<PdfObject> objects{
       {1, catalog()},
-      {2, pagesNode({ref(3)}, 3)},
+      {2, at == RebuiltTableAt::RootsResources ? "<< /Type /Pages /Kids [3 0 R] /Count 3 /Resources 7 0 R >>"
+                                               : pagesNode({ref(3)}, 3)},
       {3, "<< /Type /Pages /Parent 2 0 R /Kids [4 0 R 5 0 R 6 0 R] /Count 3" +
-              QByteArray(throughNode ? " /MediaBox 7 0 R" : "") + " >>"},
-      {4, throughNode ? pageWithResources(3) : "<< /Type /Page /Parent 3 0 R /Resources 7 0 R >>"},
+              QByteArray(at == RebuiltTableAt::NodesMediaBox ? " /MediaBox 7 0 R" : "") + " >>"},
+      {4, at == RebuiltTableAt::FirstPagesResources ? "<< /Type /Page /Parent 3 0 R /Resources 7 0 R >>"
+                                                    : pageWithResources(3)},
       {5, pageWithResources(3)},
       {6, pageWithResources(3)},
-      {7, throughNode ? "[0 0 200 200]" : "<< >>"},
+      {7, at == RebuiltTableAt::NodesMediaBox ? "[0 0 200 200]" : "<< >>"},
   };
   // Object 7 listed at offset 12, inside the header's second line.
   writeBytes(path, listedAt(handwrittenPdf(objects), 7, 12) + "5 0 obj\nnull\nendobj\n");

@@ -143,13 +143,19 @@ void writeSecondPageReadAsNull(const QString& path, PageReadAsNull damage);
 // The object number of that second page.
 inline constexpr int kSecondPageReadAsNull = 5;
 
-// Three pages (objects 4, 5 and 6 under node 3) of which qpdf reads the
-// second as null once it has rebuilt its cross-reference table, which it
-// does when it first looks at object 7, listed where it does not lie: the
-// first page's resources (at the end of a reading), or, with throughNode,
-// node 3's /MediaBox (before the pages are read). A later "5 0 obj null"
-// is what the rebuilt table finds.
-void writeTableRebuiltOnTheWay(const QString& path, bool throughNode);
+// Three pages (objects 4, 5 and 6 under node 3, under the root 2) of which
+// qpdf reads the second as null once it has rebuilt its cross-reference
+// table, which it does when it first looks at object 7, listed where it does
+// not lie; object 7 is
+enum class RebuiltTableAt {
+  FirstPagesResources,  // the first page's resources (looked at once the
+                        // pages are read)
+  NodesMediaBox,        // node 3's /MediaBox (looked at before the pages)
+  RootsResources,       // the root's resources, which no page inherits
+                        // (looked at before the pages)
+};
+// A later "5 0 obj null" is what the rebuilt table finds.
+void writeTableRebuiltOnTheWay(const QString& path, RebuiltTableAt at);
 
 // Page 1 whose resources name the page tree's root node (a /Pages
 // dictionary) as a graphics state and as a pattern, and the catalog through
