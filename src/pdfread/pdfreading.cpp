@@ -305,23 +305,32 @@ QString objectNumberProblem(const OpenedPdf& opened, const std::map<QPDFObjGen, 
       .arg(allowed);
 }
 
-std::optional<PdfReading> readPlainTree(OpenedPdf& opened, std::vector<QPDFObjGen>* listed);
+std::optional<PdfReading> readPlainTree(OpenedPdf& opened, std::map<QPDFObjGen, QPDFXRefEntry> table,
+                                        std::vector<QPDFObjGen>* listed);
 
 // The file list's reading of a file whose page tree is written the plain way
 // (walkPlainPageTree, pagetree.h): the same reading as readOpened's, the
 // same refusals for the same reasons, without qpdf making objects of its
 // pages. The tree is not put right: the stand-in placing the file reads it
 // whole first (readPdfPagesToPlace). Nothing when the tree is not plain, or
-// anything on the way is not as plain as the reading expects: among that,
-// any warning of qpdf's, when it opened the file or while it looked at the
-// objects the reading asked it for. A damaged file can make qpdf rebuild its
-// table of objects, after which it reads some objects from elsewhere; what
-// it reads then depends on what it had read before, and only the whole
-// reading's order gives the whole reading.
-std::optional<PdfReading> readPlain(OpenedPdf& opened, std::vector<QPDFObjGen>* listed) {
-  if (opened.pdf->numWarnings() > 0) return std::nullopt;
-  std::optional<PdfReading> reading = readPlainTree(opened, listed);
-  if (!reading || opened.pdf->numWarnings() > 0) {
+// anything on the way is not as plain as the reading expects. Nor when qpdf
+// warned, when it opened the file or while it looked at the objects the
+// reading asked it for, or its table of objects changed meanwhile:
+// *disturbed then says so. A damaged file can make qpdf rebuild its table of
+// objects, after which it reads some objects from elsewhere, and qpdf adds
+// to its table the numbers an object stream names (raising the highest
+// number the table holds); what qpdf reads then depends on what it read
+// before, and only the whole reading's order, from the file opened afresh,
+// gives the whole reading.
+std::optional<PdfReading> readPlain(OpenedPdf& opened, std::vector<QPDFObjGen>* listed, bool* disturbed) {
+  QPDF& pdf = *opened.pdf;
+  *disturbed = false;
+  if (pdf.numWarnings() > 0) return std::nullopt;
+  std::map<QPDFObjGen, QPDFXRefEntry> table = pdf.getXRefTable();
+  const size_t entries = table.size();
+  std::optional<PdfReading> reading = readPlainTree(opened, std::move(table), listed);
+  *disturbed = pdf.numWarnings() > 0 || pdf.getXRefTable().size() != entries;
+  if (!reading || *disturbed) {
     // (what it listed before it gave up is the whole reading's to list)
     listed->clear();
     return std::nullopt;
@@ -329,11 +338,11 @@ std::optional<PdfReading> readPlain(OpenedPdf& opened, std::vector<QPDFObjGen>* 
   return reading;
 }
 
-std::optional<PdfReading> readPlainTree(OpenedPdf& opened, std::vector<QPDFObjGen>* listed) {
+std::optional<PdfReading> readPlainTree(OpenedPdf& opened, std::map<QPDFObjGen, QPDFXRefEntry> table,
+                                        std::vector<QPDFObjGen>* listed) {
   PdfReading reading;
   QPDF& pdf = *opened.pdf;
   try {
-    std::map<QPDFObjGen, QPDFXRefEntry> table = pdf.getXRefTable();
     reading.refusal = objectNumberProblem(opened, table);
     if (!reading.readable()) return reading;
     PlainObjects objects(pdf, opened.input, std::move(table));
@@ -448,12 +457,11 @@ PdfReading openAndRead(const QString& path, std::optional<OpenedPdf>* kept) {
   // placing reads the file whole.
   std::optional<PdfReading> plain;
   if (!kept) {
-    const size_t warned = opened.pdf->numWarnings();
-    plain = readPlain(opened, &listed);
-    if (!plain && opened.pdf->numWarnings() != warned) {
-      // qpdf met damage while the plain reading had it look at objects, and
-      // may have rebuilt its table of objects: the whole reading starts from
-      // the file opened afresh, as it would have without the attempt.
+    bool disturbed = false;
+    plain = readPlain(opened, &listed, &disturbed);
+    if (disturbed) {
+      // The whole reading starts from the file opened afresh, as it would
+      // have without the attempt.
       FreedAfterReading::free(std::move(opened));
       if (std::optional<PdfReading> refused = opening(path, &opened)) return *refused;
     }

@@ -156,7 +156,8 @@ TEST(PdfReading, TheListReadsEachFileAsThePlacingReadsIt) {
 // a placing that opens the file afresh reads it. qpdf reads the second of
 // three pages as null (so the preview's reader may number the third
 // otherwise), rebuilds its table of objects on its way (finding a later
-// second page, null, when it does so before it reads the pages), climbs
+// second page, null, when it does so before it reads the pages), adds to
+// its table the numbers an object stream names, climbs
 // from the root the catalog names to the node above it, or walks the form's
 // fields through the page tree once it has put the tree right.
 TEST(PdfReading, AFileQpdfReadsOtherwiseThanItsBytesIsListedAsItIsPlaced) {
@@ -184,6 +185,11 @@ TEST(PdfReading, AFileQpdfReadsOtherwiseThanItsBytesIsListedAsItIsPlaced) {
       {"table rebuilt after the pages", tableRebuilt(RebuiltTableAt::FirstPagesResources), 3, 0},
       {"table rebuilt before the pages", tableRebuilt(RebuiltTableAt::NodesMediaBox), 3, 2},
       {"table rebuilt at the root", tableRebuilt(RebuiltTableAt::RootsResources), 3, 2},
+      // Once qpdf has read the object stream its table holds object
+      // 1,500,000, more than a file of this size may name; a reading of the
+      // file opened afresh does not read the stream before it looks.
+      {"object stream naming an unlisted number",
+       [](const QString& p) { testing::writeObjectStreamNamingAnUnlistedNumber(p, 1'500'000); }, 1, 0},
       {"root below a node",
        [](const QString& p) {
          const QByteArray page = "<< /Type /Page /Parent 6 0 R /MediaBox [0 0 200 200] /Resources << >> >>";

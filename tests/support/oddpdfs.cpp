@@ -510,6 +510,32 @@ void writeTableRebuiltOnTheWay(const QString& path, RebuiltTableAt at) {
   writeBytes(path, listedAt(handwrittenPdf(objects), 7, 12) + "5 0 obj\nnull\nendobj\n");
 }
 
+void writeObjectStreamNamingAnUnlistedNumber(const QString& path, qint64 number) {
+  QByteArray pdf = handwrittenPdf({{1, catalog()},
+                                   {2, pagesNode({ref(3)}, 1)},
+                                   {3, "<< /Type /Page /Parent 2 0 R /MediaBox [0 0 200 200] /Resources 9 0 R >>"}});
+  pdf.replace("trailer\n<< /Size 4 ", "trailer\n<< /Size " + QByteArray::number(number + 1) + ' ');
+  const qint64 firstTable = pdf.lastIndexOf("\nxref\n") + 1;
+  const QByteArray header = "9 0 " + QByteArray::number(number) + " 0\n";
+  const QByteArray data = header + "<< /Font << >> >>\n";
+  const qint64 stream = pdf.size();
+  pdf += "7 0 obj\n<< /Type /ObjStm /N 2 /First " + QByteArray::number(header.size()) + " /Length " +
+         QByteArray::number(data.size()) + " >>\nstream\n" + data + "\nendstream\nendobj\n";
+  const qint64 xref = pdf.size();
+  // Entries 7 (the object stream), 8 (this cross-reference stream) and 9 (in
+  // stream 7): fields of 1, 4 and 2 bytes.
+  QByteArray rows;
+  for (const auto& [type, field] : {std::pair<int, qint64>{1, stream}, {1, xref}, {2, 7}}) {
+    rows += char(type);
+    for (int shift = 24; shift >= 0; shift -= 8) rows += char((field >> shift) & 0xff);
+    rows += QByteArray(2, '\0');
+  }
+  pdf += "8 0 obj\n<< /Type /XRef /Size 10 /Index [7 3] /W [1 4 2] /Root 1 0 R /Prev " +
+         QByteArray::number(firstTable) + " /Length " + QByteArray::number(rows.size()) + " >>\nstream\n" + rows +
+         "\nendstream\nendobj\nstartxref\n" + QByteArray::number(xref) + "\n%%EOF\n";
+  writeBytes(path, pdf);
+}
+
 std::unique_ptr<QPDF> openWithQpdf(const QString& path) {
   auto pdf = std::make_unique<QPDF>();
   pdf->setSuppressWarnings(true);

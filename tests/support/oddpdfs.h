@@ -157,6 +157,13 @@ enum class RebuiltTableAt {
 // A later "5 0 obj null" is what the rebuilt table finds.
 void writeTableRebuiltOnTheWay(const QString& path, RebuiltTableAt at);
 
+// Page 1, written plainly, its resources (object 9) in the object stream of
+// an update whose header also names object `number`, which no
+// cross-reference section lists; the first section's trailer says /Size
+// number + 1, the update's /Size 10. qpdf adds the number to its table of
+// objects once it reads the stream.
+void writeObjectStreamNamingAnUnlistedNumber(const QString& path, qint64 number);
+
 // Page 1 whose resources name the page tree's root node (a /Pages
 // dictionary) as a graphics state and as a pattern, and the catalog through
 // a marked-content property, in a file whose catalog names the node as its
