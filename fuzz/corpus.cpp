@@ -23,7 +23,10 @@
 //                            the file list reads from the bytes (nodes,
 //                            resources inherited, given directly and by
 //                            reference, annotations, a group), each object
-//                            on its own and in an object stream; and some of
+//                            on its own and in an object stream, and trees
+//                            that look plain but that qpdf reads otherwise
+//                            (a page it reads as null, a table of objects
+//                            it rebuilds or adds to on its way); and some of
 //                            the fixtures rewritten by qpdf with object
 //                            streams and a cross-reference stream, their
 //                            data not compressed;
@@ -357,6 +360,26 @@ void pdfCorpus(const Write& write) {
   pdf("numbered-boxes", [](const QString& path) { writeNumberedPdf(path, 2); });
   pdf("plain-page-tree", [](const QString& path) { writePlainPageTree(path, false); });
   pdf("plain-page-tree-object-stream", [](const QString& path) { writePlainPageTree(path, true); });
+  // Trees that look plain where qpdf reads otherwise than the bytes say.
+  const std::pair<const char*, PageReadAsNull> readAsNull[] = {
+      {"page-at-offset-0", PageReadAsNull::ListedAtOffsetZero},
+      {"page-ending-the-file", PageReadAsNull::EndingTheFile},
+      {"page-with-an-integer-beyond-64-bits", PageReadAsNull::IntegerBeyond64Bits},
+      {"page-with-names-holding-00", PageReadAsNull::NamesHoldingNullCodes},
+      {"offsets-from-a-later-header", PageReadAsNull::OffsetsFromALaterHeader},
+      {"page-after-a-long-integer-in-its-object-stream", PageReadAsNull::AfterALongIntegerInItsObjectStream},
+  };
+  for (const auto& entry : readAsNull) {
+    const PageReadAsNull damage = entry.second;
+    pdf(entry.first, [damage](const QString& path) { writeSecondPageReadAsNull(path, damage); });
+  }
+  pdf("table-rebuilt-after-the-pages",
+      [](const QString& path) { writeTableRebuiltOnTheWay(path, RebuiltTableAt::FirstPagesResources); });
+  pdf("table-rebuilt-at-a-node", [](const QString& path) { writeTableRebuiltOnTheWay(path, RebuiltTableAt::NodesMediaBox); });
+  pdf("table-rebuilt-at-the-root",
+      [](const QString& path) { writeTableRebuiltOnTheWay(path, RebuiltTableAt::RootsResources); });
+  pdf("object-stream-naming-an-unlisted-number",
+      [](const QString& path) { writeObjectStreamNamingAnUnlistedNumber(path, 1'500'000); });
   pdf("spot-colour", [](const QString& path) { writeSpotColourPdf(path, "Gold", 50, 30, 0, 0.2, 0.9, 0.1); });
   withStreams("deep-page-tree", [](const QString& path) { writeDeepPageTree(path, 12); });
   pdf("too-deep-page-tree", [](const QString& path) { writeDeepPageTree(path, kDeepestPageTree + 2); });
