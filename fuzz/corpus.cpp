@@ -361,17 +361,10 @@ void pdfCorpus(const Write& write) {
   pdf("plain-page-tree", [](const QString& path) { writePlainPageTree(path, false); });
   pdf("plain-page-tree-object-stream", [](const QString& path) { writePlainPageTree(path, true); });
   // Trees that look plain where qpdf reads otherwise than the bytes say.
-  const std::pair<const char*, PageReadAsNull> readAsNull[] = {
-      {"page-at-offset-0", PageReadAsNull::ListedAtOffsetZero},
-      {"page-ending-the-file", PageReadAsNull::EndingTheFile},
-      {"page-with-an-integer-beyond-64-bits", PageReadAsNull::IntegerBeyond64Bits},
-      {"page-with-names-holding-00", PageReadAsNull::NamesHoldingNullCodes},
-      {"offsets-from-a-later-header", PageReadAsNull::OffsetsFromALaterHeader},
-      {"page-after-a-long-integer-in-its-object-stream", PageReadAsNull::AfterALongIntegerInItsObjectStream},
-  };
-  for (const auto& entry : readAsNull) {
-    const PageReadAsNull damage = entry.second;
-    pdf(entry.first, [damage](const QString& path) { writeSecondPageReadAsNull(path, damage); });
+  for (const PageReadAsNull damage : kPagesReadAsNull) {
+    const QString name = QStringLiteral("page-read-as-null-") + QString::fromLatin1(pageReadAsNullName(damage));
+    write(QString(name).replace(QLatin1Char(' '), QLatin1Char('-')).remove(QLatin1Char('#')),
+          written([damage](const QString& path) { writeSecondPageReadAsNull(path, damage); }));
   }
   pdf("table-rebuilt-after-the-pages",
       [](const QString& path) { writeTableRebuiltOnTheWay(path, RebuiltTableAt::FirstPagesResources); });

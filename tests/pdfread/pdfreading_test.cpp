@@ -12,8 +12,11 @@
 #include <qpdf/QPDFPageDocumentHelper.hh>
 
 #include <functional>
+#include <iterator>
 #include <optional>
+#include <string>
 #include <thread>
+#include <vector>
 
 #include "pdfread/formfields.h"
 #include "pdfread/openedpdf.h"
@@ -161,27 +164,22 @@ TEST(PdfReading, TheListReadsEachFileAsThePlacingReadsIt) {
 // from the root the catalog names to the node above it, or walks the form's
 // fields through the page tree once it has put the tree right.
 TEST(PdfReading, AFileQpdfReadsOtherwiseThanItsBytesIsListedAsItIsPlaced) {
-  using testing::PageReadAsNull;
   using testing::RebuiltTableAt;
-  const auto secondPageNull = [](PageReadAsNull damage) {
-    return [damage](const QString& path) { testing::writeSecondPageReadAsNull(path, damage); };
-  };
   const auto tableRebuilt = [](RebuiltTableAt at) {
     return [at](const QString& path) { testing::writeTableRebuiltOnTheWay(path, at); };
   };
-  const struct {
-    const char* name;
+  struct ReadCase {
+    std::string name;
     std::function<void(const QString&)> write;
     int pages;
     int firstDoubtfulPage;
-  } cases[] = {
-      {"at offset 0", secondPageNull(PageReadAsNull::ListedAtOffsetZero), 3, 2},
-      {"ending the file", secondPageNull(PageReadAsNull::EndingTheFile), 3, 2},
-      {"integer beyond 64 bits", secondPageNull(PageReadAsNull::IntegerBeyond64Bits), 3, 2},
-      {"names holding #00", secondPageNull(PageReadAsNull::NamesHoldingNullCodes), 3, 2},
-      {"offsets from a later header", secondPageNull(PageReadAsNull::OffsetsFromALaterHeader), 3, 2},
-      {"after a long integer in its object stream", secondPageNull(PageReadAsNull::AfterALongIntegerInItsObjectStream),
-       3, 2},
+  };
+  std::vector<ReadCase> cases;
+  for (const testing::PageReadAsNull damage : testing::kPagesReadAsNull) {
+    cases.push_back({std::string("second page ") + testing::pageReadAsNullName(damage),
+                     [damage](const QString& path) { testing::writeSecondPageReadAsNull(path, damage); }, 3, 2});
+  }
+  const ReadCase others[] = {
       {"table rebuilt after the pages", tableRebuilt(RebuiltTableAt::FirstPagesResources), 3, 0},
       {"table rebuilt before the pages", tableRebuilt(RebuiltTableAt::NodesMediaBox), 3, 2},
       {"table rebuilt at the root", tableRebuilt(RebuiltTableAt::RootsResources), 3, 2},
@@ -220,10 +218,11 @@ TEST(PdfReading, AFileQpdfReadsOtherwiseThanItsBytesIsListedAsItIsPlaced) {
        },
        1, 0},
   };
+  cases.insert(cases.end(), std::begin(others), std::end(others));
   FixtureDir dir;
-  for (const auto& c : cases) {
+  for (const ReadCase& c : cases) {
     SCOPED_TRACE(c.name);
-    const QString path = dir.path(QString::fromLatin1(c.name) + QStringLiteral(".pdf"));
+    const QString path = dir.path(QString::fromStdString(c.name) + QStringLiteral(".pdf"));
     c.write(path);
     const PdfReading listed = readPdfPages(path);
     EXPECT_TRUE(listed.readable()) << listed.refusal.toStdString();

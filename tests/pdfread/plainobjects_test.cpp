@@ -152,17 +152,9 @@ TEST(PlainObjects, AnObjectWhereTheTableDoesNotPlaceItIsNotRead) {
 // that qpdf nonetheless reads as null (oddpdfs.h) is not read.
 TEST(PlainObjects, APageQpdfReadsAsNullIsNotRead) {
   FixtureDir dir;
-  using testing::PageReadAsNull;
-  const std::pair<const char*, PageReadAsNull> cases[] = {
-      {"at offset 0", PageReadAsNull::ListedAtOffsetZero},
-      {"ending the file", PageReadAsNull::EndingTheFile},
-      {"integer beyond 64 bits", PageReadAsNull::IntegerBeyond64Bits},
-      {"names holding #00", PageReadAsNull::NamesHoldingNullCodes},
-      {"offsets from a later header", PageReadAsNull::OffsetsFromALaterHeader},
-      {"after a long integer in its object stream", PageReadAsNull::AfterALongIntegerInItsObjectStream},
-  };
   const QPDFObjGen second(testing::kSecondPageReadAsNull, 0);
-  for (const auto& [name, damage] : cases) {
+  for (const testing::PageReadAsNull damage : testing::kPagesReadAsNull) {
+    const char* name = testing::pageReadAsNullName(damage);
     SCOPED_TRACE(name);
     const QString path = dir.path(QString::fromLatin1(name) + QStringLiteral(".pdf"));
     testing::writeSecondPageReadAsNull(path, damage);

@@ -493,6 +493,18 @@ void writeSecondPageReadAsNull(const QString& path, PageReadAsNull damage) {
   writeBytes(path, handwrittenPdf(objects));
 }
 
+const char* pageReadAsNullName(PageReadAsNull damage) {
+  switch (damage) {
+    case PageReadAsNull::ListedAtOffsetZero: return "at offset 0";
+    case PageReadAsNull::EndingTheFile: return "ending the file";
+    case PageReadAsNull::IntegerBeyond64Bits: return "holding an integer beyond 64 bits";
+    case PageReadAsNull::NamesHoldingNullCodes: return "holding names with #00";
+    case PageReadAsNull::OffsetsFromALaterHeader: return "offsets from a later header";
+    case PageReadAsNull::AfterALongIntegerInItsObjectStream: return "after a long integer in its object stream";
+  }
+  return "";
+}
+
 void writeTableRebuiltOnTheWay(const QString& path, RebuiltTableAt at) {
   QList<PdfObject> objects{
       {1, catalog()},

@@ -140,6 +140,13 @@ enum class PageReadAsNull {
                                        // object 4, which holds the integer
 };
 void writeSecondPageReadAsNull(const QString& path, PageReadAsNull damage);
+// Every one of them, and a name for each ("at offset 0").
+inline constexpr PageReadAsNull kPagesReadAsNull[] = {
+    PageReadAsNull::ListedAtOffsetZero,    PageReadAsNull::EndingTheFile,
+    PageReadAsNull::IntegerBeyond64Bits,   PageReadAsNull::NamesHoldingNullCodes,
+    PageReadAsNull::OffsetsFromALaterHeader, PageReadAsNull::AfterALongIntegerInItsObjectStream,
+};
+const char* pageReadAsNullName(PageReadAsNull damage);
 // The object number of that second page.
 inline constexpr int kSecondPageReadAsNull = 5;
 
