@@ -9,11 +9,13 @@
 //   file's bytes, walkPlainPageTree, the rest with qpdf), then by the
 //   preview's reader (poppler), which must number the pages alike
 //   (agreeWithPreview);
-// - for placing (readPdfPagesToPlace), which always reads the file whole with
-//   qpdf and must give the list's reading exactly: the same pages, the same
-//   first doubtful page, the same refusal word for word and the same call for
-//   a password (so a plain reading is what the whole one would have been);
-//   it hands over the opened file (OpenedPdf) with its page tree put right
+// - read whole, as the file list's adding has a file read whole once it is
+//   listed (readKeptPdfWhole), then for placing (readPdfPagesToPlace), which
+//   takes that reading over or reads the file whole with qpdf; the placing's
+//   reading must be the list's exactly: the same pages, the same first
+//   doubtful page, the same refusal word for word and the same call for a
+//   password (so a plain reading is what the whole one would have been); it
+//   hands over the opened file (OpenedPdf) with its page tree put right
 //   (putPageTreeRight): walkable, its leaves qpdf's own list of pages, as
 //   many as the reading counted;
 // - page by page (at most kPagesLooked of them) as the preview draws them
@@ -154,6 +156,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   }
 
   // Placing: the file read whole, which must be the list's reading exactly.
+  // As the file list's adding does once the reading is listed, a file whose
+  // plain tree alone was read is read whole first (and let go when that
+  // reading refuses it: the placing then opens it afresh).
+  readKeptPdfWhole(path);
   const std::optional<FileVersion> version = regularFileVersion(path);
   if (!version) __builtin_trap();
   std::optional<OpenedPdf> opened;
