@@ -41,11 +41,16 @@ bool isHexDigit(char c) { return isDigit(c) || (c >= 'a' && c <= 'f') || (c >= '
 bool isSpaceAfterObject(char c) { return c == ' ' || c == '\n' || c == '\r' || c == '\t' || c == '\f' || c == '\v'; }
 
 // Whether data holds a run of more digits than kMostIntegerDigits anywhere.
+// Such a run holds one of every (kMostIntegerDigits + 1)-th bytes: only the
+// runs through those are measured.
 bool hasLongDigitRun(std::string_view data) {
-  size_t run = 0;
-  for (char c : data) {
-    run = isDigit(c) ? run + 1 : 0;
-    if (run > kMostIntegerDigits) return true;
+  constexpr size_t step = kMostIntegerDigits + 1;
+  for (size_t at = step - 1; at < data.size(); at += step) {
+    if (!isDigit(data[at])) continue;
+    size_t begin = at, end = at + 1;
+    while (begin > 0 && isDigit(data[begin - 1])) --begin;
+    while (end < data.size() && isDigit(data[end])) ++end;
+    if (end - begin > kMostIntegerDigits) return true;
   }
   return false;
 }
