@@ -134,7 +134,6 @@ std::optional<PlainPageTree> walkPlainPageTree(QPDF& pdf, PlainObjects& objects,
   };
   std::vector<Open> open;
   std::unordered_map<QPDFObjGen, bool, ObjGenHash> seen;
-  qint64 pagesWork = 0;
   qint64 nodes = 0;
   // False when the node ends the walk (tree.problem says why).
   const auto enter = [&](const QPDFObjGen& id, PlainDictionary& node) {
@@ -166,16 +165,13 @@ std::optional<PlainPageTree> walkPlainPageTree(QPDF& pdf, PlainObjects& objects,
       continue;
     }
     if (kid->type != "/Page") return std::nullopt;
+    // No page is listed twice here, so the pages' work stays within the
+    // budget as long as their number does.
     if (tree.leaves >= kMostPagesPerSource) {
       tree.problem = tooManyPages();
       return tree;
     }
-    pagesWork += kRunBytesPerPage;
     if (!seen.try_emplace(id, true).second) return std::nullopt;
-    if (pagesWork > kMostRunBytesPerSource) {
-      tree.problem = tooManyPages();
-      return tree;
-    }
     lookAt(*kid);
     PlainPageTree::Parts parts;
     parts.resources = text(kid->resources);

@@ -432,6 +432,15 @@ PdfReading readOpened(OpenedPdf& opened, std::vector<QPDFObjGen>* listed) {
   return reading;
 }
 
+// The opened file at path read whole (readOpened), its pages remembered for
+// the preview.
+PdfReading readWhole(const QString& path, OpenedPdf& opened) {
+  std::vector<QPDFObjGen> listed;
+  const PdfReading reading = readOpened(opened, &listed);
+  if (!listed.empty() && !opened.changed()) PageObjects::instance().remember(path, opened.version, std::move(listed));
+  return reading;
+}
+
 // The file at path opened into *opened; the refusal when it cannot be.
 std::optional<PdfReading> opening(const QString& path, OpenedPdf* opened) {
   try {
@@ -519,11 +528,7 @@ PdfReading readPdfPagesToPlace(const QString& path, const FileVersion& version, 
     }
     // Its plain tree alone was read: the file, opened once, is read whole
     // now, and this reading stands.
-    std::vector<QPDFObjGen> listed;
-    const PdfReading reading = readOpened(read->opened, &listed);
-    if (!listed.empty() && !read->opened.changed()) {
-      PageObjects::instance().remember(path, read->opened.version, std::move(listed));
-    }
+    const PdfReading reading = readWhole(path, read->opened);
     if (reading.readable()) {
       *opened = std::move(read->opened);
     } else {
@@ -543,11 +548,7 @@ qint64 pdfFilesReadWhole() { return filesReadWhole.load(std::memory_order_relaxe
 void readKeptPdfWhole(const QString& path) {
   std::optional<ReadFiles::Taken> taken = ReadFiles::instance().takeToReadWhole(path);
   if (!taken) return;
-  std::vector<QPDFObjGen> listed;
-  const PdfReading reading = readOpened(taken->opened, &listed);
-  if (!listed.empty() && !taken->opened.changed()) {
-    PageObjects::instance().remember(path, taken->opened.version, std::move(listed));
-  }
+  const PdfReading reading = readWhole(path, taken->opened);
   std::vector<OpenedPdf> letGo;
   ReadFiles::instance().giveBack(path, std::move(taken->opened), reading, &letGo);
   for (OpenedPdf& file : letGo) FreedAfterReading::free(std::move(file));
