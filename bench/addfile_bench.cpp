@@ -103,14 +103,14 @@ int main(int argc, char** argv) {
       window.renumberFileList();
     }));
     makeNewVersion(path);
-    {
-      // What the count lets go (the file kept from the adding before) is
-      // freed after it, as the adding thread frees it after its reading.
-      const plakato::FreedAfterReading freedAfterCount;
-      counting.add(timed([&] {
-        if (plakato::PdfPageReader().pageCount(path) != pages) std::fprintf(stderr, "the reader miscounted\n");
-      }));
-    }
+    // Counted as the adding counts it: the file kept in the workspace's
+    // opened sources, what that lets go (the version kept from the adding
+    // before) freed on their freeing thread.
+    counting.add(timed([&] {
+      if (plakato::PdfPageReader(&workspace.openedSources()).pageCount(path) != pages) {
+        std::fprintf(stderr, "the reader miscounted\n");
+      }
+    }));
     c.clearListButton->click();
     QCoreApplication::processEvents();
     makeNewVersion(path);

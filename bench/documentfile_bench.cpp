@@ -28,6 +28,7 @@
 #include "standin/document/documentfile.h"
 #include "standin/script/standinrunner.h"
 #include "support/fixtures.h"
+#include "support/standinapplication.h"
 
 using namespace plakato;
 using namespace plakato::standin;
@@ -101,7 +102,7 @@ std::unique_ptr<Document> placedDocument(int pages) {
   plakato::testing::FixtureDir dir;
   const QString pdf = dir.path(QStringLiteral("source.pdf"));
   plakato::testing::writeNumberedPdf(pdf, 1);
-  Application app;
+  plakato::testing::StandInApplication app;
   NoExport exporter;
   StandInRunner runner(app, exporter);
   const QString name = Application::kName;

@@ -41,6 +41,7 @@
 #include "support/oddpdfs.h"
 #include "workspace/documentadding.h"
 #include "workspace/filelistmodel.h"
+#include "support/standinapplication.h"
 
 namespace {
 
@@ -208,7 +209,7 @@ int run(const QStringList& files, const QString& folder) {
   job.settings.bleedMm = QStringLiteral("3");
   job.settings.pasteKind = plakato::PasteKind::SinglePage;
   job.rows = list.rows();
-  plakato::standin::Application application;
+  plakato::testing::StandInApplication application;
   const std::unique_ptr<plakato::standin::PdfExporter> exporter = plakato::standin::makePdfExporter();
   plakato::LayoutSession session;
   session.setRunner(std::make_unique<plakato::standin::StandInRunner>(application, *exporter));

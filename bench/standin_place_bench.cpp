@@ -10,6 +10,7 @@
 #include "indesign/scripttexts.h"
 #include "standin/script/standinrunner.h"
 #include "support/fixtures.h"
+#include "support/standinapplication.h"
 
 namespace {
 
@@ -39,7 +40,7 @@ int main(int argc, char** argv) {
   plakato::testing::writeNumberedPdf(pdf, pages);
   const double fixtureSeconds = timer.elapsed() / 1000.0;
 
-  Application app;
+  plakato::testing::StandInApplication app;
   NoExport exporter;
   StandInRunner runner(app, exporter);
   timer.restart();

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "scratch.h"
+#include "pdfread/openedsources.h"
 #include "standin/document/documentfile.h"
 #include "standin/script/standinrunner.h"
 
@@ -87,7 +88,8 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   QString source = QString::fromUtf8(reinterpret_cast<const char*>(data), qsizetype(size));
   source.replace(fuzz::kScratchPlaceholder, fuzz::scratchFolder());
-  standin::Application application;
+  OpenedSources sources;
+  standin::Application application(sources);
   const QString allowed = inScratch("out") + QLatin1Char('/');
   application.writeGuard = [allowed](const QString& path) {
     return QDir::cleanPath(path).startsWith(allowed);

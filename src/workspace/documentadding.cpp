@@ -16,7 +16,7 @@ namespace plakato {
 
 PageCount StandardPageCounter::pdfPages(const QString& path) {
   QString refusal;
-  const int pages = PdfPageReader().pageCount(path, &refusal);
+  const int pages = PdfPageReader(sources_).pageCount(path, &refusal);
   return PageCount(pages, refusal);
 }
 
@@ -74,6 +74,13 @@ DocumentReading readDocumentForList(const QString& path, PageCounter& counter, L
       reading.refusal = bracketed(path) + QStringLiteral("このタイプのファイルには対応していません。");
       break;
   }
+  return reading;
+}
+
+DocumentReading unreadDocument(const QString& path, const QString& reason) {
+  DocumentReading reading;
+  reading.path = path;
+  refuseUncounted(reading, reason);
   return reading;
 }
 

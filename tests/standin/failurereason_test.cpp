@@ -18,6 +18,7 @@
 #include "support/fixtures.h"
 #include "support/qtprinters.h"
 #include "support/scripteddialogs.h"
+#include "support/standinapplication.h"
 
 namespace plakato::standin {
 namespace {
@@ -80,7 +81,7 @@ TEST_F(FailureReason, ComposedScriptsThatFailInTheirTrapKeepTheReason) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
-    Application app;
+    plakato::testing::StandInApplication app;
     FakeExporter exporter;
     StandInRunner runner(app, exporter);
     if (c.withDocument) {
@@ -92,7 +93,7 @@ TEST_F(FailureReason, ComposedScriptsThatFailInTheirTrapKeepTheReason) {
 }
 
 TEST_F(FailureReason, TheExportersReasonEndsTheSentence) {
-  Application app;
+  plakato::testing::StandInApplication app;
   FakeExporter exporter;
   StandInRunner runner(app, exporter);
   ASSERT_EQ(runner.run(singlePageDocumentScript(2, 210, 297, 3)), "true");
@@ -104,7 +105,7 @@ TEST_F(FailureReason, TheExportersReasonEndsTheSentence) {
 // The reason belongs to the last run alone: a succeeding script, or one whose
 // error no trap caught (its reply carries the details), leaves none.
 TEST_F(FailureReason, EachRunStartsWithoutAReason) {
-  Application app;
+  plakato::testing::StandInApplication app;
   FakeExporter exporter;
   StandInRunner runner(app, exporter);
   const QString failing = exportScript(dir.path("a.pdf"), "[なし]");
@@ -129,7 +130,7 @@ TEST_F(FailureReason, EachRunStartsWithoutAReason) {
 }
 
 TEST_F(FailureReason, TheLastErrorCaughtIsTheReason) {
-  Application app;
+  plakato::testing::StandInApplication app;
   FakeExporter exporter;
   StandInRunner runner(app, exporter);
   EXPECT_EQ(runner.run("try\rreturn 1 / 0\ron error\rend try\rtry\rreturn missing\ron error\rreturn \"false\"\rend try"),
@@ -166,7 +167,7 @@ TEST_F(FailureReason, AScriptStoppedFromOutsideTheLanguageSaysWhyInJapanese) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
-    Application app;
+    plakato::testing::StandInApplication app;
     ThrowingExporter exporter;
     exporter.thrower = c.thrower;
     StandInRunner runner(app, exporter);
@@ -175,7 +176,7 @@ TEST_F(FailureReason, AScriptStoppedFromOutsideTheLanguageSaysWhyInJapanese) {
     EXPECT_EQ(runner.lastFailureReason(), c.reason);
   }
   // A script that grows past its memory is told the same way.
-  Application app;
+  plakato::testing::StandInApplication app;
   FakeExporter exporter;
   StandInRunner runner(app, exporter);
   EXPECT_EQ(runner.run("set s to \"x\"\rrepeat with i from 1 to 100\rset s to s & s\rend repeat"),
@@ -187,7 +188,7 @@ TEST_F(FailureReason, AScriptStoppedFromOutsideTheLanguageSaysWhyInJapanese) {
 // and, on a second line, the reason the stand-in kept.
 TEST_F(FailureReason, TheOperatorSeesTheReasonBelowTheReply) {
   plakato::testing::ScopedDialogs dialogs;
-  Application app;
+  plakato::testing::StandInApplication app;
   FakeExporter exporter;
   LayoutSession session;
   session.setRunner(std::make_unique<StandInRunner>(app, exporter));

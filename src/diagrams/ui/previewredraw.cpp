@@ -49,6 +49,7 @@ void PreviewRedraw::drawOnce() {
   const int selected = window_.firstSelectedFileListRow();
   if (selected >= 0 && selected < files.count()) input.selectedRow = files.row(selected);
   input.canvasSize = window_.previewCanvasSize();
+  input.sources = &workspace_.openedSources();
 
   const diagrams::PreviewOutcome outcome = diagrams::drawPreview(input, workspace_.sheet);
   for (const diagrams::Correction& step : outcome.corrections) {

@@ -20,6 +20,7 @@
 #include "common/regularfile.h"
 #include "pdfread/objectnesting.h"
 #include "pdfread/openedpdf.h"
+#include "pdfread/openedsources.h"
 #include "pdfread/pdffileinput.h"
 #include "pdfread/pdfreading.h"
 #include "pdfread/readingbudget.h"
@@ -69,18 +70,22 @@ std::unique_ptr<QPDF> openPdf(const QString& path) {
   }
 }
 
-// A PDF the export opens itself, read by the one rule the file list and the
-// stand-in's placing read it by (pdfreading.h); refused with its reason.
-OpenedPdf openToPlace(const QString& path) {
-  const std::optional<FileVersion> version = regularFileVersion(path);
-  if (!version) throw ExportError(QStringLiteral("%1 を読めません：通常のファイルではありません").arg(path));
-  std::optional<OpenedPdf> opened;
-  const PdfReading reading = readPdfPagesToPlace(path, *version, &opened);
-  if (!reading.readable()) throw ExportError(QStringLiteral("%1 を読めません：%2").arg(path, reading.refusal));
-  if (!opened) {
+// A PDF the export places, read by the one rule the file list and the
+// stand-in's placing read it by (pdfreading.h): taken over from sources when
+// they kept it unchanged, else read here; refused with its reason.
+OpenedPdf openToPlace(const QString& path, OpenedSources* sources) {
+  if (!isRegularFile(path)) throw ExportError(QStringLiteral("%1 を読めません：通常のファイルではありません").arg(path));
+  OpenedSources::Taken taken;
+  if (sources) {
+    taken = sources->takeToExport(path);
+  } else {
+    taken.reading = readPdf(path, &taken.opened);
+  }
+  if (!taken.reading.readable()) throw ExportError(QStringLiteral("%1 を読めません：%2").arg(path, taken.reading.refusal));
+  if (!taken.opened) {
     throw ExportError(QStringLiteral("%1 を読めません：読んでいる間にファイルが変わりました").arg(path));
   }
-  return std::move(*opened);
+  return std::move(*taken.opened);
 }
 
 // The number of annotations a page lists.
@@ -140,7 +145,8 @@ void ExportSources::prepareSource(const QString& path, Source& source, int numbe
       const QString converted = QDir(workFolder()).filePath(QStringLiteral("postscript-%1.pdf").arg(number));
       QString why;
       if (!imageread::convertPostScriptToPdf(path, converted, &why)) throw ExportError(why);
-      opened = openToPlace(converted);
+      // (a file of the export's own, read here and never kept)
+      opened = openToPlace(converted, nullptr);
       // An EPS is one page, placed whole, whatever page and crop were asked for.
       source.pages = {0};
       source.visibleLayerPages.clear();
@@ -150,11 +156,7 @@ void ExportSources::prepareSource(const QString& path, Source& source, int numbe
     case ContentKind::Pdf:
       // Opened (and read by the rule, its page tree put right) when it was
       // placed, unless the file changed since.
-      if (std::unique_ptr<OpenedPdf> kept = opened_ ? opened_->take(path) : nullptr) {
-        opened = std::move(*kept);
-      } else {
-        opened = openToPlace(path);
-      }
+      opened = openToPlace(path, opened_);
       break;
     default: return;  // raster images are read when first drawn
   }

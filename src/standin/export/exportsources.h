@@ -28,11 +28,11 @@
 
 #include "standin/export/captionsheet.h"
 #include "standin/document/model.h"
-#include "standin/document/placedpdfs.h"
 #include "standin/export/pdfpageform.h"
 
 namespace plakato {
 class ObjectNesting;
+class OpenedSources;
 }
 
 namespace plakato::standin {
@@ -65,10 +65,11 @@ class ExportSources {
   ExportSources(const ExportSources&) = delete;
   ExportSources& operator=(const ExportSources&) = delete;
 
-  // PDFs already opened for placing (the stand-in's page counts): prepare()
-  // takes over those of the files it places, when the files have not
-  // changed since, instead of opening them again.
-  void takeOpenedFrom(PlacedPdfs& opened) { opened_ = &opened; }
+  // Where the PDFs it places were read for placing (the stand-in's page
+  // counts): prepare() takes over those of the files it places, when the
+  // files have not changed since, instead of reading them again; without
+  // it, each is read here.
+  void takeOpenedFrom(OpenedSources& opened) { opened_ = &opened; }
 
   void expectGraphic(const PlacedGraphic& graphic);
   // Returns the caption's number for caption().
@@ -115,7 +116,7 @@ class ExportSources {
   QPDF& output_;
   QString workFolder();
 
-  PlacedPdfs* opened_ = nullptr;
+  OpenedSources* opened_ = nullptr;
   std::function<QString()> makeWorkFolder_;
   std::optional<QString> workFolder_;
   PdfPageForms forms_;

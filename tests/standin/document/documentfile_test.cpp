@@ -16,6 +16,7 @@
 #include "support/fixtures.h"
 #include "support/qtprinters.h"
 #include "support/specialfiles.h"
+#include "support/standinapplication.h"
 
 namespace plakato::standin {
 namespace {
@@ -25,7 +26,7 @@ using namespace testing;
 // A document with every kind of content: spreads of two, a placed page with
 // transformations, a stroked frame and a caption.
 std::unique_ptr<Application> richApplication(const QString& pdf) {
-  auto app = std::make_unique<Application>();
+  auto app = std::make_unique<plakato::testing::StandInApplication>();
   FakeExporter exporter;
   StandInRunner runner(*app, exporter);
   EXPECT_EQ(runner.run(spreadDocumentScript(2, 182, 257, BindingSide::Right, 3)), "true");

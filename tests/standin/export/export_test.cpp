@@ -16,6 +16,7 @@
 #include "support/colourchecks.h"
 #include "support/guiapplication.h"
 #include "support/specialfiles.h"
+#include "support/standinapplication.h"
 
 using namespace plakato::standin;
 using namespace plakato::standin::exporttest;
@@ -537,7 +538,7 @@ TEST_F(ExportTest, AFullDiskFailsTheExportAndKeepsThePreviousPdf) {
     bool exported = true;
     {
       plakato::testing::FileSizeLimit full(rlim_t(size / 2));
-      Application application;
+      plakato::testing::StandInApplication application;
       exported = makePdfExporter()->exportPdf(application, document, target, kPresetPress, &error);
     }
     EXPECT_FALSE(exported);
@@ -550,14 +551,14 @@ TEST_F(ExportTest, AFullDiskFailsTheExportAndKeepsThePreviousPdf) {
   }
 }
 
-// What a finished export read of its sources, and the sources kept for it
-// that it did not take, are taken apart aside, and all of it by the time the
-// stand-in application goes: no source stays open.
+// What a finished export read of its sources is taken apart aside; a source
+// read for placing that it did not take stays kept for a later run; all of
+// it is gone by the time the opened sources go: no source stays open.
 TEST_F(ExportTest, AFinishedExportLetsItsSourcesGoByTheTimeTheApplicationGoes) {
   const QString unused = out("unused.pdf");
   plakato::testing::writeNumberedPdf(unused, 2);
   {
-    Application application;
+    plakato::testing::StandInApplication application;
     ASSERT_EQ(application.placedSource(source_).value().pages, 4);
     ASSERT_EQ(application.placedSource(unused).value().pages, 2);
     EXPECT_EQ(plakato::testing::timesOpen(source_), 1);
@@ -568,8 +569,8 @@ TEST_F(ExportTest, AFinishedExportLetsItsSourcesGoByTheTimeTheApplicationGoes) {
     QString error;
     ASSERT_TRUE(makePdfExporter()->exportPdf(application, document, target, kPresetPress, &error))
         << error.toStdString();
-    EXPECT_FALSE(application.placedPdfs().holds(source_));
-    EXPECT_FALSE(application.placedPdfs().holds(unused));
+    EXPECT_FALSE(application.openedSources().holds(source_));
+    EXPECT_TRUE(application.openedSources().holds(unused));
     EXPECT_EQ(plakato::testing::pdfPageCount(target), 1);
   }
   EXPECT_EQ(plakato::testing::timesOpen(source_), 0);
@@ -580,9 +581,9 @@ TEST_F(ExportTest, AFinishedExportLetsItsSourcesGoByTheTimeTheApplicationGoes) {
 // only while the file is the one that was counted: a file changed in between
 // is read again as it is now. Nothing stays kept after the export.
 TEST_F(ExportTest, ASourceChangedAfterItWasCountedIsExportedAsItIsNow) {
-  Application application;
+  plakato::testing::StandInApplication application;
   ASSERT_EQ(application.placedSource(source_).value().pages, 4);
-  EXPECT_TRUE(application.placedPdfs().holds(source_));
+  EXPECT_TRUE(application.openedSources().holds(source_));
   plakato::testing::writeNumberedPdf(source_, 9);
   Document document = pagesDocument(1, 100, 150, 3);
   document.editSpreads()[0].frames.append(graphicFrame(1, edges(0, 0, 100, 150), source_, 9));
@@ -590,6 +591,6 @@ TEST_F(ExportTest, ASourceChangedAfterItWasCountedIsExportedAsItIsNow) {
   QString error;
   EXPECT_TRUE(makePdfExporter()->exportPdf(application, document, target, kPresetPress, &error))
       << error.toStdString();
-  EXPECT_FALSE(application.placedPdfs().holds(source_));
+  EXPECT_FALSE(application.openedSources().holds(source_));
   EXPECT_EQ(plakato::testing::pdfPageCount(target), 1);
 }

@@ -18,6 +18,7 @@
 #include "standin/document/exporter.h"
 #include "standin/document/model.h"
 #include "support/fixtures.h"
+#include "support/standinapplication.h"
 
 namespace plakato::standin::exporttest {
 
@@ -106,7 +107,7 @@ inline GraphicOp moveBy(double x, double y) { return {GraphicOp::Kind::MoveBy, x
 // goes to *error.
 inline bool exportDocument(const Document& document, const QString& path, const QString& preset,
                            QString* error = nullptr) {
-  Application application;
+  plakato::testing::StandInApplication application;
   QString why;
   const bool ok = makePdfExporter()->exportPdf(application, document, path, preset, &why);
   if (error) *error = why;

@@ -13,6 +13,7 @@
 #include "pdfread/pdfpagereader.h"
 #include "standin/export/exportdocuments.h"
 #include "support/colourchecks.h"
+#include "support/standinapplication.h"
 
 using namespace plakato::standin;
 using namespace plakato::standin::exporttest;
@@ -762,7 +763,7 @@ TEST_F(ExportSourcesTest, AContentStreamThatDoesNotDecodeDoesNotFailTheExport) {
       if (alone) {
         // Copied as it is, still encoded, damage and all: qpdf --check finds
         // the damage in the output as it does in the source.
-        Application application;
+        plakato::testing::StandInApplication application;
         ASSERT_TRUE(makePdfExporter()->exportPdf(application, onePlacement(source, 1, PdfCrop::Media), path,
                                                  kPresetHighQuality, &error))
             << name << ": " << error.toStdString();

@@ -14,6 +14,7 @@
 #include "standin/script/standinrunner.h"
 #include "support/fixtures.h"
 #include "support/qtprinters.h"
+#include "support/standinapplication.h"
 
 namespace plakato::standin {
 namespace {
@@ -43,7 +44,7 @@ class Placing : public ::testing::Test {
 
   plakato::testing::FixtureDir dir;
   QString pdf;
-  Application app;
+  plakato::testing::StandInApplication app;
   FakeExporter exporter;
   StandInRunner runner{app, exporter};
 };

@@ -23,6 +23,7 @@
 #include "standin/ui/spreadpictures.h"
 #include "support/fixtures.h"
 #include "support/scripteddialogs.h"
+#include "support/standinapplication.h"
 
 using namespace plakato;
 using namespace plakato::testing;
@@ -71,7 +72,7 @@ struct Stand {
   IsolatedSettings settings;
   ScopedDialogs dialogs;
   FixtureDir dir;
-  Application app;
+  plakato::testing::StandInApplication app;
   std::unique_ptr<standin::PdfExporter> exporter = standin::makePdfExporter();
   standin::StandInRunner runner{app, *exporter};
   CountingExporter windowExports{*exporter};
@@ -405,7 +406,7 @@ class DocumentWindowTest : public QObject {
     standin::keepUnsavedDocuments(stand.app, standin::keptDocumentsFolder());
     stand.app.closeDocument(stand.app.activeDocument);
     // The next start: a window over an application without documents.
-    Application next;
+    plakato::testing::StandInApplication next;
     DocumentWindow window(next, *stand.exporter, standin::keptDocumentsFolder());
     QTreeWidget* kept = window.keptList();
     QVERIFY(kept->isVisibleTo(&window));
