@@ -12,8 +12,10 @@
 # annotations, then being drawn and flattened), SIGTERM is sent; the
 # script measures until the process has ended and tells what the stop left:
 # the PDF folder should be empty (no partial PDF, no temporary file) and the
-# imposed document kept in unsaved-documents/. Prints each of three runs of
-# each job and their median. The picture takes about 2 GB of memory.
+# imposed document kept in unsaved-documents/. Then the same while documents
+# are being added: eight numbered PDFs of 50,000 pages each, SIGTERM 1.5 s
+# after the launch, while the file list reads them. Prints each of three
+# runs of each job and their median. The picture takes about 2 GB of memory.
 #
 #   bench/stop_midexport.sh [build folder] [copies]   (defaults: build, 20)
 #
@@ -37,6 +39,12 @@ start_run_folders
 "$probe" picture "$work/in/picture.png" 24000 24000 2>/dev/null
 "$probe" annotations "$work/in/annotations.pdf" 30000 2>/dev/null
 documents=$(repeated "$copies" "$work/in/job.pdf")
+"$probe" numbered "$work/in/large-1.pdf" 50000 1 210 297 2>/dev/null
+large="$work/in/large-1.pdf"
+for n in 2 3 4 5 6 7 8; do
+  cp "$work/in/large-1.pdf" "$work/in/large-$n.pdf"
+  large="$large $work/in/large-$n.pdf"
+done
 
 # now_ms: the clock in milliseconds.
 now_ms() { date +%s%3N; }
@@ -65,14 +73,35 @@ one_stop() {
   echo "$((ended - sent)) ms (status $status; PDF folder: ${left:-empty}; kept: ${kept:-nothing})"
 }
 
-# job <name> <seconds into the export> <documents...>: three stops and their median.
+# one_stop_adding <seconds after the launch> <documents...>: one run stopped
+# while the documents are being added; its time from SIGTERM to exit in ms.
+one_stop_adding() {
+  after=$1
+  shift
+  rm -rf "$settings"
+  mkdir -p "$settings"
+  "$program" "$@" >"$work/log" 2>&1 &
+  pid=$!
+  sleep "$after"
+  sent=$(now_ms)
+  kill -TERM "$pid"
+  while kill -0 "$pid" 2>/dev/null; do sleep 0.01; done
+  ended=$(now_ms)
+  status=0
+  wait "$pid" || status=$?
+  pid=
+  echo "$((ended - sent)) ms (status $status)"
+}
+
+# job <name> <seconds into the export> <documents...>: three stops and their
+# median (STOP names the function that stops one run; one_stop by default).
 job() {
   name=$1
   shift
   times=
   for run in 1 2 3; do
-    outcome=$(one_stop "$@")
-    echo "$name, run $run: SIGTERM to exit mid-export: $outcome"
+    outcome=$(${STOP:-one_stop} "$@")
+    echo "$name, run $run: SIGTERM to exit: $outcome"
     times="$times ${outcome%% *}"
   done
   echo "$name: median of 3: $(for t in $times; do echo "$t"; done | sort -n | sed -n 2p) ms"
@@ -83,3 +112,5 @@ echo "$program"
 job "$((copies * 3000)) pages" 0.5 $documents
 job "one picture of 24000 x 24000 pixels" 2 "$work/in/picture.png"
 job "one page with 30000 annotations" 1 "$work/in/annotations.pdf"
+# shellcheck disable=SC2086
+STOP=one_stop_adding job "eight files of 50000 pages being added" 1.5 $large

@@ -48,10 +48,12 @@
 
 namespace plakato {
 
-// The objects the kept files may hold between them: some 400 MB of qpdf's
-// objects, two or three files of 50,000 pages (bench/addfile.sh adds one),
-// or hundreds of ordinary ones.
-inline constexpr qint64 kMostObjectsKept = qint64(1) << 20;
+// The objects the kept files may hold between them, as their
+// cross-reference data count them (what a reading can make of them): a
+// file of 50,000 numbered pages (bench/addfile.sh adds one) names some
+// 100,000 objects and holds some 450 MB once read, so this keeps one such
+// file, or the handful of ordinary ones a job places.
+inline constexpr qint64 kMostObjectsKept = qint64(1) << 17;
 inline constexpr int kMostFilesKept = 8;
 
 class OpenedSources {

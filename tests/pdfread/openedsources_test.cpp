@@ -16,6 +16,7 @@
 #include "pdfread/openedsources.h"
 #include "pdfread/pdfpagereader.h"
 #include "support/fixtures.h"
+#include "support/memorylimit.h"
 #include "support/oddpdfs.h"
 #include "support/scripteddialogs.h"
 
@@ -250,6 +251,28 @@ TEST(OpenedSources, AReadingGivesUpWhenTheProgramIsEnding) {
   clearTerminationRequest();
   OpenedSources sources;
   EXPECT_EQ(sources.readForList(path).pages, 8000);
+}
+
+// A thread the system will not start (no memory left for its stack) is a
+// failure where it was asked for: reading work is refused, what is let go is
+// freed on the caller's thread.
+TEST(OpenedSources, AThreadThatCannotStartIsAFailureWhereItIsAskedFor) {
+  FixtureDir dir;
+  const QString path = dir.path(QStringLiteral("numbered.pdf"));
+  testing::writeNumberedPdf(path, 3);
+  const int outcome = testing::runWithMemoryHeadroom(2 << 20, [&] {
+    OpenedSources sources;
+    bool refused = false, ran = false;
+    const int owner = 0;
+    sources.startReading(&owner, [&] { ran = true; }, [&] { refused = true; });
+    sources.dropReadings(&owner, true);
+    if (!refused || ran) return 1;
+    std::optional<OpenedPdf> opened;
+    if (!readPdf(path, &opened).readable()) return 2;
+    sources.free(std::move(*opened));  // freed here, at once
+    return testing::timesOpen(path) == 0 ? 0 : 3;
+  });
+  EXPECT_EQ(outcome, 0);
 }
 
 }  // namespace

@@ -25,7 +25,7 @@ using namespace testing;
 
 // A document with every kind of content: spreads of two, a placed page with
 // transformations, a stroked frame and a caption.
-std::unique_ptr<Application> richApplication(const QString& pdf) {
+std::unique_ptr<plakato::testing::StandInApplication> richApplication(const QString& pdf) {
   auto app = std::make_unique<plakato::testing::StandInApplication>();
   FakeExporter exporter;
   StandInRunner runner(*app, exporter);
