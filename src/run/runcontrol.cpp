@@ -82,7 +82,7 @@ QString memoryAmount(qint64 bytes, bool roundUp) {
   constexpr double kGigabyte = 1024.0 * kMegabyte;
   // A limit given as 1.6 GB is a hair below it in whole bytes: it still
   // shows as 1.6.
-  const auto rounded = [roundUp](double value) { return roundUp ? std::ceil(value - 1e-6) : std::floor(value + 1e-6); };
+  const auto rounded = [roundUp](double value) { return roundUp ? std::ceil(value - 1e-3) : std::floor(value + 1e-3); };
   if (double(bytes) >= kGigabyte) return formatNumber(rounded(double(bytes) / kGigabyte * 10) / 10) + QStringLiteral(" GB");
   return formatNumber(rounded(double(bytes) / kMegabyte)) + QStringLiteral(" MB");
 }
