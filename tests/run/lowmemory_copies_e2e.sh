@@ -38,10 +38,7 @@ run_case() {
   # shellcheck disable=SC2086
   (ulimit -v "$limit_kb" && exec "$program" $documents) >"$work/log" 2>&1 &
   pid=$!
-  wait_for_exit "$pid" 6000 || fail "$label: the program did not end within 10 minutes"
-  status=0
-  wait "$pid" || status=$?
-  pid=
+  expect_exit 6000 "$label: the program did not end within 10 minutes"
   [ "$status" -lt 128 ] || fail "$label: a signal ended the program (status $status)"
   ! grep -q 'cannot be read as PDF' "$work/log" || fail "$label: a source was blamed for the memory"
   if grep -q '^message: PDFの書出し\(、およびIndd書類の保存\)\?を完了しました。$' "$work/log"; then
