@@ -9,7 +9,7 @@ PACKAGES="
   build-essential cmake ninja-build pkg-config git
   qt6-base-dev qt6-base-dev-tools qt6-image-formats-plugins qt6-translations-l10n libgl-dev
   libpoppler-qt6-dev poppler-utils
-  libqpdf-dev qpdf libjemalloc2
+  libqpdf-dev qpdf
   ghostscript
   libmagick++-dev libtiff-dev libpng-dev libgif-dev
   fonts-ipafont-gothic fonts-ipafont-mincho fonts-dejavu-core

@@ -17,6 +17,7 @@
 #include "common/environment.h"
 #include "common/temporaryfilerecord.h"
 #include "common/filetypes.h"
+#include "common/paintingthreads.h"
 #include "common/pictures.h"
 #include "common/startuptrace.h"
 #include "common/termination.h"
@@ -78,6 +79,10 @@ std::unique_ptr<Application> startApplication(const QStringList& documents, Layo
 
 int runApplication(int argc, char** argv) {
   QApplication qtApplication(argc, argv);
+  // Qt's painting threads are made now and kept: a drawing never has to
+  // start one later, when the memory may be used up (and waits for ever for
+  // a thread that could not start).
+  if (!keepPaintingThreads()) std::fprintf(stderr, "plakato: some of Qt's painting threads could not be started\n");
   const QStringList arguments = QApplication::arguments().mid(1);
   QStringList documents;
   for (const QString& argument : arguments) {

@@ -11,6 +11,7 @@
 #include "indesign/layoutapplication.h"
 #include "indesign/layoutsession.h"
 #include "run/outputname.h"
+#include "pdfread/readingbudget.h"
 #include "run/runcontrol.h"
 #include "support/recordinglayout.h"
 #include "support/recordingrunner.h"
@@ -146,6 +147,60 @@ TEST(RunJob, NoKnownApplicationImposesNothing) {
   EXPECT_EQ(dialogs->messages, QStringList{"InDesignを起動して下さい。"});
   EXPECT_EQ(imposed, 0);
   EXPECT_TRUE(layout.calls.isEmpty());
+}
+
+// A job whose pages cannot fit in the memory the process may have is refused
+// before the imposition, with why and the figures, in one message; one that
+// fits, or whose memory is unknown, runs.
+TEST(RunJob, AJobTooLargeForTheMemoryIsRefusedBeforeItStarts) {
+  using Bound = MemoryAllowance::Bound;
+  constexpr qint64 kGiB = qint64(1) << 30;
+  struct Case {
+    const char* label;
+    int pages;
+    std::optional<MemoryAllowance> allowance;
+    const char* refusal;  // empty: the run starts
+  };
+  // 100,000 pages at 24 KB each ask for 2.29 GB, shown rounded up.
+  const Case cases[] = {
+      {"address space", 100000, MemoryAllowance{qint64(1.6 * double(kGiB)), Bound::AddressSpace},
+       "メモリが足りないため、貼り込めません。\n100,000ページの貼り込みには2.3 GBほどのメモリが要りますが、"
+       "このプログラムが使えるアドレス空間の上限は1.6 GBです。"},
+      {"data", 100000, MemoryAllowance{2 * kGiB, Bound::Data},
+       "メモリが足りないため、貼り込めません。\n100,000ページの貼り込みには2.3 GBほどのメモリが要りますが、"
+       "このプログラムが使えるデータ領域の上限は2 GBです。"},
+      {"machine, below a gigabyte", 30000, MemoryAllowance{512 << 20, Bound::Machine},
+       "メモリが足りないため、貼り込めません。\n30,000ページの貼り込みには704 MBほどのメモリが要りますが、"
+       "このコンピュータのメモリは512 MBです。"},
+      {"exactly what fits", 1000, MemoryAllowance{1000 * kRunBytesPerPage, Bound::AddressSpace}, ""},
+      {"room to spare", 100000, MemoryAllowance{24 * kGiB, Bound::Machine}, ""},
+      {"nothing known", 100000, std::nullopt, ""},
+  };
+  for (const Case& c : cases) {
+    ScopedDialogs dialogs;
+    RecordingLayout layout;
+    int imposed = 0;
+    RunSteps steps = stepsImposing(true, &imposed);
+    int asked = 0;
+    steps.memory = [&c, &asked] {
+      ++asked;
+      return c.allowance;
+    };
+    const RunReport report = runJob(jobWith(c.pages, true), kApp, layout, steps);
+    const QString refusal = QString::fromUtf8(c.refusal);
+    EXPECT_EQ(asked, 1) << c.label;
+    EXPECT_EQ(memoryRefusal(c.pages, c.allowance), refusal) << c.label;
+    if (refusal.isEmpty()) {
+      EXPECT_TRUE(report.started) << c.label;
+      EXPECT_EQ(imposed, 1) << c.label;
+      continue;
+    }
+    EXPECT_FALSE(report.started) << c.label;
+    EXPECT_EQ(report.message, refusal) << c.label;
+    EXPECT_EQ(dialogs->messages, QStringList{refusal}) << c.label;
+    EXPECT_EQ(imposed, 0) << c.label;
+    EXPECT_TRUE(layout.calls.isEmpty()) << c.label;
+  }
 }
 
 TEST(RunJob, TheNameIsComposedOnceAfterTheImpositionFromTheClockReadThen) {

@@ -116,11 +116,18 @@ wait_for_exit() {
 # $pid to end (failing with the text when it does not in time) and fails when
 # it ended with another status than 0; $pid is empty afterwards.
 expect_clean_exit() {
+  expect_exit "$1" "$2"
+  [ "$status" -eq 0 ] || fail "the program ended with status $status"
+}
+
+# expect_exit <tenths of a second> <failure text>: waits for the program $pid
+# to end (failing with the text when it does not in time); its exit status
+# goes to $status, and $pid is empty afterwards.
+expect_exit() {
   wait_for_exit "$pid" "$1" || fail "$2"
   status=0
   wait "$pid" || status=$?
   pid=
-  [ "$status" -eq 0 ] || fail "the program ended with status $status"
 }
 
 # start_display: an X server of the script's own (Xvfb, 1280 × 1024, no window
