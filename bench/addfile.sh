@@ -14,6 +14,7 @@
 #
 #   bench/addfile.sh [BUILD_DIR] [RUNS] [PAGES]
 set -eu
+. "$(dirname "$0")/allocator.sh"
 . "$(dirname "$0")/pdfinfo-times.sh"
 build=${1:-build}
 runs=${2:-15}

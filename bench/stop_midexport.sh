@@ -21,6 +21,7 @@
 #
 # Give another build folder for a figure of an earlier version.
 set -eu
+. "$(dirname "$0")/allocator.sh"
 
 here=$(cd "$(dirname "$0")" && pwd)
 build=${1:-build}

@@ -25,32 +25,20 @@
 // the space back. Figures: docs/architecture.md, the allocator row.
 //
 // These options can only be read from the environment (GLIBC_TUNABLES) when
-// the program starts: the first start puts them there and starts the program
-// again, in the same process, before anything of its own has run. Options
-// already in the environment are kept and go over these.
+// the program starts (allocatoroptions.h). The launcher puts them there; a
+// program file started without them (run directly, or a benchmark) starts
+// itself again with them, in the same process, before anything of its own
+// has run, which costs it a second loading of its libraries.
 
 #include <unistd.h>
 
-#include <cstdlib>
-#include <string>
+#include "allocatoroptions.h"
 
 namespace {
 
-constexpr const char* kTunables =
-    "glibc.malloc.hugetlb=1:glibc.malloc.top_pad=67108864:glibc.malloc.trim_threshold=268435456:"
-    "glibc.malloc.mmap_threshold=33554432";
-// Marks a start that has the options already (also when the environment
-// named them itself).
-constexpr const char* kMarker = "PLAKATO_MALLOC_TUNED";
-
 // Run by the C library before main with the program's arguments.
 __attribute__((constructor)) void startWithAllocatorOptions(int, char** argv, char**) {
-  if (std::getenv(kMarker) || !argv || !argv[0]) return;
-  const char* given = std::getenv("GLIBC_TUNABLES");
-  // Options given in the environment come last and win.
-  std::string tunables = kTunables;
-  if (given && *given) tunables += std::string(":") + given;
-  if (setenv("GLIBC_TUNABLES", tunables.c_str(), 1) != 0 || setenv(kMarker, "1", 1) != 0) return;
+  if (!argv || !argv[0] || !plakato::allocator::putOptionsInEnvironment()) return;
   // The program's own file, by its name: the process keeps its name.
   char self[4096];
   const ssize_t length = readlink("/proc/self/exe", self, sizeof self - 1);

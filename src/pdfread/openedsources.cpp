@@ -55,7 +55,15 @@ class OpenedSources::Worker : public QThread {
 
 OpenedSources::OpenedSources() : OpenedSources(Limits()) {}
 
-OpenedSources::OpenedSources(Limits limits) : limits_(limits) {}
+OpenedSources::OpenedSources(Limits limits) : limits_(limits) {
+  // Both threads from the start, while memory is plenty: a thread the system
+  // cannot start later is a failure where it is asked for, no more.
+  readingThread_ = std::make_unique<Worker>([this] { readingLoop(); }, QStringLiteral("reading"));
+  readingThread_->setStackSize(kReadingStackBytes);
+  startThread(*readingThread_);
+  freeingThread_ = std::make_unique<Worker>([this] { freeingLoop(); }, QStringLiteral("freeing"));
+  startThread(*freeingThread_);
+}
 
 OpenedSources::~OpenedSources() {
   {
@@ -70,8 +78,8 @@ OpenedSources::~OpenedSources() {
     }
   }
   changed_.notify_all();
-  if (readingThread_) readingThread_->wait();
-  if (freeingThread_) freeingThread_->wait();
+  readingThread_->wait();
+  freeingThread_->wait();
   if (programEnding()) {
     for (Kept& kept : kept_) leaveToExit(std::make_shared<OpenedPdf>(std::move(kept.opened)));
   }
@@ -94,10 +102,6 @@ void OpenedSources::startReading(const void* owner, std::function<void()> work, 
   {
     std::unique_lock lock(mutex_);
     if (stopping_) return;
-    if (!readingThread_) {
-      readingThread_ = std::make_unique<Worker>([this] { readingLoop(); }, QStringLiteral("reading"));
-      readingThread_->setStackSize(kReadingStackBytes);
-    }
     if (!readingThread_->isRunning() && !readingThread_->isFinished()) {
       lock.unlock();
       started = startThread(*readingThread_);
@@ -156,7 +160,6 @@ void OpenedSources::free(std::shared_ptr<void> what) {
     leaveToExit(std::move(what));
     return;
   }
-  if (!freeingThread_) freeingThread_ = std::make_unique<Worker>([this] { freeingLoop(); }, QStringLiteral("freeing"));
   bool running = freeingThread_->isRunning();
   if (!running && !freeingThread_->isFinished()) {
     lock.unlock();
