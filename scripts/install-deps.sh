@@ -12,7 +12,8 @@ PACKAGES="
   libqpdf-dev qpdf libjemalloc2
   ghostscript
   libmagick++-dev libtiff-dev libpng-dev libgif-dev
-  fonts-ipafont-gothic fonts-ipafont-mincho fonts-dejavu-core
+  fonts-ipafont-gothic fonts-ipafont-mincho fonts-ipaexfont fonts-dejavu-core
+  libfreetype-dev libfontconfig-dev libharfbuzz-dev
   libgtest-dev googletest openssl
   xvfb xauth x11-apps x11-utils xdotool imagemagick
   time
