@@ -296,6 +296,10 @@ std::optional<unsigned char> AppearanceFont::code(char32_t c) const {
     case Encoding::WinAnsi:
     case Encoding::MacRoman: {
       if (c < 32 || c == 0x7F) break;
+      if (c < 0x7F) {  // both agree with ASCII
+        result = static_cast<unsigned char>(c);
+        break;
+      }
       std::string encoded;
       const bool known = encoding_ == Encoding::WinAnsi ? QUtil::utf8_to_win_ansi(utf8Of(c), encoded, '?')
                                                         : QUtil::utf8_to_mac_roman(utf8Of(c), encoded, '?');

@@ -271,21 +271,24 @@ bool setFieldValue(QPDF& pdf, QPDFAnnotationObjectHelper widget, QPDFFormFieldOb
   const DefaultAppearance da = parseDefaultAppearance(field.getDefaultAppearance());
 
   // qpdf sets a value in the font it finds in the appearance's resources,
-  // else the form's, in single-byte codes: ASCII is safe in a simple font
-  // (or none); anything else is set here.
+  // else the form's, in single-byte codes: ASCII is safe in a simple font;
+  // anything else is set here, and so is a value whose /DA names no font
+  // (qpdf would show it in none).
   bool plain = true, any = !value.empty();
   for (unsigned char c : value) plain = plain && c >= 32 && c < 127;
   for (const std::string& option : options) {
     any = any || !option.empty();
     for (unsigned char c : option) plain = plain && c >= 32 && c < 127;
   }
+  // The font the output holds under the name: the appearance's own, else
+  // the field's /DR or the form's, which the flattening adds.
   bool simple = true;
-  for (QPDFObjectHandle found : {resources, formResources(form)}) {
+  for (QPDFObjectHandle found : {resources, inheritedFieldValue(annotation, "/DR"), formResources(form)}) {
     if (!holdsFont(found, da.fontName)) continue;
     simple = AppearanceFont::fromResources(found, da.fontName).has_value();
     break;
   }
-  if (!any || (plain && simple)) return false;
+  if (!any || (plain && simple && !da.fontName.empty())) return false;
 
   // Laid out as qpdf lays a value out: each line from a point to the right
   // of the box's left edge, the lines centred up and down; a list box shows

@@ -33,8 +33,9 @@ void startFieldAppearance(QPDF& pdf, QPDFAnnotationObjectHelper widget);
 // Sets the value of a text or choice field whose appearance
 // startFieldAppearance() started, where qpdf's generation cannot: a value
 // (or a list box's option) with characters beyond ASCII, which qpdf writes
-// as "?" where its font's encoding lacks them, or a value in a composite
-// font, whose codes qpdf does not know. It is laid out as qpdf lays it out
+// as "?" where its font's encoding lacks them, a value in a composite font,
+// whose codes qpdf does not know, or a value whose /DA names no font, which
+// qpdf would show in none (here Helvetica). It is laid out as qpdf lays it out
 // (each line one point in from the left, the lines centred up and down; a
 // list box's rows from the one before the value, the value on grey), in the
 // font of its /DA where that has the characters, else the standard font of

@@ -138,7 +138,8 @@ void expectTextPrinted(const char* name, const QString& output, const QString& e
 
 // A field whose /DA names a font that no resource holds gets it in its
 // appearance: the form's /DR where it has it, else the standard font the
-// name stands for; its value reads back and prints without a complaint.
+// name stands for; its value reads back and prints without a complaint. A
+// value in a composite font or in none is set in Helvetica.
 TEST(AppearanceText, AFieldsValueIsDrawnWithAFontTheOutputHolds) {
   const struct {
     const char* name;
@@ -151,6 +152,14 @@ TEST(AppearanceText, AFieldsValueIsDrawnWithAFontTheOutputHolds) {
       {"a form whose /DR holds /Helv and /ZaDb, the field naming /Arial", "/DA (/Arial 10 Tf 0 g)", "/DA (/Helv 0 Tf 0 g)",
        true},
       {"a form without /DR, the field naming Acrobat's /TiRo", "/DA (/TiRo 11 Tf 0 0 1 rg)", "", false},
+      {"a field whose /DA names no font", "/DA (0 0 1 rg)", "", false},
+      {"a field whose /DR names a composite font",
+       "/DA (/KozMin 12 Tf 0 g) /DR << /Font << /KozMin << /Type /Font /Subtype /Type0 /BaseFont /KozMinPr6N-Regular "
+       "/Encoding /UniJIS-UCS2-H /DescendantFonts [<< /Type /Font /Subtype /CIDFontType0 /BaseFont /KozMinPr6N-Regular "
+       "/CIDSystemInfo << /Registry (Adobe) /Ordering (Japan1) /Supplement 4 >> /FontDescriptor << /Type "
+       "/FontDescriptor /FontName /KozMinPr6N-Regular /Flags 4 /FontBBox [0 -141 1000 859] /ItalicAngle 0 /Ascent 859 "
+       "/Descent -141 /CapHeight 700 /StemV 80 >> >>] >> >> >>",
+       "/DA (/Helv 0 Tf 0 g)", true},
   };
   FixtureDir dir;
   for (const auto& c : cases) {
