@@ -183,30 +183,25 @@ void startFieldAppearance(QPDF& pdf, QPDFAnnotationObjectHelper widget) {
 
 std::optional<Drawing> drawButton(QPDFObjectHandle widget, QPDFObjectHandle form, TextPlace place) {
   if (!inheritedFieldValue(widget, "/FT").isNameAndEquals("/Btn")) return std::nullopt;
-  const std::optional<QRectF> rect = rectOf(widget);
-  if (!rect) return std::nullopt;
+  std::optional<Drawing> boxed = drawFieldBox(widget);
+  if (!boxed) return std::nullopt;
+  Drawing& drawing = *boxed;
   QPDFObjectHandle flagsEntry = inheritedFieldValue(widget, "/Ff");
   const long long flags = flagsEntry.isInteger() ? flagsEntry.getIntValue() : 0;
   const bool push = flags & kPushButtonFlag;
   const bool radio = !push && (flags & kRadioFlag);
   QPDFObjectHandle characteristics = characteristicsOf(widget);
-  const FieldBox field = fieldBox(*rect, characteristics);
-
-  Drawing drawing;
-  drawing.inPageSpace = false;
-  drawing.covers = field.box;
-  drawing.matrix = field.matrix;
-  drawBackgroundAndBorder(drawing, field.box, widget, characteristics);
+  const QRectF box = drawing.covers;
 
   const DefaultAppearance da = defaultAppearanceOf(widget, form);
   // What is set inside the border, with a point of room.
   const double inset = borderInset(widget, characteristics) + 1;
-  const QRectF inside = field.box.adjusted(inset, inset, -inset, -inset);
-  if (inside.width() <= 0 || inside.height() <= 0) return drawing;
+  const QRectF inside = box.adjusted(inset, inset, -inset, -inset);
+  if (inside.width() <= 0 || inside.height() <= 0) return boxed;
 
   if (push) {
     const std::u32string caption = textOf(characteristics.getKey("/CA"));
-    if (caption.empty() || caption.find(U'\n') != std::u32string::npos) return drawing;
+    if (caption.empty() || caption.find(U'\n') != std::u32string::npos) return boxed;
     // A font that is not a simple font of the field's /DR or the form's:
     // Helvetica.
     std::optional<AppearanceFont> font = AppearanceFont::fromResources(inheritedFieldValue(widget, "/DR"), da.fontName);
@@ -227,10 +222,10 @@ std::optional<Drawing> drawButton(QPDFObjectHandle widget, QPDFObjectHandle form
                        number(inside.height()) + " re W n\n";
     setText(drawing, fonts, size, da.colour, origin, caption);
     drawing.content += "Q\n";
-    return drawing;
+    return boxed;
   }
 
-  if (!isOn(widget, radio)) return drawing;
+  if (!isOn(widget, radio)) return boxed;
   // The glyph is a code of ZapfDingbats.
   const std::u32string chosen = textOf(characteristics.getKey("/CA"));
   std::string glyph = radio ? "l" : "4";  // a dot, a check mark
@@ -242,7 +237,7 @@ std::optional<Drawing> drawButton(QPDFObjectHandle widget, QPDFObjectHandle form
   const double wide = glyphWidth * size;
   const QPointF origin(inside.center().x() - wide / 2, inside.center().y() - size * dingbats.ascent() / 2);
   setText(drawing, dingbats, size, da.colour, origin, glyph);
-  return drawing;
+  return boxed;
 }
 
 std::optional<Drawing> drawFieldBox(QPDFObjectHandle widget) {
