@@ -43,11 +43,12 @@ std::string textString(const QString& text) {
 
 // Exports the annotated pages `sources` at 100 % in frames at (10, 10) mm of
 // 200 mm pages, one a page; the output's path.
-QString exported(const FixtureDir& dir, const std::vector<QString>& sources, const char* name = "placed.pdf") {
+QString exported(const FixtureDir& dir, const std::vector<QString>& sources, const char* name = "placed.pdf",
+                 PdfCrop crop = PdfCrop::Media) {
   Document document = pagesDocument(int(sources.size()), 200, 200, 0);
   for (size_t i = 0; i < sources.size(); ++i) {
     document.editSpreads()[int(i)].frames.append(
-        graphicFrame(int(i) + 1, edges(10, 10, 200, 200), sources[i], 1, PdfCrop::Media));
+        graphicFrame(int(i) + 1, edges(10, 10, 200, 200), sources[i], 1, crop));
   }
   const QString path = dir.path(QString::fromLatin1(name));
   if (!exportDocument(document, path, kPresetHighQuality)) return {};
@@ -263,6 +264,31 @@ TEST(AppearanceText, ASystemFontIsEmbeddedOnceForTheWholeExport) {
   // The subset's name follows from what it holds.
   const QString again = exported(dir, {first, second}, "again.pdf");
   EXPECT_EQ(embeddedSubsets(again), subsets);
+}
+
+// A page placed with a content crop is measured with the text drawn in
+// its appearances, in the system font it is set in: the crop keeps it.
+TEST(AppearanceText, AContentCropMeasuresTheDrawnText) {
+  FixtureDir dir;
+  const QString source = dir.path(QStringLiteral("annotated.pdf"));
+  writeAnnotatedPage(source, {"0 g 0 0 20 20 re f",
+                              {"/Subtype /FreeText /F 4 /Rect [40 100 260 200] /DA (/Helv 14 Tf 0 g) /Border [0 0 0] "
+                               "/Contents " + textString(QStringLiteral("塗足しを確認"))},
+                              "/DA (/Helv 0 Tf 0 g)",
+                              {}});
+  const QString output = exported(dir, {source}, "cropped.pdf", PdfCrop::ContentVisibleLayers);
+  ASSERT_FALSE(output.isEmpty());
+  EXPECT_TRUE(withoutBlanks(plakato::testing::pdfPageText(output, 1)).contains(QStringLiteral("塗足しを確認")));
+  // The box reaches from the square to the text's last line: the placed
+  // page is wider than the square alone, by the text's width.
+  const QImage placed = plakato::testing::renderPdfPage(output, 1, kDpi);
+  ASSERT_FALSE(placed.isNull());
+  int marks = 0;
+  for (int y = 0; y < placed.height(); ++y) {
+    for (int x = kOffsetPx + int(60.0 / 72 * kDpi); x < placed.width(); ++x) marks += painted(placed.pixel(x, y));
+  }
+  EXPECT_GT(marks, 450) << "the text is inside the measured box (measured without its font, the crop cut it: 164)";
+  EXPECT_EQ(embeddedSubsets(output).size(), 1);
 }
 
 // Every printable field without an appearance prints its /MK background and
