@@ -102,6 +102,7 @@ void placePages(OpenedPdf& opened, int pages) {
   QPDF output;
   output.emptyPDF();
   standin::PdfPageForms forms(output);
+  standin::appearance::AppearanceFonts fonts;
   ObjectNesting& nesting = *opened.nesting;
   for (int index = 0; index < pages && index < kPagesLooked; ++index) {
     QPDFPageObjectHelper page = all[size_t(index)];
@@ -114,13 +115,19 @@ void placePages(OpenedPdf& opened, int pages) {
       if (!placedPageNestingProblem(nesting, object, false).isEmpty()) continue;
       QPDFObjectHandle printed;
       if (annotations.isArray() && annotations.getArrayNItems() > 0) {
-        standin::drawMissingAppearances(pdf, page);
+        standin::drawMissingAppearances(pdf, page, fonts);
         printed = standin::printedAnnotations(pdf, page);
       }
       forms.makeForm(pdf, page, standin::pageMediaBox(page), printed.isStream() ? printed : QPDFObjectHandle());
     } catch (const std::exception&) {
       // Damaged input: the export refuses the page with qpdf's words.
     }
+  }
+  try {
+    // The system fonts of the drawn text, embedded as the export ends.
+    fonts.finish(output, [&](QPDF& source, QPDFObjectHandle object) { return forms.copyFromSource(source, object); });
+  } catch (const std::exception&) {
+    // A font that cannot be subset fails the export with its reason.
   }
 }
 

@@ -399,6 +399,29 @@ void writeManyAnnotations(const QString& path, int count) {
   writeBytes(path, handwrittenPdf(objects));
 }
 
+void writeManyJapaneseFreeTexts(const QString& path, int count) {
+  const int side = std::max(1, int(std::ceil(std::sqrt(double(count)))));
+  const double cell = 200.0 / side;
+  QList<QByteArray> annotations;
+  QList<PdfObject> objects{{1, catalog()}, {2, pagesNode({ref(3)}, 1)}};
+  objects.append(colouredContent(4, 1));
+  for (int i = 0; i < count; ++i) {
+    const qint64 object = 5 + i;
+    const double x = (i % side) * cell, y = (i / side) * cell;
+    // Kanji walked through the unified ideographs, a few per annotation.
+    QString text = QStringLiteral("校正%1：").arg(i);
+    for (int k = 0; k < 4; ++k) text += QChar(char16_t(0x4E00 + (i * 4 + k) % 0x5000));
+    QByteArray hex = "FEFF";
+    for (QChar c : text) hex += QByteArray::number(c.unicode(), 16).rightJustified(4, '0').toUpper();
+    objects.append({object, "<< /Type /Annot /Subtype /FreeText /F 4 /Rect [" + number(x) + ' ' + number(y) + ' ' +
+                                number(x + cell) + ' ' + number(y + cell) + "] /DA (/Helv 3 Tf 0 g) /Border [0 0 0] "
+                                "/Contents <" + hex + "> >>"});
+    annotations << ref(object);
+  }
+  objects.append(colouredPage(3, 2, 4, "/Annots [" + annotations.join(' ') + "]"));
+  writeBytes(path, handwrittenPdf(objects));
+}
+
 void writeCutContentWithLink(const QString& path) {
   QList<PdfObject> objects{{1, catalog()}, {2, pagesNode({ref(3)}, 1)}};
   objects.append(colouredPage(3, 2, 4, "/Resources << /Font << /F1 6 0 R >> >> /Annots [5 0 R]"));

@@ -108,6 +108,10 @@ inline constexpr double kLongContentSquare[4] = {20, 20, 60, 60};
 // one has an appearance (a red square, one stream they share), the rest
 // none (a blue interior, drawn by the export).
 void writeManyAnnotations(const QString& path, int count);
+// One page with `count` printable free text annotations without an
+// appearance, each a different line of Japanese with Latin in it (the
+// export draws each in a system font it embeds).
+void writeManyJapaneseFreeTexts(const QString& path, int count);
 
 // Page 1 whose content ends inside a string it opened after "14 Tf" (a
 // damaged producer's stream, cut short), with a link whose border is blue and

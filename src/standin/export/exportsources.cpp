@@ -234,8 +234,10 @@ void ExportSources::prepareSource(const QString& path, Source& source, int numbe
     if (annotated) {
       // Printable annotations become part of the page, as in print output;
       // those without an appearance get one first, as a reader draws them.
-      generateMissingAppearances(*source.pdf, source);
-      for (int index : source.pages) drawMissingAppearances(*source.pdf, source.pdfPages[size_t(index)]);
+      generateMissingAppearances(*source.pdf, source, appearanceFonts_);
+      for (int index : source.pages) {
+        drawMissingAppearances(*source.pdf, source.pdfPages[size_t(index)], appearanceFonts_);
+      }
       // What prints is flattened into a form of each page's own; the page's
       // content and resources stay as they are.
       for (int index : source.pages) {
@@ -245,6 +247,9 @@ void ExportSources::prepareSource(const QString& path, Source& source, int numbe
     }
     const auto measure = [&](const std::set<int>& pages, bool allLayers) {
       if (pages.empty()) return std::map<int, QRectF>();
+      // The file is rendered as it stands: the text drawn in its
+      // appearances needs its fonts whole.
+      appearanceFonts_.completeStandIns(*source.pdf);
       QDir folder(workFolder());
       const QString sub = QStringLiteral("measure-%1-%2").arg(number).arg(allLayers ? 1 : 0);
       folder.mkpath(sub);
@@ -283,7 +288,7 @@ void ExportSources::checkCatalogNesting(const QString& path, QPDF& pdf, ObjectNe
   if (!deep.isEmpty()) throw ExportError(QStringLiteral("%1 を配置できません：%2").arg(path, deep));
 }
 
-void ExportSources::generateMissingAppearances(QPDF& pdf, Source& source) {
+void ExportSources::generateMissingAppearances(QPDF& pdf, Source& source, appearance::AppearanceFonts& fonts) {
   // A file without a form (/AcroForm) whose pages hold text or choice
   // fields: the readers draw them from their own /DA and /DR, and so does
   // the export, under a form made for the time it takes.
@@ -336,6 +341,9 @@ void ExportSources::generateMissingAppearances(QPDF& pdf, Source& source) {
         root.getKey("/AcroForm").replaceKey("/DR",
                                             appearance::inheritedFieldValue(m.widget.getObjectHandle(), "/DR"));
       }
+      // A value qpdf would write as "?" (or in a composite font's codes,
+      // which it does not know) is set by the export itself.
+      if (setFieldValue(pdf, m.widget, m.field, appearance::TextPlace{&pdf, &fonts})) continue;
       if (!renewed) m.field.generateAppearance(m.widget);
       // qpdf writes a generated appearance into its stream only as the
       // stream is read; a copy into the output would carry the empty
@@ -534,6 +542,11 @@ QPDFObjectHandle ExportSources::captionResources(bool registration) {
 }
 
 void ExportSources::finishCatalog() {
+  // The system fonts the drawn appearances' text is set in, subset to every
+  // glyph drawn, once for the output.
+  appearanceFonts_.finish(output_, [this](QPDF& source, QPDFObjectHandle object) {
+    return forms_.copyFromSource(source, object);
+  });
   QPDFObjectHandle root = output_.getRoot();
   std::vector<QPDFObjectHandle> layers, hidden, order;
   for (auto& [path, source] : sources_) {

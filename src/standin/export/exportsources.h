@@ -26,6 +26,7 @@
 #include <tuple>
 #include <vector>
 
+#include "standin/export/appearancefonts.h"
 #include "standin/export/captionsheet.h"
 #include "standin/document/model.h"
 #include "standin/export/pdfpageform.h"
@@ -83,9 +84,11 @@ class ExportSources {
   // The registration colour space of the output (made on first use).
   QPDFObjectHandle registrationColourSpace();
 
-  // Copies the first output intents found among the placed PDFs into the
-  // output catalog, and the placed PDFs' layers (optional content) with
-  // their default visibility.
+  // Embeds the system fonts the drawn appearances' text is set in
+  // (appearancefonts.h), copies the first output intents found among the
+  // placed PDFs into the output catalog, and the placed PDFs' layers
+  // (optional content) with their default visibility. Called once, after
+  // every page is built.
   void finishCatalog();
 
   // The highest PDF version among the opened sources.
@@ -103,8 +106,9 @@ class ExportSources {
   // too deep.
   static void checkCatalogNesting(const QString& path, QPDF& pdf, ObjectNesting& nesting, bool annotated);
   // Appearances for the form fields of the placed pages that need them,
-  // before the annotations are flattened.
-  static void generateMissingAppearances(QPDF& pdf, Source& source);
+  // before the annotations are flattened; the system fonts their values
+  // are set in are noted in `fonts`.
+  static void generateMissingAppearances(QPDF& pdf, Source& source, appearance::AppearanceFonts& fonts);
   // The text and choice fields of the placed pages of a file without a
   // form: the top field of each such widget, once.
   static QPDFObjectHandle formlessFields(Source& source);
@@ -120,6 +124,7 @@ class ExportSources {
   std::function<QString()> makeWorkFolder_;
   std::optional<QString> workFolder_;
   PdfPageForms forms_;
+  appearance::AppearanceFonts appearanceFonts_;  // the system fonts of the drawn appearances' text
   std::map<QString, std::unique_ptr<Source>> sources_;
   std::vector<CaptionText> captions_;
   std::vector<QString> captionSwatches_;
