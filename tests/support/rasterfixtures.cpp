@@ -323,30 +323,47 @@ QByteArray handMadeGif(const QSize& size, int codeSize, bool colourTable, const 
   return gif;
 }
 
-QByteArray os2BitmapV2(int width, int height) {
-  constexpr int kHeader = 14, kInfo = 64, kPalette = 256 * 4;
-  const int rowBytes = (width + 3) / 4 * 4;
-  const int offset = kHeader + kInfo + kPalette;
+namespace {
+
+// The headers of a bitmap of 8 bits a pixel, bottom-up: the file header, an
+// information header of infoSize bytes (its first 40 as Windows writes
+// them, the rest zeros), and a 256-entry palette of four bytes an entry
+// (blue, green, red, unused): the fixture palette, then greys. dataSize
+// bytes of pixels are to follow.
+QByteArray eightBitBmpHeaders(int infoSize, int width, int height, quint32 compression, int dataSize,
+                              quint32 pixelsPerMetre) {
+  constexpr int kHeader = 14, kPalette = 256 * 4;
+  const int offset = kHeader + infoSize + kPalette;
   QByteArray bmp("BM");
-  appendLittle32(bmp, quint32(offset + rowBytes * height));
+  appendLittle32(bmp, quint32(offset + dataSize));
   appendLittle32(bmp, 0);
   appendLittle32(bmp, quint32(offset));
-  appendLittle32(bmp, kInfo);
+  appendLittle32(bmp, quint32(infoSize));
   appendLittle32(bmp, quint32(width));
   appendLittle32(bmp, quint32(height));
   appendLittle16(bmp, 1);
   appendLittle16(bmp, 8);
-  appendLittle32(bmp, 0);  // no compression
-  appendLittle32(bmp, quint32(rowBytes * height));
-  appendLittle32(bmp, 0);
-  appendLittle32(bmp, 0);
+  appendLittle32(bmp, compression);
+  appendLittle32(bmp, quint32(dataSize));
+  appendLittle32(bmp, pixelsPerMetre);
+  appendLittle32(bmp, pixelsPerMetre);
   appendLittle32(bmp, 256);
   appendLittle32(bmp, 0);
-  bmp.append(QByteArray(kInfo - 40, '\0'));  // the OS/2 fields: units, recording, rendering and the rest
+  bmp.append(QByteArray(infoSize - 40, '\0'));
   for (int i = 0; i < 256; ++i) {
     const QColor c = i < 8 ? fixturePaletteColour(i) : QColor(i, i, i);
     bmp.append(char(c.blue())).append(char(c.green())).append(char(c.red())).append(char(0));
   }
+  return bmp;
+}
+
+}  // namespace
+
+QByteArray os2BitmapV2(int width, int height) {
+  const int rowBytes = (width + 3) / 4 * 4;
+  // 64 bytes of information: the OS/2 fields (units, recording, rendering
+  // and the rest) after the Windows ones.
+  QByteArray bmp = eightBitBmpHeaders(64, width, height, 0, rowBytes * height, 0);
   for (int row = height - 1; row >= 0; --row) {
     QByteArray line(rowBytes, '\0');
     for (int x = 0; x < width; ++x) line[x] = char((x >= width / 2 ? 1 : 0) + (row >= height / 2 ? 2 : 0));
@@ -390,7 +407,6 @@ QByteArray bitfieldBmp(int headerSize, const std::array<quint32, 4>& masks, cons
 }
 
 QByteArray rle8Bmp(int width, int height) {
-  constexpr int kHeader = 14, kInfo = 40, kPalette = 256 * 4;
   constexpr quint32 kRle8 = 1;
   QByteArray data;
   for (int row = height - 1; row >= 0; --row) {
@@ -403,27 +419,7 @@ QByteArray rle8Bmp(int width, int height) {
     data.append('\0').append('\0');  // end of the row
   }
   data.append('\0').append('\1');  // end of the picture
-  const int offset = kHeader + kInfo + kPalette;
-  QByteArray bmp("BM");
-  appendLittle32(bmp, quint32(offset + data.size()));
-  appendLittle32(bmp, 0);
-  appendLittle32(bmp, quint32(offset));
-  appendLittle32(bmp, kInfo);
-  appendLittle32(bmp, quint32(width));
-  appendLittle32(bmp, quint32(height));
-  appendLittle16(bmp, 1);
-  appendLittle16(bmp, 8);
-  appendLittle32(bmp, kRle8);
-  appendLittle32(bmp, quint32(data.size()));
-  appendLittle32(bmp, 2835);
-  appendLittle32(bmp, 2835);
-  appendLittle32(bmp, 256);
-  appendLittle32(bmp, 0);
-  for (int i = 0; i < 256; ++i) {
-    const QColor c = i < 8 ? fixturePaletteColour(i) : QColor(i, i, i);
-    bmp.append(char(c.blue())).append(char(c.green())).append(char(c.red())).append(char(0));
-  }
-  return bmp + data;
+  return eightBitBmpHeaders(40, width, height, kRle8, int(data.size()), 2835) + data;
 }
 
 QByteArray jpegWithStrayBytes(const QByteArray& jpeg, int segments) {

@@ -43,6 +43,21 @@ QByteArray patternBody(int n) {
   return body;
 }
 
+// Starts downloading Plakato230.dmg into folder from server, which sends
+// part of the file and never the rest, and waits until part of it is
+// written.
+void startStalledDownload(UpdateDownload& download, LocalHttpServer& server, const QString& folder) {
+  server.answerOthers({LocalHttpServer::response(200, patternBody(100000)).left(20000), true});
+  const UpdateServer updates = UpdateServer::fromAddress(server.base());
+  download.start(updates.downloadAddress(QStringLiteral("Plakato230.dmg")), updates.tlsConfiguration(), folder,
+                 QStringLiteral("Plakato230.dmg"));
+  QElapsedTimer clock;
+  clock.start();
+  while ((server.requests.isEmpty() || download.bytesWritten() == 0) && clock.elapsed() < 10000) {
+    QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
+  }
+}
+
 class UpdateDownloadTest : public ::testing::Test {
  protected:
   void SetUp() override { ensureGuiApplication(); }
@@ -193,21 +208,10 @@ TEST_F(UpdateDownloadTest, AFolderThatTakesNoFileFailsWithoutARequest) {
 
 TEST_F(UpdateDownloadTest, AStoppedDownloadLeavesNothing) {
   LocalHttpServer server;
-  server.answerOthers({LocalHttpServer::response(200, patternBody(100000)).left(20000), true});
   const QString folder = dir.path("Desktop");
   auto download = std::make_unique<UpdateDownload>();
-  const UpdateServer updates = UpdateServer::fromAddress(server.base());
-  download->start(updates.downloadAddress(QStringLiteral("Plakato230.dmg")), updates.tlsConfiguration(), folder,
-                  QStringLiteral("Plakato230.dmg"));
-  // Part of the file arrives, the rest never does.
-  QElapsedTimer clock;
-  clock.start();
-  while (server.requests.isEmpty() && clock.elapsed() < 10000) {
-    QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
-  }
+  startStalledDownload(*download, server, folder);
   ASSERT_EQ(server.requests.size(), 1);
-  clock.restart();
-  while (clock.elapsed() < 300) QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
   EXPECT_TRUE(download->running());
   // Nothing under the file's name while it is incomplete.
   EXPECT_FALSE(folderEntries(folder).contains(QStringLiteral("Plakato230.dmg")));
@@ -226,17 +230,9 @@ TEST_F(UpdateDownloadTest, APartialFileAKillLeavesIsRemovedAtTheNextStart) {
   setTemporaryFileRecordFolder(record);
   const auto noRecord = qScopeGuard([] { setTemporaryFileRecordFolder(QString()); });
   LocalHttpServer server;
-  server.answerOthers({LocalHttpServer::response(200, patternBody(100000)).left(20000), true});
   const QString folder = dir.path("Desktop");
   auto download = std::make_unique<UpdateDownload>();
-  const UpdateServer updates = UpdateServer::fromAddress(server.base());
-  download->start(updates.downloadAddress(QStringLiteral("Plakato230.dmg")), updates.tlsConfiguration(), folder,
-                  QStringLiteral("Plakato230.dmg"));
-  QElapsedTimer clock;
-  clock.start();
-  while ((server.requests.isEmpty() || download->bytesWritten() == 0) && clock.elapsed() < 10000) {
-    QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
-  }
+  startStalledDownload(*download, server, folder);
   ASSERT_TRUE(download->running());
   ASSERT_GT(download->bytesWritten(), 0);
 
