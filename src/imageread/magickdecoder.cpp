@@ -294,7 +294,8 @@ void widenBitfields(Magick::Image& image, const BitfieldWidths& widths) {
   const size_t columns = image.columns(), rows = image.rows();
   for (size_t y = 0; y < rows; ++y) {
     stopIfTerminationRequested();
-    MagickCore::PixelPacket* row = view.get(0, ssize_t(y), columns, 1);
+    MagickCore::PixelPacket* row = view.get(0, ssize_t(y), columns, 1);  // throws where it cannot
+    if (!row) throw damagedImage();
     for (size_t x = 0; x < columns; ++x) {
       widen(row[x].red, red, widths.red);
       widen(row[x].green, green, widths.green);
@@ -431,7 +432,13 @@ Magick::Image MagickDecoder::read(bool pixels, DecodeBudget& budget, QStringList
   if (!hasPixels()) throw damagedImage();
   if (indexedPsd_) image.colorspaceType(MagickCore::sRGBColorspace);  // the palette's colours, as they are
   if (format_ == PictureFormat::Bmp) {
-    if (const std::optional<BitfieldWidths> widths = bmpBitfieldWidths(given_)) widenBitfields(image, *widths);
+    if (const std::optional<BitfieldWidths> widths = bmpBitfieldWidths(given_)) {
+      try {
+        widenBitfields(image, *widths);
+      } catch (const Magick::Exception& e) {
+        throw damagedImage(magickText(e));
+      }
+    }
   }
   return image;
 }
