@@ -157,7 +157,6 @@ void MainWindow::setUpFileList() {
   header->setSectionsClickable(false);
   header->setSortIndicatorShown(false);
   list->setColumnWidth(FileListModel::NumberColumn, 50);
-  list->setColumnWidth(FileListModel::NameColumn, 150);
   // The page column shows the largest page number a source may list whole
   // (six digits); the name column takes the rest of the list's width, and
   // gives up what the scroll bar takes when it shows, so the page column
