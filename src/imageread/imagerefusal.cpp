@@ -2,6 +2,8 @@
 
 #include <QRegularExpression>
 
+#include "common/systemerrors.h"
+
 namespace plakato::imageread {
 
 namespace {
@@ -42,7 +44,14 @@ ImageRefusal unsupportedImage(const QString& variant, const QString& decoderText
 
 QString decoderText(const std::string& message) {
   static const QRegularExpression location(QStringLiteral("\\s*@\\s*(error|warning|fatal)/\\S*"));
-  return QString::fromStdString(message).remove(location).trimmed();
+  QString text = QString::fromStdString(message).remove(location).trimmed();
+  // The system's error text at the end, after a colon or in brackets.
+  static const QRegularExpression systemTail(QStringLiteral("\\s*(?::\\s*([^:()]+)|\\(([^()]*)\\))$"));
+  const QRegularExpressionMatch tail = systemTail.match(text);
+  if (tail.hasMatch() && isSystemErrorText(tail.captured(1).isEmpty() ? tail.captured(2) : tail.captured(1))) {
+    text.truncate(tail.capturedStart());
+  }
+  return text.trimmed();
 }
 
 }  // namespace plakato::imageread
