@@ -18,6 +18,7 @@
 #include "pdfread/objectnesting.h"
 #include "pdfread/openedpdf.h"
 #include "pdfread/pagetree.h"
+#include "pdfread/readingbudget.h"
 #include "pdfread/openedsources.h"
 
 namespace plakato {
@@ -133,6 +134,62 @@ bool memoryRanShort(QPDF& pdf) {
   return false;
 }
 
+// Why the pages cannot be placed, from what their structure shows before
+// anything it names is read (readingbudget.h): a page read as no page, a
+// page whose /Annots lists more annotations than a page may have, a page of
+// several content streams whose declared lengths together pass what a
+// page's content may come to. Empty when none.
+QString pageCostProblem(const PageTreeWalk& tree) {
+  if (!tree.notPages.empty()) {
+    const int leaf = tree.notPages.front();
+    QPDFObjectHandle read = tree.pages[size_t(leaf - 1)];
+    return QStringLiteral("%1 ページ目を読めません：ページのオブジェクトが壊れています（%2 として読めます）")
+        .arg(leaf)
+        .arg(QString::fromLatin1(read.getTypeName()));
+  }
+  for (size_t index = 0; index < tree.pages.size(); ++index) {
+    stopIfTerminationRequested();
+    QPDFObjectHandle page = tree.pages[index];
+    // The length of the list, not what it lists: no annotation is read.
+    QPDFObjectHandle annotations = page.getKey("/Annots");
+    const int listed = annotations.isArray() ? annotations.getArrayNItems() : 0;
+    if (listed > kMostAnnotationsOnAPage) {
+      return QStringLiteral("%1 ページ目：注釈が多すぎます（%2 個あり、1 ページに %3 個までです）")
+          .arg(index + 1)
+          .arg(listed)
+          .arg(kMostAnnotationsOnAPage);
+    }
+    QPDFObjectHandle contents = page.getKey("/Contents");
+    if (!contents.isArray() || contents.getArrayNItems() < 2) continue;
+    qint64 declared = 0;
+    for (QPDFObjectHandle stream : contents.aitems()) {
+      if (!stream.isStream()) continue;
+      QPDFObjectHandle length = stream.getDict().getKey("/Length");
+      if (length.isInteger() && length.getIntValue() > 0) declared += length.getIntValue();
+    }
+    if (declared > kMostDecodedContentBytes) {
+      return QStringLiteral("%1 ページ目：ページの内容が大きすぎます（展開すると %2 MB を超えます）")
+          .arg(index + 1)
+          .arg(kMostDecodedContentBytes / (1024 * 1024));
+    }
+  }
+  return QString();
+}
+
+// Where what the export copies from the catalog (the output intents, the
+// layers, the form's default resources) nests deeper than its copy can
+// follow; empty when it does not.
+QString catalogNestingProblem(QPDF& pdf, ObjectNesting& nesting) {
+  QPDFObjectHandle root = pdf.getRoot();
+  QPDFObjectHandle form = root.getKey("/AcroForm");
+  for (QPDFObjectHandle part : {root.getKey("/OutputIntents"), root.getKey("/OCProperties"),
+                                form.isDictionary() ? form.getKey("/DR") : QPDFObjectHandle()}) {
+    const QString deep = nesting.problemUnder(part);
+    if (!deep.isEmpty()) return QStringLiteral("文書のカタログ：%1").arg(deep);
+  }
+  return QString();
+}
+
 }  // namespace
 
 PdfReading readOpenedPdf(OpenedPdf& opened, std::vector<QPDFObjGen>* pages) {
@@ -143,6 +200,12 @@ PdfReading readOpenedPdf(OpenedPdf& opened, std::vector<QPDFObjGen>* pages) {
     reading.objects = qint64(table.size());
     reading.refusal = objectNumberProblem(opened, table);
     if (!reading.readable()) return reading;
+    if (reading.objects > kMostObjectsPerSource) {
+      reading.refusal = QStringLiteral("オブジェクトが多すぎます（%1 個あり、1 つのファイルで読めるのは %2 個までです）")
+                            .arg(reading.objects)
+                            .arg(kMostObjectsPerSource);
+      return reading;
+    }
     PageTreeWalk tree = walkPageTree(pdf);
     if (!tree.walkable()) {
       reading.refusal = tree.problem;
@@ -152,6 +215,8 @@ PdfReading readOpenedPdf(OpenedPdf& opened, std::vector<QPDFObjGen>* pages) {
       reading.refusal = QStringLiteral("ページがありません");
       return reading;
     }
+    reading.refusal = pageCostProblem(tree);
+    if (!reading.readable()) return reading;
     reading.pages = tree.leaves;
     reading.firstDoubtfulPage = tree.firstDoubtfulLeaf;
     if (pages) {
@@ -170,6 +235,7 @@ PdfReading readOpenedPdf(OpenedPdf& opened, std::vector<QPDFObjGen>* pages) {
       return reading;
     }
     reading.refusal = resourceNestingProblem(tree.pages, *opened.nesting);
+    if (reading.readable()) reading.refusal = catalogNestingProblem(pdf, *opened.nesting);
   } catch (const std::bad_alloc&) {
     throw;
   } catch (const TerminationStop&) {

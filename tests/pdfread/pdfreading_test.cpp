@@ -50,15 +50,21 @@ const std::vector<Case>& readingCases() {
       // /Count against the real leaves: the leaves.
       {"count 2 over 1.pdf", [](const QString& p) { writeMiscountedPages(p, 1, 2); }, 1, ""},
       {"count 1 over 3.pdf", [](const QString& p) { writeMiscountedPages(p, 3, 1); }, 3, ""},
-      // A page object the export reads as null keeps its place: the preview's
-      // reader finds it by reading the file again, so both number alike.
-      {"mislisted.pdf", writeMislistedSecondPage, 3, ""},
-      // Neither reader finds the last page: nothing after it to renumber.
-      {"missing last.pdf", [](const QString& p) { writeMissingPage(p, true); }, 3, ""},
-      // The preview's reader skips the missing page, so its page 2 would be
-      // the export's page 3.
-      {"missing middle.pdf", [](const QString& p) { writeMissingPage(p, false); }, 0, "2 ページ目のページオブジェクトが壊れていて",
-       3},
+      // A page object the export reads as null is no page, wherever it
+      // stands: the file is refused when it is added, the page named, rather
+      // than failing the run that would place it.
+      {"mislisted.pdf", writeMislistedSecondPage, 0, "2 ページ目を読めません：ページのオブジェクトが壊れています（null として読めます）"},
+      {"missing last.pdf", [](const QString& p) { writeMissingPage(p, true); }, 0, "3 ページ目を読めません：ページのオブジェクトが壊れています"},
+      {"missing middle.pdf", [](const QString& p) { writeMissingPage(p, false); }, 0, "2 ページ目を読めません：ページのオブジェクトが壊れています"},
+      // What a page costs as its structure shows it, before anything it
+      // lists is read: its annotations by the length of its /Annots.
+      {"annotations 50000.pdf", [](const QString& p) { writeManyAnnotations(p, 50000); }, 1, ""},
+      {"annotations 50001.pdf", [](const QString& p) { writeManyAnnotations(p, 50001); }, 0,
+       "1 ページ目：注釈が多すぎます（50001 個あり、1 ページに 50000 個までです）"},
+      // What the export copies from the catalog nests as the pages' parts may.
+      {"output intents 3000.pdf", [](const QString& p) { writeDeepOutputIntents(p, 3000); }, 0,
+       "文書のカタログ：オブジェクトの入れ子が深すぎます"},
+      {"output intents 50.pdf", [](const QString& p) { writeDeepOutputIntents(p, 50); }, 1, ""},
       {"deep 256.pdf", [](const QString& p) { writeDeepPageTree(p, 256); }, 1, ""},
       {"deep 257.pdf", [](const QString& p) { writeDeepPageTree(p, 257); }, 0, "ページツリーの階層が深すぎます"},
       {"deep 30000.pdf", [](const QString& p) { writeDeepPageTree(p, 30000); }, 0, "ページツリーの階層が深すぎます"},
@@ -144,18 +150,18 @@ TEST(PdfReading, AFileQpdfReadsOtherwiseThanItsBytesIsListedAsItIsPlaced) {
   struct ReadCase {
     std::string name;
     std::function<void(const QString&)> write;
-    int pages;
+    int pages;           // 0: refused, a page read as null
     int firstDoubtfulPage;
   };
   std::vector<ReadCase> cases;
   for (const testing::PageReadAsNull damage : testing::kPagesReadAsNull) {
     cases.push_back({std::string("second page ") + testing::pageReadAsNullName(damage),
-                     [damage](const QString& path) { testing::writeSecondPageReadAsNull(path, damage); }, 3, 2});
+                     [damage](const QString& path) { testing::writeSecondPageReadAsNull(path, damage); }, 0, 0});
   }
   const ReadCase others[] = {
       {"table rebuilt after the pages", tableRebuilt(RebuiltTableAt::FirstPagesResources), 3, 0},
-      {"table rebuilt before the pages", tableRebuilt(RebuiltTableAt::NodesMediaBox), 3, 2},
-      {"table rebuilt at the root", tableRebuilt(RebuiltTableAt::RootsResources), 3, 2},
+      {"table rebuilt before the pages", tableRebuilt(RebuiltTableAt::NodesMediaBox), 0, 0},
+      {"table rebuilt at the root", tableRebuilt(RebuiltTableAt::RootsResources), 0, 0},
       // Once qpdf has read the object stream its table holds object
       // 1,500,000, more than a file of this size may name; a reading of the
       // file opened afresh does not read the stream before it looks.
@@ -199,7 +205,12 @@ TEST(PdfReading, AFileQpdfReadsOtherwiseThanItsBytesIsListedAsItIsPlaced) {
     c.write(path);
     OpenedSources sources;
     const PdfReading listed = sources.readForList(path);
-    EXPECT_TRUE(listed.readable()) << listed.refusal.toStdString();
+    if (c.pages > 0) {
+      EXPECT_TRUE(listed.readable()) << listed.refusal.toStdString();
+    } else {
+      EXPECT_TRUE(listed.refusal.startsWith(QStringLiteral("2 ページ目を読めません：ページのオブジェクトが壊れています")))
+          << listed.refusal.toStdString();
+    }
     EXPECT_EQ(listed.pages, c.pages);
     EXPECT_EQ(listed.firstDoubtfulPage, c.firstDoubtfulPage);
     // The first placing takes the reading kept from the list, the second
@@ -225,8 +236,6 @@ TEST(PdfReading, PageNumbersAreThoseOfThePreview) {
     std::vector<int> shown;  // the page each listed page shows, 0 for none
   } cases[] = {
       {"count 2 over 1.pdf", {1}},
-      {"mislisted.pdf", {1, 2, 3}},
-      {"missing last.pdf", {1, 2, 0}},
       {"deep 256.pdf", {1}},
       {"shared node.pdf", {1, 1}},
       {"empty node twice.pdf", {1, 2, 3}},

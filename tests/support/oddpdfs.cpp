@@ -578,4 +578,19 @@ std::unique_ptr<QPDF> openWithQpdf(const QString& path) {
   return pdf;
 }
 
+void writeDeepOutputIntents(const QString& path, int depth) {
+  QList<PdfObject> objects{
+      {1, "<< /Type /Catalog /Pages 2 0 R /OutputIntents [5 0 R] >>"},
+      {2, "<< /Type /Pages /Kids [3 0 R] /Count 1 >>"},
+      colouredPage(3, 2, 4),
+      colouredContent(4, 1),
+  };
+  for (int level = 0; level < depth; ++level) {
+    const qint64 object = 5 + level;
+    const QByteArray next = level + 1 < depth ? " /Next " + QByteArray::number(object + 1) + " 0 R" : QByteArray();
+    objects.append({object, "<< /Type /OutputIntent /S /GTS_PDFX /OutputConditionIdentifier (CGATS TR 001)" + next + " >>"});
+  }
+  writeBytes(path, handwrittenPdf(objects));
+}
+
 }  // namespace plakato::testing

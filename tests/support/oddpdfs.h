@@ -104,6 +104,10 @@ void writeLongContentStream(const QString& path, qint64 fillerBytes);
 // The blue square's rectangle on that page, in points (x, y up, width, height).
 inline constexpr double kLongContentSquare[4] = {20, 20, 60, 60};
 
+// One coloured page, its catalog's /OutputIntents an intent whose
+// destination profile names the next intent, `depth` intents deep.
+void writeDeepOutputIntents(const QString& path, int depth);
+
 // Page 1 with `count` printable squares in a grid over the page: every other
 // one has an appearance (a red square, one stream they share), the rest
 // none (a blue interior, drawn by the export).

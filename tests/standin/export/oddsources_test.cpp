@@ -74,10 +74,9 @@ TEST(OddSources, WhatTheReaderCanFollowIsPlacedTheRestIsRefusedWithItsReason) {
       {"count 1 over 3.pdf", [](const QString& p) { writeMiscountedPages(p, 3, 1); }, 3, 3, ""},
       {"count 2 over 1.pdf", [](const QString& p) { writeMiscountedPages(p, 1, 2); }, 1, 1, ""},
       {"count 2 over 1.pdf", [](const QString& p) { writeMiscountedPages(p, 1, 2); }, 2, 0, "2 ページ目がありません"},
-      // qpdf reads the second page as null: it keeps its place, pages 1 and 3
-      // are placed as they are, page 2 is refused, not placed empty.
-      {"mislisted.pdf", writeMislistedSecondPage, 1, 1, ""},
-      {"mislisted.pdf", writeMislistedSecondPage, 3, 3, ""},
+      // qpdf reads the second page as null: the file is refused by the
+      // reading rule, whichever page is asked for, never placed empty.
+      {"mislisted.pdf", writeMislistedSecondPage, 1, 0, "2 ページ目を読めません：ページのオブジェクトが壊れています（null"},
       {"mislisted.pdf", writeMislistedSecondPage, 2, 0, "2 ページ目を読めません：ページのオブジェクトが壊れています（null"},
       {"missing last.pdf", [](const QString& p) { writeMissingPage(p, true); }, 3, 0, "3 ページ目を読めません"},
       {"forms 50.pdf", [](const QString& p) { writeNestedForms(p, 50); }, 1, 1, ""},
@@ -131,33 +130,6 @@ TEST(OddSources, LayersThatAreThePageTreeAreCopiedAsNull) {
     ASSERT_TRUE(exportDocument(document, target, kPresetHighQuality, &error)) << error.toStdString();
     EXPECT_EQ(shownPage(target), 1);
     EXPECT_TRUE(plakato::testing::qpdfCheck(target));
-  }
-}
-
-// Pages of one source placed together: a page that cannot be placed fails the
-// whole export (as a page beyond the source's last does); without it, the
-// others go out as their source pages.
-TEST(OddSources, APageThatIsNoPageFailsTheWholeExport) {
-  FixtureDir dir;
-  const QString file = dir.path(QStringLiteral("mislisted.pdf"));
-  plakato::testing::writeMislistedSecondPage(file);
-  const double side = 200 / plakato::testing::kPointsPerMm;
-  const auto document = [&](const QList<int>& pages) {
-    Document placed = pagesDocument(int(pages.size()), side, side, 0);
-    for (int i = 0; i < pages.size(); ++i) {
-      placed.editSpreads()[i].frames.append(graphicFrame(i + 1, edges(0, 0, side, side), file, pages[i]));
-    }
-    return placed;
-  };
-  const QString target = dir.path(QStringLiteral("out.pdf"));
-  QString error;
-  EXPECT_FALSE(exportDocument(document({1, 2, 3}), target, kPresetHighQuality, &error));
-  EXPECT_TRUE(error.contains(QStringLiteral("2 ページ目を読めません"))) << error.toStdString();
-  EXPECT_FALSE(QFile::exists(target));
-  ASSERT_TRUE(exportDocument(document({1, 3}), target, kPresetHighQuality, &error)) << error.toStdString();
-  for (int page : {1, 2}) {
-    const QImage image = plakato::testing::renderPdfPage(target, page, kDpi);
-    EXPECT_EQ(plakato::testing::identifyPlacedPage(image, QRectF(image.rect()), 3).page, page == 1 ? 1 : 3);
   }
 }
 
@@ -222,7 +194,7 @@ TEST(OddSources, ManyAnnotationsArePrintedAndTooManyAreRefused) {
   const QString tooMany = dir.path(QStringLiteral("too many annotations.pdf"));
   plakato::testing::writeManyAnnotations(tooMany, plakato::kMostAnnotationsOnAPage + 1);
   EXPECT_FALSE(exportDocument(onePlacement(tooMany, 1), target, kPresetHighQuality, &error));
-  EXPECT_TRUE(error.contains(QStringLiteral("1 ページ目を配置できません：注釈が多すぎます"))) << error.toStdString();
+  EXPECT_TRUE(error.contains(QStringLiteral("1 ページ目：注釈が多すぎます"))) << error.toStdString();
 }
 
 // The page's own content and what the export adds are forms apart: a content
