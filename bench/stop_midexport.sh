@@ -40,12 +40,7 @@ start_run_folders
 "$probe" picture "$work/in/picture.png" 24000 24000 2>/dev/null
 "$probe" annotations "$work/in/annotations.pdf" 30000 2>/dev/null
 documents=$(repeated "$copies" "$work/in/job.pdf")
-"$probe" numbered "$work/in/large-1.pdf" 50000 1 210 297 2>/dev/null
-large="$work/in/large-1.pdf"
-for n in 2 3 4 5 6 7 8; do
-  cp "$work/in/large-1.pdf" "$work/in/large-$n.pdf"
-  large="$large $work/in/large-$n.pdf"
-done
+write_large_copies 8 50000
 
 # now_ms: the clock in milliseconds.
 now_ms() { date +%s%3N; }
@@ -62,16 +57,22 @@ one_stop() {
   "$program" "$@" >"$work/log" 2>&1 &
   pid=$!
   wait_for_export "$into"
+  stop_and_time
+  left=$(ls -A "$work/pdf")
+  kept=$(ls "$settings/unsaved-documents" 2>/dev/null || true)
+  echo "$stopped ms (status $status; PDF folder: ${left:-empty}; kept: ${kept:-nothing})"
+}
+
+# stop_and_time: SIGTERM to the program $pid; the time until it has ended
+# goes to $stopped (ms), its status to $status.
+stop_and_time() {
   sent=$(now_ms)
   kill -TERM "$pid"
   while kill -0 "$pid" 2>/dev/null; do sleep 0.01; done
-  ended=$(now_ms)
+  stopped=$(($(now_ms) - sent))
   status=0
   wait "$pid" || status=$?
   pid=
-  left=$(ls -A "$work/pdf")
-  kept=$(ls "$settings/unsaved-documents" 2>/dev/null || true)
-  echo "$((ended - sent)) ms (status $status; PDF folder: ${left:-empty}; kept: ${kept:-nothing})"
 }
 
 # one_stop_adding <seconds after the launch> <documents...>: one run stopped
@@ -84,14 +85,8 @@ one_stop_adding() {
   "$program" "$@" >"$work/log" 2>&1 &
   pid=$!
   sleep "$after"
-  sent=$(now_ms)
-  kill -TERM "$pid"
-  while kill -0 "$pid" 2>/dev/null; do sleep 0.01; done
-  ended=$(now_ms)
-  status=0
-  wait "$pid" || status=$?
-  pid=
-  echo "$((ended - sent)) ms (status $status)"
+  stop_and_time
+  echo "$stopped ms (status $status)"
 }
 
 # job <name> <seconds into the export> <documents...>: three stops and their

@@ -72,12 +72,7 @@ expect_clean_exit 100 "the program did not end within 10 s of SIGTERM"
 
 # 3. SIGTERM while eight large files are being added.
 rm -f "$work/in/job.pdf"
-"$probe" numbered "$work/in/large-1.pdf" 50000 1 210 297 2>/dev/null
-large="$work/in/large-1.pdf"
-for n in 2 3 4 5 6 7 8; do
-  cp "$work/in/large-1.pdf" "$work/in/large-$n.pdf"
-  large="$large $work/in/large-$n.pdf"
-done
+write_large_copies 8 50000
 # shellcheck disable=SC2086
 "$program" $large >"$work/log" 2>&1 &
 pid=$!
