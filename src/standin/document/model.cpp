@@ -582,7 +582,10 @@ std::optional<Application::PlacedSource> Application::placedSource(const QString
     source->pages = source->version.size > 0 ? placedPdfs_->countPages(key, source->version) : -1;
     ++sourcePagesCounted_;
   }
-  return PlacedSource{kind, *source->pages};
+  // The count says no more than that the file cannot be read as PDF.
+  return PlacedSource{kind, *source->pages,
+                      *source->pages < 1 ? QStringLiteral("PDFとして読めません（壊れているか、PDFではありません）")
+                                         : QString()};
 }
 
 int Application::addListener(Listener listener) {

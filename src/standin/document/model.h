@@ -14,6 +14,7 @@
 #include <utility>
 #include <vector>
 
+#include "common/leftoutpages.h"
 #include "common/regularfile.h"
 #include "standin/document/placedpdfs.h"
 
@@ -76,6 +77,11 @@ struct PlacedGraphic {
   bool transparentBackground = false;
   AnchorPoint referencePoint = AnchorPoint::Center;  // transform reference point at placing
   QList<GraphicOp> ops;
+  // Not empty: the place command left the source out (it could not be
+  // read, it was no longer a file that can be placed, it had no such page),
+  // why in Japanese. The frame keeps its transformations, as scripts set
+  // them, and shows nothing of the source: the export draws nothing there.
+  QString leftOut;
   friend bool operator==(const PlacedGraphic&, const PlacedGraphic&) = default;
 };
 
@@ -389,12 +395,20 @@ class Application {
   struct PlacedSource {
     std::optional<SourceKind> kind;
     int pages = -1;
+    // Why a PDF or AI file's pages could not be counted (pages < 1), in
+    // Japanese; empty otherwise.
+    QString refusal;
   };
   std::optional<PlacedSource> placedSource(const QString& path);
   // How many times a source was actually opened to count its pages.
   int sourcePagesCounted() const { return sourcePagesCounted_; }
 
   bool mayWrite(const QString& path) const { return !writeGuard || writeGuard(path); }
+
+  // The pages the scripts' placing and exports left out (their frames
+  // empty), each once with its reason, until they are taken
+  // (ScriptRunner::takeLeftOutPages through the stand-in's runner).
+  LeftOutPages& leftOutPages() { return leftOutPages_; }
 
   // The PDFs the page counts opened, by absolute path, for the export that
   // follows to take over instead of opening them again: the export takes
@@ -430,6 +444,7 @@ class Application {
   QHash<QString, CachedSource> sources_;
   int sourcePagesCounted_ = 0;
   std::unique_ptr<PlacedPdfs> placedPdfs_;
+  LeftOutPages leftOutPages_;
   std::vector<std::pair<int, Listener>> listeners_;
   int nextListener_ = 1;
 };

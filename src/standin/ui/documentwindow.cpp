@@ -303,11 +303,14 @@ bool DocumentWindow::exportActiveDocument() {
   const std::optional<QString> path = dialogs().saveFile(request);
   if (!path) return false;
   QString error;
-  if (!standin::exportDocumentPdf(application_, exporter_, *document, *path, preset, &error)) {
+  QList<LeftOutPage> leftOut;
+  if (!standin::exportDocumentPdf(application_, exporter_, *document, *path, preset, &error, &leftOut)) {
     dialogs().message(QStringLiteral("PDFの書出しに失敗しました。\n") + error, DialogIcon::Caution);
     return false;
   }
   ui_->statusLabel->setText(QStringLiteral("PDFを書き出しました：") + QDir::toNativeSeparators(*path));
+  // Pages it could not place are named, as the run names them.
+  if (!leftOut.isEmpty()) dialogs().message(withLeftOutPages(QStringLiteral("PDFを書き出しました。"), leftOut), DialogIcon::Caution);
   return true;
 }
 

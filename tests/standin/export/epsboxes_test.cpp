@@ -260,8 +260,8 @@ TEST_F(EpsBoxesTest, AnEpsIsPlacedAtTheBoxItsCommentsGive) {
   }
 }
 
-// Sections outside the file: the conversion and the export fail with the
-// reason, and nothing is written.
+// Sections outside the file: the conversion fails with the reason, and the
+// export leaves the file out with it.
 TEST_F(EpsBoxesTest, ADosBinaryEpsWhoseSectionsLieOutsideTheFileIsRefused) {
   const EpsBox drawn{0, 0, 100, 100};
   const QByteArray postScript = "%!PS-Adobe-3.0 EPSF-3.0\n%%BoundingBox: 0 0 100 100\n%%EndComments\n" + drawing(drawn);
@@ -274,10 +274,14 @@ TEST_F(EpsBoxesTest, ADosBinaryEpsWhoseSectionsLieOutsideTheFileIsRefused) {
       << error.toStdString();
   EXPECT_FALSE(QFile::exists(out(QStringLiteral("cut.pdf"))));
 
+  // The export leaves it out with the reason, its frame empty.
   const QString pdf = out(QStringLiteral("placed.pdf"));
-  EXPECT_FALSE(exportDocument(onePlacement(eps), pdf, kPresetHighQuality, &error));
-  EXPECT_TRUE(error.contains(QStringLiteral("PostScriptの部分"))) << error.toStdString();
-  EXPECT_FALSE(QFile::exists(pdf));
+  QList<plakato::LeftOutPage> leftOut;
+  ASSERT_TRUE(exportDocument(onePlacement(eps), pdf, kPresetHighQuality, &error, &leftOut)) << error.toStdString();
+  ASSERT_EQ(leftOut.size(), 1);
+  EXPECT_EQ(leftOut[0].file, eps);
+  EXPECT_TRUE(leftOut[0].reason.startsWith(QStringLiteral("DOSバイナリ形式のEPSのヘッダーが示すPostScriptの部分")))
+      << leftOut[0].reason.toStdString();
 }
 
 // Without a box the file keeps what Ghostscript makes of it: its default

@@ -54,9 +54,9 @@ class CountingExporter : public standin::PdfExporter {
  public:
   explicit CountingExporter(standin::PdfExporter& exporter) : exporter_(exporter) {}
   bool exportPdf(Application& application, const standin::Document& document, const QString& path,
-                 const QString& presetName, QString* error) override {
+                 const QString& presetName, QString* error, QList<LeftOutPage>* leftOut) override {
     ++count;
-    return exporter_.exportPdf(application, document, path, presetName, error);
+    return exporter_.exportPdf(application, document, path, presetName, error, leftOut);
   }
   int count = 0;
 
