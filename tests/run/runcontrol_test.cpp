@@ -106,7 +106,7 @@ TEST_P(OutcomeTable, ThePagesLeftOutFollowTheOutcome) {
   if (!row.exportSucceeds) layout.failOn(QStringLiteral("exportPdf"));
   if (!row.saveSucceeds) layout.failOn(QStringLiteral("saveDocument"));
   layout.leftOut = {LeftOutPage{QStringLiteral("/src/earlier.pdf"), 1, QStringLiteral("前の実行の理由")}};
-  const LeftOutPage placing{QStringLiteral("/src/report.pdf"), 2, QStringLiteral("3 ページ目がありません（このファイルは 2 ページです）")};
+  const LeftOutPage placing{QStringLiteral("/src/report.pdf"), 2, QStringLiteral("そのページがありません（このファイルは 2 ページです）")};
   const LeftOutPage exporting{QStringLiteral("/src/photo.tif"), 1, QStringLiteral("画像が大きすぎて読み込めません")};
   RunSteps steps = stepsImposing(row.imposed);
   steps.impose = [&](const Job&) {
@@ -122,7 +122,7 @@ TEST_P(OutcomeTable, ThePagesLeftOutFollowTheOutcome) {
 
   const bool exported = row.operations.contains(QStringLiteral("exportPdf"));
   QString expected = QString::fromUtf8(row.message) + u'\n' + kLeftOutHeading +
-                     QStringLiteral("\nreport.pdf の 2 ページ目：3 ページ目がありません（このファイルは 2 ページです）");
+                     QStringLiteral("\nreport.pdf の 2 ページ目：そのページがありません（このファイルは 2 ページです）");
   if (exported) expected += QStringLiteral("\nphoto.tif の 1 ページ目：画像が大きすぎて読み込めません");
   EXPECT_EQ(report.message, expected);
   EXPECT_EQ(dialogs->messages, QStringList{expected});

@@ -378,6 +378,21 @@ void writeLongContentStream(const QString& path, qint64 fillerBytes) {
   writeBytes(path, handwrittenPdf(objects));
 }
 
+void writeDeepOutputIntents(const QString& path, int length) {
+  // The catalog's intents: one intent whose profile is the first of a chain
+  // of arrays, each holding the next by reference.
+  QList<PdfObject> objects{{1, catalog("/OutputIntents [5 0 R] ")}, {2, pagesNode({ref(3)}, 1)}};
+  objects.append(colouredPage(3, 2, 4));
+  objects.append(colouredContent(4, 1));
+  objects.append({5, "<< /Type /OutputIntent /S /GTS_PDFX /OutputConditionIdentifier (chain) /DestOutputProfileRef " +
+                         ref(6) + " >>"});
+  for (int i = 0; i < length; ++i) {
+    const qint64 object = 6 + i;
+    objects.append({object, i + 1 < length ? "[" + ref(object + 1) + "]" : QByteArray("[]")});
+  }
+  writeBytes(path, handwrittenPdf(objects));
+}
+
 void writeManyAnnotations(const QString& path, int count) {
   // A grid of cells over the 200 pt page, one square in each.
   const int side = std::max(1, int(std::ceil(std::sqrt(double(count)))));

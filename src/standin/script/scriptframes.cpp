@@ -316,7 +316,7 @@ void place(Interpreter& in, const ObjectRef& frameRef, const Value& source) {
     graphic.leftOut = placed->refusal;
   } else if (isPdfLike(*kind) && prefs.pageNumber > placed->pages) {
     graphic.leftOut =
-        QStringLiteral("%1 ページ目がありません（このファイルは %2 ページです）").arg(prefs.pageNumber).arg(placed->pages);
+        QStringLiteral("そのページがありません（このファイルは %1 ページです）").arg(placed->pages);
   }
   if (!graphic.leftOut.isEmpty()) {
     application.leftOutPages().note(LeftOutPage{graphic.file, graphic.page, graphic.leftOut});

@@ -517,7 +517,7 @@ TEST_F(ExportTest, FailuresAnswerFalseAndLeaveTheTargetAlone) {
     const char* reason;
   } leftOut[] = {
       {"missing source", missingSource, dir_.path(QStringLiteral("gone.pdf")), 1, "ファイルが見つかりません"},
-      {"page beyond the source's last", missingPage, source_, 9, "9 ページ目がありません（このファイルは 4 ページです）"},
+      {"page beyond the source's last", missingPage, source_, 9, "そのページがありません（このファイルは 4 ページです）"},
       {"a text file placed", notAnImage, dir_.path(QStringLiteral("notes.txt")), 1,
        "PDF、EPS、画像のいずれでもありません"},
       {"a damaged JPEG", damagedJpeg, jpeg, 1, "ファイルが途中で切れて"},

@@ -75,7 +75,7 @@ TEST(OddSources, WhatTheReaderCanFollowIsPlacedTheRestIsLeftOutWithItsReason) {
       {"actions.pdf", [](const QString& p) { writeActionChain(p, 30000); }, 1, 1, ""},
       {"count 1 over 3.pdf", [](const QString& p) { writeMiscountedPages(p, 3, 1); }, 3, 3, ""},
       {"count 2 over 1.pdf", [](const QString& p) { writeMiscountedPages(p, 1, 2); }, 1, 1, ""},
-      {"count 2 over 1.pdf", [](const QString& p) { writeMiscountedPages(p, 1, 2); }, 2, 0, "2 ページ目がありません"},
+      {"count 2 over 1.pdf", [](const QString& p) { writeMiscountedPages(p, 1, 2); }, 2, 0, "そのページがありません（このファイルは 1 ページです）"},
       // qpdf reads the second page as null: it keeps its place, pages 1 and 3
       // are placed as they are, page 2 is refused, not placed empty.
       {"mislisted.pdf", writeMislistedSecondPage, 1, 1, ""},

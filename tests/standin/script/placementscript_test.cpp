@@ -303,7 +303,7 @@ TEST_F(Placing, ASourceThatCannotBePlacedLeavesItsFrameEmptyAndIsNoted) {
     int sourcePage;
     QString reason;
   } cases[] = {
-      {"source.pdf", 6, QStringLiteral("6 ページ目がありません（このファイルは 5 ページです）")},
+      {"source.pdf", 6, QStringLiteral("そのページがありません（このファイルは 5 ページです）")},
       {"broken.pdf", 1, QStringLiteral("PDFとして読めません（壊れているか、PDFではありません）")},
       {"notes.txt", 1, QStringLiteral("配置できる種類のファイル（PDF、EPS、画像）ではありません")},
       {"folder.pdf", 2, QStringLiteral("通常のファイルではありません")},
