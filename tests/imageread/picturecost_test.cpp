@@ -16,20 +16,16 @@
 #include "imageread/picturecost.h"
 #include "imageread/picturedecoder.h"
 #include "support/fixtures.h"
+#include "support/oddpdfs.h"
 #include "support/qtprinters.h"
 #include "support/rasterfixtures.h"
 #include "support/tifffixtures.h"
 
 using namespace plakato::imageread;
 using plakato::testing::FixtureDir;
+using plakato::testing::writeBytes;
 
 namespace {
-
-void writeBytes(const QString& path, const QByteArray& bytes) {
-  QFile file(path);
-  ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-  file.write(bytes);
-}
 
 QByteArray be32(quint32 v) {
   QByteArray b(4, '\0');

@@ -44,6 +44,8 @@ struct Hostile {
   std::function<void(const QString&)> change = {};
 };
 
+void PrintTo(const Hostile& hostile, std::ostream* os) { *os << hostile.name; }
+
 void writeText(const QString& path, const QByteArray& text) {
   QFile file(path);
   ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));

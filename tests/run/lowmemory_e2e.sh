@@ -11,8 +11,9 @@
 #    80 MB, where its whole text in one piece (136 MB) would not fit and the
 #    program used to end on an abort with unsaved-documents/ left empty.
 # 2. An export whose picture takes 432 MB once decoded, under a margin of
-#    216 MB: the allocation fails, the run fails with its Japanese reason, the
-#    program ends in order, no PDF is left and the document is kept.
+#    216 MB: the allocation fails, the picture is left out with its Japanese
+#    reason, named after the run's outcome, the rest of the document is
+#    exported, and the program ends in order.
 set -eu
 program=$1
 . "$(dirname "$0")/../support/endtoend.sh"
@@ -68,15 +69,14 @@ grep -q '^message: 貼り込み完了しました。$' "$work/log" || fail "the 
 grep -q '^message: 保存されていない書類（1件）を次のフォルダに保存しました：' "$work/log" ||
   fail "the ending did not say where it kept the document"
 
-# 2. The export's allocation that fails.
+# 2. The picture's allocation that fails.
 export=1
 run_measured unlimited "$work/in/small.png"
 [ "$status" -eq 0 ] && [ -s "$work/pdf/small_unattended.pdf" ] || fail "the small picture was not exported (status $status)"
 run_measured $((peak + 216 * 1024)) "$work/in/large.png"
 [ "$status" -eq 0 ] || fail "short of memory, the export ended the program with status $status"
-grep -q '^message: PDFの書出しに失敗しました。\\nPDFを書き出せませんでした：メモリが足りないため、書き出しを続けられません（.*large.png.*）。$' "$work/log" ||
-  fail "the export's failure was not told with its reason"
-[ -z "$(ls -A "$work/pdf")" ] || fail "the failed export left a file: $(ls -A "$work/pdf")"
-[ -s "$settings/unsaved-documents/名称未設定-1.indd" ] || fail "the document of the failed export was not kept"
+grep -q '^message: PDFの書出しを完了しました。\\n次のページは配置できなかったため、枠を空けてあります：\\nlarge.png の 1 ページ目：メモリが足りないため、画像を読み込めません$' "$work/log" ||
+  fail "the picture that ran out of memory was not named with its reason"
+[ -s "$work/pdf/large_unattended.pdf" ] || fail "the run did not go on to export the document"
 
-echo "short of memory: a document of 60,000 pages kept, an export that ran out of memory failed with its reason"
+echo "short of memory: a document of 60,000 pages kept, a picture that ran out of memory left out with its reason"

@@ -73,13 +73,18 @@ void PrintTo(const OutcomeRow& row, std::ostream* os) { *os << row.label; }
 
 class OutcomeTable : public ::testing::TestWithParam<OutcomeRow> {};
 
+// The layout application failing the export and the save as the row says.
+void failAsTheRowSays(RecordingLayout& layout, const OutcomeRow& row) {
+  layout.failureReason = QStringLiteral("空き領域がありません。");
+  if (!row.exportSucceeds) layout.failOn(QStringLiteral("exportPdf"));
+  if (!row.saveSucceeds) layout.failOn(QStringLiteral("saveDocument"));
+}
+
 TEST_P(OutcomeTable, OneMessageAndOnlyTheCallsItNeeds) {
   const OutcomeRow& row = GetParam();
   ScopedDialogs dialogs;
   RecordingLayout layout;
-  layout.failureReason = QStringLiteral("空き領域がありません。");
-  if (!row.exportSucceeds) layout.failOn(QStringLiteral("exportPdf"));
-  if (!row.saveSucceeds) layout.failOn(QStringLiteral("saveDocument"));
+  failAsTheRowSays(layout, row);
   Job job = jobWith(2, row.exportSwitch, settingsWith(QString::fromUtf8(row.noInddSave)));
 
   const RunReport report = runJob(job, kApp, layout, stepsImposing(row.imposed));
@@ -102,9 +107,7 @@ TEST_P(OutcomeTable, ThePagesLeftOutFollowTheOutcome) {
   const OutcomeRow& row = GetParam();
   ScopedDialogs dialogs;
   RecordingLayout layout;
-  layout.failureReason = QStringLiteral("空き領域がありません。");
-  if (!row.exportSucceeds) layout.failOn(QStringLiteral("exportPdf"));
-  if (!row.saveSucceeds) layout.failOn(QStringLiteral("saveDocument"));
+  failAsTheRowSays(layout, row);
   layout.leftOut = {LeftOutPage{QStringLiteral("/src/earlier.pdf"), 1, QStringLiteral("前の実行の理由")}};
   const LeftOutPage placing{QStringLiteral("/src/report.pdf"), 2, QStringLiteral("そのページがありません（このファイルは 2 ページです）")};
   const LeftOutPage exporting{QStringLiteral("/src/photo.tif"), 1, QStringLiteral("画像が大きすぎて読み込めません")};

@@ -95,10 +95,14 @@ const QString kOutOfMemoryToDecode = QStringLiteral("メモリが足りないた
 const QString kOutOfMemoryToConvert = QStringLiteral("メモリが足りないため、変換できません");
 
 // Whether what a source's preparing threw leaves the source out: not a
-// stop for the program's end, and not an allocation that failed while a
+// stop for the program's end (nor anything while the program is asked to
+// end), and not an allocation that failed while a
 // PDF was read (what qpdf made of the file then is not to be trusted, and
 // the export fails); a picture's or an EPS's memory is given back with it.
 bool mayLeaveOut(const std::exception& thrown, ContentKind kind) {
+  // A conversion given up because the program is ending is the export's
+  // end too, in the conversion's words.
+  if (terminationRequested()) return false;
   switch (causeOf(thrown)) {
     case FailureCause::Ending: return false;
     case FailureCause::Memory: return kind != ContentKind::Pdf;
@@ -578,7 +582,7 @@ std::optional<Drawable> ExportSources::graphic(const PlacedGraphic& graphic) {
       source.raster = Drawable{image.image, imageSpaceToLocal(image.orientation, image.naturalSize),
                                image.naturalSize, false};
     } catch (const std::exception& e) {
-      if (causeOf(e) == FailureCause::Ending) throw;
+      if (!mayLeaveOut(e, source.kind)) throw;
       leaveOutSource(graphic.file, source,
                      causeOf(e) == FailureCause::Memory ? kOutOfMemoryToDecode : QString::fromStdString(e.what()));
       return std::nullopt;
