@@ -513,7 +513,8 @@ std::optional<Drawable> ExportSources::pdfPageDrawable(const QString& path, Sour
     box = pageBoxForCrop(page, crop);
   }
   if (!box) {
-    leaveOutPage(path, source, pageIndex, QStringLiteral("使えるページボックスがありません"));
+    // Left out in this box alone: the page may be placed in another.
+    leftOut_.note(LeftOutPage{path, pageIndex + 1, QStringLiteral("使えるページボックスがありません")});
     return std::nullopt;
   }
   const auto key = std::make_tuple(pageIndex, box->left(), box->top(), box->width(), box->height());
