@@ -11,7 +11,11 @@
 
 #include <QFile>
 #include <QImage>
+#include <cstdio>
+#include <cstdlib>
+#include <functional>
 #include <new>
+#include <utility>
 
 #include "imageread/imagerefusal.h"
 #include "standin/export/exportdocuments.h"
@@ -25,53 +29,71 @@ using plakato::testing::FixtureDir;
 
 namespace {
 
-constexpr int kSide = 4000;  // 48 MB of RGB, far past the room the child has
+constexpr int kSide = 3000;  // 27 MB of RGB, past the room the child has
 constexpr qint64 kRoom = qint64(16) << 20;
+
+// The reason the export gives for the picture at path, on a machine short
+// of memory: written on standard error, the status 0 when it left the
+// picture out.
+[[noreturn]] void exportShortOfMemory(const QString& path, const QString& output) {
+  Document document = pagesDocument(1, 200, 200, 0);
+  document.editSpreads()[0].frames.append(graphicFrame(1, edges(10, 10, 190, 190), path, 1));
+  const int result = plakato::testing::runWithMemoryHeadroom(kRoom, [&] {
+    // ImageMagick's threads are made anew in the child, where their stacks
+    // find no room: it reads on the calling thread alone.
+    qputenv("MAGICK_THREAD_LIMIT", "1");  // where ImageMagick starts in the child
+    Magick::ResourceLimits::thread(1);     // where it started before
+    QString error;
+    QList<plakato::LeftOutPage> leftOut;
+    const bool exported = exportDocument(document, output, kPresetHighQuality, &error, &leftOut);
+    std::fprintf(stderr, "%s\n", qPrintable(exported ? QStringLiteral("left out: ") + leftOut.value(0).reason
+                                                      : QStringLiteral("failed: ") + error));
+    return exported && !leftOut.isEmpty() ? 0 : 1;
+  });
+  std::exit(result);
+}
 
 }  // namespace
 
+// Each in a process of its own, started afresh (the threadsafe style of
+// death tests runs the test again in a new process), so that what earlier
+// tests left mapped gives the child no room.
 TEST(PictureMemory, APictureThatRunsOutOfMemoryIsLeftOutForMemory) {
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
   FixtureDir dir;
+  const auto path = [&](const char* name) { return dir.path(QString::fromLatin1(name)); };
   QImage picture(kSide, kSide, QImage::Format_RGB888);
   picture.fill(QColor(200, 30, 30));
-  const auto path = [&](const char* name) { return dir.path(QString::fromLatin1(name)); };
-  ASSERT_TRUE(picture.save(path("photo.png"), "PNG"));
-  ASSERT_TRUE(picture.save(path("photo.bmp"), "BMP"));
-  plakato::testing::GifFixture gif;
-  gif.screen = QSize(kSide, kSide);
-  gif.frame = QRect(0, 0, kSide, kSide);
-  plakato::testing::writeGif(path("photo.gif"), gif);
-  plakato::testing::writeIndexedPsd(path("photo.psd"), kSide, kSide, true);
-  // Read by libtiff (32-bit samples) and by ImageMagick (8-bit).
-  plakato::testing::writeTiffPicture(path("float.tif"), kSide, kSide,
-                                     plakato::testing::tiffPicture(plakato::testing::TiffColours::Rgb, 32,
-                                                                   COMPRESSION_ADOBE_DEFLATE, false, 72));
-  plakato::testing::writeTiffPicture(path("plain.tif"), kSide, kSide,
-                                     plakato::testing::tiffPicture(plakato::testing::TiffColours::Rgb, 8,
-                                                                   COMPRESSION_ADOBE_DEFLATE, false, 72));
-  for (const char* name : {"photo.png", "photo.bmp", "photo.gif", "photo.psd", "float.tif", "plain.tif"}) {
+  const std::pair<const char*, std::function<void(const QString&)>> pictures[] = {
+      {"photo.png", [&](const QString& p) { picture.save(p, "PNG"); }},
+      {"photo.bmp", [&](const QString& p) { picture.save(p, "BMP"); }},
+      {"photo.gif",
+       [](const QString& p) {
+         plakato::testing::GifFixture gif;
+         gif.screen = QSize(kSide, kSide);
+         gif.frame = QRect(0, 0, kSide, kSide);
+         plakato::testing::writeGif(p, gif);
+       }},
+      {"photo.psd", [](const QString& p) { plakato::testing::writeIndexedPsd(p, kSide, kSide, true); }},
+      // Read by libtiff (32-bit samples) and by ImageMagick (8-bit).
+      {"float.tif",
+       [](const QString& p) {
+         plakato::testing::writeTiffPicture(p, kSide, kSide,
+                                            plakato::testing::tiffPicture(plakato::testing::TiffColours::Rgb, 32,
+                                                                          COMPRESSION_ADOBE_DEFLATE, false, 72));
+       }},
+      {"plain.tif",
+       [](const QString& p) {
+         plakato::testing::writeTiffPicture(p, kSide, kSide,
+                                            plakato::testing::tiffPicture(plakato::testing::TiffColours::Rgb, 8,
+                                                                          COMPRESSION_ADOBE_DEFLATE, false, 72));
+       }},
+  };
+  for (const auto& [name, write] : pictures) {
     SCOPED_TRACE(name);
-    Document document = pagesDocument(1, 200, 200, 0);
-    document.editSpreads()[0].frames.append(graphicFrame(1, edges(10, 10, 190, 190), path(name), 1));
-    const QString said = path("said.txt");
-    QFile::remove(said);
-    const int result = plakato::testing::runWithMemoryHeadroom(kRoom, [&] {
-      // ImageMagick's threads are made anew in the child, where their
-      // stacks find no room: it reads on the calling thread alone.
-      qputenv("MAGICK_THREAD_LIMIT", "1");  // where ImageMagick starts in the child
-      Magick::ResourceLimits::thread(1);     // where it started before
-      QString error;
-      QList<plakato::LeftOutPage> leftOut;
-      const bool exported = exportDocument(document, dir.path(QStringLiteral("out.pdf")), kPresetHighQuality, &error,
-                                           &leftOut);
-      QFile out(said);
-      if (!out.open(QIODevice::WriteOnly)) return 2;
-      out.write((exported ? leftOut.value(0).reason : QStringLiteral("failed: ") + error).toUtf8());
-      return 0;
-    });
-    ASSERT_EQ(result, 0);
-    EXPECT_EQ(QString::fromUtf8(plakato::testing::fileContents(said)),
-              QStringLiteral("メモリが足りないため、画像を読み込めません"));
+    write(path(name));
+    EXPECT_EXIT(exportShortOfMemory(path(name), path("out.pdf")), ::testing::ExitedWithCode(0),
+                "left out: メモリが足りないため、画像を読み込めません");
   }
 }
 
