@@ -37,7 +37,8 @@ namespace {
 
 class NoExport : public PdfExporter {
  public:
-  bool exportPdf(Application&, const Document&, const QString&, const QString&, QString*) override {
+  bool exportPdf(Application&, const Document&, const QString&, const QString&, QString*,
+                 QList<plakato::LeftOutPage>*) override {
     return true;
   }
 };

@@ -239,6 +239,9 @@ int run(const QStringList& files, const QString& folder) {
   std::fprintf(stderr, "imposed in %lld ms, %s in %lld ms%s%s\n", imposed - added,
                exported ? "exported" : "export FAILED", timer.elapsed() - imposed,
                exported ? "" : ": ", exported ? "" : qPrintable(layout.lastFailureReason()));
+  // A page past what it may cost is left out, the rest exported.
+  const QString leftOut = plakato::leftOutPagesText(layout.takeLeftOutPages());
+  if (!leftOut.isEmpty()) std::fprintf(stderr, "%s\n", qPrintable(leftOut));
   return exported ? 0 : 1;
 }
 

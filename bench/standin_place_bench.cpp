@@ -17,7 +17,7 @@ namespace {
 class NoExport : public plakato::standin::PdfExporter {
  public:
   bool exportPdf(plakato::standin::Application&, const plakato::standin::Document&, const QString&,
-                 const QString&, QString*) override {
+                 const QString&, QString*, QList<plakato::LeftOutPage>*) override {
     return true;
   }
 };

@@ -44,7 +44,7 @@ QByteArray minimalPdf(int pages) {
 class ScratchExporter : public standin::PdfExporter {
  public:
   bool exportPdf(standin::Application&, const standin::Document& document, const QString& path,
-                 const QString&, QString* error) override {
+                 const QString&, QString* error, QList<LeftOutPage>*) override {
     // Touch what an exporter reads, write nothing.
     int frames = 0;
     for (int s = 0; s < document.spreads().size(); ++s) {

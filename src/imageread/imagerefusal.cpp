@@ -1,6 +1,7 @@
 #include "imageread/imagerefusal.h"
 
 #include <QRegularExpression>
+#include <new>
 
 #include "common/systemerrors.h"
 
@@ -10,6 +11,17 @@ namespace {
 
 QString withDecoderText(const QString& reason, const QString& text) {
   return text.isEmpty() ? reason : reason + QStringLiteral("（") + text + QStringLiteral("）");
+}
+
+// A decoder's words that say its library's memory ran out: libpng's "Out of
+// memory", giflib's "Failed to allocate required memory", libtiff's "Failed
+// to allocate memory for …" and "No space for …". That is no damage nor a
+// file cut short: the decode fails as any allocation that fails does.
+void refuseMemoryAsMemory(const QString& text) {
+  for (const char* words : {"out of memory", "failed to allocate", "not enough memory", "no space for",
+                            "insufficient memory", "cannot allocate memory"}) {
+    if (text.contains(QLatin1String(words), Qt::CaseInsensitive)) throw std::bad_alloc();
+  }
 }
 
 }  // namespace
@@ -26,12 +38,14 @@ ImageRefusal tooLargeImage(qint64 width, qint64 height, const QString& limit) {
 }
 
 ImageRefusal truncatedImage(const QString& decoderText) {
+  refuseMemoryAsMemory(decoderText);
   return ImageRefusal(ImageFault::Truncated,
                       withDecoderText(QStringLiteral("ファイルが途中で切れていて、画像が最後までありません"),
                                       decoderText));
 }
 
 ImageRefusal damagedImage(const QString& decoderText) {
+  refuseMemoryAsMemory(decoderText);
   return ImageRefusal(ImageFault::Damaged,
                       withDecoderText(QStringLiteral("画像のデータが壊れています"), decoderText));
 }

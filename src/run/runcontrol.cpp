@@ -48,6 +48,8 @@ RunReport runJob(const Job& job, const QString& applicationName, LayoutScripts& 
   if (!tooLarge.isEmpty()) return tell(tooLarge);
 
   report.started = true;
+  // What an earlier run left noted is not this run's.
+  layout.takeLeftOutPages();
   QString outcome;
   try {
     const EngineResult imposition = steps.impose ? steps.impose(job) : EngineResult();
@@ -68,7 +70,10 @@ RunReport runJob(const Job& job, const QString& applicationName, LayoutScripts& 
     outcome = withReason(report.imposed && job.settings.exportPdf ? kExportFailedMessage : kImpositionFailedMessage,
                          thrownReason(e));
   }
-  return tell(outcome);
+  // The pages the layout application left out, each with its reason, after
+  // the outcome: the run went on without them.
+  report.leftOut = layout.takeLeftOutPages();
+  return tell(withLeftOutPages(outcome, report.leftOut));
 }
 
 qint64 runMemoryFor(qsizetype pages) { return qint64(pages) * kRunBytesPerPage; }

@@ -51,6 +51,9 @@ struct RunReport {
   bool imposed = false;
   QString outputName;  // composed after the imposition; empty when not started
   QString message;     // the one outcome message, as shown
+  // The pages the layout application left out while the run placed and
+  // exported (their frames empty), as the message names them.
+  QList<LeftOutPage> leftOut;
 };
 
 // The outcome after the imposition, steps that follow it in order:
@@ -84,6 +87,13 @@ QString exportAndReport(bool imposed, bool exportPdf, const OutputSettings& sett
 // imposition left it (job.rows and the rows it added) and one clock reading,
 // then exportAndReport with job.settings.exportPdf. The one message is shown
 // through dialogs() and returned in the report.
+//
+// The pages of sources that the layout application left out meanwhile (a
+// file changed or damaged since it was added, a page past what a file may
+// cost: LayoutScripts::takeLeftOutPages), their frames empty, follow the
+// outcome, each with its reason (withLeftOutPages, common/leftoutpages.h):
+// the run went on with every other page. With none left out the message is
+// the outcome alone.
 //
 // Anything thrown on the way (an allocation that failed, a library's error)
 // ends the run as failed, never the program: the outcome of the step it

@@ -79,6 +79,10 @@ enum class LayoutDocumentCount {
 // Reads the document at path for the list: refuses what is not a regular
 // file and the kinds the list does not take, counts the pages of the others
 // with counter (a layout document's only with LayoutDocumentCount::Now).
+// A picture or an EPS is one page, once what its header shows is within
+// what a placing takes (a picture's decode within the decoders' limit, an
+// EPS's box one Ghostscript takes: imageread/picturecost.h,
+// imageread/epsboxes.h); only its header is read, and an EPS's text.
 // Shows nothing itself; the counter's reader may ask (through dialogs()).
 DocumentReading readDocumentForList(const QString& path, PageCounter& counter,
                                     LayoutDocumentCount layout = LayoutDocumentCount::Now);
@@ -113,8 +117,11 @@ int listDocument(FileListModel& list, const DocumentReading& reading);
 // document whose pages cannot be counted adds no row and is named in
 // "[name] ページを読み取れなかったため、リストに追加しませんでした。", shown
 // after whatever the counting showed, with the counter's reason, if it gives
-// one, on a second line. Returns the number of rows added. The caller
-// renumbers the list.
+// one, on a second line. A picture or an EPS that its header shows cannot
+// be placed is refused with
+// "[name] 配置できないため、リストに追加しませんでした。" and the reason on a
+// second line. Returns the number of rows added. The caller renumbers the
+// list.
 int addDocumentToList(FileListModel& list, const QString& path, PageCounter& counter);
 
 }  // namespace plakato

@@ -14,8 +14,9 @@
 #    with its reason and ends in order. (Keeping a document of that size
 #    with little memory left, a piece at a time: keptdocuments_test.)
 # 2. An export whose picture takes 432 MB once decoded, under a margin of
-#    216 MB: the allocation fails, the run fails with its Japanese reason, the
-#    program ends in order, no PDF is left and the document is kept.
+#    216 MB: the allocation fails, the picture is left out with its Japanese
+#    reason, named after the run's outcome, the rest of the document is
+#    exported, and the program ends in order.
 set -eu
 program=$1
 . "$(dirname "$0")/../support/endtoend.sh"
@@ -70,15 +71,14 @@ grep -q '^message: メモリが足りないため、貼り込めません。\\n6
   fail "the run too large for the memory left was not refused before it started"
 [ ! -e "$settings/unsaved-documents" ] || fail "a refused run made a document"
 
-# 2. The export's allocation that fails.
+# 2. The picture's allocation that fails.
 export=1
 run_measured unlimited "$work/in/small.png"
 [ "$status" -eq 0 ] && [ -s "$work/pdf/small_unattended.pdf" ] || fail "the small picture was not exported (status $status)"
 run_measured $((peak + 216 * 1024)) "$work/in/large.png"
 [ "$status" -eq 0 ] || fail "short of memory, the export ended the program with status $status"
-grep -q '^message: PDFの書出しに失敗しました。\\nPDFを書き出せませんでした：メモリが足りないため、書き出しを続けられません（.*large.png.*）。$' "$work/log" ||
-  fail "the export's failure was not told with its reason"
-[ -z "$(ls -A "$work/pdf")" ] || fail "the failed export left a file: $(ls -A "$work/pdf")"
-[ -s "$settings/unsaved-documents/名称未設定-1.indd" ] || fail "the document of the failed export was not kept"
+grep -q '^message: PDFの書出しを完了しました。\\n次のページは配置できなかったため、枠を空けてあります：\\nlarge.png の 1 ページ目：メモリが足りないため、画像を読み込めません$' "$work/log" ||
+  fail "the picture that ran out of memory was not named with its reason"
+[ -s "$work/pdf/large_unattended.pdf" ] || fail "the run did not go on to export the document"
 
-echo "short of memory: a run of 60,000 pages refused before it started, an export that ran out of memory failed with its reason and its document kept"
+echo "short of memory: a run of 60,000 pages refused before it started, a picture that ran out of memory left out with its reason"

@@ -74,13 +74,18 @@ void PrintTo(const OutcomeRow& row, std::ostream* os) { *os << row.label; }
 
 class OutcomeTable : public ::testing::TestWithParam<OutcomeRow> {};
 
+// The layout application failing the export and the save as the row says.
+void failAsTheRowSays(RecordingLayout& layout, const OutcomeRow& row) {
+  layout.failureReason = QStringLiteral("空き領域がありません。");
+  if (!row.exportSucceeds) layout.failOn(QStringLiteral("exportPdf"));
+  if (!row.saveSucceeds) layout.failOn(QStringLiteral("saveDocument"));
+}
+
 TEST_P(OutcomeTable, OneMessageAndOnlyTheCallsItNeeds) {
   const OutcomeRow& row = GetParam();
   ScopedDialogs dialogs;
   RecordingLayout layout;
-  layout.failureReason = QStringLiteral("空き領域がありません。");
-  if (!row.exportSucceeds) layout.failOn(QStringLiteral("exportPdf"));
-  if (!row.saveSucceeds) layout.failOn(QStringLiteral("saveDocument"));
+  failAsTheRowSays(layout, row);
   Job job = jobWith(2, row.exportSwitch, settingsWith(QString::fromUtf8(row.noInddSave)));
 
   const RunReport report = runJob(job, kApp, layout, stepsImposing(row.imposed));
@@ -94,6 +99,39 @@ TEST_P(OutcomeTable, OneMessageAndOnlyTheCallsItNeeds) {
     // Export and save get the same name, composed after the imposition.
     EXPECT_EQ(call.arguments.value(0), QStringLiteral("report_20240506")) << call.toString().toStdString();
   }
+}
+
+// The pages the layout application left out while the run placed and
+// exported follow the outcome, whatever it is, each with its reason; what
+// was noted before the run is not the run's.
+TEST_P(OutcomeTable, ThePagesLeftOutFollowTheOutcome) {
+  const OutcomeRow& row = GetParam();
+  ScopedDialogs dialogs;
+  RecordingLayout layout;
+  failAsTheRowSays(layout, row);
+  layout.leftOut = {LeftOutPage{QStringLiteral("/src/earlier.pdf"), 1, QStringLiteral("前の実行の理由")}};
+  const LeftOutPage placing{QStringLiteral("/src/report.pdf"), 2, QStringLiteral("そのページがありません（このファイルは 2 ページです）")};
+  const LeftOutPage exporting{QStringLiteral("/src/photo.tif"), 1, QStringLiteral("画像が大きすぎて読み込めません")};
+  RunSteps steps = stepsImposing(row.imposed);
+  steps.impose = [&](const Job&) {
+    layout.leftOut.append(placing);
+    return EngineResult::ran(row.imposed);
+  };
+  layout.beforeAnswer = [&](const plakato::testing::RecordedCall& call) {
+    if (call.operation == QLatin1String("exportPdf")) layout.leftOut.append(exporting);
+  };
+
+  const RunReport report = runJob(jobWith(2, row.exportSwitch, settingsWith(QString::fromUtf8(row.noInddSave))), kApp,
+                                  layout, steps);
+
+  const bool exported = row.operations.contains(QStringLiteral("exportPdf"));
+  QString expected = QString::fromUtf8(row.message) + u'\n' + kLeftOutHeading +
+                     QStringLiteral("\nreport.pdf の 2 ページ目：そのページがありません（このファイルは 2 ページです）");
+  if (exported) expected += QStringLiteral("\nphoto.tif の 1 ページ目：画像が大きすぎて読み込めません");
+  EXPECT_EQ(report.message, expected);
+  EXPECT_EQ(dialogs->messages, QStringList{expected});
+  EXPECT_EQ(report.leftOut, exported ? QList<LeftOutPage>({placing, exporting}) : QList<LeftOutPage>({placing}));
+  EXPECT_TRUE(layout.leftOut.isEmpty());
 }
 
 INSTANTIATE_TEST_SUITE_P(

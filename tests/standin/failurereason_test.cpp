@@ -52,13 +52,6 @@ TEST_F(FailureReason, ComposedScriptsThatFailInTheirTrapKeepTheReason) {
       {"bleed", false, [] { return singlePageDocumentScript(2, 210, 297, 200); },
        QStringLiteral("Can’t set document bleed top offset of document preferences of document “名称未設定-1” to "
                       "\"200mm\"; it takes a length from 0 mm to 152.4 mm.")},
-      {"source page beyond its end", true,
-       [&] {
-         PlacementRequest r = placementRequest(source);
-         r.sourcePage = 7;
-         return placementScript(r);
-       },
-       QStringLiteral("source.pdf has no page 7; it has 3.")},
       {"missing source", true, [&] { return placementScript(placementRequest(dir.path("missing.pdf"))); },
        QStringLiteral("File %1 wasn’t found.").arg(dir.path("missing.pdf"))},
       {"page beyond the document", true,
@@ -146,7 +139,8 @@ TEST_F(FailureReason, AScriptStoppedFromOutsideTheLanguageSaysWhyInJapanese) {
   class ThrowingExporter : public PdfExporter {
    public:
     std::function<void()> thrower;
-    bool exportPdf(Application&, const Document&, const QString&, const QString&, QString*) override {
+    bool exportPdf(Application&, const Document&, const QString&, const QString&, QString*,
+                   QList<LeftOutPage>*) override {
       thrower();
       return true;
     }
@@ -197,12 +191,12 @@ TEST_F(FailureReason, TheOperatorSeesTheReasonBelowTheReply) {
   EXPECT_FALSE(layout.makeSinglePageDocument(SinglePageDocumentRequest{1000001, 210, 297, 3, false, BindingSide::Left}));
   ASSERT_TRUE(layout.makeSinglePageDocument(SinglePageDocumentRequest{2, 210, 297, 3, false, BindingSide::Left}));
   PlacementRequest r = placementRequest(source);
-  r.sourcePage = 7;
+  r.target = 9;
   EXPECT_FALSE(layout.placePage(r));
   EXPECT_EQ(dialogs->messages,
             QStringList({QStringLiteral("false\nCan’t set pages per document of document preferences of document "
                                         "“名称未設定-1” to 1000001; it takes a whole number from 1 to 1000000."),
-                         QStringLiteral("false\nsource.pdf has no page 7; it has 3.")}));
+                         QStringLiteral("false\nCan’t get page 9 of document “名称未設定-2”.")}));
 }
 
 }  // namespace

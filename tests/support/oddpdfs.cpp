@@ -378,6 +378,21 @@ void writeLongContentStream(const QString& path, qint64 fillerBytes) {
   writeBytes(path, handwrittenPdf(objects));
 }
 
+void writeDeepOutputIntents(const QString& path, int length) {
+  // The catalog's intents: one intent whose profile is the first of a chain
+  // of arrays, each holding the next by reference.
+  QList<PdfObject> objects{{1, catalog("/OutputIntents [5 0 R] ")}, {2, pagesNode({ref(3)}, 1)}};
+  objects.append(colouredPage(3, 2, 4));
+  objects.append(colouredContent(4, 1));
+  objects.append({5, "<< /Type /OutputIntent /S /GTS_PDFX /OutputConditionIdentifier (chain) /DestOutputProfileRef " +
+                         ref(6) + " >>"});
+  for (int i = 0; i < length; ++i) {
+    const qint64 object = 6 + i;
+    objects.append({object, i + 1 < length ? "[" + ref(object + 1) + "]" : QByteArray("[]")});
+  }
+  writeBytes(path, handwrittenPdf(objects));
+}
+
 void writeManyAnnotations(const QString& path, int count) {
   // A grid of cells over the 200 pt page, one square in each.
   const int side = std::max(1, int(std::ceil(std::sqrt(double(count)))));
@@ -578,19 +593,5 @@ std::unique_ptr<QPDF> openWithQpdf(const QString& path) {
   return pdf;
 }
 
-void writeDeepOutputIntents(const QString& path, int depth) {
-  QList<PdfObject> objects{
-      {1, "<< /Type /Catalog /Pages 2 0 R /OutputIntents [5 0 R] >>"},
-      {2, "<< /Type /Pages /Kids [3 0 R] /Count 1 >>"},
-      colouredPage(3, 2, 4),
-      colouredContent(4, 1),
-  };
-  for (int level = 0; level < depth; ++level) {
-    const qint64 object = 5 + level;
-    const QByteArray next = level + 1 < depth ? " /Next " + QByteArray::number(object + 1) + " 0 R" : QByteArray();
-    objects.append({object, "<< /Type /OutputIntent /S /GTS_PDFX /OutputConditionIdentifier (CGATS TR 001)" + next + " >>"});
-  }
-  writeBytes(path, handwrittenPdf(objects));
-}
 
 }  // namespace plakato::testing

@@ -104,9 +104,10 @@ void writeLongContentStream(const QString& path, qint64 fillerBytes);
 // The blue square's rectangle on that page, in points (x, y up, width, height).
 inline constexpr double kLongContentSquare[4] = {20, 20, 60, 60};
 
-// One coloured page, its catalog's /OutputIntents an intent whose
-// destination profile names the next intent, `depth` intents deep.
-void writeDeepOutputIntents(const QString& path, int depth);
+// Page 1 in a file whose catalog's /OutputIntents hold an intent that leads
+// into a chain of `length` arrays, each holding the next by reference: what
+// the export copies into its own catalog.
+void writeDeepOutputIntents(const QString& path, int length);
 
 // Page 1 with `count` printable squares in a grid over the page: every other
 // one has an appearance (a red square, one stream they share), the rest

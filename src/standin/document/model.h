@@ -14,6 +14,7 @@
 #include <utility>
 #include <vector>
 
+#include "common/leftoutpages.h"
 #include "common/regularfile.h"
 
 namespace plakato {
@@ -76,6 +77,11 @@ struct PlacedGraphic {
   bool transparentBackground = false;
   AnchorPoint referencePoint = AnchorPoint::Center;  // transform reference point at placing
   QList<GraphicOp> ops;
+  // Not empty: the place command left the source out (it could not be
+  // read, it was no longer a file that can be placed, it had no such page),
+  // why in Japanese. The frame keeps its transformations, as scripts set
+  // them, and shows nothing of the source: the export draws nothing there.
+  QString leftOut;
   friend bool operator==(const PlacedGraphic&, const PlacedGraphic&) = default;
 };
 
@@ -394,6 +400,8 @@ class Application {
   struct PlacedSource {
     std::optional<SourceKind> kind;
     int pages = -1;
+    // Why a PDF or AI file's pages could not be counted (pages < 1), in
+    // Japanese; empty otherwise.
     QString refusal;
   };
   std::optional<PlacedSource> placedSource(const QString& path);
@@ -405,6 +413,11 @@ class Application {
   // Where the PDFs it places are read and kept: the export takes over the
   // ones it places from there, and frees what it lets go there.
   OpenedSources& openedSources() const { return openedSources_; }
+
+  // The pages the scripts' placing and exports left out (their frames
+  // empty), each once with its reason, until they are taken
+  // (ScriptRunner::takeLeftOutPages through the stand-in's runner).
+  LeftOutPages& leftOutPages() { return leftOutPages_; }
 
   // Listeners are told of every event, at once and in order; the returned id
   // removes the listener again. A listener must not add or remove listeners.
@@ -434,6 +447,7 @@ class Application {
   QHash<QString, CachedSource> sources_;
   int sourcePagesCounted_ = 0;
   OpenedSources& openedSources_;
+  LeftOutPages leftOutPages_;
   std::vector<std::pair<int, Listener>> listeners_;
   int nextListener_ = 1;
 };

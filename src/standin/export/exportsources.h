@@ -47,6 +47,12 @@ class ExportError : public std::runtime_error, public std::nested_exception {
   explicit ExportError(const QString& message) : std::runtime_error(message.toStdString()) {}
 };
 
+// What an exception thrown in an export comes from, however deep an
+// ExportError keeps it: an allocation that failed, a stop for the program's
+// end, or anything else.
+enum class FailureCause { Other, Memory, Ending };
+FailureCause causeOf(const std::exception& thrown);
+
 // One XObject ready to be placed.
 struct Drawable {
   QPDFObjectHandle xobject;
@@ -76,10 +82,21 @@ class ExportSources {
   // Returns the caption's number for caption().
   int expectCaption(const CaptionText& caption, const QString& swatch);
 
-  void prepare();  // throws ExportError
+  // Throws ExportError. A source that cannot be placed, or one page of it
+  // (past what a page may cost, a page read as null, a file changed since
+  // it was placed, an EPS that does not convert), is left out with its
+  // reason (leftOut()) instead; an allocation that failed while a PDF is
+  // read, and a stop for the program's end, fail the export.
+  void prepare();
 
-  Drawable graphic(const PlacedGraphic& graphic);  // throws ExportError
-  Drawable caption(int index);                     // throws ExportError
+  // What draws the graphic; nothing when it is left out (placed so,
+  // refused while its source was prepared, a picture that does not decode:
+  // noted in leftOut()). Throws ExportError.
+  std::optional<Drawable> graphic(const PlacedGraphic& graphic);
+  Drawable caption(int index);  // throws ExportError
+
+  // The placed pages left out so far, each once with its reason.
+  const LeftOutPages& leftOut() const { return leftOut_; }
 
   // The registration colour space of the output (made on first use).
   QPDFObjectHandle registrationColourSpace();
@@ -112,7 +129,15 @@ class ExportSources {
   // The text and choice fields of the placed pages of a file without a
   // form: the top field of each such widget, once.
   static QPDFObjectHandle formlessFields(Source& source);
-  Drawable pdfPageDrawable(const QString& path, Source& source, int pageIndex, PdfCrop crop);
+  // Nothing when the page has no box to place it by (it is left out).
+  std::optional<Drawable> pdfPageDrawable(const QString& path, Source& source, int pageIndex, PdfCrop crop);
+  // Why page index (0-based) of a PDF source is not placed (Japanese, past
+  // a budget of readingbudget.h, damaged, nested too deep); empty when it
+  // is. *annotations: how many it lists.
+  static QString pageRefusal(Source& source, int index, int* annotations);
+  // Leaves a page, or every page of a source, out with its reason.
+  void leaveOutPage(const QString& path, Source& source, int index, const QString& reason);
+  void leaveOutSource(const QString& path, Source& source, const QString& reason);
   // The caption sheet's resources in the output, with the registration
   // colour space when asked: one dictionary each, shared by the captions.
   QPDFObjectHandle captionResources(bool registration);
@@ -134,6 +159,7 @@ class ExportSources {
   QPDFObjectHandle captionResources_, captionResourcesPlain_, captionResourcesRegistration_;
   std::vector<std::optional<Drawable>> captionForms_;
   QPDFObjectHandle registration_;
+  LeftOutPages leftOut_;
 };
 
 }  // namespace plakato::standin

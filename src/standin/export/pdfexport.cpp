@@ -216,6 +216,9 @@ class Export {
     sources_->finishCatalog();
   }
 
+  // The placed pages it left out, each with its reason.
+  QList<LeftOutPage> leftOutPages() const { return sources_->leftOut().pages(); }
+
   void write(AtomicFile& file) {
     SaveFilePipeline pipeline(file);
     QPDFWriter writer(*output_);
@@ -302,10 +305,14 @@ class Export {
       std::optional<Drawable> drawable;
       QTransform localToSpread;
       if (frame.graphic) {
+        // A graphic left out leaves its frame empty: its fill and stroke
+        // are drawn, nothing of its source.
         drawable = sources_->graphic(*frame.graphic);
-        localToSpread = placeGraphic(frameRect, drawable->naturalSize, frame.graphic->ops,
-                                     frame.graphic->referencePoint)
-                            .localToSpread;
+        if (drawable) {
+          localToSpread = placeGraphic(frameRect, drawable->naturalSize, frame.graphic->ops,
+                                       frame.graphic->referencePoint)
+                              .localToSpread;
+        }
       } else if (isCaption(frame)) {
         drawable = sources_->caption(captionNumbers_.at(frame.id));
         localToSpread = QTransform::fromTranslate(frameRect.left(), frameRect.top());
@@ -421,24 +428,8 @@ class Export {
 };
 
 // Why an export failed, in its own words when the cause (what was thrown,
-// or what an ExportError was made from, however deep) is an allocation
-// failure or a stop for the program's end; else the text thrown.
-enum class FailureCause { Other, Memory, Ending };
-
-FailureCause causeOf(const std::exception& thrown) {
-  if (dynamic_cast<const std::bad_alloc*>(&thrown)) return FailureCause::Memory;
-  if (dynamic_cast<const TerminationStop*>(&thrown)) return FailureCause::Ending;
-  const auto* nested = dynamic_cast<const std::nested_exception*>(&thrown);
-  if (!nested || !nested->nested_ptr()) return FailureCause::Other;
-  try {
-    std::rethrow_exception(nested->nested_ptr());
-  } catch (const std::exception& cause) {
-    return causeOf(cause);
-  } catch (...) {
-  }
-  return FailureCause::Other;
-}
-
+// or what an ExportError was made from, however deep: causeOf()) is an
+// allocation failure or a stop for the program's end; else the text thrown.
 QString failureReason(const std::exception& thrown) {
   switch (causeOf(thrown)) {
     case FailureCause::Ending: return QString::fromUtf8(TerminationStop().what());
@@ -457,7 +448,7 @@ QString failureReason(const std::exception& thrown) {
 class QpdfExporter : public PdfExporter {
  public:
   bool exportPdf(Application& application, const Document& document, const QString& path,
-                 const QString& presetName, QString* error) override {
+                 const QString& presetName, QString* error, QList<LeftOutPage>* leftOut) override {
     OpenedSources& sources = application.openedSources();
     auto fail = [&](const QString& why) {
       if (error) *error = why;
@@ -504,6 +495,7 @@ class QpdfExporter : public PdfExporter {
       return fail(QStringLiteral("書き出しの途中で予期しないエラーが起きました"));
     }
     if (!file.commit()) return fail(QStringLiteral("%1 に書き込めません：%2").arg(path, japaneseSystemError(file.errorString())));
+    if (leftOut) *leftOut = job->leftOutPages();
     if (programEndsWithRun()) {
       // The program ends with this run: the object graphs of a long export
       // (hundreds of thousands of small objects) are not taken apart one by

@@ -27,6 +27,8 @@ class StandInRunner : public ScriptRunner {
   // outside the language stopped (a library's exception, the program's end),
   // gives its reason in Japanese beside the reply.
   QString lastFailureReason() const override { return lastFailureReason_; }
+  // What the application's placing and the scripts' exports left out.
+  QList<LeftOutPage> takeLeftOutPages() override { return application_.leftOutPages().take(); }
   bool probeApplication() override { return true; }
   QString runningApplicationName() override { return Application::kName; }
 

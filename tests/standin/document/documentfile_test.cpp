@@ -24,7 +24,7 @@ namespace {
 using namespace testing;
 
 // A document with every kind of content: spreads of two, a placed page with
-// transformations, a stroked frame and a caption.
+// transformations, a stroked frame, a caption and a page left out.
 std::unique_ptr<plakato::testing::StandInApplication> richApplication(const QString& pdf) {
   auto app = std::make_unique<plakato::testing::StandInApplication>();
   FakeExporter exporter;
@@ -42,6 +42,11 @@ std::unique_ptr<plakato::testing::StandInApplication> richApplication(const QStr
   EXPECT_EQ(runner.run(placementScript(p)), "true");
   EXPECT_EQ(runner.run(captionScript(3, 10, 20, 60, 25, "図 \"1\"", "Registration", 9)),
             "true");
+  // A page the source does not have: left out, its reason kept with it.
+  PlacementRequest beyond = placementRequest(pdf);
+  beyond.sourcePage = 5;
+  beyond.target = 2;
+  EXPECT_EQ(runner.run(placementScript(beyond)), "true");
   app->activeDocument->setRulerOrigin(RulerOrigin::Spine);
   MarginPreferences margins = app->activeDocument->masterMargins();
   margins.left = 4.5;
@@ -68,7 +73,12 @@ TEST(DocumentFile, WhatIsSavedComesBackWhole) {
   EXPECT_EQ(loaded->transformReferencePoint(), AnchorPoint::Center);
   EXPECT_EQ(loaded->name, "whole.indd");
   EXPECT_EQ(loaded->filePath, path);
-  EXPECT_EQ(loaded->frames().size(), 2);
+  EXPECT_EQ(loaded->frames().size(), 3);
+  QStringList leftOut;
+  for (const Frame* f : loaded->frames()) {
+    if (f->graphic && !f->graphic->leftOut.isEmpty()) leftOut << f->graphic->leftOut;
+  }
+  EXPECT_EQ(leftOut, QStringList{QStringLiteral("そのページがありません（このファイルは 2 ページです）")});
   // New frames and pages get ids of their own after loading.
   Document copy = *loaded;
   Frame frame;

@@ -150,18 +150,22 @@ TEST(ImageRefusal, TheReasonSaysWhatIsWrongInJapanese) {
       EXPECT_EQ(refusal.fault(), c.fault);
     }
 
-    // The export fails with the file's name and the reason.
+    // The export leaves the picture out, named with the reason.
     Document document = pagesDocument(1, 200, 200, 0);
     document.editSpreads()[0].frames.append(graphicFrame(1, edges(10, 10, 190, 190), c.file, 1));
     QString error;
-    EXPECT_FALSE(exportDocument(document, dir.path(QStringLiteral("refused.pdf")), kPresetHighQuality, &error));
-    EXPECT_TRUE(error.contains(QFileInfo(c.file).fileName())) << error.toStdString();
-    for (const QString& words : c.says) EXPECT_TRUE(error.contains(words)) << error.toStdString();
-    EXPECT_FALSE(error.contains(QLatin1String("@ error/"))) << error.toStdString();
+    QList<plakato::LeftOutPage> leftOut;
+    ASSERT_TRUE(exportDocument(document, dir.path(QStringLiteral("refused.pdf")), kPresetHighQuality, &error, &leftOut))
+        << error.toStdString();
+    ASSERT_EQ(leftOut.size(), 1);
+    EXPECT_EQ(leftOut[0].file, c.file);
+    const QString reason = leftOut[0].reason;
+    for (const QString& words : c.says) EXPECT_TRUE(reason.contains(words)) << reason.toStdString();
+    EXPECT_FALSE(reason.contains(QLatin1String("@ error/"))) << reason.toStdString();
+    EXPECT_FALSE(reason.contains(QLatin1String("has no pixels"))) << reason.toStdString();
     for (const int number : {ENOENT, EINVAL, EAGAIN}) {
-      EXPECT_FALSE(error.contains(QString::fromUtf8(strerrordesc_np(number)))) << error.toStdString();
+      EXPECT_FALSE(reason.contains(QString::fromUtf8(strerrordesc_np(number)))) << reason.toStdString();
     }
-    EXPECT_FALSE(error.contains(QLatin1String("has no pixels"))) << error.toStdString();
   }
 }
 
