@@ -1,10 +1,11 @@
 // A hostile file added with a valid 2-page PDF and the job run as the run
 // button runs it, the stand-in placing and exporting: what the file's
-// structure shows it costs is refused when it is added, with its reason;
-// what only its placing finds (a content stream that inflates past its
-// budget, too many annotations, a page read as null, output intents nested
-// too deep, a picture that does not decode, a file changed since it was
-// added) leaves its page out, named with its reason after the run's outcome.
+// structure shows it costs (too many annotations, a page read as null,
+// output intents nested too deep among others) is refused when it is added,
+// with its reason; what only its placing finds (a content stream that
+// inflates past its budget, a picture that does not decode, a file changed
+// since it was added, read again, that no longer reads) leaves its page
+// out, named with its reason after the run's outcome.
 // Either way the valid pages are exported, and no message holds a library's
 // English words outside the brackets that quote it.
 
@@ -98,24 +99,25 @@ const std::vector<Hostile>& hostileFiles() {
        [](const QString& p) { writeLongContentStream(p, kMostDecodedContentBytes + (qint64(1) << 20)); },
        Found::AtPlacing, "ページの内容が大きすぎます（展開すると 2048 MB を超えます）"},
       {"annotations.pdf", [](const QString& p) { writeManyAnnotations(p, kMostAnnotationsOnAPage + 1); },
-       Found::AtPlacing, "注釈が多すぎます"},
-      {"null page.pdf", writeMislistedSecondPage, Found::AtPlacing,
-       "ページのオブジェクトが壊れています（null として読めます）", 2, 3},
-      {"intents.pdf", [](const QString& p) { writeDeepOutputIntents(p, 100000); }, Found::AtPlacing,
-       "オブジェクトの入れ子が深すぎます"},
+       Found::AtTheAdd, "1 ページ目：注釈が多すぎます（50001 個あり、1 ページに 50000 個までです）"},
+      {"null page.pdf", writeMislistedSecondPage, Found::AtTheAdd,
+       "2 ページ目を読めません：ページのオブジェクトが壊れています（null として読めます）"},
+      {"intents.pdf", [](const QString& p) { writeDeepOutputIntents(p, 100000); }, Found::AtTheAdd,
+       "文書のカタログ：オブジェクトの入れ子が深すぎます"},
       {"cut.png",
        [](const QString& p) {
          writeRasterImage(p, "png", 400, 300, 72, Qt::red);
          cutFile(p, 0.5);
        },
        Found::AtPlacing, "ファイルが途中で切れていて、画像が最後までありません"},
-      // Changed after it was added: left out with the reason its reading
-      // now gives.
+      // Changed after it was added: read again, left out with the reason its
+      // reading now gives.
       {"fewer pages.pdf", [](const QString& p) { writeNumberedPdf(p, 3); }, Found::AtPlacing,
        "そのページがありません（このファイルは 2 ページです）", 3, 3,
        [](const QString& p) { overwriteWithPages(p, 2); }},
-      {"junk after eof.pdf", [](const QString& p) { writeNumberedPdf(p, 1); }, Found::AtPlacing, "PDFとして読めません",
-       1, 1, [](const QString& p) { append(p, QByteArray(4096, 'x') + "\nnot a PDF any more\n"); }},
+      {"junk after eof.pdf", [](const QString& p) { writeNumberedPdf(p, 1); }, Found::AtPlacing,
+       "ファイルが壊れているため読めません", 1, 1,
+       [](const QString& p) { append(p, QByteArray(4096, 'x') + "\nnot a PDF any more\n"); }},
       {"now text.pdf", [](const QString& p) { writeNumberedPdf(p, 1); }, Found::AtPlacing, "PDFとして読めません", 1, 1,
        [](const QString& p) { writeText(p, "just some text now\n"); }},
   };

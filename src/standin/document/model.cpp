@@ -590,6 +590,10 @@ std::optional<Application::PlacedSource> Application::placedSource(const QString
         source->refusal = reading.refusal;
       }
     }
+    // (a file without the PDF header says no more than that)
+    if (pages < 1 && source->refusal.isEmpty()) {
+      source->refusal = QStringLiteral("PDFとして読めません（壊れているか、PDFではありません）");
+    }
     source->pages = pages;
     ++sourcePagesCounted_;
   }

@@ -394,7 +394,7 @@ class Application {
   // are counted as the export's reader reads them (the one reading rule,
   // through openedSources(), which keeps the file read for the export), -1
   // when the file cannot be read as PDF, with the reason in refusal
-  // (Japanese; empty for a file without the PDF header). Nothing when path
+  // (Japanese). Nothing when path
   // names no regular file. Memory that runs short while the file is read is
   // thrown (std::bad_alloc): the file is not at fault.
   struct PlacedSource {
