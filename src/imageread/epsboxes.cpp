@@ -275,11 +275,13 @@ std::optional<EpsBox> epsBoundingBox(QByteArrayView text) {
 
 namespace {
 
-// The box of PostScript text, or the fault Ghostscript would stop on.
+// The box of PostScript text, or the fault Ghostscript would stop on (and no
+// box).
 EpsReading readPostScript(QByteArrayView text) {
-  EpsReading reading{epsBoundingBox(text), QString()};
-  reading.fault = ghostscriptBoxProblem(text, reading.box);
-  return reading;
+  const std::optional<EpsBox> box = epsBoundingBox(text);
+  QString fault = ghostscriptBoxProblem(text, box);
+  if (!fault.isEmpty()) return EpsReading{std::nullopt, std::move(fault)};
+  return EpsReading{box, QString()};
 }
 
 }  // namespace
