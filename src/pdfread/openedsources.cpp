@@ -75,6 +75,8 @@ OpenedSources::~OpenedSources() {
       // is still to be freed is the exit's.
       for (std::shared_ptr<void>& what : freed_) leaveToExit(std::move(what));
       freed_.clear();
+      for (std::shared_ptr<void>& what : freedAfterReading_) leaveToExit(std::move(what));
+      freedAfterReading_.clear();
     }
   }
   changed_.notify_all();
@@ -84,6 +86,7 @@ OpenedSources::~OpenedSources() {
     for (Kept& kept : kept_) leaveToExit(std::make_shared<OpenedPdf>(std::move(kept.opened)));
   }
   kept_.clear();
+  freedAfterReading_.clear();
 }
 
 // ---------------------------------------------------------------------------
@@ -148,6 +151,21 @@ void OpenedSources::readingLoop() {
     readingRunning_ = false;
     runningOwner_ = nullptr;
     changed_.notify_all();
+    freeAfterReading(lock);
+  }
+}
+
+void OpenedSources::freeAfterReading(std::unique_lock<std::mutex>& lock) {
+  while (!freedAfterReading_.empty() && !stopping_) {
+    std::shared_ptr<void> what = std::move(freedAfterReading_.front());
+    freedAfterReading_.pop_front();
+    lock.unlock();
+    if (terminationRequested()) {
+      leaveToExit(std::move(what));
+    } else {
+      what.reset();
+    }
+    lock.lock();
   }
 }
 
@@ -158,6 +176,10 @@ void OpenedSources::free(std::shared_ptr<void> what) {
     // The program is ending: the exit frees it at once.
     lock.unlock();
     leaveToExit(std::move(what));
+    return;
+  }
+  if (QThread::currentThread() == readingThread_.get()) {
+    freedAfterReading_.push_back(std::move(what));
     return;
   }
   bool running = freeingThread_->isRunning();
@@ -217,6 +239,8 @@ void OpenedSources::releaseForMemory() {
     kept_.clear();
     for (std::shared_ptr<void>& what : freed_) released.push_back(std::move(what));
     freed_.clear();
+    for (std::shared_ptr<void>& what : freedAfterReading_) released.push_back(std::move(what));
+    freedAfterReading_.clear();
   }
   released.clear();
   // What the freeing thread is taking apart now is waited for: the memory is

@@ -17,10 +17,16 @@
 // - the reading thread, on which the file list's adding reads the documents
 //   given to it, one after another (startReading; DocumentAdder): the
 //   file's kind, poppler's reading and this store's readForList;
-// - the freeing thread, the one place where what the program lets go of an
-//   opened file is taken apart (a file let go for a newer one, a finished
-//   export's object graphs): free(). A large file's objects take a second
-//   and more to free, which no other thread waits for.
+// - the freeing thread, where what the program lets go of an opened file is
+//   taken apart (a file let go for a newer one, a finished export's object
+//   graphs): free(). A large file's objects take a second and more to free,
+//   which no other thread waits for. What the reading thread's own work lets
+//   go is taken apart by the reading thread instead, once that work is done
+//   and before the next starts: the memory goes back where it was taken,
+//   and the next reading takes it again (the C library's allocator is slow
+//   to take back on one thread memory another is taking more of at the same
+//   time: adding a large file while the last one is freed took five times
+//   as long).
 // The lock guards the kept files; a kept file is used by no thread while it
 // is kept, and by the one that took it out (the export, on the main thread)
 // afterwards. Every wait in the store looks at the request to end the
@@ -125,8 +131,9 @@ class OpenedSources {
 
   // --- freeing ---------------------------------------------------------------
 
-  // Takes what apart on the freeing thread, after what was given before.
-  // Once the program is ending (a request to end it) it is left to the exit
+  // Takes what apart on the freeing thread, after what was given before
+  // (on the reading thread, once its work is done: see Threads above). Once
+  // the program is ending (a request to end it) it is left to the exit
   // instead, which frees everything at once.
   void free(std::shared_ptr<void> what);
   void free(OpenedPdf opened);
@@ -185,6 +192,9 @@ class OpenedSources {
   // throws TerminationStop when the program is ending meanwhile.
   void waitUntilRead(const QString& path, std::unique_lock<std::mutex>& lock);
   bool startThread(Worker& worker);
+  // With the lock held (by lock), on the reading thread: takes apart what
+  // its work let go, the lock released meanwhile.
+  void freeAfterReading(std::unique_lock<std::mutex>& lock);
   void readingLoop();
   void freeingLoop();
 
@@ -199,6 +209,7 @@ class OpenedSources {
   const void* runningOwner_ = nullptr;
   bool readingRunning_ = false;
   std::deque<std::shared_ptr<void>> freed_;
+  std::deque<std::shared_ptr<void>> freedAfterReading_;  // the reading thread's own
   bool freeingRunning_ = false;
   bool stopping_ = false;
   std::unique_ptr<Worker> readingThread_;

@@ -8,8 +8,13 @@
 
 #include <QDateTime>
 #include <QFile>
+#include <QThread>
 #include <atomic>
 #include <chrono>
+#include <future>
+#include <mutex>
+#include <string>
+#include <vector>
 #include <thread>
 
 #include "common/termination.h"
@@ -179,6 +184,48 @@ TEST(OpenedSources, WhatIsKeptStaysWithinItsBounds) {
     EXPECT_FALSE(sources.holds(big));
     EXPECT_EQ(testing::timesOpen(big), 0);
   }
+}
+
+// What the reading thread's work lets go is taken apart on that thread once
+// the work is done and before the next starts; what another thread lets go,
+// on the freeing thread.
+TEST(OpenedSources, WhatAReadingLetsGoIsTakenApartWhereItWasRead) {
+  OpenedSources sources;
+  std::mutex mutex;
+  std::vector<std::string> order;
+  const auto note = [&](std::string what) {
+    const std::lock_guard lock(mutex);
+    order.push_back(std::move(what));
+  };
+  std::atomic<QThread*> reading{nullptr}, freedOn{nullptr}, otherFreedOn{nullptr};
+  const auto tracked = [&](std::atomic<QThread*>* on) {
+    return std::shared_ptr<void>(new int(0), [&, on](void* p) {
+      *on = QThread::currentThread();
+      note("freed");
+      delete static_cast<int*>(p);
+    });
+  };
+  std::promise<void> done;
+  const int owner = 0;
+  sources.startReading(&owner, [&] {
+    reading = QThread::currentThread();
+    sources.free(tracked(&freedOn));
+    note("work done");
+  });
+  sources.startReading(&owner, [&] {
+    note("next work");
+    done.set_value();
+  });
+  done.get_future().wait();
+  sources.dropReadings(&owner, true);
+  EXPECT_EQ(freedOn.load(), reading.load());
+  EXPECT_EQ(order, (std::vector<std::string>{"work done", "freed", "next work"}));
+
+  sources.free(tracked(&otherFreedOn));
+  for (int tries = 0; tries < 500 && !otherFreedOn; ++tries) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  ASSERT_NE(otherFreedOn.load(), nullptr);
+  EXPECT_NE(otherFreedOn.load(), QThread::currentThread());
+  EXPECT_NE(otherFreedOn.load(), reading.load());
 }
 
 // The preview finds the page it draws among the pages of a kept reading of

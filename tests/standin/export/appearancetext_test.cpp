@@ -121,7 +121,9 @@ void expectTextPrinted(const char* name, const QString& output, const QString& e
   ASSERT_FALSE(output.isEmpty()) << name << ": the export failed";
   const QString text = withoutBlanks(plakato::testing::pdfPageText(output, 1));
   EXPECT_TRUE(text.contains(withoutBlanks(expected))) << name << ": read back " << text.toStdString();
-  if (!expected.contains(QLatin1Char('?'))) EXPECT_FALSE(text.contains(QLatin1Char('?'))) << name;
+  if (!expected.contains(QLatin1Char('?'))) {
+    EXPECT_FALSE(text.contains(QLatin1Char('?'))) << name;
+  }
   const QImage poppler = plakato::testing::renderPdfPage(output, 1, kDpi);
   ASSERT_FALSE(poppler.isNull()) << name;
   EXPECT_GT(marksIn(poppler, area), 40) << name << ": poppler draws the text";
@@ -342,7 +344,9 @@ TEST(AppearanceText, JapaneseWrapsByItsLineBreakingRules) {
     std::u32string joined;
     for (size_t i = 0; i < lines.size(); ++i) {
       ASSERT_FALSE(lines[i].empty()) << "width " << width << ", line " << i;
-      if (i > 0) EXPECT_EQ(noStart.find(lines[i].front()), std::u32string::npos) << "width " << width << ", line " << i;
+      if (i > 0) {
+        EXPECT_EQ(noStart.find(lines[i].front()), std::u32string::npos) << "width " << width << ", line " << i;
+      }
       if (i + 1 < lines.size()) {
         EXPECT_EQ(noEnd.find(lines[i].back()), std::u32string::npos) << "width " << width << ", line " << i;
       }

@@ -266,7 +266,9 @@ TEST(ReadEps, ABoxGhostscriptCannotTakeIsAFaultThatNamesIt) {
     SCOPED_TRACE(c.name);
     const EpsReading reading = readEps(c.text);
     EXPECT_EQ(reading.fault, QString::fromUtf8(c.fault));
-    if (!reading.fault.isEmpty()) EXPECT_FALSE(reading.box);  // a fault gives no box
+    if (!reading.fault.isEmpty()) {
+      EXPECT_FALSE(reading.box);  // a fault gives no box
+    }
     // Ghostscript itself, given the file as the conversion gives it.
     QFile source(dir.path(QStringLiteral("case.eps")));
     ASSERT_TRUE(source.open(QIODevice::WriteOnly | QIODevice::Truncate));
