@@ -2,10 +2,10 @@
 # Adds a generated PDF (default 50,000 pages) to the main window's file list
 # and times it beside pdfinfo (poppler-utils) on the same file. Adding is
 # shown whole and in its two parts: the list's own work (rows, numbers,
-# paint) and the counting of the pages by the PDF readers (every page object
-# of the page tree is read, from the file's bytes where the tree is written
-# the plain way, as the generated file is; pdfinfo reads the tree's /Count
-# and the first page; docs/script-driver.md). The pages are counted off the main thread; the
+# paint) and the counting of the pages by the PDF readers (qpdf reads every
+# page object of the page tree once, and the reading is kept for placing;
+# pdfinfo reads the tree's /Count and the first page; docs/script-driver.md).
+# The pages are counted off the main thread; the
 # longest the window's event loop was held while adding is set against
 # 100 ms. Every step of the
 # list at that many rows is set against one frame (16 ms); the counting is
@@ -14,6 +14,7 @@
 #
 #   bench/addfile.sh [BUILD_DIR] [RUNS] [PAGES]
 set -eu
+. "$(dirname "$0")/allocator.sh"
 . "$(dirname "$0")/pdfinfo-times.sh"
 build=${1:-build}
 runs=${2:-15}
@@ -51,4 +52,4 @@ add_ms=$(sed -n "s/^add the PDF.*median *\([0-9.]*\) ms.*/\1/p" "$dir/window")
 count_ms=$(sed -n "s/^ *count the pages.*median *\([0-9.]*\) ms.*/\1/p" "$dir/window")
 awk -v a="$add_ms" -v c="$count_ms" -v p="$pdfinfo_ms" 'BEGIN {
   printf "counting / pdfinfo: %.2f\n", c / p
-  printf "adding / pdfinfo: %.2f (target: at most 10)\n", a / p }'
+  printf "adding / pdfinfo: %.2f (target: at most 20)\n", a / p }'

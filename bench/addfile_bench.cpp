@@ -8,7 +8,8 @@
 // list, adds the PDF (page count, rows, renumbering) and lets the window lay
 // out and paint the result. Adding is also timed in its two parts: the list's
 // own work (the rows going in, the numbers, the paint) with the page count
-// known, and the counting of the pages by the PDF page reader alone. The
+// known, and the counting of the pages by the PDF page reader alone (on the
+// reading thread the adding reads on). The
 // pages are counted off the main thread: adding is timed from the document
 // given to its rows listed and painted, and meanwhile a timer every 5 ms
 // measures how long the event loop is held at most between two of its
@@ -19,7 +20,8 @@
 // end. Prints the median, fastest and slowest time of each. The PDF reader
 // reads a file once while it is unchanged (pdfread/pdfreading.h): before each
 // count and each add the file is given a new modification time, so that each
-// is timed reading the file afresh, as a file added for the first time.
+// is timed reading the file afresh, as a file added for the first time; the
+// reading the last one kept is taken apart before (and that is timed too).
 
 #include <QApplication>
 #include <QDateTime>
@@ -29,6 +31,7 @@
 #include <QScrollBar>
 #include <QTreeView>
 #include <cstdio>
+#include <future>
 
 #include "app/startup.h"
 #include "diagrams/ui/previewredraw.h"
@@ -37,6 +40,7 @@
 #include "support/eventloopbeat.h"
 #include "support/fixtures.h"
 #include "support/mainwindowcontrols.h"
+#include "pdfread/openedsources.h"
 #include "pdfread/pdfpagereader.h"
 #include "pdfread/pdfreading.h"
 #include "windowtimes.h"
@@ -93,7 +97,7 @@ int main(int argc, char** argv) {
   plakato::FileListModel& files = workspace.files();
 
   KnownPageCount known(pages);
-  Figures adding, held, late, listing, counting, selecting, moving, blank, deleting, scrolling;
+  Figures adding, held, late, listing, counting, freeing, selecting, moving, blank, deleting, scrolling;
   constexpr int kTickMs = 5;
   for (int run = 0; run < runs; ++run) {
     c.clearListButton->click();
@@ -102,17 +106,24 @@ int main(int argc, char** argv) {
       plakato::addDocumentToList(files, path, known);
       window.renumberFileList();
     }));
+    // Each reading is timed as a first one: the reading kept from the run
+    // before was taken apart at its end (timed there).
     makeNewVersion(path);
-    {
-      // What the count lets go (the file kept from the adding before) is
-      // freed after it, as the adding thread frees it after its reading.
-      const plakato::FreedAfterReading freedAfterCount;
-      counting.add(timed([&] {
-        if (plakato::PdfPageReader().pageCount(path) != pages) std::fprintf(stderr, "the reader miscounted\n");
-      }));
-    }
+    // Counted as the adding counts it: on the opened sources' reading thread
+    // (whose memory is its own, not the main thread's), the file kept in
+    // them.
+    counting.add(timed([&] {
+      plakato::OpenedSources& sources = workspace.openedSources();
+      std::promise<int> counted;
+      std::future<int> count = counted.get_future();
+      sources.startReading(
+          &counted, [&] { counted.set_value(plakato::PdfPageReader(&sources).pageCount(path)); },
+          [&] { counted.set_value(-1); });
+      if (count.get() != pages) std::fprintf(stderr, "the reader miscounted\n");
+    }));
     c.clearListButton->click();
     QCoreApplication::processEvents();
+    workspace.openedSources().releaseForMemory();  // the count's reading, untimed
     makeNewVersion(path);
     plakato::testing::Beat beat(kTickMs);
     beat.start();
@@ -135,6 +146,9 @@ int main(int argc, char** argv) {
     deleting.add(timed([&] { c.removeSelectedButton->click(); }));
     scrolling.add(timed([&] { list->verticalScrollBar()->setValue(list->verticalScrollBar()->maximum()); }));
     list->verticalScrollBar()->setValue(0);
+    // The reading kept for the placing let go and taken apart, as when a
+    // newer version or other files take its place.
+    freeing.add(timed([&] { workspace.openedSources().releaseForMemory(); }));
   }
   std::printf("file list of %d rows (window shown, offscreen)\n", pages);
   adding.print("add the PDF (count, rows, paint)");
@@ -142,6 +156,7 @@ int main(int argc, char** argv) {
   late.print("  latest tick of a 5 ms timer");
   listing.print("  list the pages (rows, paint)");
   counting.print("  count the pages (qpdf, poppler)");
+  freeing.print("  take the reading apart");
   selecting.print("select a row (renumber, paint)");
   moving.print("move the row to the end");
   blank.print("add a blank page");

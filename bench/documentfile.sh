@@ -6,6 +6,7 @@
 #
 #   bench/documentfile.sh [build folder] [page counts...]
 set -eu
+. "$(dirname "$0")/allocator.sh"
 
 build=${1:-build}
 [ $# -gt 1 ] && shift 1 || set -- 50000

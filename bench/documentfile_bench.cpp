@@ -28,6 +28,7 @@
 #include "standin/document/documentfile.h"
 #include "standin/script/standinrunner.h"
 #include "support/fixtures.h"
+#include "support/standinapplication.h"
 
 using namespace plakato;
 using namespace plakato::standin;
@@ -36,7 +37,8 @@ namespace {
 
 class NoExport : public PdfExporter {
  public:
-  bool exportPdf(Application&, const Document&, const QString&, const QString&, QString*) override {
+  bool exportPdf(Application&, const Document&, const QString&, const QString&, QString*,
+                 QList<plakato::LeftOutPage>*) override {
     return true;
   }
 };
@@ -101,7 +103,7 @@ std::unique_ptr<Document> placedDocument(int pages) {
   plakato::testing::FixtureDir dir;
   const QString pdf = dir.path(QStringLiteral("source.pdf"));
   plakato::testing::writeNumberedPdf(pdf, 1);
-  Application app;
+  plakato::testing::StandInApplication app;
   NoExport exporter;
   StandInRunner runner(app, exporter);
   const QString name = Application::kName;

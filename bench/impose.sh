@@ -21,6 +21,7 @@
 # the smallest, and prints the targets. Three runs at 50,000 pages take a few
 # minutes (qpdf alone takes tens of seconds a run).
 set -eu
+. "$(dirname "$0")/allocator.sh"
 
 build=${1:-build}
 mode=${2:-single}

@@ -51,6 +51,7 @@
 #include "standin/document/model.h"
 #include "standin/script/standinrunner.h"
 #include "support/fixtures.h"
+#include "support/standinapplication.h"
 
 namespace {
 
@@ -155,7 +156,7 @@ class ScriptedRoute : public ImpositionRoute {
       run.rows.append(plakato::FileListRow{QString::number(n), source.fileName(), QString::number(n),
                                            source.absoluteFilePath()});
     }
-    Application application;
+    plakato::testing::StandInApplication application;
     const std::unique_ptr<PdfExporter> exporter = makePdfExporter();
     plakato::LayoutSession session;
     session.setRunner(std::make_unique<StandInRunner>(application, *exporter));
@@ -188,7 +189,7 @@ class DirectModelRoute : public ImpositionRoute {
   bool impose(const ImposeJob& job, QString* error) override {
     QElapsedTimer timer;
     timer.start();
-    Application application;
+    plakato::testing::StandInApplication application;
     Document document;
     document.setFacingPages(false);
     document.setPageSize(kPageWidth, kPageHeight);

@@ -15,6 +15,7 @@
 # written first (not timed) into a temporary folder, about 1 GB for
 # photos-5x200.
 set -eu
+. "$(dirname "$0")/allocator.sh"
 
 build=${1:-build}
 [ $# -gt 0 ] && shift

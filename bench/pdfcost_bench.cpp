@@ -41,6 +41,7 @@
 #include "support/oddpdfs.h"
 #include "workspace/documentadding.h"
 #include "workspace/filelistmodel.h"
+#include "support/standinapplication.h"
 
 namespace {
 
@@ -175,6 +176,13 @@ const std::vector<Case> kCases = {
      one("annotations-50000.pdf", [](const QString& p) { writeManyAnnotations(p, 50000); })},
     {"annotations-100000", "a page with 100,000 printable squares, past the budget of annotations on a page",
      one("annotations-100000.pdf", [](const QString& p) { writeManyAnnotations(p, 100000); })},
+    {"annotations-1000000", "a page with 1,000,000 printable squares (a file of some 126 MB), refused when added",
+     one("annotations-1000000.pdf", [](const QString& p) { writeManyAnnotations(p, 1000000); })},
+    {"annotations-2000000", "a page with 2,000,000 printable squares, refused when added",
+     one("annotations-2000000.pdf", [](const QString& p) { writeManyAnnotations(p, 2000000); })},
+    {"freetext-japanese-10000",
+     "a page with 10,000 free texts in Japanese without an appearance (some 20,000 kanji set in an embedded subset)",
+     one("freetext-japanese-10000.pdf", [](const QString& p) { writeManyJapaneseFreeTexts(p, 10000); })},
     {"numbered-10000", "10,000 numbered pages", numbered(10000)},
     {"numbered-50000", "50,000 numbered pages", numbered(50000)},
     {"numbered-131072", "131,072 numbered pages, the most one file may have (readingbudget.h)", numbered(131072)},
@@ -208,7 +216,7 @@ int run(const QStringList& files, const QString& folder) {
   job.settings.bleedMm = QStringLiteral("3");
   job.settings.pasteKind = plakato::PasteKind::SinglePage;
   job.rows = list.rows();
-  plakato::standin::Application application;
+  plakato::testing::StandInApplication application;
   const std::unique_ptr<plakato::standin::PdfExporter> exporter = plakato::standin::makePdfExporter();
   plakato::LayoutSession session;
   session.setRunner(std::make_unique<plakato::standin::StandInRunner>(application, *exporter));
@@ -231,6 +239,9 @@ int run(const QStringList& files, const QString& folder) {
   std::fprintf(stderr, "imposed in %lld ms, %s in %lld ms%s%s\n", imposed - added,
                exported ? "exported" : "export FAILED", timer.elapsed() - imposed,
                exported ? "" : ": ", exported ? "" : qPrintable(layout.lastFailureReason()));
+  // A page past what it may cost is left out, the rest exported.
+  const QString leftOut = plakato::leftOutPagesText(layout.takeLeftOutPages());
+  if (!leftOut.isEmpty()) std::fprintf(stderr, "%s\n", qPrintable(leftOut));
   return exported ? 0 : 1;
 }
 

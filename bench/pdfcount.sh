@@ -5,6 +5,7 @@
 #
 #   bench/pdfcount.sh [BUILD_DIR] [RUNS]
 set -eu
+. "$(dirname "$0")/allocator.sh"
 . "$(dirname "$0")/pdfinfo-times.sh"
 build=${1:-build}
 runs=${2:-15}

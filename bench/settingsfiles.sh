@@ -18,6 +18,7 @@
 #
 #   bench/settingsfiles.sh [build folder] [template counts...]
 set -eu
+. "$(dirname "$0")/allocator.sh"
 
 here=$(cd "$(dirname "$0")" && pwd)
 build=${1:-build}

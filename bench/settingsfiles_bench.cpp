@@ -35,6 +35,7 @@
 #include "templates/templatelist.h"
 #include "templates/ui/templatemanager.h"
 #include "windowtimes.h"
+#include "pdfread/openedsources.h"
 
 using namespace plakato;
 
@@ -75,10 +76,11 @@ int usage() {
 // with the layout and paint that follow it.
 int windows() {
   applyApplicationLook();
+  OpenedSources sources;
   LayoutSession session;
   session.setRunner(std::make_unique<NoLayoutRunner>());
   std::unique_ptr<Application> app;
-  const double start = bench::timed([&] { app = startApplication({}, session); });
+  const double start = bench::timed([&] { app = startApplication({}, session, sources); });
   MainWindow* window = app->mainWindow();
   const testing::MainWindowControls c(window);
   std::printf("  start (lists read, windows shown): %.0f ms\n", start);

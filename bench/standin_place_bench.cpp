@@ -10,13 +10,14 @@
 #include "indesign/scripttexts.h"
 #include "standin/script/standinrunner.h"
 #include "support/fixtures.h"
+#include "support/standinapplication.h"
 
 namespace {
 
 class NoExport : public plakato::standin::PdfExporter {
  public:
   bool exportPdf(plakato::standin::Application&, const plakato::standin::Document&, const QString&,
-                 const QString&, QString*) override {
+                 const QString&, QString*, QList<plakato::LeftOutPage>*) override {
     return true;
   }
 };
@@ -39,7 +40,7 @@ int main(int argc, char** argv) {
   plakato::testing::writeNumberedPdf(pdf, pages);
   const double fixtureSeconds = timer.elapsed() / 1000.0;
 
-  Application app;
+  plakato::testing::StandInApplication app;
   NoExport exporter;
   StandInRunner runner(app, exporter);
   timer.restart();

@@ -23,6 +23,7 @@
 # prints the median wall and CPU time of each, the ratio of the medians, the
 # median of the turns' own ratios, and how many shared libraries each loads.
 set -eu
+. "$(dirname "$0")/allocator.sh"
 
 here=$(cd "$(dirname "$0")" && pwd)
 build=${1:-build}

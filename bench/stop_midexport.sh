@@ -12,13 +12,16 @@
 # annotations, then being drawn and flattened), SIGTERM is sent; the
 # script measures until the process has ended and tells what the stop left:
 # the PDF folder should be empty (no partial PDF, no temporary file) and the
-# imposed document kept in unsaved-documents/. Prints each of three runs of
-# each job and their median. The picture takes about 2 GB of memory.
+# imposed document kept in unsaved-documents/. Then the same while documents
+# are being added: eight numbered PDFs of 50,000 pages each, SIGTERM 1.5 s
+# after the launch, while the file list reads them. Prints each of three
+# runs of each job and their median. The picture takes about 2 GB of memory.
 #
 #   bench/stop_midexport.sh [build folder] [copies]   (defaults: build, 20)
 #
 # Give another build folder for a figure of an earlier version.
 set -eu
+. "$(dirname "$0")/allocator.sh"
 
 here=$(cd "$(dirname "$0")" && pwd)
 build=${1:-build}
@@ -37,6 +40,7 @@ start_run_folders
 "$probe" picture "$work/in/picture.png" 24000 24000 2>/dev/null
 "$probe" annotations "$work/in/annotations.pdf" 30000 2>/dev/null
 documents=$(repeated "$copies" "$work/in/job.pdf")
+write_large_copies 8 50000
 
 # now_ms: the clock in milliseconds.
 now_ms() { date +%s%3N; }
@@ -53,26 +57,47 @@ one_stop() {
   "$program" "$@" >"$work/log" 2>&1 &
   pid=$!
   wait_for_export "$into"
+  stop_and_time
+  left=$(ls -A "$work/pdf")
+  kept=$(ls "$settings/unsaved-documents" 2>/dev/null || true)
+  echo "$stopped ms (status $status; PDF folder: ${left:-empty}; kept: ${kept:-nothing})"
+}
+
+# stop_and_time: SIGTERM to the program $pid; the time until it has ended
+# goes to $stopped (ms), its status to $status.
+stop_and_time() {
   sent=$(now_ms)
   kill -TERM "$pid"
   while kill -0 "$pid" 2>/dev/null; do sleep 0.01; done
-  ended=$(now_ms)
+  stopped=$(($(now_ms) - sent))
   status=0
   wait "$pid" || status=$?
   pid=
-  left=$(ls -A "$work/pdf")
-  kept=$(ls "$settings/unsaved-documents" 2>/dev/null || true)
-  echo "$((ended - sent)) ms (status $status; PDF folder: ${left:-empty}; kept: ${kept:-nothing})"
 }
 
-# job <name> <seconds into the export> <documents...>: three stops and their median.
+# one_stop_adding <seconds after the launch> <documents...>: one run stopped
+# while the documents are being added; its time from SIGTERM to exit in ms.
+one_stop_adding() {
+  after=$1
+  shift
+  rm -rf "$settings"
+  mkdir -p "$settings"
+  "$program" "$@" >"$work/log" 2>&1 &
+  pid=$!
+  sleep "$after"
+  stop_and_time
+  echo "$stopped ms (status $status)"
+}
+
+# job <name> <seconds into the export> <documents...>: three stops and their
+# median (STOP names the function that stops one run; one_stop by default).
 job() {
   name=$1
   shift
   times=
   for run in 1 2 3; do
-    outcome=$(one_stop "$@")
-    echo "$name, run $run: SIGTERM to exit mid-export: $outcome"
+    outcome=$(${STOP:-one_stop} "$@")
+    echo "$name, run $run: SIGTERM to exit: $outcome"
     times="$times ${outcome%% *}"
   done
   echo "$name: median of 3: $(for t in $times; do echo "$t"; done | sort -n | sed -n 2p) ms"
@@ -83,3 +108,5 @@ echo "$program"
 job "$((copies * 3000)) pages" 0.5 $documents
 job "one picture of 24000 x 24000 pixels" 2 "$work/in/picture.png"
 job "one page with 30000 annotations" 1 "$work/in/annotations.pdf"
+# shellcheck disable=SC2086
+STOP=one_stop_adding job "eight files of 50000 pages being added" 1.5 $large

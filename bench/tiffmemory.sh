@@ -7,6 +7,7 @@
 #
 #   bench/tiffmemory.sh [BUILD_DIR]
 set -eu
+. "$(dirname "$0")/allocator.sh"
 build=${1:-build}
 bench="$build/bench/tiffmemory_bench"
 [ -x "$bench" ] || { echo "build first: $bench is missing" >&2; exit 1; }

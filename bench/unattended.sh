@@ -17,6 +17,7 @@
 #
 #   bench/unattended.sh [build folder] [page counts...]   (defaults: build, 5000)
 set -eu
+. "$(dirname "$0")/allocator.sh"
 
 here=$(cd "$(dirname "$0")" && pwd)
 build=${1:-build}

@@ -6,6 +6,7 @@
 #
 #   bench/update_download.sh [BUILD_DIR] [BYTES]
 set -eu
+. "$(dirname "$0")/allocator.sh"
 build=${1:-build}
 bytes=${2:-1073741824}
 dir=$(mktemp -d)

@@ -3,7 +3,8 @@
 // Ghostscript would be run with. Promises checked:
 // - a fault gives no box, and a box has finite corners with urx > llx and
 //   ury > lly;
-// - a PostScript file's box is the box of its comments (epsBoundingBox); a
+// - a PostScript file's box is the box of its comments (epsBoundingBox),
+//   unless Ghostscript could not take them (ghostscriptBoxProblem); a
 //   DOS-binary EPS that is no fault has every section within the file, and
 //   its box is the box of its PostScript section;
 // - every number the box puts into Ghostscript's arguments is a plain,
@@ -57,8 +58,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (reading.box && !sound(*reading.box)) __builtin_trap();
 
   if (!bytes.startsWith("\xC5\xD0\xD3\xC6")) {
-    // Text: no fault, the box of its comments.
-    if (!reading.fault.isEmpty() || reading.box != epsBoundingBox(bytes)) __builtin_trap();
+    // Text: the box of its comments, or the fault Ghostscript would stop on.
+    const QString stop = ghostscriptBoxProblem(bytes, epsBoundingBox(bytes));
+    if (reading.fault != stop) __builtin_trap();
+    if (stop.isEmpty() && reading.box != epsBoundingBox(bytes)) __builtin_trap();
   } else if (reading.fault.isEmpty()) {
     // A DOS-binary EPS taken: its sections lie within the file, the
     // PostScript one after the 30-byte header.

@@ -3,21 +3,17 @@
 // stand-in's placing read it. The bytes are written to a file of their own in
 // this run's scratch folder (scratch.h), since the readers read files. With a
 // PDF header, the file is read:
-// - by the rule as the file list reads (readPdfPages: qpdf, the object
-//   numbers, the page tree read as the renderers read it, the form fields,
-//   the pages' resources; a page tree written plainly is read from the
-//   file's bytes, walkPlainPageTree, the rest with qpdf), then by the
-//   preview's reader (poppler), which must number the pages alike
-//   (agreeWithPreview);
-// - read whole, as the file list's adding has a file read whole once it is
-//   listed (readKeptPdfWhole), then for placing (readPdfPagesToPlace), which
-//   takes that reading over or reads the file whole with qpdf; the placing's
-//   reading must be the list's exactly: the same pages, the same first
+// - by the rule as the file list reads (OpenedSources::readForList: qpdf,
+//   the object numbers, the page tree read as the renderers read it, the
+//   form fields, the pages' resources), then by the preview's reader
+//   (poppler), which must number the pages alike (agreeWithPreview);
+// - for the export (OpenedSources::takeToExport), which takes over the
+//   reading the list kept; it must be the list's exactly, and so must a
+//   reading of the file afresh (readPdf): the same pages, the same first
 //   doubtful page, the same refusal word for word and the same call for a
-//   password (so a plain reading is what the whole one would have been); it
-//   hands over the opened file (OpenedPdf) with its page tree put right
-//   (putPageTreeRight): walkable, its leaves qpdf's own list of pages, as
-//   many as the reading counted;
+//   password; it hands over the opened file (OpenedPdf) with its page tree
+//   put right (putPageTreeRight): walkable, its leaves qpdf's own list of
+//   pages, as many as the reading counted;
 // - page by page (at most kPagesLooked of them) as the preview draws them
 //   (pageNestingProblem) and as the export places them: a page within the
 //   export's budgets (annotations, joined content) whose nesting the
@@ -50,6 +46,7 @@
 #include "pdfread/openedpdf.h"
 #include "pdfread/pagetree.h"
 #include "pdfread/pdfheader.h"
+#include "pdfread/openedsources.h"
 #include "pdfread/pdfreading.h"
 #include "pdfread/readingbudget.h"
 #include "scratch.h"
@@ -105,6 +102,7 @@ void placePages(OpenedPdf& opened, int pages) {
   QPDF output;
   output.emptyPDF();
   standin::PdfPageForms forms(output);
+  standin::appearance::AppearanceFonts fonts;
   ObjectNesting& nesting = *opened.nesting;
   for (int index = 0; index < pages && index < kPagesLooked; ++index) {
     QPDFPageObjectHelper page = all[size_t(index)];
@@ -117,13 +115,19 @@ void placePages(OpenedPdf& opened, int pages) {
       if (!placedPageNestingProblem(nesting, object, false).isEmpty()) continue;
       QPDFObjectHandle printed;
       if (annotations.isArray() && annotations.getArrayNItems() > 0) {
-        standin::drawMissingAppearances(pdf, page);
+        standin::drawMissingAppearances(pdf, page, fonts);
         printed = standin::printedAnnotations(pdf, page);
       }
       forms.makeForm(pdf, page, standin::pageMediaBox(page), printed.isStream() ? printed : QPDFObjectHandle());
     } catch (const std::exception&) {
       // Damaged input: the export refuses the page with qpdf's words.
     }
+  }
+  try {
+    // The system fonts of the drawn text, embedded as the export ends.
+    fonts.finish(output, [&](QPDF& source, QPDFObjectHandle object) { return forms.copyFromSource(source, object); });
+  } catch (const std::exception&) {
+    // A font that cannot be subset fails the export with its reason.
   }
 }
 
@@ -144,7 +148,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const QString& path = input.path();
 
   // The file list: the rule, then the preview's reader.
-  PdfReading reading = readPdfPages(path);
+  OpenedSources sources;
+  PdfReading reading = sources.readForList(path);
   checkRefusal(reading);
   if (reading.readable() || reading.wantsPassword) {
     const std::unique_ptr<Poppler::Document> document = Poppler::Document::load(path);
@@ -155,21 +160,20 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     }
   }
 
-  // Placing: the file read whole, which must be the list's reading exactly.
-  // As the file list's adding does once the reading is listed, a file whose
-  // plain tree alone was read is read whole first (and let go when that
-  // reading refuses it: the placing then opens it afresh).
-  readKeptPdfWhole(path);
-  const std::optional<FileVersion> version = regularFileVersion(path);
-  if (!version) __builtin_trap();
-  std::optional<OpenedPdf> opened;
-  const PdfReading placing = readPdfPagesToPlace(path, *version, &opened);
-  checkRefusal(placing);
-  if (placing.pages != reading.pages || placing.firstDoubtfulPage != reading.firstDoubtfulPage ||
-      placing.refusal != reading.refusal || placing.wantsPassword != reading.wantsPassword ||
-      bool(opened) != placing.readable()) {
-    __builtin_trap();
+  // The export: the reading the list kept, which must be the list's reading
+  // exactly, as must a reading of the file afresh.
+  OpenedSources::Taken taken = sources.takeToExport(path);
+  std::optional<OpenedPdf>& opened = taken.opened;
+  const PdfReading& placing = taken.reading;
+  const PdfReading afresh = readPdf(path);
+  for (const PdfReading* other : {&placing, &afresh}) {
+    checkRefusal(*other);
+    if (other->pages != reading.pages || other->firstDoubtfulPage != reading.firstDoubtfulPage ||
+        other->refusal != reading.refusal || other->wantsPassword != reading.wantsPassword) {
+      __builtin_trap();
+    }
   }
+  if (bool(opened) != placing.readable()) __builtin_trap();
   if (!opened) return 0;
   if (!opened->pdf || !opened->nesting || opened->changed()) __builtin_trap();
   const PageTreeWalk tree = walkPageTree(*opened->pdf);

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "scratch.h"
+#include "pdfread/openedsources.h"
 #include "standin/document/documentfile.h"
 #include "standin/script/standinrunner.h"
 
@@ -43,7 +44,7 @@ QByteArray minimalPdf(int pages) {
 class ScratchExporter : public standin::PdfExporter {
  public:
   bool exportPdf(standin::Application&, const standin::Document& document, const QString& path,
-                 const QString&, QString* error) override {
+                 const QString&, QString* error, QList<LeftOutPage>*) override {
     // Touch what an exporter reads, write nothing.
     int frames = 0;
     for (int s = 0; s < document.spreads().size(); ++s) {
@@ -87,7 +88,8 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   QString source = QString::fromUtf8(reinterpret_cast<const char*>(data), qsizetype(size));
   source.replace(fuzz::kScratchPlaceholder, fuzz::scratchFolder());
-  standin::Application application;
+  OpenedSources sources;
+  standin::Application application(sources);
   const QString allowed = inScratch("out") + QLatin1Char('/');
   application.writeGuard = [allowed](const QString& path) {
     return QDir::cleanPath(path).startsWith(allowed);

@@ -9,10 +9,11 @@ PACKAGES="
   build-essential cmake ninja-build pkg-config git
   qt6-base-dev qt6-base-dev-tools qt6-image-formats-plugins qt6-translations-l10n libgl-dev
   libpoppler-qt6-dev poppler-utils
-  libqpdf-dev qpdf libjemalloc2
+  libqpdf-dev qpdf
   ghostscript
   libmagick++-dev libtiff-dev libpng-dev libgif-dev
-  fonts-ipafont-gothic fonts-ipafont-mincho fonts-dejavu-core
+  fonts-ipafont-gothic fonts-ipafont-mincho fonts-ipaexfont fonts-dejavu-core
+  libfreetype-dev libfontconfig-dev libharfbuzz-dev
   libgtest-dev googletest openssl
   xvfb xauth x11-apps x11-utils xdotool imagemagick
   time
@@ -43,4 +44,9 @@ if [ -n "$missing" ]; then
   apt-get update
   # shellcheck disable=SC2086
   apt-get install -y --no-install-recommends $missing
+  # fonts-ipaexfont turns the system's fonts-japanese-gothic.ttf (a link
+  # through the alternatives) from IPAGothic to IPAexGothic without changing
+  # its folder, and fontconfig's cache of that folder then still names the
+  # old font (the captions' IPAGothic came out in IPAexGothic's glyphs).
+  fc-cache -f >/dev/null 2>&1 || true
 fi

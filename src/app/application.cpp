@@ -19,6 +19,7 @@
 #include "common/settingsfile.h"
 #include "indesign/layoutsession.h"
 #include "mainwindow/mainwindow.h"
+#include "pdfread/openedsources.h"
 #include "standin/document/exporter.h"
 #include "standin/document/keptdocuments.h"
 #include "standin/document/model.h"
@@ -34,8 +35,11 @@ Application* current = nullptr;
 const QString kStartLayoutApplication = QStringLiteral("InDesignを起動して下さい。");
 }  // namespace
 
-Application::Application(LayoutSession& session, QObject* parent)
-    : QObject(parent), session_(session), pageCounter_(std::make_unique<StandardPageCounter>(&session)) {
+Application::Application(LayoutSession& session, OpenedSources& sources, QObject* parent)
+    : QObject(parent),
+      session_(session),
+      sources_(sources),
+      pageCounter_(std::make_unique<StandardPageCounter>(&session, &sources)) {
   current = this;
   QCoreApplication::setOrganizationName(version::kCompany);
   QCoreApplication::setApplicationName(version::kProduct);
@@ -72,7 +76,7 @@ StartupSettingsSheet* Application::startupSettingsSheet() const { return sheet_.
 
 MainWindow* Application::createMainWindow() {
   if (mainWindow_) return mainWindow_;
-  workspace_ = std::make_unique<Workspace>(pageCounter_.get());
+  workspace_ = std::make_unique<Workspace>(pageCounter_.get(), &sources_);
   mainWindow_ = new MainWindow(*workspace_, menuBar_);
   runControl_ = wireMainWindow(*mainWindow_, *workspace_, session_, [this] { return preferences_; });
   connect(mainWindow_, &MainWindow::launchTimerFired, this, &Application::launchTimerFired);
@@ -181,6 +185,9 @@ void Application::runUpdateCheck() {
 }
 
 void Application::close() {
+  // What the runs read and kept for later runs is let go first: keeping the
+  // documents may need the memory (after a run that ran out of it, say).
+  sources_.letGoAll();
   // After a run that ran out of memory: nothing here ends the program on an
   // abort before the documents are kept.
   try {

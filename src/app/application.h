@@ -28,6 +28,7 @@ class MainWindow;
 class StartupSettingsSheet;
 class WindowRunControl;
 class Workspace;
+class OpenedSources;
 
 class Application : public QObject {
   Q_OBJECT
@@ -36,8 +37,11 @@ class Application : public QObject {
   // binds the menu commands. Everything it makes talks to the page-layout
   // application through session (not owned; it outlives the application
   // object), and the file list counts the pages of layout documents through
-  // it. There is one at a time; instance() returns it.
-  explicit Application(LayoutSession& session, QObject* parent = nullptr);
+  // it. The file list reads PDFs into sources (not owned; it outlives the
+  // application object), the stand-in's placing and the preview find them
+  // there, and the shut-down lets them go before it keeps the stand-in's
+  // documents. There is one at a time; instance() returns it.
+  Application(LayoutSession& session, OpenedSources& sources, QObject* parent = nullptr);
   ~Application() override;
   static Application* instance();
 
@@ -147,6 +151,7 @@ class Application : public QObject {
   QStringList templateNames() const;
 
   LayoutSession& session_;
+  OpenedSources& sources_;
   // The file list's page counter over the session, handed to the workspace.
   std::unique_ptr<StandardPageCounter> pageCounter_;
   MainMenuBar* menuBar_ = nullptr;

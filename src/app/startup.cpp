@@ -17,12 +17,15 @@
 #include "common/environment.h"
 #include "common/temporaryfilerecord.h"
 #include "common/filetypes.h"
+#include "common/paintingthreads.h"
 #include "common/pictures.h"
 #include "common/startuptrace.h"
+#include "common/termination.h"
 #include "common/ui/modalwindows.h"
 #include "common/ui/uifont.h"
 #include "indesign/layoutsession.h"
 #include "mainwindow/mainwindow.h"
+#include "pdfread/openedsources.h"
 #include "run/ui/windowruncontrol.h"
 #include "standin/runnerchoice.h"
 #include "standin/script/standinrunner.h"
@@ -38,14 +41,15 @@ void applyApplicationLook() {
   QApplication::setWindowIcon(pictures::icon(QStringLiteral("icon48")));
 }
 
-std::unique_ptr<Application> startApplication(const QStringList& documents, LayoutSession& session) {
+std::unique_ptr<Application> startApplication(const QStringList& documents, LayoutSession& session,
+                                              OpenedSources& sources) {
   FileTypes::initialize();
   traceStartupStep(QStringLiteral("file types"));
   // A message, a question or the progress of a run stands over every window
   // of the program, the stand-in's document window included, with or
   // without a window manager.
   keepModalWindowsInFront();
-  auto app = std::make_unique<Application>(session);
+  auto app = std::make_unique<Application>(session, sources);
   Application* application = app.get();
   app->setUpdateCheck([application](const QString& id, const QString& digits) {
     const UpdateCheckResult result = checkForNewerVersion(UpdateServer::fromEnvironment(), id, digits);
@@ -75,6 +79,10 @@ std::unique_ptr<Application> startApplication(const QStringList& documents, Layo
 
 int runApplication(int argc, char** argv) {
   QApplication qtApplication(argc, argv);
+  // Qt's painting threads are made now and kept: a drawing never has to
+  // start one later, when the memory may be used up (and waits for ever for
+  // a thread that could not start).
+  if (!keepPaintingThreads()) std::fprintf(stderr, "plakato: some of Qt's painting threads could not be started\n");
   const QStringList arguments = QApplication::arguments().mid(1);
   QStringList documents;
   for (const QString& argument : arguments) {
@@ -130,17 +138,22 @@ int runApplication(int argc, char** argv) {
     setDialogs(onScreenDialogs.get());
   }
 
+  // The one owner of the PDFs the program opens: the file list reads them
+  // into it, the stand-in places and exports them from it, the preview
+  // finds their pages there. It outlives the layout session and the
+  // application object, which use it.
+  OpenedSources sources;
   // The program's one layout session, with the runner PLAKATO_SCRIPT_RUNNER
   // chooses installed before anything talks to the layout application; it
   // outlives the application object.
   LayoutSession session;
-  installChosenScriptRunner(session);
+  installChosenScriptRunner(session, sources);
   std::unique_ptr<Application> app;
   QObject::connect(&termination, &TerminationWatcher::terminationRequested, [&app] {
     if (app) app->quitWithoutPerson();
   });
 
-  app = startApplication(documents, session);
+  app = startApplication(documents, session, sources);
   Application* application = app.get();
   // An ending that no person asked for (SIGTERM, the unattended run's quit)
   // never waits for one: a logout would hang on a message nobody answers.
@@ -164,6 +177,10 @@ int runApplication(int argc, char** argv) {
   channel.release();
 
   const int exitCode = QApplication::exec();
+  // The program is ending: work still under way off the main thread (a
+  // document being read for the file list) gives up at its next look, and
+  // nothing waits for it.
+  noteTerminationRequest();
   app->close();
   setDialogs(nullptr);
   return exitCode;

@@ -7,6 +7,7 @@ namespace plakato {
 
 class Application;
 class LayoutSession;
+class OpenedSources;
 
 // Starts the application in its fixed order and runs the event loop until it
 // quits; returns the exit code. A later launch hands its documents to the
@@ -22,8 +23,11 @@ int runApplication(int argc, char** argv);
 // application probe, update check), then the documents of the launch, one
 // open-document event each, or the plain-launch mark when there are none.
 // Everything that talks to the page-layout application does so through
-// session (its runner installed; not owned, it outlives the application).
-std::unique_ptr<Application> startApplication(const QStringList& documents, LayoutSession& session);
+// session (its runner installed; not owned, it outlives the application),
+// and the PDFs the program reads are kept in sources (the one the runner
+// was made with; not owned, it outlives both).
+std::unique_ptr<Application> startApplication(const QStringList& documents, LayoutSession& session,
+                                              OpenedSources& sources);
 
 // The application-wide look: the Fusion style and the 12-pixel Japanese font.
 void applyApplicationLook();

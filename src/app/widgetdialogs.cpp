@@ -9,6 +9,7 @@
 #include <QStandardPaths>
 
 #include "common/filetypes.h"
+#include "common/ui/messagetext.h"
 
 namespace plakato {
 
@@ -27,7 +28,7 @@ QMessageBox::Icon boxIcon(DialogIcon icon) {
 
 void prepare(QMessageBox& box, const QString& text, DialogIcon icon) {
   box.setWindowTitle(QApplication::applicationName());
-  box.setText(text);
+  box.setText(messageBoxText(text));
   box.setTextFormat(Qt::PlainText);
   box.setIcon(boxIcon(icon));
   box.setWindowModality(Qt::ApplicationModal);
@@ -98,7 +99,7 @@ bool WidgetDialogs::askYesNo(const YesNoQuestion& question) {
 int WidgetDialogs::choose(const ButtonDialog& dialog) {
   QMessageBox box(dialogParent());
   prepare(box, dialog.message, dialog.icon);
-  box.setInformativeText(dialog.explanation);
+  box.setInformativeText(messageBoxText(dialog.explanation));
   QList<QPushButton*> buttons;
   for (const QString& caption : dialog.buttons) buttons << box.addButton(caption, QMessageBox::ActionRole);
   if (buttons.isEmpty()) buttons << box.addButton(QMessageBox::Ok);

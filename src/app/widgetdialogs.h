@@ -1,7 +1,9 @@
 #pragma once
 // The dialogs seam on screen: modal message boxes and file and folder
 // dialogs, with Japanese button captions. Installed at start-up unless
-// PLAKATO_NONINTERACTIVE=1.
+// PLAKATO_NONINTERACTIVE=1. A message box shows its text as
+// messageBoxText() gives it (common/ui/messagetext.h): byte counts grouped,
+// lines broken only where Japanese allows.
 //
 // A file or folder dialog opens in the folder its request names; without
 // one, in the folder of the file or folder last chosen in any of them, or

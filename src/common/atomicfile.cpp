@@ -21,16 +21,14 @@ constexpr int kRandomLetters = 8;
 
 bool isLetterOrDigit(char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9'); }
 
-// A name for the temporary file beside target: hidden, random, and short
-// enough for any file system however long the target's own name is.
-QByteArray temporaryName(const QString& target) {
+}  // namespace
+
+QByteArray temporaryFileName(const QString& target) {
   static const char letters[] = "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789";
   QByteArray name = "." + QFile::encodeName(QFileInfo(target).fileName()).left(kLongestTargetPart) + ".";
   for (int i = 0; i < kRandomLetters; ++i) name += letters[QRandomGenerator::global()->bounded(int(sizeof letters) - 1)];
   return name;
 }
-
-}  // namespace
 
 bool isTemporaryFileName(const QByteArray& name) {
   const qsizetype suffix = name.size() - kRandomLetters - 1;
@@ -74,7 +72,7 @@ bool AtomicFile::open() {
   const bool replacing = ::stat(QFile::encodeName(target_).constData(), &existing) == 0;
   const QByteArray folder = QFile::encodeName(QFileInfo(target_).absolutePath());
   for (int attempt = 0; attempt < 100; ++attempt) {
-    const QByteArray name = temporaryName(target_);
+    const QByteArray name = temporaryFileName(target_);
     // Recorded before it exists, so that a kill from now on leaves nothing
     // the next start does not remove (common/temporaryfilerecord.h).
     entry_.record(folder, name);

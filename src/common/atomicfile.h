@@ -64,8 +64,14 @@ class AtomicFile {
   QString error_;
 };
 
-// True for a name AtomicFile gives its temporary files: ".", the start of the
-// target's name (at most 200 bytes), ".", eight letters or digits.
+// A name for a temporary file beside target (an encoded file name, no
+// folder): hidden, random, and short enough for any file system however
+// long the target's own name is. AtomicFile names its temporary files so,
+// and so does the update download its partial file.
+QByteArray temporaryFileName(const QString& target);
+
+// True for a name temporaryFileName() gives: ".", the start of the target's
+// name (at most 200 bytes), ".", eight letters or digits.
 bool isTemporaryFileName(const QByteArray& name);
 
 // Writes bytes to path atomically. On failure the old file is untouched, no

@@ -35,17 +35,45 @@ const std::vector<std::pair<int, QString>>& wordings() {
   return table;
 }
 
+// The C library's text for an error number in English, whatever the
+// locale; empty for a number it has none for.
+QString englishText(int number) {
+  const char* text = strerrordesc_np(number);
+  return text ? QString::fromUtf8(text) : QString();
+}
+
+// Whether text is the system's for error number: the C library's in
+// English or in the locale, or Qt's, which Qt's Japanese translation turns
+// into Japanese for some ("デバイスに空き容量がありません"). Looked up at each
+// call: the locale and Qt's translation are set at start-up.
+bool saysError(const QString& text, int number) {
+  const QString english = englishText(number);
+  if (english.isEmpty()) return false;
+  return text.compare(english, Qt::CaseInsensitive) == 0 ||
+         text.compare(QString::fromLocal8Bit(std::strerror(number)), Qt::CaseInsensitive) == 0 ||
+         text.compare(qt_error_string(number), Qt::CaseInsensitive) == 0;
+}
+
+// The highest error number the C library names.
+constexpr int kLastErrorNumber = 133;
+
 }  // namespace
 
 QString japaneseSystemError(const QString& systemText) {
   const QString text = systemText.trimmed();
   for (const auto& [number, japanese] : wordings()) {
-    // Qt's file classes give the C library's text for the error number.
-    if (text.compare(QString::fromLocal8Bit(std::strerror(number)), Qt::CaseInsensitive) == 0) {
-      return japanese + QStringLiteral("（") + text + QStringLiteral("）");
-    }
+    if (saysError(text, number)) return japanese + QStringLiteral("（") + englishText(number) + QStringLiteral("）");
   }
   return text;
+}
+
+bool isSystemErrorText(const QString& text) {
+  const QString trimmed = text.trimmed();
+  if (trimmed.isEmpty()) return false;
+  for (int number = 1; number <= kLastErrorNumber; ++number) {
+    if (saysError(trimmed, number)) return true;
+  }
+  return false;
 }
 
 }  // namespace plakato

@@ -1,8 +1,9 @@
 #pragma once
 // The record of the temporary files the program is writing (AtomicFile's,
 // common/atomicfile.h: the exported PDF, the stand-in's documents, the
-// settings files), so that one a kill left behind is removed at the next
-// start instead of lying hidden beside its target for good.
+// settings files; and the update download's partial file, named the same
+// way), so that one a kill left behind is removed at the next start instead
+// of lying hidden beside its target for good.
 //
 // The record is a folder (<settings folder>/temporary-files, set at start-up)
 // of small entries, one per temporary file: made before the temporary file
@@ -55,7 +56,7 @@ class TemporaryFileEntry {
 // Removes the temporary files that entries of the record in recordFolder
 // name and whose writers have ended, and those entries. Nothing else is
 // deleted: only a regular file (not a link) whose name has AtomicFile's
-// temporary pattern, in the folder its entry names; an entry whose writer
+// temporary pattern (isTemporaryFileName()), in the folder its entry names; an entry whose writer
 // still runs is left. Returns the paths of the files removed.
 QStringList removeLeftoverTemporaryFiles(const QString& recordFolder);
 

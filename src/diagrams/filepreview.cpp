@@ -42,8 +42,9 @@ struct PageShown {
   QSizeF points;
 };
 
-std::optional<PageShown> pdfPage(const QString& path, std::int64_t page, const QSize& canvas) {
-  PdfPageReader reader;
+std::optional<PageShown> pdfPage(const QString& path, std::int64_t page, const QSize& canvas,
+                                 OpenedSources* sources = nullptr) {
+  PdfPageReader reader(sources);
   const int pageNumber = int(std::clamp<std::int64_t>(page, 0, std::numeric_limits<int>::max()));
   // The size first: a file that cannot be read is then reported once.
   const std::optional<QSizeF> size = reader.pageSize(path, pageNumber);
@@ -121,7 +122,7 @@ QRectF fittedPageRect(const QSize& picture, const QSize& canvas) {
   return QRectF((canvas.width() - w) / 2, (canvas.height() - h) / 2, w, h);
 }
 
-FilePreview previewFile(const QString& path, std::int64_t page, const QSize& canvas) {
+FilePreview previewFile(const QString& path, std::int64_t page, const QSize& canvas, OpenedSources* sources) {
   const PreviewReader reader = previewReaderFor(path);
   std::optional<PageShown> shown;
   // A FIFO, a device or a folder in a file's place shows nothing and is not
@@ -129,7 +130,7 @@ FilePreview previewFile(const QString& path, std::int64_t page, const QSize& can
   // the readers' to find: the PDF reader reports it.
   if (reader != PreviewReader::None && !isSpecialFile(path)) {
     switch (reader) {
-      case PreviewReader::Pdf: shown = pdfPage(path, page, canvas); break;
+      case PreviewReader::Pdf: shown = pdfPage(path, page, canvas, sources); break;
       case PreviewReader::PostScript: shown = postScriptPage(path, canvas); break;
       case PreviewReader::Image: shown = imagePage(path, canvas); break;
       case PreviewReader::None: break;

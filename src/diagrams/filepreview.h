@@ -19,6 +19,10 @@
 #include <QString>
 #include <cstdint>
 
+namespace plakato {
+class OpenedSources;  // pdfread/openedsources.h
+}
+
 namespace plakato::diagrams {
 
 enum class PreviewReader { Pdf, PostScript, Image, None };
@@ -48,7 +52,9 @@ struct FilePreview {
 // The preview of page `page` (from 1; used for PDF and AI only) of the file
 // at path, for a canvas of that size. A PDF or AI file that cannot be read
 // is reported by the PDF page reader as it reports any (pdfread/); nothing
-// else is reported.
-FilePreview previewFile(const QString& path, std::int64_t page, const QSize& canvas);
+// else is reported. sources: where the file list read its PDFs (the page
+// drawn is found among their pages), or none.
+FilePreview previewFile(const QString& path, std::int64_t page, const QSize& canvas,
+                        OpenedSources* sources = nullptr);
 
 }  // namespace plakato::diagrams

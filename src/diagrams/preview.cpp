@@ -19,7 +19,7 @@ void filePreview(const PreviewInput& input, PreviewOutcome& outcome) {
   PreviewArea& area = outcome.area;
   if (input.selectedRow) {
     const FilePreview shown =
-        previewFile(input.selectedRow->path, readInteger(input.selectedRow->page), input.canvasSize);
+        previewFile(input.selectedRow->path, readInteger(input.selectedRow->page), input.canvasSize, input.sources);
     area.picture = shown.picture;
     area.sheetLabel = shown.sizeLabel;
   } else {

@@ -37,6 +37,10 @@
 #include "diagrams/diagram.h"
 #include "workspace/sheetstate.h"
 
+namespace plakato {
+class OpenedSources;  // pdfread/openedsources.h
+}
+
 namespace plakato::diagrams {
 
 struct PreviewInput {
@@ -45,6 +49,9 @@ struct PreviewInput {
   bool filePreview = false;
   std::optional<FileListRow> selectedRow;  // the first selected row of the file list
   QSize canvasSize = kSmallPicture;        // the canvas as it is now
+  // Where the file list's PDFs were read: the file preview finds the page it
+  // draws among their pages (pdfread/openedsources.h); none: it reads afresh.
+  OpenedSources* sources = nullptr;
 };
 
 // What the preview area shows after a redraw; a label or the page buttons

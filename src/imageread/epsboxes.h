@@ -30,6 +30,27 @@ struct EpsBox {
 // Lines end in LF, CR or CR LF.
 std::optional<EpsBox> epsBoundingBox(QByteArrayView text);
 
+// The largest side of the page Ghostscript is given for an EPS, in points
+// (some 176 m): a round figure below the least of Ghostscript's own limits,
+// 524,292 pt when it crops its page to the box itself (-dEPSCrop), 838,860
+// pt when the medium is fixed at the box (pages of 2^23 pixels at its
+// 720 dpi). Beyond them it stops with "limitcheck" or "configurationerror".
+inline constexpr double kLargestEpsSide = 500000;
+
+// Why Ghostscript cannot convert the PostScript text for its box comments
+// (Japanese, the box named), given the box the conversion hands it (box;
+// none: Ghostscript crops to the box it reads itself); empty when it can.
+// Ghostscript reads the box comments of a file whose first line begins
+// "%!PS-Adobe-" and has "EPSF" within its first 23 bytes, up to the first
+// %%EndComments, %%BeginProlog or %%BeginSetup: the first %%BoundingBox
+// whose four values it reads as a box, and then a %%HiResBoundingBox, each
+// whatever box the conversion hands it. It stops on a value beyond the
+// range of its numbers (3.4e38: "-1e308 0 1e308 100", "0 0 1e400 100"), on
+// four values that are not all numbers ("0 0 a b"), and on a page wider
+// or higher than kLargestEpsSide, or without a width or height, where it
+// crops to its box.
+QString ghostscriptBoxProblem(QByteArrayView text, const std::optional<EpsBox>& box);
+
 // What the file's bytes say before Ghostscript reads them.
 struct EpsReading {
   std::optional<EpsBox> box;  // nothing: the file gives no usable box
@@ -41,7 +62,8 @@ struct EpsReading {
 // DOS-binary EPS whose header is cut short, or whose PostScript, WMF or TIFF
 // section does not lie within the file (the PostScript section after the
 // header), is a fault: Ghostscript would find nothing to draw there and make
-// a blank page.
+// a blank page. So is a box Ghostscript cannot take (ghostscriptBoxProblem),
+// which it would refuse in its own words.
 EpsReading readEps(QByteArrayView bytes);
 
 }  // namespace plakato::imageread

@@ -36,6 +36,10 @@ class ImageRefusal : public std::runtime_error {
 // `limit` says what the decoder takes ("展開後のデータで 2 GB"); width and
 // height (pixels) are left out when not known (0).
 ImageRefusal tooLargeImage(qint64 width, qint64 height, const QString& limit);
+// Where the decoder's words say its library's memory ran out ("Out of
+// memory", "Failed to allocate …"), neither gives a refusal: each throws
+// std::bad_alloc, so that the picture fails for memory, as one whose own
+// allocation fails, never as damaged.
 ImageRefusal truncatedImage(const QString& decoderText = {});
 ImageRefusal damagedImage(const QString& decoderText = {});
 // `variant` names what is not read ("12 ビットの JPEG").

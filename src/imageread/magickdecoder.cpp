@@ -1,11 +1,13 @@
 #include "imageread/magickdecoder.h"
 
-#include <QRegularExpression>
 #include <QtEndian>
 
+#include <algorithm>
+#include <bit>
+#include <cmath>
 #include <cstring>
 #include <mutex>
-#include <set>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -34,32 +36,15 @@ const char* coderName(PictureFormat format) {
   return "";
 }
 
-// The system's texts for error numbers, which ImageMagick appends to some
-// of its messages in brackets (" (No such file or directory)") whatever
-// the cause: no part of the reason. Made once, then only read.
-const std::set<QString>& systemErrorTexts() {
-  static const std::set<QString> texts = [] {
-    std::set<QString> made;
-    for (int number = 1; number < 134; ++number) {
-      if (const char* text = strerrordesc_np(number)) made.insert(QString::fromUtf8(text));
-    }
-    return made;
-  }();
-  return texts;
-}
-
 // A text of ImageMagick's as the operator may read it: without the
-// program's name before it, the empty name of the blob it read ("`'") and
-// the source location after it.
+// program's name before it, the empty name of the blob it read ("`'"), the
+// source location and the system's error text after it (decoderText()).
 QString magickText(const Magick::Exception& e) {
   QString text = decoderText(e.what());
   const QString program = QString::fromUtf8(MagickCore::GetClientName()) + QStringLiteral(": ");
   if (text.startsWith(program)) text.remove(0, program.size());
   text.remove(QStringLiteral("`'"));
   text.replace(QStringLiteral(" ()"), QString());
-  static const QRegularExpression bracketed(QStringLiteral("\\s*\\(([^()]*)\\)\\s*$"));
-  const QRegularExpressionMatch last = bracketed.match(text);
-  if (last.hasMatch() && systemErrorTexts().count(last.captured(1))) text.truncate(last.capturedStart());
   return text.trimmed();
 }
 
@@ -109,10 +94,20 @@ QStringList magickTexts(const Magick::Exception& first) {
   return texts;
 }
 
+// Whether ImageMagick says it stopped recording a reader's complaints: it
+// records 64 of them, then "TooManyExceptions (exception processing is
+// suspended)", which it files among its resource limits.
+bool saysTooManyComplaints(const Magick::Exception& e) {
+  return magickText(e).contains(QLatin1String("TooManyExceptions"), Qt::CaseInsensitive) ||
+         magickText(e).contains(QLatin1String("too many exceptions"), Qt::CaseInsensitive);
+}
+
 // Whether ImageMagick's words say a limit was passed: its resource limits
 // (ResourceLimitError), and the width, height or area limits it reports as
-// an image error ("width or height exceeds limit").
+// an image error ("width or height exceeds limit"). Too many complaints are
+// no limit of the picture's size: such a picture is damaged.
 bool saysTooLarge(const Magick::Exception& e) {
+  if (saysTooManyComplaints(e)) return false;
   if (dynamic_cast<const Magick::ErrorResourceLimit*>(&e) || dynamic_cast<const Magick::WarningResourceLimit*>(&e)) {
     return true;
   }
@@ -136,7 +131,9 @@ QString magickLimits() {
 
 // The refusal for an error after which ImageMagick delivered no picture:
 // the error itself is the reason, not a warning that came before it; where
-// only warnings came, the one that says the data ends early, else none.
+// only warnings came, the one that says the data ends early, else the
+// first about the picture data (after too many, ImageMagick records no
+// more, the error that ended the reading neither), else none.
 ImageRefusal refusalOf(const Magick::Exception& thrown, PictureFormat format, qint64 width, qint64 height) {
   const Magick::Exception* error = nullptr;
   for (const Magick::Exception* e = &thrown; e; e = e->nested()) {
@@ -147,6 +144,7 @@ ImageRefusal refusalOf(const Magick::Exception& thrown, PictureFormat format, qi
     for (const Magick::Exception* e = &thrown; e; e = e->nested()) {
       if (saysDataEndsEarly(magickText(*e))) return truncatedImage(magickText(*e));
     }
+    if (const Magick::Exception* damage = pictureDamage(thrown)) return damagedImage(magickText(*damage));
     return damagedImage();
   }
   const QString text = magickText(*error);
@@ -232,6 +230,85 @@ QByteArray os2HeaderAsWindows(const QByteArray& bytes) {
   const quint32 fileSize = u32(2);
   if (fileSize >= quint32(kInfo + kOs2Size)) qToLittleEndian<quint32>(fileSize - kCut, windows.data() + 2);
   return windows;
+}
+
+// The widths of a bit-field BMP's channels (BI_BITFIELDS: the masks after
+// a 40-byte header, or in a longer one), in bits; 0 for a channel it does
+// not have or whose mask is not one run of bits. Nothing for other BMPs.
+struct BitfieldWidths {
+  int red = 0, green = 0, blue = 0, alpha = 0;
+};
+std::optional<BitfieldWidths> bmpBitfieldWidths(const QByteArray& bytes) {
+  constexpr qsizetype kInfo = 14;
+  constexpr quint32 kBitfields = 3;
+  if (bytes.size() < kInfo + 40 + 12 || !bytes.startsWith("BM")) return std::nullopt;
+  const auto u32 = [&](qsizetype at) { return qFromLittleEndian<quint32>(bytes.constData() + at); };
+  const quint32 headerSize = u32(kInfo);
+  if (headerSize < 40 || u32(kInfo + 16) != kBitfields) return std::nullopt;
+  const auto width = [](quint32 mask) {
+    if (mask == 0) return 0;
+    const quint32 run = mask >> std::countr_zero(mask);
+    return (run & (run + 1)) == 0 ? std::popcount(run) : 0;  // one run of ones only
+  };
+  BitfieldWidths widths;
+  widths.red = width(u32(kInfo + 40));
+  widths.green = width(u32(kInfo + 44));
+  widths.blue = width(u32(kInfo + 48));
+  if (headerSize >= 56 && bytes.size() >= kInfo + 56) widths.alpha = width(u32(kInfo + 52));
+  return widths;
+}
+
+// A bit-field BMP's channels of fewer or more than 8 bits (and fewer than
+// 16) scaled to the full range. ImageMagick 6 puts an n-bit value in the
+// top n bits of its 16-bit sample and fills the bits below only for some
+// widths: a 1-bit alpha of 1 comes out as 128 of 255, a 4-bit one of 15 as
+// 240, so an opaque pixel is placed half or 6 % transparent and a 4-bit
+// white is grey. The top n bits are the stored value in every case, and
+// are scaled from there.
+void widenBitfields(Magick::Image& image, const BitfieldWidths& widths) {
+  using MagickCore::Quantum;  // which QuantumRange names
+  const auto table = [](int bits) {
+    std::vector<MagickCore::Quantum> scaled;
+    if (bits <= 0 || bits == 8 || bits >= 16) return scaled;  // exact already, or none
+    const double largest = double((1u << bits) - 1);
+    scaled.resize(size_t(1) << bits);
+    for (size_t value = 0; value < scaled.size(); ++value) {
+      scaled[value] = MagickCore::Quantum(std::lround(double(value) * double(QuantumRange) / largest));
+    }
+    return scaled;
+  };
+  const std::vector<MagickCore::Quantum> red = table(widths.red), green = table(widths.green),
+                                         blue = table(widths.blue);
+  const std::vector<MagickCore::Quantum> alpha = image.matte() ? table(widths.alpha) : std::vector<MagickCore::Quantum>();
+  if (red.empty() && green.empty() && blue.empty() && alpha.empty()) return;
+  // The stored value: the top bits of the sample read as 16 bits.
+  const auto stored = [](double sample, int bits) {
+    const auto sixteen = unsigned(std::lround(sample * 65535.0 / double(QuantumRange)));
+    return size_t(std::min(sixteen, 65535u) >> (16 - bits));
+  };
+  const auto widen = [&](MagickCore::Quantum& sample, const std::vector<MagickCore::Quantum>& scaled, int bits) {
+    if (!scaled.empty()) sample = scaled[stored(double(sample), bits)];
+  };
+  image.modifyImage();
+  Magick::Pixels view(image);
+  const size_t columns = image.columns(), rows = image.rows();
+  for (size_t y = 0; y < rows; ++y) {
+    stopIfTerminationRequested();
+    MagickCore::PixelPacket* row = view.get(0, ssize_t(y), columns, 1);  // throws where it cannot
+    if (!row) throw damagedImage();
+    for (size_t x = 0; x < columns; ++x) {
+      widen(row[x].red, red, widths.red);
+      widen(row[x].green, green, widths.green);
+      widen(row[x].blue, blue, widths.blue);
+      if (!alpha.empty()) {
+        // ImageMagick 6 keeps opacity, the alpha's complement.
+        MagickCore::Quantum value = MagickCore::Quantum(QuantumRange - row[x].opacity);
+        widen(value, alpha, widths.alpha);
+        row[x].opacity = MagickCore::Quantum(QuantumRange - value);
+      }
+    }
+    view.sync();
+  }
 }
 
 // Channel values in PDF order: 8-bit bytes, or 16-bit big-endian words.
@@ -354,6 +431,15 @@ Magick::Image MagickDecoder::read(bool pixels, DecodeBudget& budget, QStringList
   }
   if (!hasPixels()) throw damagedImage();
   if (indexedPsd_) image.colorspaceType(MagickCore::sRGBColorspace);  // the palette's colours, as they are
+  if (format_ == PictureFormat::Bmp) {
+    if (const std::optional<BitfieldWidths> widths = bmpBitfieldWidths(given_)) {
+      try {
+        widenBitfields(image, *widths);
+      } catch (const Magick::Exception& e) {
+        throw damagedImage(magickText(e));
+      }
+    }
+  }
   return image;
 }
 

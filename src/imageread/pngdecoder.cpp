@@ -37,12 +37,30 @@ struct PngRead {
 
   static void readBytes(png_structp png, png_bytep into, size_t length) {
     auto* read = static_cast<PngRead*>(png_get_io_ptr(png));
-    if (length > size_t(read->bytes.size()) - read->at) {
+    const size_t left = size_t(read->bytes.size()) - read->at;
+    if (length > left) {
       read->ranOut = true;
       png_error(png, "the file ends here");
     }
     std::memcpy(into, read->bytes.constData() + read->at, length);
     read->at += length;
+    // A chunk's header: its declared length (and the CRC after it) must lie
+    // within the file. libpng allocates an ancillary chunk's whole declared
+    // length and clears it before it reads a byte of it (a tEXt chunk
+    // declaring a GB takes a GB and seconds in a 57-byte file), and its
+    // user chunk limit (png_set_chunk_malloc_max) only warns. So a chunk
+    // that runs past the end of the file is refused here, before libpng
+    // sees its length. The image data is read piece by piece, whatever its
+    // chunks declare: a picture whose data is cut short still tells its
+    // header, and is refused as cut short when its rows are read.
+    if ((png_get_io_state(png) & PNG_IO_MASK_LOC) == PNG_IO_CHUNK_HDR && length == 8 &&
+        std::memcmp(into + 4, "IDAT", 4) != 0) {
+      const size_t declared = png_get_uint_32(into);
+      if (declared > left - length || left - length - declared < 4) {
+        read->ranOut = true;
+        png_error(png, "a chunk runs past the end of the file");
+      }
+    }
   }
   static void onError(png_structp png, png_const_charp message) {
     auto* read = static_cast<PngRead*>(png_get_error_ptr(png));

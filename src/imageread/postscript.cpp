@@ -7,6 +7,7 @@
 #include <QProcess>
 #include <QStandardPaths>
 #include <QTemporaryDir>
+#include <new>
 
 #include "common/regularfile.h"
 #include "common/systemerrors.h"
@@ -106,13 +107,15 @@ bool convertPostScriptToPdf(const QString& source, const QString& target, QStrin
   // neither a box given at the end nor one of a file without EPSF in its
   // first line.
   EpsReading reading;
-  {
+  try {
     QFile file(source);
     QString reason;
     if (!openRegularFile(file, &reason)) {
       return fail(QStringLiteral("%1 を読めません：%2").arg(name, japaneseSystemError(reason)));
     }
     reading = readEps(file.readAll());
+  } catch (const std::bad_alloc&) {
+    return fail(QStringLiteral("メモリが足りないため、%1 を変換できません").arg(name));
   }
   if (!reading.fault.isEmpty()) return fail(QStringLiteral("%1 を変換できません：%2").arg(name, reading.fault));
 
@@ -162,7 +165,12 @@ bool convertPostScriptToPdf(const QString& source, const QString& target, QStrin
   }
   output = (output + process.readAll()).right(kKeptOutput);
   if (process.exitStatus() != QProcess::NormalExit || process.exitCode() != 0) {
-    return fail(QStringLiteral("Ghostscriptが %1 を変換できませんでした：%2").arg(name, ghostscriptReason(output)));
+    const QString said = ghostscriptReason(output);
+    // Its memory ran short: told as memory, its own words in brackets.
+    if (said.contains(QLatin1String("/VMerror"))) {
+      return fail(QStringLiteral("メモリが足りないため、Ghostscriptが %1 を変換できませんでした（%2）").arg(name, said));
+    }
+    return fail(QStringLiteral("Ghostscriptが %1 を変換できませんでした（%2）").arg(name, said));
   }
   const QString converted = folder.filePath(kOutputName);
   if (QFileInfo(converted).size() <= 0) return fail(QStringLiteral("Ghostscriptが %1 から何も作りませんでした").arg(name));

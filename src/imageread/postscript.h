@@ -34,9 +34,12 @@ QStringList ghostscriptArguments(const QString& source, const QString& target, c
 // empty subfolder, its temporary folder; it sees the EPS there under a fixed
 // name, so nothing in the file's own name can widen what it may read.
 // False with *error when the file cannot be read or is a DOS-binary EPS
-// whose sections lie outside it, when Ghostscript is missing, fails, runs
-// longer than timeoutMs, is stopped because the program is ending (SIGTERM,
-// SIGINT), or leaves no PDF behind.
+// whose sections lie outside it or its box is one Ghostscript cannot take
+// (readEps), when memory runs short reading it ("メモリが足りないため、…"),
+// when Ghostscript is missing, fails (its words in brackets; its memory
+// running short, /VMerror, told as memory), runs longer than timeoutMs, is
+// stopped because the program is ending (SIGTERM, SIGINT), or leaves no PDF
+// behind.
 bool convertPostScriptToPdf(const QString& source, const QString& target, QString* error,
                             int timeoutMs = kPostScriptTimeoutMs);
 

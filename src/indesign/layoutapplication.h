@@ -47,6 +47,7 @@ class LayoutApplication : public LayoutScripts {
   QString countDocumentPages(const QString& path) override;
   void activateSelf() override;
   QString lastFailureReason() const override { return failureReason_; }
+  QList<LeftOutPage> takeLeftOutPages() override { return session_.runner().takeLeftOutPages(); }
 
   // True when the reply is "true" in any letter case.
   static bool isTrueReply(const QString& reply);

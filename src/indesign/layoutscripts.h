@@ -12,6 +12,7 @@
 #include <cstdint>
 
 #include "common/jobsettings.h"
+#include "common/leftoutpages.h"
 
 namespace plakato {
 
@@ -112,6 +113,10 @@ class LayoutScripts {
   // the application's own error reply; empty after a success or when nothing
   // is known.
   virtual QString lastFailureReason() const { return {}; }
+  // The pages of sources the application left out (their frames empty) of
+  // what it placed and exported since this was last asked, each once with
+  // its reason, leaving none (ScriptRunner::takeLeftOutPages).
+  virtual QList<LeftOutPage> takeLeftOutPages() { return {}; }
   // Query replies, returned as they come.
   virtual QString listPdfPresets() = 0;
   virtual QString countDocumentPages(const QString& path) = 0;

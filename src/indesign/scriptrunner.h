@@ -2,7 +2,10 @@
 // The seam through which every generated AppleScript is run, and through which
 // the running page-layout application is found.
 
+#include <QList>
 #include <QString>
+
+#include "common/leftoutpages.h"
 
 namespace plakato {
 
@@ -21,6 +24,12 @@ class ScriptRunner {
   // says no more than that. Empty when the last run did not fail, or when the
   // runner cannot tell; each run clears it first.
   virtual QString lastFailureReason() const { return {}; }
+
+  // The pages of sources the application left out of what the scripts
+  // placed and exported since this was last asked (a frame left empty,
+  // each page once, with its reason in Japanese), leaving none. The real
+  // application's scripts fail instead: its runner has nothing to say.
+  virtual QList<LeftOutPage> takeLeftOutPages() { return {}; }
 
   // The start-up probe: does a page-layout application answer at all?
   virtual bool probeApplication() = 0;

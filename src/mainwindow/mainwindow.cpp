@@ -6,7 +6,11 @@
 #include <QLayout>
 #include <QLineEdit>
 #include <QSignalBlocker>
+#include <QStyle>
+#include <QStyleOptionViewItem>
 #include <QTimer>
+#include <QTreeView>
+#include <algorithm>
 
 #include "common/pictures.h"
 #include "common/startuptrace.h"
@@ -14,6 +18,7 @@
 #include "common/ui/stripedlist.h"
 #include "common/ui/uifont.h"
 #include "common/version.h"
+#include "pdfread/readingbudget.h"
 #include "ui_mainwindow.h"
 #include "workspace/workspace.h"
 
@@ -22,6 +27,19 @@ namespace plakato {
 namespace {
 
 constexpr int kFileListRowHeight = 14;
+
+// The width a cell of list needs to show text whole, as its items measure
+// themselves.
+int cellWidthFor(const QTreeView* list, const QString& text) {
+  QStyleOptionViewItem option;
+  option.initFrom(list);
+  option.font = list->font();
+  option.fontMetrics = QFontMetrics(list->font());
+  option.text = text;
+  option.features = QStyleOptionViewItem::HasDisplay;
+  option.displayAlignment = Qt::AlignLeft | Qt::AlignVCenter;
+  return list->style()->sizeFromContents(QStyle::CT_ItemViewItem, &option, QSize(), list).width();
+}
 
 }  // namespace
 
@@ -139,10 +157,16 @@ void MainWindow::setUpFileList() {
   header->setSectionsClickable(false);
   header->setSortIndicatorShown(false);
   list->setColumnWidth(FileListModel::NumberColumn, 50);
-  list->setColumnWidth(FileListModel::NameColumn, 150);
-  list->setColumnWidth(FileListModel::PageColumn, 50);
+  // The page column shows the largest page number a source may list whole
+  // (six digits); the name column takes the rest of the list's width, and
+  // gives up what the scroll bar takes when it shows, so the page column
+  // never goes out of sight nor is cut.
+  list->setColumnWidth(FileListModel::PageColumn,
+                       std::max(50, cellWidthFor(list, QString::number(kMostPagesPerSource))));
   list->setColumnWidth(FileListModel::PathColumn, 0);
   list->setColumnHidden(FileListModel::PathColumn, true);  // the full path is the model's, never shown
+  header->setStretchLastSection(false);
+  header->setSectionResizeMode(FileListModel::NameColumn, QHeaderView::Stretch);
   // Light grey on rows 0, 2, 4, ..., white on the others; a selected row's
   // text is white over the selection colour.
   stripeList(list, QColor(221, 221, 221));

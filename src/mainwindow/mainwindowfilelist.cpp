@@ -5,6 +5,7 @@
 // the selection renumbers the rows, writes the page total and redraws.
 
 #include <QCoreApplication>
+#include <QCursor>
 #include <QDropEvent>
 #include <QFileInfo>
 #include <QItemSelectionModel>
@@ -13,6 +14,7 @@
 #include <QProgressBar>
 #include <QPushButton>
 #include <QTimer>
+#include <QToolTip>
 #include <QTreeView>
 #include <QUrl>
 #include <algorithm>
@@ -109,9 +111,11 @@ void MainWindow::addDocument(const QString& path) { workspace_.addDocument(path)
 void MainWindow::addDocuments(const QStringList& paths) { workspace_.addDocuments(paths); }
 
 // While documents are being added, the bar left of the page total shows how
-// many of them are listed, once the adding has lasted kAddingIndicatorDelayMs:
-// a short adding shows nothing. A single document shows as a busy bar, its
-// pages being counted.
+// far the adding is, once it has lasted kAddingIndicatorDelayMs: a short
+// adding shows nothing. A single document shows as a busy bar, its pages
+// being counted. Of several, each listed fills its share and the one being
+// read half of its own, so the bar moves from the first document on; its
+// tool tip names the document being read, and says so anew where it shows.
 void MainWindow::showAddingProgress(int listed, int given) {
   QProgressBar* bar = ui_->addingProgressBar;
   if (given <= 0) {
@@ -122,10 +126,17 @@ void MainWindow::showAddingProgress(int listed, int given) {
   if (given == 1) {
     bar->setRange(0, 0);
   } else {
-    bar->setRange(0, given);
-    bar->setValue(listed);
+    bar->setRange(0, 2 * given);
+    bar->setValue(2 * listed + (listed < given ? 1 : 0));
   }
-  bar->setToolTip(QStringLiteral("ページを読み取っています（%1 / %2 ファイル）").arg(listed).arg(given));
+  const QString before = bar->toolTip();
+  const QString tip =
+      QStringLiteral("ページを読み取っています（%1 / %2 ファイル）").arg(std::min(listed + 1, given)).arg(given);
+  bar->setToolTip(tip);
+  // A tool tip on show keeps its text until it is shown again.
+  if (QToolTip::isVisible() && QToolTip::text() == before && tip != before) {
+    QToolTip::showText(QCursor::pos(), tip, bar);
+  }
   if (!bar->isVisible() && !addingIndicatorDelay_->isActive()) addingIndicatorDelay_->start();
 }
 
@@ -225,7 +236,8 @@ void MainWindow::clearFileListCommand() {
   // Removing selected rows is a change of selection like any other.
   if (hadSelection) renumberFileList();
   ui_->pageTotalLabel->setText(QStringLiteral("Pages Total : 0"));
-  ui_->sheetTotalLabel->setText(QStringLiteral("Total : "));
+  // No pages, no sheets; the file preview shows no count at all.
+  ui_->sheetTotalLabel->setText(filePreviewOn() ? QString() : QStringLiteral("Total : 0"));
 }
 
 void MainWindow::moveSelectedRowCommand(MoveTarget target) {

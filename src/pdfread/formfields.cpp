@@ -3,6 +3,8 @@
 #include <set>
 #include <vector>
 
+#include "common/termination.h"
+
 namespace plakato {
 
 namespace {
@@ -12,23 +14,14 @@ QString tooMuch() {
       .arg(kDeepestFieldTree);
 }
 
-// Sets *pageTreeRead (when given) once object, whose entries are read, is a
-// page or a node of the page tree (a dictionary typed /Page or /Pages).
-void noteRead(QPDFObjectHandle object, bool* pageTreeRead) {
-  if (pageTreeRead && !*pageTreeRead && (object.isDictionaryOfType("/Page") || object.isDictionaryOfType("/Pages"))) {
-    *pageTreeRead = true;
-  }
-}
-
 // The work of one look-up of an inherited value: the fields along /Parent,
 // each object at most once (a direct parent has no number, and its chain
 // ends within the file's own nesting of direct objects).
-int parentChain(QPDFObjectHandle field, bool* pageTreeRead) {
+int parentChain(QPDFObjectHandle field) {
   std::set<int> used;
   int steps = 0;
   QPDFObjectHandle node = field;
   while (steps <= kDeepestFieldTree) {
-    noteRead(node, pageTreeRead);
     QPDFObjectHandle parent = node.getKey("/Parent");
     if (parent.isIndirect()) {
       if (!used.insert(parent.getObjectID()).second) break;
@@ -42,8 +35,6 @@ int parentChain(QPDFObjectHandle field, bool* pageTreeRead) {
 
 class FieldWalk {
  public:
-  explicit FieldWalk(bool* pageTreeRead) : pageTreeRead_(pageTreeRead) {}
-
   // Makes the field root and everything under it as the reader does; false
   // once the work is too much.
   bool walk(QPDFObjectHandle root) {
@@ -60,7 +51,7 @@ class FieldWalk {
       if (number != 0) above.insert(number);
       // The list of fields above is copied for the field, and inherited
       // values are looked up along /Parent.
-      work_ += qint64(open.size()) + 1 + parentChain(field, pageTreeRead_);
+      work_ += qint64(open.size()) + 1 + parentChain(field);
       if (work_ > kMostFormFieldWork) return false;
       QPDFObjectHandle kids = field.getKey("/Kids");
       open.push_back(Open{kids, 0, kids.isArray() ? kids.getArrayNItems() : 0, number});
@@ -68,6 +59,7 @@ class FieldWalk {
     };
     if (!make(root, 0)) return false;
     while (!open.empty()) {
+      stopIfTerminationRequested();
       Open& field = open.back();
       if (field.next >= field.count) {
         if (field.number != 0) above.erase(above.find(field.number));
@@ -80,7 +72,6 @@ class FieldWalk {
       // is a widget or nothing.
       if (!kid.isIndirect() || !kid.isDictionary()) continue;
       if (above.count(kid.getObjectID())) continue;
-      noteRead(kid, pageTreeRead_);
       QPDFObjectHandle parent = kid.getKey("/Parent");
       if (!parent.isIndirect() && !parent.isDictionary()) continue;
       if (!make(kid, kid.getObjectID())) return false;
@@ -89,14 +80,13 @@ class FieldWalk {
   }
 
  private:
-  bool* pageTreeRead_;
   qint64 work_ = 0;
 };
 
 }  // namespace
 
-QString formFieldProblem(QPDF& pdf, const std::vector<QPDFObjectHandle>& pageAnnotations, bool* pageTreeRead) {
-  FieldWalk walk(pageTreeRead);
+QString formFieldProblem(QPDF& pdf, const std::vector<QPDFObjectHandle>& pageAnnotations) {
+  FieldWalk walk;
   QPDFObjectHandle form = pdf.getRoot().getKey("/AcroForm");
   QPDFObjectHandle fields = form.isDictionary() ? form.getKey("/Fields") : QPDFObjectHandle();
   if (fields.isArray()) {
@@ -112,6 +102,7 @@ QString formFieldProblem(QPDF& pdf, const std::vector<QPDFObjectHandle>& pageAnn
   for (QPDFObjectHandle annotations : pageAnnotations) {
     if (!annotations.isArray()) continue;
     for (QPDFObjectHandle annotation : annotations.aitems()) {
+      stopIfTerminationRequested();
       if (!annotation.isIndirect() || !annotation.isDictionary()) continue;
       if (!annotation.getKey("/Subtype").isNameAndEquals("/Widget")) continue;
       if (!walk.walk(annotation)) return tooMuch();

@@ -25,11 +25,6 @@ inline constexpr long long kMostFormFieldWork = 2'000'000;
 // value of its /Annots, as the page tree's walk lists the pages: pagetree.h)
 // nest deeper than kDeepestFieldTree or would take the reader more than
 // kMostFormFieldWork; empty when they do not.
-// With pageTreeRead, it is set when the walk read the entries of a page or a
-// node of the page tree (a dictionary typed /Page or /Pages), as a damaged
-// form's fields may name them: the whole reading puts the tree right
-// (putPageTreeRight) before it walks the fields, the plain one does not.
-QString formFieldProblem(QPDF& pdf, const std::vector<QPDFObjectHandle>& pageAnnotations,
-                         bool* pageTreeRead = nullptr);
+QString formFieldProblem(QPDF& pdf, const std::vector<QPDFObjectHandle>& pageAnnotations);
 
 }  // namespace plakato

@@ -8,6 +8,8 @@
 #include <utility>
 #include <vector>
 
+#include "common/termination.h"
+
 namespace plakato {
 
 namespace {
@@ -28,6 +30,7 @@ ObjectNesting::Scan ObjectNesting::scanObject(QPDFObjectHandle object) {
     todo_.emplace_back(object, 1);
   }
   while (!todo_.empty()) {
+    stopIfTerminationRequested();
     // Named, not a structured binding: the lambda below captures level.
     QPDFObjectHandle holder = std::move(todo_.back().first);
     const int level = todo_.back().second;
@@ -48,6 +51,7 @@ ObjectNesting::Scan ObjectNesting::scanObject(QPDFObjectHandle object) {
     if (holder.isArray()) {
       const int count = holder.getArrayNItems();
       for (int index = 0; index < count; ++index) {
+        if (index % 4096 == 4095) stopIfTerminationRequested();
         QPDFObjectHandle item = holder.getArrayItem(index);
         look(item);
       }
@@ -127,6 +131,7 @@ int ObjectNesting::levelsUnderIndirect(QPDFObjectHandle start) {
   };
   open(start, 0);
   while (!path.empty()) {
+    stopIfTerminationRequested();
     const size_t current = path.back();
     Node& node = nodes[current];
     if (node.scan.first + node.next < node.scan.last) {

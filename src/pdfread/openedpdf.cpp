@@ -1,21 +1,12 @@
 #include "pdfread/openedpdf.h"
 
-#include <atomic>
-
 #include "pdfread/pdffileinput.h"
 
 namespace plakato {
 
-namespace {
-
-std::atomic<qint64> filesOpened{0};
-
-}  // namespace
-
 bool OpenedPdf::changed() const { return input && input->changed(); }
 
 OpenedPdf openPdf(const QString& path) {
-  filesOpened.fetch_add(1, std::memory_order_relaxed);
   OpenedPdf opened;
   opened.input = std::make_shared<PdfFileInput>(path);
   opened.version = opened.input->version();
@@ -24,7 +15,5 @@ OpenedPdf openPdf(const QString& path) {
   opened.pdf->processInputSource(opened.input);
   return opened;
 }
-
-qint64 pdfFilesOpened() { return filesOpened.load(std::memory_order_relaxed); }
 
 }  // namespace plakato

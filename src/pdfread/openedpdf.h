@@ -45,8 +45,4 @@ struct OpenedPdf {
 // qpdf throws when it cannot open what it reads.
 OpenedPdf openPdf(const QString& path);
 
-// How many files openPdf has opened in this process: what the checks that a
-// file is read once while it is unchanged count.
-qint64 pdfFilesOpened();
-
 }  // namespace plakato

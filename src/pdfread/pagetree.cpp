@@ -5,8 +5,8 @@
 #include <set>
 #include <unordered_map>
 
+#include "common/termination.h"
 #include "pdfread/objgenhash.h"
-#include "pdfread/plainobjects.h"
 #include "pdfread/readingbudget.h"
 
 namespace plakato {
@@ -88,108 +88,6 @@ qint64 contentBytes(QPDFObjectHandle page) {
 
 }  // namespace
 
-std::optional<PlainPageTree> walkPlainPageTree(QPDF& pdf, PlainObjects& objects,
-                                               const std::function<bool(const std::string&)>& isNull) {
-  PlainPageTree tree;
-  std::unordered_map<std::string, int> textIndex;
-  const auto text = [&](const std::string& value) {
-    if (value.empty()) return -1;
-    const auto [at, added] = textIndex.try_emplace(value, int(tree.texts.size()));
-    if (added) tree.texts.push_back(value);
-    return at->second;
-  };
-  std::unordered_map<int, bool> nullTexts;
-  const auto nullText = [&](int index) {
-    const auto [at, added] = nullTexts.try_emplace(index, false);
-    if (added) at->second = isNull(tree.texts[size_t(index)]);
-    return at->second;
-  };
-  // The root as the catalog names it; one that names a /Parent is left to
-  // qpdf's climb.
-  const QPDFObjectHandle named = pdf.getRoot().getKey("/Pages");
-  if (!named.isIndirect()) return std::nullopt;
-  std::optional<PlainDictionary> root = objects.dictionary(named.getObjGen());
-  if (!root || !root->hasKids || root->type != "/Pages" || root->hasParent) return std::nullopt;
-  // The objects the whole reading looks at on its way (what a node or page
-  // gives by reference as its /MediaBox, /CropBox or /Rotate) are looked at
-  // with qpdf too, each once: damage qpdf meets there (a table of objects it
-  // rebuilds) then shows as a warning here, and the caller leaves the file to
-  // the whole reading.
-  std::unordered_map<QPDFObjGen, bool, ObjGenHash> lookedAt;
-  const auto lookAt = [&](const PlainDictionary& dictionary) {
-    for (const QPDFObjGen& id : dictionary.references) {
-      if (lookedAt.try_emplace(id, true).second) pdf.getObject(id).isNull();
-    }
-  };
-
-  struct Open {
-    std::vector<QPDFObjGen> kids;
-    size_t next = 0;
-    QPDFObjGen id;
-    int resources = -1;  // what its pages inherit
-    // Whether the nodes' /Parent entries, from here up, name the nodes the
-    // walk came down by: where a page has no resources, qpdf looks for them
-    // along /Parent.
-    bool parentsAgree = true;
-  };
-  std::vector<Open> open;
-  std::unordered_map<QPDFObjGen, bool, ObjGenHash> seen;
-  qint64 nodes = 0;
-  // False when the node ends the walk (tree.problem says why).
-  const auto enter = [&](const QPDFObjGen& id, PlainDictionary& node) {
-    const bool below = std::any_of(open.begin(), open.end(), [&](const Open& above) { return above.id == id; });
-    tree.problem = enteringProblem(below, open.size(), &nodes);
-    if (!tree.problem.isEmpty()) return false;
-    lookAt(node);
-    int resources = text(node.resources);
-    // (looked at for the root too, as the whole walk looks at it)
-    const bool noResources = resources < 0 || nullText(resources);
-    if (!open.empty() && noResources) resources = open.back().resources;
-    const bool parentsAgree = open.empty() || (open.back().parentsAgree && node.parent == open.back().id);
-    open.push_back(Open{std::move(node.kids), 0, id, resources, parentsAgree});
-    return true;
-  };
-  if (!enter(named.getObjGen(), *root)) return tree;
-  while (!open.empty()) {
-    Open& node = open.back();
-    if (node.next >= node.kids.size()) {
-      open.pop_back();
-      continue;
-    }
-    const QPDFObjGen id = node.kids[node.next++];
-    std::optional<PlainDictionary> kid = objects.dictionary(id);
-    if (!kid) return std::nullopt;
-    if (kid->hasKids) {
-      if (kid->type == "/Page") return std::nullopt;
-      if (!enter(id, *kid)) return tree;
-      continue;
-    }
-    if (kid->type != "/Page") return std::nullopt;
-    // No page is listed twice here, so the pages' work stays within the
-    // budget as long as their number does.
-    if (tree.leaves >= kMostPagesPerSource) {
-      tree.problem = tooManyPages();
-      return tree;
-    }
-    if (!seen.try_emplace(id, true).second) return std::nullopt;
-    lookAt(*kid);
-    PlainPageTree::Parts parts;
-    parts.resources = text(kid->resources);
-    if (parts.resources < 0 || nullText(parts.resources)) parts.resources = open.back().resources;
-    if (parts.resources >= 0 && nullText(parts.resources)) parts.resources = -1;
-    // No resources on the way down: qpdf finds none along /Parent either when
-    // it leads up the same way (a page without resources draws nothing that
-    // needs them, and nothing is measured).
-    if (parts.resources < 0 && !open.back().parentsAgree) return std::nullopt;
-    parts.group = text(kid->group);
-    parts.annotations = text(kid->annotations);
-    ++tree.leaves;
-    tree.pages.push_back(id);
-    tree.parts.push_back(parts);
-  }
-  return tree;
-}
-
 PageTreeWalk walkPageTree(QPDF& pdf, int lastLeaf) {
   PageTreeWalk walk;
   // The root qpdf settles on: files are met whose catalog names a page, or a
@@ -239,6 +137,7 @@ PageTreeWalk walkPageTree(QPDF& pdf, int lastLeaf) {
   };
   if (!enter(root)) return walk;
   while (!open.empty()) {
+    stopIfTerminationRequested();
     OpenNode& node = open.back();
     if (node.next >= node.count) {
       open.pop_back();
@@ -294,6 +193,7 @@ void putPageTreeRight(QPDF& pdf, PageTreeWalk& walk) {
   std::unordered_map<QPDFObjGen, bool, ObjGenHash> listed;
   std::vector<bool> copied(walk.pages.size(), false);
   for (size_t index = 0; index < walk.pages.size(); ++index) {
+    stopIfTerminationRequested();
     QPDFObjectHandle& page = walk.pages[index];
     if (!page.isDictionary()) {
       // No page: its place is kept as it is. A stream listed again gets a
@@ -314,6 +214,7 @@ void putPageTreeRight(QPDF& pdf, PageTreeWalk& walk) {
   }
   QPDFObjectHandle pageType = QPDFObjectHandle::newName("/Page");
   for (size_t index = 0; index < walk.pages.size(); ++index) {
+    stopIfTerminationRequested();
     QPDFObjectHandle& page = walk.pages[index];
     if (!page.isDictionary()) continue;
     PageTreeWalk::Listing& listing = walk.listings[size_t(walk.listedUnder[index])];

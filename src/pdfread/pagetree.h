@@ -25,9 +25,6 @@
 #include <qpdf/QPDF.hh>
 
 #include <QString>
-#include <functional>
-#include <optional>
-#include <string>
 #include <vector>
 
 namespace plakato {
@@ -81,42 +78,5 @@ PageTreeWalk walkPageTree(QPDF& pdf, int lastLeaf = 0);
 // /Parent naming the node it was listed under. walk.pages then holds the
 // pages as qpdf lists them. Call it before anything lists pdf's pages.
 void putPageTreeRight(QPDF& pdf, PageTreeWalk& walk);
-
-class PlainObjects;  // plainobjects.h
-
-// The same walk over a tree written the plain way, its objects read by
-// PlainObjects rather than made by qpdf, for the file list's count: what it
-// finds is what walkPageTree and putPageTreeRight would make of the tree. It
-// reads only a tree none of whose objects asks for more than the count's
-// rules: every node and page a plain dictionary given by reference, the root
-// typed /Pages and named by the catalog (no /Parent above it), every page
-// typed /Page and listed once, with resources of its own or inherited (or,
-// without any, under nodes whose /Parent leads up the way the walk came
-// down), no node typed /Page. It says nothing (qpdf is to read the tree) of
-// any other. What the whole reading would look at on its way through the
-// tree (the objects a node or page gives by reference as its /MediaBox,
-// /CropBox, /Rotate or /Resources) it has qpdf look at too, so that damage
-// qpdf meets there shows among qpdf's warnings (QPDF::numWarnings): a
-// reading during which qpdf warned is not to be taken (pdfreading.cpp).
-struct PlainPageTree {
-  int leaves = 0;
-  // The pages, as the walk lists them.
-  std::vector<QPDFObjGen> pages;
-  // For each page, its /Resources (its own, else what it inherits), /Group
-  // and /Annots as the file writes them: indices into texts, -1 for none.
-  struct Parts {
-    int resources = -1, group = -1, annotations = -1;
-  };
-  std::vector<Parts> parts;
-  std::vector<std::string> texts;
-  // Why the file's pages cannot be read (Japanese); empty when they can.
-  QString problem;
-};
-
-// isNull says whether a value as the file writes it is null to qpdf (null
-// itself, or a reference to nothing): a page takes its resources from above
-// where its own are null.
-std::optional<PlainPageTree> walkPlainPageTree(QPDF& pdf, PlainObjects& objects,
-                                               const std::function<bool(const std::string&)>& isNull);
 
 }  // namespace plakato

@@ -12,6 +12,7 @@
 #include <unistd.h>
 
 #include "common/systemerrors.h"
+#include "common/termination.h"
 #include "pdfread/openedpdf.h"
 
 namespace plakato {
@@ -78,6 +79,9 @@ void PdfFileInput::fail(const QString& reason) {
 }
 
 size_t PdfFileInput::readFile(char* buffer, size_t length, qpdf_offset_t offset) {
+  // A reading of a large or damaged file (qpdf rebuilding its table reads
+  // it all) gives up once the program is ending.
+  stopIfTerminationRequested();
   if (changed_) fail(changedReason());
   struct stat status {};
   int descriptor = descriptor_;

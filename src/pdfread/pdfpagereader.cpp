@@ -8,10 +8,12 @@
 
 #include <cmath>
 #include <mutex>
+#include <new>
 
 #include "common/dialogs.h"
 #include "common/regularfile.h"
 #include "pdfread/objectnesting.h"
+#include "pdfread/openedsources.h"
 #include "pdfread/pdfheader.h"
 #include "pdfread/pdfreading.h"
 
@@ -84,7 +86,7 @@ QSizeF PagePicture::sizeInPoints() const {
   return pageSizeFromPixels(image.width(), image.height(), dpiX, dpiY);
 }
 
-PdfPageReader::PdfPageReader() = default;
+PdfPageReader::PdfPageReader(OpenedSources* sources) : sources_(sources) {}
 PdfPageReader::~PdfPageReader() = default;
 
 QString PdfPageReader::libraryReportMessage(const QString& report) {
@@ -243,7 +245,13 @@ int PdfPageReader::pageCount(const QString& path, QString* refusal) {
   if (!isPdfFile(path)) return 0;
   // The export's reader first: it refuses a damaged file at once where this
   // reader may work for long (object numbers near the end of its range).
-  PdfReading reading = readPdfPages(path);
+  PdfReading reading;
+  try {
+    reading = sources_ ? sources_->readForList(path) : readPdf(path);
+  } catch (const std::bad_alloc&) {
+    if (refusal) *refusal = kReadingMemoryReason;
+    return 0;
+  }
   if (!reading.readable() && !reading.wantsPassword) {
     if (refusal) *refusal = reading.refusal;
     return 0;
@@ -268,7 +276,7 @@ PagePicture PdfPageReader::renderPage(const QString& path, int pageNumber, doubl
   if (!index) return {};
   // Drawing follows some of what the page refers to by recursion: a page
   // that nests too deep is not drawn at all.
-  if (!pageNestingProblem(path, pageNumber).isEmpty()) {
+  if (!pageNestingProblem(path, pageNumber, sources_).isEmpty()) {
     handleEvent(kPdfNestsTooDeep,
                 QStringLiteral("Page %1 of %2 cannot be drawn: its objects nest more than %3 levels deep.")
                     .arg(pageNumber)

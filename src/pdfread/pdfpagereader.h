@@ -64,11 +64,17 @@ struct PagePicture {
   QSizeF sizeInPoints() const;
 };
 
+class OpenedSources;  // openedsources.h
+
 class PdfPageReader {
  public:
   enum class Answer { Continue, Cancel };
 
-  PdfPageReader();
+  // sources: where the export's reader keeps the files it read (the file
+  // list's count keeps a readable file there for the run that places it,
+  // and the preview finds the page it draws among its pages); none: each
+  // call reads the file afresh and keeps nothing.
+  explicit PdfPageReader(OpenedSources* sources = nullptr);
   ~PdfPageReader();
   PdfPageReader(const PdfPageReader&) = delete;
   PdfPageReader& operator=(const PdfPageReader&) = delete;
@@ -78,7 +84,9 @@ class PdfPageReader {
   // cancelled. A file that the reader itself opens but the rule refuses (the
   // export's reader cannot open it, its nesting is too deep, its object
   // numbers too high) raises no event: its reason (Japanese) goes to
-  // *refusal.
+  // *refusal; so does the memory reason (kReadingMemoryReason) when memory
+  // ran short while it was read. A stop for the program's end
+  // (TerminationStop) is thrown.
   int pageCount(const QString& path, QString* refusal = nullptr);
 
   // The largest picture drawn when the caller names no size of its own: 64 MB
@@ -122,6 +130,7 @@ class PdfPageReader {
   // The page's index in the document, after an event when it does not exist.
   std::optional<int> pageIndex(const Poppler::Document& document, int pageNumber);
 
+  OpenedSources* sources_;
   bool ignoreWarnings_ = false;
   bool cancelled_ = false;
   bool collecting_ = false;        // while the file is being opened

@@ -7,21 +7,19 @@
 
 #include <QStringList>
 #include <algorithm>
-#include <atomic>
-#include <condition_variable>
 #include <memory>
-#include <mutex>
 #include <optional>
 #include <utility>
 #include <vector>
 
 #include "common/regularfile.h"
+#include "common/termination.h"
 #include "pdfread/formfields.h"
 #include "pdfread/objectnesting.h"
 #include "pdfread/openedpdf.h"
 #include "pdfread/pagetree.h"
-#include "pdfread/pdffileinput.h"
-#include "pdfread/plainobjects.h"
+#include "pdfread/readingbudget.h"
+#include "pdfread/openedsources.h"
 
 namespace plakato {
 
@@ -40,190 +38,6 @@ qint64 highestObjectNumber(QPDF& pdf, const std::map<QPDFObjGen, QPDFXRefEntry>&
   if (size.isInteger()) highest = std::max<qint64>(highest, size.getIntValue() - 1);
   return highest;
 }
-
-// The page objects of the files whose page trees were walked last, each
-// kept for one version of its file (size and times): the preview finds the
-// page it draws among them without walking the tree again. The file list's
-// pages are counted on a worker thread while the preview reads here on the
-// main thread: one lock guards the files.
-class PageObjects {
- public:
-  static PageObjects& instance() {
-    static PageObjects objects;
-    return objects;
-  }
-
-  // The pages of the file at path as it was at version, read before the
-  // file was opened.
-  void remember(const QString& path, const FileVersion& version, std::vector<QPDFObjGen> pages) {
-    const std::lock_guard lock(mutex_);
-    // (not std::erase_if: this file is compiled as C++17 with clang 14, cmake/qpdfheaders.cmake)
-    files_.erase(std::remove_if(files_.begin(), files_.end(), [&](const File& file) { return file.path == path; }),
-                 files_.end());
-    if (files_.size() >= kFiles) files_.erase(files_.begin());
-    files_.push_back(File{path, version, std::move(pages)});
-  }
-
-  // The object of page pageNumber (1-based) of the file at path as it is at
-  // version; nothing when that version is not known, the page is beyond its
-  // last or has no object number.
-  std::optional<QPDFObjGen> page(const QString& path, const FileVersion& version, int pageNumber) const {
-    const std::lock_guard lock(mutex_);
-    for (const File& file : files_) {
-      if (file.path != path) continue;
-      if (!(file.version == version)) return std::nullopt;
-      if (pageNumber < 1 || size_t(pageNumber) > file.pages.size()) return std::nullopt;
-      const QPDFObjGen id = file.pages[size_t(pageNumber - 1)];
-      if (!id.isIndirect()) return std::nullopt;
-      return id;
-    }
-    return std::nullopt;
-  }
-
- private:
-  static constexpr size_t kFiles = 16;
-  struct File {
-    QString path;
-    FileVersion version;  // of the file whose tree was walked
-    std::vector<QPDFObjGen> pages;
-  };
-
-  mutable std::mutex mutex_;
-  std::vector<File> files_;
-};
-
-// The opened files that a FreedAfterReading on this thread frees when it
-// ends; null when none lives on this thread.
-thread_local std::vector<OpenedPdf>* freedLater = nullptr;
-
-// The files readPdfPages found readable, each opened file kept with its
-// reading for the version of the file it read (pdfreading.h). The adding
-// thread keeps them, the main thread's placing takes them, and a file whose
-// plain tree alone was read is read whole on a thread of its own in between
-// (readKeptPdfWhole): one lock guards the files, and a file is used by one
-// thread at a time, the one that holds it; a placing that asks for a file
-// being read whole waits for it. The store lives as long as the program and
-// is never taken apart on the way out.
-class ReadFiles {
- public:
-  static ReadFiles& instance() {
-    static auto* const files = new ReadFiles();
-    return *files;
-  }
-
-  // The reading of path kept for version, if any.
-  std::optional<PdfReading> reading(const QString& path, const FileVersion& version) const {
-    const std::lock_guard lock(mutex_);
-    for (const File& file : files_) {
-      if (file.path == path && file.version == version) return file.reading;
-    }
-    return std::nullopt;
-  }
-
-  // Keeps opened with its reading in place of what was kept for path; what
-  // goes to make room goes to *letGo, to be freed where the caller may.
-  // whole: whether qpdf read the file whole (its page tree put right and
-  // everything measured), rather than its plain tree alone (readPlain).
-  void keep(const QString& path, OpenedPdf opened, const PdfReading& reading, bool whole,
-            std::vector<OpenedPdf>* letGo) {
-    const std::lock_guard lock(mutex_);
-    dropWhere([&](const File& file) { return file.path == path; }, letGo);
-    const FileVersion version = opened.version;
-    files_.push_back(File{path, version, std::move(opened), reading, whole});
-    int pages = 0;
-    for (const File& file : files_) pages += file.reading.pages;
-    while (files_.size() > kFiles || (pages > kMostPagesKept && !files_.empty())) {
-      pages -= files_.front().reading.pages;
-      letGo->push_back(std::move(files_.front().opened));
-      files_.erase(files_.begin());
-    }
-    taken_.notify_all();  // a file let go is waited for no more
-  }
-
-  // The file kept for path at version, taken out with its reading, when
-  // the file is still that version; nothing otherwise (what was kept for
-  // another version stays until a newer reading lets it go). A file being
-  // read whole is waited for.
-  struct Taken {
-    OpenedPdf opened;
-    PdfReading reading;
-    bool whole;
-  };
-  std::optional<Taken> take(const QString& path, const FileVersion& version) {
-    std::unique_lock lock(mutex_);
-    for (;;) {
-      const auto it = std::find_if(files_.begin(), files_.end(),
-                                   [&](const File& file) { return file.path == path && file.version == version; });
-      if (it == files_.end()) return std::nullopt;
-      if (it->readingWhole) {
-        taken_.wait(lock);
-        continue;
-      }
-      if (it->opened.changed()) return std::nullopt;
-      Taken taken{std::move(it->opened), it->reading, it->whole};
-      files_.erase(it);
-      return taken;
-    }
-  }
-
-  // The file kept for path whose plain tree alone was read, taken out to be
-  // read whole; it stays listed, as being read whole, until it is given back.
-  std::optional<Taken> takeToReadWhole(const QString& path) {
-    const std::lock_guard lock(mutex_);
-    for (File& file : files_) {
-      if (file.path != path || file.whole || file.readingWhole) continue;
-      file.readingWhole = true;
-      return Taken{std::move(file.opened), file.reading, false};
-    }
-    return std::nullopt;
-  }
-
-  // The file taken by takeToReadWhole, read whole: kept again with that
-  // reading when it is readable, let go (to *letGo) when it is not or when
-  // it was let go meanwhile.
-  void giveBack(const QString& path, OpenedPdf opened, const PdfReading& reading, std::vector<OpenedPdf>* letGo) {
-    const std::lock_guard lock(mutex_);
-    const auto it = std::find_if(files_.begin(), files_.end(), [&](const File& file) {
-      return file.path == path && file.readingWhole && file.version == opened.version;
-    });
-    if (it != files_.end() && reading.readable() && !opened.changed()) {
-      it->opened = std::move(opened);
-      it->reading = reading;
-      it->whole = true;
-      it->readingWhole = false;
-    } else {
-      if (it != files_.end()) files_.erase(it);
-      letGo->push_back(std::move(opened));
-    }
-    taken_.notify_all();
-  }
-
- private:
-  static constexpr size_t kFiles = 8;
-  struct File {
-    QString path;
-    FileVersion version;
-    OpenedPdf opened;  // none while it is being read whole
-    PdfReading reading;
-    bool whole = true;
-    bool readingWhole = false;
-  };
-  template <typename Test>
-  void dropWhere(Test test, std::vector<OpenedPdf>* letGo) {
-    for (auto it = files_.begin(); it != files_.end();) {
-      if (test(*it)) {
-        letGo->push_back(std::move(it->opened));
-        it = files_.erase(it);
-      } else {
-        ++it;
-      }
-    }
-  }
-
-  mutable std::mutex mutex_;
-  std::condition_variable taken_;  // a file read whole is given back, or let go
-  std::vector<File> files_;
-};
 
 // Where forms inside forms (and whatever else the pages' resources nest)
 // go deeper than the export's copy can follow: a reason naming the first
@@ -305,102 +119,93 @@ QString objectNumberProblem(const OpenedPdf& opened, const std::map<QPDFObjGen, 
       .arg(allowed);
 }
 
-std::optional<PdfReading> readPlainTree(OpenedPdf& opened, std::map<QPDFObjGen, QPDFXRefEntry> table,
-                                        std::vector<QPDFObjGen>* listed);
+}  // namespace
 
-// The file list's reading of a file whose page tree is written the plain way
-// (walkPlainPageTree, pagetree.h): the same reading as readOpened's, the
-// same refusals for the same reasons, without qpdf making objects of its
-// pages. The tree is not put right: the stand-in placing the file reads it
-// whole first (readPdfPagesToPlace). Nothing when the tree is not plain, or
-// anything on the way is not as plain as the reading expects. Nor when qpdf
-// warned, when it opened the file or while it looked at the objects the
-// reading asked it for, or its table of objects changed meanwhile:
-// *disturbed then says so. A damaged file can make qpdf rebuild its table of
-// objects, after which it reads some objects from elsewhere, and qpdf adds
-// to its table the numbers an object stream names (raising the highest
-// number the table holds); what qpdf reads then depends on what it read
-// before, and only the whole reading's order, from the file opened afresh,
-// gives the whole reading.
-std::optional<PdfReading> readPlain(OpenedPdf& opened, std::vector<QPDFObjGen>* listed, bool* disturbed) {
-  QPDF& pdf = *opened.pdf;
-  *disturbed = false;
-  if (pdf.numWarnings() > 0) return std::nullopt;
-  std::map<QPDFObjGen, QPDFXRefEntry> table = pdf.getXRefTable();
-  const size_t entries = table.size();
-  std::optional<PdfReading> reading = readPlainTree(opened, std::move(table), listed);
-  *disturbed = pdf.numWarnings() > 0 || pdf.getXRefTable().size() != entries;
-  if (!reading || *disturbed) {
-    // (what it listed before it gave up is the whole reading's to list)
-    listed->clear();
-    return std::nullopt;
+namespace {
+
+// Whether qpdf met an allocation failure while it read and, as it does with
+// any failure to read an object, warned and read the object as null: what it
+// read then is not the file's.
+bool memoryRanShort(QPDF& pdf) {
+  if (!pdf.anyWarnings()) return false;
+  for (const QPDFExc& warning : pdf.getWarnings()) {
+    if (warning.getMessageDetail().find("bad_alloc") != std::string::npos) return true;
   }
-  return reading;
+  return false;
 }
 
-std::optional<PdfReading> readPlainTree(OpenedPdf& opened, std::map<QPDFObjGen, QPDFXRefEntry> table,
-                                        std::vector<QPDFObjGen>* listed) {
+// Why the pages cannot be placed, from what their structure shows before
+// anything it names is read (readingbudget.h): a page read as no page, a
+// page whose /Annots lists more annotations than a page may have, a page of
+// several content streams whose declared lengths together pass what a
+// page's content may come to. Empty when none.
+QString pageCostProblem(const PageTreeWalk& tree) {
+  if (!tree.notPages.empty()) {
+    const int leaf = tree.notPages.front();
+    QPDFObjectHandle read = tree.pages[size_t(leaf - 1)];
+    return QStringLiteral("%1 ページ目を読めません：ページのオブジェクトが壊れています（%2 として読めます）")
+        .arg(leaf)
+        .arg(QString::fromLatin1(read.getTypeName()));
+  }
+  for (size_t index = 0; index < tree.pages.size(); ++index) {
+    stopIfTerminationRequested();
+    QPDFObjectHandle page = tree.pages[index];
+    // The length of the list, not what it lists: no annotation is read.
+    QPDFObjectHandle annotations = page.getKey("/Annots");
+    const int listed = annotations.isArray() ? annotations.getArrayNItems() : 0;
+    if (listed > kMostAnnotationsOnAPage) {
+      return QStringLiteral("%1 ページ目：注釈が多すぎます（%2 個あり、1 ページに %3 個までです）")
+          .arg(index + 1)
+          .arg(listed)
+          .arg(kMostAnnotationsOnAPage);
+    }
+    QPDFObjectHandle contents = page.getKey("/Contents");
+    if (!contents.isArray() || contents.getArrayNItems() < 2) continue;
+    qint64 declared = 0;
+    for (QPDFObjectHandle stream : contents.aitems()) {
+      if (!stream.isStream()) continue;
+      QPDFObjectHandle length = stream.getDict().getKey("/Length");
+      if (length.isInteger() && length.getIntValue() > 0) declared += length.getIntValue();
+    }
+    if (declared > kMostDecodedContentBytes) {
+      return QStringLiteral("%1 ページ目：ページの内容が大きすぎます（展開すると %2 MB を超えます）")
+          .arg(index + 1)
+          .arg(kMostDecodedContentBytes / (1024 * 1024));
+    }
+  }
+  return QString();
+}
+
+// Where what the export copies from the catalog (the output intents, the
+// layers, the form's default resources) nests deeper than its copy can
+// follow; empty when it does not.
+QString catalogNestingProblem(QPDF& pdf, ObjectNesting& nesting) {
+  QPDFObjectHandle root = pdf.getRoot();
+  QPDFObjectHandle form = root.getKey("/AcroForm");
+  for (QPDFObjectHandle part : {root.getKey("/OutputIntents"), root.getKey("/OCProperties"),
+                                form.isDictionary() ? form.getKey("/DR") : QPDFObjectHandle()}) {
+    const QString deep = nesting.problemUnder(part);
+    if (!deep.isEmpty()) return QStringLiteral("文書のカタログ：%1").arg(deep);
+  }
+  return QString();
+}
+
+}  // namespace
+
+PdfReading readOpenedPdf(OpenedPdf& opened, std::vector<QPDFObjGen>* pages) {
   PdfReading reading;
   QPDF& pdf = *opened.pdf;
   try {
+    const std::map<QPDFObjGen, QPDFXRefEntry> table = pdf.getXRefTable();
+    reading.objects = qint64(table.size());
     reading.refusal = objectNumberProblem(opened, table);
     if (!reading.readable()) return reading;
-    PlainObjects objects(pdf, opened.input, std::move(table));
-    const std::optional<PlainPageTree> tree = walkPlainPageTree(
-        pdf, objects, [&](const std::string& text) { return PlainObjects::value(pdf, text).isNull(); });
-    if (!tree || (tree->problem.isEmpty() && tree->leaves == 0)) return std::nullopt;
-    if (!tree->problem.isEmpty()) {
-      reading.refusal = tree->problem;
+    if (reading.objects > kMostObjectsPerSource) {
+      reading.refusal = QStringLiteral("オブジェクトが多すぎます（%1 個あり、1 つのファイルで読めるのは %2 個までです）")
+                            .arg(reading.objects)
+                            .arg(kMostObjectsPerSource);
       return reading;
     }
-    reading.pages = tree->leaves;
-    *listed = tree->pages;
-    std::vector<QPDFObjectHandle> annotations;
-    for (const PlainPageTree::Parts& parts : tree->parts) {
-      if (parts.annotations >= 0) annotations.push_back(PlainObjects::value(pdf, tree->texts[size_t(parts.annotations)]));
-    }
-    // A form whose fields lead into the page tree walks it as the whole
-    // reading has put it right: left to that reading.
-    bool pageTreeRead = false;
-    reading.refusal = formFieldProblem(pdf, annotations, &pageTreeRead);
-    if (pageTreeRead) return std::nullopt;
-    if (!reading.readable()) return reading;
-    // The pages' resources and groups as resourceNestingProblem measures
-    // them, each value written alike measured once.
-    std::vector<std::optional<QString>> measured(tree->texts.size());
-    const auto problemOf = [&](int text) {
-      if (text < 0) return QString();
-      std::optional<QString>& problem = measured[size_t(text)];
-      if (!problem) problem = opened.nesting->problemUnder(PlainObjects::value(pdf, tree->texts[size_t(text)]));
-      return *problem;
-    };
-    for (size_t index = 0; index < tree->parts.size() && reading.readable(); ++index) {
-      for (int part : {tree->parts[index].resources, tree->parts[index].group}) {
-        const QString deep = problemOf(part);
-        if (!deep.isEmpty()) {
-          reading.refusal = QStringLiteral("%1 ページ目：%2").arg(index + 1).arg(deep);
-          break;
-        }
-      }
-    }
-  } catch (const std::exception&) {
-    return std::nullopt;
-  }
-  if (opened.changed()) reading.refusal = QStringLiteral("読んでいる間にファイルが変わりました");
-  return reading;
-}
-
-std::atomic<qint64> filesReadWhole{0};
-
-// The reading of a file that qpdf has opened: its page tree put right, its
-// pages, as the file lists them, go to *listed once they are found.
-PdfReading readOpened(OpenedPdf& opened, std::vector<QPDFObjGen>* listed) {
-  filesReadWhole.fetch_add(1, std::memory_order_relaxed);
-  PdfReading reading;
-  QPDF& pdf = *opened.pdf;
-  try {
-    reading.refusal = objectNumberProblem(opened, pdf.getXRefTable());
-    if (!reading.readable()) return reading;
     PageTreeWalk tree = walkPageTree(pdf);
     if (!tree.walkable()) {
       reading.refusal = tree.problem;
@@ -410,10 +215,15 @@ PdfReading readOpened(OpenedPdf& opened, std::vector<QPDFObjGen>* listed) {
       reading.refusal = QStringLiteral("ページがありません");
       return reading;
     }
+    reading.refusal = pageCostProblem(tree);
+    if (!reading.readable()) return reading;
     reading.pages = tree.leaves;
     reading.firstDoubtfulPage = tree.firstDoubtfulLeaf;
-    listed->reserve(tree.pages.size());
-    for (const QPDFObjectHandle& page : tree.pages) listed->push_back(page.getObjGen());
+    if (pages) {
+      pages->clear();
+      pages->reserve(tree.pages.size());
+      for (const QPDFObjectHandle& page : tree.pages) pages->push_back(page.getObjGen());
+    }
     putPageTreeRight(pdf, tree);
     std::vector<QPDFObjectHandle> annotations;
     for (QPDFObjectHandle page : tree.pages) {
@@ -425,154 +235,61 @@ PdfReading readOpened(OpenedPdf& opened, std::vector<QPDFObjGen>* listed) {
       return reading;
     }
     reading.refusal = resourceNestingProblem(tree.pages, *opened.nesting);
+    if (reading.readable()) reading.refusal = catalogNestingProblem(pdf, *opened.nesting);
+  } catch (const std::bad_alloc&) {
+    throw;
+  } catch (const TerminationStop&) {
+    throw;
   } catch (const std::exception& e) {
+    // qpdf may have turned the stop into a failure of its own.
+    stopIfTerminationRequested();
     reading.refusal = QStringLiteral("ファイルが壊れているため読めません（%1）").arg(qpdfProblem(e));
   }
+  if (memoryRanShort(pdf)) throw std::bad_alloc();
+  stopIfTerminationRequested();
   if (opened.changed()) reading.refusal = QStringLiteral("読んでいる間にファイルが変わりました");
   return reading;
 }
 
-// The opened file at path read whole (readOpened), its pages remembered for
-// the preview.
-PdfReading readWhole(const QString& path, OpenedPdf& opened) {
-  std::vector<QPDFObjGen> listed;
-  const PdfReading reading = readOpened(opened, &listed);
-  if (!listed.empty() && !opened.changed()) PageObjects::instance().remember(path, opened.version, std::move(listed));
-  return reading;
-}
-
-// The file at path opened into *opened; the refusal when it cannot be.
-std::optional<PdfReading> opening(const QString& path, OpenedPdf* opened) {
+PdfReading readPdf(const QString& path, std::optional<OpenedPdf>* opened, std::vector<QPDFObjGen>* pages) {
+  OpenedPdf file;
   try {
-    *opened = openPdf(path);
+    file = openPdf(path);
   } catch (const PdfOpenError& e) {
     PdfReading reading;
     reading.refusal = QString::fromStdString(e.what());
     return reading;
+  } catch (const std::bad_alloc&) {
+    throw;
+  } catch (const TerminationStop&) {
+    throw;
   } catch (const std::exception& e) {
+    stopIfTerminationRequested();  // (as above)
     return refusedOpening(e);
   }
-  return std::nullopt;
-}
-
-// The file at path opened and read, its pages remembered for the preview;
-// the opened file goes to *kept when it is readable and kept is not null,
-// else to the files read (ReadFiles) when it is readable.
-PdfReading openAndRead(const QString& path, std::optional<OpenedPdf>* kept) {
-  OpenedPdf opened;
-  if (std::optional<PdfReading> refused = opening(path, &opened)) return *refused;
-  std::vector<QPDFObjGen> listed;
-  // The file list's reading takes a plain tree without qpdf's objects; the
-  // placing reads the file whole.
-  std::optional<PdfReading> plain;
-  if (!kept) {
-    bool disturbed = false;
-    plain = readPlain(opened, &listed, &disturbed);
-    if (disturbed) {
-      // The whole reading starts from the file opened afresh, as it would
-      // have without the attempt.
-      FreedAfterReading::free(std::move(opened));
-      if (std::optional<PdfReading> refused = opening(path, &opened)) return *refused;
-    }
-  }
-  const bool whole = !plain;
-  const PdfReading reading = plain ? *plain : readOpened(opened, &listed);
-  if (!listed.empty() && !opened.changed()) PageObjects::instance().remember(path, opened.version, std::move(listed));
-  if (reading.readable() && kept) {
-    *kept = std::move(opened);
-  } else if (reading.readable() && !opened.changed()) {
-    std::vector<OpenedPdf> letGo;
-    ReadFiles::instance().keep(path, std::move(opened), reading, whole, &letGo);
-    for (OpenedPdf& file : letGo) FreedAfterReading::free(std::move(file));
-  } else {
-    FreedAfterReading::free(std::move(opened));
-  }
+  const PdfReading reading = readOpenedPdf(file, pages);
+  if (reading.readable() && opened) *opened = std::move(file);
   return reading;
 }
 
-}  // namespace
-
-struct FreedAfterReading::Held {
-  std::vector<OpenedPdf> files;
-  std::vector<OpenedPdf>* outer = nullptr;
-};
-
-FreedAfterReading::FreedAfterReading() : held_(std::make_unique<Held>()) {
-  held_->outer = freedLater;
-  freedLater = &held_->files;
-}
-
-FreedAfterReading::~FreedAfterReading() {
-  freedLater = held_->outer;
-  // held_ goes here, and the files with it.
-}
-
-void FreedAfterReading::free(OpenedPdf opened) {
-  if (freedLater) freedLater->push_back(std::move(opened));
-  // else opened goes here
-}
-
-PdfReading readPdfPages(const QString& path) {
-  // A version read before reads as it did.
-  if (const std::optional<FileVersion> version = regularFileVersion(path)) {
-    if (std::optional<PdfReading> known = ReadFiles::instance().reading(path, *version)) return *known;
-  }
-  return openAndRead(path, nullptr);
-}
-
-PdfReading readPdfPagesToPlace(const QString& path, const FileVersion& version, std::optional<OpenedPdf>* opened) {
-  if (auto read = ReadFiles::instance().take(path, version)) {
-    if (read->whole) {
-      *opened = std::move(read->opened);
-      return read->reading;
-    }
-    // Its plain tree alone was read: the file, opened once, is read whole
-    // now, and this reading stands.
-    const PdfReading reading = readWhole(path, read->opened);
-    if (reading.readable()) {
-      *opened = std::move(read->opened);
-    } else {
-      FreedAfterReading::free(std::move(read->opened));
-    }
-    return reading;
-  }
-  std::optional<OpenedPdf> kept;
-  const PdfReading reading = openAndRead(path, &kept);
-  // Kept only when it read the version the caller knows the file by.
-  if (kept && kept->version == version) *opened = std::move(kept);
-  return reading;
-}
-
-qint64 pdfFilesReadWhole() { return filesReadWhole.load(std::memory_order_relaxed); }
-
-void readKeptPdfWhole(const QString& path) {
-  std::optional<ReadFiles::Taken> taken = ReadFiles::instance().takeToReadWhole(path);
-  if (!taken) return;
-  const PdfReading reading = readWhole(path, taken->opened);
-  std::vector<OpenedPdf> letGo;
-  ReadFiles::instance().giveBack(path, std::move(taken->opened), reading, &letGo);
-  for (OpenedPdf& file : letGo) FreedAfterReading::free(std::move(file));
-}
-
-QString pageNestingProblem(const QString& path, int pageNumber) {
+QString pageNestingProblem(const QString& path, int pageNumber, const OpenedSources* sources) {
   if (pageNumber < 1) return QString();
   try {
     OpenedPdf opened = openPdf(path);
     QPDF& pdf = *opened.pdf;
     QPDFObjectHandle page;
-    if (const std::optional<QPDFObjGen> known = PageObjects::instance().page(path, opened.version, pageNumber)) {
+    if (const std::optional<QPDFObjGen> known =
+            sources ? sources->pageObject(path, opened.version, pageNumber) : std::nullopt) {
       page = pdf.getObject(*known);
     } else {
-      const PageTreeWalk tree = walkPageTree(pdf);
-      if (!tree.walkable()) return tree.problem;
-      std::vector<QPDFObjGen> listed;
-      for (const QPDFObjectHandle& leaf : tree.pages) listed.push_back(leaf.getObjGen());
-      PageObjects::instance().remember(path, opened.version, listed);
-      if (tree.leaves < pageNumber) return QString();
+      const PageTreeWalk tree = walkPageTree(pdf, pageNumber);
+      if (!tree.walkable() || tree.leaves < pageNumber) return tree.problem;
       page = tree.pages[size_t(pageNumber - 1)];
     }
     return opened.nesting->problemUnder(page);
   } catch (const std::exception&) {
+    // (what cannot be read, or memory that ran short, the reader meets
+    // again and says so itself)
     return QString();
   }
 }

@@ -1,8 +1,10 @@
 #pragma once
 // What one source may cost a run, in one place. A file past one of these
-// figures is refused with its reason in Japanese: its pages when it is added
-// to the file list (and when the stand-in places it), a page's annotations
-// and content when the export places that page; the job goes on without it
+// figures is refused with its reason in Japanese: for its pages when it is
+// added to the file list (and when the stand-in places it), it is not
+// listed; for a page's annotations and content, found when the export
+// places that page, the page is left out, its frame empty, and named with
+// its reason after the run's outcome. Either way the job goes on without it
 // as without any refused file. The figures bound the work a file can ask
 // for, not its shape: they lie far above what a real job reaches.
 
@@ -43,8 +45,18 @@ inline constexpr int kMostPageTreeNodes = kMostPagesPerSource;
 // copied and written: some 0.15 ms and 11 KB each, as bench/pdfcost.sh
 // measures it); a real page carries a few hundred, a dense map or a
 // marked-up drawing some thousands. At this budget a page costs a run
-// some 8 s and 560 MB; a page that holds more is refused when it is placed.
+// some 8 s and 560 MB. A page whose /Annots lists more is refused when its
+// file is added, by the length of the list, before any annotation is read
+// (reading a million of them took 3.7 GB), and left out when it is placed.
 inline constexpr int kMostAnnotationsOnAPage = 50000;
+
+// The objects one source's cross-reference data may name: what a reading of
+// it could make, known before any is read. qpdf keeps an entry of its table
+// for each, and reading them all would cost a kilobyte or more each; real
+// files of the most pages a source may list name some hundreds of
+// thousands (a numbered page two: its page and its content), a tagged one
+// some more a page.
+inline constexpr qint64 kMostObjectsPerSource = qint64(1) << 22;
 
 // The decoded content of one placed page whose content streams the export
 // joins (a page of one stream passes still encoded, whatever its size). The

@@ -1,8 +1,12 @@
 #include "run/runcontrol.h"
 
+#include <QLocale>
+#include <cmath>
 #include <new>
 
 #include "common/dialogs.h"
+#include "common/numbers.h"
+#include "pdfread/readingbudget.h"
 #include "run/outputname.h"
 
 namespace plakato {
@@ -39,8 +43,13 @@ RunReport runJob(const Job& job, const QString& applicationName, LayoutScripts& 
 
   if (job.rows.isEmpty()) return tell(kNoFilesMessage);
   if (applicationName.isEmpty()) return tell(kStartLayoutApplicationMessage);
+  const QString tooLarge =
+      memoryRefusal(job.rows.size(), steps.memory ? steps.memory() : processMemoryAllowance());
+  if (!tooLarge.isEmpty()) return tell(tooLarge);
 
   report.started = true;
+  // What an earlier run left noted is not this run's.
+  layout.takeLeftOutPages();
   QString outcome;
   try {
     const EngineResult imposition = steps.impose ? steps.impose(job) : EngineResult();
@@ -61,7 +70,46 @@ RunReport runJob(const Job& job, const QString& applicationName, LayoutScripts& 
     outcome = withReason(report.imposed && job.settings.exportPdf ? kExportFailedMessage : kImpositionFailedMessage,
                          thrownReason(e));
   }
-  return tell(outcome);
+  // The pages the layout application left out, each with its reason, after
+  // the outcome: the run went on without them.
+  report.leftOut = layout.takeLeftOutPages();
+  return tell(withLeftOutPages(outcome, report.leftOut));
+}
+
+qint64 runMemoryFor(qsizetype pages) { return qint64(pages) * kRunBytesPerPage; }
+
+namespace {
+
+// An amount of memory as the messages give it: gigabytes to one decimal
+// from 1 GB on, else whole megabytes; rounded up or down to that step.
+QString memoryAmount(qint64 bytes, bool roundUp) {
+  constexpr double kMegabyte = 1024.0 * 1024.0;
+  constexpr double kGigabyte = 1024.0 * kMegabyte;
+  // A limit given as 1.6 GB is a hair below it in whole bytes: it still
+  // shows as 1.6.
+  const auto rounded = [roundUp](double value) { return roundUp ? std::ceil(value - 1e-3) : std::floor(value + 1e-3); };
+  if (double(bytes) >= kGigabyte) return formatNumber(rounded(double(bytes) / kGigabyte * 10) / 10) + QStringLiteral(" GB");
+  return formatNumber(rounded(double(bytes) / kMegabyte)) + QStringLiteral(" MB");
+}
+
+}  // namespace
+
+QString memoryRefusal(qsizetype pages, const std::optional<MemoryAllowance>& allowance) {
+  const qint64 needed = runMemoryFor(pages);
+  if (!allowance || needed <= allowance->bytes) return QString();
+  const QString have = memoryAmount(allowance->bytes, false);
+  QString bound;
+  switch (allowance->bound) {
+    case MemoryAllowance::Bound::AddressSpace:
+      bound = QStringLiteral("このプログラムが使えるアドレス空間の上限は%1です").arg(have);
+      break;
+    case MemoryAllowance::Bound::Data:
+      bound = QStringLiteral("このプログラムが使えるデータ領域の上限は%1です").arg(have);
+      break;
+    case MemoryAllowance::Bound::Machine: bound = QStringLiteral("このコンピュータのメモリは%1です").arg(have); break;
+  }
+  return QStringLiteral("メモリが足りないため、貼り込めません。\n%1ページの貼り込みには%2ほどのメモリが要りますが、%3。")
+      .arg(QLocale(QLocale::Japanese, QLocale::Japan).toString(qlonglong(pages)), memoryAmount(needed, true), bound);
 }
 
 QString thrownReason(const std::exception& thrown) {

@@ -14,6 +14,7 @@
 #include <functional>
 
 #include "common/jobsettings.h"
+#include "common/memorylimits.h"
 #include "engines/engine.h"
 #include "indesign/layoutscripts.h"
 
@@ -38,15 +39,21 @@ struct RunSteps {
   // The clock, read once for the output name right after the imposition.
   // Empty: the current local time.
   std::function<QDateTime()> now;
+  // The memory the process may have, read once before the run starts.
+  // Empty: processMemoryAllowance().
+  std::function<std::optional<MemoryAllowance>()> memory;
 };
 
 struct RunReport {
-  // False when the list test or the layout-application test refused the run:
-  // nothing was imposed, the message is the refusal.
+  // False when the list test, the layout-application test or the memory test
+  // refused the run: nothing was imposed, the message is the refusal.
   bool started = false;
   bool imposed = false;
   QString outputName;  // composed after the imposition; empty when not started
   QString message;     // the one outcome message, as shown
+  // The pages the layout application left out while the run placed and
+  // exported (their frames empty), as the message names them.
+  QList<LeftOutPage> leftOut;
 };
 
 // The outcome after the imposition, steps that follow it in order:
@@ -73,11 +80,20 @@ QString exportAndReport(bool imposed, bool exportPdf, const OutputSettings& sett
 // else: no engine can make a document of no pages, and the layout
 // application would only answer in English. Then an empty applicationName (no
 // layout application known) is refused with "InDesignを起動して下さい。".
-// Otherwise: steps.impose(job), the output
+// Then a job whose pages cannot fit in the memory the process may have
+// (memoryRefusal(), steps.memory) is refused with its reason, before
+// anything reaches the layout application. Otherwise: steps.impose(job), the output
 // name from job.settings.outputSettings, the first row of the list as the
 // imposition left it (job.rows and the rows it added) and one clock reading,
 // then exportAndReport with job.settings.exportPdf. The one message is shown
 // through dialogs() and returned in the report.
+//
+// The pages of sources that the layout application left out meanwhile (a
+// file changed or damaged since it was added, a page past what a file may
+// cost: LayoutScripts::takeLeftOutPages), their frames empty, follow the
+// outcome, each with its reason (withLeftOutPages, common/leftoutpages.h):
+// the run went on with every other page. With none left out the message is
+// the outcome alone.
 //
 // Anything thrown on the way (an allocation that failed, a library's error)
 // ends the run as failed, never the program: the outcome of the step it
@@ -86,6 +102,15 @@ QString exportAndReport(bool imposed, bool exportPdf, const OutputSettings& sett
 // for the save) with thrownReason() on its second line.
 RunReport runJob(const Job& job, const QString& applicationName, LayoutScripts& layout,
                  const RunSteps& steps);
+
+// The memory a run of that many pages asks for: kRunBytesPerPage
+// (pdfread/readingbudget.h) for each.
+qint64 runMemoryFor(qsizetype pages);
+// The refusal of a run of that many pages that the allowance cannot hold
+// (runMemoryFor(pages) above allowance->bytes), two lines: why, then what the
+// run needs and what the process may have, and which bound that is. Empty
+// when the run fits, and when nothing is known of the memory.
+QString memoryRefusal(qsizetype pages, const std::optional<MemoryAllowance>& allowance);
 
 // The reason of a run that ran out of memory.
 inline const QString kRunOutOfMemoryReason = QStringLiteral("メモリが足りないため、最後まで実行できませんでした。");

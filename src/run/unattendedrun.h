@@ -39,7 +39,8 @@ class UnattendedRunSteps {
   // Runs the job as the run button does, ending with its one message. False
   // when the run could not start: an empty list (every document handed over
   // may have been refused) is refused with "貼り込むファイルを登録してください"
-  // before any script, as from the run button.
+  // before any script, as from the run button, and so is a job whose pages
+  // cannot fit in the memory the process may have (runJob()).
   virtual bool runUnattendedJob() = 0;
   // Quits the program in order (lists and preferences written), exit status 0.
   virtual void quit() = 0;
@@ -57,7 +58,7 @@ class UnattendedRunSteps {
 enum class UnattendedOutcome {
   TemplateNotFound,       // told; nothing loaded, nothing run, no quit
   NoLayoutApplication,    // told; the template is loaded, nothing run, no quit
-  NothingToImpose,        // told; the template is loaded, the list empty, nothing run, no quit
+  NothingToImpose,        // told; the template is loaded, the list empty or too large for the memory, nothing run, no quit
   NotStartedAndQuit,      // one of the three above, then quit with a failure status
   Ran,                    // the job ran and told its outcome; the program stays
   RanAndQuit,             // the job ran, then the program was asked to quit

@@ -6,10 +6,10 @@
 
 namespace plakato {
 
-std::unique_ptr<ScriptRunner> makeScriptRunner(ScriptRunnerKind kind) {
+std::unique_ptr<ScriptRunner> makeScriptRunner(ScriptRunnerKind kind, OpenedSources& sources) {
   switch (kind) {
     case ScriptRunnerKind::StandIn:
-      return standin::makeStandInRunner();
+      return standin::makeStandInRunner(sources);
     case ScriptRunnerKind::Osascript:
       return std::make_unique<OsascriptRunner>();
     case ScriptRunnerKind::None:
@@ -18,6 +18,8 @@ std::unique_ptr<ScriptRunner> makeScriptRunner(ScriptRunnerKind kind) {
   return std::make_unique<NoLayoutRunner>();
 }
 
-void installChosenScriptRunner(LayoutSession& session) { session.setRunner(makeScriptRunner(scriptRunnerKind())); }
+void installChosenScriptRunner(LayoutSession& session, OpenedSources& sources) {
+  session.setRunner(makeScriptRunner(scriptRunnerKind(), sources));
+}
 
 }  // namespace plakato

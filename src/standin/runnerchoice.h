@@ -12,11 +12,15 @@
 
 namespace plakato {
 
-// StandIn: the stand-in application shared by the whole program, with its
-// PDF export; Osascript: the osascript program; None: no application runs.
-std::unique_ptr<ScriptRunner> makeScriptRunner(ScriptRunnerKind kind);
+class OpenedSources;  // pdfread/openedsources.h
 
-// Installs the runner of scriptRunnerKind() in session.
-void installChosenScriptRunner(LayoutSession& session);
+// StandIn: a stand-in application with its PDF export, which reads and keeps
+// the PDFs it places in sources; Osascript: the osascript program; None: no
+// application runs.
+std::unique_ptr<ScriptRunner> makeScriptRunner(ScriptRunnerKind kind, OpenedSources& sources);
+
+// Installs the runner of scriptRunnerKind() in session (sources as above;
+// it outlives the session's runner).
+void installChosenScriptRunner(LayoutSession& session, OpenedSources& sources);
 
 }  // namespace plakato

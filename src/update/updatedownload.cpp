@@ -1,6 +1,10 @@
 #include "update/updatedownload.h"
 
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
+
+#include <cstdio>
 
 #include <QDir>
 #include <QFile>
@@ -9,36 +13,17 @@
 #include <QNetworkRequest>
 #include <QStandardPaths>
 #include <QStorageInfo>
-#include <QTemporaryFile>
 #include <array>
 #include <cerrno>
-#include <cstring>
 
+#include "common/atomicfile.h"
 #include "common/systemerrors.h"
+#include "common/temporaryfilerecord.h"
 #include "update/updatefetch.h"
 
 namespace plakato {
 
 namespace {
-
-// The mode a file made by an ordinary program gets: 0666 less the umask.
-// The umask is read from the kernel's status of the process, which leaves it
-// as it is; setting it to read it back would change it for every thread
-// meanwhile.
-mode_t ordinaryFileMode() {
-  QFile status(QStringLiteral("/proc/self/status"));
-  if (status.open(QIODevice::ReadOnly)) {
-    for (const QByteArray& line : status.readAll().split('\n')) {
-      if (!line.startsWith("Umask:")) continue;
-      bool ok = false;
-      const uint mask = line.mid(6).trimmed().toUInt(&ok, 8);
-      if (ok) return 0666 & ~mode_t(mask);
-    }
-  }
-  const mode_t mask = ::umask(022);
-  ::umask(mask);
-  return 0666 & ~mask;
-}
 
 QString cannotWrite(const QString& systemText) {
   return QStringLiteral("書き込めません：") + japaneseSystemError(systemText);
@@ -74,6 +59,94 @@ bool flushWhole(QFileDevice& file) {
 }
 
 }  // namespace
+
+// The file as it arrives: hidden in the target folder under a name of the
+// pattern AtomicFile gives its temporary files (common/atomicfile.h), and
+// listed in the record of temporary files while it exists, so that one a
+// kill leaves behind is removed at the next start
+// (common/temporaryfilerecord.h). Removed when it goes unless kept. It is
+// made with the mode any new file gets (0666 less the umask), which the
+// kept file keeps.
+class PartialDownload {
+ public:
+  PartialDownload() = default;
+  ~PartialDownload() {
+    file_.close();
+    if (!path_.isEmpty()) ::unlink(path_.constData());
+    entry_.clear();
+  }
+  PartialDownload(const PartialDownload&) = delete;
+  PartialDownload& operator=(const PartialDownload&) = delete;
+
+  // Makes the file for fileName in folder; false with the system's reason
+  // in *error.
+  bool create(const QString& folder, const QString& fileName, QString* error) {
+    const QString absolute = QDir(folder).absolutePath();
+    const QByteArray encodedFolder = QFile::encodeName(absolute);
+    for (int attempt = 0; attempt < 100; ++attempt) {
+      const QByteArray name = temporaryFileName(QDir(absolute).filePath(fileName));
+      // Recorded before it exists: a kill from now on leaves nothing the
+      // next start does not remove.
+      entry_.record(encodedFolder, name);
+      const QByteArray path = encodedFolder + '/' + name;
+      const int fd = ::open(path.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+      if (fd >= 0) {
+        path_ = path;
+        if (file_.open(fd, QIODevice::WriteOnly, QFileDevice::AutoCloseHandle)) return true;
+        ::close(fd);
+        *error = file_.errorString();
+        return false;
+      }
+      const int failure = errno;
+      entry_.clear();
+      if (failure != EEXIST) {
+        *error = qt_error_string(failure);
+        return false;
+      }
+    }
+    *error = qt_error_string(EEXIST);
+    return false;
+  }
+
+  QFile& file() { return file_; }
+
+  // Gives the file the name path, never over a file there: renamed where
+  // the file system can refuse to replace, else linked under the new name
+  // and its old name removed, else (a file system without links) renamed
+  // once nothing is found under the new name. False with the system's
+  // reason in *error.
+  bool keepAs(const QString& path, QString* error) {
+    file_.close();
+    const QByteArray target = QFile::encodeName(path);
+    if (::renameat2(AT_FDCWD, path_.constData(), AT_FDCWD, target.constData(), RENAME_NOREPLACE) != 0) {
+      if (errno != EINVAL && errno != ENOSYS && errno != EOPNOTSUPP) return failed(error);
+      if (::link(path_.constData(), target.constData()) == 0) {
+        ::unlink(path_.constData());
+      } else {
+        if (errno != EPERM && errno != EOPNOTSUPP) return failed(error);
+        struct stat there {};
+        if (::lstat(target.constData(), &there) == 0) {
+          *error = qt_error_string(EEXIST);
+          return false;
+        }
+        if (::rename(path_.constData(), target.constData()) != 0) return failed(error);
+      }
+    }
+    path_.clear();
+    entry_.clear();
+    return true;
+  }
+
+ private:
+  static bool failed(QString* error) {
+    *error = qt_error_string(errno);
+    return false;
+  }
+
+  QFile file_;
+  QByteArray path_;  // encoded; empty once kept
+  TemporaryFileEntry entry_;
+};
 
 QString desktopFolder() { return QStandardPaths::writableLocation(QStandardPaths::DesktopLocation); }
 
@@ -195,9 +268,9 @@ void UpdateDownload::start(const QUrl& address, const QSslConfiguration& tls, co
     emit failed(QStringLiteral("フォルダを作れません：") + QDir::toNativeSeparators(folder));
     return;
   }
-  partial_ = std::make_unique<QTemporaryFile>(QDir(folder).filePath(QStringLiteral(".plakato-download-XXXXXX")));
-  if (!partial_->open()) {
-    const QString reason = partial_->errorString();
+  partial_ = std::make_unique<PartialDownload>();
+  QString reason;
+  if (!partial_->create(folder, fileName, &reason)) {
     partial_.reset();
     emit failed(cannotWrite(reason));
     return;
@@ -251,7 +324,7 @@ void UpdateDownload::receive() {
     if (announced_ < 0 && received_ > sizeLimit_) {
       return stop(QStringLiteral("大きさを示さないファイルの上限（%1）を超えました。").arg(sizeText(sizeLimit_)));
     }
-    if (!writeWhole(*partial_, piece.data(), n)) return stop(cannotWrite(partial_->errorString()));
+    if (!writeWhole(partial_->file(), piece.data(), n)) return stop(cannotWrite(partial_->file().errorString()));
     written_ += n;
   }
 }
@@ -274,13 +347,9 @@ void UpdateDownload::ended() {
   if (reply->error() != QNetworkReply::NoError) return fail(networkFailureReason(reply->error(), reply->errorString()));
 
   if (announced_ < 0) return fail(QStringLiteral("サーバーがファイルの大きさを示しませんでした。"));
-  if (!flushWhole(*partial_)) return fail(cannotWrite(partial_->errorString()));
-  if (received_ != announced_ || partial_->size() != announced_) {
+  if (!flushWhole(partial_->file())) return fail(cannotWrite(partial_->file().errorString()));
+  if (received_ != announced_ || partial_->file().size() != announced_) {
     return fail(QStringLiteral("ファイルが途中までしか届きませんでした。"));
-  }
-  // The mode of any downloaded file, not the temporary file's own 0600.
-  if (::fchmod(partial_->handle(), ordinaryFileMode()) != 0) {
-    return fail(cannotWrite(QString::fromLocal8Bit(std::strerror(errno))));
   }
 
   const QString saved = keep();
@@ -296,14 +365,14 @@ QString UpdateDownload::keep() {
     const QString candidate = folder.filePath(numberedFileName(fileName_, n));
     const QFileInfo there(candidate);
     if (there.exists() || there.isSymLink()) continue;
-    if (partial_->rename(candidate)) {
-      partial_->setAutoRemove(false);
+    QString reason;
+    if (partial_->keepAs(candidate, &reason)) {
       partial_.reset();
       return candidate;
     }
     const QFileInfo now(candidate);
     if (!now.exists() && !now.isSymLink()) {
-      fail(cannotWrite(partial_->errorString()));
+      fail(cannotWrite(reason));
       return QString();
     }
   }

@@ -1,11 +1,13 @@
 #pragma once
 // The download of a newer version from the update server into a folder (the
-// operator's desktop). The file is written as a temporary file in that
-// folder (without a name at all where the system allows it) as it arrives,
-// through a read buffer of kDownloadReadBuffer bytes, and takes its own name
-// only once the whole of it has arrived, so a failed download leaves nothing
-// behind and a file already there is never written over: the new one takes a
-// free name beside it.
+// operator's desktop). The file is written as a hidden temporary file in
+// that folder as it arrives, through a read buffer of kDownloadReadBuffer
+// bytes, and takes its own name only once the whole of it has arrived, so a
+// failed download leaves nothing behind and a file already there is never
+// written over: the new one takes a free name beside it. The temporary file
+// is listed in the record of temporary files while it exists
+// (common/temporaryfilerecord.h), so that one a kill leaves behind is
+// removed at the next start.
 
 #include <QNetworkReply>
 #include <QObject>
@@ -15,10 +17,9 @@
 #include <functional>
 #include <memory>
 
-class QTemporaryFile;
-
 namespace plakato {
 
+class PartialDownload;
 class UpdateFetch;
 
 // The desktop folder (QStandardPaths::DesktopLocation).
@@ -101,7 +102,7 @@ class UpdateDownload : public QObject {
   qint64 sizeLimit_ = kDownloadSizeLimit;
   std::function<qint64(const QString&)> freeSpace_ = freeSpace;
   UpdateFetch* fetch_ = nullptr;
-  std::unique_ptr<QTemporaryFile> partial_;
+  std::unique_ptr<PartialDownload> partial_;
   QString folder_;
   QString fileName_;
   qint64 announced_ = -1;  // the size the server announced; -1: none

@@ -4,10 +4,12 @@
 #include <atomic>
 #include <condition_variable>
 #include <mutex>
+#include <new>
 #include <optional>
 
 #include "common/dialogs.h"
-#include "pdfread/pdfreading.h"
+#include "common/termination.h"
+#include "pdfread/openedsources.h"
 
 namespace plakato {
 
@@ -79,23 +81,12 @@ class DocumentAdder::ForwardedDialogs : public Dialogs {
   quint64 generation_;
 };
 
-DocumentAdder::DocumentAdder(FileListModel& list, PageCounter& counter, QObject* parent)
-    : QObject(parent), list_(list), counter_(counter), shared_(std::make_shared<Shared>()) {
-  // One document after another, in the order given.
-  worker_.setMaxThreadCount(1);
-  worker_.setStackSize(kWorkerStackBytes);
-  worker_.setObjectName(QStringLiteral("document adding"));
-  // PDFs whose plain page tree alone the list read are read whole for their
-  // placing beside the next documents' reading, one after another.
-  wholeReader_.setMaxThreadCount(1);
-  wholeReader_.setStackSize(kWorkerStackBytes);
-  wholeReader_.setObjectName(QStringLiteral("reading for placing"));
-}
+DocumentAdder::DocumentAdder(FileListModel& list, PageCounter& counter, OpenedSources& sources, QObject* parent)
+    : QObject(parent), list_(list), counter_(counter), sources_(sources), shared_(std::make_shared<Shared>()) {}
 
 DocumentAdder::~DocumentAdder() {
   stop();
-  worker_.waitForDone();
-  wholeReader_.waitForDone();
+  sources_.dropReadings(this, true);
 }
 
 void DocumentAdder::add(const QStringList& paths) {
@@ -103,32 +94,42 @@ void DocumentAdder::add(const QStringList& paths) {
   const quint64 generation = shared_->generation.load();
   for (const QString& path : paths) {
     ++given_;
-    worker_.start([this, generation, path] { read(generation, path); });
+    // One document after another, in the order given. Without a thread to
+    // read on, the document is refused in its place.
+    sources_.startReading(
+        this, [this, generation, path] { read(generation, path); },
+        [this, generation, path] {
+          Handover handover;
+          handover.generation = generation;
+          handover.reading = unreadDocument(path, kNoReadingThreadReason);
+          QMetaObject::invokeMethod(this, [this, handover] { hand(handover); }, Qt::QueuedConnection);
+        });
   }
   emit progressChanged(listed_, given_);
 }
 
-// On the worker thread: reads one document and hands the reading over. The
-// PDF readers' objects (the QPDF, the poppler document) are made and freed
-// here, never on the main thread; what the reading no longer needs of a
-// large file is freed once the reading is handed over, not before.
+// On the reading thread: reads one document and hands the reading over. The
+// PDF readers' objects (the QPDF, the poppler document) are made here, never
+// on the main thread; what the reading lets go is freed on the opened
+// sources' freeing thread. A reading given up for the program's end hands
+// nothing over.
 void DocumentAdder::read(quint64 generation, const QString& path) {
   if (!current(generation)) return;
-  const FreedAfterReading freedAfterHandover;
   ForwardedDialogs forwarded(this, shared_, generation);
   Dialogs* before = setThreadDialogs(&forwarded);
   Handover handover;
   handover.generation = generation;
-  handover.reading = readDocumentForList(path, counter_, LayoutDocumentCount::Later);
+  try {
+    handover.reading = readDocumentForList(path, counter_, LayoutDocumentCount::Later);
+  } catch (const TerminationStop&) {
+    setThreadDialogs(before);
+    return;
+  } catch (const std::bad_alloc&) {
+    handover.reading = unreadDocument(path, kReadingMemoryReason);
+  }
   setThreadDialogs(before);
   if (!current(generation)) return;
   QMetaObject::invokeMethod(this, [this, handover] { hand(handover); }, Qt::QueuedConnection);
-  // The reading is listed; the run that places the file takes it over read
-  // whole (pdfread/pdfreading.h).
-  wholeReader_.start([path] {
-    const FreedAfterReading freed;
-    readKeptPdfWhole(path);
-  });
 }
 
 bool DocumentAdder::current(quint64 generation) const { return shared_->generation.load() == generation; }
@@ -175,8 +176,7 @@ void DocumentAdder::drop(bool tell) {
     shared_->generation.fetch_add(1);
   }
   shared_->answered.notify_all();
-  worker_.clear();
-  wholeReader_.clear();
+  sources_.dropReadings(this, false);
   handedOver_.clear();
   const bool wasBusy = busy();
   given_ = listed_ = 0;

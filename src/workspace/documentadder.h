@@ -2,8 +2,10 @@
 // Adding documents to the file list without holding the main thread.
 //
 // The documents given are read (their kind, their pages: documentadding.h)
-// one after another, in the order given, on one worker thread of the
-// adder's own; each is then listed on the main thread, in the same order:
+// one after another, in the order given, on the reading thread of the
+// program's opened sources (pdfread/openedsources.h), which keeps a
+// readable PDF for the run that places it; each is then listed on the main
+// thread, in the same order:
 // its rows at the end of the list, or the message that refuses it. The
 // worker touches no model and no window: it reads the file (qpdf and poppler
 // with objects of its own, freed there too) and hands its reading over by a
@@ -12,13 +14,10 @@
 // message and question of the adding shows in the order it would have shown
 // had the documents been added one by one on the main thread. A layout
 // document's pages are counted on the main thread, where the layout
-// application is talked to. A PDF whose plain page tree alone was read for
-// the list is then read whole on a second thread, beside the next
-// documents' reading, for the run that places it (readKeptPdfWhole).
+// application is talked to.
 
 #include <QObject>
 #include <QStringList>
-#include <QThreadPool>
 #include <deque>
 #include <functional>
 #include <memory>
@@ -28,21 +27,18 @@
 namespace plakato {
 
 class FileListModel;
+class OpenedSources;
 
 class DocumentAdder : public QObject {
   Q_OBJECT
 
  public:
-  // The stack of the worker thread: as large as the main thread's usually
-  // is, for the readers that follow a file's structure by recursion within
-  // the limits the reading rule measures (pdfread/pdfreading.h).
-  static constexpr uint kWorkerStackBytes = 8u * 1024 * 1024;
-
-  // Lists into list, counting with counter (neither owned; both outlive the
-  // adder). Made and used on the main thread.
-  DocumentAdder(FileListModel& list, PageCounter& counter, QObject* parent = nullptr);
-  // Stops (stop()) and waits for the document being read, if any: the worker
-  // ends before anything it uses is gone.
+  // Lists into list, counting with counter on the reading thread of sources
+  // (none owned; all outlive the adder). Made and used on the main thread.
+  DocumentAdder(FileListModel& list, PageCounter& counter, OpenedSources& sources, QObject* parent = nullptr);
+  // Stops (stop()) and waits for the document being read, if any, which
+  // gives up at once when the program is ending: the reading ends before
+  // anything it uses is gone.
   ~DocumentAdder() override;
 
   // Reads the documents at paths, in this order, after those given before.
@@ -64,7 +60,8 @@ class DocumentAdder : public QObject {
   void cancel();
   // The program is ending: cancel() without a word (no finished()), and no
   // document is taken any more. Returns at once; the document being read
-  // finishes on the worker, which then shows and lists nothing.
+  // finishes on the reading thread (or gives up, when the program's end was
+  // asked for), which then shows and lists nothing.
   void stop();
 
  signals:
@@ -95,9 +92,8 @@ class DocumentAdder : public QObject {
 
   FileListModel& list_;
   PageCounter& counter_;
+  OpenedSources& sources_;
   std::shared_ptr<Shared> shared_;
-  QThreadPool worker_;
-  QThreadPool wholeReader_;
   std::deque<Handover> handedOver_;  // main thread only
   bool listing_ = false;             // listHandedOver() is under way
   bool stopped_ = false;

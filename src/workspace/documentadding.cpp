@@ -1,13 +1,19 @@
 #include "workspace/documentadding.h"
 
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <limits>
+
+#include <new>
 
 #include "common/dialogs.h"
 #include "common/numbers.h"
 #include "common/regularfile.h"
+#include "imageread/epsboxes.h"
+#include "imageread/picturecost.h"
 #include "indesign/layoutapplication.h"
+#include "pdfread/contentkind.h"
 #include "pdfread/pdfpagereader.h"
 #include "workspace/filekind.h"
 #include "workspace/filelistmodel.h"
@@ -16,7 +22,7 @@ namespace plakato {
 
 PageCount StandardPageCounter::pdfPages(const QString& path) {
   QString refusal;
-  const int pages = PdfPageReader().pageCount(path, &refusal);
+  const int pages = PdfPageReader(sources_).pageCount(path, &refusal);
   return PageCount(pages, refusal);
 }
 
@@ -38,6 +44,25 @@ void refuseUncounted(DocumentReading& reading, const QString& reason) {
   reading.pages = 0;
   reading.refusal =
       withReason(bracketed(reading.path) + QStringLiteral("ページを読み取れなかったため、リストに追加しませんでした。"), reason);
+}
+
+// Why a picture or an EPS cannot be placed, as what it is made of shows
+// before anything is decoded or converted: a picture whose decode would hold
+// more than the decoders' limit (its header's size and samples), an EPS
+// whose box Ghostscript cannot take or whose DOS-binary sections lie outside
+// it. Empty when nothing does, and when the file cannot be read (the placing
+// says why).
+QString onePageRefusal(const QString& path) {
+  if (documentKindOf(path) != ContentKind::PostScript) return imageread::pictureHeaderRefusal(path);
+  // An EPS is read whole, as its conversion reads it: a box may be given at
+  // its end.
+  try {
+    QFile file(path);
+    if (!openRegularFile(file)) return QString();
+    return imageread::readEps(file.readAll()).fault;
+  } catch (const std::bad_alloc&) {
+    return QStringLiteral("メモリが足りないため、EPSを読めません");
+  }
 }
 
 }  // namespace
@@ -68,12 +93,24 @@ DocumentReading readDocumentForList(const QString& path, PageCounter& counter, L
       if (layout == LayoutDocumentCount::Now) countLayoutDocument(reading, counter);
       break;
     case FileKind::OnePage:
-      reading.pages = 1;
+      if (const QString refusal = onePageRefusal(path); !refusal.isEmpty()) {
+        reading.refusal = withReason(
+            bracketed(path) + QStringLiteral("配置できないため、リストに追加しませんでした。"), refusal);
+      } else {
+        reading.pages = 1;
+      }
       break;
     case FileKind::Unsupported:
       reading.refusal = bracketed(path) + QStringLiteral("このタイプのファイルには対応していません。");
       break;
   }
+  return reading;
+}
+
+DocumentReading unreadDocument(const QString& path, const QString& reason) {
+  DocumentReading reading;
+  reading.path = path;
+  refuseUncounted(reading, reason);
   return reading;
 }
 

@@ -16,6 +16,7 @@ namespace plakato {
 
 class FileListModel;
 class LayoutSession;
+class OpenedSources;
 
 // The pages of a document, and when there are none to list, why (Japanese;
 // empty when whatever did the counting has told the operator already).
@@ -41,18 +42,21 @@ class PageCounter {
   virtual int layoutDocumentPages(const QString& path) = 0;
 };
 
-// The program's own counter: the PDF page reader, and for layout documents
-// the layout application of session, which opens the document, reports its
-// number of pages and closes it again. Without a session a layout document
-// counts no pages.
+// The program's own counter: the PDF page reader, which keeps the PDFs it
+// reads in sources (when given) for the run that places them, and for
+// layout documents the layout application of session, which opens the
+// document, reports its number of pages and closes it again. Without a
+// session a layout document counts no pages.
 class StandardPageCounter : public PageCounter {
  public:
-  explicit StandardPageCounter(LayoutSession* session = nullptr) : session_(session) {}
+  explicit StandardPageCounter(LayoutSession* session = nullptr, OpenedSources* sources = nullptr)
+      : session_(session), sources_(sources) {}
   PageCount pdfPages(const QString& path) override;
   int layoutDocumentPages(const QString& path) override;
 
  private:
   LayoutSession* session_;
+  OpenedSources* sources_;
 };
 
 // What reading a document for the list found.
@@ -75,9 +79,23 @@ enum class LayoutDocumentCount {
 // Reads the document at path for the list: refuses what is not a regular
 // file and the kinds the list does not take, counts the pages of the others
 // with counter (a layout document's only with LayoutDocumentCount::Now).
+// A picture or an EPS is one page, once what its header shows is within
+// what a placing takes (a picture's decode within the decoders' limit, an
+// EPS's box one Ghostscript takes: imageread/picturecost.h,
+// imageread/epsboxes.h); only its header is read, and an EPS's text.
 // Shows nothing itself; the counter's reader may ask (through dialogs()).
 DocumentReading readDocumentForList(const QString& path, PageCounter& counter,
                                     LayoutDocumentCount layout = LayoutDocumentCount::Now);
+
+// A document that could not be read at all, for the reason given: it is
+// refused as one whose pages could not be counted, the reason on the
+// message's second line.
+DocumentReading unreadDocument(const QString& path, const QString& reason);
+
+// Why a document was not read: the system would not start a thread to read
+// it on (short of memory, or of threads).
+inline const QString kNoReadingThreadReason =
+    QStringLiteral("読み取りのためのスレッドを開始できませんでした（メモリが足りないか、スレッドの数が上限に達しています）");
 
 // Counts the pages of a layout document whose count reading left pending
 // (on the main thread); nothing for any other reading.
@@ -99,8 +117,11 @@ int listDocument(FileListModel& list, const DocumentReading& reading);
 // document whose pages cannot be counted adds no row and is named in
 // "[name] ページを読み取れなかったため、リストに追加しませんでした。", shown
 // after whatever the counting showed, with the counter's reason, if it gives
-// one, on a second line. Returns the number of rows added. The caller
-// renumbers the list.
+// one, on a second line. A picture or an EPS that its header shows cannot
+// be placed is refused with
+// "[name] 配置できないため、リストに追加しませんでした。" and the reason on a
+// second line. Returns the number of rows added. The caller renumbers the
+// list.
 int addDocumentToList(FileListModel& list, const QString& path, PageCounter& counter);
 
 }  // namespace plakato

@@ -1,17 +1,20 @@
 #include "workspace/workspace.h"
 
 #include "common/fieldarithmetic.h"
+#include "pdfread/openedsources.h"
 #include "templates/papersizelist.h"
 #include "templates/templateconversion.h"
 #include "templates/templatelist.h"
 
 namespace plakato {
 
-Workspace::Workspace(PageCounter* pageCounter, QObject* parent)
+Workspace::Workspace(PageCounter* pageCounter, OpenedSources* sources, QObject* parent)
     : QObject(parent),
-      ownPageCounter_(pageCounter ? nullptr : std::make_unique<StandardPageCounter>()),
+      ownSources_(sources ? nullptr : std::make_unique<OpenedSources>()),
+      sources_(sources ? *sources : *ownSources_),
+      ownPageCounter_(pageCounter ? nullptr : std::make_unique<StandardPageCounter>(nullptr, &sources_)),
       pageCounter_(pageCounter ? *pageCounter : *ownPageCounter_),
-      adder_(files_, pageCounter_) {
+      adder_(files_, pageCounter_, sources_) {
   connect(&adder_, &DocumentAdder::documentListed, this, &Workspace::documentListed);
   connect(&adder_, &DocumentAdder::progressChanged, this, &Workspace::addingProgress);
   connect(&adder_, &DocumentAdder::finished, this, &Workspace::documentsAdded);

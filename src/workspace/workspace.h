@@ -26,6 +26,8 @@
 
 namespace plakato {
 
+class OpenedSources;  // pdfread/openedsources.h
+
 // What changed the job's settings, for the views that show them.
 enum class SettingsChange {
   Edited,    // some settings edited: by the operator in a view, or a field a diagram lowers
@@ -38,9 +40,12 @@ class Workspace : public QObject {
  public:
   // pageCounter (not owned; it outlives the workspace) counts the pages of
   // the documents added to the file list: the program's counts layout
-  // documents through its layout session. Without one the workspace counts
-  // with a StandardPageCounter of its own, which has no session.
-  explicit Workspace(PageCounter* pageCounter = nullptr, QObject* parent = nullptr);
+  // documents through its layout session and reads PDFs into the program's
+  // opened sources. sources (not owned; it outlives the workspace) runs the
+  // adding on its reading thread, and the preview finds the pages read
+  // there. Without them the workspace has its own: a StandardPageCounter
+  // without a session, over its own sources.
+  explicit Workspace(PageCounter* pageCounter = nullptr, OpenedSources* sources = nullptr, QObject* parent = nullptr);
   ~Workspace() override;
 
   FileListModel& files() { return files_; }
@@ -119,6 +124,10 @@ class Workspace : public QObject {
   ListFileAccess paperSizeListAccess() const { return paperSizeListAccess_; }
   ListFileAccess templateListAccess() const { return templateListAccess_; }
 
+  // The PDFs the file list read, kept for the run that places them; the
+  // preview finds the page it draws among their pages.
+  OpenedSources& openedSources() { return sources_; }
+
  signals:
   // The settings have changed (setSettings()).
   void settingsChanged(plakato::SettingsChange how);
@@ -132,6 +141,8 @@ class Workspace : public QObject {
   void documentsAdded();
 
  private:
+  std::unique_ptr<OpenedSources> ownSources_;            // when none is handed in
+  OpenedSources& sources_;
   std::unique_ptr<StandardPageCounter> ownPageCounter_;  // when none is handed in
   PageCounter& pageCounter_;
   JobSettings settings_;

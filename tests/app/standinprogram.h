@@ -19,6 +19,7 @@
 #include "support/scripteddialogs.h"
 #include "templates/settingsfiles.h"
 #include "templates/templatelist.h"
+#include "pdfread/openedsources.h"
 
 namespace plakato::testing {
 
@@ -44,7 +45,9 @@ class NonInteractive {
 struct Program {
   ScopedDialogs dialogs;
   FixtureDir fixtures;
-  standin::Application documents;
+  // The program's opened sources, which the stand-in places from too.
+  OpenedSources sources;
+  standin::Application documents{sources};
   std::unique_ptr<standin::PdfExporter> exporter = standin::makePdfExporter();
   LayoutSession session;
   std::unique_ptr<Application> app;
@@ -52,7 +55,7 @@ struct Program {
   explicit Program(const QStringList& launchDocuments = {}, const QList<Template>& templates = {}) {
     if (!templates.isEmpty()) putFile(templateListPath(), templateListBytes(templates));
     session.setRunner(std::make_unique<standin::StandInRunner>(documents, *exporter));
-    app = startApplication(launchDocuments, session);
+    app = startApplication(launchDocuments, session, sources);
     // The documents of the launch are read off the main thread.
     QVERIFY(waitForDocumentsAdded(*app->workspace()));
   }

@@ -23,6 +23,7 @@
 #include "support/modaldialog.h"
 #include "support/scripteddialogs.h"
 #include "workspace/workspace.h"
+#include "pdfread/openedsources.h"
 
 using namespace plakato;
 using namespace plakato::testing;
@@ -64,13 +65,15 @@ class ScopedVariable {
 class JapaneseFileDialogsTest : public QObject {
   Q_OBJECT
 
+  OpenedSources sources;
+
   LayoutSession session;
 
  private slots:
   void initTestCase() {
     applyApplicationLook();
     qunsetenv("PLAKATO_SCRIPT_RUNNER");
-    installChosenScriptRunner(session);
+    installChosenScriptRunner(session, sources);
   }
 
   // Without the catalogue the program runs on in English.
@@ -97,7 +100,7 @@ class JapaneseFileDialogsTest : public QObject {
 
     IsolatedSettings settings;
     ScopedDialogs scripted;  // the start-up says nothing with the stand-in
-    auto app = startApplication({}, session);
+    auto app = startApplication({}, session, sources);
     MainWindowControls c(app->mainWindow());
     QCOMPARE(scripted->messages, QStringList{});
     WidgetDialogs onScreen;

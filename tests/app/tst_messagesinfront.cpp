@@ -19,6 +19,7 @@
 
 #include "app/standinprogram.h"
 #include "app/widgetdialogs.h"
+#include "common/ui/messagetext.h"
 #include "engines/ui/imposerun.h"
 #include "engines/ui/progresswindow.h"
 #include "standin/ui/documentwindow.h"
@@ -60,7 +61,7 @@ class MessageBoxWatch : public QObject {
     // system's maps and focus.
     for (int i = 0; i < 10; ++i) QTest::qWait(30);
     SeenBox s;
-    s.text = box->text();
+    s.text = withoutWordJoiners(box->text());
     s.parent = box->parentWidget();
     s.onTop = stacking_.top() == box;
     s.active = QApplication::activeWindow() == box;

@@ -24,6 +24,7 @@
 #include "support/recordingrunner.h"
 #include "templates/settingsfiles.h"
 #include "templates/templatelist.h"
+#include "pdfread/openedsources.h"
 
 using namespace plakato;
 using namespace plakato::testing;
@@ -48,9 +49,10 @@ class QuitDocumentsTest : public QObject {
       QVERIFY(program.app->documentWindow());
       QVERIFY(!program.app->documentWindow()->isVisible());  // nothing kept, nothing run yet
     }
+    OpenedSources sources;
     LayoutSession session;
     session.setRunner(std::make_unique<RecordingRunner>());
-    std::unique_ptr<Application> app = startApplication({}, session);
+    std::unique_ptr<Application> app = startApplication({}, session, sources);
     QVERIFY(!app->documentWindow());
     app.reset();
     flushDeletes();

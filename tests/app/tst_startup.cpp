@@ -26,6 +26,7 @@
 #include "support/scripteddialogs.h"
 #include "support/specialfiles.h"
 #include "workspace/workspace.h"
+#include "pdfread/openedsources.h"
 
 using namespace plakato;
 
@@ -82,6 +83,7 @@ class StartupTest : public QObject {
 
   // The program's layout session; unless a test installs its own runner, no
   // layout application is running.
+  OpenedSources sources;
   std::unique_ptr<LayoutSession> session;
 
  private slots:
@@ -99,7 +101,7 @@ class StartupTest : public QObject {
     ScopedDialogs dialogs;
     QStringList trace;
     setStartupTrace(&trace);
-    auto app = startApplication({}, *session);
+    auto app = startApplication({}, *session, sources);
     setStartupTrace(nullptr);
     const QStringList expected{
         "file types",
@@ -125,7 +127,7 @@ class StartupTest : public QObject {
   void closingWritesListsThenPreferences() {
     IsolatedSettings settings;
     ScopedDialogs dialogs;
-    auto app = startApplication({}, *session);
+    auto app = startApplication({}, *session, sources);
     QStringList trace;
     setStartupTrace(&trace);
     app->mainWindow()->close();
@@ -139,7 +141,7 @@ class StartupTest : public QObject {
     IsolatedSettings settings;
     ScopedDialogs dialogs;
     QVERIFY(!QFileInfo::exists(settings.dataHome() + "/Velmora"));
-    auto app = startApplication({}, *session);
+    auto app = startApplication({}, *session, sources);
     QCOMPARE(fileContents(preferencesFile(settings)), defaultPreferencesBytes());
     QCOMPARE(app->preferences(), (StartupPreferences{"0", "", "0"}));
     QCOMPARE(app->preferencesPath(), preferencesFile(settings));
@@ -150,7 +152,7 @@ class StartupTest : public QObject {
     ScopedDialogs dialogs;
     const StartupPreferences stored{"1", "A&B <\"名刺\">", "1"};
     {
-      auto app = startApplication({}, *session);
+      auto app = startApplication({}, *session, sources);
       app->setPreferences(stored);
       app->mainWindow()->close();
       app->close();
@@ -158,7 +160,7 @@ class StartupTest : public QObject {
     const QByteArray written = fileContents(preferencesFile(settings));
     QVERIFY(written.endsWith("</pdf-plakato>\n"));
     QVERIFY(written.contains("value=\"A&amp;B &lt;&quot;"));
-    auto again = startApplication({}, *session);
+    auto again = startApplication({}, *session, sources);
     QCOMPARE(again->preferences(), stored);
   }
 
@@ -192,7 +194,7 @@ class StartupTest : public QObject {
     IsolatedSettings settings;
     writeAll(preferencesFile(settings), contents);
     ScopedDialogs dialogs;
-    auto app = startApplication({}, *session);
+    auto app = startApplication({}, *session, sources);
     QCOMPARE(app->preferences(), expected);
     // Whatever the file held, start-up went on to the probe.
     QVERIFY(!dialogs->messages.isEmpty());
@@ -226,7 +228,7 @@ class StartupTest : public QObject {
     writeAll(preferencesFile(settings), broken);
     ScopedDialogs dialogs;
     {
-      auto app = startApplication({}, *session);
+      auto app = startApplication({}, *session, sources);
       QCOMPARE(app->preferences(), StartupPreferences{});
       app->close();
     }
@@ -290,7 +292,7 @@ class StartupTest : public QObject {
     ScopedDialogs dialogs;
     QElapsedTimer clock;
     clock.start();
-    auto app = startApplication({}, *session);
+    auto app = startApplication({}, *session, sources);
     QVERIFY2(clock.elapsed() < 2000, "the start waited for the file");
     if (pipe) QVERIFY(!pipe->releasedAReader());
 
@@ -345,20 +347,20 @@ class StartupTest : public QObject {
     {
       ScopedDialogs dialogs;
       testing::FileSizeLimit full(0);
-      auto app = startApplication({}, *session);
+      auto app = startApplication({}, *session, sources);
       QVERIFY2(saveErrors(dialogs->messages), qPrintable(dialogs->messages.join(" | ")));
       QCOMPARE(folder.entryList(QDir::Files | QDir::Hidden), QStringList{});
     }
     QMap<QString, QByteArray> before;
     {
       ScopedDialogs dialogs;
-      auto app = startApplication({}, *session);
+      auto app = startApplication({}, *session, sources);
       app->mainWindow()->close();
       app->close();
       for (const QString& name : files) before[name] = fileContents(folder.filePath(name));
     }
     ScopedDialogs dialogs;
-    auto app = startApplication({}, *session);
+    auto app = startApplication({}, *session, sources);
     app->setPreferences(StartupPreferences{"1", "a template name long enough to change the file", "1"});
     {
       testing::FileSizeLimit full(40);
@@ -374,7 +376,7 @@ class StartupTest : public QObject {
     IsolatedSettings settings;
     writeAll(settings.dataHome() + "/Velmora", "a file where the folder should be");
     ScopedDialogs dialogs;
-    auto app = startApplication({}, *session);
+    auto app = startApplication({}, *session, sources);
     const QString expected = QStringLiteral("Save error: cannot create the folder %1 (%2)")
                                  .arg(settings.dataHome() + "/Velmora/doririvazi", qt_error_string(ENOTDIR));
     QVERIFY2(dialogs->messages.contains(expected), qPrintable(dialogs->messages.join(" | ")));
@@ -390,7 +392,7 @@ class StartupTest : public QObject {
     ScopedDialogs dialogs;
     QElapsedTimer clock;
     clock.start();
-    auto app = startApplication({dir.path("stream.pdf"), dir.path("a.pdf")}, *session);
+    auto app = startApplication({dir.path("stream.pdf"), dir.path("a.pdf")}, *session, sources);
     QVERIFY2(clock.elapsed() < 2000, "the start waited for the FIFO");
     QVERIFY(waitForDocumentsAdded(*app->workspace()));
     QVERIFY(!fifo.releasedAReader());
@@ -412,7 +414,7 @@ class StartupTest : public QObject {
     runner->defaultReply = QStringLiteral("3");
     session->setRunner(std::move(owned));
     ScopedDialogs dialogs;
-    auto app = startApplication({dir.path("book.indd")}, *session);
+    auto app = startApplication({dir.path("book.indd")}, *session, sources);
     QVERIFY(waitForDocumentsAdded(*app->workspace()));
     const QList<FileListRow> rows = app->workspace()->files().rows();
     QCOMPARE(rows.size(), 3);
@@ -423,7 +425,7 @@ class StartupTest : public QObject {
   void theMainWindowOpensCentredOnTheScreen() {
     IsolatedSettings settings;
     ScopedDialogs dialogs;
-    auto app = startApplication({}, *session);
+    auto app = startApplication({}, *session, sources);
     const QRect area = QGuiApplication::primaryScreen()->availableGeometry();
     const QRect window = app->mainWindow()->geometry();
     QVERIFY2(qAbs(window.center().x() - area.center().x()) <= 1 && qAbs(window.center().y() - area.center().y()) <= 1,
@@ -455,7 +457,7 @@ class StartupTest : public QObject {
     session->setApplicationName(QStringLiteral("stale name"));
     if (runner == 1) session->setRunner(std::make_unique<FakeRunner>(answers, name));
     ScopedDialogs dialogs;
-    auto app = startApplication({}, *session);
+    auto app = startApplication({}, *session, sources);
     QCOMPARE(dialogs->messages, message ? QStringList{kStartIt} : QStringList{});
     QCOMPARE(session->applicationName(), kept);
   }
@@ -466,7 +468,7 @@ class StartupTest : public QObject {
     QStringList asked;
     int windowsShown = 0;
     auto runOpen = [&](bool newer) {
-      Application app(*session);
+      Application app(*session, sources);
       app.setUpdateCheck([&](const QString& id, const QString& version) {
         asked << id + ":" + version;
         return newer;
@@ -486,7 +488,7 @@ class StartupTest : public QObject {
     QCOMPARE(asked, (QStringList{"3:221", "3:221"}));
     QCOMPARE(windowsShown, 1);
     // Without an installed check the answer is "no newer version".
-    Application plain(*session);
+    Application plain(*session, sources);
     plain.createMainWindow();
     plain.open();
     QCOMPARE(windowsShown, 1);
@@ -497,7 +499,7 @@ class StartupTest : public QObject {
     FixtureDir dir;
     testing::writeNumberedPdf(dir.path("a.pdf"), 2);
     ScopedDialogs dialogs;
-    auto app = startApplication({dir.path("a.pdf"), dir.path("b.png"), dir.path("c.psd")}, *session);
+    auto app = startApplication({dir.path("a.pdf"), dir.path("b.png"), dir.path("c.psd")}, *session, sources);
     QVERIFY(!app->started());
     // The documents are read off the main thread; the launch timer runs once
     // they are all listed.
@@ -522,7 +524,7 @@ class StartupTest : public QObject {
     testing::writeNumberedPdf(dir.path("big.pdf"), 20000);
     writeAll(dir.path("notes.txt"), "not a page");
     ScopedDialogs dialogs;
-    auto app = startApplication({dir.path("big.pdf"), dir.path("notes.txt")}, *session);
+    auto app = startApplication({dir.path("big.pdf"), dir.path("notes.txt")}, *session, sources);
     QVERIFY(QFile::remove(preferencesFile(settings)));
     QVERIFY(QFile::remove(settings.dataHome() + "/Velmora/doririvazi/sizelist.xml"));
     QVERIFY(app->workspace()->addingDocuments());
@@ -545,7 +547,7 @@ class StartupTest : public QObject {
   void plainLaunch() {
     IsolatedSettings settings;
     ScopedDialogs dialogs;
-    auto app = startApplication({}, *session);
+    auto app = startApplication({}, *session, sources);
     QVERIFY(app->started());
     QVERIFY(!app->mainWindow()->launchTimer()->isActive());
     QCOMPARE(app->workspace()->files().rows().size(), 0);
@@ -560,7 +562,7 @@ class StartupTest : public QObject {
   void anEmptyDocumentIsIgnored() {
     IsolatedSettings settings;
     ScopedDialogs dialogs;
-    auto app = startApplication({}, *session);
+    auto app = startApplication({}, *session, sources);
     app->openDocument(QString());
     QVERIFY(!app->mainWindow()->launchTimer()->isActive());
     QCOMPARE(app->workspace()->files().rows().size(), 0);
@@ -570,7 +572,7 @@ class StartupTest : public QObject {
     IsolatedSettings settings;
     TimerWatchingDialogs dialogs;
     Dialogs* before = setDialogs(&dialogs);
-    auto app = startApplication({}, *session);
+    auto app = startApplication({}, *session, sources);
     dialogs.timerRunning.clear();
     app->openDocument(QStringLiteral("/first/a.png"));
     QVERIFY(waitForDocumentsAdded(*app->workspace()));
@@ -587,7 +589,7 @@ class StartupTest : public QObject {
   void everyDocumentRestartsTheFullPeriod() {
     IsolatedSettings settings;
     ScopedDialogs dialogs;
-    auto app = startApplication({QStringLiteral("/a/1.png")}, *session);
+    auto app = startApplication({QStringLiteral("/a/1.png")}, *session, sources);
     QVERIFY(waitForDocumentsAdded(*app->workspace()));
     QTimer* timer = app->mainWindow()->launchTimer();
     QTest::qWait(400);
@@ -603,7 +605,7 @@ class StartupTest : public QObject {
     IsolatedSettings settings;
     writeAll(preferencesFile(settings), preferencesBytes(StartupPreferences{"1", "毎朝", "0"}));
     ScopedDialogs dialogs;
-    auto app = startApplication({QStringLiteral("/a/1.png"), QStringLiteral("/a/2.png"), QStringLiteral("/a/3.png")}, *session);
+    auto app = startApplication({QStringLiteral("/a/1.png"), QStringLiteral("/a/2.png"), QStringLiteral("/a/3.png")}, *session, sources);
     QSignalSpy fired(app->mainWindow()->launchTimer(), &QTimer::timeout);
     QVERIFY(fired.wait(3000));
     QTest::qWait(100);
@@ -630,7 +632,7 @@ class StartupTest : public QObject {
     QFETCH(int, requests);
     IsolatedSettings settings;
     ScopedDialogs dialogs;
-    auto app = startApplication(plainLaunch ? QStringList{} : QStringList{QStringLiteral("/a/1.png")}, *session);
+    auto app = startApplication(plainLaunch ? QStringList{} : QStringList{QStringLiteral("/a/1.png")}, *session, sources);
     QVERIFY(waitForDocumentsAdded(*app->workspace()));
     app->setPreferences(StartupPreferences{autoRun, "T", "0"});
     // The request alone is looked at here, not the run.
@@ -647,7 +649,7 @@ class StartupTest : public QObject {
   void oneMainWindowOnly() {
     IsolatedSettings settings;
     ScopedDialogs dialogs;
-    auto app = startApplication({QStringLiteral("/a/1.png")}, *session);
+    auto app = startApplication({QStringLiteral("/a/1.png")}, *session, sources);
     MainWindow* first = app->mainWindow();
     QCOMPARE(app->createMainWindow(), first);
     app->openDocument(QStringLiteral("/a/2.png"));

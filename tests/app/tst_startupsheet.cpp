@@ -22,6 +22,7 @@
 #include "support/fixtures.h"
 #include "support/scripteddialogs.h"
 #include "update/ui/aboutbox.h"
+#include "pdfread/openedsources.h"
 
 using namespace plakato;
 using plakato::testing::IsolatedSettings;
@@ -31,6 +32,8 @@ Q_DECLARE_METATYPE(plakato::StartupPreferences)
 
 class StartupSheetTest : public QObject {
   Q_OBJECT
+
+  OpenedSources sources;
 
   LayoutSession session;  // the program's; no layout application runs
 
@@ -271,7 +274,7 @@ class StartupSheetTest : public QObject {
   void editCommandsActOnTheFocusedField() {
     IsolatedSettings settings;
     ScopedDialogs dialogs;
-    auto app = startApplication({}, session);
+    auto app = startApplication({}, session, sources);
     MainWindow* window = app->mainWindow();
     window->activateWindow();
     QLineEdit* bleed = plakato::testing::MainWindowControls(window).bleedField;
@@ -294,7 +297,7 @@ class StartupSheetTest : public QObject {
   void quitClosesTheMainWindow() {
     IsolatedSettings settings;
     ScopedDialogs dialogs;
-    auto app = startApplication({}, session);
+    auto app = startApplication({}, session, sources);
     QSignalSpy closed(app->mainWindow(), &MainWindow::closed);
     app->menuBar()->quitAction()->trigger();
     QCOMPARE(closed.count(), 1);
@@ -303,7 +306,7 @@ class StartupSheetTest : public QObject {
   void theAboutItemOpensTheAboutBox() {
     IsolatedSettings settings;
     ScopedDialogs dialogs;
-    auto app = startApplication({}, session);
+    auto app = startApplication({}, session, sources);
     const int before = int(QApplication::topLevelWidgets().size());
     app->menuBar()->aboutAction()->trigger();
     QCOMPARE(int(QApplication::topLevelWidgets().size()), before + 1);
@@ -320,7 +323,7 @@ class StartupSheetTest : public QObject {
   void theCommandFillsAndStores() {
     IsolatedSettings settings;
     ScopedDialogs dialogs;
-    auto app = startApplication({}, session);
+    auto app = startApplication({}, session, sources);
     addTemplates(app->workspace(), {"朝刊", "Weekly"});
     app->setPreferences(StartupPreferences{"0", "weekly", "1"});
     app->menuBar()->startupSettingsAction()->trigger();
@@ -359,7 +362,7 @@ class StartupSheetTest : public QObject {
     IsolatedSettings settings;
     ScopedDialogs dialogs;
     {
-      auto app = startApplication({}, session);
+      auto app = startApplication({}, session, sources);
       addTemplates(app->workspace(), {"A & B"});
       StartupSettingsSheet* sheet = app->showStartupSettings();
       sheet->autoRunCheck()->setChecked(true);
@@ -368,7 +371,7 @@ class StartupSheetTest : public QObject {
       sheet->storeButton()->click();
       app->close();
     }
-    auto again = startApplication({}, session);
+    auto again = startApplication({}, session, sources);
     QCOMPARE(again->preferences(), (StartupPreferences{"1", "A & B", "1"}));
   }
 };

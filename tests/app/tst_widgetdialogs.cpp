@@ -3,11 +3,14 @@
 #include <QtTest>
 
 #include <QFileDialog>
+#include <QLabel>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QTextLayout>
 
 #include "app/widgetdialogs.h"
 #include "common/filetypes.h"
+#include "common/ui/messagetext.h"
 #include "support/modaldialog.h"
 
 using namespace plakato;
@@ -22,6 +25,31 @@ QPushButton* buttonWithText(QMessageBox* box, const QString& text) {
   return nullptr;
 }
 
+// The lines text makes laid out in font at width, as a label wrapping its
+// words lays them out, each without the word joiners; paragraphs apart.
+QList<QStringList> laidOutLines(const QString& text, const QFont& font, int width) {
+  QList<QStringList> paragraphs;
+  for (const QString& paragraph : text.split(QLatin1Char('\n'))) {
+    QTextLayout layout(paragraph, font);
+    QTextOption option;
+    option.setWrapMode(QTextOption::WordWrap);
+    layout.setTextOption(option);
+    QStringList lines;
+    layout.beginLayout();
+    for (QTextLine line = layout.createLine(); line.isValid(); line = layout.createLine()) {
+      line.setLineWidth(width);
+      lines << withoutWordJoiners(paragraph.mid(line.textStart(), line.textLength()));
+    }
+    layout.endLayout();
+    paragraphs << lines;
+  }
+  return paragraphs;
+}
+
+// What a line of Japanese never starts with: closing marks, the
+// prolonged-sound mark, small kana.
+const QString kNeverStarting = QStringLiteral("、。，．）」』】ーぁぃぅぇぉっゃゅょゎァィゥェォッャュョヮヵヶ");
+
 }  // namespace
 
 class WidgetDialogsTest : public QObject {
@@ -35,13 +63,76 @@ class WidgetDialogsTest : public QObject {
     QString shown;
     QMessageBox::Icon icon = QMessageBox::NoIcon;
     whenShown<QMessageBox>([&](QMessageBox* box) {
-      shown = box->text();
+      shown = withoutWordJoiners(box->text());
       icon = box->icon();
       box->button(QMessageBox::Ok)->click();
     });
     dialogs.message(QStringLiteral("PDFの書出しを完了しました。\n2行目"), DialogIcon::Caution);
     QCOMPARE(shown, QStringLiteral("PDFの書出しを完了しました。\n2行目"));
     QCOMPARE(icon, QMessageBox::Warning);
+  }
+
+  // A message box breaks its lines where Japanese allows: no line starts
+  // with a closing mark or a small kana, no word is cut in two, a byte
+  // count stays with its unit and shows its digits grouped. Laid out at the
+  // box's own width and at every width from a few characters up.
+  void messageLinesBreakWhereJapaneseAllows() {
+    const QString text = QStringLiteral(
+        "最新版をダウンロードできませんでした。\n"
+        "サーバーが示した大きさ（1048576 バイト）が保存先の空き領域（524288 バイト）を超えています。"
+        "「報告書（最終版）.pdf」のページを読み取れなかったため、リストに追加しませんでした。"
+        "キャッシュのファイルにしょっちゅう書き込めません：ディスクの空き領域がありません（No space left on device）");
+    const QStringList words = {QStringLiteral("ダウンロード"), QStringLiteral("できませんでした。"),
+                               QStringLiteral("バイト"), QStringLiteral("1,048,576\u00A0バイト"),
+                               QStringLiteral("524,288\u00A0バイト"), QStringLiteral("キャッシュ"),
+                               QStringLiteral("しょっちゅう"), QStringLiteral("ありません")};
+    WidgetDialogs dialogs;
+    QString shown;
+    QFont font;
+    int boxWidth = 0;
+    whenShown<QMessageBox>([&](QMessageBox* box) {
+      auto* label = box->findChild<QLabel*>(QStringLiteral("qt_msgbox_label"));
+      QVERIFY(label);
+      shown = label->text();
+      font = label->font();
+      boxWidth = label->contentsRect().width();
+      box->button(QMessageBox::Ok)->click();
+    });
+    dialogs.message(text, DialogIcon::Stop);
+    QVERIFY(boxWidth > 0);
+    // Grouped, each count joined to its unit by a space that does not break.
+    QString grouped = text;
+    grouped.replace(QStringLiteral("1048576 "), QStringLiteral("1,048,576\u00A0"))
+        .replace(QStringLiteral("524288 "), QStringLiteral("524,288\u00A0"));
+    QCOMPARE(withoutWordJoiners(shown), grouped);
+
+    int mostLines = 0;
+    for (int width = 40; width <= 600; width += 7) {
+      for (const int w : {width, boxWidth}) {
+        const QList<QStringList> paragraphs = laidOutLines(shown, font, w);
+        for (const QStringList& lines : paragraphs) {
+          mostLines = std::max(mostLines, int(lines.size()));
+          for (qsizetype i = 0; i < lines.size(); ++i) {
+            const QString line = lines[i];
+            QVERIFY2(!line.isEmpty() && !kNeverStarting.contains(line.front()),
+                     qPrintable(QStringLiteral("at %1: %2").arg(w).arg(line)));
+            if (i == 0) continue;
+            const QString before = lines[i - 1];
+            for (const QString& word : words) {
+              for (qsizetype cut = 1; cut < word.size(); ++cut) {
+                QVERIFY2(!(before.endsWith(word.left(cut)) && line.startsWith(word.mid(cut))),
+                         qPrintable(QStringLiteral("at %1: %2 / %3").arg(w).arg(before, line)));
+              }
+            }
+          }
+        }
+        // Nothing of the text is lost between the lines.
+        QStringList joined;
+        for (const QStringList& lines : paragraphs) joined << lines.join(QString());
+        QCOMPARE(joined.join(QLatin1Char('\n')), grouped);
+      }
+    }
+    QVERIFY2(mostLines >= 8, "the text was broken into lines at the narrow widths");
   }
 
   void yesNoAnswers() {

@@ -20,6 +20,7 @@
 #include "support/mainwindowcontrols.h"
 #include "support/scripteddialogs.h"
 #include "workspace/workspace.h"
+#include "pdfread/openedsources.h"
 
 using namespace plakato;
 using namespace plakato::testing;
@@ -42,13 +43,15 @@ void expectOver(const QWidget* window, const QWidget* main) {
 class WindowPlacementTest : public QObject {
   Q_OBJECT
 
+  OpenedSources sources;
+
   LayoutSession session;
 
  private slots:
   void initTestCase() {
     applyApplicationLook();
     qunsetenv("PLAKATO_SCRIPT_RUNNER");  // the stand-in
-    installChosenScriptRunner(session);
+    installChosenScriptRunner(session, sources);
   }
 
   void documentWindowAndSheetOpenOverTheMainWindow() {
@@ -56,7 +59,7 @@ class WindowPlacementTest : public QObject {
     ScopedDialogs dialogs;
     FixtureDir dir;
     writeNumberedPdf(dir.path("two.pdf"), 2);
-    auto app = startApplication({}, session);
+    auto app = startApplication({}, session, sources);
     MainWindow* window = app->mainWindow();
     MainWindowControls c(window);
     QVERIFY(QTest::qWaitForWindowExposed(window));

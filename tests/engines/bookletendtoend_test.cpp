@@ -12,6 +12,7 @@
 #include "common/numbers.h"
 #include "endtoendtesting.h"
 #include "support/rownames.h"
+#include "support/standinapplication.h"
 
 namespace plakato {
 namespace {
@@ -125,7 +126,7 @@ TEST_F(EnginesEndToEnd, PageOrderPutsEachRowOnItsPageForEitherBinding) {
   writeNumberedPdf(source, 8);
   const int shown[] = {1, 2, 0, 4, 5};
   for (int binding : {0, 1}) {
-    standin::Application fresh;
+    plakato::testing::StandInApplication fresh;
     session.setRunner(std::make_unique<standin::StandInRunner>(fresh, *exporter));
     sink = RecordingProgress();
     Job job = bookletJob(3, binding, "2");

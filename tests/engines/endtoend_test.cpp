@@ -11,6 +11,7 @@
 
 #include "common/numbers.h"
 #include "endtoendtesting.h"
+#include "support/standinapplication.h"
 
 namespace plakato {
 namespace {
@@ -68,7 +69,7 @@ TEST_F(EnginesEndToEnd, SpreadsPutEachRowOnItsSpreadForEitherBinding) {
   wide.trimWidthMm = 200;
   writeNumberedPdf(source, 3, wide);
   for (int binding : {0, 1}) {
-    standin::Application fresh;
+    plakato::testing::StandInApplication fresh;
     session.setRunner(std::make_unique<standin::StandInRunner>(fresh, *exporter));
     sink = RecordingProgress();
     Job job;
@@ -321,7 +322,7 @@ TEST_F(EnginesEndToEnd, TwoUpSheetWiderThanTheLargestDocumentFails) {
   writeNumberedPdf(source, 1);
   for (const char* gap : {"0", "0.5"}) {
     const bool fits = QByteArray(gap) == "0";
-    standin::Application fresh;
+    plakato::testing::StandInApplication fresh;
     session.setRunner(std::make_unique<standin::StandInRunner>(fresh, *exporter));
     dialogs->messages.clear();
     Job job;

@@ -18,6 +18,7 @@
 #include "support/colourchecks.h"
 #include "support/fixtures.h"
 #include "support/guiapplication.h"
+#include "support/standinapplication.h"
 
 namespace plakato::testing {
 
@@ -82,7 +83,7 @@ class EnginesEndToEnd : public ::testing::Test {
   }
 
   FixtureDir dir;
-  standin::Application application;
+  plakato::testing::StandInApplication application;
   std::unique_ptr<standin::PdfExporter> exporter = standin::makePdfExporter();
   LayoutSession session;
   LayoutApplication layout{session};

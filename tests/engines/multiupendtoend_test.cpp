@@ -9,6 +9,7 @@
 
 #include "endtoendtesting.h"
 #include "multiupcases.h"
+#include "support/standinapplication.h"
 
 namespace plakato {
 namespace {
@@ -117,7 +118,7 @@ TEST_F(EnginesEndToEnd, MultiUpSheetLargerThanTheApplicationAllowsFailsTheRun) {
   writeNumberedPdf(source, 2);
   for (const Case& c : cases) {
     SCOPED_TRACE(std::string(c.width) + " x " + c.height);
-    standin::Application fresh;
+    plakato::testing::StandInApplication fresh;
     session.setRunner(std::make_unique<standin::StandInRunner>(fresh, *exporter));
     dialogs->messages.clear();
     Job job;

@@ -101,42 +101,19 @@ TEST_F(OddPdfs, TheListedPagesArePlacedAsTheirSourcePagesAndRefusalsSayWhy) {
 }
 
 // A page that the export reads as no page object (poppler finds it, qpdf
-// takes it for null) keeps its row, so that the rows after it are the pages
-// both readers number alike; the run that places it fails with the reason,
-// and without it the run places the others.
-TEST_F(OddPdfs, APageThatIsNoPageFailsTheRunWithItsReason) {
+// takes it for null) is found when the file is added: the file is refused
+// with the page named, and no run is begun that could not place it.
+TEST_F(OddPdfs, APageThatIsNoPageIsRefusedWhenItsFileIsAdded) {
   const QString path = dir.path(QStringLiteral("mislisted.pdf"));
   writeMislistedSecondPage(path);
   FileListModel list;
   StandardPageCounter counter;
-  ASSERT_EQ(addDocumentToList(list, path, counter), 3);
-  dialogs->messages.clear();
-  dialogs->buttonDialogs.clear();
-
-  Job job;
-  job.settings.pageWidthMm = job.settings.pageHeightMm = QStringLiteral("70.5556");
-  job.settings.bleed = Bleed::Off;
-  job.settings.pasteKind = PasteKind::SinglePage;
-  job.rows = list.rows();
-  result = impose(job, layout, sink);
-  ASSERT_TRUE(result.imposed);
-  OutputSettings settings;
-  settings.presetName = standin::kPresetHighQuality;
-  settings.pdfFolder = dir.root();
-  settings.askPdfFolder = QStringLiteral("0");
-  EXPECT_FALSE(layout.exportPdf(QStringLiteral("with page 2"), settings));
-  EXPECT_TRUE(layout.lastFailureReason().contains(QStringLiteral("2 ページ目を読めません"))) << layout.lastFailureReason().toStdString();
-  EXPECT_FALSE(QFile::exists(dir.path(QStringLiteral("with page 2.pdf"))));
-  dialogs->messages.clear();
-  dialogs->buttonDialogs.clear();
-
-  job.rows.removeAt(1);
-  const QString output = imposeAndExport(job, standin::kPresetHighQuality, QStringLiteral("without page 2"));
-  ASSERT_EQ(pdfPageCount(output), 2);
-  for (int page : {1, 2}) {
-    const QImage image = renderPdfPage(output, page, 50);
-    EXPECT_EQ(identifyPlacedPage(image, QRectF(image.rect()), 3).page, page == 1 ? 1 : 3);
-  }
+  EXPECT_EQ(addDocumentToList(list, path, counter), 0);
+  EXPECT_EQ(list.count(), 0);
+  ASSERT_EQ(dialogs->messages.size(), 1);
+  EXPECT_TRUE(dialogs->messages[0].contains(
+      QStringLiteral("2 ページ目を読めません：ページのオブジェクトが壊れています（null として読めます）")))
+      << dialogs->messages[0].toStdString();
 }
 
 }  // namespace

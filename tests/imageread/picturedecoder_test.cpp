@@ -1,13 +1,15 @@
 // The one face of the picture decoders and the one table that chooses them:
 // each kind of file read by its library, its header and its picture as it
 // must look; the limits handed to every decoder; the memory a decoder may
-// make for a file that cannot fill it; one rule for every JPEG's warnings.
+// make for a file that cannot fill it; one rule for every JPEG's warnings;
+// a bit-field BMP's channels over their full range.
 #include <gtest/gtest.h>
 #include <tiffio.h>
 
 #include <QBuffer>
 #include <QFile>
 #include <QImage>
+#include <array>
 #include <functional>
 
 #include "common/termination.h"
@@ -15,6 +17,7 @@
 #include "imageread/picturedecoder.h"
 #include "imageread/rasterfacts.h"
 #include "support/fixtures.h"
+#include "support/memorylimit.h"
 #include "support/rasterfixtures.h"
 #include "support/tifffixtures.h"
 
@@ -178,6 +181,47 @@ TEST(PictureDecoders, NothingIsMadeThatTheFileCannotFill) {
   EXPECT_THROW(decoderFor(bytes, DecodeLimits{3000000})->decode(), ImageRefusal);
 }
 
+// A PNG chunk whose header declares more than the file holds is refused
+// as cut short before anything is made for it: 57 bytes declaring a text
+// chunk of a GB took 1.1 GB and seconds to refuse. Each is decoded, and
+// read for the preview, in a child whose address space may grow by 100 MB
+// at most. A text chunk the file holds is read as before.
+TEST(PictureDecoders, AChunkLongerThanThePngIsRefusedBeforeItIsMade) {
+  using plakato::testing::pngDeclaringChunk;
+  const QByteArray text("Comment\0abcdefgh", 16);
+  const struct {
+    const char* name;
+    QByteArray bytes;
+  } cases[] = {
+      {"tEXt declaring a GB", pngDeclaringChunk("tEXt", 1u << 30, text)},
+      {"zTXt declaring 2 GB", pngDeclaringChunk("zTXt", 0x7FFFFFFFu, text)},
+      {"iTXt declaring 100 MB", pngDeclaringChunk("iTXt", 100u << 20, text)},
+      {"iCCP declaring 500 MB", pngDeclaringChunk("iCCP", 500u << 20, text)},
+      {"an unknown chunk declaring a GB", pngDeclaringChunk("prVt", 1u << 30, text)},
+  };
+  ASSERT_EQ(cases[0].bytes.size(), 57);
+  enum Outcome { CutShort = 1, OtherRefusal, Decoded, PreviewShown };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const int outcome = plakato::testing::runWithMemoryHeadroom(100 << 20, [&] {
+      if (rasterScreenPicture(c.bytes, QSize(40, 40))) return int(PreviewShown);
+      try {
+        decoderFor(c.bytes)->decode();
+        return int(Decoded);
+      } catch (const ImageRefusal& refusal) {
+        return int(refusal.fault() == ImageFault::Truncated ? CutShort : OtherRefusal);
+      }
+    });
+    EXPECT_EQ(outcome, CutShort);
+  }
+  const QByteArray withText = plakato::testing::onePixelPngWithText("made by a test");
+  const int outcome = plakato::testing::runWithMemoryHeadroom(100 << 20, [&] {
+    const DecodedPicture picture = decoderFor(withText)->decode();
+    return picture.width == 1 && picture.height == 1 && rasterScreenPicture(withText, QSize(40, 40)) ? 0 : 1;
+  });
+  EXPECT_EQ(outcome, 0);
+}
+
 // One rule for a JPEG with a complaint about its picture data, whether our
 // header reader takes it or not, and for the export and the preview alike:
 // refused as damaged; a JPEG cut short is refused as cut short.
@@ -200,6 +244,14 @@ TEST(PictureDecoders, OneRuleForEveryJpegsWarnings) {
   beforeFrame.insert(2 + 2 + ((uchar(whole[4]) << 8) | uchar(whole[5])), QByteArray("\x01\x02\x03\x04", 4));
   ASSERT_TRUE(readJpegHeader(afterScan).has_value());
   ASSERT_FALSE(readJpegHeader(beforeFrame).has_value());
+  // So many warnings before the scan that ImageMagick stops taking them (it
+  // records 64, then "TooManyExceptions", which it files among its
+  // resource limits), and a scan header that names a component the frame
+  // lacks, or the scan cut off.
+  const QByteArray manyWarnings = plakato::testing::jpegWithStrayBytes(whole, 200);
+  QByteArray strangeComponent = manyWarnings;
+  strangeComponent[strangeComponent.indexOf(QByteArray("\xFF\xDA", 2)) + 5] = char(9);
+  const QByteArray scanCutOff = manyWarnings.left(manyWarnings.indexOf(QByteArray("\xFF\xDA", 2)) + 6);
   const struct {
     const char* name;
     QByteArray bytes;
@@ -208,6 +260,10 @@ TEST(PictureDecoders, OneRuleForEveryJpegsWarnings) {
       {"a restart marker amid the scan", afterScan, ImageFault::Damaged},
       {"extraneous bytes before the frame", beforeFrame, ImageFault::Damaged},
       {"cut short", whole.left(whole.size() * 2 / 3), ImageFault::Truncated},
+      // Too many warnings: damaged, never too large.
+      {"too many warnings", manyWarnings, ImageFault::Damaged},
+      {"too many warnings, a strange component", strangeComponent, ImageFault::Damaged},
+      {"too many warnings, the scan cut off", scanCutOff, ImageFault::Damaged},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
@@ -217,6 +273,7 @@ TEST(PictureDecoders, OneRuleForEveryJpegsWarnings) {
       ADD_FAILURE() << "placed";
     } catch (const ImageRefusal& refusal) {
       EXPECT_EQ(refusal.fault(), c.fault) << refusal.what();
+      EXPECT_EQ(std::string(refusal.what()).find("大きすぎ"), std::string::npos) << refusal.what();
     }
     EXPECT_THROW(decoder->decode(), ImageRefusal);
     // The preview shows no picture for it.
@@ -292,5 +349,57 @@ TEST(PictureDecoders, EachGivesUpOnceTheProgramIsAskedToEnd) {
     plakato::noteTerminationRequest();
     EXPECT_THROW(decoderFor(c.bytes)->decode(), plakato::TerminationStop);
     plakato::clearTerminationRequest();
+  }
+}
+
+// A bit-field BMP whose channels have fewer than 8 bits: each over the full
+// range, as its masks give it. An opaque pixel is opaque (ImageMagick 6
+// alone gives a 1-bit alpha 128 and a 4-bit one 240), a transparent one
+// transparent, and a 4-bit white is white; in the picture decoded for the
+// export (its soft mask) and in the preview's.
+TEST(PictureDecoders, ABitfieldBmpsChannelsSpanTheFullRange) {
+  using plakato::testing::bitfieldBmp;
+  const std::array<quint32, 4> a1r5g5b5 = {0x7C00, 0x03E0, 0x001F, 0x8000};
+  const std::array<quint32, 4> a4r4g4b4 = {0x0F00, 0x00F0, 0x000F, 0xF000};
+  // Top-left opaque red, top-right transparent red, bottom-left opaque
+  // white, bottom-right transparent blue.
+  const QList<QColor> look = {QColor(255, 0, 0, 255), QColor(255, 0, 0, 0), QColor(255, 255, 255, 255),
+                              QColor(0, 0, 255, 0)};
+  const struct {
+    const char* name;
+    QByteArray bytes;
+  } cases[] = {
+      {"A1R5G5B5, 124-byte header", bitfieldBmp(124, a1r5g5b5, QSize(2, 2), {0xFC00, 0x7C00, 0xFFFF, 0x001F})},
+      {"A1R5G5B5, 56-byte header", bitfieldBmp(56, a1r5g5b5, QSize(2, 2), {0xFC00, 0x7C00, 0xFFFF, 0x001F})},
+      {"A4R4G4B4, 108-byte header", bitfieldBmp(108, a4r4g4b4, QSize(2, 2), {0xFF00, 0x0F00, 0xFFFF, 0x000F})},
+      {"A4R4G4B4, 124-byte header", bitfieldBmp(124, a4r4g4b4, QSize(2, 2), {0xFF00, 0x0F00, 0xFFFF, 0x000F})},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::unique_ptr<PictureDecoder> decoder = decoderFor(c.bytes);
+    ASSERT_EQ(decoder->library(), DecoderLibrary::ImageMagick);
+    const DecodedPicture picture = decoder->decode();
+    ASSERT_EQ(QSize(picture.width, picture.height), QSize(2, 2));
+    ASSERT_EQ(picture.components, 3);
+    // The soft mask: each sample 0 or the largest there is.
+    const int sample = picture.bits / 8;
+    const int largest = picture.bits == 16 ? 65535 : 255;
+    ASSERT_EQ(picture.alpha.size(), size_t(4 * sample));
+    for (int i = 0; i < 4; ++i) {
+      const int alpha = sample == 2 ? (picture.alpha[size_t(2 * i)] << 8) | picture.alpha[size_t(2 * i + 1)]
+                                    : picture.alpha[size_t(i)];
+      EXPECT_EQ(alpha, look[i].alpha() == 255 ? largest : 0) << "pixel " << i;
+    }
+    const QImage decoded = screenImage(picture);
+    const QImage preview = decoder->screenPicture(QSize(8, 8)).convertToFormat(QImage::Format_ARGB32);
+    ASSERT_EQ(preview.size(), QSize(2, 2));
+    for (int i = 0; i < 4; ++i) {
+      const QPoint at(i % 2, i / 2);
+      EXPECT_EQ(qAlpha(decoded.pixel(at)), look[i].alpha()) << "pixel " << i;
+      EXPECT_EQ(qAlpha(preview.pixel(at)), look[i].alpha()) << "pixel " << i;
+      if (look[i].alpha() == 0) continue;
+      EXPECT_EQ(QColor(decoded.pixel(at)).rgb(), look[i].rgb()) << "pixel " << i;
+      EXPECT_EQ(QColor(preview.pixel(at)).rgb(), look[i].rgb()) << "pixel " << i;
+    }
   }
 }

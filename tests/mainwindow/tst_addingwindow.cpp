@@ -17,6 +17,7 @@
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QTimer>
+#include <QToolTip>
 #include <QTreeView>
 #include <memory>
 
@@ -166,6 +167,51 @@ class AddingWindowTest : public QObject {
     QVERIFY(shown);
     QVERIFY(!bar->isVisible());
     QCOMPARE(workspace->files().count(), 2 + kBigPages);
+  }
+
+  // Three documents, the first long to read: from the first document on,
+  // the bar shows the one in hand half read and its tool tip names it, a
+  // tool tip on show too; each document listed moves both on.
+  void theBarMovesFromTheFirstDocumentOn() {
+    ScopedDialogs dialogs;
+    QProgressBar* bar = progressBar();
+    struct Step {
+      int value;
+      int maximum;
+      QString tip;
+      QString tipOnShow;
+    };
+    QList<Step> steps;
+    // After the window's own handler, which was connected first.
+    connect(workspace, &Workspace::addingProgress, bar, [&] {
+      steps.append({bar->value(), bar->maximum(), bar->toolTip(), QToolTip::isVisible() ? QToolTip::text() : QString()});
+    });
+    const auto tip = [](int n) { return QStringLiteral("ページを読み取っています（%1 / 3 ファイル）").arg(n); };
+    window->addDocuments({bigPdf, dir.path("two.pdf"), dir.path("photo.png")});
+    QVERIFY(workspace->addingDocuments());
+    QCOMPARE(bar->maximum(), 6);
+    QCOMPARE(bar->value(), 1);
+    QCOMPARE(bar->toolTip(), tip(1));
+    QTRY_VERIFY(bar->isVisible());
+    QVERIFY(workspace->files().count() == 0);  // the first still being read
+    // The operator rests the pointer on the bar: its tool tip shows, for
+    // as long as the adding may last.
+    QToolTip::showText(bar->mapToGlobal(bar->rect().center()), bar->toolTip(), bar, QRect(), 600000);
+    QTRY_VERIFY(QToolTip::isVisible());
+    QVERIFY(waitForDocumentsAdded(*workspace));
+    QToolTip::hideText();
+    QCOMPARE(steps.size(), 4);
+    const QList<std::pair<int, QString>> expected = {{1, tip(1)}, {3, tip(2)}, {5, tip(3)}, {6, tip(3)}};
+    for (qsizetype i = 0; i < steps.size(); ++i) {
+      QCOMPARE(steps[i].maximum, 6);
+      QCOMPARE(steps[i].value, expected[i].first);
+      QCOMPARE(steps[i].tip, expected[i].second);
+      // The tool tip on show says what the bar's says (it was shown after
+      // the first step).
+      if (i > 0) QCOMPARE(steps[i].tipOnShow, expected[i].second);
+    }
+    QVERIFY(!bar->isVisible());
+    QCOMPARE(workspace->files().count(), kBigPages + 2 + 1);
   }
 
   // 全リスト削除 while documents are being added: the documents not listed yet

@@ -8,6 +8,8 @@
 #include <QLabel>
 #include <QMimeData>
 #include <QPushButton>
+#include <QScrollBar>
+#include <QStyleOptionViewItem>
 #include <QTreeView>
 #include <qpdf/QPDF.hh>
 #include <qpdf/QPDFWriter.hh>
@@ -16,6 +18,7 @@
 #include "common/filetypes.h"
 #include "indesign/layoutsession.h"
 #include "mainwindow/mainwindow.h"
+#include "pdfread/readingbudget.h"
 #include "support/fixtures.h"
 #include "support/listmessages.h"
 #include "support/mainwindowcontrols.h"
@@ -325,6 +328,8 @@ class FileListTest : public QObject {
 
   // ---- the other list buttons ------------------------------------------------
 
+  // The emptied list counts no pages and no sheets: "Total : 0", not a
+  // count left without its number.
   void clearEmptiesTheListAndTheTotals() {
     fillRows(4);
     select({1, 2});
@@ -333,7 +338,7 @@ class FileListTest : public QObject {
     listButton("clearListButton")->click();
     QCOMPARE(files().count(), 0);
     QCOMPARE(c().pageTotalLabel->text(), QStringLiteral("Pages Total : 0"));
-    QCOMPARE(c().sheetTotalLabel->text(), QStringLiteral("Total : "));
+    QCOMPARE(c().sheetTotalLabel->text(), QStringLiteral("Total : 0"));
     QCOMPARE(window->previewRedrawRequests(), redraws + 1);  // the selection went with the rows
   }
 
@@ -342,8 +347,46 @@ class FileListTest : public QObject {
     const int redraws = window->previewRedrawRequests();
     listButton("clearListButton")->click();
     QCOMPARE(files().count(), 0);
-    QCOMPARE(c().sheetTotalLabel->text(), QStringLiteral("Total : "));
+    QCOMPARE(c().sheetTotalLabel->text(), QStringLiteral("Total : 0"));
     QCOMPARE(window->previewRedrawRequests(), redraws);
+  }
+
+  // The file preview shows no count (docs/diagrams.md), before the list is
+  // emptied and after.
+  void clearWithTheFilePreviewOnShowsNoCount() {
+    fillRows(2);
+    c().filePreviewCheck->setChecked(true);
+    c().sheetTotalLabel->setText(QString());
+    listButton("clearListButton")->click();
+    QCOMPARE(c().sheetTotalLabel->text(), QString());
+    c().filePreviewCheck->setChecked(false);
+  }
+
+  // The ページ column shows the largest page number a source may list
+  // (131,072: pdfread/readingbudget.h) whole, as wide as the list's own
+  // delegate needs for it, and in sight also with the scroll bar shown.
+  void thePageColumnFitsTheLargestPageNumber() {
+    QCOMPARE(kMostPagesPerSource, 131072);
+    for (int i = 0; i < 40; ++i) {
+      files().append(FileListRow{QString(), QStringLiteral("a long document name %1.pdf").arg(i),
+                                 QString::number(kMostPagesPerSource - i), QStringLiteral("/docs/long.pdf")});
+    }
+    window->renumberFileList();
+    QTRY_VERIFY(list()->verticalScrollBar()->isVisible());
+    const QModelIndex page = files().index(0, FileListModel::PageColumn);
+    QStyleOptionViewItem option;
+    option.initFrom(list());
+    option.font = list()->font();
+    option.widget = list();
+    const int needed = list()->itemDelegate()->sizeHint(option, page).width();
+    const QRect cell = list()->visualRect(page);
+    QVERIFY2(cell.width() >= needed, qPrintable(QStringLiteral("%1 < %2").arg(cell.width()).arg(needed)));
+    QVERIFY2(cell.right() < list()->viewport()->width(),
+             qPrintable(QStringLiteral("%1 of %2").arg(cell.right()).arg(list()->viewport()->width())));
+    // The name column gives up what the page column takes; the list keeps
+    // its width and shows no horizontal scroll bar.
+    QCOMPARE(list()->width(), 250);
+    QVERIFY(!list()->horizontalScrollBar()->isVisible());
   }
 
   // Five rows r1 … r5. selection: the selected rows before; button; acts:

@@ -380,12 +380,17 @@ class MainWindowTest : public QObject {
     QCOMPARE(model->headerData(0, Qt::Horizontal).toString(), QStringLiteral("No."));
     QCOMPARE(model->headerData(1, Qt::Horizontal).toString(), QStringLiteral("Name"));
     QCOMPARE(model->headerData(2, Qt::Horizontal).toString(), QStringLiteral("Page"));
+    // No. 50 pixels, the page at least 50 (as wide as six digits need:
+    // tst_filelist), the name the rest of the list's width (150 less the
+    // list's frame, less the scroll bar when it shows).
     QCOMPARE(list->columnWidth(0), 50);
-    QCOMPARE(list->columnWidth(1), 150);
-    QCOMPARE(list->columnWidth(2), 50);
+    QVERIFY(list->columnWidth(2) >= 50);
+    QCOMPARE(list->columnWidth(0) + list->columnWidth(1) + list->columnWidth(2), list->viewport()->width());
     QVERIFY(list->isColumnHidden(3));
     QVERIFY(!list->isHeaderHidden());
     QCOMPARE(list->header()->sectionResizeMode(0), QHeaderView::Fixed);
+    QCOMPARE(list->header()->sectionResizeMode(1), QHeaderView::Stretch);
+    QCOMPARE(list->header()->sectionResizeMode(2), QHeaderView::Fixed);
     QCOMPARE(list->selectionMode(), QAbstractItemView::ExtendedSelection);
     QCOMPARE(list->dragDropMode(), QAbstractItemView::InternalMove);
     QCOMPARE(list->focusPolicy(), Qt::ClickFocus);  // Tab skips the list

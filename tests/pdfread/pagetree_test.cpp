@@ -16,7 +16,6 @@
 #include "pdfread/openedpdf.h"
 #include "pdfread/pdffileinput.h"
 #include "pdfread/pagetree.h"
-#include "pdfread/plainobjects.h"
 #include "pdfread/readingbudget.h"
 #include "support/fixtures.h"
 #include "support/guiapplication.h"
@@ -84,73 +83,6 @@ TEST(PageTreeWalk, CountsTheLeavesAsTheRenderersListThem) {
       if (!notAPage) {
         EXPECT_TRUE(distinct.insert(page.getObjGen()).second) << n;
         EXPECT_TRUE(page.isDictionaryOfType("/Page")) << n;
-      }
-    }
-  }
-}
-
-// The walk over a tree written the plain way, its objects read from the
-// file's bytes, finds what the whole walk finds: the same pages in the same
-// order, or the same refusal. A tree with anything the whole walk puts right
-// or looks into further (a page listed twice, a leaf that is no page, a
-// root below another node) is left to it.
-TEST(PageTreeWalk, APlainTreeReadFromTheBytesIsReadAsQpdfReadsIt) {
-  testing::ensureGuiApplication();  // the text fixture draws with Qt
-  FixtureDir dir;
-  const struct {
-    const char* name;
-    std::function<void(const QString&)> write;
-    bool plain;
-  } cases[] = {
-      {"numbered.pdf", [](const QString& p) { testing::writeNumberedPdf(p, 250); }, true},
-      {"text.pdf", [](const QString& p) { testing::writeTextPdf(p, 2); }, true},
-      // Nodes, resources inherited, given directly and by reference,
-      // annotations and a group; each object on its own, and all in an
-      // object stream.
-      {"plain tree.pdf", [](const QString& p) { testing::writePlainPageTree(p, false); }, true},
-      {"plain tree in a stream.pdf", [](const QString& p) { testing::writePlainPageTree(p, true); }, true},
-      {"deep 256.pdf", [](const QString& p) { testing::writeDeepPageTree(p, 256); }, true},
-      {"deep 257.pdf", [](const QString& p) { testing::writeDeepPageTree(p, 257); }, true},
-      {"loop.pdf", testing::writePageTreeLoop, true},
-      {"count 1 over 3.pdf", [](const QString& p) { testing::writeMiscountedPages(p, 3, 1); }, true},
-      {"empty node twice.pdf", testing::writeRepeatedEmptyNode, true},
-      {"nested forms.pdf", [](const QString& p) { testing::writeNestedForms(p, 5); }, true},
-      {"shared node.pdf", testing::writeSharedPageTreeNode, false},
-      {"page twice.pdf", [](const QString& p) { testing::writeRepeatedPage(p, 2); }, false},
-      {"mislisted.pdf", testing::writeMislistedSecondPage, false},
-      {"missing middle.pdf", [](const QString& p) { testing::writeMissingPage(p, false); }, false},
-      {"stream twice.pdf", testing::writeStreamListedTwice, false},
-  };
-  for (const auto& c : cases) {
-    SCOPED_TRACE(c.name);
-    const QString path = dir.path(QString::fromLatin1(c.name));
-    c.write(path);
-    OpenedPdf opened = openPdf(path);
-    QPDF& pdf = *opened.pdf;
-    PlainObjects objects(pdf, opened.input, pdf.getXRefTable());
-    const std::optional<PlainPageTree> plain = walkPlainPageTree(
-        pdf, objects, [&](const std::string& text) { return PlainObjects::value(pdf, text).isNull(); });
-    ASSERT_EQ(plain.has_value(), c.plain);
-    if (!plain) continue;
-    const std::unique_ptr<QPDF> whole = openWithQpdf(path);
-    PageTreeWalk walk = walkPageTree(*whole);
-    EXPECT_EQ(plain->problem, walk.problem);
-    if (!walk.walkable()) continue;
-    EXPECT_EQ(plain->leaves, walk.leaves);
-    putPageTreeRight(*whole, walk);
-    ASSERT_EQ(plain->pages.size(), walk.pages.size());
-    ASSERT_EQ(plain->parts.size(), walk.pages.size());
-    for (size_t n = 0; n < walk.pages.size(); ++n) {
-      SCOPED_TRACE(n + 1);
-      QPDFObjectHandle page = walk.pages[n];
-      EXPECT_EQ(plain->pages[n], page.getObjGen());
-      // The resources the page has once the tree is put right.
-      QPDFObjectHandle resources = page.getKey("/Resources");
-      if (plain->parts[n].resources < 0) {
-        EXPECT_TRUE(resources.isNull());
-      } else {
-        QPDFObjectHandle read = PlainObjects::value(pdf, plain->texts[size_t(plain->parts[n].resources)]);
-        EXPECT_EQ(read.unparse(), resources.unparse());
       }
     }
   }

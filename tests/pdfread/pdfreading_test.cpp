@@ -6,25 +6,24 @@
 #include <gtest/gtest.h>
 #include <poppler-qt6.h>
 
-#include <QDateTime>
 #include <QDir>
 #include <QFile>
-#include <qpdf/QPDFPageDocumentHelper.hh>
 
 #include <functional>
 #include <iterator>
 #include <optional>
 #include <string>
-#include <thread>
 #include <vector>
 
+#include "common/termination.h"
 #include "pdfread/formfields.h"
 #include "pdfread/openedpdf.h"
 #include "pdfread/pagetree.h"
-#include "pdfread/pdfinfo.h"
+#include "pdfread/openedsources.h"
 #include "pdfread/pdfpagereader.h"
 #include "pdfread/pdfreading.h"
 #include "support/fixtures.h"
+#include "support/memorylimit.h"
 #include "support/oddpdfs.h"
 #include "support/scripteddialogs.h"
 
@@ -51,15 +50,21 @@ const std::vector<Case>& readingCases() {
       // /Count against the real leaves: the leaves.
       {"count 2 over 1.pdf", [](const QString& p) { writeMiscountedPages(p, 1, 2); }, 1, ""},
       {"count 1 over 3.pdf", [](const QString& p) { writeMiscountedPages(p, 3, 1); }, 3, ""},
-      // A page object the export reads as null keeps its place: the preview's
-      // reader finds it by reading the file again, so both number alike.
-      {"mislisted.pdf", writeMislistedSecondPage, 3, ""},
-      // Neither reader finds the last page: nothing after it to renumber.
-      {"missing last.pdf", [](const QString& p) { writeMissingPage(p, true); }, 3, ""},
-      // The preview's reader skips the missing page, so its page 2 would be
-      // the export's page 3.
-      {"missing middle.pdf", [](const QString& p) { writeMissingPage(p, false); }, 0, "2 ページ目のページオブジェクトが壊れていて",
-       3},
+      // A page object the export reads as null is no page, wherever it
+      // stands: the file is refused when it is added, the page named, rather
+      // than failing the run that would place it.
+      {"mislisted.pdf", writeMislistedSecondPage, 0, "2 ページ目を読めません：ページのオブジェクトが壊れています（null として読めます）"},
+      {"missing last.pdf", [](const QString& p) { writeMissingPage(p, true); }, 0, "3 ページ目を読めません：ページのオブジェクトが壊れています"},
+      {"missing middle.pdf", [](const QString& p) { writeMissingPage(p, false); }, 0, "2 ページ目を読めません：ページのオブジェクトが壊れています"},
+      // What a page costs as its structure shows it, before anything it
+      // lists is read: its annotations by the length of its /Annots.
+      {"annotations 50000.pdf", [](const QString& p) { writeManyAnnotations(p, 50000); }, 1, ""},
+      {"annotations 50001.pdf", [](const QString& p) { writeManyAnnotations(p, 50001); }, 0,
+       "1 ページ目：注釈が多すぎます（50001 個あり、1 ページに 50000 個までです）"},
+      // What the export copies from the catalog nests as the pages' parts may.
+      {"output intents 3000.pdf", [](const QString& p) { writeDeepOutputIntents(p, 3000); }, 0,
+       "文書のカタログ：オブジェクトの入れ子が深すぎます"},
+      {"output intents 50.pdf", [](const QString& p) { writeDeepOutputIntents(p, 50); }, 1, ""},
       {"deep 256.pdf", [](const QString& p) { writeDeepPageTree(p, 256); }, 1, ""},
       {"deep 257.pdf", [](const QString& p) { writeDeepPageTree(p, 257); }, 0, "ページツリーの階層が深すぎます"},
       {"deep 30000.pdf", [](const QString& p) { writeDeepPageTree(p, 30000); }, 0, "ページツリーの階層が深すぎます"},
@@ -98,7 +103,7 @@ const std::vector<Case>& readingCases() {
 }
 
 // The file list's count (with its reason) and the stand-in's quiet count,
-// which keeps the file it opened when it can place it.
+// read anew; the file is kept for the export when it can be placed.
 TEST(PdfReading, ListsThePagesBothReadersNumberAlike) {
   FixtureDir dir;
   for (const Case& c : readingCases()) {
@@ -108,10 +113,11 @@ TEST(PdfReading, ListsThePagesBothReadersNumberAlike) {
     ScopedDialogs dialogs;
     QString refusal;
     EXPECT_EQ(PdfPageReader().pageCount(path, &refusal), c.pages);
-    std::optional<OpenedPdf> opened;
+    OpenedSources sources;
+    const PdfReading placing = sources.readToPlace(path, *regularFileVersion(path));
     const int placed = c.placed.value_or(c.pages > 0 ? c.pages : -1);
-    EXPECT_EQ(countPdfPagesToPlace(path, *regularFileVersion(path), &opened), placed);
-    EXPECT_EQ(opened.has_value(), placed > 0);
+    EXPECT_EQ(placing.readable() ? placing.pages : -1, placed);
+    EXPECT_EQ(sources.holds(path), placed > 0);
     if (c.pages > 0) {
       EXPECT_TRUE(refusal.isEmpty()) << refusal.toStdString();
     } else {
@@ -126,43 +132,16 @@ TEST(PdfReading, ListsThePagesBothReadersNumberAlike) {
   }
 }
 
-// The file list reads a plain tree from the file's bytes, the placing reads
-// the file whole with qpdf: both take and refuse the same files, for the same
-// reasons, with the same pages. The odd files and the real ones of the
-// corpus.
-TEST(PdfReading, TheListReadsEachFileAsThePlacingReadsIt) {
-  FixtureDir dir;
-  QStringList paths;
-  for (const Case& c : readingCases()) {
-    paths << dir.path(QString::fromLatin1(c.name));
-    c.write(paths.back());
-  }
-  paths << dir.path(QStringLiteral("annotated.pdf"));
-  testing::writeAnnotatedPage(paths.back(), 40, "/Link");
-  const QDir corpus(QStringLiteral(PLAKATO_SOURCE_DIR "/tests/fixtures/pdf-corpus"));
-  for (const QString& name : corpus.entryList({QStringLiteral("*.pdf")}, QDir::Files)) paths << corpus.filePath(name);
-  ASSERT_GT(paths.size(), readingCases().size() + 20);
-  for (const QString& path : paths) {
-    SCOPED_TRACE(path.toStdString());
-    const PdfReading listed = readPdfPages(path);
-    std::optional<OpenedPdf> opened;
-    const PdfReading placed = readPdfPagesToPlace(path, *regularFileVersion(path), &opened);
-    EXPECT_EQ(placed.refusal, listed.refusal);
-    EXPECT_EQ(placed.pages, listed.pages);
-    EXPECT_EQ(placed.firstDoubtfulPage, listed.firstDoubtfulPage);
-    EXPECT_EQ(placed.wantsPassword, listed.wantsPassword);
-  }
-}
-
 // Files whose page trees look plain but which qpdf reads otherwise than their
-// bytes say (oddpdfs.h): the list reads each as the placing reads it, and as
-// a placing that opens the file afresh reads it. qpdf reads the second of
-// three pages as null (so the preview's reader may number the third
-// otherwise), rebuilds its table of objects on its way (finding a later
-// second page, null, when it does so before it reads the pages), adds to
-// its table the numbers an object stream names, climbs
-// from the root the catalog names to the node above it, or walks the form's
-// fields through the page tree once it has put the tree right.
+// bytes say (oddpdfs.h): each is listed as qpdf reads it, and placed as it
+// was listed, whether the placing takes the reading kept from the list or
+// reads the file afresh. qpdf reads the second of three pages as null (so
+// the preview's reader may number the third otherwise), rebuilds its table of
+// objects on its way (finding a later second page, null, when it does so
+// before it reads the pages), adds to its table the numbers an object stream
+// names, climbs from the root the catalog names to the node above it, or
+// walks the form's fields through the page tree once it has put the tree
+// right.
 TEST(PdfReading, AFileQpdfReadsOtherwiseThanItsBytesIsListedAsItIsPlaced) {
   using testing::RebuiltTableAt;
   const auto tableRebuilt = [](RebuiltTableAt at) {
@@ -171,18 +150,18 @@ TEST(PdfReading, AFileQpdfReadsOtherwiseThanItsBytesIsListedAsItIsPlaced) {
   struct ReadCase {
     std::string name;
     std::function<void(const QString&)> write;
-    int pages;
+    int pages;           // 0: refused, a page read as null
     int firstDoubtfulPage;
   };
   std::vector<ReadCase> cases;
   for (const testing::PageReadAsNull damage : testing::kPagesReadAsNull) {
     cases.push_back({std::string("second page ") + testing::pageReadAsNullName(damage),
-                     [damage](const QString& path) { testing::writeSecondPageReadAsNull(path, damage); }, 3, 2});
+                     [damage](const QString& path) { testing::writeSecondPageReadAsNull(path, damage); }, 0, 0});
   }
   const ReadCase others[] = {
       {"table rebuilt after the pages", tableRebuilt(RebuiltTableAt::FirstPagesResources), 3, 0},
-      {"table rebuilt before the pages", tableRebuilt(RebuiltTableAt::NodesMediaBox), 3, 2},
-      {"table rebuilt at the root", tableRebuilt(RebuiltTableAt::RootsResources), 3, 2},
+      {"table rebuilt before the pages", tableRebuilt(RebuiltTableAt::NodesMediaBox), 0, 0},
+      {"table rebuilt at the root", tableRebuilt(RebuiltTableAt::RootsResources), 0, 0},
       // Once qpdf has read the object stream its table holds object
       // 1,500,000, more than a file of this size may name; a reading of the
       // file opened afresh does not read the stream before it looks.
@@ -224,16 +203,22 @@ TEST(PdfReading, AFileQpdfReadsOtherwiseThanItsBytesIsListedAsItIsPlaced) {
     SCOPED_TRACE(c.name);
     const QString path = dir.path(QString::fromStdString(c.name) + QStringLiteral(".pdf"));
     c.write(path);
-    const PdfReading listed = readPdfPages(path);
-    EXPECT_TRUE(listed.readable()) << listed.refusal.toStdString();
+    OpenedSources sources;
+    const PdfReading listed = sources.readForList(path);
+    if (c.pages > 0) {
+      EXPECT_TRUE(listed.readable()) << listed.refusal.toStdString();
+    } else {
+      EXPECT_TRUE(listed.refusal.startsWith(QStringLiteral("2 ページ目を読めません：ページのオブジェクトが壊れています")))
+          << listed.refusal.toStdString();
+    }
     EXPECT_EQ(listed.pages, c.pages);
     EXPECT_EQ(listed.firstDoubtfulPage, c.firstDoubtfulPage);
-    // The first placing takes over the file the list read, the second opens
-    // it again.
+    // The first placing takes the reading kept from the list, the second
+    // reads the file afresh.
     for (int placing = 1; placing <= 2; ++placing) {
       SCOPED_TRACE(placing);
-      std::optional<OpenedPdf> opened;
-      const PdfReading placed = readPdfPagesToPlace(path, *regularFileVersion(path), &opened);
+      OpenedSources afresh;
+      const PdfReading placed = (placing == 1 ? sources : afresh).readToPlace(path, *regularFileVersion(path));
       EXPECT_EQ(placed.refusal, listed.refusal);
       EXPECT_EQ(placed.pages, listed.pages);
       EXPECT_EQ(placed.firstDoubtfulPage, listed.firstDoubtfulPage);
@@ -251,8 +236,6 @@ TEST(PdfReading, PageNumbersAreThoseOfThePreview) {
     std::vector<int> shown;  // the page each listed page shows, 0 for none
   } cases[] = {
       {"count 2 over 1.pdf", {1}},
-      {"mislisted.pdf", {1, 2, 3}},
-      {"missing last.pdf", {1, 2, 0}},
       {"deep 256.pdf", {1}},
       {"shared node.pdf", {1, 1}},
       {"empty node twice.pdf", {1, 2, 3}},
@@ -287,126 +270,40 @@ TEST(PdfReading, HighestObjectNumberFollowsTheFileSize) {
   for (const auto& [bytes, highest] : cases) EXPECT_EQ(highestObjectNumberAllowed(bytes), highest) << bytes;
 }
 
-// Gives the file at path a new version: its modification time moved on.
-void touch(const QString& path, int seconds) {
-  QFile file(path);
-  ASSERT_TRUE(file.open(QIODevice::ReadWrite));
-  ASSERT_TRUE(file.setFileTime(QDateTime::currentDateTime().addSecs(seconds), QFileDevice::FileModificationTime));
-}
-
-// A file is read once while it is unchanged: added again, it lists as before
-// without being opened; the stand-in placing it takes over what the adding
-// opened, its page tree put right. A new version is read anew, and what was
-// taken over for placing is not there to take twice.
-TEST(PdfReading, AnUnchangedFileIsReadOnceFromTheListToThePlacing) {
+// Memory that runs short while a file is read is never the file's fault: the
+// file list refuses it with the memory reason, the placing throws it (a run
+// then fails for memory), and the reading's walk gives up at once when the
+// program is ending.
+TEST(PdfReading, MemoryThatRunsShortIsNeverCalledDamage) {
   FixtureDir dir;
   const QString path = dir.path(QStringLiteral("numbered.pdf"));
-  testing::writeNumberedPdf(path, 7);
-  ScopedDialogs dialogs;
-  const qint64 before = pdfFilesOpened();
-  EXPECT_EQ(PdfPageReader().pageCount(path), 7);
-  EXPECT_EQ(pdfFilesOpened(), before + 1);
-  EXPECT_EQ(PdfPageReader().pageCount(path), 7);
-  EXPECT_EQ(pdfFilesOpened(), before + 1);
+  // Written in a child of its own: the memory its writing frees here would
+  // be what the reading below takes.
+  ASSERT_EQ(testing::runWithMemoryHeadroom(qint64(1) << 40, [&] {
+    testing::writeNumberedPdf(path, 5000);
+    return 0;
+  }), 0);
+  const int outcome = testing::runWithMemoryHeadroom(8 << 20, [&] {
+    QString refusal;
+    if (PdfPageReader().pageCount(path, &refusal) != 0) return 1;
+    if (refusal != kReadingMemoryReason) return 2;
+    try {
+      OpenedSources sources;
+      sources.readToPlace(path, *regularFileVersion(path));
+      return 3;
+    } catch (const std::bad_alloc&) {
+      return 0;
+    }
+  });
+  EXPECT_EQ(outcome, 0);
+  // With the memory it needs, the file reads.
+  EXPECT_EQ(readPdf(path).pages, 5000);
 
   std::optional<OpenedPdf> opened;
-  EXPECT_EQ(countPdfPagesToPlace(path, *regularFileVersion(path), &opened), 7);
-  EXPECT_EQ(pdfFilesOpened(), before + 1);
-  ASSERT_TRUE(opened.has_value());
-  // The pages as the export lists them, each page its own object.
-  std::vector<QPDFPageObjectHelper> pages = QPDFPageDocumentHelper(*opened->pdf).getAllPages();
-  ASSERT_EQ(pages.size(), 7u);
-  EXPECT_TRUE(pages[6].getObjectHandle().getKey("/Contents").isStream());
-
-  // Taken over once: placed again, the file is read again.
-  std::optional<OpenedPdf> again;
-  EXPECT_EQ(countPdfPagesToPlace(path, *regularFileVersion(path), &again), 7);
-  EXPECT_EQ(pdfFilesOpened(), before + 2);
-
-  // A new version is read anew, for the list and for the placing alike.
-  touch(path, 10);
-  EXPECT_EQ(PdfPageReader().pageCount(path), 7);
-  EXPECT_EQ(pdfFilesOpened(), before + 3);
-  touch(path, 20);
-  std::optional<OpenedPdf> newer;
-  EXPECT_EQ(countPdfPagesToPlace(path, *regularFileVersion(path), &newer), 7);
-  EXPECT_EQ(pdfFilesOpened(), before + 4);
-  EXPECT_TRUE(newer.has_value());
-}
-
-// A file whose plain page tree alone the list read is read whole once before
-// it is placed: on a thread of its own once it is listed, the placing
-// taking it over read whole, or waiting for it when it comes while the file
-// is being read; never read whole twice, never opened again.
-TEST(PdfReading, AFileListedFromItsPlainTreeIsReadWholeOnceForItsPlacing) {
-  FixtureDir dir;
-  const QString path = dir.path(QStringLiteral("numbered.pdf"));
-  testing::writeNumberedPdf(path, 300);
-  ScopedDialogs dialogs;
-  for (const bool together : {false, true}) {
-    SCOPED_TRACE(together ? "placed while read whole" : "placed after it was read whole");
-    touch(path, together ? 30 : 40);
-    const qint64 opened = pdfFilesOpened();
-    const qint64 whole = pdfFilesReadWhole();
-    EXPECT_EQ(PdfPageReader().pageCount(path), 300);
-    EXPECT_EQ(pdfFilesOpened(), opened + 1);
-    EXPECT_EQ(pdfFilesReadWhole(), whole);  // the plain tree alone
-    std::optional<OpenedPdf> placed;
-    if (together) {
-      std::thread reader([&] { readKeptPdfWhole(path); });
-      EXPECT_EQ(countPdfPagesToPlace(path, *regularFileVersion(path), &placed), 300);
-      reader.join();
-    } else {
-      readKeptPdfWhole(path);
-      EXPECT_EQ(pdfFilesReadWhole(), whole + 1);
-      EXPECT_EQ(countPdfPagesToPlace(path, *regularFileVersion(path), &placed), 300);
-    }
-    EXPECT_EQ(pdfFilesOpened(), opened + 1);
-    EXPECT_EQ(pdfFilesReadWhole(), whole + 1);
-    ASSERT_TRUE(placed.has_value());
-    EXPECT_EQ(QPDFPageDocumentHelper(*placed->pdf).getAllPages().size(), 300u);
-  }
-}
-
-// What the rule refuses is refused each time, with its reason: nothing of a
-// refused file is kept to read it by.
-TEST(PdfReading, ARefusedFileIsRefusedEachTimeWithItsReason) {
-  FixtureDir dir;
-  const QString path = dir.path(QStringLiteral("forms 30000.pdf"));
-  testing::writeNestedForms(path, 30000);
-  ScopedDialogs dialogs;
-  for (int time = 0; time < 2; ++time) {
-    QString refusal;
-    EXPECT_EQ(PdfPageReader().pageCount(path, &refusal), 0);
-    EXPECT_TRUE(refusal.contains(QStringLiteral("1 ページ目：オブジェクトの入れ子が深すぎます"))) << refusal.toStdString();
-    std::optional<OpenedPdf> opened;
-    EXPECT_EQ(countPdfPagesToPlace(path, *regularFileVersion(path), &opened), -1);
-    EXPECT_FALSE(opened.has_value());
-  }
-}
-
-// The older version of a file kept from its reading is let go when a newer
-// one is read; while a FreedAfterReading lives on the thread it is freed
-// when that ends, not in the reading: the file it reads stays open until
-// then.
-TEST(PdfReading, WhatAReadingLetsGoIsFreedAfterIt) {
-  FixtureDir dir;
-  const QString path = dir.path(QStringLiteral("numbered.pdf"));
-  testing::writeNumberedPdf(path, 3);
-  ScopedDialogs dialogs;
-  ASSERT_EQ(PdfPageReader().pageCount(path), 3);
-  EXPECT_EQ(testing::timesOpen(path), 1);  // the version kept
-  touch(path, 10);
-  {
-    const FreedAfterReading freedAfter;
-    ASSERT_EQ(PdfPageReader().pageCount(path), 3);
-    EXPECT_EQ(testing::timesOpen(path), 2);  // the newer kept, the older not freed yet
-  }
-  EXPECT_EQ(testing::timesOpen(path), 1);
-  // Without one, the reading frees what it lets go.
-  touch(path, 20);
-  ASSERT_EQ(PdfPageReader().pageCount(path), 3);
-  EXPECT_EQ(testing::timesOpen(path), 1);
+  ASSERT_TRUE(readPdf(path, &opened).readable());
+  noteTerminationRequest();
+  EXPECT_THROW(readOpenedPdf(*opened), TerminationStop);
+  clearTerminationRequest();
 }
 
 }  // namespace

@@ -6,13 +6,17 @@
 # run's peak (VmPeak, up to its outcome), then runs again under that peak and
 # a margin; SIGTERM then ends the program, which keeps the document.
 #
-# 1. A document of 60,000 pages imposed without export and kept at the end:
-#    keeping it writes it a piece at a time, so it is kept within a margin of
-#    80 MB, where its whole text in one piece (136 MB) would not fit and the
-#    program used to end on an abort with unsaved-documents/ left empty.
+# 1. A document of 60,000 pages imposed without export and kept at the end.
+#    Under a margin of 80 MB over that run's peak the run is refused before
+#    it starts: its pages may cost more than the address space left (what
+#    a page costs a run, src/pdfread/readingbudget.h, counts the export
+#    too), so it is never begun only to fail half-way; the program says so
+#    with its reason and ends in order. (Keeping a document of that size
+#    with little memory left, a piece at a time: keptdocuments_test.)
 # 2. An export whose picture takes 432 MB once decoded, under a margin of
-#    216 MB: the allocation fails, the run fails with its Japanese reason, the
-#    program ends in order, no PDF is left and the document is kept.
+#    216 MB: the allocation fails, the picture is left out with its Japanese
+#    reason, named after the run's outcome, the rest of the document is
+#    exported, and the program ends in order.
 set -eu
 program=$1
 . "$(dirname "$0")/../support/endtoend.sh"
@@ -39,7 +43,7 @@ run_measured() {
   (ulimit -v "$limit" && exec "$program" "$@") >"$work/log" 2>&1 &
   pid=$!
   n=0
-  until grep -q '^message: \(貼り込み\|PDFの書出し\)' "$work/log"; do
+  until grep -q '^message: \(貼り込み\|PDFの書出し\|メモリが足りないため、貼り込めません\)' "$work/log"; do
     n=$((n + 1))
     [ $n -le 3000 ] || fail "the run did not end within 5 minutes"
     kill -0 "$pid" 2>/dev/null || break
@@ -62,21 +66,19 @@ run_measured unlimited $documents
 [ -s "$settings/unsaved-documents/名称未設定-1.indd" ] || fail "the unlimited run kept no document"
 # shellcheck disable=SC2086
 run_measured $((peak + 80 * 1024)) $documents
-[ "$status" -eq 0 ] || fail "short of memory, the program ended with status $status instead of keeping the document"
-grep -q '^message: 貼り込み完了しました。$' "$work/log" || fail "the run itself did not finish within its limit"
-[ -s "$settings/unsaved-documents/名称未設定-1.indd" ] || fail "short of memory, the document was not kept"
-grep -q '^message: 保存されていない書類（1件）を次のフォルダに保存しました：' "$work/log" ||
-  fail "the ending did not say where it kept the document"
+[ "$status" -eq 0 ] || fail "short of memory, the program ended with status $status"
+grep -q '^message: メモリが足りないため、貼り込めません。\\n60,000ページの貼り込みには' "$work/log" ||
+  fail "the run too large for the memory left was not refused before it started"
+[ ! -e "$settings/unsaved-documents" ] || fail "a refused run made a document"
 
-# 2. The export's allocation that fails.
+# 2. The picture's allocation that fails.
 export=1
 run_measured unlimited "$work/in/small.png"
 [ "$status" -eq 0 ] && [ -s "$work/pdf/small_unattended.pdf" ] || fail "the small picture was not exported (status $status)"
 run_measured $((peak + 216 * 1024)) "$work/in/large.png"
 [ "$status" -eq 0 ] || fail "short of memory, the export ended the program with status $status"
-grep -q '^message: PDFの書出しに失敗しました。\\nPDFを書き出せませんでした：メモリが足りないため、書き出しを続けられません（.*large.png.*）。$' "$work/log" ||
-  fail "the export's failure was not told with its reason"
-[ -z "$(ls -A "$work/pdf")" ] || fail "the failed export left a file: $(ls -A "$work/pdf")"
-[ -s "$settings/unsaved-documents/名称未設定-1.indd" ] || fail "the document of the failed export was not kept"
+grep -q '^message: PDFの書出しを完了しました。\\n次のページは配置できなかったため、枠を空けてあります：\\nlarge.png の 1 ページ目：メモリが足りないため、画像を読み込めません$' "$work/log" ||
+  fail "the picture that ran out of memory was not named with its reason"
+[ -s "$work/pdf/large_unattended.pdf" ] || fail "the run did not go on to export the document"
 
-echo "short of memory: a document of 60,000 pages kept, an export that ran out of memory failed with its reason"
+echo "short of memory: a run of 60,000 pages refused before it started, a picture that ran out of memory left out with its reason"

@@ -11,6 +11,7 @@
 #include "indesign/layoutapplication.h"
 #include "indesign/layoutsession.h"
 #include "run/outputname.h"
+#include "pdfread/readingbudget.h"
 #include "run/runcontrol.h"
 #include "support/recordinglayout.h"
 #include "support/recordingrunner.h"
@@ -73,13 +74,18 @@ void PrintTo(const OutcomeRow& row, std::ostream* os) { *os << row.label; }
 
 class OutcomeTable : public ::testing::TestWithParam<OutcomeRow> {};
 
+// The layout application failing the export and the save as the row says.
+void failAsTheRowSays(RecordingLayout& layout, const OutcomeRow& row) {
+  layout.failureReason = QStringLiteral("空き領域がありません。");
+  if (!row.exportSucceeds) layout.failOn(QStringLiteral("exportPdf"));
+  if (!row.saveSucceeds) layout.failOn(QStringLiteral("saveDocument"));
+}
+
 TEST_P(OutcomeTable, OneMessageAndOnlyTheCallsItNeeds) {
   const OutcomeRow& row = GetParam();
   ScopedDialogs dialogs;
   RecordingLayout layout;
-  layout.failureReason = QStringLiteral("空き領域がありません。");
-  if (!row.exportSucceeds) layout.failOn(QStringLiteral("exportPdf"));
-  if (!row.saveSucceeds) layout.failOn(QStringLiteral("saveDocument"));
+  failAsTheRowSays(layout, row);
   Job job = jobWith(2, row.exportSwitch, settingsWith(QString::fromUtf8(row.noInddSave)));
 
   const RunReport report = runJob(job, kApp, layout, stepsImposing(row.imposed));
@@ -93,6 +99,39 @@ TEST_P(OutcomeTable, OneMessageAndOnlyTheCallsItNeeds) {
     // Export and save get the same name, composed after the imposition.
     EXPECT_EQ(call.arguments.value(0), QStringLiteral("report_20240506")) << call.toString().toStdString();
   }
+}
+
+// The pages the layout application left out while the run placed and
+// exported follow the outcome, whatever it is, each with its reason; what
+// was noted before the run is not the run's.
+TEST_P(OutcomeTable, ThePagesLeftOutFollowTheOutcome) {
+  const OutcomeRow& row = GetParam();
+  ScopedDialogs dialogs;
+  RecordingLayout layout;
+  failAsTheRowSays(layout, row);
+  layout.leftOut = {LeftOutPage{QStringLiteral("/src/earlier.pdf"), 1, QStringLiteral("前の実行の理由")}};
+  const LeftOutPage placing{QStringLiteral("/src/report.pdf"), 2, QStringLiteral("そのページがありません（このファイルは 2 ページです）")};
+  const LeftOutPage exporting{QStringLiteral("/src/photo.tif"), 1, QStringLiteral("画像が大きすぎて読み込めません")};
+  RunSteps steps = stepsImposing(row.imposed);
+  steps.impose = [&](const Job&) {
+    layout.leftOut.append(placing);
+    return EngineResult::ran(row.imposed);
+  };
+  layout.beforeAnswer = [&](const plakato::testing::RecordedCall& call) {
+    if (call.operation == QLatin1String("exportPdf")) layout.leftOut.append(exporting);
+  };
+
+  const RunReport report = runJob(jobWith(2, row.exportSwitch, settingsWith(QString::fromUtf8(row.noInddSave))), kApp,
+                                  layout, steps);
+
+  const bool exported = row.operations.contains(QStringLiteral("exportPdf"));
+  QString expected = QString::fromUtf8(row.message) + u'\n' + kLeftOutHeading +
+                     QStringLiteral("\nreport.pdf の 2 ページ目：そのページがありません（このファイルは 2 ページです）");
+  if (exported) expected += QStringLiteral("\nphoto.tif の 1 ページ目：画像が大きすぎて読み込めません");
+  EXPECT_EQ(report.message, expected);
+  EXPECT_EQ(dialogs->messages, QStringList{expected});
+  EXPECT_EQ(report.leftOut, exported ? QList<LeftOutPage>({placing, exporting}) : QList<LeftOutPage>({placing}));
+  EXPECT_TRUE(layout.leftOut.isEmpty());
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -146,6 +185,60 @@ TEST(RunJob, NoKnownApplicationImposesNothing) {
   EXPECT_EQ(dialogs->messages, QStringList{"InDesignを起動して下さい。"});
   EXPECT_EQ(imposed, 0);
   EXPECT_TRUE(layout.calls.isEmpty());
+}
+
+// A job whose pages cannot fit in the memory the process may have is refused
+// before the imposition, with why and the figures, in one message; one that
+// fits, or whose memory is unknown, runs.
+TEST(RunJob, AJobTooLargeForTheMemoryIsRefusedBeforeItStarts) {
+  using Bound = MemoryAllowance::Bound;
+  constexpr qint64 kGiB = qint64(1) << 30;
+  struct Case {
+    const char* label;
+    int pages;
+    std::optional<MemoryAllowance> allowance;
+    const char* refusal;  // empty: the run starts
+  };
+  // 100,000 pages at 24 KB each ask for 2.29 GB, shown rounded up.
+  const Case cases[] = {
+      {"address space", 100000, MemoryAllowance{qint64(1.6 * double(kGiB)), Bound::AddressSpace},
+       "メモリが足りないため、貼り込めません。\n100,000ページの貼り込みには2.3 GBほどのメモリが要りますが、"
+       "このプログラムが使えるアドレス空間の上限は1.6 GBです。"},
+      {"data", 100000, MemoryAllowance{2 * kGiB, Bound::Data},
+       "メモリが足りないため、貼り込めません。\n100,000ページの貼り込みには2.3 GBほどのメモリが要りますが、"
+       "このプログラムが使えるデータ領域の上限は2 GBです。"},
+      {"machine, below a gigabyte", 30000, MemoryAllowance{512 << 20, Bound::Machine},
+       "メモリが足りないため、貼り込めません。\n30,000ページの貼り込みには704 MBほどのメモリが要りますが、"
+       "このコンピュータのメモリは512 MBです。"},
+      {"exactly what fits", 1000, MemoryAllowance{1000 * kRunBytesPerPage, Bound::AddressSpace}, ""},
+      {"room to spare", 100000, MemoryAllowance{24 * kGiB, Bound::Machine}, ""},
+      {"nothing known", 100000, std::nullopt, ""},
+  };
+  for (const Case& c : cases) {
+    ScopedDialogs dialogs;
+    RecordingLayout layout;
+    int imposed = 0;
+    RunSteps steps = stepsImposing(true, &imposed);
+    int asked = 0;
+    steps.memory = [&c, &asked] {
+      ++asked;
+      return c.allowance;
+    };
+    const RunReport report = runJob(jobWith(c.pages, true), kApp, layout, steps);
+    const QString refusal = QString::fromUtf8(c.refusal);
+    EXPECT_EQ(asked, 1) << c.label;
+    EXPECT_EQ(memoryRefusal(c.pages, c.allowance), refusal) << c.label;
+    if (refusal.isEmpty()) {
+      EXPECT_TRUE(report.started) << c.label;
+      EXPECT_EQ(imposed, 1) << c.label;
+      continue;
+    }
+    EXPECT_FALSE(report.started) << c.label;
+    EXPECT_EQ(report.message, refusal) << c.label;
+    EXPECT_EQ(dialogs->messages, QStringList{refusal}) << c.label;
+    EXPECT_EQ(imposed, 0) << c.label;
+    EXPECT_TRUE(layout.calls.isEmpty()) << c.label;
+  }
 }
 
 TEST(RunJob, TheNameIsComposedOnceAfterTheImpositionFromTheClockReadThen) {

@@ -10,6 +10,8 @@
 #    it ends is bench/stop_midexport.sh's figure; here it only has to end.)
 # 2. SIGKILL at the same moment leaves the hidden temporary file; the next
 #    start removes it (and says so on standard error), and nothing else.
+# 3. SIGTERM while eight files of 50,000 pages each are being added: the
+#    reading under way gives up, and the program ends within 2 s (status 0).
 set -eu
 program=$1
 . "$(dirname "$0")/../support/endtoend.sh"
@@ -68,4 +70,17 @@ expect_clean_exit 100 "the program did not end within 10 s of SIGTERM"
 [ "$(ls -A "$work/pdf" | sort | tr '\n' ' ')" = ".notes.txt .other.pdf.AbCd1234 " ] ||
   fail "the start removed something other than the temporary file: $(ls -A "$work/pdf")"
 
-echo "SIGTERM during an export: stopped with its reason, nothing left, the document kept; a kill's temporary file removed at the next start"
+# 3. SIGTERM while eight large files are being added.
+rm -f "$work/in/job.pdf"
+write_large_copies 8 50000
+# shellcheck disable=SC2086
+"$program" $large >"$work/log" 2>&1 &
+pid=$!
+# The first of the eight takes over a second to read; the signal comes
+# while the adding is under way.
+sleep 1.5
+kill -0 "$pid" 2>/dev/null || fail "the program ended before the signal"
+kill -TERM "$pid"
+expect_clean_exit 20 "the program did not end within 2 s of SIGTERM while documents were being added"
+
+echo "SIGTERM during an export: stopped with its reason, nothing left, the document kept; a kill's temporary file removed at the next start; SIGTERM while documents are added: ended within 2 s"

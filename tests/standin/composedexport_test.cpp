@@ -17,6 +17,7 @@
 #include "support/fixtures.h"
 #include "support/guiapplication.h"
 #include "support/qtprinters.h"
+#include "support/standinapplication.h"
 
 namespace plakato::standin {
 namespace {
@@ -84,7 +85,7 @@ class ComposedExport : public ::testing::Test {
 
   plakato::testing::FixtureDir dir;
   QString source;
-  Application app;
+  plakato::testing::StandInApplication app;
   std::unique_ptr<PdfExporter> exporter = makePdfExporter();
   StandInRunner runner{app, *exporter};
 };
@@ -137,7 +138,7 @@ TEST_F(ComposedExport, SpreadsExportAsOnePagePerSpread) {
   wide.trimWidthMm = 200;
   plakato::testing::writeNumberedPdf(spreadSource, 3, wide);
   for (const char* binding : {"0", "1"}) {
-    Application fresh;
+    plakato::testing::StandInApplication fresh;
     StandInRunner spreads(fresh, *exporter);
     const BindingSide side = binding == std::string("0") ? BindingSide::Left : BindingSide::Right;
     ASSERT_EQ(spreads.run(spreadDocumentScript(2, 100, 150, side, 3)), "true");
@@ -193,7 +194,7 @@ TEST_F(ComposedExport, EveryRotationShowsThePageTheRightWayUp) {
       {"270", {20, 100 - 160.0 / 3, 160, 320.0 / 3}},
   };
   for (const auto& c : cases) {
-    Application fresh;
+    plakato::testing::StandInApplication fresh;
     StandInRunner turned(fresh, *exporter);
     ASSERT_EQ(turned.run(singlePageDocumentScript(1, 200, 200, 0)), "true");
     PlacementRequest p = place(1, 3, QRectF(QPointF(20, 20), QPointF(180, 180)), 4, FitMode::Proportional);
@@ -233,7 +234,7 @@ TEST_F(ComposedExport, EachCropCodeShowsItsPageBox) {
       {6, {120, 170}, slugColour()},    // MediaBox
   };
   for (const auto& c : cases) {
-    Application fresh;
+    plakato::testing::StandInApplication fresh;
     StandInRunner cropped(fresh, *exporter);
     ASSERT_EQ(cropped.run(singlePageDocumentScript(1, 150, 200, 0)), "true");
     ASSERT_EQ(cropped.run(placementScript(place(1, 1, QRectF(QPointF(10, 10), QPointF(150, 200)), c.code, FitMode::Scale))),
@@ -275,7 +276,7 @@ TEST_F(ComposedExport, EachFitCodePlacesThePageWhereTheLayoutApplicationWould) {
       {"no fit code: the frame's top-left at 100 %", FitMode(9), 50, 0, 0, {20, 20, 100, 150}},
   };
   for (const auto& c : cases) {
-    Application fresh;
+    plakato::testing::StandInApplication fresh;
     StandInRunner fitted(fresh, *exporter);
     ASSERT_EQ(fitted.run(singlePageDocumentScript(1, 200, 200, 0)), "true");
     PlacementRequest p = place(1, 4, QRectF(QPointF(20, 20), QPointF(180, 180)), 4, c.fit);
@@ -304,7 +305,7 @@ TEST_F(ComposedExport, EachFitCodePlacesThePageWhereTheLayoutApplicationWould) {
 // nothing otherwise.
 TEST_F(ComposedExport, TheStrokeIsDrawnOnlyWhenAsked) {
   for (bool stroke : {true, false}) {
-    Application fresh;
+    plakato::testing::StandInApplication fresh;
     StandInRunner stroked(fresh, *exporter);
     ASSERT_EQ(stroked.run(singlePageDocumentScript(1, 200, 200, 0)), "true");
     // Fitted proportionally the page (120 x 180) leaves the frame's corners empty.

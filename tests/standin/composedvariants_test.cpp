@@ -19,6 +19,7 @@
 #include "support/fixtures.h"
 #include "support/guiapplication.h"
 #include "support/qtprinters.h"
+#include "support/standinapplication.h"
 
 namespace plakato::standin {
 namespace {
@@ -55,7 +56,7 @@ class ComposedVariants : public ::testing::TestWithParam<VariantCase> {
   }
   plakato::testing::FixtureDir dir;
   Context context;
-  Application app;
+  plakato::testing::StandInApplication app;
   std::unique_ptr<PdfExporter> exporter = makePdfExporter();
   StandInRunner runner{app, *exporter};
 };
@@ -371,7 +372,7 @@ TEST_P(HostileNamesThroughEveryComposer, ReachTheModelAndTheFilesAsLiteralNamesA
   ASSERT_TRUE(QDir().mkpath(plainFolder));
   const QString plainSource = plainFolder + QStringLiteral("/source.pdf");
   plakato::testing::writeNumberedPdf(plainSource, 1);
-  Application plainApp;
+  plakato::testing::StandInApplication plainApp;
   const std::unique_ptr<Document> plain =
       runJob(plainSource, QStringLiteral("caption"), plainFolder + QStringLiteral("/out.pdf"),
              plainFolder + QStringLiteral("/out.indd"), plainApp);
@@ -385,7 +386,7 @@ TEST_P(HostileNamesThroughEveryComposer, ReachTheModelAndTheFilesAsLiteralNamesA
   plakato::testing::writeNumberedPdf(source, 1);
   const QString pdfPath = folder + QStringLiteral("/out ") + name;
   const QString layoutPath = folder + QStringLiteral("/layout ") + name + QStringLiteral(".indd");
-  Application app;
+  plakato::testing::StandInApplication app;
   const std::unique_ptr<Document> saved = runJob(source, name, pdfPath, layoutPath, app);
   ASSERT_TRUE(saved);
 

@@ -18,6 +18,7 @@
 #include "support/fixtures.h"
 #include "support/qtprinters.h"
 #include "support/scripteddialogs.h"
+#include "support/standinapplication.h"
 
 namespace plakato::standin {
 namespace {
@@ -51,13 +52,6 @@ TEST_F(FailureReason, ComposedScriptsThatFailInTheirTrapKeepTheReason) {
       {"bleed", false, [] { return singlePageDocumentScript(2, 210, 297, 200); },
        QStringLiteral("Can’t set document bleed top offset of document preferences of document “名称未設定-1” to "
                       "\"200mm\"; it takes a length from 0 mm to 152.4 mm.")},
-      {"source page beyond its end", true,
-       [&] {
-         PlacementRequest r = placementRequest(source);
-         r.sourcePage = 7;
-         return placementScript(r);
-       },
-       QStringLiteral("source.pdf has no page 7; it has 3.")},
       {"missing source", true, [&] { return placementScript(placementRequest(dir.path("missing.pdf"))); },
        QStringLiteral("File %1 wasn’t found.").arg(dir.path("missing.pdf"))},
       {"page beyond the document", true,
@@ -80,7 +74,7 @@ TEST_F(FailureReason, ComposedScriptsThatFailInTheirTrapKeepTheReason) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
-    Application app;
+    plakato::testing::StandInApplication app;
     FakeExporter exporter;
     StandInRunner runner(app, exporter);
     if (c.withDocument) {
@@ -92,7 +86,7 @@ TEST_F(FailureReason, ComposedScriptsThatFailInTheirTrapKeepTheReason) {
 }
 
 TEST_F(FailureReason, TheExportersReasonEndsTheSentence) {
-  Application app;
+  plakato::testing::StandInApplication app;
   FakeExporter exporter;
   StandInRunner runner(app, exporter);
   ASSERT_EQ(runner.run(singlePageDocumentScript(2, 210, 297, 3)), "true");
@@ -104,7 +98,7 @@ TEST_F(FailureReason, TheExportersReasonEndsTheSentence) {
 // The reason belongs to the last run alone: a succeeding script, or one whose
 // error no trap caught (its reply carries the details), leaves none.
 TEST_F(FailureReason, EachRunStartsWithoutAReason) {
-  Application app;
+  plakato::testing::StandInApplication app;
   FakeExporter exporter;
   StandInRunner runner(app, exporter);
   const QString failing = exportScript(dir.path("a.pdf"), "[なし]");
@@ -129,7 +123,7 @@ TEST_F(FailureReason, EachRunStartsWithoutAReason) {
 }
 
 TEST_F(FailureReason, TheLastErrorCaughtIsTheReason) {
-  Application app;
+  plakato::testing::StandInApplication app;
   FakeExporter exporter;
   StandInRunner runner(app, exporter);
   EXPECT_EQ(runner.run("try\rreturn 1 / 0\ron error\rend try\rtry\rreturn missing\ron error\rreturn \"false\"\rend try"),
@@ -145,7 +139,8 @@ TEST_F(FailureReason, AScriptStoppedFromOutsideTheLanguageSaysWhyInJapanese) {
   class ThrowingExporter : public PdfExporter {
    public:
     std::function<void()> thrower;
-    bool exportPdf(Application&, const Document&, const QString&, const QString&, QString*) override {
+    bool exportPdf(Application&, const Document&, const QString&, const QString&, QString*,
+                   QList<LeftOutPage>*) override {
       thrower();
       return true;
     }
@@ -166,7 +161,7 @@ TEST_F(FailureReason, AScriptStoppedFromOutsideTheLanguageSaysWhyInJapanese) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
-    Application app;
+    plakato::testing::StandInApplication app;
     ThrowingExporter exporter;
     exporter.thrower = c.thrower;
     StandInRunner runner(app, exporter);
@@ -175,7 +170,7 @@ TEST_F(FailureReason, AScriptStoppedFromOutsideTheLanguageSaysWhyInJapanese) {
     EXPECT_EQ(runner.lastFailureReason(), c.reason);
   }
   // A script that grows past its memory is told the same way.
-  Application app;
+  plakato::testing::StandInApplication app;
   FakeExporter exporter;
   StandInRunner runner(app, exporter);
   EXPECT_EQ(runner.run("set s to \"x\"\rrepeat with i from 1 to 100\rset s to s & s\rend repeat"),
@@ -187,7 +182,7 @@ TEST_F(FailureReason, AScriptStoppedFromOutsideTheLanguageSaysWhyInJapanese) {
 // and, on a second line, the reason the stand-in kept.
 TEST_F(FailureReason, TheOperatorSeesTheReasonBelowTheReply) {
   plakato::testing::ScopedDialogs dialogs;
-  Application app;
+  plakato::testing::StandInApplication app;
   FakeExporter exporter;
   LayoutSession session;
   session.setRunner(std::make_unique<StandInRunner>(app, exporter));
@@ -196,12 +191,12 @@ TEST_F(FailureReason, TheOperatorSeesTheReasonBelowTheReply) {
   EXPECT_FALSE(layout.makeSinglePageDocument(SinglePageDocumentRequest{1000001, 210, 297, 3, false, BindingSide::Left}));
   ASSERT_TRUE(layout.makeSinglePageDocument(SinglePageDocumentRequest{2, 210, 297, 3, false, BindingSide::Left}));
   PlacementRequest r = placementRequest(source);
-  r.sourcePage = 7;
+  r.target = 9;
   EXPECT_FALSE(layout.placePage(r));
   EXPECT_EQ(dialogs->messages,
             QStringList({QStringLiteral("false\nCan’t set pages per document of document preferences of document "
                                         "“名称未設定-1” to 1000001; it takes a whole number from 1 to 1000000."),
-                         QStringLiteral("false\nsource.pdf has no page 7; it has 3.")}));
+                         QStringLiteral("false\nCan’t get page 9 of document “名称未設定-2”.")}));
 }
 
 }  // namespace

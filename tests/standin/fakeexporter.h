@@ -17,14 +17,16 @@ class FakeExporter : public PdfExporter {
     QString preset;
   };
 
-  bool exportPdf(Application&, const Document& document, const QString& path,
-                 const QString& presetName, QString* error) override {
+  bool exportPdf(Application&, const Document& document, const QString& path, const QString& presetName,
+                 QString* error, QList<LeftOutPage>* leftOut) override {
     calls.append(Call{document.serial, document.pageCount(), path, presetName});
     if (!succeed && error) *error = QStringLiteral("the disk is full");
+    if (succeed && leftOut) *leftOut = leavesOut;
     return succeed;
   }
 
   bool succeed = true;
+  QList<LeftOutPage> leavesOut;  // what a successful export says it left out
   QList<Call> calls;
 };
 

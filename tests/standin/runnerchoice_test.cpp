@@ -11,6 +11,7 @@
 #include "indesign/osascriptrunner.h"
 #include "standin/runnerchoice.h"
 #include "standin/script/standinrunner.h"
+#include "pdfread/openedsources.h"
 
 namespace plakato {
 namespace {
@@ -58,8 +59,9 @@ TEST(RunnerChoice, EachKindMakesItsRunner) {
   } cases[] = {{ScriptRunnerKind::StandIn, Expected::StandIn},
                {ScriptRunnerKind::Osascript, Expected::Osascript},
                {ScriptRunnerKind::None, Expected::None}};
+  OpenedSources sources;
   for (const auto& c : cases) {
-    const std::unique_ptr<ScriptRunner> runner = makeScriptRunner(c.kind);
+    const std::unique_ptr<ScriptRunner> runner = makeScriptRunner(c.kind, sources);
     ASSERT_TRUE(runner);
     EXPECT_TRUE(isKind(*runner, c.expected)) << int(c.kind);
   }
@@ -77,26 +79,29 @@ TEST(RunnerChoice, StartUpInstallsTheRunnerTheVariableNames) {
   for (const auto& c : cases) {
     SCOPED_TRACE(c.value ? c.value : "unset");
     ScopedRunnerVariable variable(c.value);
+    OpenedSources sources;
     LayoutSession session;
-    installChosenScriptRunner(session);
+    installChosenScriptRunner(session, sources);
     EXPECT_TRUE(isKind(session.runner(), c.expected));
   }
   // The stand-in answers under its own name.
   {
     ScopedRunnerVariable variable("standin");
+    OpenedSources sources;
     LayoutSession session;
-    installChosenScriptRunner(session);
+    installChosenScriptRunner(session, sources);
     EXPECT_TRUE(session.findApplication());
     EXPECT_EQ(session.applicationName(), standin::Application::kName);
   }
 }
 
 TEST(RunnerChoice, WithoutAnInstalledRunnerNoApplicationRuns) {
+  OpenedSources sources;
   LayoutSession session;
   EXPECT_TRUE(isKind(session.runner(), Expected::None));
   EXPECT_FALSE(session.runner().probeApplication());
   EXPECT_FALSE(session.findApplication());
-  session.setRunner(makeScriptRunner(ScriptRunnerKind::StandIn));
+  session.setRunner(makeScriptRunner(ScriptRunnerKind::StandIn, sources));
   session.setRunner(nullptr);
   EXPECT_TRUE(isKind(session.runner(), Expected::None));
 }

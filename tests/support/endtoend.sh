@@ -85,6 +85,20 @@ repeated() {
   done
 }
 
+# write_large_copies <count> <pages>: that many copies of one numbered PDF of
+# that many pages in $work/in (large-1.pdf …), made with $probe; their paths
+# go to $large.
+write_large_copies() {
+  "$probe" numbered "$work/in/large-1.pdf" "$2" 1 210 297 2>/dev/null
+  large="$work/in/large-1.pdf"
+  n=2
+  while [ $n -le "$1" ]; do
+    cp "$work/in/large-1.pdf" "$work/in/large-$n.pdf"
+    large="$large $work/in/large-$n.pdf"
+    n=$((n + 1))
+  done
+}
+
 # wait_for_export <seconds into it>: waits until the export of the program
 # $pid has begun (its hidden temporary file is in $work/pdf) and then that
 # long more; fails when the program ends first or the export has ended by
@@ -116,11 +130,18 @@ wait_for_exit() {
 # $pid to end (failing with the text when it does not in time) and fails when
 # it ended with another status than 0; $pid is empty afterwards.
 expect_clean_exit() {
+  expect_exit "$1" "$2"
+  [ "$status" -eq 0 ] || fail "the program ended with status $status"
+}
+
+# expect_exit <tenths of a second> <failure text>: waits for the program $pid
+# to end (failing with the text when it does not in time); its exit status
+# goes to $status, and $pid is empty afterwards.
+expect_exit() {
   wait_for_exit "$pid" "$1" || fail "$2"
   status=0
   wait "$pid" || status=$?
   pid=
-  [ "$status" -eq 0 ] || fail "the program ended with status $status"
 }
 
 # start_display: an X server of the script's own (Xvfb, 1280 × 1024, no window

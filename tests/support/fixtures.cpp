@@ -19,6 +19,7 @@
 #include <QPageSize>
 #include <QPdfWriter>
 #include <QProcess>
+#include <QTemporaryDir>
 #include <cmath>
 #include <cstring>
 #include <memory>
@@ -594,6 +595,22 @@ QString ghostscriptErrors(const QString& path) {
     errors << QStringLiteral("Ghostscript ended with status %1").arg(process.exitCode());
   }
   return errors.join(QLatin1Char('\n'));
+}
+
+QImage ghostscriptPrint(const QString& path, double dpi, QString* messages) {
+  QTemporaryDir folder;
+  if (!folder.isValid()) return {};
+  const QString picture = folder.filePath(QStringLiteral("page.png"));
+  QProcess process;
+  process.start(QStringLiteral("gs"), {QStringLiteral("-q"), QStringLiteral("-dSAFER"), QStringLiteral("-dBATCH"),
+                                       QStringLiteral("-dNOPAUSE"), QStringLiteral("-dPrinted"),
+                                       QStringLiteral("-dFirstPage=1"), QStringLiteral("-dLastPage=1"),
+                                       QStringLiteral("-sDEVICE=png16m"), QStringLiteral("-r%1").arg(dpi),
+                                       QStringLiteral("-sOutputFile=") + picture, path});
+  const bool finished = process.waitForFinished(120000);
+  if (messages) *messages = QString::fromUtf8(process.readAllStandardOutput() + process.readAllStandardError());
+  if (!finished || process.exitStatus() != QProcess::NormalExit || process.exitCode() != 0) return {};
+  return QImage(picture).convertToFormat(QImage::Format_RGB32);
 }
 
 QPoint mmToPixel(double xMm, double yMm, double dpi) {

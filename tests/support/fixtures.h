@@ -144,6 +144,11 @@ bool qpdfCheck(const QString& path, QString* output = nullptr);
 // empty when it read the file without one.
 QString ghostscriptErrors(const QString& path);
 
+// Prints the first page of a PDF with Ghostscript as a printer would
+// (-dPrinted: what prints of the annotations) into an RGB picture at `dpi`.
+// *messages gets all it said. Null image when it could not.
+QImage ghostscriptPrint(const QString& path, double dpi, QString* messages = nullptr);
+
 // A point on a rendered page, given in mm from the page's top-left corner.
 QPoint mmToPixel(double xMm, double yMm, double dpi);
 // The average colour of a small square (side px pixels) around a pixel.

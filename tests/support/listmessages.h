@@ -17,4 +17,10 @@ inline QString notAddedMessage(const QString& name) {
   return QStringLiteral("[") + name + QStringLiteral("] ページを読み取れなかったため、リストに追加しませんでした。");
 }
 
+// A picture or an EPS that what it is made of shows cannot be placed (the
+// reason follows on a second line).
+inline QString notPlaceableMessage(const QString& name) {
+  return QStringLiteral("[") + name + QStringLiteral("] 配置できないため、リストに追加しませんでした。");
+}
+
 }  // namespace plakato::testing

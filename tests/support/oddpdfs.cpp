@@ -378,6 +378,21 @@ void writeLongContentStream(const QString& path, qint64 fillerBytes) {
   writeBytes(path, handwrittenPdf(objects));
 }
 
+void writeDeepOutputIntents(const QString& path, int length) {
+  // The catalog's intents: one intent whose profile is the first of a chain
+  // of arrays, each holding the next by reference.
+  QList<PdfObject> objects{{1, catalog("/OutputIntents [5 0 R] ")}, {2, pagesNode({ref(3)}, 1)}};
+  objects.append(colouredPage(3, 2, 4));
+  objects.append(colouredContent(4, 1));
+  objects.append({5, "<< /Type /OutputIntent /S /GTS_PDFX /OutputConditionIdentifier (chain) /DestOutputProfileRef " +
+                         ref(6) + " >>"});
+  for (int i = 0; i < length; ++i) {
+    const qint64 object = 6 + i;
+    objects.append({object, i + 1 < length ? "[" + ref(object + 1) + "]" : QByteArray("[]")});
+  }
+  writeBytes(path, handwrittenPdf(objects));
+}
+
 void writeManyAnnotations(const QString& path, int count) {
   // A grid of cells over the 200 pt page, one square in each.
   const int side = std::max(1, int(std::ceil(std::sqrt(double(count)))));
@@ -393,6 +408,29 @@ void writeManyAnnotations(const QString& path, int count) {
                       number(x + cell * 0.8) + ' ' + number(y + cell * 0.8) + "] /C [0 0 0] /Border [0 0 0] ";
     body += i % 2 == 0 ? "/AP << /N 5 0 R >> >>" : "/IC [0 0 1] >>";
     objects.append({object, body});
+    annotations << ref(object);
+  }
+  objects.append(colouredPage(3, 2, 4, "/Annots [" + annotations.join(' ') + "]"));
+  writeBytes(path, handwrittenPdf(objects));
+}
+
+void writeManyJapaneseFreeTexts(const QString& path, int count) {
+  const int side = std::max(1, int(std::ceil(std::sqrt(double(count)))));
+  const double cell = 200.0 / side;
+  QList<QByteArray> annotations;
+  QList<PdfObject> objects{{1, catalog()}, {2, pagesNode({ref(3)}, 1)}};
+  objects.append(colouredContent(4, 1));
+  for (int i = 0; i < count; ++i) {
+    const qint64 object = 5 + i;
+    const double x = (i % side) * cell, y = (i / side) * cell;
+    // Kanji walked through the unified ideographs, a few per annotation.
+    QString text = QStringLiteral("校正%1：").arg(i);
+    for (int k = 0; k < 4; ++k) text += QChar(char16_t(0x4E00 + (i * 4 + k) % 0x5000));
+    QByteArray hex = "FEFF";
+    for (QChar c : text) hex += QByteArray::number(c.unicode(), 16).rightJustified(4, '0').toUpper();
+    objects.append({object, "<< /Type /Annot /Subtype /FreeText /F 4 /Rect [" + number(x) + ' ' + number(y) + ' ' +
+                                number(x + cell) + ' ' + number(y + cell) + "] /DA (/Helv 3 Tf 0 g) /Border [0 0 0] "
+                                "/Contents <" + hex + "> >>"});
     annotations << ref(object);
   }
   objects.append(colouredPage(3, 2, 4, "/Annots [" + annotations.join(' ') + "]"));
@@ -554,5 +592,6 @@ std::unique_ptr<QPDF> openWithQpdf(const QString& path) {
   pdf->processFile(QFile::encodeName(path).constData());
   return pdf;
 }
+
 
 }  // namespace plakato::testing

@@ -104,10 +104,19 @@ void writeLongContentStream(const QString& path, qint64 fillerBytes);
 // The blue square's rectangle on that page, in points (x, y up, width, height).
 inline constexpr double kLongContentSquare[4] = {20, 20, 60, 60};
 
+// Page 1 in a file whose catalog's /OutputIntents hold an intent that leads
+// into a chain of `length` arrays, each holding the next by reference: what
+// the export copies into its own catalog.
+void writeDeepOutputIntents(const QString& path, int length);
+
 // Page 1 with `count` printable squares in a grid over the page: every other
 // one has an appearance (a red square, one stream they share), the rest
 // none (a blue interior, drawn by the export).
 void writeManyAnnotations(const QString& path, int count);
+// One page with `count` printable free text annotations without an
+// appearance, each a different line of Japanese with Latin in it (the
+// export draws each in a system font it embeds).
+void writeManyJapaneseFreeTexts(const QString& path, int count);
 
 // Page 1 whose content ends inside a string it opened after "14 Tf" (a
 // damaged producer's stream, cut short), with a link whose border is blue and

@@ -8,6 +8,8 @@
 #include <QStringList>
 #include <ostream>
 
+#include "common/leftoutpages.h"
+
 inline void PrintTo(const QString& text, std::ostream* os) { *os << '"' << text.toStdString() << '"'; }
 
 inline void PrintTo(const QByteArray& bytes, std::ostream* os) { *os << '"' << bytes.toStdString() << '"'; }
@@ -20,3 +22,10 @@ inline void PrintTo(const QStringList& list, std::ostream* os) {
   }
   *os << '}';
 }
+
+namespace plakato {
+// A page a run left out: "file page: reason". Found by argument lookup.
+inline void PrintTo(const LeftOutPage& page, std::ostream* os) {
+  *os << page.file.toStdString() << ' ' << page.page << ": " << page.reason.toStdString();
+}
+}  // namespace plakato

@@ -6,6 +6,7 @@
 #include <QFile>
 #include <QImage>
 #include <QPainter>
+#include <algorithm>
 #include <cstdio>
 #include <stdexcept>
 #include <vector>
@@ -139,34 +140,57 @@ void writePng(const QString& path, const PngFixture& fixture) {
   std::fclose(file);
 }
 
-void writePngBeginning(const QString& path, int widthPx, int heightPx) {
-  // PNG's CRC-32 (ISO 3309) of a chunk's type and data.
-  const auto crc = [](const QByteArray& bytes) {
-    quint32 c = 0xFFFFFFFFu;
-    for (const char byte : bytes) {
-      c ^= static_cast<unsigned char>(byte);
-      for (int k = 0; k < 8; ++k) c = (c & 1) ? 0xEDB88320u ^ (c >> 1) : c >> 1;
-    }
-    return c ^ 0xFFFFFFFFu;
-  };
-  const auto chunk = [&](const char* type, const QByteArray& data) {
-    QByteArray out;
-    append32(out, quint32(data.size()));
-    const QByteArray typed = QByteArray(type) + data;
-    out.append(typed);
-    append32(out, crc(typed));
-    return out;
-  };
+namespace {
+
+// PNG's CRC-32 (ISO 3309) of a chunk's type and data.
+quint32 pngCrc(const QByteArray& bytes) {
+  quint32 c = 0xFFFFFFFFu;
+  for (const char byte : bytes) {
+    c ^= static_cast<unsigned char>(byte);
+    for (int k = 0; k < 8; ++k) c = (c & 1) ? 0xEDB88320u ^ (c >> 1) : c >> 1;
+  }
+  return c ^ 0xFFFFFFFFu;
+}
+
+QByteArray pngChunk(const char* type, const QByteArray& data) {
+  QByteArray out;
+  append32(out, quint32(data.size()));
+  const QByteArray typed = QByteArray(type) + data;
+  out.append(typed);
+  append32(out, pngCrc(typed));
+  return out;
+}
+
+// The signature and the header of an 8-bit RGB PNG of that size.
+QByteArray pngSignatureAndHeader(int widthPx, int heightPx) {
   QByteArray header;
   append32(header, quint32(widthPx));
   append32(header, quint32(heightPx));
   header.append(char(8));  // bits
   header.append(char(2));  // RGB
   header.append(QByteArray(3, '\0'));  // deflate, adaptive filtering, not interlaced
-  // The first row (its filter byte and black samples) as a zlib stream:
-  // qCompress puts the length before it.
-  const QByteArray firstRow = qCompress(QByteArray(1 + qsizetype(widthPx) * 3, '\0')).mid(4);
-  writeBytes(path, QByteArray("\x89PNG\r\n\x1a\n", 8) + chunk("IHDR", header) + chunk("IDAT", firstRow));
+  return QByteArray("\x89PNG\r\n\x1a\n", 8) + pngChunk("IHDR", header);
+}
+
+// The first row of an RGB picture that wide (its filter byte and black
+// samples) as a zlib stream: qCompress puts the length before it.
+QByteArray blackRow(int widthPx) { return qCompress(QByteArray(1 + qsizetype(widthPx) * 3, '\0')).mid(4); }
+
+}  // namespace
+
+void writePngBeginning(const QString& path, int widthPx, int heightPx) {
+  writeBytes(path, pngSignatureAndHeader(widthPx, heightPx) + pngChunk("IDAT", blackRow(widthPx)));
+}
+
+QByteArray pngDeclaringChunk(const char* type, quint32 declaredLength, const QByteArray& data) {
+  QByteArray declared;
+  append32(declared, declaredLength);
+  return pngSignatureAndHeader(1, 1) + declared + QByteArray(type) + data;
+}
+
+QByteArray onePixelPngWithText(const QByteArray& text) {
+  return pngSignatureAndHeader(1, 1) + pngChunk("tEXt", QByteArray("Comment", 8) + text) +
+         pngChunk("IDAT", blackRow(1)) + pngChunk("IEND", QByteArray());
 }
 
 void writeBmpWithSizeField(const QString& path, int widthPx, int heightPx, const QColor& colour,
@@ -299,36 +323,114 @@ QByteArray handMadeGif(const QSize& size, int codeSize, bool colourTable, const 
   return gif;
 }
 
-QByteArray os2BitmapV2(int width, int height) {
-  constexpr int kHeader = 14, kInfo = 64, kPalette = 256 * 4;
-  const int rowBytes = (width + 3) / 4 * 4;
-  const int offset = kHeader + kInfo + kPalette;
+namespace {
+
+// The headers of a bitmap of 8 bits a pixel, bottom-up: the file header, an
+// information header of infoSize bytes (its first 40 as Windows writes
+// them, the rest zeros), and a 256-entry palette of four bytes an entry
+// (blue, green, red, unused): the fixture palette, then greys. dataSize
+// bytes of pixels are to follow.
+QByteArray eightBitBmpHeaders(int infoSize, int width, int height, quint32 compression, int dataSize,
+                              quint32 pixelsPerMetre) {
+  constexpr int kHeader = 14, kPalette = 256 * 4;
+  const int offset = kHeader + infoSize + kPalette;
   QByteArray bmp("BM");
-  appendLittle32(bmp, quint32(offset + rowBytes * height));
+  appendLittle32(bmp, quint32(offset + dataSize));
   appendLittle32(bmp, 0);
   appendLittle32(bmp, quint32(offset));
-  appendLittle32(bmp, kInfo);
+  appendLittle32(bmp, quint32(infoSize));
   appendLittle32(bmp, quint32(width));
   appendLittle32(bmp, quint32(height));
   appendLittle16(bmp, 1);
   appendLittle16(bmp, 8);
-  appendLittle32(bmp, 0);  // no compression
-  appendLittle32(bmp, quint32(rowBytes * height));
-  appendLittle32(bmp, 0);
-  appendLittle32(bmp, 0);
+  appendLittle32(bmp, compression);
+  appendLittle32(bmp, quint32(dataSize));
+  appendLittle32(bmp, pixelsPerMetre);
+  appendLittle32(bmp, pixelsPerMetre);
   appendLittle32(bmp, 256);
   appendLittle32(bmp, 0);
-  bmp.append(QByteArray(kInfo - 40, '\0'));  // the OS/2 fields: units, recording, rendering and the rest
+  bmp.append(QByteArray(infoSize - 40, '\0'));
   for (int i = 0; i < 256; ++i) {
     const QColor c = i < 8 ? fixturePaletteColour(i) : QColor(i, i, i);
     bmp.append(char(c.blue())).append(char(c.green())).append(char(c.red())).append(char(0));
   }
+  return bmp;
+}
+
+}  // namespace
+
+QByteArray os2BitmapV2(int width, int height) {
+  const int rowBytes = (width + 3) / 4 * 4;
+  // 64 bytes of information: the OS/2 fields (units, recording, rendering
+  // and the rest) after the Windows ones.
+  QByteArray bmp = eightBitBmpHeaders(64, width, height, 0, rowBytes * height, 0);
   for (int row = height - 1; row >= 0; --row) {
     QByteArray line(rowBytes, '\0');
     for (int x = 0; x < width; ++x) line[x] = char((x >= width / 2 ? 1 : 0) + (row >= height / 2 ? 2 : 0));
     bmp.append(line);
   }
   return bmp;
+}
+
+QByteArray bitfieldBmp(int headerSize, const std::array<quint32, 4>& masks, const QSize& size,
+                       const QList<quint16>& pixels) {
+  constexpr int kHeader = 14;
+  constexpr quint32 kBitfields = 3;
+  const int rowBytes = (size.width() * 2 + 3) / 4 * 4;
+  const int offset = kHeader + headerSize;
+  QByteArray info;
+  appendLittle32(info, quint32(headerSize));
+  appendLittle32(info, quint32(size.width()));
+  appendLittle32(info, quint32(size.height()));  // bottom-up
+  appendLittle16(info, 1);
+  appendLittle16(info, 16);
+  appendLittle32(info, kBitfields);
+  appendLittle32(info, quint32(rowBytes * size.height()));
+  appendLittle32(info, 2835);  // 72 dpi
+  appendLittle32(info, 2835);
+  appendLittle32(info, 0);
+  appendLittle32(info, 0);
+  for (const quint32 mask : masks) appendLittle32(info, mask);
+  if (headerSize >= 108) appendLittle32(info, 0x73524742);  // 'sRGB'
+  info.append(QByteArray(headerSize - info.size(), '\0'));
+  QByteArray bmp("BM");
+  appendLittle32(bmp, quint32(offset + rowBytes * size.height()));
+  appendLittle32(bmp, 0);
+  appendLittle32(bmp, quint32(offset));
+  bmp.append(info.left(headerSize));
+  for (int row = size.height() - 1; row >= 0; --row) {
+    QByteArray line;
+    for (int x = 0; x < size.width(); ++x) appendLittle16(line, pixels.value(row * size.width() + x));
+    bmp.append(line.leftJustified(rowBytes, '\0'));
+  }
+  return bmp;
+}
+
+QByteArray rle8Bmp(int width, int height) {
+  constexpr quint32 kRle8 = 1;
+  QByteArray data;
+  for (int row = height - 1; row >= 0; --row) {
+    // Runs of four pixels, alternately of two indices that change every
+    // four rows: most of the file is its pixels.
+    const int index = (row / 4) % 8;
+    for (int x = 0; x < width; x += 4) {
+      data.append(char(std::min(4, width - x))).append(char((x / 4) % 2 == 0 ? index : 7 - index));
+    }
+    data.append('\0').append('\0');  // end of the row
+  }
+  data.append('\0').append('\1');  // end of the picture
+  return eightBitBmpHeaders(40, width, height, kRle8, int(data.size()), 2835) + data;
+}
+
+QByteArray jpegWithStrayBytes(const QByteArray& jpeg, int segments) {
+  QByteArray stray;
+  for (int i = 0; i < segments; ++i) {
+    // One byte that belongs to no segment, then an empty comment (FE) or an
+    // empty APP15 (EF): two warnings that differ, one after the other.
+    stray.append(QByteArray(i % 2 == 0 ? "\x00\xFF\xFE\x00\x02" : "\x00\xFF\xEF\x00\x02", 5));
+  }
+  const qsizetype scan = jpeg.indexOf(QByteArray("\xFF\xDA", 2));
+  return jpeg.left(scan) + stray + jpeg.mid(scan);
 }
 
 }  // namespace plakato::testing

@@ -2,13 +2,17 @@
 // Raster files made by code with the formats' own libraries (giflib,
 // libpng) or byte by byte, for the variants the general writers cannot
 // make: a GIF frame at an offset on a larger screen, grey PNGs with gAMA,
-// BMPs with a wrong file-size field, indexed PSDs, PNGs cut short or too
-// large to decode.
+// BMPs with a wrong file-size field, with bit fields or run-length encoded,
+// indexed PSDs, PNGs cut short, too large to decode or declaring a chunk
+// larger than the file, JPEGs with stray bytes.
 
+#include <QByteArray>
 #include <QColor>
+#include <QList>
 #include <QRect>
 #include <QSize>
 #include <QString>
+#include <array>
 #include <functional>
 
 namespace plakato::testing {
@@ -50,6 +54,15 @@ void writePng(const QString& path, const PngFixture& png);
 // enough for a decoder to learn the size and begin.
 void writePngBeginning(const QString& path, int widthPx, int heightPx);
 
+// The signature and header of a 1 x 1 RGB PNG, then a chunk of that type
+// whose header declares declaredLength bytes, followed by data and nothing
+// more.
+QByteArray pngDeclaringChunk(const char* type, quint32 declaredLength, const QByteArray& data);
+
+// A whole 1 x 1 black RGB PNG with a tEXt chunk "Comment" of text before
+// its image data.
+QByteArray onePixelPngWithText(const QByteArray& text);
+
 // A 24-bit BMP of a flat colour with a white top-left quarter whose
 // header's file-size field is the file's length plus `sizeFieldDifference`.
 void writeBmpWithSizeField(const QString& path, int widthPx, int heightPx, const QColor& colour,
@@ -78,5 +91,20 @@ QByteArray os2BitmapV2(int widthPx, int heightPx);
 
 // Cuts a file down to `fraction` of its length.
 void cutFile(const QString& path, double fraction);
+
+// A BMP of 16 bits a pixel with bit fields (BI_BITFIELDS): the red, green,
+// blue and alpha masks in a header of headerSize bytes (56, 108 or 124), the
+// pixels' 16-bit values given row by row from the top.
+QByteArray bitfieldBmp(int headerSize, const std::array<quint32, 4>& masks, const QSize& size,
+                       const QList<quint16>& pixels);
+
+// A BMP of 8 bits a pixel, run-length encoded (RLE8), with the fixture
+// palette: runs of four pixels, alternately of index n and 7 - n, n
+// changing every four rows.
+QByteArray rle8Bmp(int widthPx, int heightPx);
+
+// jpeg with `segments` empty segments before its scan, each after a byte
+// that belongs to no segment: a warning of the JPEG decoder for each.
+QByteArray jpegWithStrayBytes(const QByteArray& jpeg, int segments);
 
 }  // namespace plakato::testing

@@ -10,6 +10,7 @@
 #include <QString>
 #include <QStringList>
 #include <functional>
+#include <utility>
 
 #include "indesign/layoutscripts.h"
 
@@ -55,6 +56,11 @@ class RecordingLayout : public LayoutScripts {
   // The reason a failing exportPdf or saveDocument gives (lastFailureReason()).
   QString failureReason;
 
+  // The pages the layout application says it left out, until they are
+  // taken (takeLeftOutPages(), which is not recorded as a call): a test or
+  // its beforeAnswer hook notes them.
+  QList<LeftOutPage> leftOut;
+
   // Replies of the queries.
   QString presetListReply;
   QHash<QString, QString> pageCountReplies;  // by path; missing: ""
@@ -73,6 +79,7 @@ class RecordingLayout : public LayoutScripts {
   QString countDocumentPages(const QString& path) override;
   void activateSelf() override;
   QString lastFailureReason() const override { return lastFailureReason_; }
+  QList<LeftOutPage> takeLeftOutPages() override { return std::exchange(leftOut, {}); }
 
   // The arguments of a request as its call records them.
   static QStringList arguments(const SinglePageDocumentRequest& request);

@@ -283,6 +283,34 @@ QByteArray rawTiff(const QList<RawTiffEntry>& entries, const QByteArray& data) {
   return bytes;
 }
 
+void writeTiffHeaderOnly(const QString& path, int widthPx, int heightPx, const TiffHeaderOptions& options) {
+  TIFF* tiff = openTiffFile(path, options.bigTiff ? "w8" : "w");
+  if (!tiff) throw std::runtime_error("cannot write " + path.toStdString());
+  TIFFSetField(tiff, TIFFTAG_IMAGEWIDTH, uint32_t(widthPx));
+  TIFFSetField(tiff, TIFFTAG_IMAGELENGTH, uint32_t(heightPx));
+  TIFFSetField(tiff, TIFFTAG_BITSPERSAMPLE, uint16_t(options.bits));
+  TIFFSetField(tiff, TIFFTAG_SAMPLESPERPIXEL, uint16_t(options.samples));
+  TIFFSetField(tiff, TIFFTAG_SAMPLEFORMAT, uint16_t(options.format));
+  TIFFSetField(tiff, TIFFTAG_PHOTOMETRIC, uint16_t(options.photometric));
+  TIFFSetField(tiff, TIFFTAG_PLANARCONFIG, PLANARCONFIG_CONTIG);
+  TIFFSetField(tiff, TIFFTAG_COMPRESSION, COMPRESSION_ADOBE_DEFLATE);
+  if (options.rowsPerStrip > 0) TIFFSetField(tiff, TIFFTAG_ROWSPERSTRIP, uint32_t(options.rowsPerStrip));
+  if (options.samples > (options.photometric == PHOTOMETRIC_RGB ? 3 : 1)) {
+    const uint16_t extra[] = {EXTRASAMPLE_UNASSALPHA};
+    TIFFSetField(tiff, TIFFTAG_EXTRASAMPLES, uint16_t(1), extra);
+  }
+  // Every strip an empty Deflate stream: the tags a reader wants are
+  // there, the pixels are not.
+  static const unsigned char kEmptyDeflate[] = {0x78, 0x9c, 0x03, 0x00, 0x00, 0x00, 0x00, 0x01};
+  bool written = true;
+  for (uint32_t strip = 0; strip < TIFFNumberOfStrips(tiff) && written; ++strip) {
+    written = TIFFWriteRawStrip(tiff, strip, const_cast<unsigned char*>(kEmptyDeflate), sizeof kEmptyDeflate) > 0;
+  }
+  written = written && TIFFWriteDirectory(tiff) != 0;
+  TIFFClose(tiff);
+  if (!written) throw std::runtime_error("cannot write the directory of " + path.toStdString());
+}
+
 QByteArray rawGreyTwoBitsTiff(int compression, int sampleFormat, quint32 stripBytes, const QByteArray& data) {
   return rawTiff({{256, 4, {64}}, {257, 4, {64}}, {258, 3, {2}}, {259, 3, {quint32(compression)}}, {262, 3, {0}},
                   {273, 4, {0}}, {277, 3, {1}}, {278, 4, {64}}, {279, 4, {stripBytes}},

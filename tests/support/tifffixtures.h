@@ -77,6 +77,22 @@ QByteArray rawGreyTwoBitsTiff(int compression, int sampleFormat, quint32 stripBy
 // strip by strip, so making it takes little memory.
 void writeFlatYCbCrTiff(const QString& path, int side);
 
+// A TIFF whose first directory alone is written, with libtiff, for a
+// picture too large to make: width x height pixels of `samples` samples of
+// `bits` bits (format a SAMPLEFORMAT_* value, photometric a PHOTOMETRIC_*
+// value), Deflate-compressed in strips of rowsPerStrip rows (0: one strip),
+// classic TIFF or BigTIFF. Its strips are empty Deflate streams: what its
+// header says is all it holds.
+struct TiffHeaderOptions {
+  int samples = 3;
+  int bits = 32;
+  int format = 3;       // SAMPLEFORMAT_IEEEFP
+  int photometric = 2;  // PHOTOMETRIC_RGB
+  int rowsPerStrip = 0;
+  bool bigTiff = false;
+};
+void writeTiffHeaderOnly(const QString& path, int widthPx, int heightPx, const TiffHeaderOptions& options);
+
 // A 152-byte TIFF whose tags promise a YCbCr picture of side x side pixels
 // in one Deflate strip of 18 bytes that cannot fill it.
 QByteArray promisingYCbCrTiff(quint32 side);

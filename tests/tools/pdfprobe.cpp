@@ -34,6 +34,7 @@
 #include "support/guiapplication.h"
 #include "support/oddpdfs.h"
 #include "support/rasterfixtures.h"
+#include "support/standinapplication.h"
 
 using namespace plakato;
 using namespace plakato::testing;
@@ -101,7 +102,7 @@ int main(int argc, char** argv) {
     return 0;
   }
   if (command == QLatin1String("standin-export") && args.size() == 3) {
-    standin::Application application;
+    plakato::testing::StandInApplication application;
     const std::unique_ptr<standin::PdfExporter> exporter = standin::makePdfExporter();
     QString error;
     standin::Document* document = standin::openDocumentFile(application, args[0], &error);

@@ -29,6 +29,7 @@
 #include "standin/ui/documentwindow.h"
 #include "support/fixtures.h"
 #include "support/recordingprogress.h"
+#include "support/standinapplication.h"
 
 using namespace plakato;
 using namespace plakato::testing;
@@ -101,7 +102,7 @@ int main(int argc, char** argv) {
   options.artInsetMm = 2;
   writeNumberedPdf(source, sample.pages, options);
 
-  standin::Application documents;
+  plakato::testing::StandInApplication documents;
   const std::unique_ptr<standin::PdfExporter> exporter = standin::makePdfExporter();
   LayoutSession session;
   session.setRunner(std::make_unique<standin::StandInRunner>(documents, *exporter));

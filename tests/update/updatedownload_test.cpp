@@ -14,8 +14,11 @@
 #include <QEventLoop>
 #include <QFile>
 #include <QFileInfo>
+#include <QScopeGuard>
 #include <QTimer>
 
+#include "common/atomicfile.h"
+#include "common/temporaryfilerecord.h"
 #include "downloadrun.h"
 #include "support/capturedlog.h"
 #include "support/fixtures.h"
@@ -38,6 +41,21 @@ QByteArray patternBody(int n) {
   QByteArray body(n, '\0');
   for (int i = 0; i < n; ++i) body[i] = char((i * 7 + i / 251) & 0xff);
   return body;
+}
+
+// Starts downloading Plakato230.dmg into folder from server, which sends
+// part of the file and never the rest, and waits until part of it is
+// written.
+void startStalledDownload(UpdateDownload& download, LocalHttpServer& server, const QString& folder) {
+  server.answerOthers({LocalHttpServer::response(200, patternBody(100000)).left(20000), true});
+  const UpdateServer updates = UpdateServer::fromAddress(server.base());
+  download.start(updates.downloadAddress(QStringLiteral("Plakato230.dmg")), updates.tlsConfiguration(), folder,
+                 QStringLiteral("Plakato230.dmg"));
+  QElapsedTimer clock;
+  clock.start();
+  while ((server.requests.isEmpty() || download.bytesWritten() == 0) && clock.elapsed() < 10000) {
+    QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
+  }
 }
 
 class UpdateDownloadTest : public ::testing::Test {
@@ -190,26 +208,55 @@ TEST_F(UpdateDownloadTest, AFolderThatTakesNoFileFailsWithoutARequest) {
 
 TEST_F(UpdateDownloadTest, AStoppedDownloadLeavesNothing) {
   LocalHttpServer server;
-  server.answerOthers({LocalHttpServer::response(200, patternBody(100000)).left(20000), true});
   const QString folder = dir.path("Desktop");
   auto download = std::make_unique<UpdateDownload>();
-  const UpdateServer updates = UpdateServer::fromAddress(server.base());
-  download->start(updates.downloadAddress(QStringLiteral("Plakato230.dmg")), updates.tlsConfiguration(), folder,
-                  QStringLiteral("Plakato230.dmg"));
-  // Part of the file arrives, the rest never does.
-  QElapsedTimer clock;
-  clock.start();
-  while (server.requests.isEmpty() && clock.elapsed() < 10000) {
-    QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
-  }
+  startStalledDownload(*download, server, folder);
   ASSERT_EQ(server.requests.size(), 1);
-  clock.restart();
-  while (clock.elapsed() < 300) QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
   EXPECT_TRUE(download->running());
   // Nothing under the file's name while it is incomplete.
   EXPECT_FALSE(folderEntries(folder).contains(QStringLiteral("Plakato230.dmg")));
   download.reset();
   EXPECT_EQ(folderEntries(folder), QStringList{});
+}
+
+// The partial file is hidden in the folder under a name of the temporary
+// files' pattern and listed in the record of temporary files while it is
+// written. A kill frees the record entry's lock with the process: the next
+// start's sweep then removes the file (here the entry is taken as a kill
+// leaves it, copied into a record of its own whose lock nobody holds), and
+// nothing is left on the desktop.
+TEST_F(UpdateDownloadTest, APartialFileAKillLeavesIsRemovedAtTheNextStart) {
+  const QString record = dir.path("record");
+  setTemporaryFileRecordFolder(record);
+  const auto noRecord = qScopeGuard([] { setTemporaryFileRecordFolder(QString()); });
+  LocalHttpServer server;
+  const QString folder = dir.path("Desktop");
+  auto download = std::make_unique<UpdateDownload>();
+  startStalledDownload(*download, server, folder);
+  ASSERT_TRUE(download->running());
+  ASSERT_GT(download->bytesWritten(), 0);
+
+  const QStringList partial = folderEntries(folder);
+  ASSERT_EQ(partial.size(), 1);
+  EXPECT_TRUE(partial[0].startsWith(QStringLiteral(".Plakato230.dmg."))) << partial[0].toStdString();
+  EXPECT_TRUE(isTemporaryFileName(QFile::encodeName(partial[0])));
+  const QStringList entries = folderEntries(record);
+  ASSERT_EQ(entries.size(), 1);
+  const QByteArray entry = fileContents(QDir(record).filePath(entries[0]));
+  EXPECT_EQ(entry, QFile::encodeName(QDir(folder).absolutePath()) + '\0' + QFile::encodeName(partial[0]) + '\0');
+  // The entry's writer still runs: the sweep leaves it and its file.
+  EXPECT_EQ(removeLeftoverTemporaryFiles(record), QStringList{});
+  EXPECT_EQ(folderEntries(folder), partial);
+
+  const QString afterKill = dir.path("record after a kill");
+  ASSERT_TRUE(QDir().mkpath(afterKill));
+  ASSERT_TRUE(QFile::copy(QDir(record).filePath(entries[0]), QDir(afterKill).filePath(entries[0])));
+  EXPECT_EQ(removeLeftoverTemporaryFiles(afterKill), QStringList{QDir(folder).filePath(partial[0])});
+  EXPECT_EQ(folderEntries(folder), QStringList{});
+  EXPECT_EQ(folderEntries(afterKill), QStringList{});
+
+  download.reset();
+  EXPECT_EQ(folderEntries(record), QStringList{});
 }
 
 TEST_F(UpdateDownloadTest, CertificatesAreCheckedForTheDownloadToo) {

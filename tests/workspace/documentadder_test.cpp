@@ -25,6 +25,7 @@
 #include "support/oddpdfs.h"
 #include "support/scripteddialogs.h"
 #include "templates/settingsfiles.h"
+#include "pdfread/openedsources.h"
 #include "workspace/documentadder.h"
 #include "workspace/filelistmodel.h"
 
@@ -129,7 +130,8 @@ TEST_F(DocumentAdderTest, RowsAndMessagesComeInTheOrderGiven) {
   WatchingDialogs dialogs(list);
   Dialogs* before = setDialogs(&dialogs);
   {
-    DocumentAdder adder(list, counter);
+    OpenedSources sources;
+    DocumentAdder adder(list, counter, sources);
     QList<int> listed;
     QList<int> progress;
     QObject::connect(&adder, &DocumentAdder::documentListed, [&](int rows) { listed << rows; });
@@ -175,7 +177,8 @@ TEST_F(DocumentAdderTest, ARefusalKeepsItsMessage) {
   FileListModel list;
   StandardPageCounter counter;
   ScopedDialogs dialogs;
-  DocumentAdder adder(list, counter);
+  OpenedSources sources;
+  DocumentAdder adder(list, counter, sources);
   adder.add({dir.path("deep.pdf"), dir.path("garbage.pdf")});
   ASSERT_TRUE(waitUntilIdle(adder));
   EXPECT_EQ(list.count(), 0);
@@ -223,7 +226,8 @@ TEST_F(DocumentAdderTest, TheReadingsQuestionsAreAskedOnTheMainThread) {
   dialogs.buttonAnswers << 0 << 1;
   Dialogs* before = setDialogs(&dialogs);
   {
-    DocumentAdder adder(list, counter);
+    OpenedSources sources;
+    DocumentAdder adder(list, counter, sources);
     adder.add({dir.path("first.pdf"), dir.path("notes.txt"), dir.path("second.pdf")});
     ASSERT_TRUE(waitUntilIdle(adder));
   }
@@ -272,7 +276,8 @@ TEST_F(DocumentAdderTest, ACancelDropsWhatIsNotListedYet) {
   FileListModel list;
   HeldCounter counter;
   ScopedDialogs dialogs;
-  DocumentAdder adder(list, counter);
+  OpenedSources sources;
+  DocumentAdder adder(list, counter, sources);
   int finished = 0;
   QObject::connect(&adder, &DocumentAdder::finished, [&] { ++finished; });
   adder.add({dir.path("held.pdf"), dir.path("notes.txt"), dir.path("queued.pdf")});
@@ -296,7 +301,8 @@ TEST_F(DocumentAdderTest, DestroyedWhileReadingItWaitsAndListsNothing) {
   HeldCounter counter;
   ScopedDialogs dialogs;
   {
-    DocumentAdder adder(list, counter);
+    OpenedSources sources;
+    DocumentAdder adder(list, counter, sources);
     adder.add({dir.path("held.pdf"), dir.path("queued.pdf")});
     waitUntil(counter.started);
     std::thread release([&] {
@@ -321,7 +327,8 @@ TEST_F(DocumentAdderTest, AQuestionWaitingWhenTheAdderGoesIsCancelled) {
   AskingCounter counter;
   ScopedDialogs dialogs;
   {
-    DocumentAdder adder(list, counter);
+    OpenedSources sources;
+    DocumentAdder adder(list, counter, sources);
     adder.add({dir.path("asks.pdf")});
     // The question is handed over, never asked: the event loop does not turn.
     waitUntil(counter.asking);

@@ -11,6 +11,9 @@
 #include "support/fixtures.h"
 #include "support/listmessages.h"
 #include "support/oddpdfs.h"
+#include "support/qtprinters.h"
+#include "support/rasterfixtures.h"
+#include "support/tifffixtures.h"
 #include "support/scripteddialogs.h"
 #include "workspace/documentadding.h"
 #include "workspace/filekind.h"
@@ -18,6 +21,7 @@
 
 using namespace plakato;
 using plakato::testing::notAddedMessage;
+using plakato::testing::notPlaceableMessage;
 using plakato::testing::unsupportedKindMessage;
 using plakato::testing::ScopedDialogs;
 
@@ -195,4 +199,52 @@ TEST(DocumentAdding, ARefusedPdfIsNamedWithTheReason) {
   EXPECT_EQ(list.count(), 1);
   EXPECT_EQ(dialogs->messages, QStringList{notAddedMessage(QStringLiteral("deep.pdf")) +
                                            QStringLiteral("\nページツリーの階層が深すぎます（読めるのは 256 階層までです）")});
+}
+
+// A picture whose header shows a decode past the decoders' limit, and an EPS
+// whose box Ghostscript cannot take, are refused when they are added, with
+// the reason the placing would give; their headers are all that is read.
+// Pictures and EPS files that can be placed are one row each.
+TEST(DocumentAdding, APictureOrEpsThatCannotBePlacedIsRefusedWithTheReason) {
+  ScopedDialogs dialogs;
+  plakato::testing::FixtureDir dir;
+  const auto text = [&](const char* name, const QByteArray& bytes) {
+    QFile file(dir.path(QString::fromLatin1(name)));
+    EXPECT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(bytes);
+  };
+  plakato::testing::writePngBeginning(dir.path("huge.png"), 65536, 65536);
+  plakato::testing::writeTiffHeaderOnly(dir.path("float.tif"), 23000, 23000, {});
+  text("wide.eps", "%!PS-Adobe-3.0 EPSF-3.0\n%%BoundingBox: -1e308 0 1e308 100\n%%EndComments\nshowpage\n");
+  // Named as a JPEG, PostScript by its bytes.
+  text("hires.jpg", "%!PS-Adobe-3.0 EPSF-3.0\n%%BoundingBox: 0 0 100 100\n%%HiResBoundingBox: 0 0 1e400 100\n"
+                    "%%EndComments\nshowpage\n");
+  plakato::testing::writeRasterImage(dir.path("photo.png"), "png", 300, 200, 150, Qt::red);
+  plakato::testing::writeEps(dir.path("logo.eps"), 20, 10, Qt::red);
+  const struct {
+    const char* name;
+    QString reason;  // empty: listed
+  } cases[] = {
+      {"huge.png", QStringLiteral("画像が大きすぎて読み込めません（65536 × 65536 ピクセル、上限は展開後のデータで 2 GB）")},
+      {"float.tif", QStringLiteral("画像が大きすぎて読み込めません（23000 × 23000 ピクセル、上限は展開後のデータで 2 GB）")},
+      {"wide.eps",
+       QStringLiteral("EPSのバウンディングボックス（%%BoundingBox: -1e308 0 1e308 100）の値がGhostscriptの扱える数（3.4e+38 まで）を超えています")},
+      {"hires.jpg",
+       QStringLiteral("EPSのバウンディングボックス（%%HiResBoundingBox: 0 0 1e400 100）の値がGhostscriptの扱える数（3.4e+38 まで）を超えています")},
+      {"photo.png", QString()},
+      {"logo.eps", QString()},
+  };
+  FileListModel list;
+  FixedPageCounter counter;
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    dialogs->messages.clear();
+    const QString name = QString::fromLatin1(c.name);
+    const int before = list.count();
+    EXPECT_EQ(addDocumentToList(list, dir.path(name), counter), c.reason.isEmpty() ? 1 : 0);
+    EXPECT_EQ(list.count(), before + (c.reason.isEmpty() ? 1 : 0));
+    EXPECT_EQ(dialogs->messages,
+              c.reason.isEmpty() ? QStringList() : QStringList{notPlaceableMessage(name) + u'\n' + c.reason});
+  }
+  EXPECT_TRUE(counter.asked.isEmpty());
 }

@@ -1,6 +1,9 @@
 #include "diagrams/ui/previewredraw.h"
 
+#include <exception>
+
 #include "common/dialogs.h"
+#include "common/pictures.h"
 #include "diagrams/preview.h"
 #include "mainwindow/mainwindow.h"
 #include "workspace/workspace.h"
@@ -49,8 +52,18 @@ void PreviewRedraw::drawOnce() {
   const int selected = window_.firstSelectedFileListRow();
   if (selected >= 0 && selected < files.count()) input.selectedRow = files.row(selected);
   input.canvasSize = window_.previewCanvasSize();
+  input.sources = &workspace_.openedSources();
 
-  const diagrams::PreviewOutcome outcome = diagrams::drawPreview(input, workspace_.sheet);
+  diagrams::PreviewOutcome outcome;
+  try {
+    outcome = diagrams::drawPreview(input, workspace_.sheet);
+  } catch (const std::exception&) {
+    // A drawing or a reading that failed (an allocation, above all) shows
+    // the failure picture; the labels stay as they were, and the next
+    // request draws again.
+    outcome = diagrams::PreviewOutcome();
+    outcome.area.picture = pictures::NoImage();
+  }
   for (const diagrams::Correction& step : outcome.corrections) {
     if (step.kind == diagrams::Correction::Kind::Write) {
       workspace_.editSettings([&step](JobSettings& s) { loweredSetting(s, step.field) = step.text; });

@@ -9,7 +9,9 @@
 //
 // A request that comes while a redraw is under way (a message keeps the
 // event loop turning) is drawn once that redraw has ended, from the job as
-// it then stands.
+// it then stands. A drawing that fails (an allocation, a reading that
+// throws) shows the picture NoImage and leaves the labels as they are; the
+// next request draws again.
 
 #include <QObject>
 

@@ -62,12 +62,12 @@ Document* openDocumentFile(Application& application, const QString& path, QStrin
 
 bool exportDocumentPdf(Application& application, PdfExporter& exporter,
                        Document& document, const QString& path, const QString& presetName,
-                       QString* error) {
+                       QString* error, QList<LeftOutPage>* leftOut) {
   if (!application.exportPresets.contains(presetName)) {
     return refuse(error, QStringLiteral("There is no PDF export preset named %1.").arg(presetName));
   }
   if (!writablePath(application, path, error)) return false;
-  if (!exporter.exportPdf(application, document, QDir::cleanPath(path), presetName, error)) return false;
+  if (!exporter.exportPdf(application, document, QDir::cleanPath(path), presetName, error, leftOut)) return false;
   document.markExported();
   return true;
 }

@@ -24,9 +24,11 @@ bool saveDocumentAs(Application& application, Document& document, const QString&
 Document* openDocumentFile(Application& application, const QString& path, QString* error);
 
 // Exports document to path (a full path) with the preset of that name; on
-// success the document counts as exported in its present state.
+// success the document counts as exported in its present state, and
+// *leftOut (when given) names the placed pages the export left out, their
+// frames empty (PdfExporter::exportPdf).
 bool exportDocumentPdf(Application& application, PdfExporter& exporter,
                        Document& document, const QString& path, const QString& presetName,
-                       QString* error);
+                       QString* error, QList<LeftOutPage>* leftOut = nullptr);
 
 }  // namespace plakato::standin

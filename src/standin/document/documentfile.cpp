@@ -327,6 +327,9 @@ void writeFrame(JsonWriter& w, const Frame& frame) {
     w.member("crop", kCrops, g.crop);
     w.member("file", g.file);
     w.member("kind", kKinds, g.kind);
+    // Only for a source the placing left out: files without it read as
+    // before.
+    if (!g.leftOut.isEmpty()) w.member("leftOut", g.leftOut);
     w.key("ops");
     w.beginArray();
     for (const GraphicOp& op : g.ops) {
@@ -388,6 +391,7 @@ Frame readFrame(const QJsonObject& o) {
     graphic.crop = valueOf(kCrops, need(g, "crop"), "crop");
     graphic.transparentBackground = boolean(g, "transparentBackground");
     graphic.referencePoint = valueOf(kAnchors, need(g, "referencePoint"), "referencePoint");
+    if (g.contains(QStringLiteral("leftOut"))) graphic.leftOut = text(g, "leftOut");
     const QJsonArray ops = arrayAt(g, "ops");
     if (ops.size() > kMaxOps) fail(QStringLiteral("too many graphic operations"));
     for (const QJsonValue& entry : ops) {

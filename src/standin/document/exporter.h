@@ -14,9 +14,19 @@ class PdfExporter {
   virtual ~PdfExporter() = default;
   // Writes `document` to `path` with the named preset. On failure returns false
   // and says why in *error (an unknown preset, an unwritable path, a source
-  // that cannot be read); the script's error trap then answers false.
-  virtual bool exportPdf(Application& application, const Document& document,
-                         const QString& path, const QString& presetName, QString* error) = 0;
+  // written over while it is read, memory that ran short); the script's
+  // error trap then answers false. A placed page that cannot be placed (a
+  // source that cannot be read, a page past what it may cost, a picture
+  // that does not decode, one left out when it was placed) fails nothing:
+  // its frame stays empty and, when leftOut is given, it is named there
+  // with its reason once the file is written.
+  virtual bool exportPdf(Application& application, const Document& document, const QString& path,
+                         const QString& presetName, QString* error, QList<LeftOutPage>* leftOut) = 0;
+  // The same, without asking what was left out.
+  bool exportPdf(Application& application, const Document& document, const QString& path,
+                 const QString& presetName, QString* error) {
+    return exportPdf(application, document, path, presetName, error, nullptr);
+  }
 };
 
 // The exporter that writes through qpdf, keeping placed PDF pages as Form

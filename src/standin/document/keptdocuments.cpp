@@ -7,6 +7,7 @@
 #include "common/environment.h"
 #include "common/filenames.h"
 #include "common/settingsfile.h"
+#include "pdfread/openedsources.h"
 #include "standin/document/documentfile.h"
 
 namespace plakato::standin {
@@ -117,14 +118,32 @@ KeepReport keepUnsavedDocuments(const Application& application, const QString& f
     return report;
   }
   const QString home = canonical(folder);
+  const QString outOfMemory = QStringLiteral("（%1）").arg(DocumentFile::kOutOfMemoryReason);
+  bool released = false;
   for (const Document* document : unsaved) {
     // A document's text goes to its file a piece at a time (DocumentFile::
-    // write), so keeping it needs little memory; should even that run
-    // short, the document is named as not kept and the others still are.
-    try {
-      keepOne(*document, dir, home, report);
-    } catch (const std::bad_alloc&) {
-      report.failures << QStringLiteral("%1（%2）").arg(document->name, DocumentFile::kOutOfMemoryReason);
+    // write), so keeping it needs little memory. Should even that run short,
+    // what the program still holds of its runs (the PDFs read and kept, an
+    // export being taken apart) is let go at once and the document tried
+    // again; should it still run short, the document is named as not kept
+    // and the others still are.
+    for (;;) {
+      KeepReport one;
+      try {
+        keepOne(*document, dir, home, one);
+      } catch (const std::bad_alloc&) {
+        one.failures << document->name + outOfMemory;
+      }
+      const bool memoryShort = !one.failures.isEmpty() && one.failures.back().endsWith(outOfMemory);
+      if (memoryShort && !released) {
+        released = true;
+        application.openedSources().releaseForMemory();
+        continue;
+      }
+      report.keptFiles << one.keptFiles;
+      report.notSavedWhereAsked << one.notSavedWhereAsked;
+      report.failures << one.failures;
+      break;
     }
   }
   // A folder made now that holds nothing claims nothing: it goes again.

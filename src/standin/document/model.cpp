@@ -7,6 +7,8 @@
 
 #include "common/regularfile.h"
 #include "pdfread/contentkind.h"
+#include "pdfread/openedsources.h"
+#include "pdfread/pdfheader.h"
 
 namespace plakato::standin {
 
@@ -474,12 +476,11 @@ QList<const Frame*> Document::frames() const {
 
 const QString Application::kName = QStringLiteral("Plakato Layout Stand-in");
 
-Application::Application() : placedPdfs_(makePlacedPdfs()) {}
+Application::Application(OpenedSources& sources) : openedSources_(sources) {}
 
 Application::~Application() = default;
 
 Document& Application::makeDocument() {
-  placedPdfs_->letGo();  // what an earlier run opened and never exported
   auto document = std::make_unique<Document>();
   document->name = QStringLiteral("名称未設定-%1").arg(nextUntitled_++);
   return adoptDocument(std::move(document));
@@ -518,7 +519,6 @@ void Application::closeDocument(Document* document) {
     }
     if (!activeDocument && !documents.empty()) activeDocument = documents.back().get();
   }
-  if (documents.empty()) placedPdfs_->letGo();
   notify(Event::DocumentsChanged);
 }
 
@@ -568,7 +568,7 @@ Application::CachedSource* Application::cachedSource(const QString& path, QStrin
   const auto cached = sources_.find(*key);
   if (cached != sources_.end() && cached->version == *version) return &*cached;
   if (sources_.size() >= 4096) sources_.clear();
-  return &*sources_.insert(*key, CachedSource{*version, std::nullopt, std::nullopt});
+  return &*sources_.insert(*key, CachedSource{*version, std::nullopt, QString(), std::nullopt});
 }
 
 std::optional<Application::PlacedSource> Application::placedSource(const QString& path) {
@@ -577,12 +577,27 @@ std::optional<Application::PlacedSource> Application::placedSource(const QString
   if (!source) return std::nullopt;
   if (!source->kind) source->kind = sourceKindForPath(key);
   const std::optional<SourceKind> kind = *source->kind;
-  if (!kind || !isPdfLike(*kind)) return PlacedSource{kind, -1};
+  if (!kind || !isPdfLike(*kind)) return PlacedSource{kind, -1, QString()};
   if (!source->pages) {
-    source->pages = source->version.size > 0 ? placedPdfs_->countPages(key, source->version) : -1;
+    // A regular file with the PDF header; the export reads it as the file
+    // list did.
+    int pages = -1;
+    if (source->version.size > 0 && fileHasPdfHeader(key)) {
+      const PdfReading reading = openedSources_.readToPlace(key, source->version);
+      if (reading.readable()) {
+        pages = reading.pages;
+      } else {
+        source->refusal = reading.refusal;
+      }
+    }
+    // (a file without the PDF header says no more than that)
+    if (pages < 1 && source->refusal.isEmpty()) {
+      source->refusal = QStringLiteral("PDFとして読めません（壊れているか、PDFではありません）");
+    }
+    source->pages = pages;
     ++sourcePagesCounted_;
   }
-  return PlacedSource{kind, *source->pages};
+  return PlacedSource{kind, *source->pages, source->refusal};
 }
 
 int Application::addListener(Listener listener) {

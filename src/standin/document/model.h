@@ -14,10 +14,11 @@
 #include <utility>
 #include <vector>
 
+#include "common/leftoutpages.h"
 #include "common/regularfile.h"
-#include "standin/document/placedpdfs.h"
 
 namespace plakato {
+class OpenedSources;  // pdfread/openedsources.h: kept out of the document model's headers, as qpdf's are
 }
 
 namespace plakato::standin {
@@ -76,6 +77,11 @@ struct PlacedGraphic {
   bool transparentBackground = false;
   AnchorPoint referencePoint = AnchorPoint::Center;  // transform reference point at placing
   QList<GraphicOp> ops;
+  // Not empty: the place command left the source out (it could not be
+  // read, it was no longer a file that can be placed, it had no such page),
+  // why in Japanese. The frame keeps its transformations, as scripts set
+  // them, and shows nothing of the source: the export draws nothing there.
+  QString leftOut;
   friend bool operator==(const PlacedGraphic&, const PlacedGraphic&) = default;
 };
 
@@ -347,7 +353,9 @@ class Application {
   };
   using Listener = std::function<void(Event)>;
 
-  Application();
+  // sources: where the PDFs it places are read and kept for its export (not
+  // owned; it outlives the application).
+  explicit Application(OpenedSources& sources);
   ~Application();
   Application(const Application&) = delete;
   Application& operator=(const Application&) = delete;
@@ -383,12 +391,18 @@ class Application {
   // What placing a source needs to know of it, from one look at the file:
   // its kind (sourceKindForPath) and, for a PDF or AI file, its pages, each
   // read once per version of the file (its path, size and times). The pages
-  // are counted as the export's reader reads them (pdfinfo.h), -1 when the
-  // file cannot be read as PDF, and the file opened to count them is kept in
-  // placedPdfs() for the export. Nothing when path names no regular file.
+  // are counted as the export's reader reads them (the one reading rule,
+  // through openedSources(), which keeps the file read for the export), -1
+  // when the file cannot be read as PDF, with the reason in refusal
+  // (Japanese). Nothing when path
+  // names no regular file. Memory that runs short while the file is read is
+  // thrown (std::bad_alloc): the file is not at fault.
   struct PlacedSource {
     std::optional<SourceKind> kind;
     int pages = -1;
+    // Why a PDF or AI file's pages could not be counted (pages < 1), in
+    // Japanese; empty otherwise.
+    QString refusal;
   };
   std::optional<PlacedSource> placedSource(const QString& path);
   // How many times a source was actually opened to count its pages.
@@ -396,12 +410,14 @@ class Application {
 
   bool mayWrite(const QString& path) const { return !writeGuard || writeGuard(path); }
 
-  // The PDFs the page counts opened, by absolute path, for the export that
-  // follows to take over instead of opening them again: the export takes
-  // the ones it places and lets the rest go. They are let go too when a
-  // document is made or the last one closes, so that what a run opened is
-  // not held beyond it.
-  PlacedPdfs& placedPdfs() { return *placedPdfs_; }
+  // Where the PDFs it places are read and kept: the export takes over the
+  // ones it places from there, and frees what it lets go there.
+  OpenedSources& openedSources() const { return openedSources_; }
+
+  // The pages the scripts' placing and exports left out (their frames
+  // empty), each once with its reason, until they are taken
+  // (ScriptRunner::takeLeftOutPages through the stand-in's runner).
+  LeftOutPages& leftOutPages() { return leftOutPages_; }
 
   // Listeners are told of every event, at once and in order; the returned id
   // removes the listener again. A listener must not add or remove listeners.
@@ -419,6 +435,7 @@ class Application {
   struct CachedSource {
     FileVersion version;
     std::optional<int> pages;                        // counted when first asked
+    QString refusal;                                 // why they could not be
     std::optional<std::optional<SourceKind>> kind;   // read when first asked
   };
   // The entry of the file's current version, made afresh when the file
@@ -429,7 +446,8 @@ class Application {
   std::vector<int> activationOrder_;  // serials, the frontmost last
   QHash<QString, CachedSource> sources_;
   int sourcePagesCounted_ = 0;
-  std::unique_ptr<PlacedPdfs> placedPdfs_;
+  OpenedSources& openedSources_;
+  LeftOutPages leftOutPages_;
   std::vector<std::pair<int, Listener>> listeners_;
   int nextListener_ = 1;
 };

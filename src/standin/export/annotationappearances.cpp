@@ -459,7 +459,7 @@ std::optional<Drawing> drawTextNote(QPDFObjectHandle annotation) {
 // aligned as /Q says, over its background (/C) and inside its border (the
 // width of /BS or /Border, one point by default, in the text's colour), as
 // both readers draw it. A callout line is not drawn.
-std::optional<Drawing> drawFreeText(QPDFObjectHandle annotation, QPDFObjectHandle form) {
+std::optional<Drawing> drawFreeText(QPDFObjectHandle annotation, QPDFObjectHandle form, TextPlace place) {
   const std::optional<QRectF> rect = rectOf(annotation);
   if (!rect) return std::nullopt;
   QRectF shape = lessDifferences(annotation, *rect);
@@ -469,6 +469,7 @@ std::optional<Drawing> drawFreeText(QPDFObjectHandle annotation, QPDFObjectHandl
   std::optional<AppearanceFont> font =
       form.isDictionary() ? AppearanceFont::fromResources(form.getKey("/DR"), da.fontName) : std::nullopt;
   if (!font) font = AppearanceFont::standard("Helvetica");
+  const FontChain fonts(*font, place);
   const double size = da.fontSize > 0 ? da.fontSize : 12;
   const Colour colour = da.colour.value_or(Colour{{0}});
 
@@ -484,29 +485,28 @@ std::optional<Drawing> drawFreeText(QPDFObjectHandle annotation, QPDFObjectHandl
     drawing.content += colour.setting(false) + "\n" + lineStyle(border);
     strokeBorder(drawing, shape, border);
   }
-  const std::string codes = textCodes(annotation.getKey("/Contents"));
+  const std::u32string text = textOf(annotation.getKey("/Contents"));
   const double padding = border.width + 2;
   const QRectF area = shape.adjusted(padding, padding, -padding, -padding);
-  if (codes.empty() || area.width() <= 0 || area.height() <= 0 || !colour.paints()) return drawing;
+  if (text.empty() || area.width() <= 0 || area.height() <= 0 || !colour.paints()) return drawing;
   const size_t fits = size_t(area.height() / size) + 1;
-  const std::vector<std::string> lines = wrappedLines(codes, *font, size, area.width(), fits);
+  const std::vector<std::u32string> lines = wrappedLines(text, fonts, size, area.width(), fits);
   QPDFObjectHandle alignment = annotation.getKey("/Q");
   const long long align = alignment.isInteger() ? alignment.getIntValue() : 0;
-  drawing.fonts.emplace_back("/F0", font->dictionary());
   drawing.content += "q " + point(shape.topLeft()) + " " + number(shape.width()) + " " + number(shape.height()) +
-                     " re W n\nBT\n" + colour.setting(true) + "\n/F0 " + number(size) + " Tf\n";
-  double baseline = area.bottom() - size * font->ascent();
-  for (const std::string& line : lines) {
-    const double wide = font->width(line, size);
+                     " re W n\nBT\n" + colour.setting(true) + "\n";
+  double baseline = area.bottom() - size * fonts.ascent();
+  for (const std::u32string& line : lines) {
+    const double wide = fonts.width(line, size);
     const double x = align == 1 ? area.center().x() - wide / 2 : align == 2 ? area.right() - wide : area.left();
-    drawing.content += "1 0 0 1 " + point({x, baseline}) + " Tm\n" + stringLiteral(line) + " Tj\n";
+    drawing.content += "1 0 0 1 " + point({x, baseline}) + " Tm\n" + fonts.show(drawing, line, size);
     baseline -= size;
   }
   drawing.content += "ET Q\n";
   return drawing;
 }
 
-std::optional<Drawing> drawAnnotation(QPDFObjectHandle annotation, QPDFObjectHandle form) {
+std::optional<Drawing> drawAnnotation(QPDFObjectHandle annotation, QPDFObjectHandle form, TextPlace place) {
   QPDFObjectHandle subtype = annotation.getKey("/Subtype");
   if (!subtype.isName()) return std::nullopt;
   const std::string name = subtype.getName();
@@ -518,15 +518,18 @@ std::optional<Drawing> drawAnnotation(QPDFObjectHandle annotation, QPDFObjectHan
     return drawTextMarkup(annotation, name);
   }
   if (name == "/Link") return drawLinkBorder(annotation);
-  if (name == "/FreeText") return drawFreeText(annotation, form);
+  if (name == "/FreeText") return drawFreeText(annotation, form, place);
   if (name == "/Text") return drawTextNote(annotation);
-  if (name == "/Widget") return drawButton(annotation, form);
+  if (name == "/Widget") {
+    if (std::optional<Drawing> button = drawButton(annotation, form, place)) return button;
+    return drawFieldBox(annotation);
+  }
   return std::nullopt;
 }
 
 }  // namespace
 
-void drawMissingAppearances(QPDF& pdf, QPDFPageObjectHelper page) {
+void drawMissingAppearances(QPDF& pdf, QPDFPageObjectHelper page, AppearanceFonts& fonts) {
   QPDFObjectHandle annotations = page.getObjectHandle().getKey("/Annots");
   if (!annotations.isArray()) return;
   QPDFObjectHandle form = pdf.getRoot().getKey("/AcroForm");
@@ -535,7 +538,7 @@ void drawMissingAppearances(QPDF& pdf, QPDFPageObjectHelper page) {
     exportCheckPoint(ExportStep::Preparing);  // a page may hold tens of thousands
     if (!annotation.isDictionary() || !prints(annotation)) continue;
     if (!normalAppearance(annotation).isNull()) continue;
-    std::optional<Drawing> drawing = drawAnnotation(annotation, form);
+    std::optional<Drawing> drawing = drawAnnotation(annotation, form, TextPlace{&pdf, &fonts});
     if (!drawing || drawing->covers.isEmpty() || drawing->content.empty()) continue;
     QPDFObjectHandle resources = QPDFObjectHandle::newDictionary();
     const double opacity = std::clamp(numberOf(annotation.getKey("/CA")).value_or(1), 0.0, 1.0);
@@ -552,14 +555,12 @@ void drawMissingAppearances(QPDF& pdf, QPDFPageObjectHelper page) {
       resources.replaceKey("/ExtGState", states);
       content += "/GS0 gs\n";
     }
-    if (!drawing->fonts.empty()) {
-      QPDFObjectHandle fonts = QPDFObjectHandle::newDictionary();
-      for (const auto& [name, font] : drawing->fonts) fonts.replaceKey(name, font);
-      resources.replaceKey("/Font", fonts);
-    }
+    QPDFObjectHandle named = fontResources(*drawing, TextPlace{&pdf, &fonts});
+    if (!named.isNull()) resources.replaceKey("/Font", named);
     content += drawing->content + "Q\n";
     const QRectF box = drawing->covers;
     QPDFObjectHandle stream = formXObject(pdf, content, box, resources);
+    noteSystemFonts(stream, *drawing, TextPlace{&pdf, &fonts});
     if (drawing->inPageSpace) {
       // Drawn in page space: its box becomes the annotation's rectangle, so
       // the flattening places it where it was drawn.

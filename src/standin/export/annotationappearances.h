@@ -9,6 +9,8 @@
 #include <qpdf/QPDF.hh>
 #include <qpdf/QPDFPageObjectHelper.hh>
 
+#include "standin/export/appearancefonts.h"
+
 namespace plakato::standin {
 
 // Gives each annotation of `page` that prints (the print flag set, neither
@@ -16,12 +18,15 @@ namespace plakato::standin {
 // or none for its state) one drawn from its own entries: squares and
 // circles, lines (with their leader lines and line endings), polygons,
 // polylines, ink, the four text markups (highlight, underline, strike-out,
-// squiggly), the border of a link, free text, text notes (their icon) and
-// buttons (push buttons, check boxes, radio buttons: fieldappearances.h).
+// squiggly), the border of a link, free text, text notes (their icon),
+// buttons (push buttons, check boxes, radio buttons: fieldappearances.h) and
+// the background and border of any other form field. Text is set in fonts
+// that have its characters (appearancetext.h); the system fonts it takes
+// are noted in `fonts`, which embeds them in the output.
 // A drawing in page space makes its box the annotation's /Rect (a line's
 // ending or a highlight's rounded ends may reach beyond it, as the readers
 // draw them; a note's icon has the readers' size). Anything else is left as
 // it is.
-void drawMissingAppearances(QPDF& pdf, QPDFPageObjectHelper page);
+void drawMissingAppearances(QPDF& pdf, QPDFPageObjectHelper page, appearance::AppearanceFonts& fonts);
 
 }  // namespace plakato::standin

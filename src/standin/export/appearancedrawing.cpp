@@ -140,6 +140,24 @@ void Drawing::ellipse(const QRectF& r) {
   content += "h\n";
 }
 
+std::string Drawing::fontName(QPDFObjectHandle font) {
+  for (const auto& [name, named] : fonts) {
+    if (named.isSameObjectAs(font)) return name;
+  }
+  std::string name = "/F" + std::to_string(fonts.size() + systemFonts.size());
+  fonts.emplace_back(name, font);
+  return name;
+}
+
+std::string Drawing::fontName(const fonts::SystemFont* font) {
+  for (const auto& [name, named] : systemFonts) {
+    if (named == font) return name;
+  }
+  std::string name = "/F" + std::to_string(fonts.size() + systemFonts.size());
+  systemFonts.emplace_back(name, font);
+  return name;
+}
+
 const char* closedPathOperator(bool fill, bool stroke) { return fill && stroke ? "b" : fill ? "f" : "s"; }
 
 bool strokeBorder(Drawing& drawing, const QRectF& box, const Border& border) {

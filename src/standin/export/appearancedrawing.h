@@ -14,6 +14,10 @@
 #include <utility>
 #include <vector>
 
+namespace plakato::standin::fonts {
+class SystemFont;
+}
+
 namespace plakato::standin::appearance {
 
 // The Bézier control distance that draws a quarter of a circle.
@@ -71,8 +75,15 @@ struct Drawing {
   bool multiply = false;  // a highlight darkens what lies below it
   bool inPageSpace = true;
   QTransform matrix;
-  // The fonts its text is set in, by the names the content gives them.
+  // The fonts its text is set in, by the names the content gives them:
+  // font dictionaries, and fonts of the system (appearancetext.h).
   std::vector<std::pair<std::string, QPDFObjectHandle>> fonts;
+  std::vector<std::pair<std::string, const fonts::SystemFont*>> systemFonts;
+
+  // The name the content gives a font dictionary, or a system font; one
+  // named before keeps its name.
+  std::string fontName(QPDFObjectHandle font);
+  std::string fontName(const fonts::SystemFont* font);
 
   void cover(const QPointF& p, double margin);
   void moveTo(const QPointF& p);

@@ -5,6 +5,11 @@
 #include <cstdlib>
 #include <cmath>
 
+#include <qpdf/QUtil.hh>
+
+#include <QString>
+#include <QTextBoundaryFinder>
+
 namespace plakato::standin::appearance {
 
 namespace {
@@ -55,11 +60,16 @@ struct StandardMetrics {
   double ascent;
 };
 
-// The standard font a base font name stands for (a subset's prefix
-// "ABCDEF+" dropped; Arial for Helvetica, as readers substitute it); any
-// other name is measured as Helvetica.
-StandardMetrics standardMetrics(std::string name) {
+// The base font's name without a subset's prefix "ABCDEF+".
+std::string withoutSubsetPrefix(std::string name) {
   if (name.size() > 7 && name[6] == '+') name = name.substr(7);
+  return name;
+}
+
+// The standard font a base font name stands for (Arial for Helvetica, as
+// readers substitute it); any other name is measured as Helvetica.
+StandardMetrics standardMetrics(std::string name) {
+  name = withoutSubsetPrefix(name);
   const bool bold = name.find("Bold") != std::string::npos;
   if (name.rfind("Times", 0) == 0) return {bold ? kTimesBold : kTimes, 500, 0.683};
   if (name.rfind("Courier", 0) == 0) return {kCourier, 600, 0.629};
@@ -68,6 +78,56 @@ StandardMetrics standardMetrics(std::string name) {
 }
 
 bool isDelimiter(char c) { return std::isspace(static_cast<unsigned char>(c)) || c == '/' || c == '[' || c == ']'; }
+
+bool contains(const std::string& text, const char* part) { return text.find(part) != std::string::npos; }
+
+bool isSymbolFont(const std::string& baseFont) {
+  const std::string name = withoutSubsetPrefix(baseFont);
+  return name.rfind("ZapfDingbats", 0) == 0 || name.rfind("Symbol", 0) == 0;
+}
+
+std::string utf8Of(char32_t c) { return QString::fromUcs4(&c, 1).toStdString(); }
+
+// The text of a UTF-8 string as characters: composed, line ends as '\n',
+// tabs as spaces, other control characters left out.
+std::u32string charactersOf(const QString& text) {
+  std::u32string characters;
+  char32_t previous = 0;
+  for (char32_t c : text.normalized(QString::NormalizationForm_C).toUcs4()) {
+    if (c == '\n' && previous == '\r') {
+      // "\r\n" is one line end, given already.
+    } else if (c == '\r' || c == '\n') {
+      characters += U'\n';
+    } else if (c == '\t') {
+      characters += U' ';
+    } else if (c >= 32 && !(c >= 0x7F && c < 0xA0)) {
+      characters += c;
+    }
+    previous = c;
+  }
+  return characters;
+}
+
+// Where a piece too long for a line is broken between characters, Japanese
+// line breaking keeps these from a line's start (closing brackets and
+// marks, punctuation, small kana, iteration marks, the prolonged sound
+// mark) and those from its end (opening brackets), as the Unicode rules do
+// between pieces.
+bool beginsNoLine(char32_t c) {
+  static const std::u32string kClosing =
+      U",.:;!?)]}、。，．・：；？！」』）〕］｝〉》】〙〗〟’”｠»ー‐゛゜ヽヾゝゞ々〻"
+      U"ぁぃぅぇぉっゃゅょゎゕゖァィゥェォッャュョヮヵヶ";
+  return kClosing.find(c) != std::u32string::npos;
+}
+bool endsNoLine(char32_t c) {
+  static const std::u32string kOpening = U"([{「『（〔［｛〈《【〘〖〝‘“｟«";
+  return kOpening.find(c) != std::u32string::npos;
+}
+
+std::u32string trimmedRight(std::u32string text) {
+  while (!text.empty() && text.back() == U' ') text.pop_back();
+  return text;
+}
 
 }  // namespace
 
@@ -115,6 +175,34 @@ DefaultAppearance parseDefaultAppearance(const std::string& text) {
   return result;
 }
 
+std::string standardFontFor(const std::string& resourceName) {
+  const std::string name = resourceName.size() > 1 && resourceName[0] == '/' ? resourceName.substr(1) : resourceName;
+  // Acrobat's names for the standard fonts in a form's resources.
+  static const std::pair<const char*, const char*> kAbbreviations[] = {
+      {"Helv", "Helvetica"},        {"HeBo", "Helvetica-Bold"},   {"HeOb", "Helvetica-Oblique"},
+      {"HeBO", "Helvetica-BoldOblique"}, {"TiRo", "Times-Roman"}, {"TiBo", "Times-Bold"},
+      {"TiIt", "Times-Italic"},     {"TiBI", "Times-BoldItalic"}, {"Cour", "Courier"},
+      {"CoBo", "Courier-Bold"},     {"CoOb", "Courier-Oblique"},  {"CoBO", "Courier-BoldOblique"},
+      {"ZaDb", "ZapfDingbats"},     {"Symb", "Symbol"}};
+  for (const auto& [abbreviation, font] : kAbbreviations) {
+    if (name == abbreviation) return font;
+  }
+  std::string lower = withoutSubsetPrefix(name);
+  std::transform(lower.begin(), lower.end(), lower.begin(), [](unsigned char c) { return char(std::tolower(c)); });
+  if (contains(lower, "zapf") || contains(lower, "dingbat")) return "ZapfDingbats";
+  if (lower.rfind("symbol", 0) == 0) return "Symbol";
+  const bool bold = contains(lower, "bold") || contains(lower, "black") || contains(lower, "heavy");
+  const bool italic = contains(lower, "italic") || contains(lower, "oblique");
+  if (contains(lower, "courier") || contains(lower, "mono")) {
+    return bold && italic ? "Courier-BoldOblique" : bold ? "Courier-Bold" : italic ? "Courier-Oblique" : "Courier";
+  }
+  if (contains(lower, "times") || (contains(lower, "serif") && !contains(lower, "sans"))) {
+    return bold && italic ? "Times-BoldItalic" : bold ? "Times-Bold" : italic ? "Times-Italic" : "Times-Roman";
+  }
+  return bold && italic ? "Helvetica-BoldOblique" : bold ? "Helvetica-Bold" : italic ? "Helvetica-Oblique"
+                                                                                     : "Helvetica";
+}
+
 std::optional<AppearanceFont> AppearanceFont::fromResources(QPDFObjectHandle resources, const std::string& name) {
   if (!resources.isDictionary() || name.empty()) return std::nullopt;
   QPDFObjectHandle fonts = resources.getKey("/Font");
@@ -128,7 +216,8 @@ std::optional<AppearanceFont> AppearanceFont::fromResources(QPDFObjectHandle res
   AppearanceFont result;
   result.font_ = font;
   QPDFObjectHandle base = font.getKey("/BaseFont");
-  const StandardMetrics standard = standardMetrics(base.isName() ? base.getName().substr(1) : std::string());
+  result.baseFont_ = base.isName() ? base.getName().substr(1) : std::string();
+  const StandardMetrics standard = standardMetrics(result.baseFont_);
   result.metrics_ = standard.widths;
   result.missingWidth_ = standard.missing;
   result.ascent_ = standard.ascent;
@@ -140,24 +229,85 @@ std::optional<AppearanceFont> AppearanceFont::fromResources(QPDFObjectHandle res
     }
   }
   QPDFObjectHandle descriptor = font.getKey("/FontDescriptor");
+  bool symbolic = isSymbolFont(result.baseFont_);
   if (descriptor.isDictionary()) {
     const std::optional<double> ascent = numberOf(descriptor.getKey("/Ascent"));
     if (ascent && *ascent > 0 && *ascent < 2000) result.ascent_ = *ascent / 1000;
     const std::optional<double> missing = numberOf(descriptor.getKey("/MissingWidth"));
     if (missing && *missing > 0 && !result.widths_.empty()) result.missingWidth_ = *missing;
+    QPDFObjectHandle flags = descriptor.getKey("/Flags");
+    symbolic = symbolic || (flags.isInteger() && (flags.getIntValue() & 4) && !(flags.getIntValue() & 32));
+  }
+  // The characters its encoding has: a named encoding's, less the codes a
+  // /Differences array gives other glyphs.
+  QPDFObjectHandle encoding = font.getKey("/Encoding");
+  QPDFObjectHandle baseEncoding = encoding;
+  if (encoding.isDictionary()) {
+    baseEncoding = encoding.getKey("/BaseEncoding");
+    QPDFObjectHandle differences = encoding.getKey("/Differences");
+    int code = -1;
+    if (differences.isArray()) {
+      for (QPDFObjectHandle item : differences.aitems()) {
+        if (item.isInteger()) {
+          code = int(item.getIntValue());
+        } else if (item.isName() && code >= 0) {
+          result.changed_.insert(code++);
+        }
+      }
+    }
+  }
+  if (baseEncoding.isNameAndEquals("/WinAnsiEncoding")) {
+    result.encoding_ = Encoding::WinAnsi;
+  } else if (baseEncoding.isNameAndEquals("/MacRomanEncoding")) {
+    result.encoding_ = Encoding::MacRoman;
+  } else if (symbolic && encoding.isNull()) {
+    result.encoding_ = Encoding::Symbol;
   }
   return result;
 }
 
 AppearanceFont AppearanceFont::standard(const std::string& baseFont) {
   AppearanceFont result;
+  result.baseFont_ = baseFont;
   std::string dictionary = "<< /Type /Font /Subtype /Type1 /BaseFont /" + baseFont;
-  if (baseFont != "ZapfDingbats" && baseFont != "Symbol") dictionary += " /Encoding /WinAnsiEncoding";
+  if (isSymbolFont(baseFont)) {
+    result.encoding_ = Encoding::Symbol;
+  } else {
+    dictionary += " /Encoding /WinAnsiEncoding";
+    result.encoding_ = Encoding::WinAnsi;
+  }
   result.font_ = QPDFObjectHandle::parse(dictionary + " >>");
   const StandardMetrics standard = standardMetrics(baseFont);
   result.metrics_ = standard.widths;
   result.missingWidth_ = standard.missing;
   result.ascent_ = standard.ascent;
+  return result;
+}
+
+std::optional<unsigned char> AppearanceFont::code(char32_t c) const {
+  std::optional<unsigned char> result;
+  switch (encoding_) {
+    case Encoding::Symbol:
+      if (c >= 32 && c <= 255) result = static_cast<unsigned char>(c);
+      break;
+    case Encoding::Ascii:
+      if (c >= 32 && c <= 126) result = static_cast<unsigned char>(c);
+      break;
+    case Encoding::WinAnsi:
+    case Encoding::MacRoman: {
+      if (c < 32 || c == 0x7F) break;
+      if (c < 0x7F) {  // both agree with ASCII
+        result = static_cast<unsigned char>(c);
+        break;
+      }
+      std::string encoded;
+      const bool known = encoding_ == Encoding::WinAnsi ? QUtil::utf8_to_win_ansi(utf8Of(c), encoded, '?')
+                                                        : QUtil::utf8_to_mac_roman(utf8Of(c), encoded, '?');
+      if (known && encoded.size() == 1) result = static_cast<unsigned char>(encoded[0]);
+      break;
+    }
+  }
+  if (result && changed_.count(*result)) return std::nullopt;
   return result;
 }
 
@@ -176,40 +326,95 @@ double AppearanceFont::width(const std::string& codes, double size) const {
   return total * size / 1000;
 }
 
-std::string textCodes(QPDFObjectHandle text) {
+std::u32string textOfUtf8(const std::string& utf8) { return charactersOf(QString::fromStdString(utf8)); }
+
+std::u32string textOf(QPDFObjectHandle text) {
   if (!text.isString()) return {};
   const std::string bytes = text.getStringValue();
-  std::string codes;
-  unsigned int previous = 0;
-  const auto add = [&](unsigned int c) {
-    if (c == '\n' && previous == '\r') {
-      // "\r\n" is one line end, given already.
-    } else if (c == '\r' || c == '\n') {
-      codes += '\n';
-    } else if ((c >= 32 && c <= 126) || (c >= 160 && c <= 255)) {
-      codes += char(c);
-    } else if (c == '\t') {
-      codes += ' ';
-    } else if (c >= 32) {
-      codes += '?';
+  // UTF-8 with its byte order mark (PDF 2.0); qpdf reads UTF-16 and
+  // PDFDocEncoding.
+  if (bytes.size() >= 3 && bytes.compare(0, 3, "\xEF\xBB\xBF") == 0) return textOfUtf8(bytes.substr(3));
+  return textOfUtf8(text.getUTF8Value());
+}
+
+FontChain::FontChain(AppearanceFont primary, TextPlace place) : primary_(std::move(primary)), place_(place) {
+  std::string standard = standardFontFor(primary_.baseFont());
+  if (isSymbolFont(standard)) standard = "Helvetica";
+  if (standard.rfind("Times", 0) == 0) family_ = fonts::Family::Serif;
+  if (standard.rfind("Courier", 0) == 0) family_ = fonts::Family::Mono;
+  // The appearance's font is that standard font already.
+  const bool same = primary_.baseFont() == standard && primary_.code(U'\u00E9').has_value();
+  if (!same) standard_ = AppearanceFont::standard(standard);
+}
+
+std::vector<FontChain::Run> FontChain::runs(const std::u32string& text) const {
+  std::vector<Run> runs;
+  for (char32_t c : text) {
+    Run next;
+    if (const std::optional<unsigned char> code = primary_.code(c)) {
+      next.font = 0;
+      next.codes = char(*code);
+    } else if (const std::optional<unsigned char> standardCode = standard_ ? standard_->code(c) : std::nullopt) {
+      next.font = 1;
+      next.codes = char(*standardCode);
+    } else if (const fonts::SystemFont* system = place_.fonts ? fonts::systemFontFor(c, family_) : nullptr) {
+      const unsigned glyph = system->glyph(c);
+      next.font = 2;
+      next.system = system;
+      next.codes = {char((glyph >> 8) & 0xFF), char(glyph & 0xFF)};
+      next.characters = std::u32string(1, c);
+    } else {
+      continue;  // no font has it: left out
     }
-    previous = c;
-  };
-  if (bytes.size() >= 2 && static_cast<unsigned char>(bytes[0]) == 0xFE && static_cast<unsigned char>(bytes[1]) == 0xFF) {
-    for (size_t i = 2; i + 1 < bytes.size(); i += 2) {
-      const unsigned int unit = (static_cast<unsigned char>(bytes[i]) << 8) | static_cast<unsigned char>(bytes[i + 1]);
-      // A pair of surrogates is one character beyond the fonts' codes.
-      if (unit >= 0xD800 && unit <= 0xDBFF) {
-        add('?');
-        i += 2;
-        continue;
-      }
-      add(unit);
+    if (!runs.empty() && runs.back().font == next.font && runs.back().system == next.system) {
+      runs.back().codes += next.codes;
+      runs.back().characters += next.characters;
+    } else {
+      runs.push_back(std::move(next));
     }
-  } else {
-    for (unsigned char c : bytes) add(c);
   }
-  return codes;
+  return runs;
+}
+
+double FontChain::runWidth(const Run& run, double size) const {
+  if (run.font == 0) return primary_.width(run.codes, size);
+  if (run.font == 1) return standard_->width(run.codes, size);
+  double total = 0;
+  for (size_t i = 0; i + 1 < run.codes.size(); i += 2) {
+    const unsigned glyph = (static_cast<unsigned char>(run.codes[i]) << 8) | static_cast<unsigned char>(run.codes[i + 1]);
+    total += run.system->advance(glyph);
+  }
+  return total * size / 1000;
+}
+
+double FontChain::width(const std::u32string& text, double size) const {
+  double total = 0;
+  for (const Run& run : runs(text)) total += runWidth(run, size);
+  return total;
+}
+
+std::string FontChain::show(Drawing& drawing, const std::u32string& text, double size) const {
+  std::string content;
+  for (const Run& run : runs(text)) {
+    if (run.font == 2) {
+      content += drawing.fontName(run.system) + " " + number(size) + " Tf <";
+      static const char kHex[] = "0123456789ABCDEF";
+      for (unsigned char byte : run.codes) {
+        content += kHex[byte >> 4];
+        content += kHex[byte & 15];
+      }
+      content += "> Tj\n";
+      for (size_t i = 0; i < run.characters.size(); ++i) {
+        const unsigned glyph = (static_cast<unsigned char>(run.codes[2 * i]) << 8) |
+                               static_cast<unsigned char>(run.codes[2 * i + 1]);
+        place_.fonts->use(run.system, glyph, run.characters[i]);
+      }
+      continue;
+    }
+    const AppearanceFont& font = run.font == 0 ? primary_ : *standard_;
+    content += drawing.fontName(font.dictionary()) + " " + number(size) + " Tf " + stringLiteral(run.codes) + " Tj\n";
+  }
+  return content;
 }
 
 std::string stringLiteral(const std::string& codes) {
@@ -221,58 +426,92 @@ std::string stringLiteral(const std::string& codes) {
   return out + ")";
 }
 
-std::vector<std::string> wrappedLines(const std::string& codes, const AppearanceFont& font, double size,
-                                      double width, size_t maxLines) {
-  std::vector<std::string> lines;
-  std::string line;
-  double lineWidth = 0;
-  const auto endLine = [&] {
-    lines.push_back(line);
-    line.clear();
-    lineWidth = 0;
-  };
-  size_t at = 0;
+std::vector<std::u32string> wrappedLines(const std::u32string& text, const FontChain& fonts, double size,
+                                         double width, size_t maxLines) {
+  std::vector<std::u32string> lines;
+  size_t paragraphStart = 0;
   while (lines.size() < maxLines) {
-    if (at >= codes.size()) {
-      endLine();
-      break;
-    }
-    if (codes[at] == '\n') {
-      endLine();
-      ++at;
-      continue;
-    }
-    // The next word with the blanks before it.
-    size_t next = at;
-    while (next < codes.size() && codes[next] == ' ') ++next;
-    while (next < codes.size() && codes[next] != ' ' && codes[next] != '\n') ++next;
-    std::string word = codes.substr(at, next - at);
-    at = next;
-    double wordWidth = font.width(word, size);
-    if (!line.empty() && lineWidth + wordWidth > width) {
-      endLine();
-      const size_t first = word.find_first_not_of(' ');
-      word = first == std::string::npos ? std::string() : word.substr(first);
-      wordWidth = font.width(word, size);
-    }
-    if (lineWidth + wordWidth <= width) {
-      line += word;
-      lineWidth += wordWidth;
-      continue;
-    }
-    // A word wider than a line on its own is broken between characters.
-    for (char c : word) {
-      const double w = font.width(std::string(1, c), size);
-      if (!line.empty() && lineWidth + w > width) {
-        endLine();
-        if (lines.size() >= maxLines) break;
+    const size_t paragraphEnd = std::min(text.find(U'\n', paragraphStart), text.size());
+    const std::u32string paragraph = text.substr(paragraphStart, paragraphEnd - paragraphStart);
+    // Where a line may end, by the Unicode line breaking rules: the pieces
+    // between those places, each kept whole where it fits.
+    const QString utf16 = QString::fromUcs4(paragraph.data(), qsizetype(paragraph.size()));
+    std::vector<size_t> breaks;  // character indexes a line may start at
+    QTextBoundaryFinder finder(QTextBoundaryFinder::Line, utf16);
+    size_t character = 0;
+    for (qsizetype at = 0; at < utf16.size(); ++at) {
+      if (at > 0 && !utf16.at(at).isLowSurrogate()) {
+        ++character;
+        finder.setPosition(at);
+        if (finder.isAtBoundary() && (finder.boundaryReasons() & QTextBoundaryFinder::BreakOpportunity)) {
+          breaks.push_back(character);
+        }
       }
-      line += c;
-      lineWidth += w;
     }
+    breaks.push_back(paragraph.size());
+    std::u32string line;
+    double lineWidth = 0;
+    const auto endLine = [&] {
+      lines.push_back(trimmedRight(line));
+      line.clear();
+      lineWidth = 0;
+    };
+    size_t from = 0;
+    for (size_t to : breaks) {
+      if (lines.size() >= maxLines) break;
+      std::u32string piece = paragraph.substr(from, to - from);
+      from = to;
+      if (!line.empty() && lineWidth + fonts.width(trimmedRight(piece), size) > width) endLine();
+      if (lines.size() >= maxLines) break;
+      if (line.empty()) {
+        const size_t first = piece.find_first_not_of(U' ');
+        piece = first == std::u32string::npos ? std::u32string() : piece.substr(first);
+      }
+      const double pieceWidth = fonts.width(piece, size);
+      if (lineWidth + fonts.width(trimmedRight(piece), size) <= width) {
+        line += piece;
+        lineWidth += pieceWidth;
+        continue;
+      }
+      // A piece wider than a line on its own is broken between characters,
+      // never before a closing mark (it stays at the line's end, past the
+      // width) nor after an opening one (it goes to the next line).
+      for (char32_t c : piece) {
+        const double w = fonts.width(std::u32string(1, c), size);
+        if (!line.empty() && lineWidth + w > width && !beginsNoLine(c)) {
+          std::u32string carried;
+          while (line.size() > 1 && endsNoLine(line.back())) {
+            carried.insert(carried.begin(), line.back());
+            line.pop_back();
+          }
+          endLine();
+          if (lines.size() >= maxLines) break;
+          line = carried;
+          lineWidth = fonts.width(carried, size);
+        }
+        line += c;
+        lineWidth += w;
+      }
+    }
+    if (lines.size() < maxLines) endLine();
+    if (paragraphEnd >= text.size()) break;
+    paragraphStart = paragraphEnd + 1;
   }
   if (lines.size() > maxLines) lines.resize(maxLines);
   return lines;
+}
+
+QPDFObjectHandle fontResources(const Drawing& drawing, TextPlace place) {
+  if (drawing.fonts.empty() && drawing.systemFonts.empty()) return QPDFObjectHandle::newNull();
+  QPDFObjectHandle fonts = QPDFObjectHandle::newDictionary();
+  for (const auto& [name, font] : drawing.fonts) fonts.replaceKey(name, font);
+  if (drawing.systemFonts.empty() || !place.pdf || !place.fonts) return fonts;
+  for (const auto& [name, font] : drawing.systemFonts) fonts.replaceKey(name, place.fonts->standIn(*place.pdf, font));
+  return fonts;
+}
+
+void noteSystemFonts(QPDFObjectHandle appearance, const Drawing& drawing, TextPlace place) {
+  if (place.pdf && place.fonts) place.fonts->fontsNamed(*place.pdf, appearance, drawing.systemFonts);
 }
 
 }  // namespace plakato::standin::appearance

@@ -1,16 +1,23 @@
 #pragma once
 // Text in the appearances the export draws (a push button's caption, a check
-// box's glyph, a free text annotation's text): the default appearance string
-// (/DA) read, its font found, text measured and written as the font's
-// single-byte codes.
+// box's glyph, a free text annotation's text, a field's value): the default
+// appearance string (/DA) read, its font found, and text set in a font that
+// has its characters: the font the appearance names where its encoding has
+// them, else the standard font of its family, else a font of the system
+// (systemfonts.h, embedded as a subset: appearancefonts.h). A character no
+// font has is left out.
 
+#include <qpdf/QPDF.hh>
 #include <qpdf/QPDFObjectHandle.hh>
 
 #include <optional>
+#include <set>
 #include <string>
 #include <vector>
 
 #include "standin/export/appearancedrawing.h"
+#include "standin/export/appearancefonts.h"
+#include "standin/export/systemfonts.h"
 
 namespace plakato::standin::appearance {
 
@@ -24,25 +31,48 @@ struct DefaultAppearance {
 };
 DefaultAppearance parseDefaultAppearance(const std::string& text);
 
-// A font to set text in, with its glyph widths (thousandths of the size).
+// The standard font a font resource's name stands for where no resource
+// holds it, as the readers take it: /ZaDb ZapfDingbats, /Symb Symbol,
+// Acrobat's /TiRo, /TiBo … and names with Times or serif the Times fonts,
+// /Cour, /CoBo … and names with Courier or mono the Courier fonts, any other
+// (/Helv, /Helvetica, /Arial …) Helvetica; bold, italic and oblique as the
+// name says.
+std::string standardFontFor(const std::string& resourceName);
+
+// A simple font to set text in, with its glyph widths (thousandths of the
+// size) and the characters its encoding has.
 class AppearanceFont {
  public:
   // The font `name` of the resource dictionary `resources` when it is a
   // simple font (Type1, MMType1, TrueType); otherwise nothing (a composite
   // font's codes cannot be told from the text).
   static std::optional<AppearanceFont> fromResources(QPDFObjectHandle resources, const std::string& name);
-  // One of the standard fonts (Helvetica, ZapfDingbats), as a new font
-  // dictionary the appearance names itself.
+  // One of the standard fonts (Helvetica, Times-Roman, Courier, their bold
+  // and italic faces, Symbol, ZapfDingbats), as a new font dictionary the
+  // appearance names itself, in WinAnsiEncoding but for the two symbol
+  // fonts.
   static AppearanceFont standard(const std::string& baseFont);
 
   QPDFObjectHandle dictionary() const { return font_; }
+  // The font's code for the character `c`, nothing where its encoding has
+  // none: WinAnsiEncoding and MacRomanEncoding as they are (less the codes a
+  // /Differences array changes), any other encoding ASCII; a symbol font
+  // takes the codes 32 to 255 as they are.
+  std::optional<unsigned char> code(char32_t c) const;
   // The width of `codes` at `size`, in text space units.
   double width(const std::string& codes, double size) const;
   // The font's ascent as a share of its size (above the baseline).
   double ascent() const { return ascent_; }
+  // The name of its base font ("" when it has none).
+  const std::string& baseFont() const { return baseFont_; }
 
  private:
+  enum class Encoding { Ascii, WinAnsi, MacRoman, Symbol };
+
   QPDFObjectHandle font_;
+  std::string baseFont_;
+  Encoding encoding_ = Encoding::Ascii;
+  std::set<int> changed_;  // codes its /Differences give other glyphs
   int firstChar_ = 0;
   std::vector<double> widths_;   // from the font's /Widths
   const short* metrics_ = nullptr;  // a standard font's widths of codes 32 to 126
@@ -50,17 +80,68 @@ class AppearanceFont {
   double ascent_ = 0.75;
 };
 
-// A text string of PDF (PDFDocEncoding or UTF-16BE with its byte order mark)
-// as single-byte codes of a font in WinAnsiEncoding: ASCII and Latin-1 kept,
-// anything else "?", line ends kept as "\n".
-std::string textCodes(QPDFObjectHandle text);
+// A text string of PDF (PDFDocEncoding, or UTF-16BE or UTF-8 with its byte
+// order mark) as Unicode characters, composed (NFC): line ends as '\n',
+// tabs as spaces, other control characters left out.
+std::u32string textOf(QPDFObjectHandle text);
+std::u32string textOfUtf8(const std::string& utf8);
+
+// Where an appearance's text is set: the file it is drawn in and the
+// record of the system fonts the export embeds; without a record, text is
+// set in the appearance's font and the standard fonts alone.
+struct TextPlace {
+  QPDF* pdf = nullptr;
+  AppearanceFonts* fonts = nullptr;
+};
+
+// The fonts a text is set in, each character in the first that has it: the
+// appearance's font, the standard font of its family (Helvetica, Times or
+// Courier, in WinAnsiEncoding), a font of the system for the family. A
+// character none has is left out.
+class FontChain {
+ public:
+  FontChain(AppearanceFont primary, TextPlace place);
+
+  // The width of `text` at `size` (line ends count nothing).
+  double width(const std::u32string& text, double size) const;
+  double ascent() const { return primary_.ascent(); }
+  // Operators that show `text` at `size` from the current point (inside
+  // BT … ET), each run in its font, the fonts named in `drawing`.
+  std::string show(Drawing& drawing, const std::u32string& text, double size) const;
+
+ private:
+  struct Run {
+    int font = 0;  // 0 the appearance's, 1 the standard one, 2 a system font
+    const fonts::SystemFont* system = nullptr;
+    std::string codes;  // single bytes, or two-byte glyph numbers of a system font
+    std::u32string characters;  // a system font's: the characters of its glyphs
+  };
+  std::vector<Run> runs(const std::u32string& text) const;
+  double runWidth(const Run& run, double size) const;
+
+  AppearanceFont primary_;
+  std::optional<AppearanceFont> standard_;
+  fonts::Family family_ = fonts::Family::Sans;
+  TextPlace place_;
+};
+
 // Codes as a PDF string literal, "(...)" with ( ) and \ escaped.
 std::string stringLiteral(const std::string& codes);
 
-// `codes` broken into lines no wider than `width` at `size`: at its line
-// ends, else between words, else (a word too long) between characters; at
-// most `maxLines` of them (the ones a box shows).
-std::vector<std::string> wrappedLines(const std::string& codes, const AppearanceFont& font, double size,
-                                      double width, size_t maxLines);
+// `text` broken into lines no wider than `width` at `size`: at its line
+// ends, else where the Unicode line breaking rules let a line end (after a
+// space or a hyphen, between ideographs; never before 。、」 and the like nor
+// after 「), else (a piece too long) between characters; at most `maxLines`
+// of them (the ones a box shows). Blanks at a line's end are left out.
+std::vector<std::u32string> wrappedLines(const std::u32string& text, const FontChain& fonts, double size,
+                                         double width, size_t maxLines);
+
+// The /Font dictionary of an appearance with `drawing`'s fonts, a system
+// font's stand-in of `place.pdf` for each system font (appearancefonts.h).
+// Null when the drawing sets no text.
+QPDFObjectHandle fontResources(const Drawing& drawing, TextPlace place);
+// Notes `appearance`, a stream of `place.pdf` drawing `drawing` with the
+// fonts of fontResources(), in `place.fonts` where it names system fonts.
+void noteSystemFonts(QPDFObjectHandle appearance, const Drawing& drawing, TextPlace place);
 
 }  // namespace plakato::standin::appearance

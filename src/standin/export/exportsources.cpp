@@ -12,14 +12,18 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QRegularExpression>
 #include <QScopeGuard>
+#include <new>
 #include <set>
 
 #include "common/systemerrors.h"
 #include "common/numbers.h"
+#include "common/termination.h"
 #include "common/regularfile.h"
 #include "pdfread/objectnesting.h"
 #include "pdfread/openedpdf.h"
+#include "pdfread/openedsources.h"
 #include "pdfread/pdffileinput.h"
 #include "pdfread/pdfreading.h"
 #include "pdfread/readingbudget.h"
@@ -53,6 +57,10 @@ struct ExportSources::Source {
   std::map<std::tuple<int, double, double, double, double>, Drawable> forms;
   std::optional<Drawable> raster;
   bool used = false;                    // something of it reached the output
+  // Not empty: the whole source is left out (it could not be read, opened,
+  // converted or decoded), why.
+  QString refusal;
+  std::map<int, QString> leftOutPages;  // 0-based pages left out, why
 };
 
 namespace {
@@ -69,18 +77,63 @@ std::unique_ptr<QPDF> openPdf(const QString& path) {
   }
 }
 
-// A PDF the export opens itself, read by the one rule the file list and the
-// stand-in's placing read it by (pdfreading.h); refused with its reason.
-OpenedPdf openToPlace(const QString& path) {
-  const std::optional<FileVersion> version = regularFileVersion(path);
-  if (!version) throw ExportError(QStringLiteral("%1 を読めません：通常のファイルではありません").arg(path));
-  std::optional<OpenedPdf> opened;
-  const PdfReading reading = readPdfPagesToPlace(path, *version, &opened);
-  if (!reading.readable()) throw ExportError(QStringLiteral("%1 を読めません：%2").arg(path, reading.refusal));
-  if (!opened) {
+// A PDF the export places, read by the one rule the file list and the
+// stand-in's placing read it by (pdfreading.h): taken over from sources when
+// they kept it unchanged, else read here; refused with its reason.
+OpenedPdf openToPlace(const QString& path, OpenedSources* sources) {
+  if (!isRegularFile(path)) throw ExportError(QStringLiteral("%1 を読めません：通常のファイルではありません").arg(path));
+  OpenedSources::Taken taken;
+  if (sources) {
+    taken = sources->takeToExport(path);
+  } else {
+    taken.reading = readPdf(path, &taken.opened);
+  }
+  if (!taken.reading.readable()) throw ExportError(QStringLiteral("%1 を読めません：%2").arg(path, taken.reading.refusal));
+  if (!taken.opened) {
     throw ExportError(QStringLiteral("%1 を読めません：読んでいる間にファイルが変わりました").arg(path));
   }
-  return std::move(*opened);
+  return std::move(*taken.opened);
+}
+
+// The reasons a picture or an EPS is left out when memory runs short.
+const QString kOutOfMemoryToDecode = QStringLiteral("メモリが足りないため、画像を読み込めません");
+const QString kOutOfMemoryToConvert = QStringLiteral("メモリが足りないため、変換できません");
+
+// Whether what a source's preparing threw leaves the source out: not a
+// stop for the program's end (nor anything while the program is asked to
+// end), and not an allocation that failed while a
+// PDF was read (what qpdf made of the file then is not to be trusted, and
+// the export fails); a picture's or an EPS's memory is given back with it.
+bool mayLeaveOut(const std::exception& thrown, ContentKind kind) {
+  // A conversion given up because the program is ending is the export's
+  // end too, in the conversion's words.
+  if (terminationRequested()) return false;
+  switch (causeOf(thrown)) {
+    case FailureCause::Ending: return false;
+    case FailureCause::Memory: return kind != ContentKind::Pdf;
+    case FailureCause::Other: break;
+  }
+  return true;
+}
+
+// A source's refusal as a left-out page names it, which names its file
+// already: without the path it begins with ("<path> を読めません：…" gives
+// its reason alone, "<path> が見つかりません" "ファイルが見つかりません"), any
+// other mention of the path shortened to the file's name.
+QString leftOutReason(QString text, const QString& path) {
+  const QString name = fileName(path);
+  text.replace(QDir::toNativeSeparators(path), name);
+  text.replace(path, name);
+  static const QRegularExpression kVerb(
+      QStringLiteral("^(.+?) を(?:読めません|変換できません|配置できません|準備できません)：(.+)$"),
+      QRegularExpression::DotMatchesEverythingOption);
+  const QRegularExpressionMatch verb = kVerb.match(text);
+  if (verb.hasMatch() && !verb.captured(1).contains(u'：')) return verb.captured(2);
+  const QString named = name + u' ';
+  if (text.startsWith(named) && (text.mid(named.size()).startsWith(u'が') || text.mid(named.size()).startsWith(u'に'))) {
+    return QStringLiteral("ファイル") + text.mid(named.size());
+  }
+  return text;
 }
 
 // The number of annotations a page lists.
@@ -90,6 +143,20 @@ int annotationCount(QPDFPageObjectHelper& page) {
 }
 
 }  // namespace
+
+FailureCause causeOf(const std::exception& thrown) {
+  if (dynamic_cast<const std::bad_alloc*>(&thrown)) return FailureCause::Memory;
+  if (dynamic_cast<const TerminationStop*>(&thrown)) return FailureCause::Ending;
+  const auto* nested = dynamic_cast<const std::nested_exception*>(&thrown);
+  if (!nested || !nested->nested_ptr()) return FailureCause::Other;
+  try {
+    std::rethrow_exception(nested->nested_ptr());
+  } catch (const std::exception& cause) {
+    return causeOf(cause);
+  } catch (...) {
+  }
+  return FailureCause::Other;
+}
 
 ExportSources::ExportSources(QPDF& output, const QString& workFolder)
     : output_(output), workFolder_(workFolder), forms_(output) {}
@@ -111,6 +178,11 @@ ExportSources::Source& ExportSources::sourceFor(const QString& path) {
 }
 
 void ExportSources::expectGraphic(const PlacedGraphic& graphic) {
+  // Left out when it was placed: nothing of the file is read.
+  if (!graphic.leftOut.isEmpty()) {
+    leftOut_.note(LeftOutPage{graphic.file, graphic.page, graphic.leftOut});
+    return;
+  }
   Source& source = sourceFor(graphic.file);
   const int index = graphic.page - 1;
   source.pages.insert(index);
@@ -140,7 +212,8 @@ void ExportSources::prepareSource(const QString& path, Source& source, int numbe
       const QString converted = QDir(workFolder()).filePath(QStringLiteral("postscript-%1.pdf").arg(number));
       QString why;
       if (!imageread::convertPostScriptToPdf(path, converted, &why)) throw ExportError(why);
-      opened = openToPlace(converted);
+      // (a file of the export's own, read here and never kept)
+      opened = openToPlace(converted, nullptr);
       // An EPS is one page, placed whole, whatever page and crop were asked for.
       source.pages = {0};
       source.visibleLayerPages.clear();
@@ -150,11 +223,7 @@ void ExportSources::prepareSource(const QString& path, Source& source, int numbe
     case ContentKind::Pdf:
       // Opened (and read by the rule, its page tree put right) when it was
       // placed, unless the file changed since.
-      if (std::unique_ptr<OpenedPdf> kept = opened_ ? opened_->take(path) : nullptr) {
-        opened = std::move(*kept);
-      } else {
-        opened = openToPlace(path);
-      }
+      opened = openToPlace(path, opened_);
       break;
     default: return;  // raster images are read when first drawn
   }
@@ -169,71 +238,33 @@ void ExportSources::prepareSource(const QString& path, Source& source, int numbe
     throw ExportError(QStringLiteral("%1 を読めません：%2").arg(path, qpdfProblem(e)));
   }
   if (source.pdfPages.empty()) throw ExportError(QStringLiteral("%1 にページがありません").arg(path));
+  // A page that cannot be placed is left out, its reason noted, and the
+  // rest of the file is prepared without it.
   bool annotated = false;
   ObjectNesting& nesting = *source.nesting;
-  for (int index : source.pages) {
+  for (auto next = source.pages.begin(); next != source.pages.end();) {
+    const int index = *next;
     exportCheckPoint(ExportStep::Preparing);
-    if (index < 0 || index >= int(source.pdfPages.size())) {
-      throw ExportError(QStringLiteral("%1 に %2 ページ目がありません").arg(path).arg(index + 1));
-    }
-    // A damaged page object that qpdf reads as null (or as anything but a
-    // dictionary) keeps its place among the pages, but it is no page: it is
-    // refused, never placed as an empty page.
-    QPDFObjectHandle page = source.pdfPages[size_t(index)].getObjectHandle();
-    if (!page.isDictionary()) {
-      throw ExportError(QStringLiteral("%1 の %2 ページ目を読めません：ページのオブジェクトが壊れています（%3 として読めます）")
-                            .arg(path)
-                            .arg(index + 1)
-                            .arg(QString::fromLatin1(page.getTypeName())));
-    }
-    // Beyond its copy, a page costs the export work that has a budget no
-    // real page reaches (readingbudget.h): past one the page is refused,
-    // not placed for minutes. Each annotation is drawn or looked up,
-    // flattened and copied; the content streams of a page that has several
-    // are decoded, to be joined.
-    const int annotations = annotationCount(source.pdfPages[size_t(index)]);
-    if (annotations > kMostAnnotationsOnAPage) {
-      throw ExportError(QStringLiteral("%1 の %2 ページ目を配置できません：注釈が多すぎます（%3 個あり、1 ページに %4 個までです）")
-                            .arg(path)
-                            .arg(index + 1)
-                            .arg(annotations)
-                            .arg(kMostAnnotationsOnAPage));
-    }
-    try {
-      if (!joinedContentWithin(source.pdfPages[size_t(index)], kMostDecodedContentBytes)) {
-        throw ExportError(
-            QStringLiteral("%1 の %2 ページ目を配置できません：ページの内容が大きすぎます（展開すると %3 MB を超えます）")
-                .arg(path)
-                .arg(index + 1)
-                .arg(kMostDecodedContentBytes >> 20));
-      }
-    } catch (const ExportError&) {
-      throw;
-    } catch (const std::exception& e) {
-      throw ExportError(QStringLiteral("%1 を準備できません：%2").arg(path, qpdfProblem(e)));
-    }
-    // What the output copies of the page (by qpdf, which follows references
-    // by recursion): its parts in its form, the whole page where its content
-    // is measured.
-    QString deep;
-    try {
-      const bool whole = source.visibleLayerPages.count(index) > 0 || source.allLayerPages.count(index) > 0;
-      deep = placedPageNestingProblem(nesting, page, whole);
-    } catch (const std::exception& e) {
-      throw ExportError(QStringLiteral("%1 を準備できません：%2").arg(path, qpdfProblem(e)));
-    }
-    if (!deep.isEmpty()) {
-      throw ExportError(QStringLiteral("%1 の %2 ページ目を配置できません：%3").arg(path).arg(index + 1).arg(deep));
+    int annotations = 0;
+    const QString refusal = pageRefusal(source, index, &annotations);
+    if (!refusal.isEmpty()) {
+      next = source.pages.erase(next);
+      leaveOutPage(path, source, index, refusal);
+      continue;
     }
     annotated = annotated || annotations > 0;
+    ++next;
   }
+  if (source.pages.empty()) return;  // nothing of it is placed
   checkCatalogNesting(path, *source.pdf, nesting, annotated);
   try {
     if (annotated) {
       // Printable annotations become part of the page, as in print output;
       // those without an appearance get one first, as a reader draws them.
-      generateMissingAppearances(*source.pdf, source);
-      for (int index : source.pages) drawMissingAppearances(*source.pdf, source.pdfPages[size_t(index)]);
+      generateMissingAppearances(*source.pdf, source, appearanceFonts_);
+      for (int index : source.pages) {
+        drawMissingAppearances(*source.pdf, source.pdfPages[size_t(index)], appearanceFonts_);
+      }
       // What prints is flattened into a form of each page's own; the page's
       // content and resources stay as they are.
       for (int index : source.pages) {
@@ -243,6 +274,9 @@ void ExportSources::prepareSource(const QString& path, Source& source, int numbe
     }
     const auto measure = [&](const std::set<int>& pages, bool allLayers) {
       if (pages.empty()) return std::map<int, QRectF>();
+      // The file is rendered as it stands: the text drawn in its
+      // appearances needs its fonts whole.
+      appearanceFonts_.completeStandIns(*source.pdf);
       QDir folder(workFolder());
       const QString sub = QStringLiteral("measure-%1-%2").arg(number).arg(allLayers ? 1 : 0);
       folder.mkpath(sub);
@@ -256,6 +290,62 @@ void ExportSources::prepareSource(const QString& path, Source& source, int numbe
   } catch (const std::exception& e) {
     throw ExportError(QStringLiteral("%1 を準備できません：%2").arg(path, qpdfProblem(e)));
   }
+}
+
+QString ExportSources::pageRefusal(Source& source, int index, int* annotations) {
+  if (index < 0 || index >= int(source.pdfPages.size())) {
+    return QStringLiteral("そのページがありません（このファイルは %1 ページです）").arg(source.pdfPages.size());
+  }
+  // A damaged page object that qpdf reads as null (or as anything but a
+  // dictionary) keeps its place among the pages, but it is no page: it is
+  // refused, never placed as an empty page.
+  QPDFObjectHandle page = source.pdfPages[size_t(index)].getObjectHandle();
+  if (!page.isDictionary()) {
+    return QStringLiteral("ページのオブジェクトが壊れています（%1 として読めます）")
+        .arg(QString::fromLatin1(page.getTypeName()));
+  }
+  // Beyond its copy, a page costs the export work that has a budget no
+  // real page reaches (readingbudget.h): past one the page is refused,
+  // not placed for minutes. Each annotation is drawn or looked up,
+  // flattened and copied; the content streams of a page that has several
+  // are decoded, to be joined.
+  *annotations = annotationCount(source.pdfPages[size_t(index)]);
+  if (*annotations > kMostAnnotationsOnAPage) {
+    return QStringLiteral("注釈が多すぎます（%1 個あり、1 ページに %2 個までです）")
+        .arg(*annotations)
+        .arg(kMostAnnotationsOnAPage);
+  }
+  try {
+    if (!joinedContentWithin(source.pdfPages[size_t(index)], kMostDecodedContentBytes)) {
+      return QStringLiteral("ページの内容が大きすぎます（展開すると %1 MB を超えます）").arg(kMostDecodedContentBytes >> 20);
+    }
+    // What the output copies of the page (by qpdf, which follows references
+    // by recursion): its parts in its form, the whole page where its content
+    // is measured.
+    const bool whole = source.visibleLayerPages.count(index) > 0 || source.allLayerPages.count(index) > 0;
+    return placedPageNestingProblem(*source.nesting, page, whole);
+  } catch (const std::exception& e) {
+    // What qpdf throws while it reads the page is the page's refusal; an
+    // allocation that failed or a stop for the program's end fails the
+    // export.
+    if (causeOf(e) != FailureCause::Other) throw;
+    return QStringLiteral("ページを読めません（%1）").arg(qpdfProblem(e));
+  }
+}
+
+void ExportSources::leaveOutPage(const QString& path, Source& source, int index, const QString& reason) {
+  source.visibleLayerPages.erase(index);
+  source.allLayerPages.erase(index);
+  source.leftOutPages.emplace(index, reason);
+  leftOut_.note(LeftOutPage{path, index + 1, reason});
+}
+
+void ExportSources::leaveOutSource(const QString& path, Source& source, const QString& reason) {
+  source.refusal = reason;
+  for (int index : source.pages) leftOut_.note(LeftOutPage{path, index + 1, reason});
+  source.pages.clear();
+  source.visibleLayerPages.clear();
+  source.allLayerPages.clear();
 }
 
 void ExportSources::checkCatalogNesting(const QString& path, QPDF& pdf, ObjectNesting& nesting, bool annotated) {
@@ -281,7 +371,7 @@ void ExportSources::checkCatalogNesting(const QString& path, QPDF& pdf, ObjectNe
   if (!deep.isEmpty()) throw ExportError(QStringLiteral("%1 を配置できません：%2").arg(path, deep));
 }
 
-void ExportSources::generateMissingAppearances(QPDF& pdf, Source& source) {
+void ExportSources::generateMissingAppearances(QPDF& pdf, Source& source, appearance::AppearanceFonts& fonts) {
   // A file without a form (/AcroForm) whose pages hold text or choice
   // fields: the readers draw them from their own /DA and /DR, and so does
   // the export, under a form made for the time it takes.
@@ -334,6 +424,9 @@ void ExportSources::generateMissingAppearances(QPDF& pdf, Source& source) {
         root.getKey("/AcroForm").replaceKey("/DR",
                                             appearance::inheritedFieldValue(m.widget.getObjectHandle(), "/DR"));
       }
+      // A value qpdf would write as "?" (or in a composite font's codes,
+      // which it does not know) is set by the export itself.
+      if (setFieldValue(pdf, m.widget, m.field, appearance::TextPlace{&pdf, &fonts})) continue;
       if (!renewed) m.field.generateAppearance(m.widget);
       // qpdf writes a generated appearance into its stream only as the
       // stream is read; a copy into the output would carry the empty
@@ -381,7 +474,19 @@ void ExportSources::prepare() {
   int number = 0;
   for (auto& [path, source] : sources_) {
     exportCheckPoint(ExportStep::Preparing);
-    prepareSource(path, *source, ++number);
+    // A source that cannot be placed leaves its pages out, and the export
+    // goes on with the other sources.
+    try {
+      prepareSource(path, *source, ++number);
+    } catch (const ExportError& e) {
+      if (!mayLeaveOut(e, source->kind)) throw;
+      leaveOutSource(path, *source,
+                     causeOf(e) == FailureCause::Memory ? kOutOfMemoryToConvert
+                                                        : leftOutReason(QString::fromStdString(e.what()), path));
+    } catch (const std::bad_alloc& e) {
+      if (!mayLeaveOut(e, source->kind)) throw;
+      leaveOutSource(path, *source, kOutOfMemoryToConvert);
+    }
   }
   if (!captions_.empty()) {
     const QString sheet = QDir(workFolder()).filePath(QStringLiteral("captions.pdf"));
@@ -405,8 +510,8 @@ void ExportSources::prepare() {
   }
 }
 
-Drawable ExportSources::pdfPageDrawable(const QString& path, Source& source, int pageIndex,
-                                        PdfCrop crop) {
+std::optional<Drawable> ExportSources::pdfPageDrawable(const QString& path, Source& source, int pageIndex,
+                                                       PdfCrop crop) {
   QPDFPageObjectHelper page = source.pdfPages.at(size_t(pageIndex));
   std::optional<QRectF> box;
   if (crop == PdfCrop::ContentVisibleLayers || crop == PdfCrop::ContentAllLayers) {
@@ -418,7 +523,9 @@ Drawable ExportSources::pdfPageDrawable(const QString& path, Source& source, int
     box = pageBoxForCrop(page, crop);
   }
   if (!box) {
-    throw ExportError(QStringLiteral("%2 の %1 ページ目に使えるページボックスがありません").arg(pageIndex + 1).arg(path));
+    // Left out in this box alone: the page may be placed in another.
+    leftOut_.note(LeftOutPage{path, pageIndex + 1, QStringLiteral("使えるページボックスがありません")});
+    return std::nullopt;
   }
   const auto key = std::make_tuple(pageIndex, box->left(), box->top(), box->width(), box->height());
   auto cached = source.forms.find(key);
@@ -441,25 +548,32 @@ Drawable ExportSources::pdfPageDrawable(const QString& path, Source& source, int
   return drawable;
 }
 
-Drawable ExportSources::graphic(const PlacedGraphic& graphic) {
+std::optional<Drawable> ExportSources::graphic(const PlacedGraphic& graphic) {
+  if (!graphic.leftOut.isEmpty()) return std::nullopt;  // noted when it was announced
   auto found = sources_.find(graphic.file);
   if (found == sources_.end() || !found->second) {
     throw ExportError(QStringLiteral("%1 が書き出しのために準備されていません").arg(graphic.file));
   }
   Source& source = *found->second;
+  if (!source.refusal.isEmpty()) return std::nullopt;
   if (source.kind == ContentKind::Pdf) {
-    Drawable drawable = pdfPageDrawable(graphic.file, source, graphic.page - 1, graphic.crop);
-    drawable.paperBehind = !graphic.transparentBackground;
+    if (source.leftOutPages.count(graphic.page - 1)) return std::nullopt;
+    std::optional<Drawable> drawable = pdfPageDrawable(graphic.file, source, graphic.page - 1, graphic.crop);
+    if (drawable) drawable->paperBehind = !graphic.transparentBackground;
     return drawable;
   }
   if (source.kind == ContentKind::PostScript) {
+    if (source.leftOutPages.count(0)) return std::nullopt;
     return pdfPageDrawable(graphic.file, source, 0, PdfCrop::Media);
   }
   if (!source.raster) {
+    // A picture that cannot be read or decoded is left out, every frame of
+    // it, with its reason.
     QFile file(graphic.file);
     QString reason;
     if (!openRegularFile(file, &reason)) {
-      throw ExportError(QStringLiteral("%1 を読めません：%2").arg(graphic.file, japaneseSystemError(reason)));
+      leaveOutSource(graphic.file, source, QStringLiteral("読めません：%1").arg(japaneseSystemError(reason)));
+      return std::nullopt;
     }
     try {
       const RasterImage image = makeRasterImage(output_, file.readAll());
@@ -479,7 +593,10 @@ Drawable ExportSources::graphic(const PlacedGraphic& graphic) {
       source.raster = Drawable{image.image, imageSpaceToLocal(image.orientation, image.naturalSize),
                                image.naturalSize, false};
     } catch (const std::exception& e) {
-      throw ExportError(QStringLiteral("%1 を配置できません：%2").arg(fileName(graphic.file), QString::fromStdString(e.what())));
+      if (!mayLeaveOut(e, source.kind)) throw;
+      leaveOutSource(graphic.file, source,
+                     causeOf(e) == FailureCause::Memory ? kOutOfMemoryToDecode : QString::fromStdString(e.what()));
+      return std::nullopt;
     }
     source.used = true;
   }
@@ -532,6 +649,11 @@ QPDFObjectHandle ExportSources::captionResources(bool registration) {
 }
 
 void ExportSources::finishCatalog() {
+  // The system fonts the drawn appearances' text is set in, subset to every
+  // glyph drawn, once for the output.
+  appearanceFonts_.finish(output_, [this](QPDF& source, QPDFObjectHandle object) {
+    return forms_.copyFromSource(source, object);
+  });
   QPDFObjectHandle root = output_.getRoot();
   std::vector<QPDFObjectHandle> layers, hidden, order;
   for (auto& [path, source] : sources_) {

@@ -26,13 +26,14 @@
 #include <tuple>
 #include <vector>
 
+#include "standin/export/appearancefonts.h"
 #include "standin/export/captionsheet.h"
 #include "standin/document/model.h"
-#include "standin/document/placedpdfs.h"
 #include "standin/export/pdfpageform.h"
 
 namespace plakato {
 class ObjectNesting;
+class OpenedSources;
 }
 
 namespace plakato::standin {
@@ -45,6 +46,12 @@ class ExportError : public std::runtime_error, public std::nested_exception {
  public:
   explicit ExportError(const QString& message) : std::runtime_error(message.toStdString()) {}
 };
+
+// What an exception thrown in an export comes from, however deep an
+// ExportError keeps it: an allocation that failed, a stop for the program's
+// end, or anything else.
+enum class FailureCause { Other, Memory, Ending };
+FailureCause causeOf(const std::exception& thrown);
 
 // One XObject ready to be placed.
 struct Drawable {
@@ -65,26 +72,40 @@ class ExportSources {
   ExportSources(const ExportSources&) = delete;
   ExportSources& operator=(const ExportSources&) = delete;
 
-  // PDFs already opened for placing (the stand-in's page counts): prepare()
-  // takes over those of the files it places, when the files have not
-  // changed since, instead of opening them again.
-  void takeOpenedFrom(PlacedPdfs& opened) { opened_ = &opened; }
+  // Where the PDFs it places were read for placing (the stand-in's page
+  // counts): prepare() takes over those of the files it places, when the
+  // files have not changed since, instead of reading them again; without
+  // it, each is read here.
+  void takeOpenedFrom(OpenedSources& opened) { opened_ = &opened; }
 
   void expectGraphic(const PlacedGraphic& graphic);
   // Returns the caption's number for caption().
   int expectCaption(const CaptionText& caption, const QString& swatch);
 
-  void prepare();  // throws ExportError
+  // Throws ExportError. A source that cannot be placed, or one page of it
+  // (past what a page may cost, a page read as null, a file changed since
+  // it was placed, an EPS that does not convert), is left out with its
+  // reason (leftOut()) instead; an allocation that failed while a PDF is
+  // read, and a stop for the program's end, fail the export.
+  void prepare();
 
-  Drawable graphic(const PlacedGraphic& graphic);  // throws ExportError
-  Drawable caption(int index);                     // throws ExportError
+  // What draws the graphic; nothing when it is left out (placed so,
+  // refused while its source was prepared, a picture that does not decode:
+  // noted in leftOut()). Throws ExportError.
+  std::optional<Drawable> graphic(const PlacedGraphic& graphic);
+  Drawable caption(int index);  // throws ExportError
+
+  // The placed pages left out so far, each once with its reason.
+  const LeftOutPages& leftOut() const { return leftOut_; }
 
   // The registration colour space of the output (made on first use).
   QPDFObjectHandle registrationColourSpace();
 
-  // Copies the first output intents found among the placed PDFs into the
-  // output catalog, and the placed PDFs' layers (optional content) with
-  // their default visibility.
+  // Embeds the system fonts the drawn appearances' text is set in
+  // (appearancefonts.h), copies the first output intents found among the
+  // placed PDFs into the output catalog, and the placed PDFs' layers
+  // (optional content) with their default visibility. Called once, after
+  // every page is built.
   void finishCatalog();
 
   // The highest PDF version among the opened sources.
@@ -102,12 +123,21 @@ class ExportSources {
   // too deep.
   static void checkCatalogNesting(const QString& path, QPDF& pdf, ObjectNesting& nesting, bool annotated);
   // Appearances for the form fields of the placed pages that need them,
-  // before the annotations are flattened.
-  static void generateMissingAppearances(QPDF& pdf, Source& source);
+  // before the annotations are flattened; the system fonts their values
+  // are set in are noted in `fonts`.
+  static void generateMissingAppearances(QPDF& pdf, Source& source, appearance::AppearanceFonts& fonts);
   // The text and choice fields of the placed pages of a file without a
   // form: the top field of each such widget, once.
   static QPDFObjectHandle formlessFields(Source& source);
-  Drawable pdfPageDrawable(const QString& path, Source& source, int pageIndex, PdfCrop crop);
+  // Nothing when the page has no box to place it by (it is left out).
+  std::optional<Drawable> pdfPageDrawable(const QString& path, Source& source, int pageIndex, PdfCrop crop);
+  // Why page index (0-based) of a PDF source is not placed (Japanese, past
+  // a budget of readingbudget.h, damaged, nested too deep); empty when it
+  // is. *annotations: how many it lists.
+  static QString pageRefusal(Source& source, int index, int* annotations);
+  // Leaves a page, or every page of a source, out with its reason.
+  void leaveOutPage(const QString& path, Source& source, int index, const QString& reason);
+  void leaveOutSource(const QString& path, Source& source, const QString& reason);
   // The caption sheet's resources in the output, with the registration
   // colour space when asked: one dictionary each, shared by the captions.
   QPDFObjectHandle captionResources(bool registration);
@@ -115,10 +145,11 @@ class ExportSources {
   QPDF& output_;
   QString workFolder();
 
-  PlacedPdfs* opened_ = nullptr;
+  OpenedSources* opened_ = nullptr;
   std::function<QString()> makeWorkFolder_;
   std::optional<QString> workFolder_;
   PdfPageForms forms_;
+  appearance::AppearanceFonts appearanceFonts_;  // the system fonts of the drawn appearances' text
   std::map<QString, std::unique_ptr<Source>> sources_;
   std::vector<CaptionText> captions_;
   std::vector<QString> captionSwatches_;
@@ -128,6 +159,7 @@ class ExportSources {
   QPDFObjectHandle captionResources_, captionResourcesPlain_, captionResourcesRegistration_;
   std::vector<std::optional<Drawable>> captionForms_;
   QPDFObjectHandle registration_;
+  LeftOutPages leftOut_;
 };
 
 }  // namespace plakato::standin

@@ -8,7 +8,6 @@
 
 #include <QFileInfo>
 #include <QPolygonF>
-#include <QScopeGuard>
 #include <QTemporaryDir>
 #include <algorithm>
 #include <charconv>
@@ -26,6 +25,7 @@
 #include "common/atomicfile.h"
 #include "common/systemerrors.h"
 #include "common/termination.h"
+#include "pdfread/openedsources.h"
 #include "standin/export/exportcheckpoints.h"
 #include "standin/export/exportcolours.h"
 #include "standin/document/exporter.h"
@@ -195,7 +195,7 @@ SwatchColour colourOf(const QString& swatch) {
 
 class Export {
  public:
-  Export(const Document& document, ExportLayout layout, std::function<QString()> workFolder, PlacedPdfs& opened)
+  Export(const Document& document, ExportLayout layout, std::function<QString()> workFolder, OpenedSources& opened)
       : document_(document), layout_(layout), output_(std::make_unique<QPDF>()),
         sources_(std::make_unique<ExportSources>(*output_, std::move(workFolder))) {
     sources_->takeOpenedFrom(opened);
@@ -215,6 +215,9 @@ class Export {
     }
     sources_->finishCatalog();
   }
+
+  // The placed pages it left out, each with its reason.
+  QList<LeftOutPage> leftOutPages() const { return sources_->leftOut().pages(); }
 
   void write(AtomicFile& file) {
     SaveFilePipeline pipeline(file);
@@ -302,10 +305,14 @@ class Export {
       std::optional<Drawable> drawable;
       QTransform localToSpread;
       if (frame.graphic) {
+        // A graphic left out leaves its frame empty: its fill and stroke
+        // are drawn, nothing of its source.
         drawable = sources_->graphic(*frame.graphic);
-        localToSpread = placeGraphic(frameRect, drawable->naturalSize, frame.graphic->ops,
-                                     frame.graphic->referencePoint)
-                            .localToSpread;
+        if (drawable) {
+          localToSpread = placeGraphic(frameRect, drawable->naturalSize, frame.graphic->ops,
+                                       frame.graphic->referencePoint)
+                              .localToSpread;
+        }
       } else if (isCaption(frame)) {
         drawable = sources_->caption(captionNumbers_.at(frame.id));
         localToSpread = QTransform::fromTranslate(frameRect.left(), frameRect.top());
@@ -420,35 +427,9 @@ class Export {
   QPDFObjectHandle pageName_;
 };
 
-// A finished export when the program ends with the run: its object graphs
-// (the output's and every source's, hundreds of thousands of small objects
-// for a long document) are not taken apart one by one, the exit frees them
-// at once. They stay reachable from here, so leak checkers do not count
-// them as lost.
-void leaveToExit(std::unique_ptr<Export> job) {
-  static auto* const kept = new std::vector<std::unique_ptr<Export>>();
-  kept->push_back(std::move(job));
-}
-
 // Why an export failed, in its own words when the cause (what was thrown,
-// or what an ExportError was made from, however deep) is an allocation
-// failure or a stop for the program's end; else the text thrown.
-enum class FailureCause { Other, Memory, Ending };
-
-FailureCause causeOf(const std::exception& thrown) {
-  if (dynamic_cast<const std::bad_alloc*>(&thrown)) return FailureCause::Memory;
-  if (dynamic_cast<const TerminationStop*>(&thrown)) return FailureCause::Ending;
-  const auto* nested = dynamic_cast<const std::nested_exception*>(&thrown);
-  if (!nested || !nested->nested_ptr()) return FailureCause::Other;
-  try {
-    std::rethrow_exception(nested->nested_ptr());
-  } catch (const std::exception& cause) {
-    return causeOf(cause);
-  } catch (...) {
-  }
-  return FailureCause::Other;
-}
-
+// or what an ExportError was made from, however deep: causeOf()) is an
+// allocation failure or a stop for the program's end; else the text thrown.
 QString failureReason(const std::exception& thrown) {
   switch (causeOf(thrown)) {
     case FailureCause::Ending: return QString::fromUtf8(TerminationStop().what());
@@ -467,10 +448,8 @@ QString failureReason(const std::exception& thrown) {
 class QpdfExporter : public PdfExporter {
  public:
   bool exportPdf(Application& application, const Document& document, const QString& path,
-                 const QString& presetName, QString* error) override {
-    // The sources opened for placing are the export's to take; what it does
-    // not take is let go once it ends, whichever way.
-    const auto letGo = qScopeGuard([&application] { application.placedPdfs().letGo(); });
+                 const QString& presetName, QString* error, QList<LeftOutPage>* leftOut) override {
+    OpenedSources& sources = application.openedSources();
     auto fail = [&](const QString& why) {
       if (error) *error = why;
       return false;
@@ -499,28 +478,34 @@ class QpdfExporter : public PdfExporter {
     // by a stop for the program's end leaves the export: it fails with its
     // reason, and no part of the file is left.
     try {
-      job = std::make_unique<Export>(document, *layout, workFolder, application.placedPdfs());
+      job = std::make_unique<Export>(document, *layout, workFolder, sources);
       job->build();
       job->write(file);
     } catch (const std::exception& e) {
       file.cancel();
-      // The program is about to end: the object graphs of a long export
-      // are left to the exit rather than taken apart one by one.
-      if (terminationRequested() && job) leaveToExit(std::move(job));
-      if (job) application.placedPdfs().freeAside(std::shared_ptr<Export>(std::move(job)));
+      // Taken apart aside (left to the exit when the program is about to
+      // end), before the run that failed goes on. After a memory failure the
+      // files kept for later runs go too: what the program does next
+      // (keeping the document, say) needs the memory more.
+      if (job) sources.free(std::shared_ptr<Export>(std::move(job)));
+      if (causeOf(e) == FailureCause::Memory) sources.letGoAll();
       return fail(failureReason(e));
     } catch (...) {
       file.cancel();
       return fail(QStringLiteral("書き出しの途中で予期しないエラーが起きました"));
     }
     if (!file.commit()) return fail(QStringLiteral("%1 に書き込めません：%2").arg(path, japaneseSystemError(file.errorString())));
+    if (leftOut) *leftOut = job->leftOutPages();
     if (programEndsWithRun()) {
-      leaveToExit(std::move(job));
+      // The program ends with this run: the object graphs of a long export
+      // (hundreds of thousands of small objects) are not taken apart one by
+      // one, the exit frees them at once.
+      OpenedSources::leaveToExit(std::shared_ptr<Export>(std::move(job)));
     } else {
-      // A program that goes on: the graphs are taken apart on a thread of
-      // their own, not on the main thread the windows wait on (a second and
+      // A program that goes on: the graphs are taken apart on the freeing
+      // thread, not on the main thread the windows wait on (a second and
       // more for a long document). Nothing else holds a part of them.
-      application.placedPdfs().freeAside(std::shared_ptr<Export>(std::move(job)));
+      sources.free(std::shared_ptr<Export>(std::move(job)));
     }
     return true;
   }

@@ -63,12 +63,16 @@ void exportDocument(Interpreter& in, Document& document, const CommandCall& call
   }
   in.charge(100'000);
   QString error;
-  if (!in.exporter().exportPdf(application, document, path, preset.text, &error)) {
+  QList<LeftOutPage> leftOut;
+  if (!in.exporter().exportPdf(application, document, path, preset.text, &error, &leftOut)) {
     fail(errors::kCommandFailed,
          japaneseSentence(QStringLiteral("PDFを書き出せませんでした") +
                           (error.isEmpty() ? QString() : QStringLiteral("：") + error)),
          to);
   }
+  // The pages it left out go with those the placing left out, for the run
+  // that asked for the export to name them.
+  application.leftOutPages().note(leftOut);
   document.markExported();
 }
 

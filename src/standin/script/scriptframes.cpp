@@ -270,8 +270,13 @@ const DeleteRow kDeletes[] = {
 
 // `place FILE` into a frame: PDF and AI pages are checked against the
 // source's page count (the PDF place preferences say which page and crop);
-// EPS and raster images are one page; layout documents and other types are
-// refused.
+// EPS and raster images are one page; layout documents are refused. A
+// source that cannot be placed as it is now (gone, no longer a file of a
+// kind that can be placed, unreadable as PDF, without the page asked for:
+// a file changed since it was listed, say) fails nothing: the frame gets a
+// graphic that shows nothing of it, the page is noted as left out with its
+// reason (Application::leftOutPages()), and the script goes on, so that the
+// run places every other page.
 void place(Interpreter& in, const ObjectRef& frameRef, const Value& source) {
   Document* d = nullptr;
   in.frameOf(frameRef, &d);
@@ -286,41 +291,35 @@ void place(Interpreter& in, const ObjectRef& frameRef, const Value& source) {
   // One look at the file for its kind and pages (a page count once per
   // version of it); the file system is asked more only when it is no file.
   Application& application = in.application();
+  const PdfPlacePreferences& prefs = application.pdfPlacePreferences;
   const std::optional<Application::PlacedSource> placed = application.placedSource(path);
-  if (!placed && !info.exists()) {
-    fail(errors::kFileNotFound, QStringLiteral("File %1 wasn’t found.").arg(path), source);
-  }
-  if (!placed) {
-    fail(errors::kCommandFailed, QStringLiteral("%1 is not a file that can be placed.").arg(path), source);
-  }
-  const std::optional<SourceKind> kind = placed->kind;
-  if (!kind && isLayoutDocumentPath(path)) {
+  const std::optional<SourceKind> kind = placed ? placed->kind : std::nullopt;
+  if (placed && !kind && isLayoutDocumentPath(path)) {
     fail(errors::kCommandFailed,
          QStringLiteral("%1 cannot place layout documents: %2.").arg(Application::kName, info.fileName()), source);
-  }
-  if (!kind) {
-    fail(errors::kCommandFailed, QStringLiteral("Files of this type cannot be placed: %1.").arg(info.fileName()),
-         source);
   }
   in.charge(100);
   PlacedGraphic graphic;
   graphic.file = info.absoluteFilePath();
-  graphic.kind = *kind;
+  graphic.kind = kind.value_or(SourceKind::Pdf);
   graphic.referencePoint = d->transformReferencePoint();
-  if (isPdfLike(*kind)) {
-    const PdfPlacePreferences& prefs = application.pdfPlacePreferences;
-    const int pages = placed->pages;
-    if (pages < 1) {
-      fail(errors::kCommandFailed, QStringLiteral("%1 cannot be read as PDF.").arg(info.fileName()), source);
-    }
-    if (prefs.pageNumber > pages) {
-      fail(errors::kCommandFailed,
-           QStringLiteral("%1 has no page %2; it has %3.").arg(info.fileName()).arg(prefs.pageNumber).arg(pages),
-           source);
-    }
+  if (!kind || isPdfLike(*kind)) {
     graphic.page = prefs.pageNumber;
     graphic.crop = prefs.crop;
     graphic.transparentBackground = prefs.transparentBackground;
+  }
+  if (!placed) {
+    graphic.leftOut = info.exists() ? QStringLiteral("通常のファイルではありません") : QStringLiteral("ファイルが見つかりません");
+  } else if (!kind) {
+    graphic.leftOut = QStringLiteral("配置できる種類のファイル（PDF、EPS、画像）ではありません");
+  } else if (isPdfLike(*kind) && placed->pages < 1) {
+    graphic.leftOut = placed->refusal;
+  } else if (isPdfLike(*kind) && prefs.pageNumber > placed->pages) {
+    graphic.leftOut =
+        QStringLiteral("そのページがありません（このファイルは %1 ページです）").arg(placed->pages);
+  }
+  if (!graphic.leftOut.isEmpty()) {
+    application.leftOutPages().note(LeftOutPage{graphic.file, graphic.page, graphic.leftOut});
   }
   // Look the frame up again rather than hold it across the page count.
   Frame& frame = in.editFrameOf(frameRef);

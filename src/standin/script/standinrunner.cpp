@@ -60,12 +60,4 @@ QString StandInRunner::run(const QString& source) {
   }
 }
 
-Application& sharedApplication() {
-  // Never taken apart: the PDFs it keeps opened for an export are qpdf's
-  // objects, which cannot be freed once qpdf's own statics are gone at the
-  // exit; the exit frees everything at once.
-  static Application* const application = new Application();
-  return *application;
-}
-
 }  // namespace plakato::standin

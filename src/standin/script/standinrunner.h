@@ -27,6 +27,8 @@ class StandInRunner : public ScriptRunner {
   // outside the language stopped (a library's exception, the program's end),
   // gives its reason in Japanese beside the reply.
   QString lastFailureReason() const override { return lastFailureReason_; }
+  // What the application's placing and the scripts' exports left out.
+  QList<LeftOutPage> takeLeftOutPages() override { return application_.leftOutPages().take(); }
   bool probeApplication() override { return true; }
   QString runningApplicationName() override { return Application::kName; }
 
@@ -41,11 +43,9 @@ class StandInRunner : public ScriptRunner {
   QString lastFailureReason_;
 };
 
-// The process's one stand-in application, which lives to the process's end.
-Application& sharedApplication();
-
-// A runner on the shared application with the qpdf exporter: the runner that
-// PLAKATO_SCRIPT_RUNNER=standin chooses.
-std::unique_ptr<ScriptRunner> makeStandInRunner();
+// A runner on a stand-in application of its own, which places and exports
+// the PDFs read and kept in sources, with the qpdf exporter: the runner that
+// PLAKATO_SCRIPT_RUNNER=standin chooses. The program makes one.
+std::unique_ptr<StandInRunner> makeStandInRunner(OpenedSources& sources);
 
 }  // namespace plakato::standin

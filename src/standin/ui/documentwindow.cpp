@@ -251,11 +251,12 @@ void DocumentWindow::showActiveDocument() {
 
   // The pictures come from the stand-in's own export of the document.
   QString error;
+  QList<LeftOutPage> leftOut;
   std::shared_ptr<const PdfPages> pages;
   const QString path = viewFolder_.filePath(QStringLiteral("view.pdf"));
   if (!viewFolder_.isValid()) {
     error = viewFolder_.errorString();
-  } else if (exporter_.exportPdf(application_, *document, path, standin::kPresetSpreads, &error)) {
+  } else if (exporter_.exportPdf(application_, *document, path, standin::kPresetSpreads, &error, &leftOut)) {
     pages = PdfPages::open(path);
     if (!pages) error = QStringLiteral("the export cannot be read");
   }
@@ -264,7 +265,10 @@ void DocumentWindow::showActiveDocument() {
     ui_->statusLabel->setText(QStringLiteral("ページを表示できません：") + error);
     return;
   }
-  ui_->statusLabel->clear();
+  // Frames whose sources could not be placed show empty: the first of them
+  // is named, as the run names them.
+  const QStringList named = leftOutPagesText(leftOut).split(u'\n', Qt::SkipEmptyParts);
+  ui_->statusLabel->setText(named.mid(0, 2).join(QString()) + (named.size() > 2 ? QStringLiteral("…") : QString()));
   pictures_->setSpreads(std::move(pages), exportedSpreads(*document));
 }
 
@@ -303,11 +307,14 @@ bool DocumentWindow::exportActiveDocument() {
   const std::optional<QString> path = dialogs().saveFile(request);
   if (!path) return false;
   QString error;
-  if (!standin::exportDocumentPdf(application_, exporter_, *document, *path, preset, &error)) {
+  QList<LeftOutPage> leftOut;
+  if (!standin::exportDocumentPdf(application_, exporter_, *document, *path, preset, &error, &leftOut)) {
     dialogs().message(QStringLiteral("PDFの書出しに失敗しました。\n") + error, DialogIcon::Caution);
     return false;
   }
   ui_->statusLabel->setText(QStringLiteral("PDFを書き出しました：") + QDir::toNativeSeparators(*path));
+  // Pages it could not place are named, as the run names them.
+  if (!leftOut.isEmpty()) dialogs().message(withLeftOutPages(QStringLiteral("PDFを書き出しました。"), leftOut), DialogIcon::Caution);
   return true;
 }
 

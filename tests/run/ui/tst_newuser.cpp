@@ -26,6 +26,7 @@
 #include "workspace/workspace.h"
 #include "support/fixtures.h"
 #include "support/scripteddialogs.h"
+#include "pdfread/openedsources.h"
 
 using namespace plakato;
 using namespace plakato::testing;
@@ -45,13 +46,15 @@ void writeA4Pdf(const QString& path, int pages) {
 class NewUserTest : public QObject {
   Q_OBJECT
 
+  OpenedSources sources;
+
   LayoutSession session;  // the program's
 
  private slots:
   void initTestCase() {
     applyApplicationLook();
     qunsetenv("PLAKATO_SCRIPT_RUNNER");  // the default: the stand-in
-    installChosenScriptRunner(session);  // as the program's start-up does
+    installChosenScriptRunner(session, sources);  // as the program's start-up does
   }
 
   void singlePagesOnA4WithBleedExportedAndSaved() {
@@ -63,7 +66,7 @@ class NewUserTest : public QObject {
     QVERIFY(QDir().mkpath(dir.path("indd")));
 
     // Start the program: the stand-in answers, so nothing is said.
-    auto app = startApplication({}, session);
+    auto app = startApplication({}, session, sources);
     MainWindow* window = app->mainWindow();
     MainWindowControls c(window);
     QCOMPARE(dialogs->messages, QStringList{});
@@ -137,7 +140,7 @@ class NewUserTest : public QObject {
     FixtureDir dir;
     writeA4Pdf(dir.path("x.tif"), 4);
     QVERIFY(QDir().mkpath(dir.path("pdf")));
-    auto app = startApplication({}, session);
+    auto app = startApplication({}, session, sources);
     MainWindow* window = app->mainWindow();
     MainWindowControls c(window);
     dialogs->fileAnswers.enqueue(dir.path("x.tif"));

@@ -19,6 +19,7 @@
 #include "support/recordingrunner.h"
 #include "templates/settingsfiles.h"
 #include "templates/templatelist.h"
+#include "pdfread/openedsources.h"
 
 using namespace plakato;
 using namespace plakato::testing;
@@ -33,6 +34,7 @@ struct StartedProgram {
   FixtureDir fixtures;
   RecordingLayout layout;
   RecordingRunner* runner = nullptr;
+  OpenedSources sources;
   LayoutSession session;
   std::unique_ptr<Application> app;
 
@@ -58,7 +60,7 @@ struct StartedProgram {
     for (const QString& name : launchDocuments.isEmpty() ? QStringList{"a.pdf", "b.pdf"} : launchDocuments) {
       launch << fixtures.path(name);
     }
-    app = startApplication(launch, session);
+    app = startApplication(launch, session, sources);
     app->setPreferences(preferences);
     app->runControl()->setLayoutScripts(&layout);
     // The documents of the launch are read off the main thread.

@@ -15,6 +15,7 @@
 #include "support/fixtures.h"
 #include "support/qtprinters.h"
 #include "support/unwritablefolder.h"
+#include "support/standinapplication.h"
 
 namespace plakato::standin {
 namespace {
@@ -36,7 +37,7 @@ class DocumentCommands : public ::testing::Test {
   int count(Event event) const { return int(heard.count(event)); }
 
   plakato::testing::FixtureDir dir;
-  Application app;
+  plakato::testing::StandInApplication app;
   FakeExporter exporter;
   StandInRunner runner{app, exporter};
   QList<Event> heard;

@@ -16,6 +16,7 @@
 #include "support/fixtures.h"
 #include "support/qtprinters.h"
 #include "support/specialfiles.h"
+#include "support/standinapplication.h"
 
 namespace plakato::standin {
 namespace {
@@ -23,9 +24,9 @@ namespace {
 using namespace testing;
 
 // A document with every kind of content: spreads of two, a placed page with
-// transformations, a stroked frame and a caption.
-std::unique_ptr<Application> richApplication(const QString& pdf) {
-  auto app = std::make_unique<Application>();
+// transformations, a stroked frame, a caption and a page left out.
+std::unique_ptr<plakato::testing::StandInApplication> richApplication(const QString& pdf) {
+  auto app = std::make_unique<plakato::testing::StandInApplication>();
   FakeExporter exporter;
   StandInRunner runner(*app, exporter);
   EXPECT_EQ(runner.run(spreadDocumentScript(2, 182, 257, BindingSide::Right, 3)), "true");
@@ -41,6 +42,11 @@ std::unique_ptr<Application> richApplication(const QString& pdf) {
   EXPECT_EQ(runner.run(placementScript(p)), "true");
   EXPECT_EQ(runner.run(captionScript(3, 10, 20, 60, 25, "図 \"1\"", "Registration", 9)),
             "true");
+  // A page the source does not have: left out, its reason kept with it.
+  PlacementRequest beyond = placementRequest(pdf);
+  beyond.sourcePage = 5;
+  beyond.target = 2;
+  EXPECT_EQ(runner.run(placementScript(beyond)), "true");
   app->activeDocument->setRulerOrigin(RulerOrigin::Spine);
   MarginPreferences margins = app->activeDocument->masterMargins();
   margins.left = 4.5;
@@ -67,7 +73,12 @@ TEST(DocumentFile, WhatIsSavedComesBackWhole) {
   EXPECT_EQ(loaded->transformReferencePoint(), AnchorPoint::Center);
   EXPECT_EQ(loaded->name, "whole.indd");
   EXPECT_EQ(loaded->filePath, path);
-  EXPECT_EQ(loaded->frames().size(), 2);
+  EXPECT_EQ(loaded->frames().size(), 3);
+  QStringList leftOut;
+  for (const Frame* f : loaded->frames()) {
+    if (f->graphic && !f->graphic->leftOut.isEmpty()) leftOut << f->graphic->leftOut;
+  }
+  EXPECT_EQ(leftOut, QStringList{QStringLiteral("そのページがありません（このファイルは 2 ページです）")});
   // New frames and pages get ids of their own after loading.
   Document copy = *loaded;
   Frame frame;

@@ -20,6 +20,7 @@
 #include "support/qtprinters.h"
 #include "support/specialfiles.h"
 #include "support/unwritablefolder.h"
+#include "support/standinapplication.h"
 
 namespace plakato::standin {
 namespace {
@@ -79,7 +80,7 @@ class KeepUnsaved : public ::testing::Test {
   }
 
   plakato::testing::FixtureDir dir;
-  Application app;
+  plakato::testing::StandInApplication app;
   FakeExporter exporter;
   StandInRunner runner{app, exporter};
 };
@@ -154,7 +155,7 @@ TEST_F(KeepUnsaved, WithoutAPersonWorkFoundNowhereElseAndFailedSavesAreKept) {
       {"nothing placed, the save failed", false, true, false, unwritable, emptyLine, QString()},
   };
   for (const Case& c : cases) {
-    Application application;  // each its own, so that each document is 名称未設定-1
+    plakato::testing::StandInApplication application;  // each its own, so that each document is 名称未設定-1
     StandInRunner run{application, exporter};
     ASSERT_EQ(run.run(singlePageDocumentScript(1, 210, 297, 3)), "true") << c.name;
     if (c.placed) {

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include "support/qtprinters.h"
+#include "support/standinapplication.h"
 
 #include <functional>
 
@@ -300,7 +301,7 @@ TEST(DocumentModel, SpreadBleedRectTakesTheOuterBleeds) {
 }
 
 TEST(StandInApplication, DocumentsAndTheActiveOne) {
-  Application app;
+  plakato::testing::StandInApplication app;
   EXPECT_EQ(app.activeDocument, nullptr);
   Document& first = app.makeDocument();
   Document& second = app.makeDocument();
@@ -323,7 +324,7 @@ TEST(StandInApplication, DocumentsAndTheActiveOne) {
 }
 
 TEST(StandInApplication, PresetMenu) {
-  Application app;
+  plakato::testing::StandInApplication app;
   EXPECT_EQ(app.presetMenu(), (QStringList{QStringLiteral("定義..."), QString(),
                                            QStringLiteral("[高品質印刷]..."),
                                            QStringLiteral("[プレス品質]..."),
@@ -334,7 +335,7 @@ TEST(StandInApplication, SourcePageCountsAreCountedOncePerFileVersion) {
   plakato::testing::FixtureDir dir;
   const QString pdf = dir.path(QStringLiteral("source.pdf"));
   plakato::testing::writeNumberedPdf(pdf, 3);
-  Application app;
+  plakato::testing::StandInApplication app;
   const auto pages = [&app](const QString& path) { return app.placedSource(path).value().pages; };
   EXPECT_EQ(pages(pdf), 3);
   EXPECT_EQ(pages(pdf), 3);
@@ -342,11 +343,8 @@ TEST(StandInApplication, SourcePageCountsAreCountedOncePerFileVersion) {
   plakato::testing::writeNumberedPdf(pdf, 7);  // a new version of the file
   EXPECT_EQ(pages(pdf), 7);
   EXPECT_EQ(app.sourcePagesCounted(), 2);
-  // The file opened to count it waits for an export; a new document (the
-  // next run) lets it go.
-  EXPECT_TRUE(app.placedPdfs().holds(pdf));
-  app.makeDocument();
-  EXPECT_FALSE(app.placedPdfs().holds(pdf));
+  // The file opened to count it waits in the opened sources for an export.
+  EXPECT_TRUE(app.openedSources().holds(pdf));
   EXPECT_FALSE(app.placedSource(dir.path(QStringLiteral("missing.pdf"))));
   // A picture's kind, without a page count.
   const QString png = dir.path(QStringLiteral("picture.png"));

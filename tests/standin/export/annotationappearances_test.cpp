@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "standin/export/exportdocuments.h"
+#include "support/annotatedpages.h"
 #include "support/colourchecks.h"
 #include "support/fixtures.h"
 
@@ -22,89 +23,17 @@ using namespace plakato::standin;
 using namespace plakato::standin::exporttest;
 using plakato::testing::coloursClose;
 using plakato::testing::FixtureDir;
+using plakato::testing::AnnotatedPage;
+using plakato::testing::writeAnnotatedPage;
 
 namespace {
 
 // 127 dpi: the placed page's offset of 10 mm is 50 pixels.
 constexpr double kDpi = 127;
 constexpr int kOffsetPx = 50;
-constexpr double kPageSide = 300;  // points
+constexpr double kPageSide = plakato::testing::kAnnotatedPageSide;  // points
 
 bool painted(QRgb pixel) { return qRed(pixel) < 235 || qGreen(pixel) < 235 || qBlue(pixel) < 235; }
-
-// A page of 300 x 300 pt drawing `content` (points), with the annotations
-// given as dictionary texts, and with `form` as its file's /AcroForm when it
-// is one (its /Fields are the annotations that are widgets).
-struct AnnotatedPage {
-  std::string content;
-  std::vector<std::string> annotations;
-  std::string form;  // the AcroForm's entries beside /Fields and /DR
-  // Normal appearances to give the annotation of the same index, as content
-  // of a form of the annotation's size (empty: none).
-  std::vector<std::string> appearances;
-  // Entries of those appearances' dictionaries in place of their own
-  // (/BBox, /Matrix), as dictionary texts.
-  std::vector<std::string> appearanceEntries = {};
-  int rotate = 0;  // the page's /Rotate
-};
-
-void writeAnnotatedPage(const QString& path, const AnnotatedPage& page) {
-  QPDF pdf;
-  pdf.emptyPDF();
-  QPDFObjectHandle helvetica = pdf.makeIndirectObject(QPDFObjectHandle::parse(
-      "<< /Type /Font /Subtype /Type1 /BaseFont /Helvetica /Encoding /WinAnsiEncoding >>"));
-  QPDFObjectHandle dingbats =
-      pdf.makeIndirectObject(QPDFObjectHandle::parse("<< /Type /Font /Subtype /Type1 /BaseFont /ZapfDingbats >>"));
-  QPDFObjectHandle fonts = QPDFObjectHandle::newDictionary();
-  fonts.replaceKey("/Helv", helvetica);
-  fonts.replaceKey("/ZaDb", dingbats);
-  QPDFObjectHandle resources = QPDFObjectHandle::newDictionary();
-  resources.replaceKey("/Font", fonts);
-  QPDFObjectHandle dict = QPDFObjectHandle::parse("<< /Type /Page >>");
-  dict.replaceKey("/MediaBox", QPDFObjectHandle::newFromRectangle({0, 0, kPageSide, kPageSide}));
-  dict.replaceKey("/Contents", QPDFObjectHandle::newStream(&pdf, page.content));
-  dict.replaceKey("/Resources", QPDFObjectHandle::newDictionary());
-  if (page.rotate != 0) dict.replaceKey("/Rotate", QPDFObjectHandle::newInteger(page.rotate));
-  QPDFObjectHandle pageObject = pdf.makeIndirectObject(dict);
-  QPDFObjectHandle annots = QPDFObjectHandle::newArray();
-  QPDFObjectHandle fields = QPDFObjectHandle::newArray();
-  for (size_t i = 0; i < page.annotations.size(); ++i) {
-    QPDFObjectHandle annotation = QPDFObjectHandle::parse("<< /Type /Annot " + page.annotations[i] + " >>");
-    annotation.replaceKey("/P", pageObject);
-    if (i < page.appearances.size() && !page.appearances[i].empty()) {
-      const auto rect = annotation.getKey("/Rect").getArrayAsRectangle();
-      QPDFObjectHandle appearance = QPDFObjectHandle::newStream(&pdf, page.appearances[i]);
-      appearance.getDict().replaceKey("/Type", QPDFObjectHandle::newName("/XObject"));
-      appearance.getDict().replaceKey("/Subtype", QPDFObjectHandle::newName("/Form"));
-      appearance.getDict().replaceKey("/BBox",
-                                      QPDFObjectHandle::newFromRectangle({0, 0, rect.urx - rect.llx, rect.ury - rect.lly}));
-      appearance.getDict().replaceKey("/Resources", resources);
-      if (i < page.appearanceEntries.size()) {
-        for (auto& [key, value] : QPDFObjectHandle::parse("<< " + page.appearanceEntries[i] + " >>").ditems()) {
-          appearance.getDict().replaceKey(key, value);
-        }
-      }
-      QPDFObjectHandle ap = QPDFObjectHandle::newDictionary();
-      ap.replaceKey("/N", appearance);
-      annotation.replaceKey("/AP", ap);
-    }
-    annotation = pdf.makeIndirectObject(annotation);
-    annots.appendItem(annotation);
-    if (annotation.getKey("/Subtype").isNameAndEquals("/Widget")) fields.appendItem(annotation);
-  }
-  pageObject.replaceKey("/Annots", annots);
-  QPDFPageDocumentHelper(pdf).addPage(QPDFPageObjectHelper(pageObject), false);
-  if (!page.form.empty()) {
-    QPDFObjectHandle form = QPDFObjectHandle::parse("<< " + page.form + " >>");
-    form.replaceKey("/Fields", fields);
-    form.replaceKey("/DR", resources);
-    pdf.getRoot().replaceKey("/AcroForm", form);
-  }
-  // QPDFWriter keeps the name's pointer (for the file's ID): the name outlives it.
-  const QByteArray outputName = QFile::encodeName(path);
-  QPDFWriter writer(pdf, outputName.constData());
-  writer.write();
-}
 
 // The export of the page at 100 % in a frame at (10, 10) mm of a 200 mm page.
 QImage placedPage(const FixtureDir& dir, const QString& source) {

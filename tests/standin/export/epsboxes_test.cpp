@@ -8,6 +8,8 @@
 
 #include <QFile>
 #include <QImage>
+#include <QProcess>
+#include <QStandardPaths>
 #include <cstdlib>
 #include <optional>
 
@@ -15,6 +17,7 @@
 #include "standin/export/exportdocuments.h"
 #include "imageread/postscript.h"
 #include "support/colourchecks.h"
+#include "support/qtprinters.h"
 
 using namespace plakato::standin;
 using namespace plakato::imageread;
@@ -210,6 +213,78 @@ TEST(ReadEps, ADosBinaryEpsIsReadWithinItsSections) {
   }
 }
 
+// A box Ghostscript cannot take is a fault with a reason that names it,
+// before Ghostscript runs: it would stop in its own words. Each case is
+// given to Ghostscript as the conversion gives it too (the box the comments
+// give, else -dEPSCrop), and it fails exactly where a fault is found.
+// Between 500,000 and 838,860 points a side (kLargestEpsSide) Ghostscript
+// takes a page whose box the conversion fixes but not one it crops to
+// itself; those are faults on purpose and not asked of it here.
+TEST(ReadEps, ABoxGhostscriptCannotTakeIsAFaultThatNamesIt) {
+  const QString gs = QStandardPaths::findExecutable(QStringLiteral("gs"));
+  ASSERT_FALSE(gs.isEmpty()) << "Ghostscript is needed";
+  const QByteArray epsf = "%!PS-Adobe-3.0 EPSF-3.0\n";
+  const QByteArray body = "%%EndComments\nnewpath 10 10 moveto 50 50 lineto stroke\nshowpage\n";
+  const struct {
+    const char* name;
+    QByteArray text;
+    const char* fault;  // the whole reason; empty: none
+  } cases[] = {
+      {"a plain box", epsf + "%%BoundingBox: 0 0 100 100\n" + body, ""},
+      {"a width past every number", epsf + "%%BoundingBox: -1e308 0 1e308 100\n" + body,
+       "EPSのバウンディングボックス（%%BoundingBox: -1e308 0 1e308 100）の値がGhostscriptの扱える数（3.4e+38 まで）を超えています"},
+      {"a high-resolution box of 1e400 after a plain one",
+       epsf + "%%BoundingBox: 0 0 100 100\n%%HiResBoundingBox: 0 0 1e400 100\n" + body,
+       "EPSのバウンディングボックス（%%HiResBoundingBox: 0 0 1e400 100）の値がGhostscriptの扱える数（3.4e+38 まで）を超えています"},
+      {"a value just past Ghostscript's numbers", epsf + "%%BoundingBox: 0 0 3.5e38 100\n" + body,
+       "EPSのバウンディングボックス（%%BoundingBox: 0 0 3.5e38 100）の値がGhostscriptの扱える数（3.4e+38 まで）を超えています"},
+      {"a width within its numbers but no page's", epsf + "%%BoundingBox: 0 0 3e38 100\n" + body,
+       "EPSのバウンディングボックス（0 0 3e+38 100）が大きすぎます（幅 3e+38 pt、高さ 100 pt。"
+       "Ghostscriptで変換できるのは一辺 500000 pt までです）"},
+      {"a page past Ghostscript's largest", epsf + "%%BoundingBox: 0 0 100 900000\n" + body,
+       "EPSのバウンディングボックス（0 0 100 900000）が大きすぎます（幅 100 pt、高さ 900000 pt。"
+       "Ghostscriptで変換できるのは一辺 500000 pt までです）"},
+      {"values that are no numbers", epsf + "%%BoundingBox: 0 0 a b\n" + body,
+       "EPSのバウンディングボックス（%%BoundingBox: 0 0 a b）に数でない値があり、Ghostscriptが読めません"},
+      {"an empty box, cropped to by Ghostscript itself", epsf + "%%BoundingBox: 0 0 0 0\n" + body,
+       "EPSのバウンディングボックス（0 0 0 0）に幅か高さがないため、Ghostscriptで変換できません"},
+      {"three values", epsf + "%%BoundingBox: 0 0 100\n" + body, ""},
+      {"(atend), the box in the trailer",
+       epsf + "%%BoundingBox: (atend)\n" + body + "%%Trailer\n%%BoundingBox: 0 0 100 100\n", ""},
+      {"a box past the header's end", epsf + "%%EndComments\n%%BoundingBox: 0 0 1e39 100\nshowpage\n", ""},
+      {"a high-resolution box first, then any box", epsf + "%%HiResBoundingBox: 0 0 100 100\n%%BoundingBox: 0 0 a b\n" + body,
+       ""},
+      {"no EPSF in the first line: Ghostscript reads no comment",
+       "%!PS-Adobe-3.0\n%%BoundingBox: 0 0 a b\n%%HiResBoundingBox: 0 0 1e400 100\n" + body, ""},
+      {"no EPSF in the first line, the box handed to it too large",
+       "%!PS-Adobe-3.0\n%%BoundingBox: 0 0 100 100\n%%HiResBoundingBox: 0 0 1e39 100\n" + body,
+       "EPSのバウンディングボックス（0 0 1e+39 100）が大きすぎます（幅 1e+39 pt、高さ 100 pt。"
+       "Ghostscriptで変換できるのは一辺 500000 pt までです）"},
+  };
+  FixtureDir dir;
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const EpsReading reading = readEps(c.text);
+    EXPECT_EQ(reading.fault, QString::fromUtf8(c.fault));
+    if (!reading.fault.isEmpty()) {
+      EXPECT_FALSE(reading.box);  // a fault gives no box
+    }
+    // Ghostscript itself, given the file as the conversion gives it.
+    QFile source(dir.path(QStringLiteral("case.eps")));
+    ASSERT_TRUE(source.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    source.write(c.text);
+    source.close();
+    QProcess process;
+    process.setWorkingDirectory(dir.root());
+    process.setProcessChannelMode(QProcess::MergedChannels);
+    process.start(gs, ghostscriptArguments(QStringLiteral("case.eps"), QStringLiteral("case.pdf"),
+                                           epsBoundingBox(c.text)));
+    ASSERT_TRUE(process.waitForFinished(30000));
+    const bool converted = process.exitStatus() == QProcess::NormalExit && process.exitCode() == 0;
+    EXPECT_EQ(converted, reading.fault.isEmpty()) << process.readAll().toStdString();
+  }
+}
+
 // Each file is exported in a frame at 100 % and the page rendered: the
 // painted extent is the box at the frame's corner, no red (the drawing
 // outside the box) shows, and the box's quarters lie the right way.
@@ -260,8 +335,8 @@ TEST_F(EpsBoxesTest, AnEpsIsPlacedAtTheBoxItsCommentsGive) {
   }
 }
 
-// Sections outside the file: the conversion and the export fail with the
-// reason, and nothing is written.
+// Sections outside the file: the conversion fails with the reason, and the
+// export leaves the file out with it.
 TEST_F(EpsBoxesTest, ADosBinaryEpsWhoseSectionsLieOutsideTheFileIsRefused) {
   const EpsBox drawn{0, 0, 100, 100};
   const QByteArray postScript = "%!PS-Adobe-3.0 EPSF-3.0\n%%BoundingBox: 0 0 100 100\n%%EndComments\n" + drawing(drawn);
@@ -274,10 +349,14 @@ TEST_F(EpsBoxesTest, ADosBinaryEpsWhoseSectionsLieOutsideTheFileIsRefused) {
       << error.toStdString();
   EXPECT_FALSE(QFile::exists(out(QStringLiteral("cut.pdf"))));
 
+  // The export leaves it out with the reason, its frame empty.
   const QString pdf = out(QStringLiteral("placed.pdf"));
-  EXPECT_FALSE(exportDocument(onePlacement(eps), pdf, kPresetHighQuality, &error));
-  EXPECT_TRUE(error.contains(QStringLiteral("PostScriptの部分"))) << error.toStdString();
-  EXPECT_FALSE(QFile::exists(pdf));
+  QList<plakato::LeftOutPage> leftOut;
+  ASSERT_TRUE(exportDocument(onePlacement(eps), pdf, kPresetHighQuality, &error, &leftOut)) << error.toStdString();
+  ASSERT_EQ(leftOut.size(), 1);
+  EXPECT_EQ(leftOut[0].file, eps);
+  EXPECT_TRUE(leftOut[0].reason.startsWith(QStringLiteral("DOSバイナリ形式のEPSのヘッダーが示すPostScriptの部分")))
+      << leftOut[0].reason.toStdString();
 }
 
 // Without a box the file keeps what Ghostscript makes of it: its default

@@ -16,6 +16,7 @@
 #include "support/colourchecks.h"
 #include "support/guiapplication.h"
 #include "support/specialfiles.h"
+#include "support/standinapplication.h"
 
 using namespace plakato::standin;
 using namespace plakato::standin::exporttest;
@@ -423,6 +424,8 @@ TEST_F(ExportTest, APlacedPageHasAWhiteBackgroundUnlessItIsTransparent) {
   }
 }
 
+// What fails the export answers false and leaves the target as it was; a
+// source that cannot be placed leaves its page out instead.
 TEST_F(ExportTest, FailuresAnswerFalseAndLeaveTheTargetAlone) {
   Document good = pagesDocument(1, 100, 150, 3);
   good.editSpreads()[0].frames.append(graphicFrame(1, edges(0, 0, 100, 150), source_, 1));
@@ -478,14 +481,8 @@ TEST_F(ExportTest, FailuresAnswerFalseAndLeaveTheTargetAlone) {
       {"folder that does not exist", good, dir_.path(QStringLiteral("nowhere/result.pdf")), kPresetPress},
       {"path that is a folder", good, folder, kPresetPress},
       {"empty path", good, QString(), kPresetPress},
-      {"missing source", missingSource, target, kPresetPress},
-      {"page beyond the source's last", missingPage, target, kPresetPress},
       {"unknown swatch", badSwatch, target, kPresetPress},
-      {"a text file placed", notAnImage, target, kPresetPress},
       {"no pages", noPages, target, kPresetPress},
-      {"a damaged JPEG", damagedJpeg, target, kPresetPress, "ファイルが途中で切れて"},
-      {"a FIFO as a source", fifoSource, target, kPresetPress, "通常のファイルではありません"},
-      {"a PDF qpdf cannot read", brokenPdf, target, kPresetPress, "を読めません"},
   };
   for (const auto& c : cases) {
     {
@@ -507,9 +504,47 @@ TEST_F(ExportTest, FailuresAnswerFalseAndLeaveTheTargetAlone) {
     EXPECT_EQ(old.readAll(), QByteArray("previous export")) << c.name;
     EXPECT_EQ(QDir(folder).entryList(QDir::Files | QDir::Hidden), QStringList{QStringLiteral("result.pdf")}) << c.name;
   }
-  EXPECT_FALSE(fifo.releasedAReader());
   // And the same document exports fine where it can.
   EXPECT_TRUE(exportDocument(good, target, kPresetPress));
+
+  // A source that cannot be placed fails nothing: the export is written,
+  // its frame empty, and the page is named with its reason, which names no
+  // path (the page names its file).
+  const struct {
+    const char* name;
+    const Document& document;
+    QString file;
+    int page;
+    const char* reason;
+  } leftOut[] = {
+      {"missing source", missingSource, dir_.path(QStringLiteral("gone.pdf")), 1, "ファイルが見つかりません"},
+      {"page beyond the source's last", missingPage, source_, 9, "そのページがありません（このファイルは 4 ページです）"},
+      {"a text file placed", notAnImage, dir_.path(QStringLiteral("notes.txt")), 1,
+       "PDF、EPS、画像のいずれでもありません"},
+      {"a damaged JPEG", damagedJpeg, jpeg, 1, "ファイルが途中で切れて"},
+      {"a FIFO as a source", fifoSource, dir_.path(QStringLiteral("stream.pdf")), 1, "通常のファイルではありません"},
+      {"a PDF qpdf cannot read", brokenPdf, dir_.path(QStringLiteral("broken.pdf")), 1, ""},
+  };
+  for (const auto& c : leftOut) {
+    SCOPED_TRACE(c.name);
+    QString error;
+    QList<plakato::LeftOutPage> omitted;
+    QElapsedTimer clock;
+    clock.start();
+    ASSERT_TRUE(exportDocument(c.document, target, kPresetPress, &error, &omitted)) << error.toStdString();
+    EXPECT_LT(clock.elapsed(), 2000);
+    ASSERT_EQ(omitted.size(), 1);
+    EXPECT_EQ(omitted[0].file, c.file);
+    EXPECT_EQ(omitted[0].page, c.page);
+    EXPECT_TRUE(omitted[0].reason.contains(QString::fromUtf8(c.reason))) << omitted[0].reason.toStdString();
+    EXPECT_FALSE(omitted[0].reason.isEmpty());
+    EXPECT_FALSE(omitted[0].reason.contains(dir_.root())) << omitted[0].reason.toStdString();
+    // Nothing is drawn where the page would be.
+    const QImage page = render(target, 1);
+    EXPECT_COLOUR(plakato::testing::sampleColour(page, QPoint(page.width() / 2, page.height() / 2), 3),
+                  QColor(255, 255, 255), "the frame's middle");
+  }
+  EXPECT_FALSE(fifo.releasedAReader());
 }
 
 // A full disk (here a file-size limit below the PDF's size): the export fails
@@ -537,7 +572,7 @@ TEST_F(ExportTest, AFullDiskFailsTheExportAndKeepsThePreviousPdf) {
     bool exported = true;
     {
       plakato::testing::FileSizeLimit full(rlim_t(size / 2));
-      Application application;
+      plakato::testing::StandInApplication application;
       exported = makePdfExporter()->exportPdf(application, document, target, kPresetPress, &error);
     }
     EXPECT_FALSE(exported);
@@ -550,14 +585,14 @@ TEST_F(ExportTest, AFullDiskFailsTheExportAndKeepsThePreviousPdf) {
   }
 }
 
-// What a finished export read of its sources, and the sources kept for it
-// that it did not take, are taken apart aside, and all of it by the time the
-// stand-in application goes: no source stays open.
+// What a finished export read of its sources is taken apart aside; a source
+// read for placing that it did not take stays kept for a later run; all of
+// it is gone by the time the opened sources go: no source stays open.
 TEST_F(ExportTest, AFinishedExportLetsItsSourcesGoByTheTimeTheApplicationGoes) {
   const QString unused = out("unused.pdf");
   plakato::testing::writeNumberedPdf(unused, 2);
   {
-    Application application;
+    plakato::testing::StandInApplication application;
     ASSERT_EQ(application.placedSource(source_).value().pages, 4);
     ASSERT_EQ(application.placedSource(unused).value().pages, 2);
     EXPECT_EQ(plakato::testing::timesOpen(source_), 1);
@@ -568,8 +603,8 @@ TEST_F(ExportTest, AFinishedExportLetsItsSourcesGoByTheTimeTheApplicationGoes) {
     QString error;
     ASSERT_TRUE(makePdfExporter()->exportPdf(application, document, target, kPresetPress, &error))
         << error.toStdString();
-    EXPECT_FALSE(application.placedPdfs().holds(source_));
-    EXPECT_FALSE(application.placedPdfs().holds(unused));
+    EXPECT_FALSE(application.openedSources().holds(source_));
+    EXPECT_TRUE(application.openedSources().holds(unused));
     EXPECT_EQ(plakato::testing::pdfPageCount(target), 1);
   }
   EXPECT_EQ(plakato::testing::timesOpen(source_), 0);
@@ -580,9 +615,9 @@ TEST_F(ExportTest, AFinishedExportLetsItsSourcesGoByTheTimeTheApplicationGoes) {
 // only while the file is the one that was counted: a file changed in between
 // is read again as it is now. Nothing stays kept after the export.
 TEST_F(ExportTest, ASourceChangedAfterItWasCountedIsExportedAsItIsNow) {
-  Application application;
+  plakato::testing::StandInApplication application;
   ASSERT_EQ(application.placedSource(source_).value().pages, 4);
-  EXPECT_TRUE(application.placedPdfs().holds(source_));
+  EXPECT_TRUE(application.openedSources().holds(source_));
   plakato::testing::writeNumberedPdf(source_, 9);
   Document document = pagesDocument(1, 100, 150, 3);
   document.editSpreads()[0].frames.append(graphicFrame(1, edges(0, 0, 100, 150), source_, 9));
@@ -590,6 +625,6 @@ TEST_F(ExportTest, ASourceChangedAfterItWasCountedIsExportedAsItIsNow) {
   QString error;
   EXPECT_TRUE(makePdfExporter()->exportPdf(application, document, target, kPresetPress, &error))
       << error.toStdString();
-  EXPECT_FALSE(application.placedPdfs().holds(source_));
+  EXPECT_FALSE(application.openedSources().holds(source_));
   EXPECT_EQ(plakato::testing::pdfPageCount(target), 1);
 }

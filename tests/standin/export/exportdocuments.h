@@ -18,6 +18,7 @@
 #include "standin/document/exporter.h"
 #include "standin/document/model.h"
 #include "support/fixtures.h"
+#include "support/standinapplication.h"
 
 namespace plakato::standin::exporttest {
 
@@ -103,13 +104,15 @@ inline GraphicOp centerContent() { return {GraphicOp::Kind::CenterContent, 0, 0}
 inline GraphicOp moveBy(double x, double y) { return {GraphicOp::Kind::MoveBy, x, y}; }
 
 // Exports and checks the result with qpdf --check; the error text, if any,
-// goes to *error.
+// goes to *error, the placed pages the export left out to *leftOut.
 inline bool exportDocument(const Document& document, const QString& path, const QString& preset,
-                           QString* error = nullptr) {
-  Application application;
+                           QString* error = nullptr, QList<plakato::LeftOutPage>* leftOut = nullptr) {
+  plakato::testing::StandInApplication application;
   QString why;
-  const bool ok = makePdfExporter()->exportPdf(application, document, path, preset, &why);
+  QList<plakato::LeftOutPage> omitted;
+  const bool ok = makePdfExporter()->exportPdf(application, document, path, preset, &why, &omitted);
   if (error) *error = why;
+  if (leftOut) *leftOut = omitted;
   if (ok) {
     QString check;
     EXPECT_TRUE(plakato::testing::qpdfCheck(path, &check)) << check.toStdString();

@@ -13,6 +13,7 @@
 #include "pdfread/pdfpagereader.h"
 #include "standin/export/exportdocuments.h"
 #include "support/colourchecks.h"
+#include "support/standinapplication.h"
 
 using namespace plakato::standin;
 using namespace plakato::standin::exporttest;
@@ -254,7 +255,9 @@ TEST_F(ExportSourcesTest, AnEpsIsConvertedByGhostscriptAndPlacedAtItsBoundingBox
   EXPECT_COLOUR(colourAt(image, 10 + 40, 10 + 26.5), kWhite, "below it");
 }
 
-TEST_F(ExportSourcesTest, AnEpsThatDoesNotConvertFailsTheExport) {
+// An EPS Ghostscript cannot convert is left out with Ghostscript's words in
+// brackets after the reason; the export goes on.
+TEST_F(ExportSourcesTest, AnEpsThatDoesNotConvertIsLeftOut) {
   const QString eps = out("broken.eps");
   {
     QFile file(eps);
@@ -263,9 +266,12 @@ TEST_F(ExportSourcesTest, AnEpsThatDoesNotConvertFailsTheExport) {
                "0 0 moveto undefinedoperatorhere 100 100 lineto stroke\n%%EOF\n");
   }
   QString error;
-  EXPECT_FALSE(exportDocument(onePlacement(eps), out("broken.pdf"), kPresetHighQuality, &error));
-  EXPECT_TRUE(error.contains(QLatin1String("Ghostscript"))) << error.toStdString();
-  EXPECT_FALSE(QFile::exists(out("broken.pdf")));
+  QList<plakato::LeftOutPage> leftOut;
+  ASSERT_TRUE(exportDocument(onePlacement(eps), out("broken.pdf"), kPresetHighQuality, &error, &leftOut))
+      << error.toStdString();
+  ASSERT_EQ(leftOut.size(), 1);
+  EXPECT_TRUE(leftOut[0].reason.startsWith(QStringLiteral("Ghostscriptが broken.eps を変換できませんでした（Error: ")))
+      << leftOut[0].reason.toStdString();
 }
 
 TEST_F(ExportSourcesTest, APagePlacedAHundredTimesIsStoredOnce) {
@@ -762,7 +768,7 @@ TEST_F(ExportSourcesTest, AContentStreamThatDoesNotDecodeDoesNotFailTheExport) {
       if (alone) {
         // Copied as it is, still encoded, damage and all: qpdf --check finds
         // the damage in the output as it does in the source.
-        Application application;
+        plakato::testing::StandInApplication application;
         ASSERT_TRUE(makePdfExporter()->exportPdf(application, onePlacement(source, 1, PdfCrop::Media), path,
                                                  kPresetHighQuality, &error))
             << name << ": " << error.toStdString();

@@ -1,7 +1,8 @@
 // An export stopped part-way: by a request to end the program (SIGTERM)
 // that arrives at any of its steps, or by an allocation that fails there. It
 // fails with its reason, the previous PDF stays as it was, no part of the
-// new one is left, and the next export works.
+// new one is left, and the next export works. Memory that runs short while
+// a picture is read leaves that picture out with the memory reason instead.
 
 #include <gtest/gtest.h>
 
@@ -29,6 +30,9 @@ struct Step {
   const char* name;
   ExportStep step;
   int occurrence;  // the check point of that step at which it happens, 1-based
+  // Memory that runs short there is the picture's: the picture is left out
+  // with the memory reason and the export goes on.
+  bool pictureLeftOut = false;
 };
 
 // Every step part-way through; the file is handed over in pieces of 64 KB,
@@ -37,7 +41,7 @@ const Step kSteps[] = {
     {"announcing", ExportStep::Announcing, 2},
     {"preparing the sources", ExportStep::Preparing, 2},
     {"placing the pages", ExportStep::Placing, 3},
-    {"compressing the picture", ExportStep::Compressing, 1},
+    {"compressing the picture", ExportStep::Compressing, 1, true},
     {"writing the file", ExportStep::Writing, 3},
 };
 
@@ -72,7 +76,8 @@ class ExportStop : public ::testing::Test {
 
   // Exports over a previous file, the watcher making `happen` at the step's
   // check point; the error, or empty after a success.
-  QString exportWith(const Step& step, const std::function<void()>& happen) {
+  QString exportWith(const Step& step, const std::function<void()>& happen,
+                     QList<plakato::LeftOutPage>* leftOut = nullptr) {
     {
       QFile old(target());
       EXPECT_TRUE(old.open(QIODevice::WriteOnly | QIODevice::Truncate));
@@ -83,7 +88,7 @@ class ExportStop : public ::testing::Test {
       if (at == step.step && ++seen == step.occurrence) happen();
     });
     QString error;
-    const bool exported = exportDocument(document, target(), kPresetPress, &error);
+    const bool exported = exportDocument(document, target(), kPresetPress, &error, leftOut);
     watchExportCheckPoints({});
     EXPECT_GE(seen, step.occurrence) << "the step was never reached that far";
     return exported ? QString() : error;
@@ -117,8 +122,17 @@ TEST_F(ExportStop, ARequestToEndAtAnyStepStopsTheExportWithItsReason) {
 TEST_F(ExportStop, AnAllocationThatFailsAtAnyStepFailsTheExportWithItsReason) {
   for (const Step& step : kSteps) {
     SCOPED_TRACE(step.name);
-    const QString error = exportWith(step, [] { throw std::bad_alloc(); });
+    QList<plakato::LeftOutPage> leftOut;
+    const QString error = exportWith(step, [] { throw std::bad_alloc(); }, &leftOut);
+    if (step.pictureLeftOut) {
+      EXPECT_EQ(error, QString());
+      ASSERT_EQ(leftOut.size(), 1);
+      EXPECT_EQ(leftOut[0].file, dir.path(QStringLiteral("photo.png")));
+      EXPECT_EQ(leftOut[0].reason, QStringLiteral("メモリが足りないため、画像を読み込めません"));
+      continue;
+    }
     EXPECT_TRUE(error.startsWith(QStringLiteral("メモリが足りないため、書き出しを続けられません"))) << error.toStdString();
+    EXPECT_TRUE(leftOut.isEmpty());
     expectPreviousFileAlone();
   }
   QString error;

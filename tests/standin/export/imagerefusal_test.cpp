@@ -7,6 +7,8 @@
 #include <tiffio.h>
 
 #include <QFile>
+#include <cerrno>
+#include <cstring>
 
 #include "standin/export/exportdocuments.h"
 #include "imageread/imagerefusal.h"
@@ -62,6 +64,13 @@ TEST(ImageRefusal, TheReasonSaysWhatIsWrongInJapanese) {
   const QString truncatedBmp = path("cut.bmp");
   plakato::testing::writeBmpWithSizeField(truncatedBmp, 120, 90, QColor(0, 0, 255), 0);
   plakato::testing::cutFile(truncatedBmp, 0.7);
+  const QString truncatedRleBmp = path("cut-rle.bmp");
+  {
+    QFile rle(truncatedRleBmp);
+    EXPECT_TRUE(rle.open(QIODevice::WriteOnly));
+    rle.write(plakato::testing::rle8Bmp(120, 90));
+  }
+  plakato::testing::cutFile(truncatedRleBmp, 0.6);
   const auto put = [&](const char* name, const QByteArray& bytes) {
     QFile f(path(name));
     EXPECT_TRUE(f.open(QIODevice::WriteOnly));
@@ -107,6 +116,9 @@ TEST(ImageRefusal, TheReasonSaysWhatIsWrongInJapanese) {
       {"a GIF cut short", truncatedGif, ImageFault::Truncated, {"ファイルが途中で切れて"}},
       // ImageMagick's words for it, without its source location.
       {"a BMP cut short", truncatedBmp, ImageFault::Truncated, {"ファイルが途中で切れて", "insufficient image data"}},
+      // Without the system's error text ImageMagick appends after a colon.
+      {"a run-length encoded BMP cut short", truncatedRleBmp, ImageFault::Truncated,
+       {"ファイルが途中で切れていて、画像が最後までありません（unexpected end-of-file）"}},
       {"a 12-bit JPEG", twelveBit, ImageFault::Unsupported, {"対応していません", "12 ビットの JPEG"}},
       // The TIFFs that libtiff decodes have the same limit: 32-bit grey
       // becomes 16-bit, 3.2 GB here.
@@ -138,23 +150,38 @@ TEST(ImageRefusal, TheReasonSaysWhatIsWrongInJapanese) {
       EXPECT_EQ(refusal.fault(), c.fault);
     }
 
-    // The export fails with the file's name and the reason.
+    // The export leaves the picture out, named with the reason.
     Document document = pagesDocument(1, 200, 200, 0);
     document.editSpreads()[0].frames.append(graphicFrame(1, edges(10, 10, 190, 190), c.file, 1));
     QString error;
-    EXPECT_FALSE(exportDocument(document, dir.path(QStringLiteral("refused.pdf")), kPresetHighQuality, &error));
-    EXPECT_TRUE(error.contains(QFileInfo(c.file).fileName())) << error.toStdString();
-    for (const QString& words : c.says) EXPECT_TRUE(error.contains(words)) << error.toStdString();
-    EXPECT_FALSE(error.contains(QLatin1String("@ error/"))) << error.toStdString();
-    EXPECT_FALSE(error.contains(QLatin1String("has no pixels"))) << error.toStdString();
+    QList<plakato::LeftOutPage> leftOut;
+    ASSERT_TRUE(exportDocument(document, dir.path(QStringLiteral("refused.pdf")), kPresetHighQuality, &error, &leftOut))
+        << error.toStdString();
+    ASSERT_EQ(leftOut.size(), 1);
+    EXPECT_EQ(leftOut[0].file, c.file);
+    const QString reason = leftOut[0].reason;
+    for (const QString& words : c.says) EXPECT_TRUE(reason.contains(words)) << reason.toStdString();
+    EXPECT_FALSE(reason.contains(QLatin1String("@ error/"))) << reason.toStdString();
+    EXPECT_FALSE(reason.contains(QLatin1String("has no pixels"))) << reason.toStdString();
+    for (const int number : {ENOENT, EINVAL, EAGAIN}) {
+      EXPECT_FALSE(reason.contains(QString::fromUtf8(strerrordesc_np(number)))) << reason.toStdString();
+    }
   }
 }
 
-TEST(ImageRefusal, ADecodersSourceLocationIsLeftOut) {
+TEST(ImageRefusal, ADecodersSourceLocationAndTheSystemsErrorTextAreLeftOut) {
   const std::pair<const char*, const char*> cases[] = {
       {"length and filesize do not match `a.bmp' @ error/bmp.c/ReadBMPImage/857", "length and filesize do not match `a.bmp'"},
       {"  unknown field with tag 42 @ warning/tiff.c/TIFFWarnings/1066  ", "unknown field with tag 42"},
       {"IDAT: CRC error", "IDAT: CRC error"},
+      // The system's error text after it (ImageMagick appends whatever error
+      // number was last set, after a colon or in brackets) is left out too;
+      // a decoder's own words after a colon are not.
+      {"unexpected end-of-file `': No such file or directory @ error/bmp.c/ReadBMPImage/1453",
+       "unexpected end-of-file `'"},
+      {"insufficient image data in file `' (Invalid argument) @ error/bmp.c/ReadBMPImage/1120",
+       "insufficient image data in file `'"},
+      {"TIFFReadDirectory: Unknown field with tag 65000", "TIFFReadDirectory: Unknown field with tag 65000"},
   };
   for (const auto& [message, text] : cases) EXPECT_EQ(decoderText(message), QString::fromLatin1(text)) << message;
 }

@@ -1,8 +1,9 @@
 // Placed PDFs at the edges of what the export's reader follows: page trees
 // and forms nested thousands deep, page-tree loops, page counts that do not
 // match the tree, a page object the reader takes for null. What can be
-// placed is placed and renders as its source page; what cannot fails the
-// export with its reason, never the program, never as an empty page.
+// placed is placed and renders as its source page; what cannot is left out
+// with its reason, its frame empty, and the export goes on: never the
+// program ended, never a page placed empty as if it were the source's.
 
 #include <gtest/gtest.h>
 
@@ -15,6 +16,7 @@
 #include "standin/export/exportdocuments.h"
 #include "support/colourchecks.h"
 #include "support/oddpdfs.h"
+#include "support/qtprinters.h"
 
 using namespace plakato::standin;
 using namespace plakato::standin::exporttest;
@@ -43,15 +45,15 @@ struct Source {
   const char* name;
   std::function<void(const QString&)> write;
   int page;
-  int shows;            // the source page it shows once exported; 0: the export fails
-  const char* reason;   // a part of the export's error text
+  int shows;            // the source page it shows once exported; 0: it is left out
+  const char* reason;   // a part of its reason
 };
 
 }  // namespace
 
 // Each source page placed alone: exported and rendered as its source page,
-// or refused with the reason, the previous file left as it was.
-TEST(OddSources, WhatTheReaderCanFollowIsPlacedTheRestIsRefusedWithItsReason) {
+// or left out with the reason, nothing drawn in its place.
+TEST(OddSources, WhatTheReaderCanFollowIsPlacedTheRestIsLeftOutWithItsReason) {
   using namespace plakato::testing;
   FixtureDir dir;
   const Source sources[] = {
@@ -73,11 +75,11 @@ TEST(OddSources, WhatTheReaderCanFollowIsPlacedTheRestIsRefusedWithItsReason) {
       {"actions.pdf", [](const QString& p) { writeActionChain(p, 30000); }, 1, 1, ""},
       {"count 1 over 3.pdf", [](const QString& p) { writeMiscountedPages(p, 3, 1); }, 3, 3, ""},
       {"count 2 over 1.pdf", [](const QString& p) { writeMiscountedPages(p, 1, 2); }, 1, 1, ""},
-      {"count 2 over 1.pdf", [](const QString& p) { writeMiscountedPages(p, 1, 2); }, 2, 0, "2 ページ目がありません"},
-      // qpdf reads the second page as null: it keeps its place, pages 1 and 3
-      // are placed as they are, page 2 is refused, not placed empty.
-      {"mislisted.pdf", writeMislistedSecondPage, 1, 1, ""},
-      {"mislisted.pdf", writeMislistedSecondPage, 3, 3, ""},
+      {"count 2 over 1.pdf", [](const QString& p) { writeMiscountedPages(p, 1, 2); }, 2, 0, "そのページがありません（このファイルは 1 ページです）"},
+      // qpdf reads the second page as null: the file is refused by the
+      // reading rule, whichever page is asked for, and left out, never
+      // placed empty.
+      {"mislisted.pdf", writeMislistedSecondPage, 1, 0, "2 ページ目を読めません：ページのオブジェクトが壊れています（null"},
       {"mislisted.pdf", writeMislistedSecondPage, 2, 0, "2 ページ目を読めません：ページのオブジェクトが壊れています（null"},
       {"missing last.pdf", [](const QString& p) { writeMissingPage(p, true); }, 3, 0, "3 ページ目を読めません"},
       {"forms 50.pdf", [](const QString& p) { writeNestedForms(p, 50); }, 1, 1, ""},
@@ -95,23 +97,20 @@ TEST(OddSources, WhatTheReaderCanFollowIsPlacedTheRestIsRefusedWithItsReason) {
     const QString file = dir.path(QString::fromLatin1(source.name));
     if (!QFile::exists(file)) source.write(file);
     const QString target = dir.path(QStringLiteral("out.pdf"));
-    {
-      QFile old(target);
-      ASSERT_TRUE(old.open(QIODevice::WriteOnly));
-      old.write("previous export");
-    }
     QString error;
-    const bool exported = exportDocument(onePlacement(file, source.page), target, kPresetHighQuality, &error);
-    EXPECT_EQ(exported, source.shows > 0) << error.toStdString();
-    if (exported) {
-      EXPECT_EQ(shownPage(target), source.shows);
+    QList<plakato::LeftOutPage> leftOut;
+    ASSERT_TRUE(exportDocument(onePlacement(file, source.page), target, kPresetHighQuality, &error, &leftOut))
+        << error.toStdString();
+    EXPECT_EQ(shownPage(target), source.shows);
+    if (source.shows > 0) {
+      EXPECT_TRUE(leftOut.isEmpty());
       continue;
     }
-    EXPECT_TRUE(error.contains(QString::fromUtf8(source.reason))) << error.toStdString();
-    EXPECT_EQ(error.count(file), 1) << error.toStdString();
-    QFile old(target);
-    ASSERT_TRUE(old.open(QIODevice::ReadOnly));
-    EXPECT_EQ(old.readAll(), QByteArray("previous export"));
+    ASSERT_EQ(leftOut.size(), 1);
+    EXPECT_EQ(leftOut[0].file, file);
+    EXPECT_EQ(leftOut[0].page, source.page);
+    EXPECT_TRUE(leftOut[0].reason.contains(QString::fromUtf8(source.reason))) << leftOut[0].reason.toStdString();
+    EXPECT_FALSE(leftOut[0].reason.contains(dir.root())) << leftOut[0].reason.toStdString();
   }
 }
 
@@ -131,33 +130,6 @@ TEST(OddSources, LayersThatAreThePageTreeAreCopiedAsNull) {
     ASSERT_TRUE(exportDocument(document, target, kPresetHighQuality, &error)) << error.toStdString();
     EXPECT_EQ(shownPage(target), 1);
     EXPECT_TRUE(plakato::testing::qpdfCheck(target));
-  }
-}
-
-// Pages of one source placed together: a page that cannot be placed fails the
-// whole export (as a page beyond the source's last does); without it, the
-// others go out as their source pages.
-TEST(OddSources, APageThatIsNoPageFailsTheWholeExport) {
-  FixtureDir dir;
-  const QString file = dir.path(QStringLiteral("mislisted.pdf"));
-  plakato::testing::writeMislistedSecondPage(file);
-  const double side = 200 / plakato::testing::kPointsPerMm;
-  const auto document = [&](const QList<int>& pages) {
-    Document placed = pagesDocument(int(pages.size()), side, side, 0);
-    for (int i = 0; i < pages.size(); ++i) {
-      placed.editSpreads()[i].frames.append(graphicFrame(i + 1, edges(0, 0, side, side), file, pages[i]));
-    }
-    return placed;
-  };
-  const QString target = dir.path(QStringLiteral("out.pdf"));
-  QString error;
-  EXPECT_FALSE(exportDocument(document({1, 2, 3}), target, kPresetHighQuality, &error));
-  EXPECT_TRUE(error.contains(QStringLiteral("2 ページ目を読めません"))) << error.toStdString();
-  EXPECT_FALSE(QFile::exists(target));
-  ASSERT_TRUE(exportDocument(document({1, 3}), target, kPresetHighQuality, &error)) << error.toStdString();
-  for (int page : {1, 2}) {
-    const QImage image = plakato::testing::renderPdfPage(target, page, kDpi);
-    EXPECT_EQ(plakato::testing::identifyPlacedPage(image, QRectF(image.rect()), 3).page, page == 1 ? 1 : 3);
   }
 }
 
@@ -196,7 +168,7 @@ TEST(OddSources, AContentStreamOfManyMegabytesIsPlacedWhole) {
 
 // 30,000 printable annotations on a page are flattened in a time linear in
 // their number (seconds: bench/pdfcost.sh) and all printed; a page with more
-// than the budget allows is refused with its reason.
+// than the budget allows is left out with its reason.
 TEST(OddSources, ManyAnnotationsArePrintedAndTooManyAreRefused) {
   FixtureDir dir;
   const QString many = dir.path(QStringLiteral("30000 annotations.pdf"));
@@ -221,8 +193,15 @@ TEST(OddSources, ManyAnnotationsArePrintedAndTooManyAreRefused) {
 
   const QString tooMany = dir.path(QStringLiteral("too many annotations.pdf"));
   plakato::testing::writeManyAnnotations(tooMany, plakato::kMostAnnotationsOnAPage + 1);
-  EXPECT_FALSE(exportDocument(onePlacement(tooMany, 1), target, kPresetHighQuality, &error));
-  EXPECT_TRUE(error.contains(QStringLiteral("1 ページ目を配置できません：注釈が多すぎます"))) << error.toStdString();
+  QList<plakato::LeftOutPage> leftOut;
+  ASSERT_TRUE(exportDocument(onePlacement(tooMany, 1), target, kPresetHighQuality, &error, &leftOut))
+      << error.toStdString();
+  ASSERT_EQ(leftOut.size(), 1);
+  EXPECT_TRUE(leftOut[0].reason.contains(QStringLiteral("1 ページ目：注釈が多すぎます（%1 個あり、1 ページに %2 個までです）")
+                                             .arg(plakato::kMostAnnotationsOnAPage + 1)
+                                             .arg(plakato::kMostAnnotationsOnAPage)))
+      << leftOut[0].reason.toStdString();
+  EXPECT_EQ(shownPage(target), 0);
 }
 
 // The page's own content and what the export adds are forms apart: a content

@@ -160,10 +160,10 @@ TEST(ExportSources, OpensEachFileOnceAndReusesEachPageAndBox) {
   sources.prepare();
   // Once prepared, the file is not opened again: drawing works without it.
   ASSERT_TRUE(QFile::remove(source));
-  Drawable first = sources.graphic(graphic(1, PdfCrop::Trim));
-  const Drawable again = sources.graphic(graphic(1, PdfCrop::Trim));
-  Drawable media = sources.graphic(graphic(1, PdfCrop::Media));
-  const Drawable third = sources.graphic(graphic(3, PdfCrop::Trim));
+  Drawable first = sources.graphic(graphic(1, PdfCrop::Trim)).value();
+  const Drawable again = sources.graphic(graphic(1, PdfCrop::Trim)).value();
+  Drawable media = sources.graphic(graphic(1, PdfCrop::Media)).value();
+  const Drawable third = sources.graphic(graphic(3, PdfCrop::Trim)).value();
   EXPECT_EQ(first.xobject.getObjGen(), again.xobject.getObjGen());
   EXPECT_NE(first.xobject.getObjGen(), media.xobject.getObjGen());
   EXPECT_NE(first.xobject.getObjGen(), third.xobject.getObjGen());

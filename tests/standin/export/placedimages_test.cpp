@@ -322,16 +322,19 @@ TEST_F(PlacedImagesTest, AJpegIsRefusedForADamagedPictureNotForItsMetadata) {
     document.editSpreads()[0].frames.append(graphicFrame(1, edges(10, 10, 190, 190), c.file, 1));
     const QString path = out(QStringLiteral("damage.pdf"));
     QString error;
-    const bool exported = exportDocument(document, path, kPresetHighQuality, &error);
+    QList<plakato::LeftOutPage> leftOut;
+    ASSERT_TRUE(exportDocument(document, path, kPresetHighQuality, &error, &leftOut)) << error.toStdString();
+    QPDF pdf;
+    auto images = imagesOf(path, pdf);
     if (!c.refusal) {
-      ASSERT_TRUE(exported) << error.toStdString();
-      QPDF pdf;
-      auto images = imagesOf(path, pdf);
+      EXPECT_TRUE(leftOut.isEmpty());
       ASSERT_EQ(images.size(), 1u);
       EXPECT_EQ(rawStreamBytes(images[0]), fileContents(c.file));
     } else {
-      EXPECT_FALSE(exported);
-      EXPECT_TRUE(error.contains(QString::fromUtf8(c.refusal))) << error.toStdString();
+      // Left out with the reason: no image in the output.
+      EXPECT_TRUE(images.empty());
+      ASSERT_EQ(leftOut.size(), 1);
+      EXPECT_TRUE(leftOut[0].reason.contains(QString::fromUtf8(c.refusal))) << leftOut[0].reason.toStdString();
     }
   }
 }

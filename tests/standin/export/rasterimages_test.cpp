@@ -146,9 +146,13 @@ TEST(MagickImages, TheReasonIsTheErrorNotAWarningBeforeIt) {
   Document document = pagesDocument(1, 200, 200, 0);
   document.editSpreads()[0].frames.append(graphicFrame(1, edges(10, 10, 190, 190), file, 1));
   QString error;
-  EXPECT_FALSE(exportDocument(document, dir.path(QStringLiteral("refused.pdf")), kPresetHighQuality, &error));
-  EXPECT_TRUE(error.contains(QStringLiteral("画像のデータが壊れています")) && error.contains(QLatin1String("Read error")))
+  QList<plakato::LeftOutPage> leftOut;
+  ASSERT_TRUE(exportDocument(document, dir.path(QStringLiteral("refused.pdf")), kPresetHighQuality, &error, &leftOut))
       << error.toStdString();
-  EXPECT_FALSE(error.contains(QLatin1String("65000"))) << error.toStdString();
-  EXPECT_FALSE(error.contains(QLatin1String("@ error/"))) << error.toStdString();
+  ASSERT_EQ(leftOut.size(), 1);
+  const QString reason = leftOut[0].reason;
+  EXPECT_TRUE(reason.contains(QStringLiteral("画像のデータが壊れています")) && reason.contains(QLatin1String("Read error")))
+      << reason.toStdString();
+  EXPECT_FALSE(reason.contains(QLatin1String("65000"))) << reason.toStdString();
+  EXPECT_FALSE(reason.contains(QLatin1String("@ error/"))) << reason.toStdString();
 }

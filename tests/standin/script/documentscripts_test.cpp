@@ -9,6 +9,7 @@
 #include "standin/fakeexporter.h"
 #include "standin/script/standinrunner.h"
 #include "support/qtprinters.h"
+#include "support/standinapplication.h"
 
 namespace plakato::standin {
 namespace {
@@ -17,7 +18,7 @@ using namespace testing;
 
 class DocumentScripts : public ::testing::Test {
  protected:
-  Application app;
+  plakato::testing::StandInApplication app;
   FakeExporter exporter;
   StandInRunner runner{app, exporter};
 

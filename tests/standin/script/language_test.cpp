@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "support/qtprinters.h"
+#include "support/standinapplication.h"
 
 #include "standin/fakeexporter.h"
 #include "standin/script/standinrunner.h"
@@ -14,7 +15,7 @@ namespace {
 using testing::FakeExporter;
 
 QString run(const QString& source, script::ScriptLimits limits = {}) {
-  Application app;
+  plakato::testing::StandInApplication app;
   FakeExporter exporter;
   StandInRunner runner(app, exporter, limits);
   return runner.run(source);
@@ -266,7 +267,7 @@ TEST(WordTable, KeepsEachWordOnceWithinItsBounds) {
 // A runner's scripts see the same language whether their words are kept or
 // not: past the table's bounds, new words still mean what they say.
 TEST(WordTable, ARunnerPastItsBoundsStillReadsEveryWord) {
-  Application app;
+  plakato::testing::StandInApplication app;
   FakeExporter exporter;
   StandInRunner runner(app, exporter);
   QString many = QStringLiteral("set total to 0");
@@ -336,7 +337,7 @@ TEST(ScriptReader, ScriptsOfOneShapeEachAnswerWithTheirOwnLiterals) {
       {"try\nreturn 1 / 0\non error m number n\nreturn n\nend try"},
       {"try\nreturn 1 / 2\non error m number n\nreturn n\nend try"},
   };
-  Application app;
+  plakato::testing::StandInApplication app;
   FakeExporter exporter;
   StandInRunner warm(app, exporter);
   for (const auto& c : scripts) {
@@ -352,7 +353,7 @@ TEST(ScriptReader, ScriptsOfOneShapeEachAnswerWithTheirOwnLiterals) {
 }
 
 TEST(ScriptReader, KeepsOneTreePerShapeWithinItsBounds) {
-  Application app;
+  plakato::testing::StandInApplication app;
   FakeExporter exporter;
   StandInRunner runner(app, exporter);
   for (int i = 0; i < 100; ++i) {

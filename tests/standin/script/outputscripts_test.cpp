@@ -14,6 +14,7 @@
 #include "standin/script/standinrunner.h"
 #include "support/fixtures.h"
 #include "support/qtprinters.h"
+#include "support/standinapplication.h"
 
 namespace plakato::standin {
 namespace {
@@ -27,7 +28,7 @@ class OutputScripts : public ::testing::Test {
   }
 
   plakato::testing::FixtureDir dir;
-  Application app;
+  plakato::testing::StandInApplication app;
   FakeExporter exporter;
   StandInRunner runner{app, exporter};
 };
@@ -194,13 +195,12 @@ TEST_F(OutputScripts, BringingThisApplicationToTheFrontRepliesTrue) {
 }
 
 TEST(StandInRunner, AnswersProbesUnderItsOwnName) {
-  Application app;
+  plakato::testing::StandInApplication app;
   FakeExporter exporter;
   StandInRunner runner(app, exporter);
   EXPECT_TRUE(runner.probeApplication());
   EXPECT_EQ(runner.runningApplicationName(), "Plakato Layout Stand-in");
   EXPECT_FALSE(runner.runningApplicationName().contains("InDesign"));
-  EXPECT_EQ(&sharedApplication(), &sharedApplication());
 }
 
 }  // namespace

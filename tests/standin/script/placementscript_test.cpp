@@ -14,6 +14,7 @@
 #include "standin/script/standinrunner.h"
 #include "support/fixtures.h"
 #include "support/qtprinters.h"
+#include "support/standinapplication.h"
 
 namespace plakato::standin {
 namespace {
@@ -43,7 +44,7 @@ class Placing : public ::testing::Test {
 
   plakato::testing::FixtureDir dir;
   QString pdf;
-  Application app;
+  plakato::testing::StandInApplication app;
   FakeExporter exporter;
   StandInRunner runner{app, exporter};
 };
@@ -254,11 +255,6 @@ INSTANTIATE_TEST_SUITE_P(
                       p.placeOn = PlaceOn::Spread;
                       return composed(p);
                     }},
-        RefusedCase{"source page beyond the source",
-                    [](PlacementRequest& p, const QString&) {
-                      p.sourcePage = 6;
-                      return composed(p);
-                    }},
         RefusedCase{"source page zero",
                     [](PlacementRequest& p, const QString&) {
                       p.sourcePage = 0;
@@ -272,26 +268,6 @@ INSTANTIATE_TEST_SUITE_P(
         RefusedCase{"layout document",
                     [](PlacementRequest& p, const QString& d) {
                       p.file = d + "/layout.indd";
-                      return composed(p);
-                    }},
-        RefusedCase{"unsupported type",
-                    [](PlacementRequest& p, const QString& d) {
-                      p.file = d + "/notes.txt";
-                      return composed(p);
-                    }},
-        RefusedCase{"unreadable PDF",
-                    [](PlacementRequest& p, const QString& d) {
-                      p.file = d + "/broken.pdf";
-                      return composed(p);
-                    }},
-        RefusedCase{"folder",
-                    [](PlacementRequest& p, const QString& d) {
-                      p.file = d + "/folder.pdf";
-                      return composed(p);
-                    }},
-        RefusedCase{"named pipe",
-                    [](PlacementRequest& p, const QString& d) {
-                      p.file = d + "/pipe.pdf";
                       return composed(p);
                     }},
         RefusedCase{"another application",
@@ -309,6 +285,51 @@ INSTANTIATE_TEST_SUITE_P(
                       return withLine(composed(p), QStringLiteral("set ofX to \"0mm\" --画像X移動"),
                                       QStringLiteral("set ofX to \"twomm\" --画像X移動"));
                     }}));
+
+// A source that cannot be placed as it is now (a file changed since it
+// was listed: no longer a PDF, shorter, no longer a file of a kind that can
+// be placed) fails nothing: the frame is made with a graphic that shows
+// nothing of it, the script goes on to its transformations and replies
+// true, and the page is noted as left out with its reason in Japanese.
+TEST_F(Placing, ASourceThatCannotBePlacedLeavesItsFrameEmptyAndIsNoted) {
+  for (const char* name : {"notes.txt", "broken.pdf"}) {
+    QFile file(dir.path(QString::fromLatin1(name)));
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write("not what the name says");
+  }
+  ASSERT_TRUE(QDir(dir.root()).mkdir(QStringLiteral("folder.pdf")));
+  ASSERT_EQ(::mkfifo(QFile::encodeName(dir.path(QStringLiteral("pipe.pdf"))).constData(), 0600), 0);
+  const struct {
+    const char* file;
+    int sourcePage;
+    QString reason;
+  } cases[] = {
+      {"source.pdf", 6, QStringLiteral("そのページがありません（このファイルは 5 ページです）")},
+      {"broken.pdf", 1, QStringLiteral("PDFとして読めません（壊れているか、PDFではありません）")},
+      {"notes.txt", 1, QStringLiteral("配置できる種類のファイル（PDF、EPS、画像）ではありません")},
+      {"folder.pdf", 2, QStringLiteral("通常のファイルではありません")},
+      {"pipe.pdf", 3, QStringLiteral("通常のファイルではありません")},
+  };
+  makeSinglePages(1);
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.file);
+    PlacementRequest p = placement();
+    p.file = dir.path(QString::fromLatin1(c.file));
+    p.sourcePage = c.sourcePage;
+    p.rotation = 90;
+    ASSERT_EQ(runner.run(placementScript(p)), "true");
+    const Frame& frame = lastFrame();
+    ASSERT_TRUE(frame.graphic);
+    EXPECT_EQ(frame.graphic->leftOut, c.reason);
+    EXPECT_EQ(frame.graphic->page, c.sourcePage);
+    EXPECT_EQ(frame.graphic->ops.first(), (GraphicOp{Op::RotateTo, 90, 0}));
+    EXPECT_EQ(runner.takeLeftOutPages(), QList<LeftOutPage>({LeftOutPage{p.file, c.sourcePage, c.reason}}));
+  }
+  // A page placed as it should be is noted nowhere.
+  ASSERT_EQ(runner.run(placementScript(placement())), "true");
+  EXPECT_TRUE(lastFrame().graphic->leftOut.isEmpty());
+  EXPECT_TRUE(runner.takeLeftOutPages().isEmpty());
+}
 
 TEST_F(Placing, WithoutADocumentPlacingRepliesFalse) {
   EXPECT_EQ(runner.run(placementScript(placement())), "false");

@@ -23,6 +23,7 @@
 #include "standin/ui/spreadpictures.h"
 #include "support/fixtures.h"
 #include "support/scripteddialogs.h"
+#include "support/standinapplication.h"
 
 using namespace plakato;
 using namespace plakato::testing;
@@ -54,9 +55,9 @@ class CountingExporter : public standin::PdfExporter {
  public:
   explicit CountingExporter(standin::PdfExporter& exporter) : exporter_(exporter) {}
   bool exportPdf(Application& application, const standin::Document& document, const QString& path,
-                 const QString& presetName, QString* error) override {
+                 const QString& presetName, QString* error, QList<LeftOutPage>* leftOut) override {
     ++count;
-    return exporter_.exportPdf(application, document, path, presetName, error);
+    return exporter_.exportPdf(application, document, path, presetName, error, leftOut);
   }
   int count = 0;
 
@@ -71,7 +72,7 @@ struct Stand {
   IsolatedSettings settings;
   ScopedDialogs dialogs;
   FixtureDir dir;
-  Application app;
+  plakato::testing::StandInApplication app;
   std::unique_ptr<standin::PdfExporter> exporter = standin::makePdfExporter();
   standin::StandInRunner runner{app, *exporter};
   CountingExporter windowExports{*exporter};
@@ -329,16 +330,26 @@ class DocumentWindowTest : public QObject {
     QCOMPARE(stand.dialogs->messages.size(), starts.size());
   }
 
-  void aSourceThatIsGoneIsToldInsteadOfPages() {
+  // A source gone since it was placed leaves its frame empty: the pages are
+  // drawn without it, the status names it, and an export says so beside
+  // its success.
+  void aSourceThatIsGoneIsNamedAndItsFrameLeftEmpty() {
     Stand stand;
     stand.makeDocument(1);
     QVERIFY(QFile::remove(stand.source));
     // A window that has not drawn the document yet.
-    DocumentWindow window(stand.app, *stand.exporter, standin::keptDocumentsFolder());
-    QCOMPARE(window.pictures()->rowCount(), 0);
+    DocumentWindow window(stand.app, stand.windowExports, standin::keptDocumentsFolder());
+    QVERIFY(window.pictures()->rowCount() > 0);
     const QLabel* status = window.findChild<QLabel*>(QStringLiteral("statusLabel"));
-    QVERIFY2(status->text().startsWith(QStringLiteral("ページを表示できません：")), qPrintable(status->text()));
+    QCOMPARE(status->text(), kLeftOutHeading + QStringLiteral("source.pdf の 1 ページ目：ファイルが見つかりません"));
     QCOMPARE(window.documentList()->topLevelItemCount(), 1);
+
+    stand.dialogs->fileAnswers.enqueue(stand.dir.path("job.pdf"));
+    QVERIFY(window.exportActiveDocument());
+    QCOMPARE(stand.dialogs->messages,
+             QStringList{QStringLiteral("PDFを書き出しました。\n") + kLeftOutHeading +
+                         QStringLiteral("\nsource.pdf の 1 ページ目：ファイルが見つかりません")});
+    QVERIFY(qpdfCheck(stand.dir.path("job.pdf")));
   }
 
   void framesAreOutlinedOnRequest() {
@@ -405,7 +416,7 @@ class DocumentWindowTest : public QObject {
     standin::keepUnsavedDocuments(stand.app, standin::keptDocumentsFolder());
     stand.app.closeDocument(stand.app.activeDocument);
     // The next start: a window over an application without documents.
-    Application next;
+    plakato::testing::StandInApplication next;
     DocumentWindow window(next, *stand.exporter, standin::keptDocumentsFolder());
     QTreeWidget* kept = window.keptList();
     QVERIFY(kept->isVisibleTo(&window));

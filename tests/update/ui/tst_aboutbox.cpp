@@ -19,6 +19,7 @@
 #include "support/scripteddialogs.h"
 #include "update/ui/aboutbox.h"
 #include "update/ui/linklabel.h"
+#include "pdfread/openedsources.h"
 
 using namespace plakato;
 using plakato::testing::coloursWhenPointedAt;
@@ -29,6 +30,8 @@ using plakato::testing::ScopedDialogs;
 
 class AboutBoxTest : public QObject {
   Q_OBJECT
+
+  OpenedSources sources;
 
   LayoutSession session;  // the program's; no layout application runs
 
@@ -128,7 +131,7 @@ class AboutBoxTest : public QObject {
   void theMenuCommandBuildsItAnewEachTime() {
     IsolatedSettings settings;
     ScopedDialogs dialogs;
-    auto app = startApplication({}, session);
+    auto app = startApplication({}, session, sources);
     app->menuBar()->aboutAction()->trigger();
     AboutBox* first = AboutBox::current();
     QVERIFY(first);

@@ -26,6 +26,7 @@
 #include "update/ui/updatewindow.h"
 #include "update/updatecheck.h"
 #include "workspace/workspace.h"
+#include "pdfread/openedsources.h"
 
 using namespace plakato;
 using plakato::testing::IsolatedSettings;
@@ -56,6 +57,7 @@ class UpdateStartupTest : public QObject {
   Q_OBJECT
 
   // The program's layout session: no layout application runs.
+  OpenedSources sources;
   std::unique_ptr<LayoutSession> session;
 
  private slots:
@@ -78,7 +80,7 @@ class UpdateStartupTest : public QObject {
     ScopedDialogs dialogs;
     QStringList trace;
     setStartupTrace(&trace);
-    auto app = startApplication({}, *session);
+    auto app = startApplication({}, *session, sources);
     setStartupTrace(nullptr);
     QVERIFY(trace.contains(QStringLiteral("application open: update check")));
     QCOMPARE(trace.last(), QStringLiteral("plain launch"));
@@ -110,7 +112,7 @@ class UpdateStartupTest : public QObject {
     server.answerOthers({reply, false});
     qputenv("PLAKATO_UPDATE_URL", server.base().toUtf8());
     ScopedDialogs dialogs;
-    auto app = startApplication({}, *session);
+    auto app = startApplication({}, *session, sources);
     QCOMPARE(server.requests.size(), 1);
     QCOMPARE(app->newVersionFile(), stored);
     QCOMPARE(UpdateWindow::current(), nullptr);
@@ -139,7 +141,7 @@ class UpdateStartupTest : public QObject {
     ScopedDialogs dialogs;
     QElapsedTimer clock;
     clock.start();
-    auto app = startApplication({QStringLiteral("/a/a.png"), QStringLiteral("/a/b.png"), QStringLiteral("/a/c.png")}, *session);
+    auto app = startApplication({QStringLiteral("/a/a.png"), QStringLiteral("/a/b.png"), QStringLiteral("/a/c.png")}, *session, sources);
     const qint64 startUp = clock.elapsed();
     later.join();
     QVERIFY(delivered);
@@ -180,7 +182,7 @@ class UpdateStartupTest : public QObject {
     ScopedDialogs dialogs;
     QElapsedTimer clock;
     clock.start();
-    auto app = startApplication({}, *session);
+    auto app = startApplication({}, *session, sources);
     QVERIFY(clock.elapsed() < 3000);
     QCOMPARE(dialogs->messages, QStringList{kStartIt});
     QCOMPARE(UpdateWindow::current(), nullptr);

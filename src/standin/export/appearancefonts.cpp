@@ -1,0 +1,231 @@
+#include "standin/export/appearancefonts.h"
+
+#include <hb-subset.h>
+#include <hb.h>
+
+#include <cstdio>
+#include <memory>
+#include <stdexcept>
+
+#include "standin/export/appearancedrawing.h"
+
+namespace plakato::standin::appearance {
+
+namespace {
+
+template <typename T, void (*Destroy)(T*)>
+struct HbDeleter {
+  void operator()(T* object) const { Destroy(object); }
+};
+using Blob = std::unique_ptr<hb_blob_t, HbDeleter<hb_blob_t, hb_blob_destroy>>;
+using Face = std::unique_ptr<hb_face_t, HbDeleter<hb_face_t, hb_face_destroy>>;
+using SubsetInput = std::unique_ptr<hb_subset_input_t, HbDeleter<hb_subset_input_t, hb_subset_input_destroy>>;
+using SubsetPlan = std::unique_ptr<hb_subset_plan_t, HbDeleter<hb_subset_plan_t, hb_subset_plan_destroy>>;
+
+std::string hex4(unsigned value) {
+  char text[8];
+  std::snprintf(text, sizeof text, "%04X", value & 0xFFFF);
+  return text;
+}
+
+// A character as UTF-16BE in hex, as a CMap writes it.
+std::string utf16Hex(char32_t c) {
+  if (c < 0x10000) return hex4(unsigned(c));
+  const char32_t v = c - 0x10000;
+  return hex4(0xD800 + unsigned(v >> 10)) + hex4(0xDC00 + unsigned(v & 0x3FF));
+}
+
+// The six capital letters a subset's name begins with, from what it holds,
+// so that the same text makes the same name.
+std::string subsetTag(const std::string& name, const std::map<unsigned, char32_t>& glyphs) {
+  unsigned long long hash = 1469598103934665603ULL;
+  const auto mix = [&](unsigned long long value) {
+    hash ^= value;
+    hash *= 1099511628211ULL;
+  };
+  for (char c : name) mix(static_cast<unsigned char>(c));
+  for (const auto& [glyph, c] : glyphs) {
+    mix(glyph);
+    mix(c);
+  }
+  std::string tag;
+  for (int i = 0; i < 6; ++i) {
+    tag += char('A' + hash % 26);
+    hash /= 26;
+  }
+  return tag;
+}
+
+std::string toUnicodeCMap(const std::map<unsigned, char32_t>& glyphs) {
+  std::string cmap =
+      "/CIDInit /ProcSet findresource begin\n12 dict begin\nbegincmap\n"
+      "/CIDSystemInfo << /Registry (Adobe) /Ordering (UCS) /Supplement 0 >> def\n"
+      "/CMapName /Adobe-Identity-UCS def\n/CMapType 2 def\n"
+      "1 begincodespacerange\n<0000> <FFFF>\nendcodespacerange\n";
+  auto at = glyphs.begin();
+  while (at != glyphs.end()) {
+    std::string block;
+    int count = 0;
+    for (; at != glyphs.end() && count < 100; ++at, ++count) {
+      block += "<" + hex4(at->first) + "> <" + utf16Hex(at->second) + ">\n";
+    }
+    cmap += std::to_string(count) + " beginbfchar\n" + block + "endbfchar\n";
+  }
+  return cmap + "endcmap\nCMapName currentdict /CMap defineresource pop\nend\nend\n";
+}
+
+// The widths of the glyphs, runs of consecutive CIDs in one array each.
+QPDFObjectHandle widthsOf(const fonts::SystemFont& font, const std::map<unsigned, char32_t>& glyphs) {
+  QPDFObjectHandle widths = QPDFObjectHandle::newArray();
+  QPDFObjectHandle run;
+  unsigned next = 0;
+  for (const auto& entry : glyphs) {
+    const unsigned glyph = entry.first;
+    if (!run.isInitialized() || glyph != next) {
+      if (run.isInitialized()) widths.appendItem(run);
+      widths.appendItem(QPDFObjectHandle::newInteger(glyph));
+      run = QPDFObjectHandle::newArray();
+    }
+    run.appendItem(QPDFObjectHandle::newReal(font.advance(glyph), 0, true));
+    next = glyph + 1;
+  }
+  if (run.isInitialized()) widths.appendItem(run);
+  return widths;
+}
+
+QPDFObjectHandle numbers(const std::vector<double>& values) {
+  QPDFObjectHandle array = QPDFObjectHandle::newArray();
+  for (double value : values) array.appendItem(QPDFObjectHandle::newReal(value, 0, true));
+  return array;
+}
+
+QPDFObjectHandle stream(QPDF& into, const std::string& data) { return QPDFObjectHandle::newStream(&into, data); }
+
+}  // namespace
+
+QPDFObjectHandle embeddedFont(QPDF& into, const fonts::SystemFont& font, const std::map<unsigned, char32_t>& glyphs) {
+  const std::string failed = "cannot embed the font " + font.path() + ": ";
+  Blob blob(hb_blob_create_from_file_or_fail(font.path().c_str()));
+  if (!blob) throw std::runtime_error(failed + "it cannot be read");
+  Face face(hb_face_create(blob.get(), unsigned(font.faceIndex())));
+  SubsetInput input(hb_subset_input_create_or_fail());
+  if (!face || !input) throw std::runtime_error(failed + "out of memory");
+  hb_set_t* kept = hb_subset_input_glyph_set(input.get());
+  hb_set_add(kept, 0);
+  for (const auto& entry : glyphs) hb_set_add(kept, entry.first);
+  // What a CIDFontType2 does not use: the layout and vertical tables.
+  hb_set_t* dropped = hb_subset_input_set(input.get(), HB_SUBSET_SETS_DROP_TABLE_TAG);
+  for (const char* tag : {"GSUB", "GPOS", "GDEF", "BASE", "JSTF", "MATH", "vhea", "vmtx", "VORG", "DSIG"}) {
+    hb_set_add(dropped, hb_tag_from_string(tag, 4));
+  }
+  SubsetPlan plan(hb_subset_plan_create_or_fail(face.get(), input.get()));
+  if (!plan) throw std::runtime_error(failed + "it cannot be subset");
+  Face subset(hb_subset_plan_execute_or_fail(plan.get()));
+  if (!subset) throw std::runtime_error(failed + "it cannot be subset");
+  Blob bytes(hb_face_reference_blob(subset.get()));
+  unsigned length = 0;
+  const char* data = hb_blob_get_data(bytes.get(), &length);
+  if (!data || length == 0) throw std::runtime_error(failed + "its subset is empty");
+
+  // The content gives the font's own glyph numbers as CIDs; the subset
+  // numbers its glyphs anew.
+  const hb_map_t* renumbered = hb_subset_plan_old_to_new_glyph_mapping(plan.get());
+  const unsigned highest = glyphs.empty() ? 0 : glyphs.rbegin()->first;
+  std::string cidToGid(2 * (size_t(highest) + 1), '\0');
+  for (const auto& entry : glyphs) {
+    const hb_codepoint_t mapped = hb_map_get(renumbered, entry.first);
+    if (mapped == HB_MAP_VALUE_INVALID) continue;
+    cidToGid[2 * entry.first] = char((mapped >> 8) & 0xFF);
+    cidToGid[2 * entry.first + 1] = char(mapped & 0xFF);
+  }
+
+  const std::string name = subsetTag(font.postScriptName(), glyphs) + "+" + font.postScriptName();
+  QPDFObjectHandle file = stream(into, std::string(data, length));
+  file.getDict().replaceKey("/Length1", QPDFObjectHandle::newInteger(length));
+
+  QPDFObjectHandle descriptor = QPDFObjectHandle::newDictionary();
+  descriptor.replaceKey("/Type", QPDFObjectHandle::newName("/FontDescriptor"));
+  descriptor.replaceKey("/FontName", QPDFObjectHandle::newName("/" + name));
+  // Symbolic: its glyphs are reached by CID, not by a standard encoding.
+  descriptor.replaceKey("/Flags", QPDFObjectHandle::newInteger(4 | (font.fixedPitch() ? 1 : 0) |
+                                                                (font.serif() ? 2 : 0)));
+  descriptor.replaceKey("/FontBBox", numbers(font.boundingBox()));
+  descriptor.replaceKey("/ItalicAngle", QPDFObjectHandle::newReal(font.italicAngle(), 2, true));
+  descriptor.replaceKey("/Ascent", QPDFObjectHandle::newReal(font.ascent(), 0, true));
+  descriptor.replaceKey("/Descent", QPDFObjectHandle::newReal(font.descent(), 0, true));
+  descriptor.replaceKey("/CapHeight", QPDFObjectHandle::newReal(font.capHeight(), 0, true));
+  descriptor.replaceKey("/StemV", QPDFObjectHandle::newInteger(80));
+  descriptor.replaceKey("/FontFile2", file);
+
+  QPDFObjectHandle descendant = QPDFObjectHandle::newDictionary();
+  descendant.replaceKey("/Type", QPDFObjectHandle::newName("/Font"));
+  descendant.replaceKey("/Subtype", QPDFObjectHandle::newName("/CIDFontType2"));
+  descendant.replaceKey("/BaseFont", QPDFObjectHandle::newName("/" + name));
+  descendant.replaceKey("/CIDSystemInfo",
+                        QPDFObjectHandle::parse("<< /Registry (Adobe) /Ordering (Identity) /Supplement 0 >>"));
+  descendant.replaceKey("/FontDescriptor", into.makeIndirectObject(descriptor));
+  descendant.replaceKey("/DW", QPDFObjectHandle::newInteger(1000));
+  descendant.replaceKey("/W", widthsOf(font, glyphs));
+  descendant.replaceKey("/CIDToGIDMap", stream(into, cidToGid));
+
+  QPDFObjectHandle type0 = QPDFObjectHandle::newDictionary();
+  type0.replaceKey("/Type", QPDFObjectHandle::newName("/Font"));
+  type0.replaceKey("/Subtype", QPDFObjectHandle::newName("/Type0"));
+  type0.replaceKey("/BaseFont", QPDFObjectHandle::newName("/" + name));
+  type0.replaceKey("/Encoding", QPDFObjectHandle::newName("/Identity-H"));
+  type0.replaceKey("/DescendantFonts", QPDFObjectHandle::newArray({into.makeIndirectObject(descendant)}));
+  type0.replaceKey("/ToUnicode", stream(into, toUnicodeCMap(glyphs)));
+  return into.makeIndirectObject(type0);
+}
+
+QPDFObjectHandle AppearanceFonts::standIn(QPDF& pdf, const fonts::SystemFont* font) {
+  QPDFObjectHandle& object = standIns_[std::make_pair(&pdf, font)];
+  if (!object.isInitialized()) {
+    // Pointed away from in the output; whole only where the file itself is
+    // rendered (completeStandIns).
+    object = pdf.makeIndirectObject(QPDFObjectHandle::parse("<< /Type /Font /Subtype /Type0 /BaseFont /" +
+                                                            font->postScriptName() + " /Encoding /Identity-H >>"));
+  }
+  return object;
+}
+
+void AppearanceFonts::use(const fonts::SystemFont* font, unsigned glyph, char32_t c) {
+  auto [found, added] = glyphs_.try_emplace(font);
+  if (added) order_.push_back(font);
+  found->second.emplace(glyph, c);
+}
+
+void AppearanceFonts::fontsNamed(QPDF& pdf, QPDFObjectHandle appearance,
+                                 const std::vector<std::pair<std::string, const fonts::SystemFont*>>& names) {
+  if (!names.empty()) named_.push_back(Named{&pdf, appearance, names});
+}
+
+void AppearanceFonts::completeStandIns(QPDF& pdf) {
+  for (auto& [key, object] : standIns_) {
+    if (key.first != &pdf) continue;
+    const auto glyphs = glyphs_.find(key.second);
+    if (glyphs == glyphs_.end()) continue;
+    QPDFObjectHandle whole = embeddedFont(pdf, *key.second, glyphs->second);
+    pdf.replaceObject(object.getObjGen(), whole.shallowCopy());
+  }
+}
+
+void AppearanceFonts::finish(QPDF& output,
+                             const std::function<QPDFObjectHandle(QPDF&, QPDFObjectHandle)>& copy) {
+  if (order_.empty()) return;
+  std::map<const fonts::SystemFont*, QPDFObjectHandle> made;
+  for (const fonts::SystemFont* font : order_) made[font] = embeddedFont(output, *font, glyphs_[font]);
+  for (const Named& named : named_) {
+    QPDFObjectHandle copied = copy(*named.pdf, named.appearance);
+    if (!copied.isStream()) continue;
+    QPDFObjectHandle resources = copied.getDict().getKey("/Resources");
+    QPDFObjectHandle fonts = resources.isDictionary() ? resources.getKey("/Font") : QPDFObjectHandle();
+    if (!fonts.isDictionary()) continue;
+    for (const auto& [name, font] : named.names) {
+      const auto found = made.find(font);
+      if (found != made.end()) fonts.replaceKey(name, found->second);
+    }
+  }
+}
+
+}  // namespace plakato::standin::appearance

@@ -1,0 +1,69 @@
+// The pages a run left out as its message names them: each page of a file
+// once, consecutive pages of one file and reason together, at most twenty
+// lines and then how many pages more.
+
+#include <gtest/gtest.h>
+
+#include "common/leftoutpages.h"
+#include "support/qtprinters.h"
+
+namespace plakato {
+namespace {
+
+LeftOutPage page(const char* file, int number, const char* reason) {
+  return LeftOutPage{QString::fromUtf8(file), number, QString::fromUtf8(reason)};
+}
+
+TEST(LeftOutPages, EachPageOfAFileIsNotedOnceWithItsFirstReason) {
+  LeftOutPages pages;
+  pages.note(page("/a/x.pdf", 2, "最初の理由"));
+  pages.note(page("/a/x.pdf", 2, "後の理由"));
+  pages.note(page("/b/x.pdf", 2, "別のファイル"));
+  pages.note(QList<LeftOutPage>{page("/a/x.pdf", 1, "前のページ"), page("/a/x.pdf", 2, "また")});
+  EXPECT_EQ(pages.pages(), QList<LeftOutPage>({page("/a/x.pdf", 2, "最初の理由"), page("/b/x.pdf", 2, "別のファイル"),
+                                               page("/a/x.pdf", 1, "前のページ")}));
+  EXPECT_EQ(pages.take().size(), 3);
+  EXPECT_TRUE(pages.isEmpty());
+  // Taken, a page may be noted again.
+  pages.note(page("/a/x.pdf", 2, "次の実行"));
+  EXPECT_EQ(pages.pages().size(), 1);
+}
+
+TEST(LeftOutPages, TheTextNamesTheFileThePageAndTheReason) {
+  const struct {
+    const char* name;
+    QList<LeftOutPage> pages;
+    QStringList lines;  // after the heading
+  } cases[] = {
+      {"one page", {page("/jobs/bomb.pdf", 1, "ページの内容が大きすぎます")}, {"bomb.pdf の 1 ページ目：ページの内容が大きすぎます"}},
+      {"consecutive pages of one reason together",
+       {page("/jobs/a.pdf", 3, "理由"), page("/jobs/a.pdf", 4, "理由"), page("/jobs/a.pdf", 5, "理由"),
+        page("/jobs/a.pdf", 7, "理由"), page("/jobs/a.pdf", 8, "別の理由"), page("/jobs/b.pdf", 9, "別の理由")},
+       {"a.pdf の 3〜5 ページ目：理由", "a.pdf の 7 ページ目：理由", "a.pdf の 8 ページ目：別の理由",
+        "b.pdf の 9 ページ目：別の理由"}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    EXPECT_EQ(leftOutPagesText(c.pages), (QStringList{kLeftOutHeading} + c.lines).join(u'\n'));
+  }
+  EXPECT_EQ(leftOutPagesText({}), QString());
+}
+
+TEST(LeftOutPages, ManyAreCutShortWithHowManyMore) {
+  QList<LeftOutPage> pages;
+  // Every other page: no two together.
+  for (int i = 1; i <= 60; ++i) pages << page("/jobs/a.pdf", 2 * i, "理由");
+  const QStringList lines = leftOutPagesText(pages).split(u'\n');
+  ASSERT_EQ(lines.size(), 1 + kMostLeftOutLines + 1);
+  EXPECT_EQ(lines[kMostLeftOutLines], QStringLiteral("a.pdf の 40 ページ目：理由"));
+  EXPECT_EQ(lines.last(), QStringLiteral("ほか 40 ページ"));
+}
+
+TEST(LeftOutPages, AMessageWithoutPagesLeftOutStaysAsItIs) {
+  EXPECT_EQ(withLeftOutPages(QStringLiteral("PDFの書出しを完了しました。"), {}), QStringLiteral("PDFの書出しを完了しました。"));
+  EXPECT_EQ(withLeftOutPages(QStringLiteral("PDFの書出しを完了しました。"), {page("/a.pdf", 1, "理由")}),
+            QStringLiteral("PDFの書出しを完了しました。\n") + kLeftOutHeading + QStringLiteral("\na.pdf の 1 ページ目：理由"));
+}
+
+}  // namespace
+}  // namespace plakato
