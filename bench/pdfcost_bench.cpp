@@ -201,8 +201,11 @@ const Case* findCase(const QString& name) {
 int run(const QStringList& files, const QString& folder) {
   QElapsedTimer timer;
   timer.start();
+  // One owner of the opened sources for the list and the stand-in, as in
+  // the program: the run takes over what the adding read.
+  plakato::OpenedSources sources;
   plakato::FileListModel list;
-  plakato::StandardPageCounter counter;
+  plakato::StandardPageCounter counter(nullptr, &sources);
   for (const QString& file : files) plakato::addDocumentToList(list, file, counter);
   list.renumber();
   const qint64 added = timer.elapsed();
@@ -216,7 +219,7 @@ int run(const QStringList& files, const QString& folder) {
   job.settings.bleedMm = QStringLiteral("3");
   job.settings.pasteKind = plakato::PasteKind::SinglePage;
   job.rows = list.rows();
-  plakato::testing::StandInApplication application;
+  plakato::standin::Application application(sources);
   const std::unique_ptr<plakato::standin::PdfExporter> exporter = plakato::standin::makePdfExporter();
   plakato::LayoutSession session;
   session.setRunner(std::make_unique<plakato::standin::StandInRunner>(application, *exporter));

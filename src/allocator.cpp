@@ -17,12 +17,12 @@
 //
 // jemalloc (5.3, Debian 12's) was the allocator before: under an address-
 // space limit a thread's first allocation, once the limit is reached,
-// dereferences a null arena or thread cache and ends the program on SIGSEGV
-// (the crashes), whatever its options but a thread cache turned off
+// dereferences a null arena or thread cache and ends the program on SIGSEGV,
+// whatever its options but a thread cache turned off
 // (which costs 1.5 times the processor time); and it never gives address
 // space back, so that no thread can start after a failed allocation. The C
 // library's allocator fails every allocation by returning null, and gives
-// the space back. Figures: docs/architecture.md, the allocator row.
+// the space back. Figures: docs/architecture.md, the row of plakato_allocator.
 //
 // These options can only be read from the environment (GLIBC_TUNABLES) when
 // the program starts (allocatoroptions.h). The launcher puts them there; a
@@ -32,6 +32,8 @@
 
 #include <unistd.h>
 
+#include <string>
+
 #include "allocatoroptions.h"
 
 namespace {
@@ -40,11 +42,9 @@ namespace {
 __attribute__((constructor)) void startWithAllocatorOptions(int, char** argv, char**) {
   if (!argv || !argv[0] || !plakato::allocator::putOptionsInEnvironment()) return;
   // The program's own file, by its name: the process keeps its name.
-  char self[4096];
-  const ssize_t length = readlink("/proc/self/exe", self, sizeof self - 1);
-  if (length <= 0) return;
-  self[length] = '\0';
-  execv(self, argv);
+  const std::string self = plakato::allocator::ownFile();
+  if (self.empty()) return;
+  execv(self.c_str(), argv);
   // Not started again: the program runs with the defaults.
 }
 

@@ -1,5 +1,7 @@
 #include "allocatoroptions.h"
 
+#include <unistd.h>
+
 #include <cstdlib>
 #include <string>
 
@@ -12,6 +14,13 @@ bool putOptionsInEnvironment() {
   const char* given = std::getenv("GLIBC_TUNABLES");
   if (given && *given) tunables += std::string(":") + given;
   return setenv("GLIBC_TUNABLES", tunables.c_str(), 1) == 0 && setenv(kStartedWithOptions, "1", 1) == 0;
+}
+
+std::string ownFile() {
+  char self[4096];
+  const ssize_t length = readlink("/proc/self/exe", self, sizeof self - 1);
+  if (length <= 0) return std::string();
+  return std::string(self, size_t(length));
 }
 
 }  // namespace plakato::allocator

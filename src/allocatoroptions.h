@@ -8,6 +8,8 @@
 // (src/allocator.cpp). The options are in src/allocator-options, one line,
 // which CMake and the benchmark scripts read.
 
+#include <string>
+
 namespace plakato::allocator {
 
 // Marks an environment that holds the options already (also when the
@@ -18,5 +20,9 @@ inline constexpr const char* kStartedWithOptions = "PLAKATO_MALLOC_TUNED";
 // already there, and marks it; false when the environment holds them
 // already or cannot take them.
 bool putOptionsInEnvironment();
+
+// The path of this process's own program file; empty when the system does
+// not tell it.
+std::string ownFile();
 
 }  // namespace plakato::allocator

@@ -14,32 +14,23 @@
 
 #include "allocatoroptions.h"
 
-namespace {
-
-// The folder of this launcher's own file.
-std::string ownFolder() {
-  char self[4096];
-  const ssize_t length = readlink("/proc/self/exe", self, sizeof self - 1);
-  if (length <= 0) return std::string();
-  self[length] = '\0';
-  std::string path(self);
-  const size_t slash = path.rfind('/');
-  return slash == std::string::npos ? std::string() : path.substr(0, slash);
-}
-
-}  // namespace
-
 int main(int, char** argv) {
   plakato::allocator::putOptionsInEnvironment();
-  const std::string folder = ownFolder();
+  const std::string self = plakato::allocator::ownFile();
+  const size_t slash = self.rfind('/');
+  if (slash == std::string::npos) {
+    std::fprintf(stderr, "plakato: cannot tell where this launcher lies: %s\n", std::strerror(errno));
+    return 127;
+  }
+  const std::string folder = self.substr(0, slash);
   for (const char* where : {"/plakato-program", "/../lib/plakato/plakato-program"}) {
     const std::string program = folder + where;
-    if (access(program.c_str(), X_OK) == 0) {
-      execv(program.c_str(), argv);
+    execv(program.c_str(), argv);
+    if (errno != ENOENT) {
       std::fprintf(stderr, "plakato: cannot start %s: %s\n", program.c_str(), std::strerror(errno));
       return 127;
     }
   }
-  std::fprintf(stderr, "plakato: the program (plakato-program) is not beside %s/plakato\n", folder.c_str());
+  std::fprintf(stderr, "plakato: the program (plakato-program) is not beside %s\n", self.c_str());
   return 127;
 }

@@ -185,9 +185,6 @@ void Application::runUpdateCheck() {
 }
 
 void Application::close() {
-  // What the runs read and kept for later runs is let go first: keeping the
-  // documents may need the memory (after a run that ran out of it, say).
-  sources_.letGoAll();
   // After a run that ran out of memory: nothing here ends the program on an
   // abort before the documents are kept.
   try {

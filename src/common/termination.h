@@ -1,5 +1,6 @@
 #pragma once
-// A request to end the program (SIGTERM, SIGINT), visible to work that holds
+// A request to end the program (SIGTERM, SIGINT, and the program's own end
+// once its event loop has returned), visible to work that holds
 // the main thread while the event loop is not running: a wait on a child
 // process (Ghostscript), the engines' placing, the export's loops and its
 // writing. Such work looks at it often (a cheap check) and gives up at once,

@@ -227,22 +227,25 @@ void OpenedSources::freeingLoop() {
 }
 
 void OpenedSources::releaseForMemory() {
-  std::vector<std::shared_ptr<void>> released;
+  // Taken out by swapping, which allocates nothing: memory is short here.
+  std::vector<std::shared_ptr<void>> leftToExitBefore;
   {
     LeftToExit& exit = leftToExit();
     const std::lock_guard lock(exit.mutex);
-    released.swap(exit.left);
+    leftToExitBefore.swap(exit.left);
   }
+  std::vector<Kept> kept;
+  std::deque<std::shared_ptr<void>> freed, freedAfterReading;
   {
-    std::unique_lock lock(mutex_);
-    for (Kept& kept : kept_) released.push_back(std::make_shared<OpenedPdf>(std::move(kept.opened)));
-    kept_.clear();
-    for (std::shared_ptr<void>& what : freed_) released.push_back(std::move(what));
-    freed_.clear();
-    for (std::shared_ptr<void>& what : freedAfterReading_) released.push_back(std::move(what));
-    freedAfterReading_.clear();
+    const std::lock_guard lock(mutex_);
+    kept.swap(kept_);
+    freed.swap(freed_);
+    freedAfterReading.swap(freedAfterReading_);
   }
-  released.clear();
+  leftToExitBefore.clear();
+  kept.clear();
+  freed.clear();
+  freedAfterReading.clear();
   // What the freeing thread is taking apart now is waited for: the memory is
   // needed more than a quick end.
   std::unique_lock lock(mutex_);

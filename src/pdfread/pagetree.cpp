@@ -67,8 +67,8 @@ QString enteringProblem(bool below, size_t above, qint64* nodes) {
   return QString();
 }
 
-// The encoded bytes of a page's content streams, as their dictionaries give
-// them: what the export holds once more for each further listing of the page.
+}  // namespace
+
 qint64 contentBytes(QPDFObjectHandle page) {
   QPDFObjectHandle contents = page.getKey("/Contents");
   qint64 bytes = 0;
@@ -85,8 +85,6 @@ qint64 contentBytes(QPDFObjectHandle page) {
   }
   return bytes;
 }
-
-}  // namespace
 
 PageTreeWalk walkPageTree(QPDF& pdf, int lastLeaf) {
   PageTreeWalk walk;

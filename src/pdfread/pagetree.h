@@ -79,4 +79,9 @@ PageTreeWalk walkPageTree(QPDF& pdf, int lastLeaf = 0);
 // pages as qpdf lists them. Call it before anything lists pdf's pages.
 void putPageTreeRight(QPDF& pdf, PageTreeWalk& walk);
 
+// The encoded bytes of a page's content streams, as their dictionaries give
+// them (/Length): what the export holds once more for each further listing
+// of the page, and what several streams of one page may add up to.
+qint64 contentBytes(QPDFObjectHandle page);
+
 }  // namespace plakato

@@ -161,13 +161,7 @@ QString pageCostProblem(const PageTreeWalk& tree) {
     }
     QPDFObjectHandle contents = page.getKey("/Contents");
     if (!contents.isArray() || contents.getArrayNItems() < 2) continue;
-    qint64 declared = 0;
-    for (QPDFObjectHandle stream : contents.aitems()) {
-      if (!stream.isStream()) continue;
-      QPDFObjectHandle length = stream.getDict().getKey("/Length");
-      if (length.isInteger() && length.getIntValue() > 0) declared += length.getIntValue();
-    }
-    if (declared > kMostDecodedContentBytes) {
+    if (contentBytes(page) > kMostDecodedContentBytes) {
       return QStringLiteral("%1 ページ目：ページの内容が大きすぎます（展開すると %2 MB を超えます）")
           .arg(index + 1)
           .arg(kMostDecodedContentBytes / (1024 * 1024));

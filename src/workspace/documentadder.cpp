@@ -110,8 +110,8 @@ void DocumentAdder::add(const QStringList& paths) {
 
 // On the reading thread: reads one document and hands the reading over. The
 // PDF readers' objects (the QPDF, the poppler document) are made here, never
-// on the main thread; what the reading lets go is freed on the opened
-// sources' freeing thread. A reading given up for the program's end hands
+// on the main thread; what the reading lets go the reading thread takes
+// apart once the reading is handed over (openedsources.h). A reading given up for the program's end hands
 // nothing over.
 void DocumentAdder::read(quint64 generation, const QString& path) {
   if (!current(generation)) return;
