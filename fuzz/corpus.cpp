@@ -19,12 +19,12 @@
 //                            again, damaged page objects, nested forms,
 //                            fields, rings and actions, annotations with and
 //                            without appearances, several content streams,
-//                            encryption); page trees written plainly, which
-//                            the file list reads from the bytes (nodes,
+//                            encryption); page trees written by hand (nodes,
 //                            resources inherited, given directly and by
 //                            reference, annotations, a group), each object
 //                            on its own and in an object stream, and trees
-//                            that look plain but that qpdf reads otherwise
+//                            whose objects qpdf reads otherwise than their
+//                            bytes say
 //                            (a page it reads as null, a table of objects
 //                            it rebuilds or adds to on its way); and some of
 //                            the fixtures rewritten by qpdf with object
@@ -358,9 +358,9 @@ void pdfCorpus(const Write& write) {
   plain.writeBoxes = false;
   withStreams("numbered", [&](const QString& path) { writeNumberedPdf(path, 3, plain); });
   pdf("numbered-boxes", [](const QString& path) { writeNumberedPdf(path, 2); });
-  pdf("plain-page-tree", [](const QString& path) { writePlainPageTree(path, false); });
-  pdf("plain-page-tree-object-stream", [](const QString& path) { writePlainPageTree(path, true); });
-  // Trees that look plain where qpdf reads otherwise than the bytes say.
+  pdf("hand-written-page-tree", [](const QString& path) { writeHandWrittenPageTree(path, false); });
+  pdf("hand-written-page-tree-object-stream", [](const QString& path) { writeHandWrittenPageTree(path, true); });
+  // Trees whose objects qpdf reads otherwise than the bytes say.
   for (const PageReadAsNull damage : kPagesReadAsNull) {
     const QString name = QStringLiteral("page-read-as-null-") + QString::fromLatin1(pageReadAsNullName(damage));
     write(QString(name).replace(QLatin1Char(' '), QLatin1Char('-')).remove(QLatin1Char('#')),

@@ -132,7 +132,7 @@ TEST(PdfReading, ListsThePagesBothReadersNumberAlike) {
   }
 }
 
-// Files whose page trees look plain but which qpdf reads otherwise than their
+// Files whose page trees look ordinary but which qpdf reads otherwise than their
 // bytes say (oddpdfs.h): each is listed as qpdf reads it, and placed as it
 // was listed, whether the placing takes the reading kept from the list or
 // reads the file afresh. qpdf reads the second of three pages as null (so

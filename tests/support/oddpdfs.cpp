@@ -446,7 +446,7 @@ void writeCutContentWithLink(const QString& path) {
   writeBytes(path, handwrittenPdf(objects));
 }
 
-void writePlainPageTree(const QString& path, bool objectStreams) {
+void writeHandWrittenPageTree(const QString& path, bool objectStreams) {
   const QList<PdfObject> dictionaries{
       {1, catalog()},
       {2, "<< /Type /Pages /Kids [3 0 R 8 0 R] /Count 4 /Resources 12 0 R >>"},

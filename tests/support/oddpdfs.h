@@ -123,13 +123,13 @@ void writeManyJapaneseFreeTexts(const QString& path, int count);
 // 4 points wide around the rectangle 40 40 160 160 (points).
 void writeCutContentWithLink(const QString& path);
 
-// Pages 1 .. 4 in a page tree written the plain way, two nodes under the
+// Pages 1 .. 4 in a page tree written by hand, two nodes under the
 // root: the root's resources (given by reference) inherited by page 1, page 2
 // with resources of its own given directly, page 3 with the root's
 // resources by reference and two annotations, page 4 with them and a
 // transparency group. With objectStreams, every dictionary lies in one
 // object stream (objectStreamPdf), else each object on its own.
-void writePlainPageTree(const QString& path, bool objectStreams);
+void writeHandWrittenPageTree(const QString& path, bool objectStreams);
 
 // Three pages (objects 3, 5 and 6 under the root, each with resources of its
 // own) whose second page is written as a plain dictionary where the
