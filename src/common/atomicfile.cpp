@@ -30,6 +30,30 @@ QByteArray temporaryFileName(const QString& target) {
   return name;
 }
 
+int createTemporaryFile(const QString& target, TemporaryFileEntry& entry, QByteArray* path) {
+  const QByteArray folder = QFile::encodeName(QFileInfo(target).absolutePath());
+  for (int attempt = 0; attempt < 100; ++attempt) {
+    const QByteArray name = temporaryFileName(target);
+    // Recorded before it exists, so that a kill from now on leaves nothing
+    // the next start does not remove (common/temporaryfilerecord.h).
+    entry.record(folder, name);
+    const QByteArray tried = folder + "/" + name;
+    const int fd = ::open(tried.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+    if (fd >= 0) {
+      *path = tried;
+      return fd;
+    }
+    const int error = errno;
+    entry.clear();
+    if (error != EEXIST) {
+      errno = error;
+      return -1;
+    }
+  }
+  errno = EEXIST;
+  return -1;
+}
+
 bool isTemporaryFileName(const QByteArray& name) {
   const qsizetype suffix = name.size() - kRandomLetters - 1;
   // "." + at least one byte of the target's name + "." + the letters.
@@ -70,24 +94,9 @@ bool AtomicFile::open() {
 
   struct stat existing {};
   const bool replacing = ::stat(QFile::encodeName(target_).constData(), &existing) == 0;
-  const QByteArray folder = QFile::encodeName(QFileInfo(target_).absolutePath());
-  for (int attempt = 0; attempt < 100; ++attempt) {
-    const QByteArray name = temporaryFileName(target_);
-    // Recorded before it exists, so that a kill from now on leaves nothing
-    // the next start does not remove (common/temporaryfilerecord.h).
-    entry_.record(folder, name);
-    const QByteArray path = folder + "/" + name;
-    // 0666 less the umask, as a new file gets; a replaced file keeps its mode below.
-    fd_ = ::open(path.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
-    if (fd_ >= 0) {
-      temporary_ = path;
-      break;
-    }
-    const int error = errno;
-    entry_.clear();
-    if (error != EEXIST) return fail(error);
-  }
-  if (fd_ < 0) return fail(EEXIST);
+  // A replaced file keeps its mode below.
+  fd_ = createTemporaryFile(target_, entry_, &temporary_);
+  if (fd_ < 0) return fail(errno);
   if (replacing && S_ISREG(existing.st_mode) && ::fchmod(fd_, existing.st_mode & 07777) != 0) {
     return fail(errno);
   }

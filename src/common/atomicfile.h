@@ -70,6 +70,14 @@ class AtomicFile {
 // and so does the update download its partial file.
 QByteArray temporaryFileName(const QString& target);
 
+// Creates a new file beside target under a name temporaryFileName() gives
+// (another name tried where one is taken, up to 100), listed in entry before
+// it exists, with the mode a new file gets (0666 less the umask), open for
+// writing. Returns its descriptor and *path its encoded path; -1 with errno
+// set and entry cleared when it cannot be made. AtomicFile makes its
+// temporary files so, and the update download its partial file.
+int createTemporaryFile(const QString& target, TemporaryFileEntry& entry, QByteArray* path);
+
 // True for a name temporaryFileName() gives: ".", the start of the target's
 // name (at most 200 bytes), ".", eight letters or digits.
 bool isTemporaryFileName(const QByteArray& name);

@@ -1,5 +1,6 @@
 #include "common/systemerrors.h"
 
+#include <QSet>
 #include <cerrno>
 #include <cstring>
 #include <utility>
@@ -70,10 +71,20 @@ QString japaneseSystemError(const QString& systemText) {
 bool isSystemErrorText(const QString& text) {
   const QString trimmed = text.trimmed();
   if (trimmed.isEmpty()) return false;
-  for (int number = 1; number <= kLastErrorNumber; ++number) {
-    if (saysError(trimmed, number)) return true;
-  }
-  return false;
+  // Built once, at the first call (the locale and Qt's translation are set
+  // at start-up, before any text is told apart), in lower case: every
+  // number's English text, the locale's and Qt's.
+  static const QSet<QString> texts = [] {
+    QSet<QString> all;
+    for (int number = 1; number <= kLastErrorNumber; ++number) {
+      const QString english = englishText(number);
+      if (english.isEmpty()) continue;
+      all << english.toLower() << QString::fromLocal8Bit(std::strerror(number)).toLower()
+          << qt_error_string(number).toLower();
+    }
+    return all;
+  }();
+  return texts.contains(trimmed.toLower());
 }
 
 }  // namespace plakato

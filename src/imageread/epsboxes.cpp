@@ -1,11 +1,14 @@
 #include "imageread/epsboxes.h"
 
 #include <QByteArray>
+#include <QFile>
 #include <QList>
 #include <QRegularExpression>
 #include <QtEndian>
 #include <algorithm>
 #include <cmath>
+
+#include "common/regularfile.h"
 
 namespace plakato::imageread {
 
@@ -318,6 +321,12 @@ EpsReading readEps(QByteArrayView bytes) {
     }
   }
   return readPostScript(bytes.sliced(sections[0].offset, sections[0].length));
+}
+
+std::optional<EpsReading> readEpsFile(const QString& path, QString* reason) {
+  QFile file(path);
+  if (!openRegularFile(file, reason)) return std::nullopt;
+  return readEps(file.readAll());
 }
 
 }  // namespace plakato::imageread

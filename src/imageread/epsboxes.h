@@ -66,4 +66,10 @@ struct EpsReading {
 // which it would refuse in its own words.
 EpsReading readEps(QByteArrayView bytes);
 
+// readEps() of the file at path, read whole (a box may be given at its end).
+// Nothing when it cannot be opened as a regular file; *reason then says why,
+// in the system's words (systemerrors.h puts them in Japanese). Memory that
+// runs short throws std::bad_alloc.
+std::optional<EpsReading> readEpsFile(const QString& path, QString* reason = nullptr);
+
 }  // namespace plakato::imageread

@@ -46,7 +46,10 @@ ImageRefusal damagedImage(const QString& decoderText = {});
 ImageRefusal unsupportedImage(const QString& variant, const QString& decoderText = {});
 
 // A decoder's message as the operator may read it: trimmed, without the
-// source location some decoders add ("... @ error/bmp.c/ReadBMPImage/857").
+// source location some decoders add ("... @ error/bmp.c/ReadBMPImage/857")
+// and without the system's error text at its end, after a colon or in
+// brackets ("...: No such file or directory", "... (Permission denied)"),
+// which is no fault of the picture's.
 QString decoderText(const std::string& message);
 
 }  // namespace plakato::imageread

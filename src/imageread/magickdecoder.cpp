@@ -96,22 +96,23 @@ QStringList magickTexts(const Magick::Exception& first) {
 
 // Whether ImageMagick says it stopped recording a reader's complaints: it
 // records 64 of them, then "TooManyExceptions (exception processing is
-// suspended)", which it files among its resource limits.
-bool saysTooManyComplaints(const Magick::Exception& e) {
-  return magickText(e).contains(QLatin1String("TooManyExceptions"), Qt::CaseInsensitive) ||
-         magickText(e).contains(QLatin1String("too many exceptions"), Qt::CaseInsensitive);
+// suspended)", which it files among its resource limits. text: the
+// complaint's magickText().
+bool saysTooManyComplaints(const QString& text) {
+  return text.contains(QLatin1String("TooManyExceptions"), Qt::CaseInsensitive) ||
+         text.contains(QLatin1String("too many exceptions"), Qt::CaseInsensitive);
 }
 
 // Whether ImageMagick's words say a limit was passed: its resource limits
 // (ResourceLimitError), and the width, height or area limits it reports as
 // an image error ("width or height exceeds limit"). Too many complaints are
-// no limit of the picture's size: such a picture is damaged.
-bool saysTooLarge(const Magick::Exception& e) {
-  if (saysTooManyComplaints(e)) return false;
+// no limit of the picture's size: such a picture is damaged. text: e's
+// magickText().
+bool saysTooLarge(const Magick::Exception& e, const QString& text) {
+  if (saysTooManyComplaints(text)) return false;
   if (dynamic_cast<const Magick::ErrorResourceLimit*>(&e) || dynamic_cast<const Magick::WarningResourceLimit*>(&e)) {
     return true;
   }
-  const QString text = magickText(e);
   for (const char* words : {"exceeds limit", "too many pixels", "memory allocation failed", "cache resources exhausted",
                             "pixel cache allocation failed"}) {
     if (text.contains(QLatin1String(words), Qt::CaseInsensitive)) return true;
@@ -137,12 +138,14 @@ QString magickLimits() {
 ImageRefusal refusalOf(const Magick::Exception& thrown, PictureFormat format, qint64 width, qint64 height) {
   const Magick::Exception* error = nullptr;
   for (const Magick::Exception* e = &thrown; e; e = e->nested()) {
-    if (saysTooLarge(*e)) return tooLargeImage(width, height, magickLimits() + QStringLiteral("：") + magickText(*e));
+    const QString text = magickText(*e);
+    if (saysTooLarge(*e, text)) return tooLargeImage(width, height, magickLimits() + QStringLiteral("：") + text);
     if (!error && dynamic_cast<const Magick::Error*>(e)) error = e;
   }
   if (!error) {
     for (const Magick::Exception* e = &thrown; e; e = e->nested()) {
-      if (saysDataEndsEarly(magickText(*e))) return truncatedImage(magickText(*e));
+      const QString text = magickText(*e);
+      if (saysDataEndsEarly(text)) return truncatedImage(text);
     }
     if (const Magick::Exception* damage = pictureDamage(thrown)) return damagedImage(magickText(*damage));
     return damagedImage();

@@ -6,7 +6,6 @@
 #include <cmath>
 #include <cstdint>
 #include <limits>
-#include <new>
 
 #include "common/regularfile.h"
 #include "imageread/imagerefusal.h"
@@ -17,9 +16,12 @@ namespace plakato::imageread {
 
 namespace {
 
-// What is read of a file's start: enough for the fixed headers, and for a
-// JPEG the segments before its frame header (an Exif block, an ICC profile).
-constexpr qint64 kHeadBytes = 1 << 20;
+// What is read of a file's start: enough for its signature and the fixed
+// headers (PNG's IHDR, GIF's screen, BMP's and PSD's sizes, TIFF's first
+// offset); of a JPEG, up to kJpegHeadBytes, to reach past the segments
+// before its frame header (an Exif block, an ICC profile).
+constexpr qint64 kHeadBytes = 64;
+constexpr qint64 kJpegHeadBytes = 1 << 20;
 
 // ImageMagick's pixel cache, which it holds for every picture it reads
 // (BMP, PSD, JPEG, the TIFFs libtiff does not read): 16 bits for each of
@@ -214,7 +216,7 @@ std::optional<PictureCost> tiffCost(QIODevice& file, const QByteArray& head) {
 
 std::optional<PictureCost> leastDecodeCost(QIODevice& file) {
   if (!file.seek(0)) return std::nullopt;
-  const QByteArray head = file.read(kHeadBytes);
+  QByteArray head = file.read(kHeadBytes);
   const std::optional<PictureFormat> format = pictureFormatOf(head);
   if (!format) return std::nullopt;
   switch (*format) {
@@ -222,22 +224,20 @@ std::optional<PictureCost> leastDecodeCost(QIODevice& file) {
     case PictureFormat::Gif: return gifCost(head);
     case PictureFormat::Bmp: return bmpCost(head);
     case PictureFormat::Psd: return psdCost(head);
-    case PictureFormat::Jpeg: return jpegCost(head);
+    case PictureFormat::Jpeg:
+      head += file.read(kJpegHeadBytes - head.size());
+      return jpegCost(head);
     case PictureFormat::Tiff: return tiffCost(file, head);
   }
   return std::nullopt;
 }
 
 QString pictureHeaderRefusal(const QString& path, const DecodeLimits& limits) {
-  try {
-    QFile file(path);
-    if (!openRegularFile(file)) return QString();
-    const std::optional<PictureCost> cost = leastDecodeCost(file);
-    if (!cost || cost->heldBytes <= double(limits.heldBytes)) return QString();
-    return QString::fromUtf8(tooLargeImage(cost->width, cost->height, heldBytesText(limits)).what());
-  } catch (const std::bad_alloc&) {
-    return QStringLiteral("メモリが足りないため、画像を読めません");
-  }
+  QFile file(path);
+  if (!openRegularFile(file)) return QString();
+  const std::optional<PictureCost> cost = leastDecodeCost(file);
+  if (!cost || cost->heldBytes <= double(limits.heldBytes)) return QString();
+  return QString::fromUtf8(tooLargeImage(cost->width, cost->height, heldBytesText(limits)).what());
 }
 
 }  // namespace plakato::imageread

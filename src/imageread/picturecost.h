@@ -26,16 +26,19 @@ struct PictureCost {
 };
 
 // From the header of the picture `file` holds (JPEG, PNG, GIF, BMP, TIFF,
-// PSD, told by its first bytes): its first bytes, and of a TIFF its first
-// directory wherever it lies, a few small reads. Nothing when the header
+// PSD, told by its first bytes): its first 64 bytes, of a JPEG up to 1 MB
+// (its frame header may follow an Exif block and an ICC profile), and of a
+// TIFF its first directory wherever it lies, a few small reads. Nothing when the header
 // cannot be read or tells no size: the decode says why when it is placed.
 std::optional<PictureCost> leastDecodeCost(QIODevice& file);
 
 // Why the picture at path cannot be placed as its header shows, in
 // Japanese: the decode's own reason for a picture too large
 // ("画像が大きすぎて読み込めません（23000 × 23000 ピクセル、上限は展開後のデータで
-// 2 GB）"), or that memory ran short reading the header. Empty when nothing
-// is past the limit, and when the file cannot be read or is no picture.
+// 2 GB）"). Empty when nothing is past the limit, and when the file cannot
+// be read or is no picture. Memory that runs short reading the header
+// throws std::bad_alloc: the caller says so, not that the picture can never
+// be placed.
 QString pictureHeaderRefusal(const QString& path, const DecodeLimits& limits = kDecodeLimits);
 
 }  // namespace plakato::imageread

@@ -9,7 +9,6 @@
 #include <QTemporaryDir>
 #include <new>
 
-#include "common/regularfile.h"
 #include "common/systemerrors.h"
 #include "common/termination.h"
 
@@ -108,12 +107,10 @@ bool convertPostScriptToPdf(const QString& source, const QString& target, QStrin
   // first line.
   EpsReading reading;
   try {
-    QFile file(source);
     QString reason;
-    if (!openRegularFile(file, &reason)) {
-      return fail(QStringLiteral("%1 を読めません：%2").arg(name, japaneseSystemError(reason)));
-    }
-    reading = readEps(file.readAll());
+    std::optional<EpsReading> read = readEpsFile(source, &reason);
+    if (!read) return fail(QStringLiteral("%1 を読めません：%2").arg(name, japaneseSystemError(reason)));
+    reading = std::move(*read);
   } catch (const std::bad_alloc&) {
     return fail(QStringLiteral("メモリが足りないため、%1 を変換できません").arg(name));
   }

@@ -76,9 +76,11 @@ RunReport runJob(const Job& job, const QString& applicationName, LayoutScripts& 
   return tell(withLeftOutPages(outcome, report.leftOut));
 }
 
-qint64 runMemoryFor(qsizetype pages) { return qint64(pages) * kRunBytesPerPage; }
-
 namespace {
+
+// The memory a run of that many pages asks for: kRunBytesPerPage
+// (pdfread/readingbudget.h) for each.
+qint64 runMemoryFor(qsizetype pages) { return qint64(pages) * kRunBytesPerPage; }
 
 // An amount of memory as the messages give it: gigabytes to one decimal
 // from 1 GB on, else whole megabytes; rounded up or down to that step.

@@ -103,11 +103,9 @@ QString exportAndReport(bool imposed, bool exportPdf, const OutputSettings& sett
 RunReport runJob(const Job& job, const QString& applicationName, LayoutScripts& layout,
                  const RunSteps& steps);
 
-// The memory a run of that many pages asks for: kRunBytesPerPage
-// (pdfread/readingbudget.h) for each.
-qint64 runMemoryFor(qsizetype pages);
 // The refusal of a run of that many pages that the allowance cannot hold
-// (runMemoryFor(pages) above allowance->bytes), two lines: why, then what the
+// (kRunBytesPerPage, pdfread/readingbudget.h, for each page: more than
+// allowance->bytes), two lines: why, then what the
 // run needs and what the process may have, and which bound that is. Empty
 // when the run fits, and when nothing is known of the memory.
 QString memoryRefusal(qsizetype pages, const std::optional<MemoryAllowance>& allowance);

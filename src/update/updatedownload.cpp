@@ -81,30 +81,14 @@ class PartialDownload {
   // Makes the file for fileName in folder; false with the system's reason
   // in *error.
   bool create(const QString& folder, const QString& fileName, QString* error) {
-    const QString absolute = QDir(folder).absolutePath();
-    const QByteArray encodedFolder = QFile::encodeName(absolute);
-    for (int attempt = 0; attempt < 100; ++attempt) {
-      const QByteArray name = temporaryFileName(QDir(absolute).filePath(fileName));
-      // Recorded before it exists: a kill from now on leaves nothing the
-      // next start does not remove.
-      entry_.record(encodedFolder, name);
-      const QByteArray path = encodedFolder + '/' + name;
-      const int fd = ::open(path.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
-      if (fd >= 0) {
-        path_ = path;
-        if (file_.open(fd, QIODevice::WriteOnly, QFileDevice::AutoCloseHandle)) return true;
-        ::close(fd);
-        *error = file_.errorString();
-        return false;
-      }
-      const int failure = errno;
-      entry_.clear();
-      if (failure != EEXIST) {
-        *error = qt_error_string(failure);
-        return false;
-      }
+    const int fd = createTemporaryFile(QDir(QDir(folder).absolutePath()).filePath(fileName), entry_, &path_);
+    if (fd < 0) {
+      *error = qt_error_string(errno);
+      return false;
     }
-    *error = qt_error_string(EEXIST);
+    if (file_.open(fd, QIODevice::WriteOnly, QFileDevice::AutoCloseHandle)) return true;
+    ::close(fd);
+    *error = file_.errorString();
     return false;
   }
 

@@ -1,11 +1,9 @@
 #include "workspace/documentadding.h"
 
 #include <QDir>
-#include <QFile>
 #include <QFileInfo>
 #include <limits>
-
-#include <new>
+#include <optional>
 
 #include "common/dialogs.h"
 #include "common/numbers.h"
@@ -46,23 +44,19 @@ void refuseUncounted(DocumentReading& reading, const QString& reason) {
       withReason(bracketed(reading.path) + QStringLiteral("ページを読み取れなかったため、リストに追加しませんでした。"), reason);
 }
 
-// Why a picture or an EPS cannot be placed, as what it is made of shows
-// before anything is decoded or converted: a picture whose decode would hold
-// more than the decoders' limit (its header's size and samples), an EPS
-// whose box Ghostscript cannot take or whose DOS-binary sections lie outside
-// it. Empty when nothing does, and when the file cannot be read (the placing
-// says why).
-QString onePageRefusal(const QString& path) {
-  if (documentKindOf(path) != ContentKind::PostScript) return imageread::pictureHeaderRefusal(path);
-  // An EPS is read whole, as its conversion reads it: a box may be given at
-  // its end.
-  try {
-    QFile file(path);
-    if (!openRegularFile(file)) return QString();
-    return imageread::readEps(file.readAll()).fault;
-  } catch (const std::bad_alloc&) {
-    return QStringLiteral("メモリが足りないため、EPSを読めません");
-  }
+// Why a picture or an EPS (content: its kind) cannot be placed, as what it
+// is made of shows before anything is decoded or converted: a picture whose
+// decode would hold more than the decoders' limit (its header's size and
+// samples), an EPS whose box Ghostscript cannot take or whose DOS-binary
+// sections lie outside it. Empty when nothing does, and when the file cannot
+// be read (the placing says why). Memory that runs short throws
+// std::bad_alloc: the adder refuses the file for memory, not as one that
+// can never be placed.
+QString onePageRefusal(const QString& path, ContentKind content) {
+  if (content != ContentKind::PostScript) return imageread::pictureHeaderRefusal(path);
+  // An EPS is read whole, as its conversion reads it.
+  const std::optional<imageread::EpsReading> reading = imageread::readEpsFile(path);
+  return reading ? reading->fault : QString();
 }
 
 }  // namespace
@@ -78,7 +72,8 @@ DocumentReading readDocumentForList(const QString& path, PageCounter& counter, L
     return reading;
   }
 
-  switch (fileKindOf(path)) {
+  const ContentKind content = documentKindOf(path);
+  switch (fileKindOf(content, path)) {
     case FileKind::Pdf: {
       const PageCount count = counter.pdfPages(path);
       if (count.pages <= 0) {
@@ -93,7 +88,7 @@ DocumentReading readDocumentForList(const QString& path, PageCounter& counter, L
       if (layout == LayoutDocumentCount::Now) countLayoutDocument(reading, counter);
       break;
     case FileKind::OnePage:
-      if (const QString refusal = onePageRefusal(path); !refusal.isEmpty()) {
+      if (const QString refusal = onePageRefusal(path, content); !refusal.isEmpty()) {
         reading.refusal = withReason(
             bracketed(path) + QStringLiteral("配置できないため、リストに追加しませんでした。"), refusal);
       } else {

@@ -84,6 +84,9 @@ enum class LayoutDocumentCount {
 // EPS's box one Ghostscript takes: imageread/picturecost.h,
 // imageread/epsboxes.h); only its header is read, and an EPS's text.
 // Shows nothing itself; the counter's reader may ask (through dialogs()).
+// Memory that runs short reading a picture's header or an EPS throws
+// std::bad_alloc, which the adder turns into the memory reason
+// (DocumentAdder::read()).
 DocumentReading readDocumentForList(const QString& path, PageCounter& counter,
                                     LayoutDocumentCount layout = LayoutDocumentCount::Now);
 

@@ -2,8 +2,10 @@
 
 namespace plakato {
 
-FileKind fileKindOf(const QString& path) {
-  switch (documentKindOf(path)) {
+FileKind fileKindOf(const QString& path) { return fileKindOf(documentKindOf(path), path); }
+
+FileKind fileKindOf(ContentKind content, const QString& path) {
+  switch (content) {
     case ContentKind::Pdf:
       return FileKind::Pdf;
     case ContentKind::Unknown:

@@ -23,5 +23,8 @@ enum class FileKind {
 // the bytes tell nothing (an unreadable or damaged file, a layout document)
 // the name's extension does (contentKindByName(); "indd" a layout document).
 FileKind fileKindOf(const QString& path);
+// The same for the file at path whose kind documentKindOf() gave as content:
+// the file is not read again.
+FileKind fileKindOf(ContentKind content, const QString& path);
 
 }  // namespace plakato

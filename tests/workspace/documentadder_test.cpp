@@ -17,6 +17,7 @@
 #include <chrono>
 #include <memory>
 #include <mutex>
+#include <new>
 #include <thread>
 
 #include "support/fixtures.h"
@@ -26,6 +27,7 @@
 #include "support/scripteddialogs.h"
 #include "templates/settingsfiles.h"
 #include "pdfread/openedsources.h"
+#include "pdfread/pdfreading.h"
 #include "workspace/documentadder.h"
 #include "workspace/filelistmodel.h"
 
@@ -193,6 +195,33 @@ TEST_F(DocumentAdderTest, ARefusalKeepsItsMessage) {
                                       QStringLiteral("\nページツリーの階層が深すぎます（読めるのは 256 階層までです）"));
   EXPECT_TRUE(dialogs->messages[1].startsWith(notAddedMessage("garbage.pdf") + QStringLiteral("\nファイルが壊れているため読めません（")))
       << dialogs->messages[1].toStdString();
+}
+
+namespace {
+
+// Runs short of memory counting every PDF.
+class ShortOfMemoryCounter : public PageCounter {
+ public:
+  PageCount pdfPages(const QString&) override { throw std::bad_alloc(); }
+  int layoutDocumentPages(const QString&) override { return 0; }
+};
+
+}  // namespace
+
+// Memory that runs short while a document is read refuses it with the memory
+// reason, as one whose pages could not be read now; the adding goes on.
+TEST_F(DocumentAdderTest, MemoryShortWhileReadingRefusesWithTheMemoryReason) {
+  plakato::testing::writeRasterImage(dir.path("photo.png"), "png", 30, 20, 150, Qt::red);
+  putFile(dir.path("a.pdf"), "%PDF-1.4\n");
+  FileListModel list;
+  ShortOfMemoryCounter counter;
+  ScopedDialogs dialogs;
+  OpenedSources sources;
+  DocumentAdder adder(list, counter, sources);
+  adder.add({dir.path("a.pdf"), dir.path("photo.png")});
+  ASSERT_TRUE(waitUntilIdle(adder));
+  EXPECT_EQ(list.count(), 1);
+  EXPECT_EQ(dialogs->messages, QStringList{notAddedMessage("a.pdf") + u'\n' + kReadingMemoryReason});
 }
 
 namespace {

@@ -6,10 +6,12 @@
 #include <gtest/gtest.h>
 
 #include <QDir>
+#include <new>
 #include <tuple>
 
 #include "support/fixtures.h"
 #include "support/listmessages.h"
+#include "support/memorylimit.h"
 #include "support/oddpdfs.h"
 #include "support/qtprinters.h"
 #include "support/rasterfixtures.h"
@@ -247,4 +249,34 @@ TEST(DocumentAdding, APictureOrEpsThatCannotBePlacedIsRefusedWithTheReason) {
               c.reason.isEmpty() ? QStringList() : QStringList{notPlaceableMessage(name) + u'\n' + c.reason});
   }
   EXPECT_TRUE(counter.asked.isEmpty());
+}
+
+// Memory that runs short reading an EPS at its add is not the file's fault:
+// the reading throws it (the adder then refuses the file with the memory
+// reason: documentadder_test.cpp), never calling the file one that cannot be
+// placed. With the memory it needs, the same EPS is one row.
+TEST(DocumentAdding, MemoryShortReadingAnEpsIsNoRefusalOfTheFile) {
+  plakato::testing::FixtureDir dir;
+  const QString path = dir.path(QStringLiteral("long.eps"));
+  {
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write("%!PS-Adobe-3.0 EPSF-3.0\n%%BoundingBox: 0 0 10 10\n%%EndComments\n");
+    const QByteArray comments = QByteArray("% a comment line of the body\n").repeated(1 << 15);
+    for (int i = 0; i < 64; ++i) file.write(comments);  // some 60 MB
+    file.write("showpage\n");
+  }
+  FixedPageCounter counter;
+  const int outcome = plakato::testing::runWithMemoryHeadroom(16 << 20, [&] {
+    try {
+      const DocumentReading reading = readDocumentForList(path, counter);
+      return reading.refusal.isEmpty() ? 1 : 2;
+    } catch (const std::bad_alloc&) {
+      return 0;
+    }
+  });
+  EXPECT_EQ(outcome, 0);
+  const DocumentReading reading = readDocumentForList(path, counter);
+  EXPECT_EQ(reading.pages, 1);
+  EXPECT_EQ(reading.refusal, QString());
 }
