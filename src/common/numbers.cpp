@@ -93,6 +93,16 @@ std::int64_t saturatingProduct(std::int64_t a, std::int64_t b) {
   return product;
 }
 
+QString groupedDigits(const QString& digits) {
+  QString grouped;
+  grouped.reserve(digits.size() + digits.size() / 3);
+  for (qsizetype i = 0; i < digits.size(); ++i) {
+    if (i > 0 && (digits.size() - i) % 3 == 0) grouped += QLatin1Char(',');
+    grouped += digits[i];
+  }
+  return grouped;
+}
+
 bool isPlainDecimal(const QString& text) {
   qsizetype i = 0;
   const qsizetype n = text.size();

@@ -42,6 +42,10 @@ std::int64_t readInteger(const QString& text);
 // product does not fit.
 std::int64_t saturatingProduct(std::int64_t a, std::int64_t b);
 
+// A run of decimal digits with its digits in threes, as Japanese and
+// English texts write counts: "1048576" is "1,048,576".
+QString groupedDigits(const QString& digits);
+
 // True when the text is a plain decimal number: an optional "-", digits, and
 // optionally "." followed by digits. No blanks, no exponent, no "+", nothing
 // else. This is the only form a bare number may take inside a generated script.

@@ -34,6 +34,9 @@ ContentKind contentKindOfFile(const QString& path);
 // tif and tiff, png, gif, bmp, psd their raster kinds; anything else Unknown.
 ContentKind contentKindByName(const QString& path);
 
+// Why a file of no kind that can be placed (Unknown) is not placed.
+inline const QString kUnplaceableKindReason = QStringLiteral("配置できる種類のファイル（PDF、EPS、画像）ではありません");
+
 // The kind of the file at path: by its first bytes, else by its name.
 ContentKind documentKindOf(const QString& path);
 

@@ -17,6 +17,7 @@
 #include "pdfread/formfields.h"
 #include "pdfread/objectnesting.h"
 #include "pdfread/openedpdf.h"
+#include "pdfread/pagerefusals.h"
 #include "pdfread/pagetree.h"
 #include "pdfread/readingbudget.h"
 #include "pdfread/openedsources.h"
@@ -143,28 +144,19 @@ QString pageCostProblem(const PageTreeWalk& tree) {
   if (!tree.notPages.empty()) {
     const int leaf = tree.notPages.front();
     QPDFObjectHandle read = tree.pages[size_t(leaf - 1)];
-    return QStringLiteral("%1 ページ目を読めません：ページのオブジェクトが壊れています（%2 として読めます）")
-        .arg(leaf)
-        .arg(QString::fromLatin1(read.getTypeName()));
+    return QStringLiteral("%1 ページ目を読めません：%2").arg(QString::number(leaf), brokenPageObjectReason(read));
   }
   for (size_t index = 0; index < tree.pages.size(); ++index) {
     stopIfTerminationRequested();
     QPDFObjectHandle page = tree.pages[index];
-    // The length of the list, not what it lists: no annotation is read.
-    QPDFObjectHandle annotations = page.getKey("/Annots");
-    const int listed = annotations.isArray() ? annotations.getArrayNItems() : 0;
+    const int listed = listedAnnotations(page);
     if (listed > kMostAnnotationsOnAPage) {
-      return QStringLiteral("%1 ページ目：注釈が多すぎます（%2 個あり、1 ページに %3 個までです）")
-          .arg(index + 1)
-          .arg(listed)
-          .arg(kMostAnnotationsOnAPage);
+      return QStringLiteral("%1 ページ目：%2").arg(QString::number(index + 1), tooManyAnnotationsReason(listed));
     }
     QPDFObjectHandle contents = page.getKey("/Contents");
     if (!contents.isArray() || contents.getArrayNItems() < 2) continue;
     if (contentBytes(page) > kMostDecodedContentBytes) {
-      return QStringLiteral("%1 ページ目：ページの内容が大きすぎます（展開すると %2 MB を超えます）")
-          .arg(index + 1)
-          .arg(kMostDecodedContentBytes / (1024 * 1024));
+      return QStringLiteral("%1 ページ目：%2").arg(QString::number(index + 1), contentTooLargeReason());
     }
   }
   return QString();

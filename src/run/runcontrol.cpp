@@ -1,6 +1,5 @@
 #include "run/runcontrol.h"
 
-#include <QLocale>
 #include <cmath>
 #include <new>
 
@@ -111,7 +110,7 @@ QString memoryRefusal(qsizetype pages, const std::optional<MemoryAllowance>& all
     case MemoryAllowance::Bound::Machine: bound = QStringLiteral("このコンピュータのメモリは%1です").arg(have); break;
   }
   return QStringLiteral("メモリが足りないため、貼り込めません。\n%1ページの貼り込みには%2ほどのメモリが要りますが、%3。")
-      .arg(QLocale(QLocale::Japanese, QLocale::Japan).toString(qlonglong(pages)), memoryAmount(needed, true), bound);
+      .arg(groupedDigits(QString::number(pages)), memoryAmount(needed, true), bound);
 }
 
 QString thrownReason(const std::exception& thrown) {

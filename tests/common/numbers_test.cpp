@@ -84,3 +84,14 @@ TEST(PlainNumbers, AcceptOnlyTheScriptForms) {
   EXPECT_FALSE(isPlainInteger(QStringLiteral("1.0")));
   EXPECT_FALSE(isPlainInteger(QStringLiteral("")));
 }
+
+TEST(GroupedDigits, PutsTheDigitsInThrees) {
+  const struct {
+    const char* digits;
+    const char* grouped;
+  } cases[] = {{"", ""}, {"7", "7"}, {"999", "999"}, {"1000", "1,000"}, {"131072", "131,072"},
+               {"1048576", "1,048,576"}, {"12345678901234567890123", "12,345,678,901,234,567,890,123"}};
+  for (const auto& c : cases) {
+    EXPECT_EQ(groupedDigits(QString::fromLatin1(c.digits)), QString::fromLatin1(c.grouped)) << c.digits;
+  }
+}

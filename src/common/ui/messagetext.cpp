@@ -5,6 +5,9 @@
 #include <QRegularExpression>
 #include <QStringView>
 
+#include "common/linebreaking.h"
+#include "common/numbers.h"
+
 namespace plakato {
 
 namespace {
@@ -30,20 +33,6 @@ bool endsClause(char32_t c) {
   return c <= 0xFFFF && marks.contains(QChar(char16_t(c)));
 }
 
-// Marks that never end a line: opening brackets.
-bool opens(char32_t c) {
-  static const QStringView marks = u"（［｛〔〈《「『【〘〖〝｟｢";
-  return c <= 0xFFFF && marks.contains(QChar(char16_t(c)));
-}
-
-// Characters that never start a line: closing marks, the iteration and
-// prolonged-sound marks, small kana.
-bool neverStarts(char32_t c) {
-  static const QStringView marks =
-      u"・：；゛゜ヽヾゝゞ々〻ー～〜‥…゠ぁぃぅぇぉっゃゅょゎゕゖァィゥェォッャュョヮヵヶｧｨｩｪｫｬｭｮｯｰ･";
-  return endsClause(c) || within(c, 0x31F0, 0x31FF) || (c <= 0xFFFF && marks.contains(QChar(char16_t(c))));
-}
-
 bool isHiragana(char32_t c) { return within(c, 0x3041, 0x3096); }
 
 // The first character of a word: a kanji, a katakana, a letter or a digit.
@@ -55,12 +44,12 @@ bool startsWord(char32_t c) {
 }
 
 // Whether the closing and opening marks let a line break between a and b.
-bool marksAllowBreak(char32_t a, char32_t b) { return !neverStarts(b) && !opens(a); }
+bool marksAllowBreak(char32_t a, char32_t b) { return !neverStartsLine(b) && !neverEndsLine(a); }
 
 // Whether a line may break between a and b, in a phrase or between phrases.
 bool phraseBreak(char32_t a, char32_t b) {
   if (!marksAllowBreak(a, b)) return false;
-  return endsClause(a) || opens(b) || (isHiragana(a) && startsWord(b));
+  return endsClause(a) || neverEndsLine(b) || (isHiragana(a) && startsWord(b));
 }
 
 // Byte counts with their digits in threes ("1,048,576 バイト"), the count
@@ -73,11 +62,7 @@ QString groupedByteCounts(const QString& text) {
   while (matches.hasNext()) {
     const QRegularExpressionMatch match = matches.next();
     grouped += text.mid(at, match.capturedStart() - at);
-    const QString digits = match.captured(1);
-    for (qsizetype i = 0; i < digits.size(); ++i) {
-      if (i > 0 && (digits.size() - i) % 3 == 0) grouped += QLatin1Char(',');
-      grouped += digits[i];
-    }
+    grouped += groupedDigits(match.captured(1));
     if (!match.captured(2).isEmpty()) grouped += QChar(char16_t(0x00A0));  // a space that does not break
     at = match.capturedEnd();
   }

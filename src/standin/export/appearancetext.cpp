@@ -10,6 +10,8 @@
 #include <QString>
 #include <QTextBoundaryFinder>
 
+#include "common/linebreaking.h"
+
 namespace plakato::standin::appearance {
 
 namespace {
@@ -106,22 +108,6 @@ std::u32string charactersOf(const QString& text) {
     previous = c;
   }
   return characters;
-}
-
-// Where a piece too long for a line is broken between characters, Japanese
-// line breaking keeps these from a line's start (closing brackets and
-// marks, punctuation, small kana, iteration marks, the prolonged sound
-// mark) and those from its end (opening brackets), as the Unicode rules do
-// between pieces.
-bool beginsNoLine(char32_t c) {
-  static const std::u32string kClosing =
-      U",.:;!?)]}、。，．・：；？！」』）〕］｝〉》】〙〗〟’”｠»ー‐゛゜ヽヾゝゞ々〻"
-      U"ぁぃぅぇぉっゃゅょゎゕゖァィゥェォッャュョヮヵヶ";
-  return kClosing.find(c) != std::u32string::npos;
-}
-bool endsNoLine(char32_t c) {
-  static const std::u32string kOpening = U"([{「『（〔［｛〈《【〘〖〝‘“｟«";
-  return kOpening.find(c) != std::u32string::npos;
 }
 
 std::u32string trimmedRight(std::u32string text) {
@@ -330,10 +316,6 @@ std::u32string textOfUtf8(const std::string& utf8) { return charactersOf(QString
 
 std::u32string textOf(QPDFObjectHandle text) {
   if (!text.isString()) return {};
-  const std::string bytes = text.getStringValue();
-  // UTF-8 with its byte order mark (PDF 2.0); qpdf reads UTF-16 and
-  // PDFDocEncoding.
-  if (bytes.size() >= 3 && bytes.compare(0, 3, "\xEF\xBB\xBF") == 0) return textOfUtf8(bytes.substr(3));
   return textOfUtf8(text.getUTF8Value());
 }
 
@@ -478,9 +460,9 @@ std::vector<std::u32string> wrappedLines(const std::u32string& text, const FontC
       // width) nor after an opening one (it goes to the next line).
       for (char32_t c : piece) {
         const double w = fonts.width(std::u32string(1, c), size);
-        if (!line.empty() && lineWidth + w > width && !beginsNoLine(c)) {
+        if (!line.empty() && lineWidth + w > width && !neverStartsLine(c)) {
           std::u32string carried;
-          while (line.size() > 1 && endsNoLine(line.back())) {
+          while (line.size() > 1 && neverEndsLine(line.back())) {
             carried.insert(carried.begin(), line.back());
             line.pop_back();
           }

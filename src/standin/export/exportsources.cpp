@@ -24,6 +24,7 @@
 #include "pdfread/objectnesting.h"
 #include "pdfread/openedpdf.h"
 #include "pdfread/openedsources.h"
+#include "pdfread/pagerefusals.h"
 #include "pdfread/pdffileinput.h"
 #include "pdfread/pdfreading.h"
 #include "pdfread/readingbudget.h"
@@ -42,7 +43,9 @@ namespace plakato::standin {
 
 struct ExportSources::Source {
   ContentKind kind = ContentKind::Unknown;
-  std::set<int> pages;                  // 0-based pages to be placed (PDF)
+  // 0-based pages to be placed (PDF); a page left out is taken out
+  // (its reason is in the export's left-out pages).
+  std::set<int> pages;
   std::set<int> visibleLayerPages;      // pages placed with a content crop
   std::set<int> allLayerPages;
   std::unique_ptr<QPDF> pdf;            // PDF, or the PDF made of an EPS
@@ -60,7 +63,6 @@ struct ExportSources::Source {
   // Not empty: the whole source is left out (it could not be read, opened,
   // converted or decoded), why.
   QString refusal;
-  std::map<int, QString> leftOutPages;  // 0-based pages left out, why
 };
 
 namespace {
@@ -81,7 +83,8 @@ std::unique_ptr<QPDF> openPdf(const QString& path) {
 // stand-in's placing read it by (pdfreading.h): taken over from sources when
 // they kept it unchanged, else read here; refused with its reason.
 OpenedPdf openToPlace(const QString& path, OpenedSources* sources) {
-  if (!isRegularFile(path)) throw ExportError(QStringLiteral("%1 を読めません：通常のファイルではありません").arg(path));
+  // (A regular file: the source's own was checked, a conversion is the
+  // export's own, and the reading opens no other kind.)
   OpenedSources::Taken taken;
   if (sources) {
     taken = sources->takeToExport(path);
@@ -134,12 +137,6 @@ QString leftOutReason(QString text, const QString& path) {
     return QStringLiteral("ファイル") + text.mid(named.size());
   }
   return text;
-}
-
-// The number of annotations a page lists.
-int annotationCount(QPDFPageObjectHelper& page) {
-  QPDFObjectHandle annotations = page.getObjectHandle().getKey("/Annots");
-  return annotations.isArray() ? annotations.getArrayNItems() : 0;
 }
 
 }  // namespace
@@ -207,7 +204,7 @@ void ExportSources::prepareSource(const QString& path, Source& source, int numbe
   std::optional<OpenedPdf> opened;
   switch (source.kind) {
     case ContentKind::Unknown:
-      throw ExportError(QStringLiteral("%1 を配置できません：PDF、EPS、画像のいずれでもありません").arg(path));
+      throw ExportError(QStringLiteral("%1 を配置できません：%2").arg(path, kUnplaceableKindReason));
     case ContentKind::PostScript: {
       const QString converted = QDir(workFolder()).filePath(QStringLiteral("postscript-%1.pdf").arg(number));
       QString why;
@@ -272,11 +269,12 @@ void ExportSources::prepareSource(const QString& path, Source& source, int numbe
         if (printed.isStream()) source.printedAnnotations[index] = printed;
       }
     }
+    const bool measured = !source.visibleLayerPages.empty() || !source.allLayerPages.empty();
+    // The file is rendered as it stands to be measured: the text drawn in
+    // its appearances needs its fonts whole.
+    if (annotated && measured) appearanceFonts_.completeStandIns(*source.pdf);
     const auto measure = [&](const std::set<int>& pages, bool allLayers) {
       if (pages.empty()) return std::map<int, QRectF>();
-      // The file is rendered as it stands: the text drawn in its
-      // appearances needs its fonts whole.
-      appearanceFonts_.completeStandIns(*source.pdf);
       QDir folder(workFolder());
       const QString sub = QStringLiteral("measure-%1-%2").arg(number).arg(allLayers ? 1 : 0);
       folder.mkpath(sub);
@@ -300,24 +298,17 @@ QString ExportSources::pageRefusal(Source& source, int index, int* annotations) 
   // dictionary) keeps its place among the pages, but it is no page: it is
   // refused, never placed as an empty page.
   QPDFObjectHandle page = source.pdfPages[size_t(index)].getObjectHandle();
-  if (!page.isDictionary()) {
-    return QStringLiteral("ページのオブジェクトが壊れています（%1 として読めます）")
-        .arg(QString::fromLatin1(page.getTypeName()));
-  }
+  if (!page.isDictionary()) return brokenPageObjectReason(page);
   // Beyond its copy, a page costs the export work that has a budget no
   // real page reaches (readingbudget.h): past one the page is refused,
   // not placed for minutes. Each annotation is drawn or looked up,
   // flattened and copied; the content streams of a page that has several
   // are decoded, to be joined.
-  *annotations = annotationCount(source.pdfPages[size_t(index)]);
-  if (*annotations > kMostAnnotationsOnAPage) {
-    return QStringLiteral("注釈が多すぎます（%1 個あり、1 ページに %2 個までです）")
-        .arg(*annotations)
-        .arg(kMostAnnotationsOnAPage);
-  }
+  *annotations = listedAnnotations(page);
+  if (*annotations > kMostAnnotationsOnAPage) return tooManyAnnotationsReason(*annotations);
   try {
     if (!joinedContentWithin(source.pdfPages[size_t(index)], kMostDecodedContentBytes)) {
-      return QStringLiteral("ページの内容が大きすぎます（展開すると %1 MB を超えます）").arg(kMostDecodedContentBytes >> 20);
+      return contentTooLargeReason();
     }
     // What the output copies of the page (by qpdf, which follows references
     // by recursion): its parts in its form, the whole page where its content
@@ -336,7 +327,6 @@ QString ExportSources::pageRefusal(Source& source, int index, int* annotations) 
 void ExportSources::leaveOutPage(const QString& path, Source& source, int index, const QString& reason) {
   source.visibleLayerPages.erase(index);
   source.allLayerPages.erase(index);
-  source.leftOutPages.emplace(index, reason);
   leftOut_.note(LeftOutPage{path, index + 1, reason});
 }
 
@@ -557,13 +547,13 @@ std::optional<Drawable> ExportSources::graphic(const PlacedGraphic& graphic) {
   Source& source = *found->second;
   if (!source.refusal.isEmpty()) return std::nullopt;
   if (source.kind == ContentKind::Pdf) {
-    if (source.leftOutPages.count(graphic.page - 1)) return std::nullopt;
+    if (!source.pages.count(graphic.page - 1)) return std::nullopt;  // left out
     std::optional<Drawable> drawable = pdfPageDrawable(graphic.file, source, graphic.page - 1, graphic.crop);
     if (drawable) drawable->paperBehind = !graphic.transparentBackground;
     return drawable;
   }
   if (source.kind == ContentKind::PostScript) {
-    if (source.leftOutPages.count(0)) return std::nullopt;
+    if (!source.pages.count(0)) return std::nullopt;  // left out
     return pdfPageDrawable(graphic.file, source, 0, PdfCrop::Media);
   }
   if (!source.raster) {

@@ -116,12 +116,6 @@ void setText(Drawing& drawing, const FontChain& fonts, double size, const std::o
                      " Td\n" + fonts.show(drawing, text, size) + "ET Q\n";
 }
 
-// The form's default resources and the field's own, in the order a
-// field's font is looked up in.
-QPDFObjectHandle formResources(QPDFObjectHandle form) {
-  return form.isDictionary() ? form.getKey("/DR") : QPDFObjectHandle::newNull();
-}
-
 // Whether `name` is a font of `resources`.
 bool holdsFont(QPDFObjectHandle resources, const std::string& name) {
   if (!resources.isDictionary()) return false;
@@ -129,19 +123,31 @@ bool holdsFont(QPDFObjectHandle resources, const std::string& name) {
   return fonts.isDictionary() && fonts.hasKey(name);
 }
 
+// The resources that hold the font `name` a field's /DA names, looked up
+// as the readers look it up: `own` (an appearance's resources) first, then
+// the field's /DR, then the form's. Null when none holds it.
+QPDFObjectHandle resourcesHoldingFont(QPDFObjectHandle widget, QPDFObjectHandle form, const std::string& name,
+                                      QPDFObjectHandle own = QPDFObjectHandle()) {
+  for (QPDFObjectHandle resources : {own, inheritedFieldValue(widget, "/DR"),
+                                     form.isDictionary() ? form.getKey("/DR") : QPDFObjectHandle()}) {
+    if (holdsFont(resources, name)) return resources;
+  }
+  return QPDFObjectHandle::newNull();
+}
+
+// The font set for `name` where no resource holds it as a simple font: the
+// standard font the name stands for, Helvetica where the /DA names none.
+AppearanceFont standardFieldFont(const std::string& name) {
+  return AppearanceFont::standard(name.empty() ? std::string("Helvetica") : standardFontFor(name));
+}
+
 // The font a field's value or caption is set in: the simple font its /DA
-// names in its /DR, else the form's, else in `own` (an appearance's
-// resources); a composite font or none: the standard font the name stands
-// for.
+// names where it is found (resourcesHoldingFont), else standardFieldFont.
 AppearanceFont fieldFont(QPDFObjectHandle widget, QPDFObjectHandle form, const std::string& name,
                          QPDFObjectHandle own = QPDFObjectHandle()) {
-  for (QPDFObjectHandle resources : {inheritedFieldValue(widget, "/DR"), formResources(form), own}) {
-    if (holdsFont(resources, name)) {
-      if (std::optional<AppearanceFont> font = AppearanceFont::fromResources(resources, name)) return *font;
-      break;
-    }
-  }
-  return AppearanceFont::standard(name.empty() ? std::string("Helvetica") : standardFontFor(name));
+  const std::optional<AppearanceFont> font =
+      AppearanceFont::fromResources(resourcesHoldingFont(widget, form, name, own), name);
+  return font ? *font : standardFieldFont(name);
 }
 
 }  // namespace
@@ -165,11 +171,10 @@ void startFieldAppearance(QPDF& pdf, QPDFAnnotationObjectHelper widget) {
   // appearance holds every font it names.
   QPDFObjectHandle form = pdf.getRoot().getKey("/AcroForm");
   const std::string fontName = defaultAppearanceOf(annotation, form).fontName;
-  if (!fontName.empty() && !holdsFont(resources, fontName) &&
-      !holdsFont(inheritedFieldValue(annotation, "/DR"), fontName) && !holdsFont(formResources(form), fontName)) {
+  if (!fontName.empty() && !resourcesHoldingFont(annotation, form, fontName, resources).isDictionary()) {
     QPDFObjectHandle fonts = resources.getKey("/Font");
     fonts = fonts.isDictionary() ? fonts.shallowCopy() : QPDFObjectHandle::newDictionary();
-    fonts.replaceKey(fontName, pdf.makeIndirectObject(AppearanceFont::standard(standardFontFor(fontName)).dictionary()));
+    fonts.replaceKey(fontName, pdf.makeIndirectObject(standardFieldFont(fontName).dictionary()));
     resources.replaceKey("/Font", fonts);
   }
   QPDFObjectHandle stream = formXObject(pdf, content, field.box, resources);
@@ -202,12 +207,7 @@ std::optional<Drawing> drawButton(QPDFObjectHandle widget, QPDFObjectHandle form
   if (push) {
     const std::u32string caption = textOf(characteristics.getKey("/CA"));
     if (caption.empty() || caption.find(U'\n') != std::u32string::npos) return boxed;
-    // A font that is not a simple font of the field's /DR or the form's:
-    // Helvetica.
-    std::optional<AppearanceFont> font = AppearanceFont::fromResources(inheritedFieldValue(widget, "/DR"), da.fontName);
-    if (!font && form.isDictionary()) font = AppearanceFont::fromResources(form.getKey("/DR"), da.fontName);
-    if (!font) font = AppearanceFont::standard("Helvetica");
-    const FontChain fonts(*font, place);
+    const FontChain fonts(fieldFont(widget, form, da.fontName), place);
     double size = da.fontSize;
     if (size <= 0) {
       // As large as the box takes: its height, less room above and below,
@@ -277,12 +277,8 @@ bool setFieldValue(QPDF& pdf, QPDFAnnotationObjectHelper widget, QPDFFormFieldOb
   }
   // The font the output holds under the name: the appearance's own, else
   // the field's /DR or the form's, which the flattening adds.
-  bool simple = true;
-  for (QPDFObjectHandle found : {resources, inheritedFieldValue(annotation, "/DR"), formResources(form)}) {
-    if (!holdsFont(found, da.fontName)) continue;
-    simple = AppearanceFont::fromResources(found, da.fontName).has_value();
-    break;
-  }
+  QPDFObjectHandle holding = resourcesHoldingFont(annotation, form, da.fontName, resources);
+  const bool simple = !holding.isDictionary() || AppearanceFont::fromResources(holding, da.fontName).has_value();
   if (!any || (plain && simple && !da.fontName.empty())) return false;
 
   // Laid out as qpdf lays a value out: each line from a point to the right

@@ -50,7 +50,9 @@ bool setFieldValue(QPDF& pdf, QPDFAnnotationObjectHelper widget, QPDFFormFieldOb
 // square for every kind, as Ghostscript prints them), and
 //   - for a push button its caption (/MK /CA) in the font, size and colour of
 //     its /DA, centred (size 0: as large as the box takes), its characters
-//     in a font that has them (appearancetext.h: FontChain);
+//     in a font that has them (appearancetext.h: FontChain); a font that no
+//     resource holds as a simple font is the standard font its name stands
+//     for (appearancetext.h: standardFontFor), Helvetica where it names none;
 //   - for a check box or radio button that is on, its glyph (/MK /CA, by
 //     default a check mark or a dot) in ZapfDingbats, in the colour and size
 //     of its /DA (size 0: fitted to the box), centred. It is on when its

@@ -7,6 +7,7 @@
 #include <QFileInfo>
 #include <cmath>
 
+#include "pdfread/contentkind.h"
 #include "standin/script/scriptobjects.h"
 
 namespace plakato::standin::script {
@@ -311,7 +312,7 @@ void place(Interpreter& in, const ObjectRef& frameRef, const Value& source) {
   if (!placed) {
     graphic.leftOut = info.exists() ? QStringLiteral("通常のファイルではありません") : QStringLiteral("ファイルが見つかりません");
   } else if (!kind) {
-    graphic.leftOut = QStringLiteral("配置できる種類のファイル（PDF、EPS、画像）ではありません");
+    graphic.leftOut = kUnplaceableKindReason;
   } else if (isPdfLike(*kind) && placed->pages < 1) {
     graphic.leftOut = placed->refusal;
   } else if (isPdfLike(*kind) && prefs.pageNumber > placed->pages) {

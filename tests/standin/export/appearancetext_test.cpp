@@ -10,6 +10,7 @@
 #include <QImage>
 #include <QProcess>
 #include <QRegularExpression>
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -141,20 +142,27 @@ void expectTextPrinted(const char* name, const QString& output, const QString& e
 
 // A field whose /DA names a font that no resource holds gets it in its
 // appearance: the form's /DR where it has it, else the standard font the
-// name stands for; its value reads back and prints without a complaint. A
-// value in a composite font or in none is set in Helvetica.
+// name stands for; its value (a push button: its caption) reads back and
+// prints without a complaint. A value in a composite font or in none is set
+// in Helvetica.
 TEST(AppearanceText, AFieldsValueIsDrawnWithAFontTheOutputHolds) {
+  const std::string textField = "/FT /Tx /V (HELLO WORLD 12345)";
   const struct {
     const char* name;
     std::string widget;
     std::string form;
     bool formResources;
+    std::string field = "/FT /Tx /V (HELLO WORLD 12345)";
+    const char* font = nullptr;  // the font pdffonts lists, where it matters
   } cases[] = {
       {"a form with NeedAppearances and no /DR, the field naming /Helvetica",
        "/DA (/Helvetica 12 Tf 0 g)", "/NeedAppearances true", false},
       {"a form whose /DR holds /Helv and /ZaDb, the field naming /Arial", "/DA (/Arial 10 Tf 0 g)", "/DA (/Helv 0 Tf 0 g)",
        true},
-      {"a form without /DR, the field naming Acrobat's /TiRo", "/DA (/TiRo 11 Tf 0 0 1 rg)", "", false},
+      {"a form without /DR, the field naming Acrobat's /TiRo", "/DA (/TiRo 11 Tf 0 0 1 rg)", "", false, textField,
+       "Times-Roman"},
+      {"a push button without resources, its /DA naming /TiRo", "/DA (/TiRo 11 Tf 0 g)", "", false,
+       "/FT /Btn /Ff 65536 /MK << /CA (HELLO WORLD 12345) >>", "Times-Roman"},
       {"a field whose /DA names no font", "/DA (0 0 1 rg)", "", false},
       {"a field whose /DR names a composite font",
        "/DA (/KozMin 12 Tf 0 g) /DR << /Font << /KozMin << /Type /Font /Subtype /Type0 /BaseFont /KozMinPr6N-Regular "
@@ -168,13 +176,20 @@ TEST(AppearanceText, AFieldsValueIsDrawnWithAFontTheOutputHolds) {
   for (const auto& c : cases) {
     const QString source = dir.path(QStringLiteral("form.pdf"));
     AnnotatedPage page{"",
-                       {"/Subtype /Widget /FT /Tx /F 4 /T (name) /V (HELLO WORLD 12345) /Rect [40 150 260 170] " +
-                        c.widget},
+                       {"/Subtype /Widget /F 4 /T (name) /Rect [40 150 260 170] " + c.field + " " + c.widget},
                        c.form.empty() ? std::string("/NeedAppearances false") : c.form,
                        {}};
     page.formResources = c.formResources;
     writeAnnotatedPage(source, page);
-    expectTextPrinted(c.name, exported(dir, {source}), QStringLiteral("HELLO WORLD 12345"), QRectF(40, 150, 220, 20));
+    const QString output = exported(dir, {source});
+    expectTextPrinted(c.name, output, QStringLiteral("HELLO WORLD 12345"), QRectF(40, 150, 220, 20));
+    if (c.font) {
+      // Set in that font alone: no Helvetica stands in.
+      const QStringList fonts = listedFonts(output);
+      EXPECT_TRUE(!fonts.isEmpty() && std::all_of(fonts.begin(), fonts.end(), [&](const QString& line) {
+        return line.startsWith(QString::fromLatin1(c.font) + u' ');
+      })) << c.name << ": " << fonts.join(QLatin1Char('\n')).toStdString();
+    }
   }
 }
 
@@ -341,6 +356,7 @@ TEST(AppearanceText, JapaneseWrapsByItsLineBreakingRules) {
   const std::u32string noStart = U"。、」）！？ーょっ", noEnd = U"「（";
   for (double width = 30; width <= 200; width += 7) {
     const std::vector<std::u32string> lines = appearance::wrappedLines(text, chain, 12, width, 100);
+    if (width == 30) EXPECT_GT(lines.size(), 1u) << "the narrowest width breaks the text";
     std::u32string joined;
     for (size_t i = 0; i < lines.size(); ++i) {
       ASSERT_FALSE(lines[i].empty()) << "width " << width << ", line " << i;

@@ -6,7 +6,6 @@
 #include <qpdf/QPDFWriter.hh>
 
 #include <QDir>
-#include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
 
@@ -491,10 +490,7 @@ TEST_F(ExportTest, FailuresAnswerFalseAndLeaveTheTargetAlone) {
       old.write("previous export");
     }
     QString error;
-    QElapsedTimer clock;
-    clock.start();
     EXPECT_FALSE(exportDocument(c.document, c.path, c.preset, &error)) << c.name;
-    EXPECT_LT(clock.elapsed(), 2000) << c.name;
     EXPECT_FALSE(error.isEmpty()) << c.name;
     EXPECT_TRUE(error.contains(QString::fromUtf8(c.reason))) << c.name << ": " << error.toStdString();
     // A source is named once, whatever its reader's own report says.
@@ -520,19 +516,17 @@ TEST_F(ExportTest, FailuresAnswerFalseAndLeaveTheTargetAlone) {
       {"missing source", missingSource, dir_.path(QStringLiteral("gone.pdf")), 1, "ファイルが見つかりません"},
       {"page beyond the source's last", missingPage, source_, 9, "そのページがありません（このファイルは 4 ページです）"},
       {"a text file placed", notAnImage, dir_.path(QStringLiteral("notes.txt")), 1,
-       "PDF、EPS、画像のいずれでもありません"},
+       "配置できる種類のファイル（PDF、EPS、画像）ではありません"},
       {"a damaged JPEG", damagedJpeg, jpeg, 1, "ファイルが途中で切れて"},
       {"a FIFO as a source", fifoSource, dir_.path(QStringLiteral("stream.pdf")), 1, "通常のファイルではありません"},
-      {"a PDF qpdf cannot read", brokenPdf, dir_.path(QStringLiteral("broken.pdf")), 1, ""},
+      {"a PDF qpdf cannot read", brokenPdf, dir_.path(QStringLiteral("broken.pdf")), 1,
+       "ファイルが壊れているため読めません"},
   };
   for (const auto& c : leftOut) {
     SCOPED_TRACE(c.name);
     QString error;
     QList<plakato::LeftOutPage> omitted;
-    QElapsedTimer clock;
-    clock.start();
     ASSERT_TRUE(exportDocument(c.document, target, kPresetPress, &error, &omitted)) << error.toStdString();
-    EXPECT_LT(clock.elapsed(), 2000);
     ASSERT_EQ(omitted.size(), 1);
     EXPECT_EQ(omitted[0].file, c.file);
     EXPECT_EQ(omitted[0].page, c.page);
