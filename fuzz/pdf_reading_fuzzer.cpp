@@ -50,7 +50,7 @@
 #include "pdfread/pdfreading.h"
 #include "pdfread/readingbudget.h"
 #include "scratch.h"
-#include "standin/export/annotationappearances.h"
+#include "appearances/annotations.h"
 #include "standin/export/annotationflattening.h"
 #include "standin/export/pdfpageform.h"
 
@@ -102,7 +102,7 @@ void placePages(OpenedPdf& opened, int pages) {
   QPDF output;
   output.emptyPDF();
   standin::PdfPageForms forms(output);
-  standin::appearance::AppearanceFonts fonts;
+  appearance::AppearanceFonts fonts;
   ObjectNesting& nesting = *opened.nesting;
   for (int index = 0; index < pages && index < kPagesLooked; ++index) {
     QPDFPageObjectHelper page = all[size_t(index)];
@@ -115,7 +115,7 @@ void placePages(OpenedPdf& opened, int pages) {
       if (!placedPageNestingProblem(nesting, object, false).isEmpty()) continue;
       QPDFObjectHandle printed;
       if (annotations.isArray() && annotations.getArrayNItems() > 0) {
-        standin::drawMissingAppearances(pdf, page, fonts);
+        appearance::drawMissingAppearances(pdf, page, fonts);
         printed = standin::printedAnnotations(pdf, page);
       }
       forms.makeForm(pdf, page, standin::pageMediaBox(page), printed.isStream() ? printed : QPDFObjectHandle());

@@ -6,7 +6,7 @@
 #include <QTransform>
 #include <string>
 
-#include "standin/export/appearancedrawing.h"
+#include "appearances/drawing.h"
 #include "standin/export/exportcheckpoints.h"
 #include "standin/export/pdfpageform.h"
 

@@ -28,14 +28,14 @@
 #include "pdfread/pdffileinput.h"
 #include "pdfread/pdfreading.h"
 #include "pdfread/readingbudget.h"
-#include "standin/export/annotationappearances.h"
+#include "appearances/annotations.h"
 #include "standin/export/annotationflattening.h"
-#include "standin/export/appearancedrawing.h"
+#include "appearances/drawing.h"
 #include "standin/export/contentbox.h"
 #include "standin/export/exportcolours.h"
 #include "imageread/postscript.h"
 #include "standin/export/exportcheckpoints.h"
-#include "standin/export/fieldappearances.h"
+#include "appearances/fields.h"
 #include "standin/export/rasterimages.h"
 #include "pdfread/contentkind.h"
 
@@ -260,7 +260,8 @@ void ExportSources::prepareSource(const QString& path, Source& source, int numbe
       // those without an appearance get one first, as a reader draws them.
       generateMissingAppearances(*source.pdf, source, appearanceFonts_);
       for (int index : source.pages) {
-        drawMissingAppearances(*source.pdf, source.pdfPages[size_t(index)], appearanceFonts_);
+        appearance::drawMissingAppearances(*source.pdf, source.pdfPages[size_t(index)], appearanceFonts_,
+                                           [] { exportCheckPoint(ExportStep::Preparing); });
       }
       // What prints is flattened into a form of each page's own; the page's
       // content and resources stay as they are.
@@ -402,7 +403,7 @@ void ExportSources::generateMissingAppearances(QPDF& pdf, Source& source, appear
       if (!renewed && !widget.getAppearanceStream("/N").isNull()) continue;
       QPDFObjectHandle annotation = widget.getObjectHandle();
       made.push_back(Made{widget, field, annotation.getKey("/AP")});
-      startFieldAppearance(pdf, widget);
+      appearance::startFieldAppearance(pdf, widget);
     }
   }
   forms.generateAppearancesIfNeeded();
@@ -416,7 +417,11 @@ void ExportSources::generateMissingAppearances(QPDF& pdf, Source& source, appear
       }
       // A value qpdf would write as "?" (or in a composite font's codes,
       // which it does not know) is set by the export itself.
-      if (setFieldValue(pdf, m.widget, m.field, appearance::TextPlace{&pdf, &fonts})) continue;
+      if (appearance::setFieldValue(
+              pdf, m.widget, m.field,
+              appearance::TextPlace{&pdf, &fonts, [] { exportCheckPoint(ExportStep::Preparing); }})) {
+        continue;
+      }
       if (!renewed) m.field.generateAppearance(m.widget);
       // qpdf writes a generated appearance into its stream only as the
       // stream is read; a copy into the output would carry the empty

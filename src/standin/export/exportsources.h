@@ -26,7 +26,7 @@
 #include <tuple>
 #include <vector>
 
-#include "standin/export/appearancefonts.h"
+#include "appearances/embeddedfonts.h"
 #include "standin/export/captionsheet.h"
 #include "standin/document/model.h"
 #include "standin/export/pdfpageform.h"
@@ -102,7 +102,7 @@ class ExportSources {
   QPDFObjectHandle registrationColourSpace();
 
   // Embeds the system fonts the drawn appearances' text is set in
-  // (appearancefonts.h), copies the first output intents found among the
+  // (appearances/embeddedfonts.h), copies the first output intents found among the
   // placed PDFs into the output catalog, and the placed PDFs' layers
   // (optional content) with their default visibility. Called once, after
   // every page is built.

@@ -20,21 +20,13 @@
 #include <utility>
 
 #include "pdfread/objgenhash.h"
+#include "pdfread/pdfgeometry.h"
 #include "standin/document/model.h"
 #include "standin/export/pagetransparency.h"
 
 namespace plakato::standin {
 
 constexpr double kPointsPerMm = 72.0 / 25.4;
-
-// A PDF rectangle array as a normalised rectangle in points (x right, y up;
-// QRectF's "top" is the smaller y). Nothing when it is not a rectangle.
-std::optional<QRectF> pdfRectangle(QPDFObjectHandle array);
-QPDFObjectHandle pdfRectangleArray(const QRectF& rect);
-// A number as a rectangle array holds it: four decimals at most (or
-// `decimals`), trailing zeros dropped (the text of qpdf's
-// newReal(value, 4, true)).
-std::string pdfRealText(double value, int decimals = 4);
 
 // The page's MediaBox (its own or inherited) as the readers take it: US
 // Letter (0 0 612 792) when there is none, when the entry is not four numbers

@@ -14,8 +14,8 @@
 #include <string>
 #include <vector>
 
-#include "standin/export/appearancefonts.h"
-#include "standin/export/appearancetext.h"
+#include "appearances/embeddedfonts.h"
+#include "appearances/text.h"
 #include "standin/export/exportdocuments.h"
 #include "support/annotatedpages.h"
 #include "support/colourchecks.h"
@@ -350,12 +350,12 @@ TEST(AppearanceText, JapaneseWrapsByItsLineBreakingRules) {
   const std::u32string text = U"「確認しました」、次のページへ進みます。ちょっと待ってください！（メモ）終わり";
   QPDF pdf;
   pdf.emptyPDF();
-  appearance::AppearanceFonts fonts;
-  const appearance::FontChain chain(appearance::AppearanceFont::standard("Helvetica"),
-                                    appearance::TextPlace{&pdf, &fonts});
+  plakato::appearance::AppearanceFonts fonts;
+  const plakato::appearance::FontChain chain(plakato::appearance::AppearanceFont::standard("Helvetica"),
+                                    plakato::appearance::TextPlace{&pdf, &fonts});
   const std::u32string noStart = U"。、」）！？ーょっ", noEnd = U"「（";
   for (double width = 30; width <= 200; width += 7) {
-    const std::vector<std::u32string> lines = appearance::wrappedLines(text, chain, 12, width, 100);
+    const std::vector<std::u32string> lines = plakato::appearance::wrappedLines(text, chain, 12, width, 100);
     if (width == 30) EXPECT_GT(lines.size(), 1u) << "the narrowest width breaks the text";
     std::u32string joined;
     for (size_t i = 0; i < lines.size(); ++i) {

@@ -1,4 +1,4 @@
-#include "standin/export/fieldappearances.h"
+#include "appearances/fields.h"
 
 #include <qpdf/Constants.h>
 #include <qpdf/QPDFObjectHandle.hh>
@@ -9,12 +9,11 @@
 #include <set>
 #include <string>
 
-#include "standin/export/appearancetext.h"
-#include "standin/export/pdfpageform.h"
+#include "appearances/text.h"
+#include "pdfread/pdfgeometry.h"
 
-namespace plakato::standin {
+namespace plakato::appearance {
 
-using namespace appearance;
 
 namespace {
 
@@ -347,4 +346,4 @@ bool setFieldValue(QPDF& pdf, QPDFAnnotationObjectHelper widget, QPDFFormFieldOb
   return true;
 }
 
-}  // namespace plakato::standin
+}  // namespace plakato::appearance

@@ -3,7 +3,7 @@
 // fonts lack (Japanese, Latin beyond WinAnsi, any other script): found with
 // fontconfig among the fonts installed, measured with FreeType. Only
 // TrueType outlines whose licence allows subset embedding are taken, as the
-// export embeds them as CIDFontType2 subsets (appearancefonts.h). What is
+// export embeds them as CIDFontType2 subsets (embeddedfonts.h). What is
 // found is kept for the life of the process: each font is looked up, opened
 // and measured once.
 
@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-namespace plakato::standin::fonts {
+namespace plakato::fonts {
 
 // The kind of typeface a text is set in, after the font its appearance
 // names: Times is matched by serif faces, Courier by monospaced ones,
@@ -50,4 +50,4 @@ class SystemFont {
 // has a glyph for `c`. Null when none has. Thread-safe.
 const SystemFont* systemFontFor(char32_t c, Family family);
 
-}  // namespace plakato::standin::fonts
+}  // namespace plakato::fonts

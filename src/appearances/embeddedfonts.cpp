@@ -1,4 +1,4 @@
-#include "standin/export/appearancefonts.h"
+#include "appearances/embeddedfonts.h"
 
 #include <hb-subset.h>
 #include <hb.h>
@@ -7,9 +7,9 @@
 #include <memory>
 #include <stdexcept>
 
-#include "standin/export/appearancedrawing.h"
+#include "appearances/drawing.h"
 
-namespace plakato::standin::appearance {
+namespace plakato::appearance {
 
 namespace {
 
@@ -228,4 +228,4 @@ void AppearanceFonts::finish(QPDF& output,
   }
 }
 
-}  // namespace plakato::standin::appearance
+}  // namespace plakato::appearance

@@ -4,7 +4,7 @@
 // appearance string (/DA) read, its font found, and text set in a font that
 // has its characters: the font the appearance names where its encoding has
 // them, else the standard font of its family, else a font of the system
-// (systemfonts.h, embedded as a subset: appearancefonts.h). A character no
+// (systemfonts.h, embedded as a subset: embeddedfonts.h). A character no
 // font has is left out.
 
 #include <qpdf/QPDF.hh>
@@ -15,11 +15,11 @@
 #include <string>
 #include <vector>
 
-#include "standin/export/appearancedrawing.h"
-#include "standin/export/appearancefonts.h"
-#include "standin/export/systemfonts.h"
+#include "appearances/drawing.h"
+#include "appearances/embeddedfonts.h"
+#include "appearances/systemfonts.h"
 
-namespace plakato::standin::appearance {
+namespace plakato::appearance {
 
 // What a default appearance string says: the font's resource name and size
 // (0: fit the text to its box) of its last Tf, the colour of its last fill
@@ -88,10 +88,16 @@ std::u32string textOfUtf8(const std::string& utf8);
 
 // Where an appearance's text is set: the file it is drawn in and the
 // record of the system fonts the export embeds; without a record, text is
-// set in the appearance's font and the standard fonts alone.
+// set in the appearance's font and the standard fonts alone. Its check
+// point is looked at in every loop whose length a file decides.
 struct TextPlace {
   QPDF* pdf = nullptr;
   AppearanceFonts* fonts = nullptr;
+  CheckPoint checkPoint;
+
+  void look() const {
+    if (checkPoint) checkPoint();
+  }
 };
 
 // The fonts a text is set in, each character in the first that has it: the
@@ -137,11 +143,11 @@ std::vector<std::u32string> wrappedLines(const std::u32string& text, const FontC
                                          double width, size_t maxLines);
 
 // The /Font dictionary of an appearance with `drawing`'s fonts, a system
-// font's stand-in of `place.pdf` for each system font (appearancefonts.h).
+// font's stand-in of `place.pdf` for each system font (embeddedfonts.h).
 // Null when the drawing sets no text.
 QPDFObjectHandle fontResources(const Drawing& drawing, TextPlace place);
 // Notes `appearance`, a stream of `place.pdf` drawing `drawing` with the
 // fonts of fontResources(), in `place.fonts` where it names system fonts.
 void noteSystemFonts(QPDFObjectHandle appearance, const Drawing& drawing, TextPlace place);
 
-}  // namespace plakato::standin::appearance
+}  // namespace plakato::appearance

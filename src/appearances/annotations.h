@@ -9,9 +9,10 @@
 #include <qpdf/QPDF.hh>
 #include <qpdf/QPDFPageObjectHelper.hh>
 
-#include "standin/export/appearancefonts.h"
+#include "appearances/embeddedfonts.h"
+#include "appearances/text.h"
 
-namespace plakato::standin {
+namespace plakato::appearance {
 
 // Gives each annotation of `page` that prints (the print flag set, neither
 // hidden nor invisible) and has no normal appearance (none, a broken entry,
@@ -19,14 +20,17 @@ namespace plakato::standin {
 // circles, lines (with their leader lines and line endings), polygons,
 // polylines, ink, the four text markups (highlight, underline, strike-out,
 // squiggly), the border of a link, free text, text notes (their icon),
-// buttons (push buttons, check boxes, radio buttons: fieldappearances.h) and
+// buttons (push buttons, check boxes, radio buttons: fields.h) and
 // the background and border of any other form field. Text is set in fonts
-// that have its characters (appearancetext.h); the system fonts it takes
+// that have its characters (text.h); the system fonts it takes
 // are noted in `fonts`, which embeds them in the output.
 // A drawing in page space makes its box the annotation's /Rect (a line's
 // ending or a highlight's rounded ends may reach beyond it, as the readers
 // draw them; a note's icon has the readers' size). Anything else is left as
-// it is.
-void drawMissingAppearances(QPDF& pdf, QPDFPageObjectHelper page, appearance::AppearanceFonts& fonts);
+// it is. `checkPoint` is looked at for each annotation and in the loops of
+// its drawing (the export's look at the request to end the program, which
+// throws to give up).
+void drawMissingAppearances(QPDF& pdf, QPDFPageObjectHelper page, AppearanceFonts& fonts,
+                            const CheckPoint& checkPoint = {});
 
-}  // namespace plakato::standin
+}  // namespace plakato::appearance

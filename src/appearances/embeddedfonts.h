@@ -21,9 +21,9 @@
 #include <string>
 #include <vector>
 
-#include "standin/export/systemfonts.h"
+#include "appearances/systemfonts.h"
 
-namespace plakato::standin::appearance {
+namespace plakato::appearance {
 
 class AppearanceFonts {
  public:
@@ -71,4 +71,4 @@ class AppearanceFonts {
 // cannot be read or subset.
 QPDFObjectHandle embeddedFont(QPDF& into, const fonts::SystemFont& font, const std::map<unsigned, char32_t>& glyphs);
 
-}  // namespace plakato::standin::appearance
+}  // namespace plakato::appearance

@@ -13,10 +13,10 @@
 
 #include <optional>
 
-#include "standin/export/appearancedrawing.h"
-#include "standin/export/appearancetext.h"
+#include "appearances/drawing.h"
+#include "appearances/text.h"
 
-namespace plakato::standin {
+namespace plakato::appearance {
 
 // Starts a new normal appearance for a text or choice field whose appearance
 // the export makes (it has none, or the form asks for new ones): the field's
@@ -26,7 +26,7 @@ namespace plakato::standin {
 // setFieldValue()). The old appearance's resources are kept for the value's
 // font; where neither they, the field's /DR nor the form's hold the font the
 // field's /DA names, the standard font its name stands for is added to them
-// (appearancetext.h: standardFontFor), so that the appearance holds the font
+// (text.h: standardFontFor), so that the appearance holds the font
 // it names.
 void startFieldAppearance(QPDF& pdf, QPDFAnnotationObjectHelper widget);
 
@@ -39,7 +39,7 @@ void startFieldAppearance(QPDF& pdf, QPDFAnnotationObjectHelper widget);
 // (each line one point in from the left, the lines centred up and down; a
 // list box's rows from the one before the value, the value on grey), in the
 // font of its /DA where that has the characters, else the standard font of
-// its family, else a font of the system (appearancetext.h), in a new
+// its family, else a font of the system (text.h), in a new
 // appearance stream. False, with nothing changed, where qpdf sets it.
 bool setFieldValue(QPDF& pdf, QPDFAnnotationObjectHelper widget, QPDFFormFieldObjectHelper field,
                    appearance::TextPlace place);
@@ -50,9 +50,9 @@ bool setFieldValue(QPDF& pdf, QPDFAnnotationObjectHelper widget, QPDFFormFieldOb
 // square for every kind, as Ghostscript prints them), and
 //   - for a push button its caption (/MK /CA) in the font, size and colour of
 //     its /DA, centred (size 0: as large as the box takes), its characters
-//     in a font that has them (appearancetext.h: FontChain); a font that no
+//     in a font that has them (text.h: FontChain); a font that no
 //     resource holds as a simple font is the standard font its name stands
-//     for (appearancetext.h: standardFontFor), Helvetica where it names none;
+//     for (text.h: standardFontFor), Helvetica where it names none;
 //   - for a check box or radio button that is on, its glyph (/MK /CA, by
 //     default a check mark or a dot) in ZapfDingbats, in the colour and size
 //     of its /DA (size 0: fitted to the box), centred. It is on when its
@@ -72,4 +72,4 @@ std::optional<appearance::Drawing> drawButton(QPDFObjectHandle widget, QPDFObjec
 // empty drawing where neither paints.
 std::optional<appearance::Drawing> drawFieldBox(QPDFObjectHandle widget);
 
-}  // namespace plakato::standin
+}  // namespace plakato::appearance

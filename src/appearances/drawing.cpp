@@ -1,4 +1,4 @@
-#include "standin/export/appearancedrawing.h"
+#include "appearances/drawing.h"
 
 #include <qpdf/Constants.h>
 
@@ -6,9 +6,9 @@
 #include <cmath>
 #include <set>
 
-#include "standin/export/pdfpageform.h"
+#include "pdfread/pdfgeometry.h"
 
-namespace plakato::standin::appearance {
+namespace plakato::appearance {
 
 std::string number(double value) { return pdfRealText(value); }
 std::string point(const QPointF& p) { return number(p.x()) + " " + number(p.y()); }
@@ -223,4 +223,4 @@ QPDFObjectHandle inheritedFieldValue(QPDFObjectHandle field, const char* key) {
   return QPDFObjectHandle::newNull();
 }
 
-}  // namespace plakato::standin::appearance
+}  // namespace plakato::appearance

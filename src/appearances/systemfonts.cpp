@@ -1,4 +1,4 @@
-#include "standin/export/systemfonts.h"
+#include "appearances/systemfonts.h"
 
 #include <fontconfig/fontconfig.h>
 #include <ft2build.h>
@@ -14,7 +14,7 @@
 #include <mutex>
 #include <utility>
 
-namespace plakato::standin::fonts {
+namespace plakato::fonts {
 
 namespace {
 
@@ -196,4 +196,4 @@ const SystemFont* systemFontFor(char32_t c, Family family) {
   return fonts->fontFor(c, family);
 }
 
-}  // namespace plakato::standin::fonts
+}  // namespace plakato::fonts

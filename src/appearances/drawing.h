@@ -9,16 +9,22 @@
 #include <QPointF>
 #include <QRectF>
 #include <QTransform>
+#include <functional>
 #include <optional>
 #include <string>
 #include <utility>
 #include <vector>
 
-namespace plakato::standin::fonts {
+namespace plakato::fonts {
 class SystemFont;
 }
 
-namespace plakato::standin::appearance {
+namespace plakato::appearance {
+
+// Where drawing that a file's content makes long looks at whether to go
+// on: the caller's check (the export's look at the request to end the
+// program), which throws to give up. Empty: none.
+using CheckPoint = std::function<void()>;
 
 // The Bézier control distance that draws a quarter of a circle.
 constexpr double kQuarterCircle = 0.5523;
@@ -76,7 +82,7 @@ struct Drawing {
   bool inPageSpace = true;
   QTransform matrix;
   // The fonts its text is set in, by the names the content gives them:
-  // font dictionaries, and fonts of the system (appearancetext.h).
+  // font dictionaries, and fonts of the system (text.h).
   std::vector<std::pair<std::string, QPDFObjectHandle>> fonts;
   std::vector<std::pair<std::string, const fonts::SystemFont*>> systemFonts;
 
@@ -122,4 +128,4 @@ bool prints(QPDFObjectHandle annotation);
 // per field; a loop of parents ends the search). Null when none has it.
 QPDFObjectHandle inheritedFieldValue(QPDFObjectHandle field, const char* key);
 
-}  // namespace plakato::standin::appearance
+}  // namespace plakato::appearance

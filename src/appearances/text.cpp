@@ -1,4 +1,4 @@
-#include "standin/export/appearancetext.h"
+#include "appearances/text.h"
 
 #include <algorithm>
 #include <cctype>
@@ -12,7 +12,7 @@
 
 #include "common/linebreaking.h"
 
-namespace plakato::standin::appearance {
+namespace plakato::appearance {
 
 namespace {
 
@@ -496,4 +496,4 @@ void noteSystemFonts(QPDFObjectHandle appearance, const Drawing& drawing, TextPl
   if (place.pdf && place.fonts) place.fonts->fontsNamed(*place.pdf, appearance, drawing.systemFonts);
 }
 
-}  // namespace plakato::standin::appearance
+}  // namespace plakato::appearance

@@ -1,4 +1,4 @@
-#include "standin/export/annotationappearances.h"
+#include "appearances/annotations.h"
 
 #include <qpdf/Constants.h>
 
@@ -11,16 +11,14 @@
 #include <string>
 #include <vector>
 
-#include "standin/export/appearancetext.h"
-#include "standin/export/fieldappearances.h"
-#include "standin/export/exportcheckpoints.h"
-#include "standin/export/pdfpageform.h"
+#include "appearances/text.h"
+#include "appearances/fields.h"
+#include "pdfread/pdfgeometry.h"
 
-namespace plakato::standin {
+namespace plakato::appearance {
 
 namespace {
 
-using namespace appearance;
 
 std::vector<QPointF> pointsOf(QPDFObjectHandle array) {
   std::vector<QPointF> points;
@@ -529,16 +527,18 @@ std::optional<Drawing> drawAnnotation(QPDFObjectHandle annotation, QPDFObjectHan
 
 }  // namespace
 
-void drawMissingAppearances(QPDF& pdf, QPDFPageObjectHelper page, AppearanceFonts& fonts) {
+void drawMissingAppearances(QPDF& pdf, QPDFPageObjectHelper page, AppearanceFonts& fonts,
+                            const CheckPoint& checkPoint) {
+  const TextPlace place{&pdf, &fonts, checkPoint};
   QPDFObjectHandle annotations = page.getObjectHandle().getKey("/Annots");
   if (!annotations.isArray()) return;
   QPDFObjectHandle form = pdf.getRoot().getKey("/AcroForm");
   if (!form.isDictionary()) form = QPDFObjectHandle::newNull();
   for (QPDFObjectHandle annotation : annotations.aitems()) {
-    exportCheckPoint(ExportStep::Preparing);  // a page may hold tens of thousands
+    place.look();  // a page may hold tens of thousands
     if (!annotation.isDictionary() || !prints(annotation)) continue;
     if (!normalAppearance(annotation).isNull()) continue;
-    std::optional<Drawing> drawing = drawAnnotation(annotation, form, TextPlace{&pdf, &fonts});
+    std::optional<Drawing> drawing = drawAnnotation(annotation, form, place);
     if (!drawing || drawing->covers.isEmpty() || drawing->content.empty()) continue;
     QPDFObjectHandle resources = QPDFObjectHandle::newDictionary();
     const double opacity = std::clamp(numberOf(annotation.getKey("/CA")).value_or(1), 0.0, 1.0);
@@ -555,12 +555,12 @@ void drawMissingAppearances(QPDF& pdf, QPDFPageObjectHelper page, AppearanceFont
       resources.replaceKey("/ExtGState", states);
       content += "/GS0 gs\n";
     }
-    QPDFObjectHandle named = fontResources(*drawing, TextPlace{&pdf, &fonts});
+    QPDFObjectHandle named = fontResources(*drawing, place);
     if (!named.isNull()) resources.replaceKey("/Font", named);
     content += drawing->content + "Q\n";
     const QRectF box = drawing->covers;
     QPDFObjectHandle stream = formXObject(pdf, content, box, resources);
-    noteSystemFonts(stream, *drawing, TextPlace{&pdf, &fonts});
+    noteSystemFonts(stream, *drawing, place);
     if (drawing->inPageSpace) {
       // Drawn in page space: its box becomes the annotation's rectangle, so
       // the flattening places it where it was drawn.
@@ -574,4 +574,4 @@ void drawMissingAppearances(QPDF& pdf, QPDFPageObjectHelper page, AppearanceFont
   }
 }
 
-}  // namespace plakato::standin
+}  // namespace plakato::appearance
