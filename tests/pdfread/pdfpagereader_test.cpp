@@ -524,6 +524,125 @@ TEST(PdfPageReader, LibraryWarningsWhileDrawing) {
   }
 }
 
+// With the answers kept per file, a file's first question is its only one:
+// its answer holds for every later event of that file, in later calls too,
+// until the answers are forgotten; another file is asked about anew.
+TEST(PdfPageReader, AnswersKeptPerFile) {
+  FixtureDir dir;
+  const QString path = dir.path("broken.pdf");
+  const QString other = dir.path("other broken.pdf");
+  writeBytes(path, pdfWithBrokenContent());
+  writeBytes(other, pdfWithBrokenContent());
+  const struct {
+    const char* name;
+    int button;
+    bool drawn;
+  } cases[] = {{"continue", 0, true}, {"ignore warnings", 1, true}, {"cancel", 2, false}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    ScopedDialogs dialogs;
+    dialogs->buttonAnswers << c.button << c.button << c.button;
+    PdfAnswerMemory memory;
+    PdfPageReader reader;
+    reader.rememberAnswers(&memory);
+    for (int call = 0; call < 3; ++call) {
+      EXPECT_EQ(reader.pageSize(path, 1).has_value(), true);  // the size draws nothing: no report
+      EXPECT_EQ(!reader.renderPage(path, 1).isNull(), c.drawn) << "call " << call;
+    }
+    ASSERT_EQ(dialogs->buttonDialogs.size(), 1);
+    expectWarningDialog(dialogs->buttonDialogs[0]);
+    EXPECT_EQ(memory.answerFor(path), c.button == 2 ? PdfPageReader::Answer::Cancel : PdfPageReader::Answer::Continue);
+    // Another file has its own question.
+    EXPECT_EQ(!reader.renderPage(other, 1).isNull(), c.drawn);
+    EXPECT_EQ(dialogs->buttonDialogs.size(), 2);
+    // Forgotten: asked anew.
+    memory.forget();
+    EXPECT_EQ(!reader.renderPage(path, 1).isNull(), c.drawn);
+    EXPECT_EQ(dialogs->buttonDialogs.size(), 3);
+  }
+  {
+    // Without the memory every call asks (Ignore warnings holds for one call).
+    ScopedDialogs dialogs;
+    dialogs->buttonAnswers << 1 << 1;
+    PdfPageReader reader;
+    EXPECT_FALSE(reader.renderPage(path, 1).isNull());
+    EXPECT_FALSE(reader.renderPage(path, 1).isNull());
+    EXPECT_EQ(dialogs->buttonDialogs.size(), 2);
+  }
+  {
+    // The answers of an EPS's conversion are kept for the EPS.
+    ScopedDialogs dialogs;
+    PdfAnswerMemory memory;
+    PdfPageReader reader;
+    reader.rememberAnswers(&memory, dir.path("drawing.eps"));
+    EXPECT_FALSE(reader.renderPage(path, 1).isNull());
+    EXPECT_FALSE(reader.renderPage(other, 1).isNull());
+    EXPECT_EQ(dialogs->buttonDialogs.size(), 1);
+    EXPECT_TRUE(memory.answerFor(dir.path("drawing.eps")).has_value());
+    EXPECT_FALSE(memory.answerFor(path).has_value());
+  }
+}
+
+// An answer given to a question asked before the answers were forgotten is
+// not kept: the list it was asked for is gone.
+TEST(PdfAnswerMemory, AnAnswerFromBeforeForgettingIsNotKept) {
+  PdfAnswerMemory memory;
+  const quint64 asked = memory.generation();
+  memory.forget();
+  memory.remember("a.pdf", PdfPageReader::Answer::Cancel, asked);
+  EXPECT_FALSE(memory.answerFor("a.pdf").has_value());
+  memory.remember("a.pdf", PdfPageReader::Answer::Continue, memory.generation());
+  memory.remember("a.pdf", PdfPageReader::Answer::Cancel, memory.generation());
+  EXPECT_EQ(memory.answerFor("a.pdf"), PdfPageReader::Answer::Continue);  // the first answer holds
+}
+
+// A drawing the caller gives up stops at once, with no picture, no event and
+// no question: before the file is read, and inside a page whose tiling
+// pattern has cells 0.01 pt apart (some five billion of them, drawn inside one
+// operator, where the library's own check between operators never comes).
+// The count never gives up.
+TEST(PdfPageReader, AGivenUpDrawingStops) {
+  FixtureDir dir;
+  const QString tiny = dir.path("tiny step.pdf");
+  const QString numbered = dir.path("numbered.pdf");
+  testing::writeTinyStepTilingPage(tiny);
+  testing::writeNumberedPdf(numbered, 2);
+  const struct {
+    const char* name;
+    const char* file;
+    int checksBeforeGivingUp;  // -1: never
+    bool drawn;
+  } cases[] = {
+      {"given up before reading", "tiny step.pdf", 0, false},
+      {"given up while its cells are drawn", "tiny step.pdf", 2000, false},
+      {"never given up", "numbered.pdf", -1, true},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    ScopedDialogs dialogs;
+    int checks = 0;
+    PdfPageReader reader;
+    reader.setGiveUp([&] { return c.checksBeforeGivingUp >= 0 && ++checks > c.checksBeforeGivingUp; });
+    const PagePicture picture = reader.renderPage(dir.path(c.file), 1);
+    EXPECT_EQ(!picture.isNull(), c.drawn);
+    EXPECT_EQ(reader.gaveUp(), !c.drawn);
+    if (c.drawn) {
+      EXPECT_EQ(testing::identifyPlacedPage(picture.image, QRectF(picture.image.rect()), 2).page, 1);
+      EXPECT_TRUE(dialogs->buttonDialogs.isEmpty());
+    } else {
+      // The library's report of the pattern (a bitmap too large for it) may
+      // come before; nothing comes after.
+      EXPECT_LE(dialogs->buttonDialogs.size(), 1);
+      for (const ButtonDialog& d : dialogs->buttonDialogs) EXPECT_NE(codeOf(d), kPdfRenderFailed);
+      EXPECT_FALSE(reader.pageSize(dir.path(c.file), 1).has_value());
+      EXPECT_TRUE(reader.gaveUp());
+    }
+    // The count reads on, given up or not.
+    EXPECT_EQ(reader.pageCount(dir.path(c.file)), c.drawn ? 2 : 1);
+    EXPECT_FALSE(reader.gaveUp());
+  }
+}
+
 TEST(PdfPageReader, LibraryWarningsWhileOpening) {
   FixtureDir dir;
   testing::writeNumberedPdf(dir.path("good.pdf"), 4);

@@ -19,6 +19,7 @@
 #include "app/windowwiring.h"
 #include "common/pictures.h"
 #include "diagrams/diagram.h"
+#include "diagrams/ui/previewredraw.h"
 #include "indesign/layoutsession.h"
 #include "support/fixtures.h"
 #include "support/mainwindowcontrols.h"
@@ -63,6 +64,7 @@ class PreviewRedrawTest : public QObject {
   MainWindowControls& c() { return made->controls; }
   QImage canvas() { return c().previewCanvas->backdrop(); }
   QStringList messages() { return (*dialogs)->messages; }
+  PreviewRedraw* redraw() { return window->findChild<PreviewRedraw*>(); }
 
   // n rows of one PDF (no file behind them: the diagrams count rows only).
   void addRows(int n) {
@@ -182,11 +184,12 @@ class PreviewRedrawTest : public QObject {
     c().modeTabs->setCurrentIndex(1);
     QVERIFY(!c().sheetLabel->isVisible());
     QVERIFY(!c().nextSheetButton->isVisible());
-    // The file preview on the ページ順 tab: the page's size shows.
+    // The file preview on the ページ順 tab: the page's size shows once the
+    // page is drawn.
     c().filePreviewCheck->setChecked(true);
     window->selectOnlyFileListRow(1);
     QVERIFY(c().sheetLabel->isVisible());
-    QCOMPARE(c().sheetLabel->text(), QStringLiteral("サイズ : 幅 : 111.8mm 縦 : 161.9mm"));
+    QTRY_COMPARE(c().sheetLabel->text(), QStringLiteral("サイズ : 幅 : 111.8mm 縦 : 161.9mm"));
     c().filePreviewCheck->setChecked(false);
     QVERIFY(!c().sheetLabel->isVisible());
     QVERIFY(!c().nextSheetButton->isVisible());
@@ -300,7 +303,7 @@ class PreviewRedrawTest : public QObject {
     QCOMPARE(c().sheetTotalLabel->text(), QString());
     QVERIFY(!c().nextSheetButton->isVisible());
     window->selectOnlyFileListRow(1);
-    QCOMPARE(c().sheetLabel->text(), QStringLiteral("サイズ : 幅 : 111.8mm 縦 : 161.9mm"));
+    QTRY_COMPARE(c().sheetLabel->text(), QStringLiteral("サイズ : 幅 : 111.8mm 縦 : 161.9mm"));
     // Page 2 fills the canvas's height, centred, its top-left quarter white.
     const QImage picture = canvas();
     QCOMPARE(picture.size(), c().previewCanvas->size());
@@ -324,9 +327,10 @@ class PreviewRedrawTest : public QObject {
     c().filePreviewCheck->setChecked(true);
     window->selectOnlyFileListRow(0);
     const QImage noImage = pictures::NoImage().convertToFormat(QImage::Format_ARGB32);
-    QCOMPARE(canvas().convertToFormat(QImage::Format_ARGB32), noImage);
+    QTRY_COMPARE(canvas().convertToFormat(QImage::Format_ARGB32), noImage);
     QCOMPARE(c().sheetLabel->text(), QString());
     window->addBlankPage();
+    QTRY_VERIFY(!redraw()->fileRenderer().pending());
     QCOMPARE(canvas().convertToFormat(QImage::Format_ARGB32), noImage);
     QCOMPARE(c().sheetLabel->text(), QString());
   }
