@@ -255,7 +255,12 @@ void FilePreviewRenderer::forgetAnswers() { shared_->answers.forget(); }
 
 bool FilePreviewRenderer::drawing() const {
   const std::lock_guard lock(shared_->mutex);
-  return shared_->drawing || shared_->waiting.has_value();
+  return shared_->drawing;
+}
+
+bool FilePreviewRenderer::idle() const {
+  const std::lock_guard lock(shared_->mutex);
+  return !shared_->drawing && !shared_->waiting.has_value();
 }
 
 void FilePreviewRenderer::workLoop(const std::shared_ptr<Shared>& shared) {

@@ -78,6 +78,8 @@ class FilePreviewRenderer : public QObject {
   bool drawsApart() const { return thread_ != nullptr; }
   // The preview's thread is drawing a page (tests).
   bool drawing() const;
+  // The preview's thread neither draws a page nor has one to draw (tests).
+  bool idle() const;
 
  signals:
   // The preview of the page numbered `request`, the latest asked for: its

@@ -26,25 +26,13 @@ using testing::CapturedLog;
 using testing::FixtureDir;
 using testing::kPointsPerMm;
 using testing::NumberedPdfOptions;
+using testing::pdfWithBrokenContent;
 using testing::ScopedDialogs;
 
 void writeBytes(const QString& path, const QByteArray& bytes) {
   QFile file(path);
   ASSERT_TRUE(file.open(QIODevice::WriteOnly));
   file.write(bytes);
-}
-
-// A one-page PDF whose page content holds unknown operators: it opens, but
-// drawing it makes the PDF library report problems it works around.
-QByteArray pdfWithBrokenContent() {
-  return "%PDF-1.4\n"
-         "1 0 obj<</Type/Catalog/Pages 2 0 R>>endobj\n"
-         "2 0 obj<</Type/Pages/Kids[3 0 R]/Count 1>>endobj\n"
-         "3 0 obj<</Type/Page/Parent 2 0 R/MediaBox[0 0 200 300]/Contents 5 0 R>>endobj\n"
-         "5 0 obj<</Length 44>>stream\n"
-         "0 0 1 rg 0 0 50 50 re f foo bar baz Tj ) ] >>\n"
-         "endstream\nendobj\n"
-         "trailer<</Size 6/Root 1 0 R>>\n%%EOF\n";
 }
 
 // The good PDF rewritten with a classic cross-reference table.

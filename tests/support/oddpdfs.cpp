@@ -437,6 +437,17 @@ void writeManyJapaneseFreeTexts(const QString& path, int count) {
   writeBytes(path, handwrittenPdf(objects));
 }
 
+QByteArray pdfWithBrokenContent() {
+  return "%PDF-1.4\n"
+         "1 0 obj<</Type/Catalog/Pages 2 0 R>>endobj\n"
+         "2 0 obj<</Type/Pages/Kids[3 0 R]/Count 1>>endobj\n"
+         "3 0 obj<</Type/Page/Parent 2 0 R/MediaBox[0 0 200 300]/Contents 5 0 R>>endobj\n"
+         "5 0 obj<</Length 44>>stream\n"
+         "0 0 1 rg 0 0 50 50 re f foo bar baz Tj ) ] >>\n"
+         "endstream\nendobj\n"
+         "trailer<</Size 6/Root 1 0 R>>\n%%EOF\n";
+}
+
 void writeTinyStepTilingPage(const QString& path) {
   const QByteArray cell = "0 0 0.005 0.005 re f";
   const QList<PdfObject> objects{

@@ -118,6 +118,12 @@ void writeManyAnnotations(const QString& path, int count);
 // export draws each in a system font it embeds).
 void writeManyJapaneseFreeTexts(const QString& path, int count);
 
+// A one-page PDF whose page content holds unknown operators: it opens, but
+// drawing it makes the PDF library report problems it works around (some
+// five warnings). Its page is 200 x 300 pt, a blue square of 50 pt in its
+// lower left corner.
+QByteArray pdfWithBrokenContent();
+
 // One A4 page (595 x 842 pt) filled with a tiling pattern whose cells are
 // 0.01 pt apart both ways (a black square of half a step in each): some
 // five billion cells, which the PDF library draws one by one, inside one
