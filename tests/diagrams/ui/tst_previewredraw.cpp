@@ -23,6 +23,7 @@
 #include "indesign/layoutsession.h"
 #include "support/fixtures.h"
 #include "support/mainwindowcontrols.h"
+#include "support/oddpdfs.h"
 #include "support/scripteddialogs.h"
 
 using namespace plakato;
@@ -315,6 +316,32 @@ class PreviewRedrawTest : public QObject {
     c().filePreviewCheck->setChecked(false);
     QCOMPARE(c().sheetTotalLabel->text(), total);
     QVERIFY(c().nextSheetButton->isVisible());
+  }
+
+  // A page that never ends (a tiling pattern of cells 0.01 pt apart) is
+  // drawn apart: meanwhile the window takes another row, whose page shows in
+  // its place; looked at again, it shows NoImage once it has taken the
+  // preview's time, with an empty size label.
+  void aPageThatNeverEndsShowsNoImage() {
+    plakato::testing::FixtureDir dir;
+    const QString tiny = dir.path(QStringLiteral("tiny step.pdf"));
+    const QString three = dir.path(QStringLiteral("three.pdf"));
+    plakato::testing::writeTinyStepTilingPage(tiny);
+    plakato::testing::writeNumberedPdf(three, 3);
+    QVERIFY(addDocumentAndWait(window, tiny));
+    QVERIFY(addDocumentAndWait(window, three));
+    c().filePreviewCheck->setChecked(true);
+    window->selectOnlyFileListRow(0);
+    QVERIFY(QTest::qWaitFor([this] { return redraw()->fileRenderer().drawing(); }, 60000));
+    window->selectOnlyFileListRow(2);
+    QTRY_COMPARE_WITH_TIMEOUT(c().sheetLabel->text(), QStringLiteral("サイズ : 幅 : 111.8mm 縦 : 161.9mm"), 60000);
+    QVERIFY(plakato::testing::coloursClose(plakato::testing::sampleColour(canvas(), QPoint(180, 160)),
+                                           plakato::testing::pageColour(2)));
+    window->selectOnlyFileListRow(0);
+    const QImage noImage = pictures::NoImage().convertToFormat(QImage::Format_ARGB32);
+    QTRY_COMPARE_WITH_TIMEOUT(canvas().convertToFormat(QImage::Format_ARGB32), noImage, 60000);
+    QCOMPARE(c().sheetLabel->text(), QString());
+    QVERIFY(QTest::qWaitFor([this] { return redraw()->fileRenderer().idle(); }, 60000));
   }
 
   void blankPageAndUnreadableFileShowNoImage() {
