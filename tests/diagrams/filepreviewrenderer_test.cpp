@@ -6,6 +6,8 @@
 #include <gtest/gtest.h>
 
 #include <QCoreApplication>
+#include <QDir>
+#include <QFile>
 #include <QElapsedTimer>
 #include <QEventLoop>
 #include <QThread>
@@ -87,6 +89,21 @@ bool showsNumberedPage(const FilePreview& preview, int page) {
   return fixtures::coloursClose(fixtures::sampleColour(picture, inside), fixtures::pageColour(page));
 }
 
+// How many Ghostscript processes this process has started that still run.
+int ghostscriptChildren() {
+  int found = 0;
+  for (const QString& task : QDir(QStringLiteral("/proc/self/task")).entryList(QDir::Dirs | QDir::NoDotAndDotDot)) {
+    QFile children(QStringLiteral("/proc/self/task/%1/children").arg(task));
+    if (!children.open(QIODevice::ReadOnly)) continue;
+    for (const QByteArray& pid : children.readAll().split(' ')) {
+      if (pid.trimmed().isEmpty()) continue;
+      QFile command(QStringLiteral("/proc/%1/comm").arg(QString::fromLatin1(pid.trimmed())));
+      if (command.open(QIODevice::ReadOnly) && command.readAll().trimmed() == "gs") ++found;
+    }
+  }
+  return found;
+}
+
 // Dialogs that note the thread each question is asked on.
 class ThreadNotingDialogs : public fixtures::ScriptedDialogs {
  public:
@@ -138,6 +155,26 @@ TEST(FilePreviewRenderer, APageThatNeverEndsShowsNoImageInItsTime) {
   preview.draw(dir.path("three.pdf"), 3);
   ASSERT_TRUE(preview.waitForDrawn(2));
   EXPECT_TRUE(showsNumberedPage(preview.drawn[1].preview, 3));
+}
+
+// An EPS that never ends: Ghostscript's conversion has the preview's time
+// left as its limit, so the drawing ends with it, and NoImage shows.
+TEST(FilePreviewRenderer, AnEpsThatNeverEndsShowsNoImageInItsTime) {
+  fixtures::ensureGuiApplication();
+  ScopedDialogs dialogs;
+  FixtureDir dir;
+  const QString eps = dir.path("forever.eps");
+  fixtures::writeBytes(eps, "%!PS-Adobe-3.0 EPSF-3.0\n%%BoundingBox: 0 0 100 100\n%%EndComments\n{ } loop\nshowpage\n");
+  Preview preview(400);
+  preview.draw(eps);
+  ASSERT_TRUE(turnUntil([] { return ghostscriptChildren() > 0; }));
+  ASSERT_TRUE(preview.waitForDrawn(1));
+  EXPECT_TRUE(isNoImage(preview.drawn[0].preview));
+  // The conversion ended with the drawing's time, before NoImage showed,
+  // not at its own limit of 10 s.
+  EXPECT_EQ(ghostscriptChildren(), 0);
+  EXPECT_TRUE(preview.waitUntilIdle());
+  EXPECT_TRUE(dialogs->shown.isEmpty());
 }
 
 // A newer page takes the place of the one under way, which is given up and
