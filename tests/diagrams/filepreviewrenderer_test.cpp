@@ -71,6 +71,11 @@ struct Preview {
   quint64 draw(const QString& path, int page = 1) { return renderer.draw(FilePreviewRequest{path, page, kCanvas}); }
   bool waitForDrawn(size_t count) { return turnUntil([&] { return drawn.size() >= count; }); }
   bool waitUntilIdle() { return turnUntil([&] { return renderer.idle(); }); }
+  // Draws path's first page and waits until the thread is drawing it.
+  bool startDrawing(const QString& path) {
+    draw(path);
+    return turnUntil([&] { return renderer.drawing(); });
+  }
   FilePreviewRenderer renderer;
   std::vector<Drawn> drawn;
 };
@@ -103,6 +108,18 @@ int ghostscriptChildren() {
   }
   return found;
 }
+
+// A page that never ends (a tiling pattern of cells 0.01 pt apart) and a
+// numbered PDF of three pages.
+struct Pages {
+  Pages() {
+    fixtures::writeTinyStepTilingPage(tiny);
+    fixtures::writeNumberedPdf(three, 3);
+  }
+  FixtureDir dir;
+  const QString tiny = dir.path("tiny step.pdf");
+  const QString three = dir.path("three.pdf");
+};
 
 // Dialogs that note the thread each question is asked on.
 class ThreadNotingDialogs : public fixtures::ScriptedDialogs {
@@ -143,16 +160,14 @@ TEST(FilePreviewRenderer, DrawsThePageApart) {
 TEST(FilePreviewRenderer, APageThatNeverEndsShowsNoImageInItsTime) {
   fixtures::ensureGuiApplication();
   ScopedDialogs dialogs;
-  FixtureDir dir;
-  fixtures::writeTinyStepTilingPage(dir.path("tiny step.pdf"));
-  fixtures::writeNumberedPdf(dir.path("three.pdf"), 3);
+  const Pages pages;
   Preview preview(300);
-  const quint64 asked = preview.draw(dir.path("tiny step.pdf"));
+  const quint64 asked = preview.draw(pages.tiny);
   ASSERT_TRUE(preview.waitForDrawn(1));
   EXPECT_EQ(preview.drawn[0].request, asked);
   EXPECT_TRUE(isNoImage(preview.drawn[0].preview));
   ASSERT_TRUE(preview.waitUntilIdle());
-  preview.draw(dir.path("three.pdf"), 3);
+  preview.draw(pages.three, 3);
   ASSERT_TRUE(preview.waitForDrawn(2));
   EXPECT_TRUE(showsNumberedPage(preview.drawn[1].preview, 3));
 }
@@ -182,13 +197,10 @@ TEST(FilePreviewRenderer, AnEpsThatNeverEndsShowsNoImageInItsTime) {
 TEST(FilePreviewRenderer, ANewerPageReplacesTheOneUnderWay) {
   fixtures::ensureGuiApplication();
   ScopedDialogs dialogs;
-  FixtureDir dir;
-  fixtures::writeTinyStepTilingPage(dir.path("tiny step.pdf"));
-  fixtures::writeNumberedPdf(dir.path("three.pdf"), 3);
+  const Pages pages;
   Preview preview(kNoTimeLimitMs);
-  preview.draw(dir.path("tiny step.pdf"));
-  ASSERT_TRUE(turnUntil([&] { return preview.renderer.drawing(); }));
-  const quint64 newer = preview.draw(dir.path("three.pdf"), 2);
+  ASSERT_TRUE(preview.startDrawing(pages.tiny));
+  const quint64 newer = preview.draw(pages.three, 2);
   ASSERT_TRUE(preview.waitForDrawn(1));
   EXPECT_EQ(preview.drawn[0].request, newer);
   EXPECT_TRUE(showsNumberedPage(preview.drawn[0].preview, 2));
@@ -196,8 +208,7 @@ TEST(FilePreviewRenderer, ANewerPageReplacesTheOneUnderWay) {
   turnFor(100);
   EXPECT_EQ(preview.drawn.size(), 1u);
   // Nothing more to show: the drawing under way is given up, nothing shows.
-  preview.draw(dir.path("tiny step.pdf"));
-  ASSERT_TRUE(turnUntil([&] { return preview.renderer.drawing(); }));
+  ASSERT_TRUE(preview.startDrawing(pages.tiny));
   preview.renderer.cancel();
   EXPECT_FALSE(preview.renderer.pending());
   ASSERT_TRUE(preview.waitUntilIdle());
@@ -210,11 +221,9 @@ TEST(FilePreviewRenderer, ANewerPageReplacesTheOneUnderWay) {
 TEST(FilePreviewRenderer, TheProgramsEndGivesTheDrawingUp) {
   fixtures::ensureGuiApplication();
   ScopedDialogs dialogs;
-  FixtureDir dir;
-  fixtures::writeTinyStepTilingPage(dir.path("tiny step.pdf"));
+  const Pages pages;
   Preview preview(kNoTimeLimitMs);
-  preview.draw(dir.path("tiny step.pdf"));
-  ASSERT_TRUE(turnUntil([&] { return preview.renderer.drawing(); }));
+  ASSERT_TRUE(preview.startDrawing(pages.tiny));
   noteTerminationRequest();
   const bool idle = preview.waitUntilIdle();
   turnFor(100);
