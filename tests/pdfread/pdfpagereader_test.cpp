@@ -631,6 +631,43 @@ TEST(PdfPageReader, AGivenUpDrawingStops) {
   }
 }
 
+// A drawing that can be given up reads the file through a device of the
+// reader's own: as long as it is not given up it reads, measures, draws and
+// reports what the file itself does.
+TEST(PdfPageReader, ADrawingThatCanBeGivenUpReadsAsAnyOther) {
+  FixtureDir dir;
+  testing::writeNumberedPdf(dir.path("good.pdf"), 2);
+  writeLockedPdf(dir.path("good.pdf"), dir.path("locked.pdf"));
+  writeBytes(dir.path("broken.pdf"), pdfWithBrokenContent());
+  writeBytes(dir.path("junk first.pdf"), pdfBehindJunk(dir.path("good.pdf"), 1018));
+  writeBytes(dir.path("illegal.pdf"), pdfWithIllegalCharacter(dir.path("good.pdf")));
+  writeBytes(dir.path("cut.pdf"), classicPdf(dir.path("good.pdf")).left(700));
+  struct Seen {
+    std::optional<QSizeF> size;
+    QImage picture;
+    QStringList dialogs;
+  };
+  const auto read = [](const QString& path, bool canGiveUp) {
+    ScopedDialogs dialogs;
+    PdfPageReader reader;
+    if (canGiveUp) reader.setGiveUp([] { return false; });
+    Seen seen{reader.pageSize(path, 2), reader.renderPage(path, 2).image, {}};
+    for (const ButtonDialog& d : dialogs->buttonDialogs) seen.dialogs << d.message + ' ' + d.explanation;
+    EXPECT_FALSE(reader.gaveUp());
+    return seen;
+  };
+  for (const char* name : {"good.pdf", "locked.pdf", "broken.pdf", "junk first.pdf", "illegal.pdf", "cut.pdf"}) {
+    SCOPED_TRACE(name);
+    const Seen plain = read(dir.path(name), false);
+    const Seen apart = read(dir.path(name), true);
+    EXPECT_EQ(apart.size, plain.size);
+    EXPECT_EQ(apart.picture.isNull(), plain.picture.isNull());
+    EXPECT_EQ(apart.picture.convertToFormat(QImage::Format_ARGB32),
+              plain.picture.convertToFormat(QImage::Format_ARGB32));
+    EXPECT_EQ(apart.dialogs, plain.dialogs);
+  }
+}
+
 TEST(PdfPageReader, LibraryWarningsWhileOpening) {
   FixtureDir dir;
   testing::writeNumberedPdf(dir.path("good.pdf"), 4);
