@@ -127,16 +127,20 @@ class FilePreviewRenderer::ForwardedDialogs : public Dialogs {
   template <typename T>
   T ask(std::function<T()> question, T cancelled) {
     clock_.pause();
-    T value = handOver_ ? handedOver(std::move(question), cancelled) : askedHere(question);
+    T value = handOver_ ? handedOver(std::move(question), cancelled) : askedHere(question, cancelled);
     clock_.resume();
     return value;
   }
 
-  // On the main thread itself: with the program's dialogs, these set aside.
+  // On the main thread itself: with the program's dialogs, these set aside,
+  // the renderer's watch standing still meanwhile.
   template <typename T>
-  T askedHere(const std::function<T()>& question) {
+  T askedHere(const std::function<T()>& question, T cancelled) {
+    FilePreviewRenderer* owner = shared_->owner;  // written on this thread alone
+    if (!owner) return cancelled;
+    T value = cancelled;
     Dialogs* mine = setThreadDialogs(nullptr);
-    T value = question();
+    owner->ask([&value, &question] { value = question(); });
     setThreadDialogs(mine);
     return value;
   }
@@ -234,10 +238,11 @@ void FilePreviewRenderer::drawHere() {
   if (drawingHere_) return;
   drawingHere_ = true;
   const QPointer<FilePreviewRenderer> self(this);
+  const std::shared_ptr<Shared> shared = shared_;  // the drawing's, should the renderer go meanwhile
   while (latest_ != 0 && drawnHere_ != latest_) {
     const Job job{latest_, latestRequest_};
     drawnHere_ = job.number;
-    drawJob(shared_, job, false);
+    drawJob(shared, job, false);
     if (!self) return;
   }
   drawingHere_ = false;
