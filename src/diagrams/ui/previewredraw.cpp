@@ -31,12 +31,14 @@ PreviewRedraw::PreviewRedraw(MainWindow& window, Workspace& workspace)
     : QObject(&window), window_(window), workspace_(workspace), renderer_(&workspace.openedSources()) {
   connect(&renderer_, &diagrams::FilePreviewRenderer::drawn, this, &PreviewRedraw::showDrawnPage);
   // The operator's answers about a file hold while the list holds the same
-  // rows: a row added or removed (the list cleared) asks anew.
+  // rows: a row added or removed (the list cleared) asks anew. Forgotten
+  // before the change, so that no redraw the change brings takes an old
+  // answer.
   const FileListModel& files = workspace_.files();
   const auto forget = [this] { renderer_.forgetAnswers(); };
-  connect(&files, &QAbstractItemModel::rowsInserted, this, forget);
-  connect(&files, &QAbstractItemModel::rowsRemoved, this, forget);
-  connect(&files, &QAbstractItemModel::modelReset, this, forget);
+  connect(&files, &QAbstractItemModel::rowsAboutToBeInserted, this, forget);
+  connect(&files, &QAbstractItemModel::rowsAboutToBeRemoved, this, forget);
+  connect(&files, &QAbstractItemModel::modelAboutToBeReset, this, forget);
 }
 
 void PreviewRedraw::redraw() {

@@ -138,13 +138,12 @@ class FilePreviewQuestionsTest : public QObject {
     QCOMPARE(!showsNoImage(), drawn);
     // A row added: asked anew, once.
     window->addBlankPage();
-    QVERIFY(look(0));
-    QVERIFY(look(0));
+    for (const int row : {1, 0, 1, 0}) QVERIFY(look(row));
     QCOMPARE(questions(), 2);
     QCOMPARE(!showsNoImage(), drawn);
     // A row removed: asked anew.
     workspace->files().remove({2});
-    QVERIFY(look(0));
+    for (const int row : {1, 0}) QVERIFY(look(row));
     QCOMPARE(questions(), 3);
   }
 
@@ -159,7 +158,8 @@ class FilePreviewQuestionsTest : public QObject {
     QCOMPARE((*dialogs)->buttonDialogs[0].message, kWarning);
     c().filePreviewCheck->setChecked(true);
     QVERIFY(look(0));
-    QVERIFY(look(0));
+    c().modeTabs->setCurrentIndex(3);  // a redraw: the page again
+    QVERIFY(QTest::qWaitFor([this] { return !redraw()->fileRenderer().pending(); }, 60000));
     QCOMPARE(questions(), byTheAdd + 1);  // the preview's one question
     QVERIFY(!showsNoImage());
     QVERIFY(addDocumentAndWait(window, path));
