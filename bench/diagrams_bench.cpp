@@ -10,15 +10,24 @@
 // Last, the file preview of the PDF's middle page, drawn into the canvas
 // (the page read, drawn at the canvas's resolution, fitted). Prints the
 // median, fastest and slowest time of each.
+//
+// Then the file preview in the window, where the page is drawn apart: R
+// times the middle page, and R times a page that never ends (a tiling
+// pattern of cells 0.01 pt apart) until it shows NoImage at the end of the
+// preview's time. For each, the time until the page (or NoImage) shows and
+// the longest the window's event loop was held meanwhile (a 10 ms beat).
 
-#include <QApplication>
 #include <QCheckBox>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QTimer>
 #include <QComboBox>
 #include <QLineEdit>
 #include <QRadioButton>
 #include <QTabWidget>
 #include <algorithm>
 #include <cstdio>
+#include <string>
 #include <functional>
 
 #include "app/startup.h"
@@ -26,7 +35,9 @@
 #include "diagrams/ui/previewredraw.h"
 #include "mainwindow/mainwindow.h"
 #include "sourcepdf.h"
+#include "support/eventloopbeat.h"
 #include "support/mainwindowcontrols.h"
+#include "support/oddpdfs.h"
 #include "windowtimes.h"
 #include "workspace/workspace.h"
 
@@ -35,7 +46,7 @@ using plakato::bench::timed;
 
 int main(int argc, char** argv) {
   qputenv("PLAKATO_NONINTERACTIVE", "1");
-  QApplication app(argc, argv);
+  plakato::testing::TimedApplication app(argc, argv);
   plakato::applyApplicationLook();
   const auto source = plakato::bench::sourcePdfFromArguments(app.arguments().mid(1), "diagrams_bench");
   if (!source) return 2;
@@ -103,5 +114,42 @@ int main(int argc, char** argv) {
     }));
   }
   preview.print("file preview of the middle page");
+
+  // The file preview in the window: the page drawn apart while the event
+  // loop turns.
+  const QString tiny = QFileInfo(source->path).dir().filePath(QStringLiteral("tiny step.pdf"));
+  plakato::testing::writeTinyStepTilingPage(tiny);
+  window.addDocument(tiny);
+  plakato::testing::waitForDocumentsAdded(workspace);
+  QCoreApplication::processEvents();
+  c.filePreviewCheck->setChecked(true);
+  const struct {
+    const char* name;
+    int row;
+  } looks[] = {{"window: middle page", int(page) - 1}, {"window: page that never ends", source->pages}};
+  double longestHold = 0;
+  for (const auto& look : looks) {
+    Figures shown, held;
+    for (int run = 0; run < source->runs; ++run) {
+      window.selectOnlyFileListRow(look.row);
+      plakato::testing::Beat beat(10);
+      QElapsedTimer clock;
+      beat.start();
+      clock.start();
+      // The redraw as the window asks for it: from its event loop.
+      QTimer::singleShot(0, &redraw, [&redraw] { redraw.redraw(); });
+      QCoreApplication::processEvents();
+      while (redraw.fileRenderer().pending()) QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 5);
+      shown.add(double(clock.nsecsElapsed()) / 1e6);
+      beat.stop();
+      held.add(beat.longestHoldMs());
+      longestHold = std::max(longestHold, beat.longestHoldMs());
+      // Until the drawing given up has ended, before the next look.
+      while (!redraw.fileRenderer().idle()) QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+    }
+    shown.print((std::string(look.name) + ", shown after").c_str());
+    held.print((std::string(look.name) + ", loop held").c_str());
+  }
+  std::printf("longest hold of the event loop in the file preview: %.2f ms (target: under 100)\n", longestHold);
   return 0;
 }

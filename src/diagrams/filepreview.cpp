@@ -42,9 +42,13 @@ struct PageShown {
   QSizeF points;
 };
 
+// answersFor: the file the operator's answers are kept for (the EPS whose
+// conversion is read); empty: path itself.
 std::optional<PageShown> pdfPage(const QString& path, std::int64_t page, const QSize& canvas,
-                                 OpenedSources* sources = nullptr) {
-  PdfPageReader reader(sources);
+                                 const PreviewDrawing& drawing, const QString& answersFor = QString()) {
+  PdfPageReader reader(drawing.sources);
+  if (drawing.answers) reader.rememberAnswers(drawing.answers, answersFor);
+  if (drawing.givenUp) reader.setGiveUp(drawing.givenUp);
   const int pageNumber = int(std::clamp<std::int64_t>(page, 0, std::numeric_limits<int>::max()));
   // The size first: a file that cannot be read is then reported once.
   const std::optional<QSizeF> size = reader.pageSize(path, pageNumber);
@@ -54,12 +58,19 @@ std::optional<PageShown> pdfPage(const QString& path, std::int64_t page, const Q
   return PageShown{picture.image, *size};
 }
 
-std::optional<PageShown> postScriptPage(const QString& path, const QSize& canvas) {
+std::optional<PageShown> postScriptPage(const QString& path, const QSize& canvas, const PreviewDrawing& drawing) {
   QTemporaryDir folder;
   if (!folder.isValid()) return std::nullopt;
   const QString converted = folder.filePath(QStringLiteral("preview.pdf"));
-  if (!imageread::convertPostScriptToPdf(path, converted, nullptr, kPostScriptPreviewTimeoutMs)) return std::nullopt;
-  return pdfPage(converted, 1, canvas);
+  // Ghostscript is not asked on the way: it has the drawing's time left.
+  int timeout = kPostScriptPreviewTimeoutMs;
+  if (drawing.timeLeftMs) timeout = std::min(timeout, drawing.timeLeftMs());
+  if (timeout <= 0 || (drawing.givenUp && drawing.givenUp())) return std::nullopt;
+  if (!imageread::convertPostScriptToPdf(path, converted, nullptr, timeout)) return std::nullopt;
+  // The reader's questions are about the EPS, the file the operator chose.
+  PreviewDrawing converting = drawing;
+  converting.sources = nullptr;
+  return pdfPage(converted, 1, canvas, converting, path);
 }
 
 // The page size in points of an image as shown: a quarter turn swaps its sides.
@@ -122,7 +133,9 @@ QRectF fittedPageRect(const QSize& picture, const QSize& canvas) {
   return QRectF((canvas.width() - w) / 2, (canvas.height() - h) / 2, w, h);
 }
 
-FilePreview previewFile(const QString& path, std::int64_t page, const QSize& canvas, OpenedSources* sources) {
+std::optional<FilePreview> previewPage(const FilePreviewRequest& request, const PreviewDrawing& drawing) {
+  const QString& path = request.path;
+  const QSize& canvas = request.canvas;
   const PreviewReader reader = previewReaderFor(path);
   std::optional<PageShown> shown;
   // A FIFO, a device or a folder in a file's place shows nothing and is not
@@ -130,14 +143,21 @@ FilePreview previewFile(const QString& path, std::int64_t page, const QSize& can
   // the readers' to find: the PDF reader reports it.
   if (reader != PreviewReader::None && !isSpecialFile(path)) {
     switch (reader) {
-      case PreviewReader::Pdf: shown = pdfPage(path, page, canvas, sources); break;
-      case PreviewReader::PostScript: shown = postScriptPage(path, canvas); break;
+      case PreviewReader::Pdf: shown = pdfPage(path, request.page, canvas, drawing); break;
+      case PreviewReader::PostScript: shown = postScriptPage(path, canvas, drawing); break;
       case PreviewReader::Image: shown = imagePage(path, canvas); break;
       case PreviewReader::None: break;
     }
   }
-  if (!shown) return FilePreview{fitted(pictures::NoImage(), canvas), QString()};
+  if (!shown || (drawing.givenUp && drawing.givenUp())) return std::nullopt;
   return FilePreview{fitted(shown->picture, canvas), pageSizeLabel(shown->points)};
+}
+
+FilePreview noImagePreview(const QSize& canvas) { return FilePreview{fitted(pictures::NoImage(), canvas), QString()}; }
+
+FilePreview previewFile(const QString& path, std::int64_t page, const QSize& canvas, const PreviewDrawing& drawing) {
+  std::optional<FilePreview> shown = previewPage(FilePreviewRequest{path, page, canvas}, drawing);
+  return shown ? std::move(*shown) : noImagePreview(canvas);
 }
 
 }  // namespace plakato::diagrams

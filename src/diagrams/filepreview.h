@@ -11,6 +11,10 @@
 // refuses; their size label is empty. A page is drawn at the canvas's resolution,
 // never at its full size, so one huge page or image costs no more than a
 // small one.
+//
+// The page may be drawn on a thread of its own (previewPage() uses no named
+// picture; filepreviewrenderer.h draws the main window's preview so), and
+// its drawing may be given up (PreviewDrawing).
 
 #include <QImage>
 #include <QRectF>
@@ -18,9 +22,12 @@
 #include <QSizeF>
 #include <QString>
 #include <cstdint>
+#include <functional>
+#include <optional>
 
 namespace plakato {
-class OpenedSources;  // pdfread/openedsources.h
+class OpenedSources;    // pdfread/openedsources.h
+class PdfAnswerMemory;  // pdfread/pdfpagereader.h
 }
 
 namespace plakato::diagrams {
@@ -49,12 +56,47 @@ struct FilePreview {
   QString sizeLabel;  // empty when the file cannot be read or has no reader
 };
 
-// The preview of page `page` (from 1; used for PDF and AI only) of the file
-// at path, for a canvas of that size. A PDF or AI file that cannot be read
+// Page `page` (from 1; used for PDF and AI only) of the file at path, for a
+// canvas of that size.
+struct FilePreviewRequest {
+  QString path;
+  std::int64_t page = 0;
+  QSize canvas;
+};
+
+// How a page of the preview is drawn.
+struct PreviewDrawing {
+  // Where the file list read its PDFs (the page drawn is found among their
+  // pages), or none.
+  OpenedSources* sources = nullptr;
+  // The operator's answers to the PDF page reader's questions, kept per
+  // file (the previewed file: an EPS, not its conversion); none: every
+  // reading asks anew.
+  PdfAnswerMemory* answers = nullptr;
+  // Asked often while the page is drawn (cheap, on the drawing thread):
+  // true once the drawing is no longer wanted, which then stops as soon as
+  // it can, showing nothing and asking nothing more. None: never.
+  std::function<bool()> givenUp;
+  // The milliseconds left to the drawing, for the one step that cannot be
+  // asked on the way (Ghostscript's conversion of an EPS, which is then
+  // stopped); none: that step's own limit.
+  std::function<int()> timeLeftMs;
+};
+
+// The page drawn for the preview, fitted into the canvas, with its size
+// label; nothing when the file cannot be shown (no reader, cannot be read,
+// refused) or the drawing was given up. A PDF or AI file that cannot be read
 // is reported by the PDF page reader as it reports any (pdfread/); nothing
-// else is reported. sources: where the file list read its PDFs (the page
-// drawn is found among their pages), or none.
+// else is reported. Uses no named picture: any thread may draw it.
+std::optional<FilePreview> previewPage(const FilePreviewRequest& request, const PreviewDrawing& drawing = {});
+
+// What a file that cannot be shown shows: the picture NoImage fitted into
+// the canvas, and an empty size label. Main thread (the named pictures).
+FilePreview noImagePreview(const QSize& canvas);
+
+// The preview of page `page` of the file at path, for a canvas of that
+// size: previewPage(), else noImagePreview(). Main thread.
 FilePreview previewFile(const QString& path, std::int64_t page, const QSize& canvas,
-                        OpenedSources* sources = nullptr);
+                        const PreviewDrawing& drawing = {});
 
 }  // namespace plakato::diagrams

@@ -35,6 +35,7 @@
 
 #include "common/jobsettings.h"
 #include "diagrams/diagram.h"
+#include "diagrams/filepreview.h"
 #include "workspace/sheetstate.h"
 
 namespace plakato {
@@ -52,12 +53,16 @@ struct PreviewInput {
   // Where the file list's PDFs were read: the file preview finds the page it
   // draws among their pages (pdfread/openedsources.h); none: it reads afresh.
   OpenedSources* sources = nullptr;
+  // The file preview's page is drawn apart (filepreviewrenderer.h): the
+  // outcome names it, and its picture and size label are left to that
+  // drawing. False: it is drawn here, before drawPreview() returns.
+  bool fileDrawnApart = false;
 };
 
 // What the preview area shows after a redraw; a label or the page buttons
 // that the redraw leaves as they are hold nothing.
 struct PreviewArea {
-  QImage picture;
+  QImage picture;                           // null: left to the page drawn apart
   std::optional<QString> sheetLabel;        // "Spread : 2", the page's size, or empty
   bool sheetLabelVisible = true;            // false for ページ順 alone
   std::optional<QString> totalLabel;        // "Total : 4", or empty
@@ -71,6 +76,9 @@ struct PreviewOutcome {
   // Fields lowered and messages for the operator, to be taken in order
   // before the area is shown.
   std::vector<Correction> corrections;
+  // The page to draw apart (PreviewInput::fileDrawnApart), whose picture and
+  // size label the area leaves: a row is selected in the file preview.
+  std::optional<FilePreviewRequest> file;
 };
 
 PreviewOutcome drawPreview(const PreviewInput& input, SheetState& sheet);

@@ -24,6 +24,17 @@ namespace {
 // Codes that the reader answers without asking.
 bool isSilentCode(int code) { return code == 116 || code == 63; }
 
+// Thrown from a read of the file once the caller gave the call up: the PDF
+// library has no way to stop a drawing from outside but its check between
+// the operators of a content stream, which some pages never reach (a tiling
+// pattern of a tiny step draws millions of cells inside one operator), but
+// it reads the file as it draws (every cell reads its pattern's content
+// anew). The library is C++ and keeps its locks in scoped guards, so the
+// throw unwinds it; what it had made for the drawing under way is lost
+// (some hundred kilobytes), and the document is dropped. Caught by the
+// reader's public functions alone.
+struct DrawingGivenUp {};
+
 constexpr double kMetresPerInch = 0.0254;
 
 void logLine(const QString& line) { qDebug().noquote() << line; }
@@ -77,6 +88,30 @@ class PdfPageReader::ReportCapture {
   PdfPageReader* previous_;
 };
 
+// The file as the library reads it in a call that can be given up: each
+// read first asks the reader.
+class PdfPageReader::GivingUpFile : public QFile {
+ public:
+  GivingUpFile(const QString& path, PdfPageReader& reader) : QFile(path), reader_(reader) {}
+
+ protected:
+  qint64 readData(char* data, qint64 maxSize) override {
+    if (reader_.givingUp()) throw DrawingGivenUp();
+    return QFile::readData(data, maxSize);
+  }
+
+ private:
+  PdfPageReader& reader_;
+};
+
+// A document opened for one call, with the device it is read through (the
+// document goes first).
+struct PdfPageReader::Opened {
+  std::unique_ptr<GivingUpFile> file;
+  std::unique_ptr<Poppler::Document> document;
+  explicit operator bool() const { return document != nullptr; }
+};
+
 QSizeF pageSizeFromPixels(double widthPx, double heightPx, double dpiX, double dpiY) {
   return QSizeF(widthPx / (dpiX / 72.0), heightPx / (dpiY / 72.0));
 }
@@ -102,11 +137,30 @@ QString PdfPageReader::libraryReportMessage(const QString& report) {
   return message;
 }
 
-void PdfPageReader::beginCall() {
+void PdfPageReader::beginCall(const QString& path, bool mayGiveUp) {
   ignoreWarnings_ = false;
   cancelled_ = false;
   collecting_ = false;
   collectedReports_.clear();
+  path_ = path;
+  mayGiveUp_ = mayGiveUp && givenUp_ != nullptr;
+  gaveUp_ = false;
+}
+
+void PdfPageReader::rememberAnswers(PdfAnswerMemory* memory, const QString& file) {
+  memory_ = memory;
+  memoryFile_ = file;
+}
+
+void PdfPageReader::setGiveUp(std::function<bool()> givenUp) { givenUp_ = std::move(givenUp); }
+
+bool PdfPageReader::givingUp() {
+  if (!gaveUp_ && mayGiveUp_ && givenUp_()) gaveUp_ = true;
+  return gaveUp_;
+}
+
+bool PdfPageReader::shouldAbortDrawing(const QVariant& reader) {
+  return static_cast<PdfPageReader*>(reader.value<void*>())->givingUp();
 }
 
 PdfPageReader::Answer PdfPageReader::reportEvent(int code, const QString& message,
@@ -135,6 +189,23 @@ PdfPageReader::Answer PdfPageReader::handleEvent(int code, const QString& messag
   if (isSilentCode(code)) return Answer::Continue;
   const bool warning = kind == PdfEventKind::Warning;
   if (warning && ignoreWarnings_) return Answer::Continue;
+  // A drawing given up asks nothing more.
+  if (givingUp()) {
+    cancelled_ = true;
+    return Answer::Cancel;
+  }
+  // The file's answer, when the caller keeps one: its first question is its
+  // only one.
+  const QString file = memoryFile_.isEmpty() ? path_ : memoryFile_;
+  const bool remembering = memory_ && !file.isEmpty();
+  quint64 since = 0;
+  if (remembering) {
+    if (const std::optional<Answer> given = memory_->answerFor(file)) {
+      if (*given == Answer::Cancel) cancelled_ = true;
+      return *given;
+    }
+    since = memory_->generation();
+  }
 
   ButtonDialog dialog;
   dialog.message = warning ? QStringLiteral("A warning occurred while processing your PDF code.")
@@ -148,7 +219,9 @@ PdfPageReader::Answer PdfPageReader::handleEvent(int code, const QString& messag
   dialog.cancelButton = int(dialog.buttons.size()) - 1;
 
   const int answer = dialogs().choose(dialog);
-  if (answer == dialog.cancelButton) {
+  const Answer given = answer == dialog.cancelButton ? Answer::Cancel : Answer::Continue;
+  if (remembering) memory_->remember(file, given, since);
+  if (given == Answer::Cancel) {
     cancelled_ = true;
     return Answer::Cancel;
   }
@@ -156,8 +229,8 @@ PdfPageReader::Answer PdfPageReader::handleEvent(int code, const QString& messag
   return Answer::Continue;
 }
 
-std::unique_ptr<Poppler::Document> PdfPageReader::open(const QString& path) {
-  if (!isPdfFile(path)) return nullptr;
+PdfPageReader::Opened PdfPageReader::open(const QString& path) {
+  if (!isPdfFile(path)) return {};
   return load(path);
 }
 
@@ -197,11 +270,20 @@ bool PdfPageReader::isPdfFile(const QString& path) {
   return true;
 }
 
-std::unique_ptr<Poppler::Document> PdfPageReader::load(const QString& path) {
+PdfPageReader::Opened PdfPageReader::load(const QString& path) {
   collecting_ = true;
   collectedReports_.clear();
-  std::unique_ptr<Poppler::Document> document = Poppler::Document::load(path);
+  Opened opened;
+  if (mayGiveUp_) {
+    // Read through a device of ours, which stops the library at its next
+    // read once the call is given up.
+    opened.file = std::make_unique<GivingUpFile>(path, *this);
+    if (opened.file->open(QIODevice::ReadOnly)) opened.document = Poppler::Document::load(opened.file.get());
+  } else {
+    opened.document = Poppler::Document::load(path);
+  }
   collecting_ = false;
+  std::unique_ptr<Poppler::Document>& document = opened.document;
   const QStringList reports = collectedReports_;
   collectedReports_.clear();
 
@@ -210,21 +292,21 @@ std::unique_ptr<Poppler::Document> PdfPageReader::load(const QString& path) {
                           .arg(path);
     if (!reports.isEmpty()) message += QStringLiteral(" (%1)").arg(reports.last());
     handleEvent(kPdfNotReadable, message, PdfEventKind::Error, true);
-    return nullptr;
+    return {};
   }
   if (document->isLocked()) {
     // The library's own report (a wrong password) says no more than this.
     handleEvent(kPdfLocked,
                 QStringLiteral("The file %1 is locked with a password and cannot be read.").arg(path),
                 PdfEventKind::Error, true);
-    return nullptr;
+    return {};
   }
   for (const QString& report : reports) {
     if (handleEvent(kPdfLibraryReport, report, PdfEventKind::Warning, false) == Answer::Cancel) {
-      return nullptr;
+      return {};
     }
   }
-  return document;
+  return opened;
 }
 
 std::optional<int> PdfPageReader::pageIndex(const Poppler::Document& document, int pageNumber) {
@@ -239,7 +321,8 @@ std::optional<int> PdfPageReader::pageIndex(const Poppler::Document& document, i
 }
 
 int PdfPageReader::pageCount(const QString& path, QString* refusal) {
-  beginCall();
+  // The count runs to its end: it reads without drawing.
+  beginCall(path, false);
   ReportCapture capture(this);
   if (refusal) refusal->clear();
   if (!isPdfFile(path)) return 0;
@@ -257,9 +340,9 @@ int PdfPageReader::pageCount(const QString& path, QString* refusal) {
     return 0;
   }
   // A file locked with a password is this reader's to report, as before.
-  const std::unique_ptr<Poppler::Document> document = load(path);
-  if (!document || cancelled_) return 0;
-  reading = agreeWithPreview(std::move(reading), *document);
+  const Opened opened = load(path);
+  if (!opened || cancelled_) return 0;
+  reading = agreeWithPreview(std::move(reading), *opened.document);
   if (!reading.readable()) {
     if (refusal) *refusal = reading.refusal;
     return 0;
@@ -268,10 +351,21 @@ int PdfPageReader::pageCount(const QString& path, QString* refusal) {
 }
 
 PagePicture PdfPageReader::renderPage(const QString& path, int pageNumber, double dpi, QSize fitInto) {
-  beginCall();
+  beginCall(path, true);
   ReportCapture capture(this);
-  const std::unique_ptr<Poppler::Document> document = open(path);
-  if (!document || cancelled_) return {};
+  try {
+    return drawPage(path, pageNumber, dpi, fitInto);
+  } catch (const DrawingGivenUp&) {
+    gaveUp_ = true;
+    return {};
+  }
+}
+
+PagePicture PdfPageReader::drawPage(const QString& path, int pageNumber, double dpi, QSize fitInto) {
+  if (givingUp()) return {};
+  const Opened opened = open(path);
+  if (!opened || cancelled_) return {};
+  Poppler::Document* document = opened.document.get();
   const std::optional<int> index = pageIndex(*document, pageNumber);
   if (!index) return {};
   // Drawing follows some of what the page refers to by recursion: a page
@@ -285,12 +379,19 @@ PagePicture PdfPageReader::renderPage(const QString& path, int pageNumber, doubl
                 PdfEventKind::Error, true);
     return {};
   }
+  if (givingUp()) return {};
   document->setRenderHint(Poppler::Document::Antialiasing);
   document->setRenderHint(Poppler::Document::TextAntialiasing);
   const std::unique_ptr<Poppler::Page> page = document->page(*index);
   if (page) dpi = resolutionThatFits(page->pageSizeF(), dpi, fitInto);
-  QImage image = page ? page->renderToImage(dpi, dpi) : QImage();
-  if (cancelled_) return {};
+  // The library asks between the operators of a content stream whether to
+  // stop; the reads of the file ask too (GivingUpFile).
+  QImage image = !page ? QImage()
+                 : mayGiveUp_ ? page->renderToImage(dpi, dpi, -1, -1, -1, -1, Poppler::Page::Rotate0, nullptr, nullptr,
+                                                  &shouldAbortDrawing, QVariant::fromValue<void*>(this))
+                            : page->renderToImage(dpi, dpi);
+  // A drawing stopped on the way is not the page.
+  if (cancelled_ || givingUp()) return {};
   if (image.isNull()) {
     handleEvent(kPdfRenderFailed,
                 QStringLiteral("Page %1 of %2 could not be drawn.").arg(pageNumber).arg(path),
@@ -304,15 +405,51 @@ PagePicture PdfPageReader::renderPage(const QString& path, int pageNumber, doubl
 }
 
 std::optional<QSizeF> PdfPageReader::pageSize(const QString& path, int pageNumber) {
-  beginCall();
+  beginCall(path, true);
   ReportCapture capture(this);
-  const std::unique_ptr<Poppler::Document> document = open(path);
-  if (!document || cancelled_) return std::nullopt;
-  const std::optional<int> index = pageIndex(*document, pageNumber);
+  try {
+    return measurePage(path, pageNumber);
+  } catch (const DrawingGivenUp&) {
+    gaveUp_ = true;
+    return std::nullopt;
+  }
+}
+
+std::optional<QSizeF> PdfPageReader::measurePage(const QString& path, int pageNumber) {
+  if (givingUp()) return std::nullopt;
+  const Opened opened = open(path);
+  if (!opened || cancelled_) return std::nullopt;
+  const std::optional<int> index = pageIndex(*opened.document, pageNumber);
   if (!index) return std::nullopt;
-  const std::unique_ptr<Poppler::Page> page = document->page(*index);
-  if (!page || cancelled_) return std::nullopt;
+  const std::unique_ptr<Poppler::Page> page = opened.document->page(*index);
+  if (!page || cancelled_ || givingUp()) return std::nullopt;
   return page->pageSizeF();
+}
+
+// ---------------------------------------------------------------------------
+// The answers kept per file
+
+std::optional<PdfPageReader::Answer> PdfAnswerMemory::answerFor(const QString& file) const {
+  const std::lock_guard lock(mutex_);
+  const auto found = answers_.constFind(file);
+  if (found == answers_.constEnd()) return std::nullopt;
+  return *found;
+}
+
+quint64 PdfAnswerMemory::generation() const {
+  const std::lock_guard lock(mutex_);
+  return generation_;
+}
+
+void PdfAnswerMemory::remember(const QString& file, PdfPageReader::Answer answer, quint64 since) {
+  const std::lock_guard lock(mutex_);
+  if (since == generation_ && !answers_.contains(file)) answers_.insert(file, answer);
+}
+
+void PdfAnswerMemory::forget() {
+  const std::lock_guard lock(mutex_);
+  answers_.clear();
+  ++generation_;
 }
 
 }  // namespace plakato

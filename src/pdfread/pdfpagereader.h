@@ -10,6 +10,19 @@
 // for warnings) goes on and silences the call's further warnings, "Cancel"
 // gives the call up (a count of 0, no picture, no size).
 //
+// A caller may keep the operator's answers beyond one call
+// (rememberAnswers(), PdfAnswerMemory): then a file's first question is its
+// only one, and its answer holds for every later event of that file, in this
+// call and in later ones, until the caller forgets the answers. The file
+// preview does so; the file list's count asks per call.
+//
+// A caller may give a drawing up (setGiveUp()): the reader asks the caller
+// between the page's drawing operations and at every read from the file,
+// and stops at once when it says so, with no picture, no size, no event and
+// no question. The file preview gives up a drawing that a newer one
+// replaces, that takes longer than its time, or that the program's end
+// interrupts.
+//
 // The reader's own codes:
 //   1  the file cannot be opened (missing, unreadable, or not
 //      a regular file: a FIFO, a device, a folder)            error
@@ -22,12 +35,17 @@
 //      library would follow them by recursion)                error
 //   20 a problem the PDF library met and worked around        warning
 
+#include <QHash>
 #include <QImage>
 #include <QSize>
 #include <QSizeF>
 #include <QString>
 #include <QStringList>
+#include <QVariant>
+#include <QtGlobal>
+#include <functional>
 #include <memory>
+#include <mutex>
 #include <optional>
 
 namespace Poppler {
@@ -64,7 +82,8 @@ struct PagePicture {
   QSizeF sizeInPoints() const;
 };
 
-class OpenedSources;  // openedsources.h
+class OpenedSources;     // openedsources.h
+class PdfAnswerMemory;   // below
 
 class PdfPageReader {
  public:
@@ -109,32 +128,85 @@ class PdfPageReader {
   // functions above starts with warnings not ignored and nothing cancelled.
   Answer reportEvent(int code, const QString& message, PdfEventKind kind);
 
+  // Keeps the answers of this reader's questions in memory (not owned; none:
+  // each call asks anew), as the answers for file: the file the operator
+  // chose (an EPS whose conversion is read); empty: the file each call reads.
+  void rememberAnswers(PdfAnswerMemory* memory, const QString& file = QString());
+
+  // The drawing (pageSize(), renderPage()) is no longer wanted once givenUp
+  // answers true: it is asked often, on the calling thread, and must be
+  // cheap. None: every call runs to its end. The count (pageCount()) never
+  // gives up.
+  void setGiveUp(std::function<bool()> givenUp);
+  // Whether the last call stopped because it was given up.
+  bool gaveUp() const { return gaveUp_; }
+
   // The message of a report of the PDF library, without its "Error: " prefix;
   // a byte position it names is kept as "(at byte N)".
   static QString libraryReportMessage(const QString& report);
 
  private:
   class ReportCapture;
+  class GivingUpFile;
+  struct Opened;
 
-  void beginCall();
+  // mayGiveUp: the call can be given up (a drawing, when setGiveUp() gave a
+  // check).
+  void beginCall(const QString& path, bool mayGiveUp);
   Answer handleEvent(int code, const QString& message, PdfEventKind kind, bool log);
   void libraryReport(const QString& report);
+  // True once the caller gave the call up (asked at most until it says so).
+  bool givingUp();
   // Opens the file for one call; nothing (after an event) when it cannot be
   // read or the operator cancelled.
-  std::unique_ptr<Poppler::Document> open(const QString& path);
+  Opened open(const QString& path);
   // Whether the file is a regular file with a PDF header (an event when not).
   bool isPdfFile(const QString& path);
   // Loads a file found a PDF file; nothing (after an event) when it cannot be
-  // read or the operator cancelled.
-  std::unique_ptr<Poppler::Document> load(const QString& path);
+  // read or the operator cancelled. A call that can be given up reads the
+  // file through a device that stops the library at its next read once it
+  // is.
+  Opened load(const QString& path);
   // The page's index in the document, after an event when it does not exist.
   std::optional<int> pageIndex(const Poppler::Document& document, int pageNumber);
+  PagePicture drawPage(const QString& path, int pageNumber, double dpi, QSize fitInto);
+  std::optional<QSizeF> measurePage(const QString& path, int pageNumber);
+  static bool shouldAbortDrawing(const QVariant& reader);
 
   OpenedSources* sources_;
   bool ignoreWarnings_ = false;
   bool cancelled_ = false;
   bool collecting_ = false;        // while the file is being opened
   QStringList collectedReports_;   // library reports met while opening
+  QString path_;                   // the file of the call under way
+  PdfAnswerMemory* memory_ = nullptr;
+  QString memoryFile_;
+  std::function<bool()> givenUp_;
+  bool mayGiveUp_ = false;         // the call under way can be given up
+  bool gaveUp_ = false;
+};
+
+// The operator's answers to the PDF page reader's questions, one per file,
+// kept beyond one call by a caller that asks once per file (the file
+// preview): the first answer given for a file is the answer to every later
+// event of that file until forget(). Used from several threads at once.
+class PdfAnswerMemory {
+ public:
+  // The answer given for file, if any.
+  std::optional<PdfPageReader::Answer> answerFor(const QString& file) const;
+  // Counts forget(): a question asked before the latest forget() is not
+  // remembered.
+  quint64 generation() const;
+  // Keeps answer for file, unless forget() was called since generation()
+  // answered `since`.
+  void remember(const QString& file, PdfPageReader::Answer answer, quint64 since);
+  // Forgets every answer.
+  void forget();
+
+ private:
+  mutable std::mutex mutex_;
+  QHash<QString, PdfPageReader::Answer> answers_;
+  quint64 generation_ = 0;
 };
 
 }  // namespace plakato

@@ -193,3 +193,37 @@ TEST(Preview, FilePreviewLeavesTheSheetAlone) {
     EXPECT_EQ(sheet.totalSpread, 9);
   }
 }
+
+// With the file's page drawn apart, the redraw names the page to draw (the
+// row's path and page, the canvas) and leaves the picture and the size label
+// to that drawing; the rest of the area is as when it is drawn here.
+TEST(Preview, FilePreviewNamesThePageToDrawApart) {
+  plakato::testing::ensureGuiApplication();
+  SheetState sheet;
+  PreviewInput input = onTab(1, 5);
+  input.filePreview = true;
+  input.fileDrawnApart = true;
+  input.canvasSize = QSize(280, 200);
+  input.selectedRow = FileListRow{QStringLiteral("2"), QStringLiteral("two.pdf"), QStringLiteral("7"),
+                                  QStringLiteral("/nowhere/two.pdf")};
+  PreviewOutcome outcome = drawPreview(input, sheet);
+  ASSERT_TRUE(outcome.file.has_value());
+  EXPECT_EQ(outcome.file->path, QStringLiteral("/nowhere/two.pdf"));
+  EXPECT_EQ(outcome.file->page, 7);
+  EXPECT_EQ(outcome.file->canvas, QSize(280, 200));
+  EXPECT_TRUE(outcome.area.picture.isNull());
+  EXPECT_EQ(text(outcome.area.sheetLabel), "(left)");
+  EXPECT_EQ(text(outcome.area.totalLabel), "");
+  EXPECT_EQ(text(outcome.area.sheetButtonsVisible), "hidden");
+  // No row: the neutral diagram, nothing to draw.
+  input.selectedRow.reset();
+  outcome = drawPreview(input, sheet);
+  EXPECT_FALSE(outcome.file.has_value());
+  EXPECT_EQ(outcome.area.picture.cacheKey(), pictures::defaultZu().cacheKey());
+  // Drawn here, nothing is named.
+  input.selectedRow = FileListRow{QString(), QString(), QStringLiteral("1"), QString()};
+  input.fileDrawnApart = false;
+  outcome = drawPreview(input, sheet);
+  EXPECT_FALSE(outcome.file.has_value());
+  EXPECT_EQ(outcome.area.picture.size(), QSize(280, 200));
+}

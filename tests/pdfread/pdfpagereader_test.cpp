@@ -26,25 +26,13 @@ using testing::CapturedLog;
 using testing::FixtureDir;
 using testing::kPointsPerMm;
 using testing::NumberedPdfOptions;
+using testing::pdfWithBrokenContent;
 using testing::ScopedDialogs;
 
 void writeBytes(const QString& path, const QByteArray& bytes) {
   QFile file(path);
   ASSERT_TRUE(file.open(QIODevice::WriteOnly));
   file.write(bytes);
-}
-
-// A one-page PDF whose page content holds unknown operators: it opens, but
-// drawing it makes the PDF library report problems it works around.
-QByteArray pdfWithBrokenContent() {
-  return "%PDF-1.4\n"
-         "1 0 obj<</Type/Catalog/Pages 2 0 R>>endobj\n"
-         "2 0 obj<</Type/Pages/Kids[3 0 R]/Count 1>>endobj\n"
-         "3 0 obj<</Type/Page/Parent 2 0 R/MediaBox[0 0 200 300]/Contents 5 0 R>>endobj\n"
-         "5 0 obj<</Length 44>>stream\n"
-         "0 0 1 rg 0 0 50 50 re f foo bar baz Tj ) ] >>\n"
-         "endstream\nendobj\n"
-         "trailer<</Size 6/Root 1 0 R>>\n%%EOF\n";
 }
 
 // The good PDF rewritten with a classic cross-reference table.
@@ -521,6 +509,162 @@ TEST(PdfPageReader, LibraryWarningsWhileDrawing) {
     dialogs->buttonAnswers << 2;
     EXPECT_TRUE(PdfPageReader().renderPage(path, 1).isNull());
     EXPECT_EQ(dialogs->buttonDialogs.size(), 1);
+  }
+}
+
+// With the answers kept per file, a file's first question is its only one:
+// its answer holds for every later event of that file, in later calls too,
+// until the answers are forgotten; another file is asked about anew.
+TEST(PdfPageReader, AnswersKeptPerFile) {
+  FixtureDir dir;
+  const QString path = dir.path("broken.pdf");
+  const QString other = dir.path("other broken.pdf");
+  writeBytes(path, pdfWithBrokenContent());
+  writeBytes(other, pdfWithBrokenContent());
+  const struct {
+    const char* name;
+    int button;
+    bool drawn;
+  } cases[] = {{"continue", 0, true}, {"ignore warnings", 1, true}, {"cancel", 2, false}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    ScopedDialogs dialogs;
+    dialogs->buttonAnswers << c.button << c.button << c.button;
+    PdfAnswerMemory memory;
+    PdfPageReader reader;
+    reader.rememberAnswers(&memory);
+    for (int call = 0; call < 3; ++call) {
+      EXPECT_EQ(reader.pageSize(path, 1).has_value(), true);  // the size draws nothing: no report
+      EXPECT_EQ(!reader.renderPage(path, 1).isNull(), c.drawn) << "call " << call;
+    }
+    ASSERT_EQ(dialogs->buttonDialogs.size(), 1);
+    expectWarningDialog(dialogs->buttonDialogs[0]);
+    EXPECT_EQ(memory.answerFor(path), c.button == 2 ? PdfPageReader::Answer::Cancel : PdfPageReader::Answer::Continue);
+    // Another file has its own question.
+    EXPECT_EQ(!reader.renderPage(other, 1).isNull(), c.drawn);
+    EXPECT_EQ(dialogs->buttonDialogs.size(), 2);
+    // Forgotten: asked anew.
+    memory.forget();
+    EXPECT_EQ(!reader.renderPage(path, 1).isNull(), c.drawn);
+    EXPECT_EQ(dialogs->buttonDialogs.size(), 3);
+  }
+  {
+    // Without the memory every call asks (Ignore warnings holds for one call).
+    ScopedDialogs dialogs;
+    dialogs->buttonAnswers << 1 << 1;
+    PdfPageReader reader;
+    EXPECT_FALSE(reader.renderPage(path, 1).isNull());
+    EXPECT_FALSE(reader.renderPage(path, 1).isNull());
+    EXPECT_EQ(dialogs->buttonDialogs.size(), 2);
+  }
+  {
+    // The answers of an EPS's conversion are kept for the EPS.
+    ScopedDialogs dialogs;
+    PdfAnswerMemory memory;
+    PdfPageReader reader;
+    reader.rememberAnswers(&memory, dir.path("drawing.eps"));
+    EXPECT_FALSE(reader.renderPage(path, 1).isNull());
+    EXPECT_FALSE(reader.renderPage(other, 1).isNull());
+    EXPECT_EQ(dialogs->buttonDialogs.size(), 1);
+    EXPECT_TRUE(memory.answerFor(dir.path("drawing.eps")).has_value());
+    EXPECT_FALSE(memory.answerFor(path).has_value());
+  }
+}
+
+// An answer given to a question asked before the answers were forgotten is
+// not kept: the list it was asked for is gone.
+TEST(PdfAnswerMemory, AnAnswerFromBeforeForgettingIsNotKept) {
+  PdfAnswerMemory memory;
+  const quint64 asked = memory.generation();
+  memory.forget();
+  memory.remember("a.pdf", PdfPageReader::Answer::Cancel, asked);
+  EXPECT_FALSE(memory.answerFor("a.pdf").has_value());
+  memory.remember("a.pdf", PdfPageReader::Answer::Continue, memory.generation());
+  memory.remember("a.pdf", PdfPageReader::Answer::Cancel, memory.generation());
+  EXPECT_EQ(memory.answerFor("a.pdf"), PdfPageReader::Answer::Continue);  // the first answer holds
+}
+
+// A drawing the caller gives up stops at once, with no picture, no event and
+// no question: before the file is read, and inside a page whose tiling
+// pattern has cells 0.01 pt apart (some five billion of them, drawn inside one
+// operator, where the library's own check between operators never comes).
+// The count never gives up.
+TEST(PdfPageReader, AGivenUpDrawingStops) {
+  FixtureDir dir;
+  const QString tiny = dir.path("tiny step.pdf");
+  const QString numbered = dir.path("numbered.pdf");
+  testing::writeTinyStepTilingPage(tiny);
+  testing::writeNumberedPdf(numbered, 2);
+  const struct {
+    const char* name;
+    const char* file;
+    int checksBeforeGivingUp;  // -1: never
+    bool drawn;
+  } cases[] = {
+      {"given up before reading", "tiny step.pdf", 0, false},
+      {"given up while its cells are drawn", "tiny step.pdf", 2000, false},
+      {"never given up", "numbered.pdf", -1, true},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    ScopedDialogs dialogs;
+    int checks = 0;
+    PdfPageReader reader;
+    reader.setGiveUp([&] { return c.checksBeforeGivingUp >= 0 && ++checks > c.checksBeforeGivingUp; });
+    const PagePicture picture = reader.renderPage(dir.path(c.file), 1);
+    EXPECT_EQ(!picture.isNull(), c.drawn);
+    EXPECT_EQ(reader.gaveUp(), !c.drawn);
+    if (c.drawn) {
+      EXPECT_EQ(testing::identifyPlacedPage(picture.image, QRectF(picture.image.rect()), 2).page, 1);
+      EXPECT_TRUE(dialogs->buttonDialogs.isEmpty());
+    } else {
+      // The library's report of the pattern (a bitmap too large for it) may
+      // come before; nothing comes after.
+      EXPECT_LE(dialogs->buttonDialogs.size(), 1);
+      for (const ButtonDialog& d : dialogs->buttonDialogs) EXPECT_NE(codeOf(d), kPdfRenderFailed);
+      EXPECT_FALSE(reader.pageSize(dir.path(c.file), 1).has_value());
+      EXPECT_TRUE(reader.gaveUp());
+    }
+    // The count reads on, given up or not.
+    EXPECT_EQ(reader.pageCount(dir.path(c.file)), c.drawn ? 2 : 1);
+    EXPECT_FALSE(reader.gaveUp());
+  }
+}
+
+// A drawing that can be given up reads the file through a device of the
+// reader's own: as long as it is not given up it reads, measures, draws and
+// reports what the file itself does.
+TEST(PdfPageReader, ADrawingThatCanBeGivenUpReadsAsAnyOther) {
+  FixtureDir dir;
+  testing::writeNumberedPdf(dir.path("good.pdf"), 2);
+  writeLockedPdf(dir.path("good.pdf"), dir.path("locked.pdf"));
+  writeBytes(dir.path("broken.pdf"), pdfWithBrokenContent());
+  writeBytes(dir.path("junk first.pdf"), pdfBehindJunk(dir.path("good.pdf"), 1018));
+  writeBytes(dir.path("illegal.pdf"), pdfWithIllegalCharacter(dir.path("good.pdf")));
+  writeBytes(dir.path("cut.pdf"), classicPdf(dir.path("good.pdf")).left(700));
+  struct Seen {
+    std::optional<QSizeF> size;
+    QImage picture;
+    QStringList dialogs;
+  };
+  const auto read = [](const QString& path, bool canGiveUp) {
+    ScopedDialogs dialogs;
+    PdfPageReader reader;
+    if (canGiveUp) reader.setGiveUp([] { return false; });
+    Seen seen{reader.pageSize(path, 2), reader.renderPage(path, 2).image, {}};
+    for (const ButtonDialog& d : dialogs->buttonDialogs) seen.dialogs << d.message + ' ' + d.explanation;
+    EXPECT_FALSE(reader.gaveUp());
+    return seen;
+  };
+  for (const char* name : {"good.pdf", "locked.pdf", "broken.pdf", "junk first.pdf", "illegal.pdf", "cut.pdf"}) {
+    SCOPED_TRACE(name);
+    const Seen plain = read(dir.path(name), false);
+    const Seen apart = read(dir.path(name), true);
+    EXPECT_EQ(apart.size, plain.size);
+    EXPECT_EQ(apart.picture.isNull(), plain.picture.isNull());
+    EXPECT_EQ(apart.picture.convertToFormat(QImage::Format_ARGB32),
+              plain.picture.convertToFormat(QImage::Format_ARGB32));
+    EXPECT_EQ(apart.dialogs, plain.dialogs);
   }
 }
 

@@ -437,6 +437,57 @@ void writeManyJapaneseFreeTexts(const QString& path, int count) {
   writeBytes(path, handwrittenPdf(objects));
 }
 
+QByteArray pdfWithBrokenContent() {
+  return "%PDF-1.4\n"
+         "1 0 obj<</Type/Catalog/Pages 2 0 R>>endobj\n"
+         "2 0 obj<</Type/Pages/Kids[3 0 R]/Count 1>>endobj\n"
+         "3 0 obj<</Type/Page/Parent 2 0 R/MediaBox[0 0 200 300]/Contents 5 0 R>>endobj\n"
+         "5 0 obj<</Length 44>>stream\n"
+         "0 0 1 rg 0 0 50 50 re f foo bar baz Tj ) ] >>\n"
+         "endstream\nendobj\n"
+         "trailer<</Size 6/Root 1 0 R>>\n%%EOF\n";
+}
+
+void writeTinyStepTilingPage(const QString& path) {
+  const QByteArray cell = "0 0 0.005 0.005 re f";
+  const QList<PdfObject> objects{
+      {1, catalog()},
+      {2, pagesNode({ref(3)}, 1)},
+      {3, "<< /Type /Page /Parent 2 0 R /MediaBox [0 0 595 842] /Resources << /Pattern << /P0 5 0 R >> >> "
+          "/Contents 4 0 R >>"},
+      {4, stream("/Pattern cs /P0 scn 0 0 595 842 re f")},
+      {5, stream(cell, "/Type /Pattern /PatternType 1 /PaintType 1 /TilingType 1 /BBox [0 0 0.01 0.01] "
+                       "/XStep 0.01 /YStep 0.01 /Resources << >>")},
+  };
+  writeBytes(path, handwrittenPdf(objects));
+}
+
+void writeJapaneseForm(const QString& path, int fields) {
+  static const QString lines[] = {QStringLiteral("山田太郎様"), QStringLiteral("東京都千代田区一丁目二番三号"),
+                                  QStringLiteral("株式会社見本印刷"), QStringLiteral("校正済み：塗足しを確認")};
+  QList<PdfObject> objects;
+  QList<QByteArray> widgets;
+  const double height = 280.0 / std::max(1, fields);
+  for (int i = 0; i < fields; ++i) {
+    const qint64 object = 5 + i;
+    QString text = lines[i % 4];
+    if (i >= 4) text += QString::number(i);
+    QByteArray hex = "FEFF";
+    for (QChar c : text) hex += QByteArray::number(c.unicode(), 16).rightJustified(4, '0').toUpper();
+    const double y = 10 + i * height;
+    objects.append({object, "<< /Type /Annot /Subtype /Widget /FT /Tx /T (field" + QByteArray::number(i) +
+                                ") /F 4 /P 3 0 R /Rect [10 " + number(y) + " 290 " + number(y + height * 0.8) +
+                                "] /DA (/Helv 12 Tf 0 g) /V <" + hex + "> >>"});
+    widgets << ref(object);
+  }
+  objects.append({1, catalog("/AcroForm << /Fields [" + widgets.join(' ') + "] /DR << /Font << /Helv 4 0 R >> >> "
+                             "/DA (/Helv 0 Tf 0 g) >> ")});
+  objects.append({2, pagesNode({ref(3)}, 1)});
+  objects.append({3, "<< /Type /Page /Parent 2 0 R /MediaBox [0 0 300 300] /Annots [" + widgets.join(' ') + "] >>"});
+  objects.append({4, "<< /Type /Font /Subtype /Type1 /BaseFont /Helvetica /Encoding /WinAnsiEncoding >>"});
+  writeBytes(path, handwrittenPdf(objects));
+}
+
 void writeCutContentWithLink(const QString& path) {
   QList<PdfObject> objects{{1, catalog()}, {2, pagesNode({ref(3)}, 1)}};
   objects.append(colouredPage(3, 2, 4, "/Resources << /Font << /F1 6 0 R >> >> /Annots [5 0 R]"));

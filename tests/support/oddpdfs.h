@@ -118,6 +118,25 @@ void writeManyAnnotations(const QString& path, int count);
 // export draws each in a system font it embeds).
 void writeManyJapaneseFreeTexts(const QString& path, int count);
 
+// A one-page PDF whose page content holds unknown operators: it opens, but
+// drawing it makes the PDF library report problems it works around (some
+// five warnings). Its page is 200 x 300 pt, a blue square of 50 pt in its
+// lower left corner.
+QByteArray pdfWithBrokenContent();
+
+// One A4 page (595 x 842 pt) filled with a tiling pattern whose cells are
+// 0.01 pt apart both ways (a black square of half a step in each): some
+// five billion cells, which the PDF library draws one by one, inside one
+// operator of the page's content. Some 800 bytes.
+void writeTinyStepTilingPage(const QString& path);
+
+// One page of 300 x 300 pt, white, with a form of `fields` text fields, each
+// valued in Japanese (a different line of kanji and kana) and without an
+// appearance, in the form's default font Helvetica: a viewer draws each
+// value in a system font that has its characters, and, finding none, reports
+// every character it cannot set.
+void writeJapaneseForm(const QString& path, int fields);
+
 // Page 1 whose content ends inside a string it opened after "14 Tf" (a
 // damaged producer's stream, cut short), with a link whose border is blue and
 // 4 points wide around the rectangle 40 40 160 160 (points).

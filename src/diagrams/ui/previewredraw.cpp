@@ -28,7 +28,18 @@ QString& loweredSetting(JobSettings& settings, diagrams::SettingField field) {
 }  // namespace
 
 PreviewRedraw::PreviewRedraw(MainWindow& window, Workspace& workspace)
-    : QObject(&window), window_(window), workspace_(workspace) {}
+    : QObject(&window), window_(window), workspace_(workspace), renderer_(&workspace.openedSources()) {
+  connect(&renderer_, &diagrams::FilePreviewRenderer::drawn, this, &PreviewRedraw::showDrawnPage);
+  // The operator's answers about a file hold while the list holds the same
+  // rows: a row added or removed (the list cleared) asks anew. Forgotten
+  // before the change, so that no redraw the change brings takes an old
+  // answer.
+  const FileListModel& files = workspace_.files();
+  const auto forget = [this] { renderer_.forgetAnswers(); };
+  connect(&files, &QAbstractItemModel::rowsAboutToBeInserted, this, forget);
+  connect(&files, &QAbstractItemModel::rowsAboutToBeRemoved, this, forget);
+  connect(&files, &QAbstractItemModel::modelAboutToBeReset, this, forget);
+}
 
 void PreviewRedraw::redraw() {
   if (drawing_) {
@@ -53,6 +64,7 @@ void PreviewRedraw::drawOnce() {
   if (selected >= 0 && selected < files.count()) input.selectedRow = files.row(selected);
   input.canvasSize = window_.previewCanvasSize();
   input.sources = &workspace_.openedSources();
+  input.fileDrawnApart = true;
 
   diagrams::PreviewOutcome outcome;
   try {
@@ -64,6 +76,15 @@ void PreviewRedraw::drawOnce() {
     outcome = diagrams::PreviewOutcome();
     outcome.area.picture = pictures::NoImage();
   }
+  // The page of the file preview is drawn apart; anything else replaces a
+  // page still being drawn.
+  if (outcome.file) {
+    pageAskedFor_ = renderer_.draw(*outcome.file);
+    outcome.area.picture = shown_;
+  } else {
+    pageAskedFor_ = 0;
+    renderer_.cancel();
+  }
   for (const diagrams::Correction& step : outcome.corrections) {
     if (step.kind == diagrams::Correction::Kind::Write) {
       workspace_.editSettings([&step](JobSettings& s) { loweredSetting(s, step.field) = step.text; });
@@ -71,7 +92,18 @@ void PreviewRedraw::drawOnce() {
       dialogs().message(step.text);
     }
   }
+  shown_ = outcome.area.picture;
   window_.showPreviewArea(outcome.area);
+}
+
+void PreviewRedraw::showDrawnPage(quint64 request, const diagrams::FilePreview& page) {
+  if (request != pageAskedFor_) return;
+  pageAskedFor_ = 0;
+  diagrams::PreviewArea area;
+  area.picture = page.picture;
+  area.sheetLabel = page.sizeLabel;
+  shown_ = area.picture;
+  window_.showPreviewArea(area);
 }
 
 }  // namespace plakato

@@ -12,8 +12,19 @@
 // it then stands. A drawing that fails (an allocation, a reading that
 // throws) shows the picture NoImage and leaves the labels as they are; the
 // next request draws again.
+//
+// The file preview's page is drawn off the main thread
+// (diagrams/filepreviewrenderer.h): the redraw shows the rest of the area at
+// once and the canvas keeps its picture until the page is drawn; the page
+// and its size then show, unless a newer redraw asked for another page or
+// for none. The PDF page reader's questions of the preview are asked once
+// per file; the answer holds until rows are added to the file list or
+// removed from it (cleared).
 
+#include <QImage>
 #include <QObject>
+
+#include "diagrams/filepreviewrenderer.h"
 
 namespace plakato {
 
@@ -28,13 +39,20 @@ class PreviewRedraw : public QObject {
 
   void redraw();
 
+  // The file preview's drawing (tests).
+  diagrams::FilePreviewRenderer& fileRenderer() { return renderer_; }
+
  private:
   void drawOnce();
+  void showDrawnPage(quint64 request, const diagrams::FilePreview& page);
 
   MainWindow& window_;
   Workspace& workspace_;
+  diagrams::FilePreviewRenderer renderer_;
   bool drawing_ = false;
   bool requestedWhileDrawing_ = false;
+  quint64 pageAskedFor_ = 0;  // the file preview's page being drawn; 0: none
+  QImage shown_;              // the picture on the canvas
 };
 
 }  // namespace plakato

@@ -19,9 +19,11 @@
 #include "app/windowwiring.h"
 #include "common/pictures.h"
 #include "diagrams/diagram.h"
+#include "diagrams/ui/previewredraw.h"
 #include "indesign/layoutsession.h"
 #include "support/fixtures.h"
 #include "support/mainwindowcontrols.h"
+#include "support/oddpdfs.h"
 #include "support/scripteddialogs.h"
 
 using namespace plakato;
@@ -63,6 +65,7 @@ class PreviewRedrawTest : public QObject {
   MainWindowControls& c() { return made->controls; }
   QImage canvas() { return c().previewCanvas->backdrop(); }
   QStringList messages() { return (*dialogs)->messages; }
+  PreviewRedraw* redraw() { return window->findChild<PreviewRedraw*>(); }
 
   // n rows of one PDF (no file behind them: the diagrams count rows only).
   void addRows(int n) {
@@ -182,11 +185,12 @@ class PreviewRedrawTest : public QObject {
     c().modeTabs->setCurrentIndex(1);
     QVERIFY(!c().sheetLabel->isVisible());
     QVERIFY(!c().nextSheetButton->isVisible());
-    // The file preview on the ページ順 tab: the page's size shows.
+    // The file preview on the ページ順 tab: the page's size shows once the
+    // page is drawn.
     c().filePreviewCheck->setChecked(true);
     window->selectOnlyFileListRow(1);
     QVERIFY(c().sheetLabel->isVisible());
-    QCOMPARE(c().sheetLabel->text(), QStringLiteral("サイズ : 幅 : 111.8mm 縦 : 161.9mm"));
+    QTRY_COMPARE(c().sheetLabel->text(), QStringLiteral("サイズ : 幅 : 111.8mm 縦 : 161.9mm"));
     c().filePreviewCheck->setChecked(false);
     QVERIFY(!c().sheetLabel->isVisible());
     QVERIFY(!c().nextSheetButton->isVisible());
@@ -300,7 +304,7 @@ class PreviewRedrawTest : public QObject {
     QCOMPARE(c().sheetTotalLabel->text(), QString());
     QVERIFY(!c().nextSheetButton->isVisible());
     window->selectOnlyFileListRow(1);
-    QCOMPARE(c().sheetLabel->text(), QStringLiteral("サイズ : 幅 : 111.8mm 縦 : 161.9mm"));
+    QTRY_COMPARE(c().sheetLabel->text(), QStringLiteral("サイズ : 幅 : 111.8mm 縦 : 161.9mm"));
     // Page 2 fills the canvas's height, centred, its top-left quarter white.
     const QImage picture = canvas();
     QCOMPARE(picture.size(), c().previewCanvas->size());
@@ -314,6 +318,32 @@ class PreviewRedrawTest : public QObject {
     QVERIFY(c().nextSheetButton->isVisible());
   }
 
+  // A page that never ends (a tiling pattern of cells 0.01 pt apart) is
+  // drawn apart: meanwhile the window takes another row, whose page shows in
+  // its place; looked at again, it shows NoImage once it has taken the
+  // preview's time, with an empty size label.
+  void aPageThatNeverEndsShowsNoImage() {
+    plakato::testing::FixtureDir dir;
+    const QString tiny = dir.path(QStringLiteral("tiny step.pdf"));
+    const QString three = dir.path(QStringLiteral("three.pdf"));
+    plakato::testing::writeTinyStepTilingPage(tiny);
+    plakato::testing::writeNumberedPdf(three, 3);
+    QVERIFY(addDocumentAndWait(window, tiny));
+    QVERIFY(addDocumentAndWait(window, three));
+    c().filePreviewCheck->setChecked(true);
+    window->selectOnlyFileListRow(0);
+    QVERIFY(QTest::qWaitFor([this] { return redraw()->fileRenderer().drawing(); }, 60000));
+    window->selectOnlyFileListRow(2);
+    QTRY_COMPARE_WITH_TIMEOUT(c().sheetLabel->text(), QStringLiteral("サイズ : 幅 : 111.8mm 縦 : 161.9mm"), 60000);
+    QVERIFY(plakato::testing::coloursClose(plakato::testing::sampleColour(canvas(), QPoint(180, 160)),
+                                           plakato::testing::pageColour(2)));
+    window->selectOnlyFileListRow(0);
+    const QImage noImage = pictures::NoImage().convertToFormat(QImage::Format_ARGB32);
+    QTRY_COMPARE_WITH_TIMEOUT(canvas().convertToFormat(QImage::Format_ARGB32), noImage, 60000);
+    QCOMPARE(c().sheetLabel->text(), QString());
+    QVERIFY(QTest::qWaitFor([this] { return redraw()->fileRenderer().idle(); }, 60000));
+  }
+
   void blankPageAndUnreadableFileShowNoImage() {
     plakato::testing::FixtureDir dir;
     QFile text(dir.path(QStringLiteral("notes.png")));
@@ -324,9 +354,10 @@ class PreviewRedrawTest : public QObject {
     c().filePreviewCheck->setChecked(true);
     window->selectOnlyFileListRow(0);
     const QImage noImage = pictures::NoImage().convertToFormat(QImage::Format_ARGB32);
-    QCOMPARE(canvas().convertToFormat(QImage::Format_ARGB32), noImage);
+    QTRY_COMPARE(canvas().convertToFormat(QImage::Format_ARGB32), noImage);
     QCOMPARE(c().sheetLabel->text(), QString());
     window->addBlankPage();
+    QTRY_VERIFY(!redraw()->fileRenderer().pending());
     QCOMPARE(canvas().convertToFormat(QImage::Format_ARGB32), noImage);
     QCOMPARE(c().sheetLabel->text(), QString());
   }

@@ -8,13 +8,17 @@
 // Each case runs in a child process (this executable again) that adds a
 // large picture to the file list, then forbids itself new threads (a seccomp
 // filter on clone: pthread_create fails with EAGAIN), makes sure a thread
-// indeed cannot start, shows the picture in the file preview and paints the
-// window. Without the kept threads the same child waits in the drawing and
-// never returns: that case shows the child reaches the waiting drawing.
+// indeed cannot start, shows the picture in the file preview (drawn on the
+// preview's own thread, made with the window) and paints the window, then
+// draws it once more with a preview made now, which has no thread of its own
+// and draws on the main thread. Without the kept threads the same child
+// waits for the drawing and never ends: that case shows the child reaches
+// the waiting drawing.
 
 #include <QtTest>
 
 #include <QCheckBox>
+#include <QElapsedTimer>
 #include <QImage>
 #include <QPainter>
 #include <QProcess>
@@ -23,6 +27,7 @@
 #include <cerrno>
 #include <cstddef>
 #include <cstdio>
+#include <functional>
 #include <memory>
 #include <system_error>
 #include <thread>
@@ -38,6 +43,7 @@
 #include "app/startup.h"
 #include "app/windowwiring.h"
 #include "common/paintingthreads.h"
+#include "diagrams/filepreviewrenderer.h"
 #include "indesign/layoutsession.h"
 #include "mainwindow/previewcanvas.h"
 #include "support/fixtures.h"
@@ -114,6 +120,26 @@ void letIdleThreadsEnd() {
   QThread::msleep(300);
 }
 
+bool isRed(const QImage& shown) {
+  if (shown.isNull()) return false;
+  const QRgb middle = shown.pixel(shown.width() / 2, shown.height() / 2);
+  return qRed(middle) >= 150 && qGreen(middle) <= 80;
+}
+
+// Turns the event loop until shown() is the red picture: the preview's page
+// is drawn on a thread of its own and shown when it is drawn. Gives up only
+// after the parent's wait for the child.
+bool waitUntilRed(const std::function<QImage()>& shown) {
+  QElapsedTimer clock;
+  clock.start();
+  while (!isRed(shown())) {
+    if (clock.elapsed() > 170000) return false;
+    QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+    QThread::msleep(5);
+  }
+  return true;
+}
+
 // The child's exit statuses.
 enum ChildStatus { Drawn = 0, NoFilter = 2, ThreadStarted = 3, NotKept = 4, Failed = 5 };
 
@@ -145,12 +171,21 @@ int runChild(bool keep) {
   std::fputs("no thread can start\n", stdout);
   std::fflush(stdout);
 
-  made.window.selectOnlyFileListRow(0);  // the preview redraws
-  made.window.grab();                    // and the window paints
-  const QImage shown = made.controls.previewCanvas->backdrop();
-  const QRgb middle = shown.pixel(shown.width() / 2, shown.height() / 2);
-  if (qRed(middle) < 150 || qGreen(middle) > 80) return Failed;
+  made.window.selectOnlyFileListRow(0);  // the preview redraws: its thread draws the page
+  if (!waitUntilRed([&] { return made.controls.previewCanvas->backdrop(); })) return Failed;
+  made.window.grab();  // and the window paints
+  if (!isRed(made.controls.previewCanvas->backdrop())) return Failed;
   std::fputs("preview drawn\n", stdout);
+
+  // A preview made now has no thread of its own: it draws on this one.
+  diagrams::FilePreviewRenderer here(&made.workspace.openedSources());
+  if (here.drawsApart()) return Failed;
+  QImage drawnHere;
+  QObject::connect(&here, &diagrams::FilePreviewRenderer::drawn,
+                   [&drawnHere](quint64, const diagrams::FilePreview& page) { drawnHere = page.picture; });
+  here.draw(diagrams::FilePreviewRequest{path, 1, QSize(300, 200)});
+  if (!waitUntilRed([&] { return drawnHere; })) return Failed;
+  std::fputs("drawn without a thread of its own\n", stdout);
   return Drawn;
 }
 
@@ -195,6 +230,7 @@ class PreviewThreadsTest : public QObject {
     QCOMPARE(run.status, int(Drawn));
     QVERIFY(run.output.contains(QStringLiteral("no thread can start")));
     QVERIFY(run.output.contains(QStringLiteral("preview drawn")));
+    QVERIFY(run.output.contains(QStringLiteral("drawn without a thread of its own")));
   }
 
   // The same child without the kept threads: it gets as far as the drawing

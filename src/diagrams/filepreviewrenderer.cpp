@@ -1,0 +1,350 @@
+#include "diagrams/filepreviewrenderer.h"
+
+#include <QDeadlineTimer>
+#include <QElapsedTimer>
+#include <QMetaObject>
+#include <QPointer>
+#include <QThread>
+#include <atomic>
+#include <chrono>
+#include <condition_variable>
+#include <exception>
+#include <functional>
+#include <mutex>
+
+#include "common/dialogs.h"
+#include "common/termination.h"
+#include "pdfread/pdfpagereader.h"
+
+namespace plakato::diagrams {
+
+namespace {
+
+// How much longer than its time the main thread gives a drawing before it
+// shows NoImage itself: the drawing's own clock gives it up first.
+constexpr int kWatchMarginMs = 500;
+// How long the renderer's end waits for the drawing it gave up to end.
+constexpr int kEndWaitMs = 500;
+// The preview thread's stack: as large as the reading thread's
+// (OpenedSources::kReadingStackBytes), for the PDF library, which follows
+// some structures by recursion within the limits the reading measures.
+constexpr unsigned kPreviewStackBytes = 8u * 1024 * 1024;
+// How often a drawing waiting for an answer looks at the program's end.
+constexpr std::chrono::milliseconds kAnswerLook{50};
+
+// The time a drawing has taken, the time its questions waited left out.
+class DrawingClock {
+ public:
+  explicit DrawingClock(int budgetMs) : budgetMs_(budgetMs) { clock_.start(); }
+  void pause() {
+    if (paused_++ == 0) pausedAt_ = clock_.elapsed();
+  }
+  void resume() {
+    if (--paused_ == 0) pausedMs_ += clock_.elapsed() - pausedAt_;
+  }
+  qint64 takenMs() const { return (paused_ > 0 ? pausedAt_ : clock_.elapsed()) - pausedMs_; }
+  bool spent() const { return takenMs() >= budgetMs_; }
+  int leftMs() const { return int(std::max<qint64>(0, budgetMs_ - takenMs())); }
+
+ private:
+  QElapsedTimer clock_;
+  int budgetMs_;
+  int paused_ = 0;
+  qint64 pausedAt_ = 0;
+  qint64 pausedMs_ = 0;
+};
+
+}  // namespace
+
+struct FilePreviewRenderer::Job {
+  quint64 number = 0;
+  FilePreviewRequest request;
+};
+
+// What the renderer and its thread share; the thread holds it as long as it
+// runs, so a thread left to the exit uses nothing that is gone.
+struct FilePreviewRenderer::Shared {
+  Shared(OpenedSources* s, int budget) : sources(s), budgetMs(budget) {}
+  OpenedSources* const sources;
+  const int budgetMs;
+  PdfAnswerMemory answers;
+
+  std::mutex mutex;
+  std::condition_variable changed;
+  std::optional<Job> waiting;            // the page to draw next
+  bool drawing = false;                  // a page is being drawn
+  FilePreviewRenderer* owner = nullptr;  // null once the renderer is gone
+  // The page wanted now: the drawing of any other is given up.
+  std::atomic<quint64> wanted{0};
+  std::atomic<bool> stopping{false};
+};
+
+class FilePreviewRenderer::Worker : public QThread {
+ public:
+  explicit Worker(std::shared_ptr<Shared> shared) : shared_(std::move(shared)) {
+    setObjectName(QStringLiteral("preview"));
+  }
+
+ protected:
+  void run() override { workLoop(shared_); }
+
+ private:
+  std::shared_ptr<Shared> shared_;
+};
+
+// The drawing's dialogs: each question is asked on the main thread with the
+// program's dialogs (handed over when the drawing runs on the preview's
+// thread) while the drawing's clock stands still, and waited for. When the
+// renderer ends or the program is to end meanwhile, the drawing takes the
+// question's cancel answer (a message needs none, a question its default, a
+// file dialog is cancelled).
+class FilePreviewRenderer::ForwardedDialogs : public Dialogs {
+ public:
+  ForwardedDialogs(std::shared_ptr<Shared> shared, DrawingClock& clock, bool handOver)
+      : shared_(std::move(shared)), clock_(clock), handOver_(handOver) {}
+
+  void message(const QString& text, DialogIcon icon) override {
+    ask<bool>([text, icon] { dialogs().message(text, icon); return true; }, true);
+  }
+  bool askYesNo(const YesNoQuestion& question) override {
+    return ask<bool>([question] { return dialogs().askYesNo(question); }, question.yesIsDefault);
+  }
+  int choose(const ButtonDialog& dialog) override {
+    const int cancelled = dialog.cancelButton >= 0 ? dialog.cancelButton : dialog.defaultButton;
+    return ask<int>([dialog] { return dialogs().choose(dialog); }, cancelled);
+  }
+  std::optional<QString> openFile(const OpenFileRequest& request) override {
+    return ask<std::optional<QString>>([request] { return dialogs().openFile(request); }, std::nullopt);
+  }
+  std::optional<QString> saveFile(const SaveFileRequest& request) override {
+    return ask<std::optional<QString>>([request] { return dialogs().saveFile(request); }, std::nullopt);
+  }
+  std::optional<QString> selectFolder(const FolderRequest& request) override {
+    return ask<std::optional<QString>>([request] { return dialogs().selectFolder(request); }, std::nullopt);
+  }
+
+ private:
+  template <typename T>
+  T ask(std::function<T()> question, T cancelled) {
+    clock_.pause();
+    T value = handOver_ ? handedOver(std::move(question), cancelled) : askedHere(question, cancelled);
+    clock_.resume();
+    return value;
+  }
+
+  // On the main thread itself: with the program's dialogs, these set aside,
+  // the renderer's watch standing still meanwhile.
+  template <typename T>
+  T askedHere(const std::function<T()>& question, T cancelled) {
+    FilePreviewRenderer* owner = shared_->owner;  // written on this thread alone
+    if (!owner) return cancelled;
+    T value = cancelled;
+    Dialogs* mine = setThreadDialogs(nullptr);
+    owner->ask([&value, &question] { value = question(); });
+    setThreadDialogs(mine);
+    return value;
+  }
+
+  template <typename T>
+  T handedOver(std::function<T()> question, T cancelled) {
+    struct Answer {
+      bool given = false;
+      T value;
+    };
+    auto answer = std::make_shared<Answer>(Answer{false, cancelled});
+    std::function<void()> asking = [shared = shared_, answer, question = std::move(question)] {
+      T value = question();
+      {
+        const std::lock_guard lock(shared->mutex);
+        answer->value = std::move(value);
+        answer->given = true;
+      }
+      shared->changed.notify_all();
+    };
+    std::unique_lock lock(shared_->mutex);
+    FilePreviewRenderer* owner = shared_->owner;
+    if (!owner || shared_->stopping) return cancelled;
+    QMetaObject::invokeMethod(owner, [owner, asking] { owner->ask(asking); }, Qt::QueuedConnection);
+    // A newer page does not end the wait: the question is on screen, and its
+    // answer is the file's.
+    while (!answer->given && !shared_->stopping && !terminationRequested()) {
+      shared_->changed.wait_for(lock, kAnswerLook);
+    }
+    return answer->given ? answer->value : cancelled;
+  }
+
+  std::shared_ptr<Shared> shared_;
+  DrawingClock& clock_;
+  bool handOver_;
+};
+
+FilePreviewRenderer::FilePreviewRenderer(OpenedSources* sources, QObject* parent, int budgetMs)
+    : QObject(parent), shared_(std::make_shared<Shared>(sources, budgetMs)) {
+  shared_->owner = this;
+  watch_.setSingleShot(true);
+  watch_.setInterval(budgetMs + kWatchMarginMs);
+  connect(&watch_, &QTimer::timeout, this, &FilePreviewRenderer::outOfTime);
+  // The thread from the start, while memory is plenty.
+  thread_ = new Worker(shared_);
+  thread_->setStackSize(kPreviewStackBytes);
+  thread_->start();
+  if (!thread_->isRunning()) {
+    delete thread_;
+    thread_ = nullptr;
+  }
+}
+
+FilePreviewRenderer::~FilePreviewRenderer() {
+  {
+    const std::lock_guard lock(shared_->mutex);
+    shared_->stopping = true;
+    shared_->owner = nullptr;
+    shared_->waiting.reset();
+  }
+  shared_->changed.notify_all();
+  if (!thread_) return;
+  // The drawing gives up at its next look; one the PDF library holds where
+  // it looks at nothing is left to the program's exit, with what it uses
+  // (the shared state it holds).
+  if (thread_->wait(QDeadlineTimer(kEndWaitMs))) delete thread_;
+}
+
+quint64 FilePreviewRenderer::draw(const FilePreviewRequest& request) {
+  const quint64 number = ++numbered_;
+  latest_ = number;
+  latestCanvas_ = request.canvas;
+  shared_->wanted = number;
+  if (questionsOpen_ == 0) watch_.start();
+  Job job{number, request};
+  if (thread_) {
+    {
+      const std::lock_guard lock(shared_->mutex);
+      shared_->waiting = std::move(job);
+    }
+    shared_->changed.notify_all();
+  } else {
+    // Here, once the event loop has taken what came with it: of a burst of
+    // pages only the last is drawn.
+    latestRequest_ = request;
+    QMetaObject::invokeMethod(this, &FilePreviewRenderer::drawHere, Qt::QueuedConnection);
+  }
+  return number;
+}
+
+// Without the preview's thread. A page asked for while a question of the
+// drawing waits for the operator (the event loop turns meanwhile) gives
+// that drawing up and is drawn after it, never inside it.
+void FilePreviewRenderer::drawHere() {
+  if (drawingHere_) return;
+  drawingHere_ = true;
+  const QPointer<FilePreviewRenderer> self(this);
+  const std::shared_ptr<Shared> shared = shared_;  // the drawing's, should the renderer go meanwhile
+  while (latest_ != 0 && drawnHere_ != latest_) {
+    const Job job{latest_, latestRequest_};
+    drawnHere_ = job.number;
+    drawJob(shared, job, false);
+    if (!self) return;
+  }
+  drawingHere_ = false;
+}
+
+void FilePreviewRenderer::cancel() {
+  latest_ = 0;
+  watch_.stop();
+  shared_->wanted = 0;
+  const std::lock_guard lock(shared_->mutex);
+  shared_->waiting.reset();
+}
+
+void FilePreviewRenderer::forgetAnswers() { shared_->answers.forget(); }
+
+bool FilePreviewRenderer::drawing() const {
+  const std::lock_guard lock(shared_->mutex);
+  return shared_->drawing;
+}
+
+bool FilePreviewRenderer::idle() const {
+  const std::lock_guard lock(shared_->mutex);
+  return !shared_->drawing && !shared_->waiting.has_value();
+}
+
+void FilePreviewRenderer::workLoop(const std::shared_ptr<Shared>& shared) {
+  for (;;) {
+    Job job;
+    {
+      std::unique_lock lock(shared->mutex);
+      shared->changed.wait(lock, [&] { return shared->stopping || shared->waiting.has_value(); });
+      if (shared->stopping) return;
+      job = std::move(*shared->waiting);
+      shared->waiting.reset();
+      shared->drawing = true;
+    }
+    drawJob(shared, job, true);
+    {
+      const std::lock_guard lock(shared->mutex);
+      shared->drawing = false;
+    }
+    shared->changed.notify_all();
+  }
+}
+
+void FilePreviewRenderer::drawJob(const std::shared_ptr<Shared>& shared, const Job& job, bool handOver) {
+  DrawingClock clock(shared->budgetMs);
+  const auto unwanted = [&shared, &job] {
+    return shared->stopping.load() || shared->wanted.load() != job.number || terminationRequested();
+  };
+  PreviewDrawing drawing;
+  drawing.sources = shared->sources;
+  drawing.answers = &shared->answers;
+  drawing.givenUp = [&clock, &unwanted] { return unwanted() || clock.spent(); };
+  drawing.timeLeftMs = [&clock] { return clock.leftMs(); };
+
+  ForwardedDialogs forwarded(shared, clock, handOver);
+  Dialogs* before = setThreadDialogs(&forwarded);
+  std::optional<FilePreview> page;
+  try {
+    page = previewPage(job.request, drawing);
+  } catch (const std::exception&) {
+    // Memory that ran short, a reading stopped for the program's end:
+    // nothing to show.
+    page.reset();
+  }
+  setThreadDialogs(before);
+  // A page no longer wanted shows nothing; one out of time shows NoImage.
+  if (unwanted()) return;
+  const std::lock_guard lock(shared->mutex);
+  FilePreviewRenderer* owner = shared->owner;
+  if (!owner) return;
+  QMetaObject::invokeMethod(
+      owner, [owner, number = job.number, page = std::move(page)] { owner->deliver(number, page); },
+      Qt::QueuedConnection);
+}
+
+void FilePreviewRenderer::deliver(quint64 request, std::optional<FilePreview> page) {
+  if (request != latest_) return;
+  latest_ = 0;
+  watch_.stop();
+  emit drawn(request, page ? std::move(*page) : noImagePreview(latestCanvas_));
+}
+
+void FilePreviewRenderer::ask(const std::function<void()>& question) {
+  ++questionsOpen_;
+  watch_.stop();
+  const QPointer<FilePreviewRenderer> self(this);
+  question();
+  if (!self) return;
+  --questionsOpen_;
+  if (questionsOpen_ == 0 && latest_ != 0) watch_.start();
+}
+
+// The drawing has not ended in its time (it is stuck where it looks at
+// nothing): NoImage now, and whatever it gives later is dropped.
+void FilePreviewRenderer::outOfTime() {
+  if (latest_ == 0 || questionsOpen_ > 0) return;
+  const quint64 request = latest_;
+  latest_ = 0;
+  shared_->wanted = 0;
+  emit drawn(request, noImagePreview(latestCanvas_));
+}
+
+}  // namespace plakato::diagrams
