@@ -378,6 +378,51 @@ void writeLongContentStream(const QString& path, qint64 fillerBytes) {
   writeBytes(path, handwrittenPdf(objects));
 }
 
+void writeLargeMark(const QString& path, DrawnMark mark, int count, int pages, MarkPrinting printing) {
+  // The shared array of points, written straight into the file's bytes.
+  QByteArray points;
+  points.reserve(qsizetype(count) * 24);
+  const auto add = [&](double x, double y) {
+    points += QByteArray::number(x, 'f', 2) + ' ' + QByteArray::number(y, 'f', 2) + ' ';
+  };
+  for (int i = 0; i < count; ++i) {
+    if (mark == DrawnMark::Squiggle) {
+      // Acrobat's order: top-left, top-right, bottom-left, bottom-right.
+      const double bottom = 5 + 30.0 * i / std::max(1, count);
+      add(-200, bottom + 3);
+      add(400, bottom + 3);
+      add(-200, bottom);
+      add(400, bottom);
+    } else {
+      add(5 + 190.0 * i / std::max(1, count - 1), i % 2 ? 35 : 5);
+    }
+  }
+  QByteArray entries;
+  switch (mark) {
+    case DrawnMark::Squiggle: entries = "/Subtype /Squiggly /QuadPoints 3 0 R"; break;
+    case DrawnMark::Ink: entries = "/Subtype /Ink /InkList [3 0 R] /BS << /W 1 >>"; break;
+    case DrawnMark::Polygon: entries = "/Subtype /Polygon /Vertices 3 0 R /IC [0 0.4 0] /BS << /W 1 >>"; break;
+  }
+  const qint64 appearance = 4 + 3 * qint64(pages);  // after the pages' objects
+  switch (printing) {
+    case MarkPrinting::DrawnByTheExport: entries += " /F 4"; break;
+    case MarkPrinting::WithItsAppearance: entries += " /F 4 /AP << /N " + ref(appearance) + " >>"; break;
+    case MarkPrinting::NotPrinted: entries += " /F 0"; break;
+  }
+  QList<QByteArray> kids;
+  QList<PdfObject> objects{{1, catalog()}, {3, "[" + points + "]"}};
+  objects.append({appearance, stream("0 0.4 0 rg 0 0 200 40 re f", "/Type /XObject /Subtype /Form /BBox [0 0 200 40]")});
+  for (int n = 1; n <= pages; ++n) {
+    const qint64 page = 1 + 3 * n;
+    objects.append({page + 2, "<< /Type /Annot " + entries + " /Rect [0 0 200 40] /C [0 0.4 0] >>"});
+    objects.append(colouredPage(page, 2, page + 1, "/Annots [" + ref(page + 2) + "]"));
+    objects.append(colouredContent(page + 1, n));
+    kids << ref(page);
+  }
+  objects.append({2, pagesNode(kids, pages)});
+  writeBytes(path, handwrittenPdf(objects));
+}
+
 void writeDeepOutputIntents(const QString& path, int length) {
   // The catalog's intents: one intent whose profile is the first of a chain
   // of arrays, each holding the next by reference.

@@ -266,7 +266,8 @@ void ExportSources::prepareSource(const QString& path, Source& source, int numbe
       // What prints is flattened into a form of each page's own; the page's
       // content and resources stay as they are.
       for (int index : source.pages) {
-        QPDFObjectHandle printed = printedAnnotations(*source.pdf, source.pdfPages[size_t(index)]);
+        QPDFObjectHandle printed = printedAnnotations(*source.pdf, source.pdfPages[size_t(index)],
+                                                      [] { exportCheckPoint(ExportStep::Preparing); });
         if (printed.isStream()) source.printedAnnotations[index] = printed;
       }
     }
@@ -303,11 +304,14 @@ QString ExportSources::pageRefusal(Source& source, int index, int* annotations) 
   // Beyond its copy, a page costs the export work that has a budget no
   // real page reaches (readingbudget.h): past one the page is refused,
   // not placed for minutes. Each annotation is drawn or looked up,
-  // flattened and copied; the content streams of a page that has several
+  // flattened and copied, and what those without an appearance draw is as
+  // long as their arrays; the content streams of a page that has several
   // are decoded, to be joined.
   *annotations = listedAnnotations(page);
   if (*annotations > kMostAnnotationsOnAPage) return tooManyAnnotationsReason(*annotations);
   try {
+    const qint64 drawn = drawnAnnotationPoints(page);
+    if (drawn > kMostDrawnPointsOnAPage) return tooMuchDrawingReason(drawn);
     if (!joinedContentWithin(source.pdfPages[size_t(index)], kMostDecodedContentBytes)) {
       return contentTooLargeReason();
     }

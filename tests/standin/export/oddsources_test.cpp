@@ -223,3 +223,40 @@ TEST(OddSources, AContentStreamLeftOpenHidesNothingTheExportDraws) {
   EXPECT_COLOUR(at(100, 158), QColor(0, 0, 255), "the link's top border");
   EXPECT_COLOUR(at(150, 20), plakato::testing::pageColour(1), "the page's own content");
 }
+
+// The largest mark of each kind that a page may draw (readingbudget.h),
+// without an appearance: drawn by the export, printed in its dark green
+// over the band along the page's bottom edge, the page's own colour above.
+TEST(OddSources, AMarkAtTheBudgetOfDrawnPointsIsPrinted) {
+  using plakato::testing::DrawnMark;
+  const struct {
+    const char* name;
+    DrawnMark mark;
+    int count;
+  } marks[] = {
+      {"squiggle.pdf", DrawnMark::Squiggle, 248},
+      {"ink.pdf", DrawnMark::Ink, 249999},
+      {"polygon.pdf", DrawnMark::Polygon, 250000},
+  };
+  FixtureDir dir;
+  const QString target = dir.path(QStringLiteral("out.pdf"));
+  for (const auto& m : marks) {
+    SCOPED_TRACE(m.name);
+    const QString file = dir.path(QString::fromLatin1(m.name));
+    plakato::testing::writeLargeMark(file, m.mark, m.count);
+    QString error;
+    QList<plakato::LeftOutPage> leftOut;
+    ASSERT_TRUE(exportDocument(onePlacement(file, 1), target, kPresetHighQuality, &error, &leftOut))
+        << error.toStdString();
+    EXPECT_TRUE(leftOut.isEmpty());
+    QString check;
+    EXPECT_TRUE(plakato::testing::qpdfCheck(target, &check)) << check.toStdString();
+    const QImage image = plakato::testing::renderPdfPage(target, 1, 2 * kDpi);
+    const auto at = [&](double x, double y) {
+      const double scale = 2 * kDpi / 72;
+      return plakato::testing::sampleColour(image, QPoint(int(x * scale), int((200 - y) * scale)), 2);
+    };
+    for (double x : {30.0, 100.0, 170.0}) EXPECT_COLOUR(at(x, 20), QColor(0, 102, 0), "the mark");
+    EXPECT_COLOUR(at(150, 100), plakato::testing::pageColour(1), "the page above it");
+  }
+}
