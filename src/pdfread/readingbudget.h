@@ -87,6 +87,7 @@ inline constexpr qint64 kMostObjectsPerSource = qint64(1) << 22;
 // gigabyte costs some 7 s (counted against this budget when the page is
 // placed, then decoded and compressed). Real pages hold some megabytes, a
 // huge map some hundreds; at this budget a page costs the export some 15 s.
+// Each stream is measured once an export, however many pages share it.
 inline constexpr qint64 kMostDecodedContentBytes = 2LL << 30;
 
 }  // namespace plakato

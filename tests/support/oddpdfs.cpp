@@ -354,27 +354,53 @@ void writeStreamListedTwice(const QString& path) {
                                    colouredPage(3, 2, 4), colouredContent(4, 1)}));
 }
 
-void writeLongContentStream(const QString& path, qint64 fillerBytes) {
-  // The spaces go through the compressor a mebibyte at a time: neither the
-  // fixture nor its maker holds them whole.
+namespace {
+
+// The spaces of a content stream, Flate-compressed a mebibyte at a time:
+// neither the fixture nor its maker holds them whole.
+std::string compressedSpaces(qint64 bytes, const std::string& after = {}) {
   std::string compressed;
   Pl_String into("compressed", nullptr, compressed);
   Pl_Flate deflate("deflate", &into, Pl_Flate::a_deflate);
   const std::string spaces(1 << 20, ' ');
-  for (qint64 left = fillerBytes; left > 0; left -= qint64(spaces.size())) {
+  for (qint64 left = bytes; left > 0; left -= qint64(spaces.size())) {
     const size_t piece = size_t(std::min<qint64>(left, qint64(spaces.size())));
     deflate.write(reinterpret_cast<const unsigned char*>(spaces.data()), piece);
   }
+  deflate.write(reinterpret_cast<const unsigned char*>(after.data()), after.size());
+  deflate.finish();
+  return compressed;
+}
+
+}  // namespace
+
+void writeLongContentStream(const QString& path, qint64 fillerBytes) {
   const std::string square = "\n0 0 1 rg " + number(kLongContentSquare[0]).toStdString() + ' ' +
                              number(kLongContentSquare[1]).toStdString() + ' ' +
                              number(kLongContentSquare[2]).toStdString() + ' ' +
                              number(kLongContentSquare[3]).toStdString() + " re f\n";
-  deflate.write(reinterpret_cast<const unsigned char*>(square.data()), square.size());
-  deflate.finish();
+  const std::string compressed = compressedSpaces(fillerBytes, square);
   QList<PdfObject> objects{{1, catalog()}, {2, pagesNode({ref(3)}, 1)}};
   objects.append({3, "<< /Type /Page /Parent 2 0 R /MediaBox [0 0 200 200] /Contents [4 0 R 5 0 R] >>"});
   objects.append(colouredContent(4, 1));
   objects.append({5, stream(QByteArray(compressed.data(), qsizetype(compressed.size())), "/Filter /FlateDecode")});
+  writeBytes(path, handwrittenPdf(objects));
+}
+
+void writeSharedLongContent(const QString& path, int pages, qint64 fillerBytes) {
+  const std::string filler = compressedSpaces(fillerBytes);
+  QList<QByteArray> kids;
+  QList<PdfObject> objects{{1, catalog()}};
+  const qint64 shared = 3;
+  objects.append({shared, stream(QByteArray(filler.data(), qsizetype(filler.size())), "/Filter /FlateDecode")});
+  for (int n = 1; n <= pages; ++n) {
+    const qint64 page = 2 + 2 * n;
+    objects.append({page, "<< /Type /Page /Parent 2 0 R /MediaBox [0 0 200 200] /Contents [" + ref(shared) + ' ' +
+                              ref(page + 1) + "] >>"});
+    objects.append(colouredContent(page + 1, n));
+    kids << ref(page);
+  }
+  objects.append({2, pagesNode(kids, pages)});
   writeBytes(path, handwrittenPdf(objects));
 }
 

@@ -132,6 +132,11 @@ enum class MarkPrinting { DrawnByTheExport, WithItsAppearance, NotPrinted };
 void writeLargeMark(const QString& path, DrawnMark mark, int count, int pages = 1,
                     MarkPrinting printing = MarkPrinting::DrawnByTheExport);
 
+// Pages 1 .. pages, each drawn by one content stream they all share, which
+// holds `fillerBytes` spaces (Flate-compressed: a gigabyte takes about a
+// megabyte of the file), and then by its own (colouredContent).
+void writeSharedLongContent(const QString& path, int pages, qint64 fillerBytes);
+
 // One page with `count` printable free text annotations without an
 // appearance, each a different line of Japanese with Latin in it (the
 // export draws each in a system font it embeds).

@@ -56,6 +56,8 @@ struct ExportSources::Source {
   // The printed annotations of each placed page that has any, flattened
   // into a form of the source (annotationflattening.h).
   std::map<int, QPDFObjectHandle> printedAnnotations;
+  // What its pages' content streams decode to, as far as it was measured.
+  ContentSizes contentSizes{kMostDecodedContentBytes};
   // The form of each (page, box) placed so far.
   std::map<std::tuple<int, double, double, double, double>, Drawable> forms;
   std::optional<Drawable> raster;
@@ -312,7 +314,8 @@ QString ExportSources::pageRefusal(Source& source, int index, int* annotations) 
   try {
     const qint64 drawn = drawnAnnotationPoints(page);
     if (drawn > kMostDrawnPointsOnAPage) return tooMuchDrawingReason(drawn);
-    if (!joinedContentWithin(source.pdfPages[size_t(index)], kMostDecodedContentBytes)) {
+    // A stream the pages share is decoded once for them all.
+    if (!source.contentSizes.within(source.pdfPages[size_t(index)], [] { exportCheckPoint(ExportStep::Measuring); })) {
       return contentTooLargeReason();
     }
     // What the output copies of the page (by qpdf, which follows references

@@ -8,11 +8,13 @@
 #include <gtest/gtest.h>
 
 #include <QFile>
+#include <QScopeGuard>
 #include <functional>
 
 #include "pdfread/objectnesting.h"
 #include "pdfread/pagetree.h"
 #include "pdfread/readingbudget.h"
+#include "standin/export/exportcheckpoints.h"
 #include "standin/export/exportdocuments.h"
 #include "support/colourchecks.h"
 #include "support/oddpdfs.h"
@@ -258,5 +260,33 @@ TEST(OddSources, AMarkAtTheBudgetOfDrawnPointsIsPrinted) {
     };
     for (double x : {30.0, 100.0, 170.0}) EXPECT_COLOUR(at(x, 20), QColor(0, 102, 0), "the mark");
     EXPECT_COLOUR(at(150, 100), plakato::testing::pageColour(1), "the page above it");
+  }
+}
+
+// Thirty pages that share a content stream inflating past the budget (a
+// file of some 2 MB): the stream is decoded once, for the first page that
+// lists it, and every page is left out with the reason.
+TEST(OddSources, PagesThatShareAContentStreamPastTheBudgetCostOneDecodingOfIt) {
+  FixtureDir dir;
+  const QString file = dir.path(QStringLiteral("shared content.pdf"));
+  constexpr int kPages = 30;
+  plakato::testing::writeSharedLongContent(file, kPages, plakato::kMostDecodedContentBytes + (qint64(1) << 20));
+  const double side = 200 / plakato::testing::kPointsPerMm;
+  Document document = pagesDocument(kPages, side, side, 0);
+  for (int n = 1; n <= kPages; ++n) {
+    document.editSpreads()[n - 1].frames.append(graphicFrame(n, edges(0, 0, side, side), file, n));
+  }
+  int decoded = 0;
+  watchExportCheckPoints([&](ExportStep at) { decoded += at == ExportStep::Measuring; });
+  const auto unwatch = qScopeGuard([] { watchExportCheckPoints({}); });
+  const QString target = dir.path(QStringLiteral("out.pdf"));
+  QString error;
+  QList<plakato::LeftOutPage> leftOut;
+  ASSERT_TRUE(exportDocument(document, target, kPresetHighQuality, &error, &leftOut)) << error.toStdString();
+  EXPECT_EQ(decoded, 1);
+  ASSERT_EQ(leftOut.size(), kPages);
+  for (int n = 1; n <= kPages; ++n) {
+    EXPECT_EQ(leftOut[n - 1].page, n);
+    EXPECT_EQ(leftOut[n - 1].reason, QStringLiteral("ページの内容が大きすぎます（展開すると 2048 MB を超えます）"));
   }
 }
