@@ -8,10 +8,11 @@
 #   bench/pdfcost.sh [build folder] [case ...]     (default: every case)
 #   RUNS=3 bench/pdfcost.sh ...                   the median of three runs
 #
-# For a case that reads several sources (photos-5x200) it prints beside it
-# the peak memory and time of the qpdf copy of the same sources
-# (`qpdf --empty --pages SOURCES -- OUT`), and their ratio; the target is
-# a peak of at most 3 times the qpdf copy's. The files of every case are
+# For a case that reads several sources (photos-5x200), and for those the
+# bench marks so (the largest marks a page may draw: squiggle-at-budget …),
+# it prints beside it the peak memory and time of the qpdf copy of the same
+# sources (`qpdf --empty --pages SOURCES -- OUT`), and their ratio; the
+# target is a peak of at most 3 times the qpdf copy's. The files of every case are
 # written first (not timed) into a temporary folder, about 1 GB for
 # photos-5x200.
 set -eu
@@ -54,7 +55,8 @@ for name in "$@"; do
   # What the run said: its figures and any message (a refusal, a failure).
   grep -v '^$' "$work/$name.err" | sed 's/^message: //; s/^/      /'
   sources=$("$bench" --files "$name" "$folder")
-  if [ "$(echo "$sources" | wc -l)" -gt 1 ]; then
+  copy=$("$bench" --list | awk -F '\t' -v n="$name" '$1 == n { print $3 }')
+  if [ "$(echo "$sources" | wc -l)" -gt 1 ] || [ "$copy" = copy ]; then
     command -v qpdf >/dev/null || { echo "  (no qpdf: no copy to compare with)"; continue; }
     plakato_kb=$1
     # shellcheck disable=SC2086

@@ -4,7 +4,9 @@
 // exported. Each case writes its files once and runs in a process of its own,
 // so that bench/pdfcost.sh reads its peak memory and time from the system.
 //
-//   pdfcost_bench --list                   the cases, one a line: name, what it is
+//   pdfcost_bench --list                   the cases, one a line: name, what it is,
+//                                          and "copy" where bench/pdfcost.sh
+//                                          compares it with qpdf's copy
 //   pdfcost_bench --make CASE FOLDER       writes the case's files into FOLDER
 //   pdfcost_bench CASE FOLDER              adds them and, where the list takes
 //                                          pages, imposes and exports them
@@ -29,6 +31,7 @@
 
 #include "common/jobsettings.h"
 #include "common/termination.h"
+#include "pdfread/readingbudget.h"
 #include "engines/dispatcher.h"
 #include "engines/progress.h"
 #include "noprogress.h"
@@ -51,6 +54,7 @@ struct Case {
   const char* name;
   const char* what;
   Writer write;
+  bool againstCopy = false;  // compared with qpdf's copy of the same file
 };
 
 QString in(const QString& folder, const char* name) { return QDir(folder).filePath(QString::fromLatin1(name)); }
@@ -149,6 +153,18 @@ Writer numbered(int pages) {
 
 using namespace plakato::testing;
 
+// The most a page's one mark may draw within the budget of drawn points
+// (readingbudget.h; counted as pagerefusals.h counts it): quadrilaterals of a
+// squiggle, points of an ink's one path, vertices of a polygon.
+constexpr int kSquiggleQuadsAtBudget =
+    int(plakato::kMostDrawnPointsOnAPage / (4 + plakato::kMostSquiggleStrokes + 1));
+constexpr int kInkPointsAtBudget = int(plakato::kMostDrawnPointsOnAPage - 1);
+constexpr int kPolygonVerticesAtBudget = int(plakato::kMostDrawnPointsOnAPage);
+
+Writer mark(const char* name, DrawnMark kind, int count, int pages = 1) {
+  return one(name, [=](const QString& p) { writeLargeMark(p, kind, count, pages); });
+}
+
 const std::vector<Case> kCases = {
     {"links-700", "one page with 700 link annotations naming it in /P",
      one("links.pdf", [](const QString& p) { writeAnnotatedPage(p, 700, "/Link"); })},
@@ -170,6 +186,8 @@ const std::vector<Case> kCases = {
      one("content-1gib.pdf", [](const QString& p) { writeLongContentStream(p, qint64(1) << 30); })},
     {"content-4gib", "a page whose second content stream inflates to 4 GiB of spaces (about 4 MB), past the budget",
      one("content-4gib.pdf", [](const QString& p) { writeLongContentStream(p, qint64(4) << 30); })},
+    {"shared-content-30", "30 pages sharing a content stream that inflates to 4 GiB of spaces (4 MB), past the budget",
+     one("shared-content-30.pdf", [](const QString& p) { writeSharedLongContent(p, 30, qint64(4) << 30); })},
     {"annotations-30000", "a page with 30,000 printable squares, half of them without an appearance",
      one("annotations-30000.pdf", [](const QString& p) { writeManyAnnotations(p, 30000); })},
     {"annotations-50000", "a page with 50,000 printable squares, the budget of annotations on a page",
@@ -183,6 +201,17 @@ const std::vector<Case> kCases = {
     {"freetext-japanese-10000",
      "a page with 10,000 free texts in Japanese without an appearance (some 20,000 kanji set in an embedded subset)",
      one("freetext-japanese-10000.pdf", [](const QString& p) { writeManyJapaneseFreeTexts(p, 10000); })},
+    {"squiggle-at-budget",
+     "a squiggly underline of the most quadrilaterals a page may draw (248 of 1,000 strokes each)",
+     mark("squiggle-budget.pdf", DrawnMark::Squiggle, kSquiggleQuadsAtBudget), true},
+    {"ink-at-budget", "ink of the most points a page may draw (249,999 in one path)",
+     mark("ink-budget.pdf", DrawnMark::Ink, kInkPointsAtBudget), true},
+    {"polygon-at-budget", "a polygon of the most vertices a page may draw (250,000)",
+     mark("polygon-budget.pdf", DrawnMark::Polygon, kPolygonVerticesAtBudget), true},
+    {"squiggle-10000-quads", "a squiggly underline of 10,000 quadrilaterals (10 million strokes), refused when added",
+     mark("squiggle-10000.pdf", DrawnMark::Squiggle, 10000)},
+    {"ink-2000000", "ink of 2,000,000 points, refused when added",
+     mark("ink-2000000.pdf", DrawnMark::Ink, 2000000)},
     {"numbered-10000", "10,000 numbered pages", numbered(10000)},
     {"numbered-50000", "50,000 numbered pages", numbered(50000)},
     {"numbered-131072", "131,072 numbered pages, the most one file may have (readingbudget.h)", numbered(131072)},
@@ -261,7 +290,7 @@ int main(int argc, char** argv) {
   QCoreApplication application(argc, argv);
   QStringList args = application.arguments().mid(1);
   if (args.size() == 1 && args[0] == QLatin1String("--list")) {
-    for (const Case& c : kCases) std::printf("%s\t%s\n", c.name, c.what);
+    for (const Case& c : kCases) std::printf("%s\t%s\t%s\n", c.name, c.what, c.againstCopy ? "copy" : "");
     return 0;
   }
   QString step;

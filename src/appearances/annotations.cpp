@@ -14,17 +14,23 @@
 #include "appearances/text.h"
 #include "appearances/fields.h"
 #include "pdfread/pdfgeometry.h"
+#include "pdfread/readingbudget.h"
 
 namespace plakato::appearance {
 
 namespace {
 
 
-std::vector<QPointF> pointsOf(QPDFObjectHandle array) {
+// The points of an array of numbers (x y x y …), the check point looked at
+// for each number and each point.
+std::vector<QPointF> pointsOf(QPDFObjectHandle array, const TextPlace& place) {
   std::vector<QPointF> points;
-  const std::optional<std::vector<double>> values = numbersOf(array);
+  const std::optional<std::vector<double>> values = numbersOf(array, place.checkPoint);
   if (!values) return points;
-  for (size_t i = 0; i + 1 < values->size(); i += 2) points.emplace_back((*values)[i], (*values)[i + 1]);
+  for (size_t i = 0; i + 1 < values->size(); i += 2) {
+    place.look();
+    points.emplace_back((*values)[i], (*values)[i + 1]);
+  }
   return points;
 }
 
@@ -148,8 +154,8 @@ QPDFObjectHandle lineEndingStyle(QPDFObjectHandle annotation, int index) {
 
 // A line (/L), moved off its points by its leader lines (/LL, /LLE, /LLO)
 // and ended as /LE says. Its caption is not drawn.
-std::optional<Drawing> drawLine(QPDFObjectHandle annotation) {
-  const std::vector<QPointF> ends = pointsOf(annotation.getKey("/L"));
+std::optional<Drawing> drawLine(QPDFObjectHandle annotation, const TextPlace& place) {
+  const std::vector<QPointF> ends = pointsOf(annotation.getKey("/L"), place);
   if (ends.size() != 2 || ends[0] == ends[1]) return std::nullopt;
   const Border border = borderOf(annotation);
   const std::optional<Colour> stroke = strokeColourOf(annotation);
@@ -190,8 +196,8 @@ std::optional<Drawing> drawLine(QPDFObjectHandle annotation) {
 }
 
 // Polygon (closed, filled with /IC) and polyline (open, ended as /LE says).
-std::optional<Drawing> drawPolygon(QPDFObjectHandle annotation, bool closed) {
-  const std::vector<QPointF> vertices = pointsOf(annotation.getKey("/Vertices"));
+std::optional<Drawing> drawPolygon(QPDFObjectHandle annotation, bool closed, const TextPlace& place) {
+  const std::vector<QPointF> vertices = pointsOf(annotation.getKey("/Vertices"), place);
   if (vertices.size() < 2) return std::nullopt;
   const Border border = borderOf(annotation);
   std::optional<Colour> stroke = strokeColourOf(annotation);
@@ -204,6 +210,7 @@ std::optional<Drawing> drawPolygon(QPDFObjectHandle annotation, bool closed) {
   if (stroke) drawing.content += stroke->setting(false) + "\n" + lineStyle(border);
   if (closed && fill) drawing.content += fill->setting(true) + "\n";
   for (size_t i = 0; i < vertices.size(); ++i) {
+    place.look();
     if (i == 0) {
       drawing.moveTo(vertices[i]);
     } else {
@@ -227,7 +234,7 @@ std::optional<Drawing> drawPolygon(QPDFObjectHandle annotation, bool closed) {
 }
 
 // Ink: each path of /InkList as straight strokes with round ends and joins.
-std::optional<Drawing> drawInk(QPDFObjectHandle annotation) {
+std::optional<Drawing> drawInk(QPDFObjectHandle annotation, const TextPlace& place) {
   QPDFObjectHandle paths = annotation.getKey("/InkList");
   const Border border = borderOf(annotation);
   const std::optional<Colour> stroke = strokeColourOf(annotation);
@@ -236,13 +243,17 @@ std::optional<Drawing> drawInk(QPDFObjectHandle annotation) {
   drawing.content += stroke->setting(false) + "\n" + lineStyle(border) + "1 J 1 j\n";
   bool any = false;
   for (QPDFObjectHandle path : paths.aitems()) {
-    const std::vector<QPointF> points = pointsOf(path);
+    place.look();
+    const std::vector<QPointF> points = pointsOf(path, place);
     if (points.empty()) continue;
     drawing.moveTo(points[0]);
     // A path of one point is a dot.
     if (points.size() == 1) drawing.lineTo(points[0]);
-    for (size_t i = 1; i < points.size(); ++i) drawing.lineTo(points[i]);
-    for (const QPointF& p : points) drawing.cover(p, border.width + 1);
+    for (size_t i = 0; i < points.size(); ++i) {
+      place.look();
+      if (i > 0) drawing.lineTo(points[i]);
+      drawing.cover(points[i], border.width + 1);
+    }
     any = true;
   }
   if (!any) return std::nullopt;
@@ -266,10 +277,11 @@ struct Quad {
   QPointF right(double fraction) const { return bottomRight + (topRight - bottomRight) * fraction; }
 };
 
-std::vector<Quad> quadsOf(QPDFObjectHandle annotation) {
+std::vector<Quad> quadsOf(QPDFObjectHandle annotation, const TextPlace& place) {
   std::vector<Quad> quads;
-  const std::vector<QPointF> points = pointsOf(annotation.getKey("/QuadPoints"));
+  const std::vector<QPointF> points = pointsOf(annotation.getKey("/QuadPoints"), place);
   for (size_t i = 0; i + 3 < points.size(); i += 4) {
+    place.look();
     const QPointF p1 = points[i], p2 = points[i + 1], p3 = points[i + 2], p4 = points[i + 3];
     // The far edge's point next to p1 and the one next to p2.
     const bool acrobatOrder = QLineF(p1, p3).length() <= QLineF(p1, p4).length();
@@ -286,8 +298,9 @@ std::vector<Quad> quadsOf(QPDFObjectHandle annotation) {
 // what lies below), underline, strike-out and squiggly (a line a fourteenth
 // of the text's height thick along its bottom, through its middle, or
 // zigzagging along its bottom).
-std::optional<Drawing> drawTextMarkup(QPDFObjectHandle annotation, const std::string& subtype) {
-  const std::vector<Quad> quads = quadsOf(annotation);
+std::optional<Drawing> drawTextMarkup(QPDFObjectHandle annotation, const std::string& subtype,
+                                     const TextPlace& place) {
+  const std::vector<Quad> quads = quadsOf(annotation, place);
   const std::optional<Colour> colour = strokeColourOf(annotation);
   if (quads.empty() || !colour) return std::nullopt;
   Drawing drawing;
@@ -295,6 +308,7 @@ std::optional<Drawing> drawTextMarkup(QPDFObjectHandle annotation, const std::st
     drawing.multiply = true;
     drawing.content += colour->setting(true) + "\n";
     for (const Quad& q : quads) {
+      place.look();
       const double round = q.height() / 4;
       const QPointF back = q.along() * -round, forth = q.along() * round, up = q.up() * round;
       drawing.moveTo(q.bottomLeft);
@@ -308,18 +322,21 @@ std::optional<Drawing> drawTextMarkup(QPDFObjectHandle annotation, const std::st
   }
   drawing.content += colour->setting(false) + "\n";
   for (const Quad& q : quads) {
+    place.look();
     const double width = q.height() / 14;
     drawing.content += number(width) + " w\n";
     if (subtype == "/Squiggly") {
       // Up and down a sixth of the height, a sixth of it apart (at most
-      // ten thousand strokes a quadrilateral).
+      // kMostSquiggleStrokes a quadrilateral, which the reading counts a
+      // page's drawing by).
       const double length = QLineF(q.bottomLeft, q.bottomRight).length();
-      const double step = std::max({q.height() / 6, 0.5, length / 10000});
+      const double step = std::max({q.height() / 6, 0.5, length / kMostSquiggleStrokes});
       const int strokes = std::max(1, int(std::ceil(length / step)));
       const QPointF along = q.along(), wave = q.up() * (q.height() / 6);
       const QPointF base = q.left(1.0 / 28);
       drawing.moveTo(base + wave);
       for (int i = 1; i <= strokes; ++i) {
+        place.look();
         drawing.lineTo(base + along * std::min(length, i * step) + (i % 2 ? QPointF() : wave));
       }
     } else {
@@ -509,11 +526,11 @@ std::optional<Drawing> drawAnnotation(QPDFObjectHandle annotation, QPDFObjectHan
   if (!subtype.isName()) return std::nullopt;
   const std::string name = subtype.getName();
   if (name == "/Square" || name == "/Circle") return drawSquareOrCircle(annotation, name == "/Circle");
-  if (name == "/Line") return drawLine(annotation);
-  if (name == "/Polygon" || name == "/PolyLine") return drawPolygon(annotation, name == "/Polygon");
-  if (name == "/Ink") return drawInk(annotation);
+  if (name == "/Line") return drawLine(annotation, place);
+  if (name == "/Polygon" || name == "/PolyLine") return drawPolygon(annotation, name == "/Polygon", place);
+  if (name == "/Ink") return drawInk(annotation, place);
   if (name == "/Highlight" || name == "/Underline" || name == "/StrikeOut" || name == "/Squiggly") {
-    return drawTextMarkup(annotation, name);
+    return drawTextMarkup(annotation, name, place);
   }
   if (name == "/Link") return drawLinkBorder(annotation);
   if (name == "/FreeText") return drawFreeText(annotation, form, place);

@@ -1,7 +1,5 @@
 #include "appearances/drawing.h"
 
-#include <qpdf/Constants.h>
-
 #include <algorithm>
 #include <cmath>
 #include <set>
@@ -20,10 +18,11 @@ std::optional<double> numberOf(QPDFObjectHandle object) {
   return value;
 }
 
-std::optional<std::vector<double>> numbersOf(QPDFObjectHandle array) {
+std::optional<std::vector<double>> numbersOf(QPDFObjectHandle array, const CheckPoint& checkPoint) {
   if (!array.isArray()) return std::nullopt;
   std::vector<double> values;
   for (QPDFObjectHandle item : array.aitems()) {
+    if (checkPoint) checkPoint();
     const std::optional<double> value = numberOf(item);
     if (!value) return std::nullopt;
     values.push_back(*value);
@@ -190,26 +189,6 @@ void setNormalAppearance(QPDFObjectHandle annotation, QPDFObjectHandle stream) {
   appearances = appearances.isDictionary() ? appearances.shallowCopy() : QPDFObjectHandle::newDictionary();
   appearances.replaceKey("/N", stream);
   annotation.replaceKey("/AP", appearances);
-}
-
-QPDFObjectHandle normalAppearance(QPDFObjectHandle annotation) {
-  QPDFObjectHandle appearances = annotation.getKey("/AP");
-  if (!appearances.isDictionary()) return QPDFObjectHandle::newNull();
-  QPDFObjectHandle normal = appearances.getKey("/N");
-  if (normal.isDictionary()) {
-    QPDFObjectHandle state = annotation.getKey("/AS");
-    normal = state.isName() ? normal.getKey(state.getName()) : QPDFObjectHandle::newNull();
-  }
-  if (!normal.isStream()) return QPDFObjectHandle::newNull();
-  const std::optional<QRectF> box = pdfRectangle(normal.getDict().getKey("/BBox"));
-  if (!box || box->width() <= 0 || box->height() <= 0) return QPDFObjectHandle::newNull();
-  return normal;
-}
-
-bool prints(QPDFObjectHandle annotation) {
-  QPDFObjectHandle flags = annotation.getKey("/F");
-  const long long value = flags.isInteger() ? flags.getIntValue() : 0;
-  return (value & an_print) && !(value & (an_hidden | an_invisible));
 }
 
 QPDFObjectHandle inheritedFieldValue(QPDFObjectHandle field, const char* key) {

@@ -15,6 +15,8 @@
 #include <utility>
 #include <vector>
 
+#include "pdfread/annotationappearance.h"
+
 namespace plakato::fonts {
 class SystemFont;
 }
@@ -34,7 +36,8 @@ std::string point(const QPointF& p);
 
 std::optional<double> numberOf(QPDFObjectHandle object);
 // The numbers of an array, or nothing when it is not an array of numbers.
-std::optional<std::vector<double>> numbersOf(QPDFObjectHandle array);
+// checkPoint is looked at for each (an array may hold millions).
+std::optional<std::vector<double>> numbersOf(QPDFObjectHandle array, const CheckPoint& checkPoint = {});
 
 // A colour of an annotation (/C, /IC, /MK's /BC and /BG, a /DA's colour):
 // grey, RGB or CMYK by its number of components. An empty one is
@@ -114,15 +117,10 @@ QPDFObjectHandle formXObject(QPDF& pdf, const std::string& content, const QRectF
 // Makes `stream` the annotation's normal appearance, whatever it had.
 void setNormalAppearance(QPDFObjectHandle annotation, QPDFObjectHandle stream);
 
-// The normal appearance a reader draws for an annotation: /AP /N when it is
-// a stream, else the stream /N holds for the annotation's state (/AS). A
-// broken entry (no stream there, or one whose /BBox is no rectangle with an
-// area) counts as none: the result is null.
-QPDFObjectHandle normalAppearance(QPDFObjectHandle annotation);
-
-// Whether an annotation prints: the print flag set, neither hidden nor
-// invisible (one kept off the screen, NoView, prints).
-bool prints(QPDFObjectHandle annotation);
+// Whether an annotation prints, and its normal appearance (null when it has
+// none), by the rule the reading counts their cost by.
+using plakato::normalAppearance;
+using plakato::prints;
 
 // A form field's entry, its own or inherited along /Parent (looked up once
 // per field; a loop of parents ends the search). Null when none has it.

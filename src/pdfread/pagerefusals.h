@@ -13,12 +13,28 @@ namespace plakato {
 // not what it lists (no annotation is read).
 int listedAnnotations(QPDFObjectHandle page);
 
+// The points the export would draw for the annotations of a page that print
+// and have no normal appearance (annotationappearance.h), each listing
+// counted, from the lengths of their arrays (readingbudget.h:
+// kMostDrawnPointsOnAPage): a point for each pair of numbers of a text
+// markup's /QuadPoints, an ink's /InkList (and one more for each of its
+// paths), a polygon's or polyline's /Vertices and a line's /L, and for each
+// quadrilateral the points its mark draws: a highlight 8, an underline or a
+// strike-out 2, a squiggle one more than its most strokes
+// (kMostSquiggleStrokes). No number of the arrays is read. Looks at the
+// request to end the program for each annotation (TerminationStop).
+qint64 drawnAnnotationPoints(QPDFObjectHandle page);
+
 // A page object read as something other than a page dictionary (read: what
 // qpdf read it as).
 QString brokenPageObjectReason(QPDFObjectHandle read);
 
 // A page whose /Annots lists more than kMostAnnotationsOnAPage (listed).
 QString tooManyAnnotationsReason(int listed);
+
+// A page whose annotations would draw more than kMostDrawnPointsOnAPage
+// points (drawn).
+QString tooMuchDrawingReason(qint64 drawn);
 
 // A page whose joined content streams pass kMostDecodedContentBytes.
 QString contentTooLargeReason();

@@ -137,9 +137,11 @@ bool memoryRanShort(QPDF& pdf) {
 
 // Why the pages cannot be placed, from what their structure shows before
 // anything it names is read (readingbudget.h): a page read as no page, a
-// page whose /Annots lists more annotations than a page may have, a page of
-// several content streams whose declared lengths together pass what a
-// page's content may come to. Empty when none.
+// page whose /Annots lists more annotations than a page may have, a page
+// whose annotations without an appearance would draw more points than a
+// page may (by the lengths of their arrays), a page of several content
+// streams whose declared lengths together pass what a page's content may
+// come to. Empty when none.
 QString pageCostProblem(const PageTreeWalk& tree) {
   if (!tree.notPages.empty()) {
     const int leaf = tree.notPages.front();
@@ -152,6 +154,10 @@ QString pageCostProblem(const PageTreeWalk& tree) {
     const int listed = listedAnnotations(page);
     if (listed > kMostAnnotationsOnAPage) {
       return QStringLiteral("%1 ページ目：%2").arg(QString::number(index + 1), tooManyAnnotationsReason(listed));
+    }
+    const qint64 drawn = drawnAnnotationPoints(page);
+    if (drawn > kMostDrawnPointsOnAPage) {
+      return QStringLiteral("%1 ページ目：%2").arg(QString::number(index + 1), tooMuchDrawingReason(drawn));
     }
     QPDFObjectHandle contents = page.getKey("/Contents");
     if (!contents.isArray() || contents.getArrayNItems() < 2) continue;

@@ -50,6 +50,28 @@ inline constexpr int kMostPageTreeNodes = kMostPagesPerSource;
 // (reading a million of them took 3.7 GB), and left out when it is placed.
 inline constexpr int kMostAnnotationsOnAPage = 50000;
 
+// The points the export's own drawing of one placed page's annotations
+// passes through. The annotations that print but come without an
+// appearance are drawn by the export from their entries
+// (appearances/annotations.h), and those entries are short for what they
+// draw: one squiggly underline of 10,000 quadrilaterals (357 KB) took 5 GB
+// to draw; ink of 2 million points 1.1 GB. Counted from the lengths of their
+// arrays when the file is added, before anything is drawn
+// (pagerefusals.h: drawnAnnotationPoints): a point for each pair of numbers
+// of /QuadPoints, /InkList, /Vertices and /L, and for each quadrilateral the
+// points its mark draws. Real marks without an appearance draw some
+// thousands of points a page (a squiggle some hundreds a line of text, a
+// page of handwriting some tens of thousands). At this budget a page costs
+// the export well under a second and 50 MB (a squiggle) to 190 MB (ink or
+// a polygon, whose arrays qpdf itself copies in 300 MB: bench/pdfcost.sh).
+inline constexpr qint64 kMostDrawnPointsOnAPage = 250'000;
+
+// The strokes of one quadrilateral of a squiggly underline: a zigzag a
+// sixth of the text's height apart, as the readers draw it, and farther
+// apart on a quadrilateral that would take more (a line of 12-point text
+// over 2,000 points long).
+inline constexpr int kMostSquiggleStrokes = 1000;
+
 // The objects one source's cross-reference data may name: what a reading of
 // it could make, known before any is read. qpdf keeps an entry of its table
 // for each, and reading them all would cost a kilobyte or more each; real
@@ -65,6 +87,7 @@ inline constexpr qint64 kMostObjectsPerSource = qint64(1) << 22;
 // gigabyte costs some 7 s (counted against this budget when the page is
 // placed, then decoded and compressed). Real pages hold some megabytes, a
 // huge map some hundreds; at this budget a page costs the export some 15 s.
+// Each stream is measured once an export, however many pages share it.
 inline constexpr qint64 kMostDecodedContentBytes = 2LL << 30;
 
 }  // namespace plakato

@@ -270,6 +270,61 @@ TEST(PdfReading, HighestObjectNumberFollowsTheFileSize) {
   for (const auto& [bytes, highest] : cases) EXPECT_EQ(highestObjectNumberAllowed(bytes), highest) << bytes;
 }
 
+// What a page's marks without an appearance would draw is counted when the
+// file is read, from the lengths of their arrays: a mark past the budget of
+// drawn points is refused with its reason, nothing drawn, within 200 MB
+// (the export once took gigabytes to draw such a mark); one at the budget
+// is listed.
+TEST(PdfReading, AMarkThatWouldDrawPastTheBudgetIsRefusedWithinLittleMemory) {
+  using testing::DrawnMark;
+  using testing::MarkPrinting;
+  const struct {
+    const char* name;
+    DrawnMark mark;
+    int count;
+    qint64 drawn;  // 0: listed
+    MarkPrinting printing = MarkPrinting::DrawnByTheExport;
+  } cases[] = {
+      // Each quadrilateral counts its 4 points and its 1,001 points drawn.
+      {"squiggle 248.pdf", DrawnMark::Squiggle, 248, 0},
+      {"squiggle 249.pdf", DrawnMark::Squiggle, 249, 249 * 1005},
+      {"squiggle 10000.pdf", DrawnMark::Squiggle, 10000, 10000 * 1005},
+      // The path's points and one more.
+      {"ink 249999.pdf", DrawnMark::Ink, 249999, 0},
+      {"ink 250000.pdf", DrawnMark::Ink, 250000, 250001},
+      {"polygon 250000.pdf", DrawnMark::Polygon, 250000, 0},
+      {"polygon 250001.pdf", DrawnMark::Polygon, 250001, 250001},
+      // The export draws nothing for a mark that has an appearance of its
+      // own, or that does not print.
+      {"squiggle 10000 with its appearance.pdf", DrawnMark::Squiggle, 10000, 0, MarkPrinting::WithItsAppearance},
+      {"ink 250000 not printed.pdf", DrawnMark::Ink, 250000, 0, MarkPrinting::NotPrinted},
+  };
+  FixtureDir dir;
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const QString path = dir.path(QString::fromLatin1(c.name));
+    // Written in a child of its own: the memory its writing frees here would
+    // be what the reading below takes.
+    ASSERT_EQ(testing::runWithMemoryHeadroom(qint64(1) << 40, [&] {
+      testing::writeLargeMark(path, c.mark, c.count, 1, c.printing);
+      return 0;
+    }), 0);
+    if (c.drawn == 0) {
+      const PdfReading reading = readPdf(path);
+      EXPECT_TRUE(reading.readable()) << reading.refusal.toStdString();
+      EXPECT_EQ(reading.pages, 1);
+      continue;
+    }
+    const QString expected = QStringLiteral(
+                                 "1 ページ目：外観のない注釈の図形が大きすぎます（描くと %1 点になり、1 ページに "
+                                 "250000 点までです）")
+                                 .arg(c.drawn);
+    EXPECT_EQ(testing::runWithMemoryHeadroom(200 << 20, [&] { return readPdf(path).refusal == expected ? 0 : 1; }),
+              0)
+        << expected.toStdString() << "\n" << readPdf(path).refusal.toStdString();
+  }
+}
+
 // Memory that runs short while a file is read is never the file's fault: the
 // file list refuses it with the memory reason, the placing throws it (a run
 // then fails for memory), and the reading's walk gives up at once when the

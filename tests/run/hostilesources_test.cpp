@@ -1,7 +1,8 @@
 // A hostile file added with a valid 2-page PDF and the job run as the run
 // button runs it, the stand-in placing and exporting: what the file's
 // structure shows it costs (too many annotations, a page read as null,
-// output intents nested too deep among others) is refused when it is added,
+// output intents nested too deep among others, marks without an appearance
+// that would draw too much) is refused when it is added,
 // with its reason; what only its placing finds (a content stream that
 // inflates past its budget, a picture that does not decode, a file changed
 // since it was added, read again, that no longer reads) leaves its page
@@ -100,6 +101,15 @@ const std::vector<Hostile>& hostileFiles() {
        Found::AtPlacing, "ページの内容が大きすぎます（展開すると 2048 MB を超えます）"},
       {"annotations.pdf", [](const QString& p) { writeManyAnnotations(p, kMostAnnotationsOnAPage + 1); },
        Found::AtTheAdd, "1 ページ目：注釈が多すぎます（50001 個あり、1 ページに 50000 個までです）"},
+      // Marks without an appearance that would draw past the budget of
+      // points a page may draw (a squiggle of 10,000 quadrilaterals took
+      // 5 GB to draw).
+      {"squiggle.pdf", [](const QString& p) { writeLargeMark(p, DrawnMark::Squiggle, 10000); }, Found::AtTheAdd,
+       "1 ページ目：外観のない注釈の図形が大きすぎます（描くと 10050000 点になり、1 ページに 250000 点までです）"},
+      {"ink.pdf", [](const QString& p) { writeLargeMark(p, DrawnMark::Ink, 250000); }, Found::AtTheAdd,
+       "1 ページ目：外観のない注釈の図形が大きすぎます（描くと 250001 点になり"},
+      {"polygon.pdf", [](const QString& p) { writeLargeMark(p, DrawnMark::Polygon, 250001); }, Found::AtTheAdd,
+       "1 ページ目：外観のない注釈の図形が大きすぎます（描くと 250001 点になり"},
       {"null page.pdf", writeMislistedSecondPage, Found::AtTheAdd,
        "2 ページ目を読めません：ページのオブジェクトが壊れています（null として読めます）"},
       {"intents.pdf", [](const QString& p) { writeDeepOutputIntents(p, 100000); }, Found::AtTheAdd,
@@ -120,6 +130,9 @@ const std::vector<Hostile>& hostileFiles() {
        [](const QString& p) { append(p, QByteArray(4096, 'x') + "\nnot a PDF any more\n"); }},
       {"now text.pdf", [](const QString& p) { writeNumberedPdf(p, 1); }, Found::AtPlacing, "PDFとして読めません", 1, 1,
        [](const QString& p) { writeText(p, "just some text now\n"); }},
+      {"squiggle grown.pdf", [](const QString& p) { writeLargeMark(p, DrawnMark::Squiggle, 248); }, Found::AtPlacing,
+       "外観のない注釈の図形が大きすぎます（描くと 250245 点になり", 1, 1,
+       [](const QString& p) { writeLargeMark(p, DrawnMark::Squiggle, 249); }},
   };
   return files;
 }

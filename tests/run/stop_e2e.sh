@@ -36,11 +36,7 @@ launch_and_wait_for_export() {
 # 1. SIGTERM mid-export.
 launch_and_wait_for_export
 kill -TERM "$pid"
-expect_clean_exit 100 "the program did not end within 10 s of SIGTERM during its export"
-grep -q '^message: PDFの書出しに失敗しました。\\nPDFを書き出せませんでした：プログラムが終了するため、途中で止めました。$' "$work/log" ||
-  fail "the run did not report the export's stop with its reason"
-[ -z "$(ls -A "$work/pdf")" ] || fail "the stopped export left a file: $(ls -A "$work/pdf")"
-[ -s "$settings/unsaved-documents/名称未設定-1.indd" ] || fail "the imposed document was not kept"
+expect_stopped_export "during its export"
 grep -q '^message: 保存されていない書類（1件）を次のフォルダに保存しました：' "$work/log" ||
   fail "the ending did not say where it kept the document"
 [ -f "$settings/sizelist.xml" ] || fail "the size list was not written"

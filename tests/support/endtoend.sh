@@ -134,6 +134,18 @@ expect_clean_exit() {
   [ "$status" -eq 0 ] || fail "the program ended with status $status"
 }
 
+# expect_stopped_export <while …>: the program $pid, sent SIGTERM while
+# its export ran, ends in order within 10 s (status 0); the run reports the
+# export's stop with its reason, no PDF or temporary file is left in
+# $work/pdf, and the imposed document is kept in unsaved-documents/.
+expect_stopped_export() {
+  expect_clean_exit 100 "the program did not end within 10 s of SIGTERM $1"
+  grep -q '^message: PDFの書出しに失敗しました。\\nPDFを書き出せませんでした：プログラムが終了するため、途中で止めました。$' "$work/log" ||
+    fail "the run did not report the export's stop with its reason"
+  [ -z "$(ls -A "$work/pdf")" ] || fail "the stopped export left a file: $(ls -A "$work/pdf")"
+  [ -s "$settings/unsaved-documents/名称未設定-1.indd" ] || fail "the imposed document was not kept"
+}
+
 # expect_exit <tenths of a second> <failure text>: waits for the program $pid
 # to end (failing with the text when it does not in time); its exit status
 # goes to $status, and $pid is empty afterwards.

@@ -354,27 +354,98 @@ void writeStreamListedTwice(const QString& path) {
                                    colouredPage(3, 2, 4), colouredContent(4, 1)}));
 }
 
-void writeLongContentStream(const QString& path, qint64 fillerBytes) {
-  // The spaces go through the compressor a mebibyte at a time: neither the
-  // fixture nor its maker holds them whole.
+namespace {
+
+// The spaces of a content stream, Flate-compressed a mebibyte at a time:
+// neither the fixture nor its maker holds them whole.
+std::string compressedSpaces(qint64 bytes, const std::string& after = {}) {
   std::string compressed;
   Pl_String into("compressed", nullptr, compressed);
   Pl_Flate deflate("deflate", &into, Pl_Flate::a_deflate);
   const std::string spaces(1 << 20, ' ');
-  for (qint64 left = fillerBytes; left > 0; left -= qint64(spaces.size())) {
+  for (qint64 left = bytes; left > 0; left -= qint64(spaces.size())) {
     const size_t piece = size_t(std::min<qint64>(left, qint64(spaces.size())));
     deflate.write(reinterpret_cast<const unsigned char*>(spaces.data()), piece);
   }
+  deflate.write(reinterpret_cast<const unsigned char*>(after.data()), after.size());
+  deflate.finish();
+  return compressed;
+}
+
+}  // namespace
+
+void writeLongContentStream(const QString& path, qint64 fillerBytes) {
   const std::string square = "\n0 0 1 rg " + number(kLongContentSquare[0]).toStdString() + ' ' +
                              number(kLongContentSquare[1]).toStdString() + ' ' +
                              number(kLongContentSquare[2]).toStdString() + ' ' +
                              number(kLongContentSquare[3]).toStdString() + " re f\n";
-  deflate.write(reinterpret_cast<const unsigned char*>(square.data()), square.size());
-  deflate.finish();
+  const std::string compressed = compressedSpaces(fillerBytes, square);
   QList<PdfObject> objects{{1, catalog()}, {2, pagesNode({ref(3)}, 1)}};
   objects.append({3, "<< /Type /Page /Parent 2 0 R /MediaBox [0 0 200 200] /Contents [4 0 R 5 0 R] >>"});
   objects.append(colouredContent(4, 1));
   objects.append({5, stream(QByteArray(compressed.data(), qsizetype(compressed.size())), "/Filter /FlateDecode")});
+  writeBytes(path, handwrittenPdf(objects));
+}
+
+void writeSharedLongContent(const QString& path, int pages, qint64 fillerBytes) {
+  const std::string filler = compressedSpaces(fillerBytes);
+  QList<QByteArray> kids;
+  QList<PdfObject> objects{{1, catalog()}};
+  const qint64 shared = 3;
+  objects.append({shared, stream(QByteArray(filler.data(), qsizetype(filler.size())), "/Filter /FlateDecode")});
+  for (int n = 1; n <= pages; ++n) {
+    const qint64 page = 2 + 2 * n;
+    objects.append({page, "<< /Type /Page /Parent 2 0 R /MediaBox [0 0 200 200] /Contents [" + ref(shared) + ' ' +
+                              ref(page + 1) + "] >>"});
+    objects.append(colouredContent(page + 1, n));
+    kids << ref(page);
+  }
+  objects.append({2, pagesNode(kids, pages)});
+  writeBytes(path, handwrittenPdf(objects));
+}
+
+void writeLargeMark(const QString& path, DrawnMark mark, int count, int pages, MarkPrinting printing) {
+  // The shared array of points, written straight into the file's bytes.
+  QByteArray points;
+  points.reserve(qsizetype(count) * 24);
+  const auto add = [&](double x, double y) {
+    points += QByteArray::number(x, 'f', 2) + ' ' + QByteArray::number(y, 'f', 2) + ' ';
+  };
+  for (int i = 0; i < count; ++i) {
+    if (mark == DrawnMark::Squiggle) {
+      // Acrobat's order: top-left, top-right, bottom-left, bottom-right.
+      const double bottom = 5 + 30.0 * i / std::max(1, count);
+      add(-200, bottom + 3);
+      add(400, bottom + 3);
+      add(-200, bottom);
+      add(400, bottom);
+    } else {
+      add(5 + 190.0 * i / std::max(1, count - 1), i % 2 ? 35 : 5);
+    }
+  }
+  QByteArray entries;
+  switch (mark) {
+    case DrawnMark::Squiggle: entries = "/Subtype /Squiggly /QuadPoints 3 0 R"; break;
+    case DrawnMark::Ink: entries = "/Subtype /Ink /InkList [3 0 R] /BS << /W 1 >>"; break;
+    case DrawnMark::Polygon: entries = "/Subtype /Polygon /Vertices 3 0 R /IC [0 0.4 0] /BS << /W 1 >>"; break;
+  }
+  const qint64 appearance = 4 + 3 * qint64(pages);  // after the pages' objects
+  switch (printing) {
+    case MarkPrinting::DrawnByTheExport: entries += " /F 4"; break;
+    case MarkPrinting::WithItsAppearance: entries += " /F 4 /AP << /N " + ref(appearance) + " >>"; break;
+    case MarkPrinting::NotPrinted: entries += " /F 0"; break;
+  }
+  QList<QByteArray> kids;
+  QList<PdfObject> objects{{1, catalog()}, {3, "[" + points + "]"}};
+  objects.append({appearance, stream("0 0.4 0 rg 0 0 200 40 re f", "/Type /XObject /Subtype /Form /BBox [0 0 200 40]")});
+  for (int n = 1; n <= pages; ++n) {
+    const qint64 page = 1 + 3 * n;
+    objects.append({page + 2, "<< /Type /Annot " + entries + " /Rect [0 0 200 40] /C [0 0.4 0] >>"});
+    objects.append(colouredPage(page, 2, page + 1, "/Annots [" + ref(page + 2) + "]"));
+    objects.append(colouredContent(page + 1, n));
+    kids << ref(page);
+  }
+  objects.append({2, pagesNode(kids, pages)});
   writeBytes(path, handwrittenPdf(objects));
 }
 

@@ -113,6 +113,30 @@ void writeDeepOutputIntents(const QString& path, int length);
 // one has an appearance (a red square, one stream they share), the rest
 // none (a blue interior, drawn by the export).
 void writeManyAnnotations(const QString& path, int count);
+
+// The marks the export draws point by point where they come without an
+// appearance, and how such a mark prints: drawn by the export, by an
+// appearance of its own (a bar of the band's width in the mark's colour),
+// or not at all (no print flag).
+enum class DrawnMark { Squiggle, Ink, Polygon };
+enum class MarkPrinting { DrawnByTheExport, WithItsAppearance, NotPrinted };
+
+// Pages 1 .. pages, each with a mark of its own that prints as `printing`
+// says, in dark green across the band along its bottom edge (below y = 40),
+// that draws `count` elements: a squiggly underline of `count`
+// quadrilaterals 600 pt long and 3 pt high, stacked, each running from 200
+// pt left of the page to 200 pt right of it (each draws the most strokes a
+// quadrilateral may: readingbudget.h), ink of one path of `count` points,
+// a polygon of `count` vertices (both zigzagging across the band). The
+// marks share one array of their points, written once.
+void writeLargeMark(const QString& path, DrawnMark mark, int count, int pages = 1,
+                    MarkPrinting printing = MarkPrinting::DrawnByTheExport);
+
+// Pages 1 .. pages, each drawn by one content stream they all share, which
+// holds `fillerBytes` spaces (Flate-compressed: a gigabyte takes about a
+// megabyte of the file), and then by its own (colouredContent).
+void writeSharedLongContent(const QString& path, int pages, qint64 fillerBytes);
+
 // One page with `count` printable free text annotations without an
 // appearance, each a different line of Japanese with Latin in it (the
 // export draws each in a system font it embeds).

@@ -20,6 +20,10 @@
 //   plakato_pdfprobe annotations <path> <count>
 //       writes a one-page PDF with <count> printable squares, every other one
 //       without an appearance (oddpdfs.h writeManyAnnotations)
+//   plakato_pdfprobe mark <path> <squiggle | ink | polygon> <count> <pages>
+//       writes a PDF of <pages> pages, each with a printable mark without an
+//       appearance that draws <count> quadrilaterals, points or vertices
+//       (oddpdfs.h writeLargeMark)
 //
 // Exit status 2 for a wrong command line, 1 when the PDF cannot be read (not
 // a PDF, damaged beyond repair, locked with a password, no such page).
@@ -50,7 +54,8 @@ int usage() {
                "<height mm>\n"
                "       plakato_pdfprobe standin-export <document> <preset> <pdf>\n"
                "       plakato_pdfprobe picture <path> <width px> <height px>\n"
-               "       plakato_pdfprobe annotations <path> <count>\n");
+               "       plakato_pdfprobe annotations <path> <count>\n"
+               "       plakato_pdfprobe mark <path> <squiggle | ink | polygon> <count> <pages>\n");
   return 2;
 }
 
@@ -124,6 +129,14 @@ int main(int argc, char** argv) {
   }
   if (command == QLatin1String("annotations") && args.size() == 2) {
     writeManyAnnotations(args[0], args[1].toInt());
+    return 0;
+  }
+  if (command == QLatin1String("mark") && args.size() == 4) {
+    const QStringList marks{QStringLiteral("squiggle"), QStringLiteral("ink"), QStringLiteral("polygon")};
+    const DrawnMark kinds[] = {DrawnMark::Squiggle, DrawnMark::Ink, DrawnMark::Polygon};
+    const qsizetype kind = marks.indexOf(args[1]);
+    if (kind < 0) return usage();
+    writeLargeMark(args[0], kinds[kind], args[2].toInt(), args[3].toInt());
     return 0;
   }
   if (command == QLatin1String("identify") && args.size() == 7) {

@@ -7,7 +7,6 @@
 #include <string>
 
 #include "appearances/drawing.h"
-#include "standin/export/exportcheckpoints.h"
 #include "standin/export/pdfpageform.h"
 
 namespace plakato::standin {
@@ -85,7 +84,7 @@ void addFieldResources(QPDFObjectHandle widget, QPDFObjectHandle appearance, QPD
 
 }  // namespace
 
-QPDFObjectHandle printedAnnotations(QPDF& pdf, QPDFPageObjectHelper page) {
+QPDFObjectHandle printedAnnotations(QPDF& pdf, QPDFPageObjectHelper page, const CheckPoint& checkPoint) {
   QPDFObjectHandle annotations = page.getObjectHandle().getKey("/Annots");
   if (!annotations.isArray()) return QPDFObjectHandle::newNull();
   QPDFObjectHandle form = pdf.getRoot().getKey("/AcroForm");
@@ -95,7 +94,7 @@ QPDFObjectHandle printedAnnotations(QPDF& pdf, QPDFPageObjectHelper page) {
   int drawn = 0;
   const QPDFObjectHandle formName = QPDFObjectHandle::newName("/Form");
   for (QPDFObjectHandle annotation : annotations.aitems()) {
-    exportCheckPoint(ExportStep::Preparing);  // a page may hold tens of thousands
+    if (checkPoint) checkPoint();  // a page may hold tens of thousands
     if (!annotation.isDictionary() || !prints(annotation)) continue;
     QPDFObjectHandle appearance = normalAppearance(annotation);
     if (appearance.isNull()) continue;

@@ -14,6 +14,8 @@
 #include <qpdf/QPDFObjectHandle.hh>
 #include <qpdf/QPDFPageObjectHelper.hh>
 
+#include "appearances/drawing.h"
+
 namespace plakato::standin {
 
 // A form of `pdf` that draws every annotation of `page` that prints (the
@@ -27,7 +29,10 @@ namespace plakato::standin {
 // its rectangle's top-left corner, so that it prints upright. A widget's
 // appearance is given what its resources lack from its field's /DR (else the
 // form's). The appearances are named /A1, /A2 … in the form's own resources,
-// in the order of /Annots.
-QPDFObjectHandle printedAnnotations(QPDF& pdf, QPDFPageObjectHelper page);
+// in the order of /Annots. `checkPoint` is looked at for each annotation
+// (the export's look at the request to end the program, which throws to
+// give up).
+QPDFObjectHandle printedAnnotations(QPDF& pdf, QPDFPageObjectHelper page,
+                                    const appearance::CheckPoint& checkPoint = {});
 
 }  // namespace plakato::standin

@@ -56,6 +56,8 @@ struct ExportSources::Source {
   // The printed annotations of each placed page that has any, flattened
   // into a form of the source (annotationflattening.h).
   std::map<int, QPDFObjectHandle> printedAnnotations;
+  // What its pages' content streams decode to, as far as it was measured.
+  ContentSizes contentSizes{kMostDecodedContentBytes};
   // The form of each (page, box) placed so far.
   std::map<std::tuple<int, double, double, double, double>, Drawable> forms;
   std::optional<Drawable> raster;
@@ -266,7 +268,8 @@ void ExportSources::prepareSource(const QString& path, Source& source, int numbe
       // What prints is flattened into a form of each page's own; the page's
       // content and resources stay as they are.
       for (int index : source.pages) {
-        QPDFObjectHandle printed = printedAnnotations(*source.pdf, source.pdfPages[size_t(index)]);
+        QPDFObjectHandle printed = printedAnnotations(*source.pdf, source.pdfPages[size_t(index)],
+                                                      [] { exportCheckPoint(ExportStep::Preparing); });
         if (printed.isStream()) source.printedAnnotations[index] = printed;
       }
     }
@@ -303,12 +306,16 @@ QString ExportSources::pageRefusal(Source& source, int index, int* annotations) 
   // Beyond its copy, a page costs the export work that has a budget no
   // real page reaches (readingbudget.h): past one the page is refused,
   // not placed for minutes. Each annotation is drawn or looked up,
-  // flattened and copied; the content streams of a page that has several
+  // flattened and copied, and what those without an appearance draw is as
+  // long as their arrays; the content streams of a page that has several
   // are decoded, to be joined.
   *annotations = listedAnnotations(page);
   if (*annotations > kMostAnnotationsOnAPage) return tooManyAnnotationsReason(*annotations);
   try {
-    if (!joinedContentWithin(source.pdfPages[size_t(index)], kMostDecodedContentBytes)) {
+    const qint64 drawn = drawnAnnotationPoints(page);
+    if (drawn > kMostDrawnPointsOnAPage) return tooMuchDrawingReason(drawn);
+    // A stream the pages share is decoded once for them all.
+    if (!source.contentSizes.within(source.pdfPages[size_t(index)], [] { exportCheckPoint(ExportStep::Measuring); })) {
       return contentTooLargeReason();
     }
     // What the output copies of the page (by qpdf, which follows references

@@ -71,6 +71,7 @@ class BudgetCount : public Pipeline {
     if (counted_ > budget_) throw PastBudget();
   }
   void finish() override {}
+  long long counted() const { return counted_; }
 
  private:
   long long budget_;
@@ -290,14 +291,46 @@ QPDFObjectHandle PdfPageForms::copyFromSource(QPDF& source, QPDFObjectHandle obj
   return object.shallowCopy();
 }
 
-bool joinedContentWithin(QPDFPageObjectHelper page, long long budget) {
+bool joinedContentWithin(QPDFPageObjectHelper page, long long budget) { return ContentSizes(budget).within(page); }
+
+bool ContentSizes::within(QPDFPageObjectHelper page, const std::function<void()>& beforeDecoding) {
   if (carriedAsItIs(page).isStream()) return true;
   const std::vector<QPDFObjectHandle> streams = contentStreams(page);
-  BudgetCount count(budget);
-  try {
-    for (const QPDFObjectHandle& stream : streams) pipeDecoded(stream, count);
-  } catch (const PastBudget&) {
-    return false;
+  long long total = 0;
+  // Adds a stream's size; false once the page is past the budget.
+  const auto add = [&](const Size& size) {
+    if (size.over || size.bytes > budget_ - total) return false;
+    total += size.bytes;
+    return true;
+  };
+  // What is known first: it may settle the verdict without a decoding.
+  std::vector<QPDFObjectHandle> unknown;
+  for (const QPDFObjectHandle& stream : streams) {
+    const auto found = stream.isIndirect() ? sizes_.find(stream.getObjGen()) : sizes_.end();
+    if (found == sizes_.end()) {
+      unknown.push_back(stream);
+    } else if (!add(found->second)) {
+      return false;
+    }
+  }
+  for (const QPDFObjectHandle& stream : unknown) {
+    // (listed twice, it may be known by now)
+    const auto found = stream.isIndirect() ? sizes_.find(stream.getObjGen()) : sizes_.end();
+    Size size;
+    if (found != sizes_.end()) {
+      size = found->second;
+    } else {
+      if (beforeDecoding) beforeDecoding();
+      BudgetCount count(budget_);
+      try {
+        pipeDecoded(stream, count);
+      } catch (const PastBudget&) {
+        size.over = true;
+      }
+      size.bytes = count.counted();
+      if (stream.isIndirect()) sizes_[stream.getObjGen()] = size;
+    }
+    if (!add(size)) return false;
   }
   return true;
 }

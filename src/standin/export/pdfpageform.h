@@ -11,11 +11,13 @@
 #include <QRectF>
 #include <QSizeF>
 #include <QTransform>
+#include <functional>
 #include <map>
 #include <optional>
 #include <set>
 #include <string>
 #include <tuple>
+#include <unordered_map>
 #include <unordered_set>
 #include <utility>
 
@@ -58,6 +60,31 @@ QTransform pageSpaceToLocal(const QRectF& box, int rotation, double userUnit, QS
 // encoded, and is always within; the streams of a page that has several
 // are joined, decoded, and counted here until they pass the budget.
 bool joinedContentWithin(QPDFPageObjectHelper page, long long budget);
+
+// The decoded sizes of one file's content streams, kept per stream object
+// for the pages of the file an export places: each stream is decoded once,
+// to its whole size or until it passes the budget on its own, and what is
+// known settles the verdict of every page that lists it. The pages that
+// share a stream that inflates past the budget are refused after one
+// decoding of it, not one each (30 such pages of a 4 MB file took 8 s
+// each). A page that passes the budget only with several streams may cost
+// up to twice the budget to decode, once.
+class ContentSizes {
+ public:
+  explicit ContentSizes(long long budget) : budget_(budget) {}
+  // As joinedContentWithin; `beforeDecoding` is called before each stream
+  // is decoded to be measured (it may throw to give up).
+  bool within(QPDFPageObjectHelper page, const std::function<void()>& beforeDecoding = {});
+
+ private:
+  struct Size {
+    long long bytes = 0;  // what it decodes to, or as far as it was decoded
+    bool over = false;    // it decodes to more than the budget on its own
+  };
+
+  long long budget_;
+  std::unordered_map<QPDFObjGen, Size, ObjGenHash> sizes_;
+};
 
 // The objects of an output that copyForeign has looked over.
 using CopiedObjects = std::unordered_set<QPDFObjGen, ObjGenHash>;

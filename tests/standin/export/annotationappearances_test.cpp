@@ -11,13 +11,16 @@
 #include <QImage>
 #include <algorithm>
 #include <cmath>
+#include <memory>
 #include <string>
 #include <vector>
 
+#include "standin/export/annotationflattening.h"
 #include "standin/export/exportdocuments.h"
 #include "support/annotatedpages.h"
 #include "support/colourchecks.h"
 #include "support/fixtures.h"
+#include "support/oddpdfs.h"
 
 using namespace plakato::standin;
 using namespace plakato::standin::exporttest;
@@ -364,6 +367,28 @@ TEST(AnnotationFlattening, AppearancesAreLaidOntoTheirRectangles) {
     writeAnnotatedPage(source, {"", {c.annotation}, "", {c.moved + mark}, {c.entries}, c.rotate});
     expectPrintedAsPopplerDraws(c.name, source, placedPage(dir, source), 0.9);
   }
+}
+
+// The flattening looks at the check point it is handed (the export's look at
+// the request to end the program) for each annotation of the page, and
+// gives up where it throws.
+TEST(AnnotationFlattening, LooksAtItsCheckPointForEachAnnotation) {
+  FixtureDir dir;
+  const QString source = dir.path(QStringLiteral("annotations.pdf"));
+  plakato::testing::writeManyAnnotations(source, 1000);
+  const std::unique_ptr<QPDF> pdf = plakato::testing::openWithQpdf(source);
+  const QPDFPageObjectHelper page = QPDFPageDocumentHelper(*pdf).getAllPages().at(0);
+  int looked = 0;
+  EXPECT_TRUE(printedAnnotations(*pdf, page, [&] { ++looked; }).isStream());
+  EXPECT_EQ(looked, 1000);
+  struct Stop {};
+  looked = 0;
+  EXPECT_THROW(printedAnnotations(*pdf, page,
+                                  [&] {
+                                    if (++looked == 500) throw Stop();
+                                  }),
+               Stop);
+  EXPECT_EQ(looked, 500);
 }
 
 // An annotation kept off the screen (NoView) with the print flag prints, as

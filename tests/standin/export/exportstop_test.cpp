@@ -10,12 +10,14 @@
 #include <QFile>
 #include <QImage>
 #include <QScopeGuard>
+#include <functional>
 #include <new>
 
 #include "common/termination.h"
 #include "standin/export/exportcheckpoints.h"
 #include "standin/export/exportdocuments.h"
 #include "support/fixtures.h"
+#include "support/oddpdfs.h"
 #include "support/rasterfixtures.h"
 #include "support/tifffixtures.h"
 
@@ -137,4 +139,59 @@ TEST_F(ExportStop, AnAllocationThatFailsAtAnyStepFailsTheExportWithItsReason) {
   }
   QString error;
   EXPECT_TRUE(exportDocument(document, target(), kPresetPress, &error)) << error.toStdString();
+}
+
+// A mark without an appearance is drawn point by point, stroke by stroke,
+// each a check point of its preparing: a request to end the program in the
+// middle of the drawing of one mark stops it there, and so does an
+// allocation that fails there.
+TEST(ExportStopWhileDrawing, ARequestToEndOrAFailedAllocationStopsAMarkPartWay) {
+  using plakato::testing::DrawnMark;
+  const struct {
+    const char* name;
+    DrawnMark mark;
+    int count;  // what a mark of 100,000 points or strokes holds
+  } marks[] = {
+      {"squiggle", DrawnMark::Squiggle, 100},
+      {"ink", DrawnMark::Ink, 100000},
+      {"polygon", DrawnMark::Polygon, 100000},
+  };
+  FixtureDir dir;
+  const QString target = dir.path(QStringLiteral("out.pdf"));
+  for (const auto& m : marks) {
+    SCOPED_TRACE(m.name);
+    const QString source = dir.path(QString::fromLatin1(m.name) + QStringLiteral(".pdf"));
+    plakato::testing::writeLargeMark(source, m.mark, m.count);
+    Document document = pagesDocument(1, 100, 100, 0);
+    document.editSpreads()[0].frames.append(graphicFrame(1, edges(0, 0, 100, 100), source, 1));
+    // Every point is a check point: far more of them than the one mark.
+    int seen = 0;
+    watchExportCheckPoints([&](ExportStep at) { seen += at == ExportStep::Preparing; });
+    QString error;
+    EXPECT_TRUE(exportDocument(document, target, kPresetHighQuality, &error)) << error.toStdString();
+    EXPECT_GT(seen, 100000);
+    const struct {
+      const char* name;
+      std::function<void()> happen;
+      QString reason;  // the start of the export's error
+    } stops[] = {
+        {"a request to end", [] { plakato::noteTerminationRequest(); },
+         QStringLiteral("プログラムが終了するため、途中で止めました")},
+        {"a failed allocation", [] { throw std::bad_alloc(); },
+         QStringLiteral("メモリが足りないため、書き出しを続けられません")},
+    };
+    for (const auto& stop : stops) {
+      SCOPED_TRACE(stop.name);
+      // Half-way through the mark's points.
+      int count = 0;
+      watchExportCheckPoints([&](ExportStep at) {
+        if (at == ExportStep::Preparing && ++count == 50000) stop.happen();
+      });
+      error.clear();
+      EXPECT_FALSE(exportDocument(document, target, kPresetHighQuality, &error));
+      EXPECT_TRUE(error.startsWith(stop.reason)) << error.toStdString();
+      plakato::clearTerminationRequest();
+    }
+    watchExportCheckPoints({});
+  }
 }

@@ -8,11 +8,13 @@
 #include <gtest/gtest.h>
 
 #include <QFile>
+#include <QScopeGuard>
 #include <functional>
 
 #include "pdfread/objectnesting.h"
 #include "pdfread/pagetree.h"
 #include "pdfread/readingbudget.h"
+#include "standin/export/exportcheckpoints.h"
 #include "standin/export/exportdocuments.h"
 #include "support/colourchecks.h"
 #include "support/oddpdfs.h"
@@ -222,4 +224,69 @@ TEST(OddSources, AContentStreamLeftOpenHidesNothingTheExportDraws) {
   EXPECT_COLOUR(at(42, 100), QColor(0, 0, 255), "the link's left border");
   EXPECT_COLOUR(at(100, 158), QColor(0, 0, 255), "the link's top border");
   EXPECT_COLOUR(at(150, 20), plakato::testing::pageColour(1), "the page's own content");
+}
+
+// The largest mark of each kind that a page may draw (readingbudget.h),
+// without an appearance: drawn by the export, printed in its dark green
+// over the band along the page's bottom edge, the page's own colour above.
+TEST(OddSources, AMarkAtTheBudgetOfDrawnPointsIsPrinted) {
+  using plakato::testing::DrawnMark;
+  const struct {
+    const char* name;
+    DrawnMark mark;
+    int count;
+  } marks[] = {
+      {"squiggle.pdf", DrawnMark::Squiggle, 248},
+      {"ink.pdf", DrawnMark::Ink, 249999},
+      {"polygon.pdf", DrawnMark::Polygon, 250000},
+  };
+  FixtureDir dir;
+  const QString target = dir.path(QStringLiteral("out.pdf"));
+  for (const auto& m : marks) {
+    SCOPED_TRACE(m.name);
+    const QString file = dir.path(QString::fromLatin1(m.name));
+    plakato::testing::writeLargeMark(file, m.mark, m.count);
+    QString error;
+    QList<plakato::LeftOutPage> leftOut;
+    ASSERT_TRUE(exportDocument(onePlacement(file, 1), target, kPresetHighQuality, &error, &leftOut))
+        << error.toStdString();
+    EXPECT_TRUE(leftOut.isEmpty());
+    QString check;
+    EXPECT_TRUE(plakato::testing::qpdfCheck(target, &check)) << check.toStdString();
+    const QImage image = plakato::testing::renderPdfPage(target, 1, 2 * kDpi);
+    const auto at = [&](double x, double y) {
+      const double scale = 2 * kDpi / 72;
+      return plakato::testing::sampleColour(image, QPoint(int(x * scale), int((200 - y) * scale)), 2);
+    };
+    for (double x : {30.0, 100.0, 170.0}) EXPECT_COLOUR(at(x, 20), QColor(0, 102, 0), "the mark");
+    EXPECT_COLOUR(at(150, 100), plakato::testing::pageColour(1), "the page above it");
+  }
+}
+
+// Thirty pages that share a content stream inflating past the budget (a
+// file of some 2 MB): the stream is decoded once, for the first page that
+// lists it, and every page is left out with the reason.
+TEST(OddSources, PagesThatShareAContentStreamPastTheBudgetCostOneDecodingOfIt) {
+  FixtureDir dir;
+  const QString file = dir.path(QStringLiteral("shared content.pdf"));
+  constexpr int kPages = 30;
+  plakato::testing::writeSharedLongContent(file, kPages, plakato::kMostDecodedContentBytes + (qint64(1) << 20));
+  const double side = 200 / plakato::testing::kPointsPerMm;
+  Document document = pagesDocument(kPages, side, side, 0);
+  for (int n = 1; n <= kPages; ++n) {
+    document.editSpreads()[n - 1].frames.append(graphicFrame(n, edges(0, 0, side, side), file, n));
+  }
+  int decoded = 0;
+  watchExportCheckPoints([&](ExportStep at) { decoded += at == ExportStep::Measuring; });
+  const auto unwatch = qScopeGuard([] { watchExportCheckPoints({}); });
+  const QString target = dir.path(QStringLiteral("out.pdf"));
+  QString error;
+  QList<plakato::LeftOutPage> leftOut;
+  ASSERT_TRUE(exportDocument(document, target, kPresetHighQuality, &error, &leftOut)) << error.toStdString();
+  EXPECT_EQ(decoded, 1);
+  ASSERT_EQ(leftOut.size(), kPages);
+  for (int n = 1; n <= kPages; ++n) {
+    EXPECT_EQ(leftOut[n - 1].page, n);
+    EXPECT_EQ(leftOut[n - 1].reason, QStringLiteral("ページの内容が大きすぎます（展開すると 2048 MB を超えます）"));
+  }
 }

@@ -343,3 +343,44 @@ TEST(JoinedContent, IsCountedAgainstItsBudget) {
   second.replaceStreamData(thousand, QPDFObjectHandle::newName("/NobodysFilter"), QPDFObjectHandle::newNull());
   EXPECT_TRUE(joinedContentWithin(unknown, 1000));
 }
+
+// The pages of one file that share content streams: each stream is decoded
+// once, to its whole size or until it passes the budget on its own, and
+// what is known of it settles every page that lists it.
+TEST(JoinedContent, AStreamThePagesShareIsDecodedOnce) {
+  QPDF pdf;
+  pdf.emptyPDF();
+  const auto stream = [&](size_t bytes) { return QPDFObjectHandle::newStream(&pdf, std::string(bytes, ' ')); };
+  const auto page = [&](const std::vector<QPDFObjectHandle>& streams) {
+    QPDFObjectHandle dict = QPDFObjectHandle::parse("<< /Type /Page /MediaBox [0 0 100 100] >>");
+    dict.replaceKey("/Contents", QPDFObjectHandle::newArray(streams));
+    return QPDFPageObjectHelper(pdf.makeIndirectObject(dict));
+  };
+  const QPDFObjectHandle past = stream(3000), shared = stream(1000);
+  const struct {
+    const char* name;
+    std::vector<QPDFObjectHandle> contents;
+    bool within;
+    int decoded;  // the streams decoded for it
+  } pages[] = {
+      {"past the budget on its own", {past, stream(10)}, false, 1},
+      {"the same again", {past, stream(10)}, false, 0},
+      {"known past it, after a stream of its own", {stream(10), past}, false, 0},
+      {"shared within", {shared, stream(10)}, true, 2},
+      {"shared, known", {stream(10), shared}, true, 1},
+      {"shared twice", {shared, shared, stream(10)}, true, 1},
+      {"shared three times: past it by what is known", {shared, shared, shared}, false, 0},
+      {"two of its own that pass it together", {stream(1500), stream(1500)}, false, 2},
+  };
+  ContentSizes sizes(2500);
+  for (const auto& p : pages) {
+    int decoded = 0;
+    EXPECT_EQ(sizes.within(page(p.contents), [&] { ++decoded; }), p.within) << p.name;
+    EXPECT_EQ(decoded, p.decoded) << p.name;
+  }
+  // Thirty more pages that share the stream past the budget: refused
+  // without a decoding, of it or of their own streams.
+  int decoded = 0;
+  for (int n = 0; n < 30; ++n) EXPECT_FALSE(sizes.within(page({stream(10), past}), [&] { ++decoded; }));
+  EXPECT_EQ(decoded, 0);
+}

@@ -1,0 +1,32 @@
+#include "pdfread/annotationappearance.h"
+
+#include <qpdf/Constants.h>
+
+#include <QRectF>
+#include <optional>
+
+#include "pdfread/pdfgeometry.h"
+
+namespace plakato {
+
+bool prints(QPDFObjectHandle annotation) {
+  QPDFObjectHandle flags = annotation.getKey("/F");
+  const long long value = flags.isInteger() ? flags.getIntValue() : 0;
+  return (value & an_print) && !(value & (an_hidden | an_invisible));
+}
+
+QPDFObjectHandle normalAppearance(QPDFObjectHandle annotation) {
+  QPDFObjectHandle appearances = annotation.getKey("/AP");
+  if (!appearances.isDictionary()) return QPDFObjectHandle::newNull();
+  QPDFObjectHandle normal = appearances.getKey("/N");
+  if (normal.isDictionary()) {
+    QPDFObjectHandle state = annotation.getKey("/AS");
+    normal = state.isName() ? normal.getKey(state.getName()) : QPDFObjectHandle::newNull();
+  }
+  if (!normal.isStream()) return QPDFObjectHandle::newNull();
+  const std::optional<QRectF> box = pdfRectangle(normal.getDict().getKey("/BBox"));
+  if (!box || box->width() <= 0 || box->height() <= 0) return QPDFObjectHandle::newNull();
+  return normal;
+}
+
+}  // namespace plakato

@@ -1,0 +1,21 @@
+#pragma once
+// Whether an annotation prints, and the appearance the readers print it
+// with: the rule the export flattens printed annotations by, draws those
+// without an appearance by (appearances/annotations.h), and by which the
+// reading counts what that drawing would cost (pagerefusals.h).
+
+#include <qpdf/QPDFObjectHandle.hh>
+
+namespace plakato {
+
+// Whether an annotation prints: the print flag set, neither hidden nor
+// invisible (one kept off the screen, NoView, prints).
+bool prints(QPDFObjectHandle annotation);
+
+// The normal appearance a reader draws for an annotation: /AP /N when it is
+// a stream, else the stream /N holds for the annotation's state (/AS). A
+// broken entry (no stream there, or one whose /BBox is no rectangle with an
+// area) counts as none: the result is null.
+QPDFObjectHandle normalAppearance(QPDFObjectHandle annotation);
+
+}  // namespace plakato

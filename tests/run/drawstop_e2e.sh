@@ -1,0 +1,28 @@
+#!/bin/sh
+# A stop while the export draws marks that come without an appearance, end
+# to end with the built program ($1): a job of one PDF whose pages each carry
+# a squiggly underline of the most strokes a page may draw (248
+# quadrilaterals of 1,000 strokes), imposed and exported by the unattended
+# run with no quit after it. SIGTERM once the export has begun, while it
+# draws: the drawing gives up at its next stroke, the export with its
+# reason, and the program ends in order within its hang guard (status 0),
+# no PDF left, the imposed document kept in unsaved-documents/.
+set -eu
+program=$1
+. "$(dirname "$0")/../support/endtoend.sh"
+probe=$(probe_beside "$program")
+start_run_folders
+
+"$probe" mark "$work/in/marks.pdf" squiggle 248 40 2>/dev/null
+write_preferences "$settings" 1 'Press' 0
+write_press_template "$settings" 'Press' "$work/pdf" "$work/indd" 1 1
+
+"$program" "$work/in/marks.pdf" >"$work/log" 2>&1 &
+pid=$!
+# The pages' drawing begins as soon as the export has: half a second into it,
+# it is still drawing (bench/pdfcost.sh: squiggle-at-budget).
+wait_for_export 0.5
+kill -TERM "$pid"
+expect_stopped_export "while its export drew"
+
+echo "SIGTERM while the export drew marks without an appearance: stopped with its reason, nothing left, the document kept"
