@@ -209,6 +209,8 @@ TEST_P(HostileSources, TheValidFileIsExportedAndTheHostileOneRefusedWithItsReaso
     EXPECT_TRUE(lines[2].startsWith(QStringLiteral("%1 の %2 ページ目：").arg(name).arg(hostile.page)))
         << lines[2].toStdString();
     EXPECT_TRUE(lines[2].contains(QString::fromUtf8(hostile.reason))) << lines[2].toStdString();
+    // The page is named once, though its reading named it too.
+    EXPECT_EQ(lines[2].count(QStringLiteral("ページ目")), 1) << lines[2].toStdString();
     ASSERT_EQ(report.leftOut.size(), 1);
     EXPECT_EQ(report.leftOut[0].file, path);
   }

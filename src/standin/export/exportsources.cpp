@@ -340,7 +340,15 @@ void ExportSources::leaveOutPage(const QString& path, Source& source, int index,
 
 void ExportSources::leaveOutSource(const QString& path, Source& source, const QString& reason) {
   source.refusal = reason;
-  for (int index : source.pages) leftOut_.note(LeftOutPage{path, index + 1, reason});
+  // A reading refused for one of its pages names that page ("3 ページ目：…"):
+  // the line of that page names it already.
+  static const QRegularExpression kPageNamed(QStringLiteral("^(\\d+) ページ目：(.+)$"),
+                                             QRegularExpression::DotMatchesEverythingOption);
+  const QRegularExpressionMatch named = kPageNamed.match(reason);
+  for (int index : source.pages) {
+    const bool same = named.hasMatch() && named.captured(1) == QString::number(index + 1);
+    leftOut_.note(LeftOutPage{path, index + 1, same ? named.captured(2) : reason});
+  }
   source.pages.clear();
   source.visibleLayerPages.clear();
   source.allLayerPages.clear();
