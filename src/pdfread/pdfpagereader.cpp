@@ -11,6 +11,7 @@
 #include <new>
 
 #include "common/dialogs.h"
+#include "common/nativepaths.h"
 #include "common/regularfile.h"
 #include "pdfread/objectnesting.h"
 #include "pdfread/openedsources.h"
@@ -200,7 +201,9 @@ bool PdfPageReader::isPdfFile(const QString& path) {
 std::unique_ptr<Poppler::Document> PdfPageReader::load(const QString& path) {
   collecting_ = true;
   collectedReports_.clear();
-  std::unique_ptr<Poppler::Document> document = Poppler::Document::load(path);
+  // poppler opens the file by its Qt path, as UTF-8: a name that is not is
+  // handed over as a descriptor opened by its bytes.
+  std::unique_ptr<Poppler::Document> document = Poppler::Document::load(DescriptorPath(path).name());
   collecting_ = false;
   const QStringList reports = collectedReports_;
   collectedReports_.clear();
