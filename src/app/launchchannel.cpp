@@ -4,7 +4,6 @@
 #include <QDataStream>
 #include <QDir>
 #include <QElapsedTimer>
-#include <QFileInfo>
 #include <QLocalServer>
 #include <QLocalSocket>
 #include <QStandardPaths>
@@ -14,12 +13,15 @@
 
 #include "app/instancelock.h"
 #include "common/environment.h"
+#include "common/nativepaths.h"
 
 namespace plakato {
 
 namespace {
 
-constexpr quint32 kMagic = 0x504c4b31;  // "PLK1"
+// The documents go as their paths' bytes (common/nativepaths.h), so a name
+// that is not UTF-8 arrives as it is.
+constexpr quint32 kMagic = 0x504c4b32;  // "PLK2"
 constexpr char kAcknowledge = 'k';
 constexpr qint64 kLargestMessage = 16 * 1024 * 1024;
 
@@ -51,9 +53,10 @@ LaunchChannel::Forwarding LaunchChannel::forward(const QString& name, const QStr
     }
     return Forwarding::Failed;
   }
-  QStringList absolute;
+  QList<QByteArray> absolute;
   for (const QString& document : documents) {
-    absolute << (document.isEmpty() ? document : QFileInfo(document).absoluteFilePath());
+    const QByteArray bytes = encodeNativePath(document);
+    absolute << (bytes.isEmpty() ? bytes : encodeNativePath(absoluteNativePath(bytes)));
   }
   QByteArray message;
   QDataStream out(&message, QIODevice::WriteOnly);
@@ -170,12 +173,14 @@ void LaunchChannel::acceptConnection() {
         socket->abort();  // not one of ours
         return;
       }
-      QStringList documents;
-      in >> documents;
+      QList<QByteArray> paths;
+      in >> paths;
       if (!in.commitTransaction()) {
         if (socket->bytesAvailable() > kLargestMessage) socket->abort();
         return;  // wait for the rest
       }
+      QStringList documents;
+      for (const QByteArray& path : paths) documents << decodeNativePath(path);
       socket->putChar(kAcknowledge);
       socket->flush();
       if (held_) {

@@ -33,7 +33,8 @@ class LaunchChannel : public QObject {
     NoInstance,   // nobody listens (no socket, or a stale one)
     Failed,       // someone listens but did not confirm in time
   };
-  // Hands documents (made absolute first) to the instance listening on name.
+  // Hands documents (made absolute first) to the instance listening on name,
+  // each as its path's bytes (common/nativepaths.h).
   static Forwarding forward(const QString& name, const QStringList& documents, int timeoutMs = 5000);
 
   explicit LaunchChannel(const QString& name, QObject* parent = nullptr);
@@ -67,7 +68,8 @@ class LaunchChannel : public QObject {
   void release();
 
  signals:
-  // A later launch handed these documents over (absolute paths; empty for a
+  // A later launch handed these documents over (absolute paths in the
+  // program's text of their bytes, common/nativepaths.h; empty for a
   // launch without documents).
   void documentsReceived(const QStringList& documents);
 

@@ -2,7 +2,6 @@
 
 #include <QApplication>
 #include <QDir>
-#include <QFileInfo>
 #include <QLayout>
 #include <QScreen>
 #include <QStyle>
@@ -17,6 +16,7 @@
 #include "common/environment.h"
 #include "common/temporaryfilerecord.h"
 #include "common/filetypes.h"
+#include "common/nativepaths.h"
 #include "common/paintingthreads.h"
 #include "common/pictures.h"
 #include "common/startuptrace.h"
@@ -83,10 +83,13 @@ int runApplication(int argc, char** argv) {
   // start one later, when the memory may be used up (and waits for ever for
   // a thread that could not start).
   if (!keepPaintingThreads()) std::fprintf(stderr, "plakato: some of Qt's painting threads could not be started\n");
-  const QStringList arguments = QApplication::arguments().mid(1);
+  // The documents are read from argv as bytes (Qt has taken its own options
+  // out of it): QApplication::arguments() reads them as UTF-8 and loses a
+  // name that is not (common/nativepaths.h).
   QStringList documents;
-  for (const QString& argument : arguments) {
-    if (!argument.isEmpty()) documents << QFileInfo(argument).absoluteFilePath();
+  for (int i = 1; i < argc; ++i) {
+    const QByteArray argument(argv[i]);
+    if (!argument.isEmpty()) documents << absoluteNativePath(argument);
   }
 
   // Exactly one launch runs; a later one (or one started at the same moment)

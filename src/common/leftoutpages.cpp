@@ -1,7 +1,8 @@
 #include "common/leftoutpages.h"
 
-#include <QFileInfo>
 #include <QStringList>
+
+#include "common/nativepaths.h"
 
 namespace plakato {
 
@@ -46,7 +47,7 @@ QString leftOutPagesText(const QList<LeftOutPage>& pages) {
     if (lines.size() > kMostLeftOutLines) break;
     const QString pageText = run.first == run.last ? QString::number(run.first)
                                                    : QStringLiteral("%1〜%2").arg(run.first).arg(run.last);
-    lines << QStringLiteral("%1 の %2 ページ目：%3").arg(QFileInfo(run.file).fileName(), pageText, run.reason);
+    lines << QStringLiteral("%1 の %2 ページ目：%3").arg(readableFileName(run.file), pageText, run.reason);
     named += run.last - run.first + 1;
   }
   if (named < pages.size()) lines << QStringLiteral("ほか %1 ページ").arg(pages.size() - named);

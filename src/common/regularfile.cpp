@@ -7,23 +7,25 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include "common/nativepaths.h"
+
 namespace plakato {
 
 bool isRegularFile(const QString& path) {
   struct stat status {};
-  return !path.isEmpty() && ::stat(QFile::encodeName(path).constData(), &status) == 0 &&
+  return !path.isEmpty() && ::stat(encodeNativePath(path).constData(), &status) == 0 &&
          S_ISREG(status.st_mode);
 }
 
 bool isSpecialFile(const QString& path) {
   struct stat status {};
-  return !path.isEmpty() && ::stat(QFile::encodeName(path).constData(), &status) == 0 &&
+  return !path.isEmpty() && ::stat(encodeNativePath(path).constData(), &status) == 0 &&
          !S_ISREG(status.st_mode);
 }
 
 std::optional<FileVersion> regularFileVersion(const QString& path) {
   struct stat status {};
-  if (path.isEmpty() || ::stat(QFile::encodeName(path).constData(), &status) != 0 || !S_ISREG(status.st_mode)) {
+  if (path.isEmpty() || ::stat(encodeNativePath(path).constData(), &status) != 0 || !S_ISREG(status.st_mode)) {
     return std::nullopt;
   }
   return fileVersionOf(status);
@@ -49,7 +51,7 @@ bool openRegularFile(QFile& file, QString* error) {
     return false;
   };
   if (file.fileName().isEmpty()) return fail(qt_error_string(ENOENT));
-  const QByteArray name = QFile::encodeName(file.fileName());
+  const QByteArray name = encodeNativePath(file.fileName());
   int fd = -1;
   do {
     fd = ::open(name.constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);

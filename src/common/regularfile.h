@@ -2,6 +2,8 @@
 // Documents and settings files are read only when they are regular files. A
 // FIFO, a device or a socket standing in their place could block the program
 // for good (a FIFO without a writer) or never end; a folder holds no content.
+// Every path here (a QFile's name too) is the program's lossless text of the
+// path's bytes (common/nativepaths.h), and is opened and looked at by them.
 
 #include <QString>
 #include <QtGlobal>

@@ -8,7 +8,9 @@
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <new>
+#include <unistd.h>
 
+#include "common/nativepaths.h"
 #include "common/systemerrors.h"
 #include "common/termination.h"
 
@@ -97,7 +99,7 @@ bool convertPostScriptToPdf(const QString& source, const QString& target, QStrin
     if (error) *error = why;
     return false;
   };
-  const QString name = QDir::toNativeSeparators(source);
+  const QString name = readablePath(QDir::toNativeSeparators(source));
   if (terminationRequested()) return fail(QStringLiteral("プログラムが終了するため、Ghostscriptを起動しませんでした"));
   const QString gs = QStandardPaths::findExecutable(QStringLiteral("gs"));
   if (gs.isEmpty()) return fail(QStringLiteral("Ghostscript（gs）がインストールされていません"));
@@ -122,8 +124,11 @@ bool convertPostScriptToPdf(const QString& source, const QString& target, QStrin
   QTemporaryDir sandbox(QDir(QFileInfo(target).absolutePath()).filePath(QStringLiteral("ghostscript-XXXXXX")));
   if (!sandbox.isValid()) return fail(QStringLiteral("Ghostscript用のフォルダを作れません：%1").arg(japaneseSystemError(sandbox.errorString())));
   const QDir folder(sandbox.path());
+  // The link points at the source by its bytes: Ghostscript is handed the
+  // link's own name, whatever the source's name is made of.
   if (!folder.mkdir(kTemporaryName) ||
-      !QFile::link(QFileInfo(source).absoluteFilePath(), folder.filePath(kSourceName))) {
+      ::symlink(encodeNativePath(QFileInfo(source).absoluteFilePath()).constData(),
+                encodeNativePath(folder.filePath(kSourceName)).constData()) != 0) {
     return fail(QStringLiteral("%1 にGhostscript用のフォルダを用意できません").arg(folder.path()));
   }
 

@@ -21,6 +21,7 @@
 
 #include "common/dialogs.h"
 #include "common/filetypes.h"
+#include "common/nativepaths.h"
 #include "mainwindow/mainwindow.h"
 #include "ui_mainwindow.h"
 #include "workspace/workspace.h"
@@ -184,7 +185,11 @@ bool MainWindow::fileListViewportEvent(QObject* watched, QEvent* event) {
       QStringList paths;
       for (const QUrl& url : urls) {
         if (!url.isLocalFile()) continue;
-        const QString path = url.toLocalFile();
+        // The address carries the path's bytes percent-encoded; toLocalFile()
+        // would read them as UTF-8 and lose a name that is not.
+        const QByteArray encoded = url.path(QUrl::FullyEncoded).toLatin1();
+        const QString path =
+            url.host().isEmpty() ? decodeNativePath(QByteArray::fromPercentEncoding(encoded)) : url.toLocalFile();
         if (FileTypes::admits(FileTypes::specialAny().name, QFileInfo(path).fileName())) paths << path;
       }
       // The documents are read off the main thread and listed from the event

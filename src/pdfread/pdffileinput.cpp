@@ -11,6 +11,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include "common/nativepaths.h"
 #include "common/systemerrors.h"
 #include "common/termination.h"
 #include "pdfread/openedpdf.h"
@@ -51,11 +52,11 @@ QString changedReason() { return QStringLiteral("読んでいる間にファイ�
 }  // namespace
 
 PdfFileInput::PdfFileInput(const QString& path)
-    : path_(path), name_(QFile::encodeName(path).toStdString()), window_(new char[kWindowBytes]) {
+    : path_(path), name_(encodeNativePath(path).toStdString()), window_(new char[kWindowBytes]) {
   struct stat status {};
   QString reason;
-  const int descriptor = openForReading(QFile::encodeName(path), &status, &reason);
-  if (descriptor < 0) throw PdfOpenError(QStringLiteral("%1 を読めません：%2").arg(path, reason));
+  const int descriptor = openForReading(encodeNativePath(path), &status, &reason);
+  if (descriptor < 0) throw PdfOpenError(QStringLiteral("%1 を読めません：%2").arg(readablePath(path), reason));
   version_ = fileVersionOf(status);
   device_ = status.st_dev;
   inode_ = status.st_ino;
@@ -75,7 +76,7 @@ PdfFileInput::~PdfFileInput() {
 }
 
 void PdfFileInput::fail(const QString& reason) {
-  throw PdfOpenError(QStringLiteral("%1 を読めません：%2").arg(path_, reason));
+  throw PdfOpenError(QStringLiteral("%1 を読めません：%2").arg(readablePath(path_), reason));
 }
 
 size_t PdfFileInput::readFile(char* buffer, size_t length, qpdf_offset_t offset) {
@@ -87,7 +88,7 @@ size_t PdfFileInput::readFile(char* buffer, size_t length, qpdf_offset_t offset)
   int descriptor = descriptor_;
   QString reason;
   if (descriptor < 0) {
-    descriptor = openForReading(QFile::encodeName(path_), &status, &reason);
+    descriptor = openForReading(encodeNativePath(path_), &status, &reason);
     if (descriptor < 0) {
       // Gone or no longer a regular file: not the file it was.
       changed_ = true;

@@ -11,6 +11,7 @@
 #include <new>
 
 #include "common/dialogs.h"
+#include "common/nativepaths.h"
 #include "common/regularfile.h"
 #include "pdfread/objectnesting.h"
 #include "pdfread/openedsources.h"
@@ -274,13 +275,16 @@ PdfPageReader::Opened PdfPageReader::load(const QString& path) {
   collecting_ = true;
   collectedReports_.clear();
   Opened opened;
+  // poppler and QFile open a file by its Qt path, as UTF-8: a name that is
+  // not is reached through a descriptor opened by its bytes.
+  const DescriptorPath reached(path);
   if (mayGiveUp_) {
     // Read through a device of ours, which stops the library at its next
     // read once the call is given up.
-    opened.file = std::make_unique<GivingUpFile>(path, *this);
+    opened.file = std::make_unique<GivingUpFile>(reached.name(), *this);
     if (opened.file->open(QIODevice::ReadOnly)) opened.document = Poppler::Document::load(opened.file.get());
   } else {
-    opened.document = Poppler::Document::load(path);
+    opened.document = Poppler::Document::load(reached.name());
   }
   collecting_ = false;
   std::unique_ptr<Poppler::Document>& document = opened.document;

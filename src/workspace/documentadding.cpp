@@ -6,6 +6,7 @@
 #include <optional>
 
 #include "common/dialogs.h"
+#include "common/nativepaths.h"
 #include "common/numbers.h"
 #include "common/regularfile.h"
 #include "imageread/epsboxes.h"
@@ -34,7 +35,9 @@ int StandardPageCounter::layoutDocumentPages(const QString& path) {
 
 namespace {
 
-QString bracketed(const QString& path) { return QStringLiteral("[") + QFileInfo(path).fileName() + QStringLiteral("] "); }
+// The name as the list shows it (common/nativepaths.h: a name that is not
+// UTF-8 read as Shift_JIS where it reads so).
+QString bracketed(const QString& path) { return QStringLiteral("[") + readableFileName(path) + QStringLiteral("] "); }
 
 // A document whose pages could not be counted would otherwise leave the list
 // without a trace; the operator is told which file was not added.
@@ -129,8 +132,10 @@ int listDocument(FileListModel& list, const DocumentReading& reading) {
   // All rows of the document go in at once: a view lays itself out once, not
   // once per page. The running numbers are written now, so that renumbering
   // afterwards only touches the rows whose number changes.
+  // The name shown is readable; the path keeps the file's true bytes in the
+  // program's lossless form (common/nativepaths.h).
   const QFileInfo info(reading.path);
-  const QString name = info.fileName();
+  const QString name = readableFileName(reading.path);
   const QString nativePath = QDir::toNativeSeparators(info.absoluteFilePath());
   const int pages = reading.pages;
   const int before = list.count();

@@ -2,6 +2,7 @@
 
 #include <QtTest>
 
+#include <QDir>
 #include <QFileInfo>
 #include <QLocalServer>
 #include <QLocalSocket>
@@ -11,12 +12,15 @@
 #include <thread>
 
 #include <sys/socket.h>
+#include <sys/stat.h>
 #include <sys/un.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include "app/instancelock.h"
 #include "app/launchchannel.h"
+#include "common/nativepaths.h"
+#include "support/fixtures.h"
 
 using namespace plakato;
 
@@ -88,6 +92,37 @@ class LaunchChannelTest : public QObject {
     plain.join();
     QCOMPARE(result, LaunchChannel::Forwarding::Delivered);
     QCOMPARE(received.last().first().toStringList(), QStringList{});
+  }
+
+  // A name that is not UTF-8 arrives with its bytes; a relative one is made
+  // absolute from the working folder's bytes, whose own name is not UTF-8.
+  void namesThatAreNotUtf8ArriveAsTheirBytes() {
+    plakato::testing::FixtureDir dir;
+    const QString name = dir.path("bytes");
+    LaunchChannel server(name);
+    QVERIFY2(server.listen(), qPrintable(server.errorString()));
+    QSignalSpy received(&server, &LaunchChannel::documentsReceived);
+    const QByteArray folder = QFile::encodeName(dir.root()) + "/\x8e\xca\x90\x5e";
+    QCOMPARE(::mkdir(folder.constData(), 0700), 0);
+    // The working folder is changed only while the launch makes its paths.
+    const QByteArray before = QFile::encodeName(QDir::currentPath());
+    std::atomic<bool> made{false};
+    LaunchChannel::Forwarding result = LaunchChannel::Forwarding::Failed;
+    QCOMPARE(::chdir(folder.constData()), 0);
+    std::thread client([&] {
+      result = LaunchChannel::forward(
+          name, {decodeNativePath("/abs/\x83\x65\x83\x58\x83\x67.pdf"), decodeNativePath("b\xff.png")});
+      made = true;
+    });
+    QTRY_COMPARE_WITH_TIMEOUT(received.count(), 1, 10000);
+    QTRY_VERIFY_WITH_TIMEOUT(made, 10000);
+    client.join();
+    QCOMPARE(::chdir(before.constData()), 0);
+    QCOMPARE(result, LaunchChannel::Forwarding::Delivered);
+    const QStringList got = received.first().first().toStringList();
+    QCOMPARE(got.size(), 2);
+    QCOMPARE(encodeNativePath(got[0]), QByteArray("/abs/\x83\x65\x83\x58\x83\x67.pdf"));
+    QCOMPARE(encodeNativePath(got[1]), folder + "/b\xff.png");
   }
 
   void aHeldChannelKeepsBatchesInOrderUntilReleased() {

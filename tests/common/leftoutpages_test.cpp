@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include "common/leftoutpages.h"
+#include "common/nativepaths.h"
 #include "support/qtprinters.h"
 
 namespace plakato {
@@ -41,6 +42,10 @@ TEST(LeftOutPages, TheTextNamesTheFileThePageAndTheReason) {
         page("/jobs/a.pdf", 7, "理由"), page("/jobs/a.pdf", 8, "別の理由"), page("/jobs/b.pdf", 9, "別の理由")},
        {"a.pdf の 3〜5 ページ目：理由", "a.pdf の 7 ページ目：理由", "a.pdf の 8 ページ目：別の理由",
         "b.pdf の 9 ページ目：別の理由"}},
+      // A file named in Shift_JIS bytes: named as a person reads it.
+      {"a name that is not UTF-8",
+       {LeftOutPage{decodeNativePath("/jobs/\x83\x65\x83\x58\x83\x67.pdf"), 2, QStringLiteral("理由")}},
+       {"テスト.pdf の 2 ページ目：理由"}},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);

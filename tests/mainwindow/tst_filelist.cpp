@@ -16,6 +16,7 @@
 
 #include "app/startup.h"
 #include "common/filetypes.h"
+#include "common/nativepaths.h"
 #include "indesign/layoutsession.h"
 #include "mainwindow/mainwindow.h"
 #include "pdfread/readingbudget.h"
@@ -548,6 +549,45 @@ class FileListTest : public QObject {
     QCoreApplication::processEvents();
     QCoreApplication::processEvents();
     QCOMPARE(files().count(), 0);
+  }
+
+  // ---- names that are not UTF-8 ---------------------------------------------------
+
+  // A PDF and a picture with Shift_JIS names ("テスト.pdf", "写真.png") and a
+  // file whose name reads as nothing ("x<FF>.txt"): added by the text of
+  // their paths' bytes and dropped as addresses that carry the bytes, they
+  // are listed under their names read as Shift_JIS, and their paths keep the
+  // true bytes; the refusal names its file readably too.
+  void namesThatAreNotUtf8() {
+    testing::writeNumberedPdf(dir.path("sjis.pdf"), 3);
+    testing::writeRasterImage(dir.path("sjis.png"), "png", 40, 30, 72, Qt::red);
+    writeBytes(dir.path("ff.txt"), "not a page\n");
+    const QString pdf = testing::renameToNativeName(dir.path("sjis.pdf"), "\x83\x65\x83\x58\x83\x67.pdf");
+    const QString png = testing::renameToNativeName(dir.path("sjis.png"), "\x8e\xca\x90\x5e.png");
+    const QString txt = testing::renameToNativeName(dir.path("ff.txt"), "x\xff.txt");
+    QVERIFY(!pdf.isEmpty() && !png.isEmpty() && !txt.isEmpty());
+
+    ScopedDialogs dialogs;
+    QVERIFY(addDocumentAndWait(window, pdf));
+    auto mime = std::make_unique<QMimeData>();
+    const auto address = [](const QString& path) {
+      return QUrl::fromEncoded("file://" + encodeNativePath(path).toPercentEncoding("/"), QUrl::StrictMode);
+    };
+    mime->setUrls({address(png), address(txt)});
+    QDragEnterEvent enter(QPoint(10, 10), Qt::CopyAction, mime.get(), Qt::LeftButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(list()->viewport(), &enter);
+    QVERIFY(enter.isAccepted());
+    QDropEvent drop(QPointF(10, 10), Qt::CopyAction, mime.get(), Qt::LeftButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(list()->viewport(), &drop);
+    QVERIFY(drop.isAccepted());
+    QVERIFY(waitForDocumentsAdded(*workspace));
+
+    QCOMPARE(rows(), (QStringList{"1 テスト.pdf 1", "2 テスト.pdf 2", "3 テスト.pdf 3", "4 写真.png 1"}));
+    const QList<FileListRow> listed = files().rows();
+    QCOMPARE(encodeNativePath(listed[0].path), encodeNativePath(pdf));
+    QCOMPARE(encodeNativePath(listed[3].path), encodeNativePath(png));
+    QVERIFY(encodeNativePath(listed[3].path).endsWith("/\x8e\xca\x90\x5e.png"));
+    QCOMPARE(dialogs->messages, QStringList{unsupportedKindMessage(QStringLiteral("x\uFFFD.txt"))});
   }
 
   // ---- painting ------------------------------------------------------------------

@@ -9,8 +9,11 @@
 #include <QRegularExpression>
 #include <memory>
 
+#include "common/nativepaths.h"
 #include "common/numbers.h"
 #include "composedscripts.h"
+#include "standin/document/documentcommands.h"
+#include "standin/document/documentfile.h"
 #include "standin/document/exporter.h"
 #include "standin/script/standinrunner.h"
 #include "support/colourchecks.h"
@@ -353,6 +356,73 @@ TEST_F(ComposedExport, JapaneseCaptionsExtractAsTheSameText) {
           << preset.toStdString() << ": " << text.toStdString() << " not in " << extracted.toStdString();
     }
   }
+}
+
+// Sources whose names are not UTF-8 (Shift_JIS, as older archives have
+// them), placed by the program's text of their paths' bytes: the PDF's page,
+// the picture and the EPS are exported, and the document saved under such a
+// name keeps the true paths, is counted, and exports the same when opened
+// again.
+TEST_F(ComposedExport, SourcesWhoseNamesAreNotUtf8AreExportedAndSavedByTheirBytes) {
+  const QColor pictureColour(40, 160, 60);
+  const QColor epsColour(200, 40, 40);
+  plakato::testing::writeRasterImage(dir.path(QStringLiteral("p.png")), "png", 200, 300, 72, pictureColour);
+  plakato::testing::writeEps(dir.path(QStringLiteral("e.eps")), 200, 300, epsColour);
+  using plakato::testing::renameToNativeName;
+  // "テスト.pdf", "写真.png", "図<FF>.eps" (a byte no code page reads).
+  const QString pdf = renameToNativeName(source, "\x83\x65\x83\x58\x83\x67.pdf");
+  const QString png = renameToNativeName(dir.path(QStringLiteral("p.png")), "\x8e\xca\x90\x5e.png");
+  const QString eps = renameToNativeName(dir.path(QStringLiteral("e.eps")), "\x90\x7d\xff.eps");
+  ASSERT_FALSE(pdf.isEmpty() || png.isEmpty() || eps.isEmpty());
+
+  run(singlePageDocumentScript(3, 100, 150, 0));
+  PlacementRequest page = place(1, 2, QRectF(0, 0, 100, 150), 3, FitMode::Scale);
+  page.file = pdf;
+  run(placementScript(page));
+  PlacementRequest picture = place(2, 1, QRectF(0, 0, 100, 150), 3, FitMode::FillFrame);
+  picture.file = png;
+  run(placementScript(picture));
+  PlacementRequest postscript = place(3, 1, QRectF(0, 0, 100, 150), 3, FitMode::FillFrame);
+  postscript.file = eps;
+  run(placementScript(postscript));
+
+  // The page of the PDF, then the picture and the EPS filling their frames
+  // (their top-left quarters white).
+  const auto checkPages = [&](const QString& path) {
+    ASSERT_EQ(plakato::testing::pdfPageCount(path), 3);
+    EXPECT_EQ(identifyPlacedPage(render(path, 1), pixels(QRectF(0, 0, 100, 150)), 4).page, 2);
+    const QImage picturePage = render(path, 2);
+    const QImage postscriptPage = render(path, 3);
+    EXPECT_TRUE(coloursClose(colourAt(picturePage, 75, 110), pictureColour));
+    EXPECT_TRUE(coloursClose(colourAt(picturePage, 25, 35), kWhite));
+    EXPECT_TRUE(coloursClose(colourAt(postscriptPage, 75, 110), epsColour));
+    EXPECT_TRUE(coloursClose(colourAt(postscriptPage, 25, 35), kWhite));
+  };
+  checkPages(exportAs(kPresetHighQuality));
+  EXPECT_TRUE(app.leftOutPages().pages().isEmpty());
+
+  // Saved and closed, then given a Shift_JIS name ("保存.indd") and counted
+  // from there.
+  run(saveScript(dir.path(QStringLiteral("saved.indd"))));
+  const QString saved = renameToNativeName(dir.path(QStringLiteral("saved.indd")), "\x95\xdb\x91\xb6.indd");
+  ASSERT_FALSE(saved.isEmpty());
+  EXPECT_EQ(runner.run(pageCountScript(saved)), "3");
+  QString error;
+  const std::unique_ptr<Document> reopened = DocumentFile::load(saved, &error);
+  ASSERT_TRUE(reopened) << error.toStdString();
+  QStringList placed;
+  for (const Frame* frame : reopened->frames()) {
+    if (frame->graphic) placed << frame->graphic->file;
+  }
+  EXPECT_EQ(placed, (QStringList{pdf, png, eps}));
+  EXPECT_EQ(encodeNativePath(placed.value(0)), encodeNativePath(dir.root()) + "/\x83\x65\x83\x58\x83\x67.pdf");
+
+  // Opened again and exported: the same pages.
+  Document* opened = openDocumentFile(app, saved, &error);
+  ASSERT_TRUE(opened) << error.toStdString();
+  const QString again = dir.path(QStringLiteral("again.pdf"));
+  ASSERT_TRUE(exportDocumentPdf(app, *exporter, *opened, again, kPresetHighQuality, &error)) << error.toStdString();
+  checkPages(again);
 }
 
 }  // namespace

@@ -25,6 +25,10 @@
 #include <memory>
 #include <vector>
 #include <stdexcept>
+#include <cstdio>
+#include <ftw.h>
+
+#include "common/nativepaths.h"
 
 namespace plakato::testing {
 
@@ -682,6 +686,25 @@ QStringList folderEntries(const QString& folder) {
 
 FixtureDir::FixtureDir() {
   if (!dir_.isValid()) throw std::runtime_error("cannot make a temporary folder");
+}
+
+QString renameToNativeName(const QString& path, const QByteArray& name) {
+  const QByteArray from = encodeNativePath(path);
+  const qsizetype slash = from.lastIndexOf('/');
+  const QByteArray to = (slash < 0 ? QByteArray() : from.left(slash + 1)) + name;
+  if (::rename(from.constData(), to.constData()) != 0) return QString();
+  return decodeNativePath(to);
+}
+
+FixtureDir::~FixtureDir() {
+  // Depth first, links not followed; QTemporaryDir finds nothing left.
+  ::nftw(
+      QFile::encodeName(dir_.path()).constData(),
+      [](const char* name, const struct stat*, int, struct FTW*) {
+        ::remove(name);
+        return 0;
+      },
+      16, FTW_DEPTH | FTW_PHYS);
 }
 
 QString FixtureDir::path(const QString& name) const { return dir_.filePath(name); }

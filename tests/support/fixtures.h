@@ -168,13 +168,23 @@ PlacedPage identifyPlacedPage(const QImage& image, const QRectF& regionPx, int p
 // The bytes of a file; empty when it cannot be read.
 QByteArray fileContents(const QString& path);
 
+// Gives the file at path a new name in its folder, the name given as bytes (a
+// Shift_JIS name from an older archive, say). Returns the program's text of
+// the new path (common/nativepaths.h), empty when the file could not be
+// renamed.
+QString renameToNativeName(const QString& path, const QByteArray& name);
+
 // The names in a folder, hidden files included, sorted.
 QStringList folderEntries(const QString& folder);
 
-// Folder of the test's own fixtures, removed afterwards.
+// Folder of the test's own fixtures, removed afterwards by the bytes of its
+// names (QDir would miss a name that is not UTF-8).
 class FixtureDir {
  public:
   FixtureDir();
+  ~FixtureDir();
+  FixtureDir(const FixtureDir&) = delete;
+  FixtureDir& operator=(const FixtureDir&) = delete;
   QString path(const QString& name) const;
   QString root() const { return dir_.path(); }
 

@@ -11,6 +11,9 @@
 //   plakato_pdfprobe identify <pdf> <page> <page count> <left mm> <top mm> <width mm> <height mm>
 //       prints the numbered page shown in that region and its rotation ("2 0"),
 //       or "0 0" when the region shows no numbered page
+//   plakato_pdfprobe colour <pdf> <page> <x mm> <y mm>
+//       prints the colour of the rendered page at that point, from its
+//       top-left corner, as "red green blue" (0 to 255)
 //   plakato_pdfprobe standin-export <document> <preset> <pdf>
 //       opens a saved stand-in document and exports it with the preset, as
 //       the stand-in's document window does; prints the reason on failure
@@ -52,6 +55,7 @@ int usage() {
                "       plakato_pdfprobe size <pdf> <page>\n"
                "       plakato_pdfprobe identify <pdf> <page> <page count> <left mm> <top mm> <width mm> "
                "<height mm>\n"
+               "       plakato_pdfprobe colour <pdf> <page> <x mm> <y mm>\n"
                "       plakato_pdfprobe standin-export <document> <preset> <pdf>\n"
                "       plakato_pdfprobe picture <path> <width px> <height px>\n"
                "       plakato_pdfprobe annotations <path> <count>\n"
@@ -148,6 +152,14 @@ int main(int argc, char** argv) {
                         args[6].toDouble() * px);
     const PlacedPage placed = image.isNull() ? PlacedPage{} : identifyPlacedPage(image, region, args[2].toInt());
     std::printf("%d %d\n", placed.page, placed.rotation);
+    return 0;
+  }
+  if (command == QLatin1String("colour") && args.size() == 4) {
+    if (const QString why = unreadable(args[0], args[1].toInt()); !why.isEmpty()) return refuse(why);
+    constexpr double dpi = 50;
+    const QImage image = renderPdfPage(args[0], args[1].toInt(), dpi);
+    const QColor colour = sampleColour(image, mmToPixel(args[2].toDouble(), args[3].toDouble(), dpi));
+    std::printf("%d %d %d\n", colour.red(), colour.green(), colour.blue());
     return 0;
   }
   return usage();

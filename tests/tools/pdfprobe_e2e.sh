@@ -34,6 +34,7 @@ check 'locked with a password' identify "$work/locked.pdf" 1 2 0 0 10 10
 check 'not a PDF file' pages "$work/text.pdf"
 check 'has no page 3' size "$work/good.pdf" 3
 check 'has no page 0' identify "$work/good.pdf" 0 2 0 0 10 10
+check 'has no page 3' colour "$work/good.pdf" 3 10 10
 
 # Without arguments, or with a command it does not know: its usage, naming
 # every command, and status 2.
@@ -42,7 +43,7 @@ for args in "" "measure $work/good.pdf"; do
   # shellcheck disable=SC2086
   "$probe" $args >"$work/out" 2>"$work/err" || status=$?
   [ "$status" -eq 2 ] || fail "'$args' ended with status $status, not 2"
-  for command in numbered pages size identify standin-export; do
+  for command in numbered pages size identify colour standin-export; do
     grep -q "^ *\(usage: \)\?plakato_pdfprobe $command " "$work/err" ||
       fail "the usage does not name $command: $(cat "$work/err")"
   done

@@ -20,6 +20,7 @@
 #include "common/systemerrors.h"
 #include "common/numbers.h"
 #include "common/termination.h"
+#include "common/nativepaths.h"
 #include "common/regularfile.h"
 #include "pdfread/objectnesting.h"
 #include "pdfread/openedpdf.h"
@@ -196,8 +197,7 @@ int ExportSources::expectCaption(const CaptionText& caption, const QString& swat
 }
 
 void ExportSources::prepareSource(const QString& path, Source& source, int number) {
-  const QFileInfo info(path);
-  if (!info.exists()) throw ExportError(QStringLiteral("%1 が見つかりません").arg(path));
+  if (!pathExists(path)) throw ExportError(QStringLiteral("%1 が見つかりません").arg(path));
   // A FIFO or a device in a source's place would block the export for good.
   if (!isRegularFile(path)) {
     throw ExportError(QStringLiteral("%1 を読めません：通常のファイルではありません").arg(path));

@@ -6,6 +6,7 @@
 #include <QDir>
 #include <QFileInfo>
 
+#include "common/nativepaths.h"
 #include "common/systemerrors.h"
 #include "standin/document/documentcommands.h"
 #include "standin/document/documentfile.h"
@@ -79,7 +80,7 @@ void exportDocument(Interpreter& in, Document& document, const CommandCall& call
 // A document already open under the path is only brought to the front.
 Value openDocument(Interpreter& in, const Value& pathValue) {
   const QString path = pathValue.text;
-  if (!QDir::isAbsolutePath(path) || !QFileInfo::exists(path)) {
+  if (!QDir::isAbsolutePath(path) || !pathExists(path)) {
     fail(errors::kFileNotFound, QStringLiteral("File %1 wasn’t found.").arg(path), pathValue);
   }
   Application& application = in.application();

@@ -7,6 +7,7 @@
 #include <QFileInfo>
 #include <cmath>
 
+#include "common/nativepaths.h"
 #include "pdfread/contentkind.h"
 #include "standin/script/scriptobjects.h"
 
@@ -310,7 +311,8 @@ void place(Interpreter& in, const ObjectRef& frameRef, const Value& source) {
     graphic.transparentBackground = prefs.transparentBackground;
   }
   if (!placed) {
-    graphic.leftOut = info.exists() ? QStringLiteral("通常のファイルではありません") : QStringLiteral("ファイルが見つかりません");
+    graphic.leftOut =
+        pathExists(path) ? QStringLiteral("通常のファイルではありません") : QStringLiteral("ファイルが見つかりません");
   } else if (!kind) {
     graphic.leftOut = kUnplaceableKindReason;
   } else if (isPdfLike(*kind) && placed->pages < 1) {

@@ -1,11 +1,11 @@
 #include "standin/script/scriptinterpreter.h"
 
 #include <QDir>
-#include <QFileInfo>
 #include <cmath>
 #include <limits>
 #include <new>
 
+#include "common/nativepaths.h"
 #include "common/numbers.h"
 #include "standin/script/scriptobjects.h"
 #include "standin/script/scriptterms.h"
@@ -408,7 +408,7 @@ Value Interpreter::coerce(const Value& v, TypeName type) const {
     }
     case TypeName::Alias: {
       if (v.type != Type::File && v.type != Type::Alias) cantMake(v, "alias");
-      if (!QDir::isAbsolutePath(v.text) || !QFileInfo::exists(v.text)) {
+      if (!QDir::isAbsolutePath(v.text) || !pathExists(v.text)) {
         fail(errors::kFileNotFound, QStringLiteral("File %1 wasn’t found.").arg(v.text), v);
       }
       return Value::makeAlias(v.text);
