@@ -149,6 +149,10 @@ QPDFObjectHandle embeddedFont(QPDF& into, const fonts::SystemFont& font,
   Face face(hb_face_create(blob.get(), unsigned(font.faceIndex())));
   SubsetInput input(hb_subset_input_create_or_fail());
   if (!face || !input) throw std::runtime_error(failed + "out of memory");
+  // Bytes HarfBuzz reads as no font at all make an empty face: no glyphs.
+  const unsigned count = hb_face_get_glyph_count(face.get());
+  if (count == 0) throw std::runtime_error(failed + "it holds no glyphs");
+  if (!glyphs.empty() && glyphs.rbegin()->first >= count) throw std::runtime_error(failed + "it lacks a glyph drawn");
   hb_set_t* kept = hb_subset_input_glyph_set(input.get());
   hb_set_add(kept, 0);
   for (const auto& entry : glyphs) hb_set_add(kept, entry.first);

@@ -503,10 +503,11 @@ bool drawFieldValue(QPDF& pdf, QPDFAnnotationObjectHelper widget, TextPlace plac
     } else if (value.isString()) {
       values.push_back(textOf(value));
     }
+    const std::set<std::u32string> valued(values.begin(), values.end());
     std::vector<bool> chosen(options.size(), false);
     for (size_t i = 0; i < options.size(); ++i) {
       place.look();
-      for (const std::u32string& v : values) chosen[i] = chosen[i] || v == options[i] || v == exported[i];
+      chosen[i] = valued.count(options[i]) > 0 || valued.count(exported[i]) > 0;
     }
     if (flags & kComboFlag) {
       // A combo box shows its value, as its option shows it.

@@ -59,6 +59,36 @@ TEST(LeftOutPages, ManyAreCutShortWithHowManyMore) {
   EXPECT_EQ(lines.last(), QStringLiteral("ほか 40 ページ"));
 }
 
+// A part of a placed page left out (text of a field or a note) is named
+// under a heading of its own, after the pages left out, one line each: the
+// file, the page, the part and the reason; each part of a page once.
+TEST(LeftOutPages, PartsOfPagesAreNamedAfterThePagesEachOnce) {
+  const auto part = [](const char* file, int number, const char* what, const char* reason) {
+    LeftOutPage left = page(file, number, reason);
+    left.part = QString::fromUtf8(what);
+    return left;
+  };
+  LeftOutPages noted;
+  noted.note(part("/jobs/form.pdf", 2, "フィールド「備考」", "「校正」（どのフォントにもありません：U+6821、U+6B63）"));
+  noted.note(page("/jobs/form.pdf", 2, "そのページがありません"));
+  noted.note(part("/jobs/form.pdf", 2, "フィールド「備考」", "後の理由"));
+  noted.note(part("/jobs/form.pdf", 2, "テキストボックス注釈「שלום」", "「שלום」（フォント DejaVuSans を埋め込めません）"));
+  ASSERT_EQ(noted.pages().size(), 3);
+  EXPECT_EQ(leftOutPagesText(noted.pages()),
+            (QStringList{kLeftOutHeading, QStringLiteral("form.pdf の 2 ページ目：そのページがありません"),
+                         kLeftOutPartsHeading,
+                         QStringLiteral("form.pdf の 2 ページ目、フィールド「備考」：「校正」（どのフォントにもありません：U+6821、U+6B63）"),
+                         QStringLiteral("form.pdf の 2 ページ目、テキストボックス注釈「שלום」：「שלום」（フォント DejaVuSans を埋め込めません）")})
+                .join(u'\n'));
+  // Many: cut short with how many more.
+  QList<LeftOutPage> parts;
+  for (int i = 1; i <= 30; ++i) parts << part("/jobs/form.pdf", i, "フィールド「a」", "理由");
+  const QStringList lines = leftOutPagesText(parts).split(u'\n');
+  ASSERT_EQ(lines.size(), 1 + kMostLeftOutLines + 1);
+  EXPECT_EQ(lines.first(), kLeftOutPartsHeading);
+  EXPECT_EQ(lines.last(), QStringLiteral("ほか 10 件"));
+}
+
 TEST(LeftOutPages, AMessageWithoutPagesLeftOutStaysAsItIs) {
   EXPECT_EQ(withLeftOutPages(QStringLiteral("PDFの書出しを完了しました。"), {}), QStringLiteral("PDFの書出しを完了しました。"));
   EXPECT_EQ(withLeftOutPages(QStringLiteral("PDFの書出しを完了しました。"), {page("/a.pdf", 1, "理由")}),

@@ -20,6 +20,11 @@
 //   plakato_pdfprobe annotations <path> <count>
 //       writes a one-page PDF with <count> printable squares, every other one
 //       without an appearance (oddpdfs.h writeManyAnnotations)
+//   plakato_pdfprobe field <path> <name> <field flags> <height pt> <repeat> <text>
+//       writes a one-page PDF of 300 x 300 pt with a printable text field
+//       <name> without an appearance, <height> points tall from 20 pt above
+//       the page's bottom, valued <text> (UTF-8) <repeat> times over, in
+//       Helvetica at 10 points (annotatedpages.h writeAnnotatedPage)
 //
 // Exit status 2 for a wrong command line, 1 when the PDF cannot be read (not
 // a PDF, damaged beyond repair, locked with a password, no such page).
@@ -30,6 +35,7 @@
 #include <poppler-qt6.h>
 
 #include "standin/document/documentcommands.h"
+#include "support/annotatedpages.h"
 #include "support/fixtures.h"
 #include "support/guiapplication.h"
 #include "support/oddpdfs.h"
@@ -50,7 +56,8 @@ int usage() {
                "<height mm>\n"
                "       plakato_pdfprobe standin-export <document> <preset> <pdf>\n"
                "       plakato_pdfprobe picture <path> <width px> <height px>\n"
-               "       plakato_pdfprobe annotations <path> <count>\n");
+               "       plakato_pdfprobe annotations <path> <count>\n"
+               "       plakato_pdfprobe field <path> <name> <field flags> <height pt> <repeat> <text>\n");
   return 2;
 }
 
@@ -124,6 +131,25 @@ int main(int argc, char** argv) {
   }
   if (command == QLatin1String("annotations") && args.size() == 2) {
     writeManyAnnotations(args[0], args[1].toInt());
+    return 0;
+  }
+  if (command == QLatin1String("field") && args.size() == 6) {
+    // The value as a PDF text string: UTF-16BE with its byte order mark.
+    std::string value = "<FEFF";
+    const QString text = args[5].repeated(args[4].toInt());
+    value.reserve(value.size() + size_t(text.size()) * 4 + 1);
+    static const char kHex[] = "0123456789ABCDEF";
+    for (QChar c : text) {
+      for (int shift : {12, 8, 4, 0}) value += kHex[(c.unicode() >> shift) & 15];
+    }
+    value += ">";
+    writeAnnotatedPage(args[0], {"",
+                                 {"/Subtype /Widget /F 4 /FT /Tx /T (" + args[1].toStdString() + ") /Ff " +
+                                  args[2].toStdString() + " /Rect [20 20 280 " +
+                                  QString::number(20 + args[3].toLongLong()).toStdString() +
+                                  "] /DA (/Helv 10 Tf 0 g) /V " + value},
+                                 "/DA (/Helv 0 Tf 0 g)",
+                                 {}});
     return 0;
   }
   if (command == QLatin1String("identify") && args.size() == 7) {

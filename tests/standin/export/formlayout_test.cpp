@@ -348,3 +348,103 @@ TEST(FormLayout, FieldsPrintAsEachReaderPrintsTheirSource) {
   }
   EXPECT_EQ(compared, 6);
 }
+
+// A list box shows its options from its top index /TI, one row every 1.1
+// times the size, as many as it shows, the chosen one white on a black bar
+// across the box, as poppler prints it (Ghostscript prints the value
+// alone, as a text field).
+TEST(FormLayout, AListBoxShowsItsRowsFromItsTopIndexTheChosenOneWhiteOnBlack) {
+  FixtureDir dir;
+  const QString source = dir.path(QStringLiteral("list.pdf"));
+  writeAnnotatedPage(source, {"",
+                              {"/Subtype /Widget /F 4 /FT /Ch /T (list) /Rect [20 100 120 180] /DA (/Helv 10 Tf 0 g) "
+                               "/Opt [(One) (Two) [(3) (Three)] (Four) (Five) (Six) (Seven) (Eight) (Nine)] "
+                               "/V (Four) /TI 2"},
+                              "/DA (/Helv 0 Tf 0 g)",
+                              {}});
+  const QString output = exported(dir, source, QStringLiteral("list-out.pdf"));
+  ASSERT_FALSE(output.isEmpty());
+  // Eight rows would fit; seven options are left from the third.
+  EXPECT_EQ(readText(output), QStringList({"Three", "Four", "Five", "Six", "Seven", "Eight", "Nine"}));
+  const std::vector<std::vector<Word>> lines = linesOf(readWords(output));
+  ASSERT_EQ(lines.size(), 7u);
+  for (size_t i = 1; i < lines.size(); ++i) EXPECT_NEAR(lines[i][0].box.top() - lines[i - 1][0].box.top(), 11, 0.05);
+  EXPECT_NEAR(lines[0][0].box.left(), onOutput(rectOf(20, 100, 120, 180)).left() + 2, 0.05);
+
+  constexpr double kDpi = 144;
+  const QImage printed = plakato::testing::renderPdfPage(output, 1, kDpi);
+  const QImage poppler = plakato::testing::renderPdfPage(source, 1, kDpi);
+  ASSERT_FALSE(printed.isNull() || poppler.isNull());
+  // The second row's bar is black at the box's right end, the first row's
+  // is not.
+  const auto pixel = [&](const QImage& image, double x, double y, double offset) {
+    return image.pixel(int((offset + x) * kDpi / 72), int((offset + kAnnotatedPageSide - y) * kDpi / 72));
+  };
+  const double secondRow = 180 - 2 * 11 + 3, firstRow = 180 - 11 + 3;
+  EXPECT_EQ(qGray(pixel(printed, 115, secondRow, kOffset)), 0);
+  EXPECT_EQ(qGray(pixel(printed, 115, firstRow, kOffset)), 255);
+  const std::optional<Ink> expected = inkIn(poppler, rectOf(20, 100, 120, 180), kDpi, 0);
+  const std::optional<Ink> ink = inkIn(printed, rectOf(20, 100, 120, 180), kDpi, kOffset);
+  ASSERT_TRUE(expected && ink);
+  EXPECT_EQ(ink->rows, expected->rows);
+  EXPECT_NEAR(ink->box.left(), expected->box.left(), 1.5);
+  EXPECT_NEAR(ink->box.right(), expected->box.right(), 1.5);
+  EXPECT_NEAR(ink->box.top(), expected->box.top(), 1.5);
+  EXPECT_NEAR(ink->box.bottom(), expected->box.bottom(), 1.5);
+}
+
+// A /DA size of 0 is the size the readers choose: a single line as tall as
+// the box, no wider than it; a comb's cell; the largest size of 20 points
+// down at which a multi-line value fits the box; a list box's widest
+// option across it. (pdftotext gives a word in Helvetica 0.925 of its size
+// tall.)
+TEST(FormLayout, ASizeOfNoughtIsTheSizeTheReadersChoose) {
+  const struct {
+    const char* name;
+    std::string widget;
+    int lines;
+    double size;
+  } cases[] = {
+      {"a single line as tall as its box", "/FT /Tx /Rect [20 200 200 220] /V (Auto)", 1, 20},
+      {"a single line as wide as its box", "/FT /Tx /Rect [20 200 60 260] /V (Automatic)", 1, 8},
+      {"a comb's cell", "/FT /Tx /Ff 16777216 /MaxLen 10 /Rect [20 200 180 240] /V (12)", 1, 16},
+      {"a multi-line value", "/FT /Tx /Ff 4096 /Rect [20 100 120 160] /V (Special notes: cover matte PP laminate.)",
+       3, 15},
+      {"a list box", "/FT /Ch /Rect [20 100 120 160] /Opt [(A) (Widest option)] /V (A)", 2, 15},
+  };
+  FixtureDir dir;
+  int n = 0;
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const QString source = dir.path(QStringLiteral("auto%1.pdf").arg(n));
+    writeAnnotatedPage(source, {"", {"/Subtype /Widget /F 4 /T (auto) /DA (/Helv 0 Tf 0 g) " + c.widget}, "", {}});
+    const QString output = exported(dir, source, QStringLiteral("auto-out%1.pdf").arg(n++));
+    ASSERT_FALSE(output.isEmpty());
+    const std::vector<std::vector<Word>> lines = linesOf(readWords(output));
+    ASSERT_EQ(lines.size(), size_t(c.lines));
+    EXPECT_NEAR(lines[0][0].box.height(), 0.925 * c.size, 0.05);
+  }
+}
+
+// Where the form asks for new appearances, a field that holds a wrapped
+// appearance of its own is made anew by the same layout: still wrapped,
+// never one line cut at the field's edge.
+TEST(FormLayout, NewAppearancesKeepAMultiLineValueWrapped) {
+  FixtureDir dir;
+  const QString source = dir.path(QStringLiteral("renewed.pdf"));
+  AnnotatedPage page{"",
+                     {"/Subtype /Widget /F 4 /FT /Tx /T (notes) /Ff 4096 /Rect [20 170 220 260] "
+                      "/DA (/Helv 10 Tf 0 g) /V (Special notes: cover matte PP laminate, body text on recycled paper, "
+                      "trimmed to A4.)"},
+                     "/NeedAppearances true /DA (/Helv 0 Tf 0 g)",
+                     {"BT /Helv 10 Tf 2 80 Td (Special notes: cover matte PP laminate,) Tj 0 -10 Td "
+                      "(body text on recycled paper, trimmed to A4.) Tj ET"}};
+  writeAnnotatedPage(source, page);
+  const QString output = exported(dir, source, QStringLiteral("renewed-out.pdf"));
+  ASSERT_FALSE(output.isEmpty());
+  EXPECT_EQ(readText(output), QStringList({"Special notes: cover matte PP laminate,",
+                                           "body text on recycled paper, trimmed to A4."}));
+  for (const Word& word : readWords(output)) {
+    EXPECT_LE(word.box.right(), onOutput(rectOf(20, 170, 220, 260)).right() - 2 + 0.05) << word.text.toStdString();
+  }
+}
