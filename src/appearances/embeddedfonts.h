@@ -12,6 +12,10 @@
 // appearance names them in its resources. The stand-ins are left behind:
 // nothing in the output refers to them, and the writer leaves out what
 // nothing refers to.
+//
+// It also keeps what the drawn text left out (a character no font has, text
+// in a font that could not be embedded), with the page and the part (a
+// field, a note) it belongs to, for the run's outcome to name.
 
 #include <qpdf/QPDF.hh>
 #include <qpdf/QPDFObjectHandle.hh>

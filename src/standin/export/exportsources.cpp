@@ -449,7 +449,8 @@ void ExportSources::noteLeftOutText() {
   for (const appearance::AppearanceFonts::LeftOut& note : appearanceFonts_.takeLeftOut()) {
     for (const auto& [path, source] : sources_) {
       if (source->pdf.get() != note.pdf) continue;
-      leftOut_.note(leftOutTextOf(path, note));
+      // A page left out whole is named for that alone.
+      if (source->refusal.isEmpty() && source->pages.count(note.page)) leftOut_.note(leftOutTextOf(path, note));
       break;
     }
   }
