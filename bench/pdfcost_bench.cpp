@@ -150,22 +150,15 @@ Writer numbered(int pages) {
 
 using namespace plakato::testing;
 
-// A text as a PDF text string: UTF-16BE with its byte order mark, in hex.
-std::string textString(const QString& text) {
-  std::string hex = "<FEFF";
-  for (QChar c : text) hex += QString::number(c.unicode(), 16).rightJustified(4, u'0').toUpper().toStdString();
-  return hex + ">";
-}
-
 // A page with `count` text and choice fields without appearances, by
 // turns a multi-line note in Latin and in Japanese, a right-aligned value
 // in Hebrew, a centred one in Arabic and a list box, in a grid over the page.
 void writeManyFields(const QString& path, int count) {
   const std::string kinds[] = {
       "/FT /Tx /Ff 4096 /V (Special notes: cover matte PP laminate, body text on recycled paper.)",
-      "/FT /Tx /Ff 4096 /V " + textString(QStringLiteral("特記事項：表紙はマットPP加工。本文は再生紙に印刷します。")),
-      "/FT /Tx /Q 2 /V " + textString(QStringLiteral("שלום עולם")),
-      "/FT /Tx /Q 1 /V " + textString(QStringLiteral("مرحبا بالعالم")),
+      "/FT /Tx /Ff 4096 /V " + pdfTextString(QStringLiteral("特記事項：表紙はマットPP加工。本文は再生紙に印刷します。")),
+      "/FT /Tx /Q 2 /V " + pdfTextString(QStringLiteral("שלום עולם")),
+      "/FT /Tx /Q 1 /V " + pdfTextString(QStringLiteral("مرحبا بالعالم")),
       "/FT /Ch /Opt [(A4) (A3) (B5) (B4)] /V (B5)",
   };
   AnnotatedPage page;
@@ -186,7 +179,7 @@ void writeLongJapaneseField(const QString& path, int count) {
   writeAnnotatedPage(path, {"",
                             {"/Subtype /Widget /F 4 /FT /Tx /T (notes) /Ff 4096 /Rect [20 20 280 " +
                              std::to_string(20 + count / 26 * 10 + 100) + "] /DA (/Helv 10 Tf 0 g) /V " +
-                             textString(text)},
+                             pdfTextString(text)},
                             "/DA (/Helv 0 Tf 0 g)",
                             {}});
 }

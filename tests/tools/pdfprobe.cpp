@@ -134,20 +134,11 @@ int main(int argc, char** argv) {
     return 0;
   }
   if (command == QLatin1String("field") && args.size() == 6) {
-    // The value as a PDF text string: UTF-16BE with its byte order mark.
-    std::string value = "<FEFF";
-    const QString text = args[5].repeated(args[4].toInt());
-    value.reserve(value.size() + size_t(text.size()) * 4 + 1);
-    static const char kHex[] = "0123456789ABCDEF";
-    for (QChar c : text) {
-      for (int shift : {12, 8, 4, 0}) value += kHex[(c.unicode() >> shift) & 15];
-    }
-    value += ">";
     writeAnnotatedPage(args[0], {"",
                                  {"/Subtype /Widget /F 4 /FT /Tx /T (" + args[1].toStdString() + ") /Ff " +
                                   args[2].toStdString() + " /Rect [20 20 280 " +
                                   QString::number(20 + args[3].toLongLong()).toStdString() +
-                                  "] /DA (/Helv 10 Tf 0 g) /V " + value},
+                                  "] /DA (/Helv 10 Tf 0 g) /V " + pdfTextString(args[5].repeated(args[4].toInt()))},
                                  "/DA (/Helv 0 Tf 0 g)",
                                  {}});
     return 0;

@@ -31,15 +31,9 @@ namespace {
 // The annotated page lies 10 mm from the output page's corner.
 constexpr double kOffset = 10 * 72 / 25.4;
 
-// A text as a PDF text string: UTF-16BE with its byte order mark, in hex.
-std::string textString(const std::u32string& text) {
-  std::string hex = "<FEFF";
-  const QString utf16 = QString::fromUcs4(text.data(), qsizetype(text.size()));
-  for (QChar c : utf16) hex += QStringLiteral("%1").arg(c.unicode(), 4, 16, QLatin1Char('0')).toUpper().toStdString();
-  return hex + ">";
-}
-
 QString qs(const std::u32string& text) { return QString::fromUcs4(text.data(), qsizetype(text.size())); }
+
+std::string textString(const std::u32string& text) { return plakato::testing::pdfTextString(qs(text)); }
 
 // Exports the annotated page at 100 % in a frame at (10, 10) mm of a
 // 200 mm page; the output's path.
@@ -237,6 +231,13 @@ const std::vector<Case>& cases() {
   return all;
 }
 
+// The case's field alone on a page, written to `source` and exported; the
+// output's path.
+QString exportedCase(const FixtureDir& dir, const Case& c, const QString& source, const QString& name) {
+  writeAnnotatedPage(source, {"", {c.annotation + " /F 4"}, "/DA (/Helv 0 Tf 0 g)", {}});
+  return exported(dir, source, name);
+}
+
 }  // namespace
 
 // Each value is read back line by line as it was written (Hebrew and
@@ -250,8 +251,7 @@ TEST(FormLayout, ValuesAreWrappedInsideTheirFieldAlignedAndReadInOrder) {
   for (const Case& c : cases()) {
     SCOPED_TRACE(c.name);
     const QString source = dir.path(QStringLiteral("source%1.pdf").arg(n));
-    writeAnnotatedPage(source, {"", {c.annotation + " /F 4"}, "/DA (/Helv 0 Tf 0 g)", {}});
-    const QString output = exported(dir, source, QStringLiteral("output%1.pdf").arg(n++));
+    const QString output = exportedCase(dir, c, source, QStringLiteral("output%1.pdf").arg(n++));
     ASSERT_FALSE(output.isEmpty());
     EXPECT_EQ(readText(output), c.lines);
     const std::vector<std::vector<Word>> lines = linesOf(readWords(output));
@@ -306,8 +306,7 @@ TEST(FormLayout, FieldsPrintAsEachReaderPrintsTheirSource) {
   for (const Case& c : cases()) {
     SCOPED_TRACE(c.name);
     const QString source = dir.path(QStringLiteral("source%1.pdf").arg(n));
-    writeAnnotatedPage(source, {"", {c.annotation + " /F 4"}, "/DA (/Helv 0 Tf 0 g)", {}});
-    const QString output = exported(dir, source, QStringLiteral("output%1.pdf").arg(n++));
+    const QString output = exportedCase(dir, c, source, QStringLiteral("output%1.pdf").arg(n++));
     ASSERT_FALSE(output.isEmpty());
     // The value's ink: inside a bordered box, clear of its border.
     const QRectF inside = c.rect.adjusted(c.inset - 1.5, c.inset - 1.5, 1.5 - c.inset, 1.5 - c.inset);
