@@ -1,6 +1,5 @@
 #include "appearances/fields.h"
 
-#include <qpdf/Constants.h>
 #include <qpdf/QPDFObjectHandle.hh>
 
 #include <QRectF>
@@ -12,7 +11,6 @@
 
 #include "appearances/text.h"
 #include "appearances/textorder.h"
-#include "pdfread/pdfgeometry.h"
 
 namespace plakato::appearance {
 

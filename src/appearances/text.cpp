@@ -529,6 +529,45 @@ std::string stringLiteral(const std::string& codes) {
   return out + ")";
 }
 
+namespace {
+
+// The boundaries of one kind in a text, as character indexes, found one
+// after another as they are asked for: a line laid out looks no further
+// into its paragraph than it reaches.
+class Boundaries {
+ public:
+  // Line boundaries: the places a line may end (break opportunities);
+  // grapheme boundaries: the ends of characters with their marks.
+  Boundaries(QTextBoundaryFinder::BoundaryType type, const std::u32string& text)
+      : utf16_(QString::fromUcs4(text.data(), qsizetype(text.size()))), finder_(type, utf16_), size_(text.size()),
+        breaksOnly_(type == QTextBoundaryFinder::Line) {}
+
+  // The next boundary after the last one given; the text's end at last.
+  size_t next() {
+    while (true) {
+      const qsizetype at = finder_.toNextBoundary();
+      if (at < 0 || at >= utf16_.size()) return size_;
+      if (!breaksOnly_ || (finder_.boundaryReasons() & QTextBoundaryFinder::BreakOpportunity)) return characterAt(at);
+    }
+  }
+
+ private:
+  // The characters that begin before the UTF-16 unit `at`.
+  size_t characterAt(qsizetype at) {
+    for (; unit_ < at; ++unit_) character_ += !utf16_.at(unit_).isLowSurrogate();
+    return character_;
+  }
+
+  QString utf16_;
+  QTextBoundaryFinder finder_;
+  size_t size_;
+  bool breaksOnly_;
+  qsizetype unit_ = 0;
+  size_t character_ = 0;
+};
+
+}  // namespace
+
 std::vector<std::u32string> wrappedLines(const std::u32string& text, const FontChain& fonts, double size,
                                          double width, size_t maxLines, std::vector<bool>* rightToLeft) {
   std::vector<std::u32string> lines;
@@ -539,29 +578,6 @@ std::vector<std::u32string> wrappedLines(const std::u32string& text, const FontC
     const size_t paragraphEnd = std::min(text.find(U'\n', paragraphStart), text.size());
     const std::u32string paragraph = text.substr(paragraphStart, paragraphEnd - paragraphStart);
     const bool backwards = rightToLeft && rightToLeftParagraph(paragraph);
-    // Where a line may end, by the Unicode line breaking rules: the pieces
-    // between those places, each kept whole where it fits; and where a
-    // character with its marks ends, for a piece too long for a line.
-    const QString utf16 = QString::fromUcs4(paragraph.data(), qsizetype(paragraph.size()));
-    std::vector<size_t> breaks;  // character indexes a line may start at
-    std::vector<bool> whole(paragraph.size() + 1, false);  // a character (with its marks) ends there
-    QTextBoundaryFinder finder(QTextBoundaryFinder::Line, utf16);
-    QTextBoundaryFinder graphemes(QTextBoundaryFinder::Grapheme, utf16);
-    size_t character = 0;
-    for (qsizetype at = 0; at < utf16.size(); ++at) {
-      if (at > 0 && !utf16.at(at).isLowSurrogate()) {
-        fonts.place().look();
-        ++character;
-        finder.setPosition(at);
-        if (finder.isAtBoundary() && (finder.boundaryReasons() & QTextBoundaryFinder::BreakOpportunity)) {
-          breaks.push_back(character);
-        }
-        graphemes.setPosition(at);
-        whole[character] = graphemes.isAtBoundary();
-      }
-    }
-    whole[paragraph.size()] = true;
-    breaks.push_back(paragraph.size());
     std::u32string line;
     double lineWidth = 0;
     const auto endLine = [&] {
@@ -570,20 +586,19 @@ std::vector<std::u32string> wrappedLines(const std::u32string& text, const FontC
       line.clear();
       lineWidth = 0;
     };
-    size_t from = 0;
-    for (size_t to : breaks) {
+    // Where a line may end, by the Unicode line breaking rules: the pieces
+    // between those places, each kept whole where it fits.
+    Boundaries breaks(QTextBoundaryFinder::Line, paragraph);
+    for (size_t from = 0; from < paragraph.size() && lines.size() < maxLines;) {
       fonts.place().look();
-      if (lines.size() >= maxLines) break;
-      const size_t pieceStart = from;
+      const size_t to = breaks.next();
       std::u32string piece = paragraph.substr(from, to - from);
       from = to;
       if (!line.empty() && lineWidth + fonts.width(trimmedRight(piece), size) > width) endLine();
       if (lines.size() >= maxLines) break;
-      size_t skipped = 0;
       if (line.empty()) {
         const size_t first = piece.find_first_not_of(U' ');
-        skipped = first == std::u32string::npos ? piece.size() : first;
-        piece = piece.substr(skipped);
+        piece = piece.substr(first == std::u32string::npos ? piece.size() : first);
       }
       const double pieceWidth = fonts.width(piece, size);
       if (lineWidth + fonts.width(trimmedRight(piece), size) <= width) {
@@ -595,10 +610,10 @@ std::vector<std::u32string> wrappedLines(const std::u32string& text, const FontC
       // (a character and its marks together), never before a closing mark
       // (it stays at the line's end, past the width) nor after an opening
       // one (it goes to the next line).
-      for (size_t k = 0; k < piece.size();) {
+      Boundaries characters(QTextBoundaryFinder::Grapheme, piece);
+      for (size_t k = 0; k < piece.size() && lines.size() < maxLines;) {
         fonts.place().look();
-        size_t next = k + 1;
-        while (next < piece.size() && !whole[pieceStart + skipped + next]) ++next;
+        const size_t next = characters.next();
         const std::u32string cluster = piece.substr(k, next - k);
         k = next;
         const double w = fonts.width(cluster, size);
