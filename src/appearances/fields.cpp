@@ -468,8 +468,7 @@ bool drawFieldValue(QPDF& pdf, QPDFAnnotationObjectHelper widget, TextPlace plac
   std::optional<long long> quadding = integerOf(annotation, "/Q");
   if (!quadding && form.isDictionary() && form.getKey("/Q").isInteger()) quadding = form.getKey("/Q").getIntValue();
   const int q = quadding && *quadding >= 0 && *quadding <= 2 ? int(*quadding) : 0;
-  // A size no box could show is none: the box's own (size 0).
-  const double size = da.fontSize > 0 && da.fontSize < 1e6 ? da.fontSize : 0;
+  const double size = da.fontSize > 0 ? da.fontSize : 0;  // 0: the size the box takes
   ValueSetter setter(drawing, fonts, da.colour.value_or(Colour{{0}}), box.box.width(), box.box.height(),
                      valueBorderWidth(annotation), q);
 
