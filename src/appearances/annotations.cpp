@@ -506,7 +506,8 @@ std::optional<Drawing> drawFreeText(QPDFObjectHandle annotation, QPDFObjectHandl
     place.look();
     const double wide = fonts.width(lines[i], size);
     const double x = align == 1 ? area.center().x() - wide / 2 : align == 2 ? area.right() - wide : area.left();
-    drawing.content += "1 0 0 1 " + point({x, baseline}) + " Tm\n" + fonts.show(drawing, lines[i], size, rightToLeft[i]);
+    drawing.content +=
+        "1 0 0 1 " + point({x, baseline}) + " Tm\n" + fonts.show(drawing, lines[i], size, rightToLeft[i]);
     baseline -= size;
   }
   drawing.content += "ET Q\n";
