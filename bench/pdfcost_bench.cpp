@@ -40,6 +40,7 @@
 #include "standin/document/exporter.h"
 #include "standin/document/model.h"
 #include "standin/script/standinrunner.h"
+#include "support/annotatedpages.h"
 #include "support/fixtures.h"
 #include "support/oddpdfs.h"
 #include "workspace/documentadding.h"
@@ -165,6 +166,40 @@ Writer mark(const char* name, DrawnMark kind, int count, int pages = 1) {
   return one(name, [=](const QString& p) { writeLargeMark(p, kind, count, pages); });
 }
 
+// A page with `count` text and choice fields without appearances, by
+// turns a multi-line note in Latin and in Japanese, a right-aligned value
+// in Hebrew, a centred one in Arabic and a list box, in a grid over the page.
+void writeManyFields(const QString& path, int count) {
+  const std::string kinds[] = {
+      "/FT /Tx /Ff 4096 /V (Special notes: cover matte PP laminate, body text on recycled paper.)",
+      "/FT /Tx /Ff 4096 /V " + pdfTextString(QStringLiteral("特記事項：表紙はマットPP加工。本文は再生紙に印刷します。")),
+      "/FT /Tx /Q 2 /V " + pdfTextString(QStringLiteral("שלום עולם")),
+      "/FT /Tx /Q 1 /V " + pdfTextString(QStringLiteral("مرحبا بالعالم")),
+      "/FT /Ch /Opt [(A4) (A3) (B5) (B4)] /V (B5)",
+  };
+  AnnotatedPage page;
+  for (int i = 0; i < count; ++i) {
+    const int x = (i % 5) * 60, y = (i / 5) % 10 * 30;
+    page.annotations.push_back("/Subtype /Widget /F 4 /T (f" + std::to_string(i) + ") /Rect [" + std::to_string(x) +
+                               " " + std::to_string(y) + " " + std::to_string(x + 58) + " " + std::to_string(y + 28) +
+                               "] /DA (/Helv 6 Tf 0 g) " + kinds[i % 5]);
+  }
+  page.form = "/DA (/Helv 0 Tf 0 g)";
+  writeAnnotatedPage(path, page);
+}
+
+// A page with one multi-line field holding `count` Japanese characters, in
+// a box tall enough to show them all.
+void writeLongJapaneseField(const QString& path, int count) {
+  const QString text = QStringLiteral("校正済み。").repeated(count / 5);
+  writeAnnotatedPage(path, {"",
+                            {"/Subtype /Widget /F 4 /FT /Tx /T (notes) /Ff 4096 /Rect [20 20 280 " +
+                             std::to_string(20 + count / 26 * 10 + 100) + "] /DA (/Helv 10 Tf 0 g) /V " +
+                             pdfTextString(text)},
+                            "/DA (/Helv 0 Tf 0 g)",
+                            {}});
+}
+
 const std::vector<Case> kCases = {
     {"links-700", "one page with 700 link annotations naming it in /P",
      one("links.pdf", [](const QString& p) { writeAnnotatedPage(p, 700, "/Link"); })},
@@ -212,6 +247,12 @@ const std::vector<Case> kCases = {
      mark("squiggle-10000.pdf", DrawnMark::Squiggle, 10000)},
     {"ink-2000000", "ink of 2,000,000 points, refused when added",
      mark("ink-2000000.pdf", DrawnMark::Ink, 2000000)},
+    {"fields-1000",
+     "a page with 1,000 text and choice fields without appearances (multi-line Latin and Japanese notes, Hebrew and "
+     "Arabic values, list boxes)",
+     one("fields-1000.pdf", [](const QString& p) { writeManyFields(p, 1000); })},
+    {"field-japanese-4m", "a page with one multi-line field of 4,000,000 Japanese characters (16 MB)",
+     one("field-japanese-4m.pdf", [](const QString& p) { writeLongJapaneseField(p, 4000000); })},
     {"numbered-10000", "10,000 numbered pages", numbered(10000)},
     {"numbered-50000", "50,000 numbered pages", numbered(50000)},
     {"numbered-131072", "131,072 numbered pages, the most one file may have (readingbudget.h)", numbered(131072)},

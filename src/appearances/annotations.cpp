@@ -484,6 +484,12 @@ std::optional<Drawing> drawFreeText(QPDFObjectHandle annotation, QPDFObjectHandl
   std::optional<AppearanceFont> font =
       form.isDictionary() ? AppearanceFont::fromResources(form.getKey("/DR"), da.fontName) : std::nullopt;
   if (!font) font = AppearanceFont::standard("Helvetica");
+  // Its text named by its beginning in a note of what is left out of it.
+  const std::u32string text = textOf(annotation.getKey("/Contents"));
+  const std::u32string beginning = text.substr(0, 12);
+  place.part = QStringLiteral("テキストボックス注釈「%1%2」")
+                   .arg(QString::fromUcs4(beginning.data(), qsizetype(beginning.size())).replace(u'\n', u' '),
+                        text.size() > beginning.size() ? QStringLiteral("…") : QString());
   const FontChain fonts(*font, place);
   const double size = da.fontSize > 0 ? da.fontSize : 12;
   const Colour colour = da.colour.value_or(Colour{{0}});
@@ -500,21 +506,25 @@ std::optional<Drawing> drawFreeText(QPDFObjectHandle annotation, QPDFObjectHandl
     drawing.content += colour.setting(false) + "\n" + lineStyle(border);
     strokeBorder(drawing, shape, border);
   }
-  const std::u32string text = textOf(annotation.getKey("/Contents"));
   const double padding = border.width + 2;
   const QRectF area = shape.adjusted(padding, padding, -padding, -padding);
   if (text.empty() || area.width() <= 0 || area.height() <= 0 || !colour.paints()) return drawing;
-  const size_t fits = size_t(area.height() / size) + 1;
-  const std::vector<std::u32string> lines = wrappedLines(text, fonts, size, area.width(), fits);
+  // Bounded before it becomes a count: a box may be taller than any text.
+  const double rows = std::floor(area.height() / size) + 1;
+  const size_t fits = rows < double(text.size() + 1) ? size_t(rows) : text.size() + 1;
+  std::vector<bool> rightToLeft;
+  const std::vector<std::u32string> lines = wrappedLines(text, fonts, size, area.width(), fits, &rightToLeft);
   QPDFObjectHandle alignment = annotation.getKey("/Q");
   const long long align = alignment.isInteger() ? alignment.getIntValue() : 0;
   drawing.content += "q " + point(shape.topLeft()) + " " + number(shape.width()) + " " + number(shape.height()) +
                      " re W n\nBT\n" + colour.setting(true) + "\n";
   double baseline = area.bottom() - size * fonts.ascent();
-  for (const std::u32string& line : lines) {
-    const double wide = fonts.width(line, size);
+  for (size_t i = 0; i < lines.size(); ++i) {
+    place.look();
+    const double wide = fonts.width(lines[i], size);
     const double x = align == 1 ? area.center().x() - wide / 2 : align == 2 ? area.right() - wide : area.left();
-    drawing.content += "1 0 0 1 " + point({x, baseline}) + " Tm\n" + fonts.show(drawing, line, size);
+    drawing.content +=
+        "1 0 0 1 " + point({x, baseline}) + " Tm\n" + fonts.show(drawing, lines[i], size, rightToLeft[i]);
     baseline -= size;
   }
   drawing.content += "ET Q\n";

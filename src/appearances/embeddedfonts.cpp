@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <memory>
 #include <stdexcept>
+#include <utility>
 
 #include "appearances/drawing.h"
 
@@ -28,25 +29,34 @@ std::string hex4(unsigned value) {
   return text;
 }
 
-// A character as UTF-16BE in hex, as a CMap writes it.
-std::string utf16Hex(char32_t c) {
-  if (c < 0x10000) return hex4(unsigned(c));
-  const char32_t v = c - 0x10000;
-  return hex4(0xD800 + unsigned(v >> 10)) + hex4(0xDC00 + unsigned(v & 0x3FF));
+// Characters as UTF-16BE in hex, as a CMap writes them.
+std::string utf16Hex(const std::u32string& text) {
+  std::string hex;
+  for (char32_t c : text) {
+    if (c > 0x10FFFF) c = 0xFFFD;
+    if (c < 0x10000) {
+      hex += hex4(unsigned(c));
+    } else {
+      const char32_t v = c - 0x10000;
+      hex += hex4(0xD800 + unsigned(v >> 10)) + hex4(0xDC00 + unsigned(v & 0x3FF));
+    }
+  }
+  return hex;
 }
 
 // The six capital letters a subset's name begins with, from what it holds,
 // so that the same text makes the same name.
-std::string subsetTag(const std::string& name, const std::map<unsigned, char32_t>& glyphs) {
+std::string subsetTag(const std::string& name, const std::map<unsigned, std::u32string>& glyphs) {
   unsigned long long hash = 1469598103934665603ULL;
   const auto mix = [&](unsigned long long value) {
     hash ^= value;
     hash *= 1099511628211ULL;
   };
   for (char c : name) mix(static_cast<unsigned char>(c));
-  for (const auto& [glyph, c] : glyphs) {
+  for (const auto& [glyph, text] : glyphs) {
     mix(glyph);
-    mix(c);
+    for (char32_t c : text) mix(c);
+    mix(0x110000);  // the text's end
   }
   std::string tag;
   for (int i = 0; i < 6; ++i) {
@@ -56,7 +66,9 @@ std::string subsetTag(const std::string& name, const std::map<unsigned, char32_t
   return tag;
 }
 
-std::string toUnicodeCMap(const std::map<unsigned, char32_t>& glyphs) {
+// The characters each glyph stands for; a glyph that stands for none of
+// its own (drawn with others for one character) is not listed.
+std::string toUnicodeCMap(const std::map<unsigned, std::u32string>& glyphs) {
   std::string cmap =
       "/CIDInit /ProcSet findresource begin\n12 dict begin\nbegincmap\n"
       "/CIDSystemInfo << /Registry (Adobe) /Ordering (UCS) /Supplement 0 >> def\n"
@@ -66,16 +78,18 @@ std::string toUnicodeCMap(const std::map<unsigned, char32_t>& glyphs) {
   while (at != glyphs.end()) {
     std::string block;
     int count = 0;
-    for (; at != glyphs.end() && count < 100; ++at, ++count) {
+    for (; at != glyphs.end() && count < 100; ++at) {
+      if (at->second.empty()) continue;
       block += "<" + hex4(at->first) + "> <" + utf16Hex(at->second) + ">\n";
+      ++count;
     }
-    cmap += std::to_string(count) + " beginbfchar\n" + block + "endbfchar\n";
+    if (count > 0) cmap += std::to_string(count) + " beginbfchar\n" + block + "endbfchar\n";
   }
   return cmap + "endcmap\nCMapName currentdict /CMap defineresource pop\nend\nend\n";
 }
 
 // The widths of the glyphs, runs of consecutive CIDs in one array each.
-QPDFObjectHandle widthsOf(const fonts::SystemFont& font, const std::map<unsigned, char32_t>& glyphs) {
+QPDFObjectHandle widthsOf(const fonts::SystemFont& font, const std::map<unsigned, std::u32string>& glyphs) {
   QPDFObjectHandle widths = QPDFObjectHandle::newArray();
   QPDFObjectHandle run;
   unsigned next = 0;
@@ -101,15 +115,44 @@ QPDFObjectHandle numbers(const std::vector<double>& values) {
 
 QPDFObjectHandle stream(QPDF& into, const std::string& data) { return QPDFObjectHandle::newStream(&into, data); }
 
+// A font that draws nothing, in the place of one that cannot be embedded:
+// a Type 3 font without glyphs, whatever codes are shown in it.
+QPDFObjectHandle blankFont(QPDF& into) {
+  std::string widths;
+  for (int i = 0; i < 256; ++i) widths += " 0";
+  return into.makeIndirectObject(QPDFObjectHandle::parse(
+      "<< /Type /Font /Subtype /Type3 /FontBBox [0 0 0 0] /FontMatrix [0.001 0 0 0.001 0 0] /CharProcs << >> "
+      "/Encoding << /Type /Encoding /Differences [] >> /FirstChar 0 /LastChar 255 /Widths [" + widths +
+      " ] /Resources << >> >>"));
+}
+
+// The characters a note of what was left out names: each once, the first
+// few (a message names no more).
+void addCharacters(std::u32string& into, const std::u32string& characters) {
+  constexpr size_t kMost = 64;
+  for (char32_t c : characters) {
+    if (into.size() >= kMost) return;
+    if (into.find(c) == std::u32string::npos) into += c;
+  }
+}
+
 }  // namespace
 
-QPDFObjectHandle embeddedFont(QPDF& into, const fonts::SystemFont& font, const std::map<unsigned, char32_t>& glyphs) {
-  const std::string failed = "cannot embed the font " + font.path() + ": ";
-  Blob blob(hb_blob_create_from_file_or_fail(font.path().c_str()));
-  if (!blob) throw std::runtime_error(failed + "it cannot be read");
+QPDFObjectHandle embeddedFont(QPDF& into, const fonts::SystemFont& font,
+                              const std::map<unsigned, std::u32string>& glyphs) {
+  const std::string failed = "cannot embed the font " + font.postScriptName() + ": ";
+  // The bytes the font was measured and shaped from, read when it was first
+  // chosen: the file may have changed or gone since.
+  const std::string_view measured = font.data();
+  if (measured.empty()) throw std::runtime_error(failed + "it holds nothing");
+  Blob blob(hb_blob_create(measured.data(), unsigned(measured.size()), HB_MEMORY_MODE_READONLY, nullptr, nullptr));
   Face face(hb_face_create(blob.get(), unsigned(font.faceIndex())));
   SubsetInput input(hb_subset_input_create_or_fail());
   if (!face || !input) throw std::runtime_error(failed + "out of memory");
+  // Bytes HarfBuzz reads as no font at all make an empty face: no glyphs.
+  const unsigned count = hb_face_get_glyph_count(face.get());
+  if (count == 0) throw std::runtime_error(failed + "it holds no glyphs");
+  if (!glyphs.empty() && glyphs.rbegin()->first >= count) throw std::runtime_error(failed + "it lacks a glyph drawn");
   hb_set_t* kept = hb_subset_input_glyph_set(input.get());
   hb_set_add(kept, 0);
   for (const auto& entry : glyphs) hb_set_add(kept, entry.first);
@@ -178,6 +221,11 @@ QPDFObjectHandle embeddedFont(QPDF& into, const fonts::SystemFont& font, const s
   return into.makeIndirectObject(type0);
 }
 
+void AppearanceFonts::drawOn(QPDF& pdf, int page) {
+  pdf_ = &pdf;
+  page_ = page;
+}
+
 QPDFObjectHandle AppearanceFonts::standIn(QPDF& pdf, const fonts::SystemFont* font) {
   QPDFObjectHandle& object = standIns_[std::make_pair(&pdf, font)];
   if (!object.isInitialized()) {
@@ -189,10 +237,43 @@ QPDFObjectHandle AppearanceFonts::standIn(QPDF& pdf, const fonts::SystemFont* fo
   return object;
 }
 
-void AppearanceFonts::use(const fonts::SystemFont* font, unsigned glyph, char32_t c) {
+bool AppearanceFonts::use(const fonts::SystemFont* font, const std::vector<std::pair<unsigned, std::u32string>>& glyphs,
+                          const QString& part) {
   auto [found, added] = glyphs_.try_emplace(font);
   if (added) order_.push_back(font);
-  found->second.emplace(glyph, c);
+  bool agrees = true;
+  std::u32string characters;
+  for (const auto& [glyph, text] : glyphs) {
+    const auto [mapped, first] = found->second.emplace(glyph, text);
+    agrees = agrees && (first || mapped->second == text);
+    characters += text;
+  }
+  // Where the font's text lies, should the font fail to embed.
+  auto& places = drawn_[font];
+  const Subject subject{pdf_, page_, part};
+  if (places.empty() || places.back().first != subject) places.emplace_back(subject, std::u32string());
+  addCharacters(places.back().second, characters);
+  return agrees;
+}
+
+void AppearanceFonts::leaveOut(char32_t c, const QString& part) {
+  noteLeftOut(Subject{pdf_, page_, part}, std::string(), std::u32string(1, c));
+}
+
+void AppearanceFonts::noteLeftOut(const Subject& subject, const std::string& font, const std::u32string& characters) {
+  LeftOut* note = nullptr;
+  for (LeftOut& noted : leftOut_) {
+    if (noted.pdf == std::get<0>(subject) && noted.page == std::get<1>(subject) &&
+        noted.part == std::get<2>(subject) && noted.font == font) {
+      note = &noted;
+      break;
+    }
+  }
+  if (!note) {
+    leftOut_.push_back(LeftOut{std::get<0>(subject), std::get<1>(subject), std::get<2>(subject), {}, font});
+    note = &leftOut_.back();
+  }
+  addCharacters(note->characters, characters);
 }
 
 void AppearanceFonts::fontsNamed(QPDF& pdf, QPDFObjectHandle appearance,
@@ -205,7 +286,13 @@ void AppearanceFonts::completeStandIns(QPDF& pdf) {
     if (key.first != &pdf) continue;
     const auto glyphs = glyphs_.find(key.second);
     if (glyphs == glyphs_.end()) continue;
-    QPDFObjectHandle whole = embeddedFont(pdf, *key.second, glyphs->second);
+    QPDFObjectHandle whole;
+    try {
+      whole = embeddedFont(pdf, *key.second, glyphs->second);
+    } catch (const std::runtime_error&) {
+      // Measured without its text, as it will print (finish() notes it).
+      whole = blankFont(pdf);
+    }
     pdf.replaceObject(object.getObjGen(), whole.shallowCopy());
   }
 }
@@ -214,7 +301,17 @@ void AppearanceFonts::finish(QPDF& output,
                              const std::function<QPDFObjectHandle(QPDF&, QPDFObjectHandle)>& copy) {
   if (order_.empty()) return;
   std::map<const fonts::SystemFont*, QPDFObjectHandle> made;
-  for (const fonts::SystemFont* font : order_) made[font] = embeddedFont(output, *font, glyphs_[font]);
+  QPDFObjectHandle blank;
+  for (const fonts::SystemFont* font : order_) {
+    try {
+      made[font] = embeddedFont(output, *font, glyphs_[font]);
+    } catch (const std::runtime_error&) {
+      // Its text is left out, and said so: the export goes on.
+      if (!blank.isInitialized()) blank = blankFont(output);
+      made[font] = blank;
+      for (const auto& [subject, characters] : drawn_[font]) noteLeftOut(subject, font->postScriptName(), characters);
+    }
+  }
   for (const Named& named : named_) {
     QPDFObjectHandle copied = copy(*named.pdf, named.appearance);
     if (!copied.isStream()) continue;
@@ -227,5 +324,7 @@ void AppearanceFonts::finish(QPDF& output,
     }
   }
 }
+
+std::vector<AppearanceFonts::LeftOut> AppearanceFonts::takeLeftOut() { return std::exchange(leftOut_, {}); }
 
 }  // namespace plakato::appearance

@@ -1,16 +1,16 @@
 #include "appearances/fields.h"
 
-#include <qpdf/Constants.h>
 #include <qpdf/QPDFObjectHandle.hh>
 
 #include <QRectF>
+#include <QTextBoundaryFinder>
 #include <algorithm>
 #include <cmath>
 #include <set>
 #include <string>
 
 #include "appearances/text.h"
-#include "pdfread/pdfgeometry.h"
+#include "appearances/textorder.h"
 
 namespace plakato::appearance {
 
@@ -149,47 +149,240 @@ AppearanceFont fieldFont(QPDFObjectHandle widget, QPDFObjectHandle form, const s
   return font ? *font : standardFieldFont(name);
 }
 
-}  // namespace
-
-void startFieldAppearance(QPDF& pdf, QPDFAnnotationObjectHelper widget) {
-  QPDFObjectHandle annotation = widget.getObjectHandle();
-  const std::optional<QRectF> rect = rectOf(annotation);
-  if (!rect) return;
-  QPDFObjectHandle characteristics = characteristicsOf(annotation);
-  const FieldBox field = fieldBox(*rect, characteristics);
-  Drawing drawing;
-  drawBackgroundAndBorder(drawing, field.box, annotation, characteristics);
-  const std::string content = drawing.content + "/Tx BMC\nEMC\n";
-
-  QPDFObjectHandle old = widget.getAppearanceStream("/N");
-  QPDFObjectHandle resources = old.isStream() ? old.getDict().getKey("/Resources") : QPDFObjectHandle();
-  resources = resources.isDictionary() ? resources.shallowCopy() : QPDFObjectHandle::newDictionary();
-  // The value is set in the font the default appearance names: one that
-  // neither the field's resources nor the form's hold is the standard font
-  // its name stands for, in the appearance's own resources, so that the
-  // appearance holds every font it names.
-  QPDFObjectHandle form = pdf.getRoot().getKey("/AcroForm");
-  const std::string fontName = defaultAppearanceOf(annotation, form).fontName;
-  if (!fontName.empty() && !resourcesHoldingFont(annotation, form, fontName, resources).isDictionary()) {
-    QPDFObjectHandle fonts = resources.getKey("/Font");
-    fonts = fonts.isDictionary() ? fonts.shallowCopy() : QPDFObjectHandle::newDictionary();
-    fonts.replaceKey(fontName, pdf.makeIndirectObject(standardFieldFont(fontName).dictionary()));
-    resources.replaceKey("/Font", fonts);
-  }
-  QPDFObjectHandle stream = formXObject(pdf, content, field.box, resources);
-  if (!field.matrix.isIdentity()) {
-    const QTransform& m = field.matrix;
-    stream.getDict().replaceKey("/Matrix", QPDFObjectHandle::newFromMatrix(
-                                               QPDFObjectHandle::Matrix(m.m11(), m.m12(), m.m21(), m.m22(), 0, 0)));
-  }
-  setNormalAppearance(annotation, stream);
+// What a field's text belongs to, as a note of what is left out of it names
+// it: the field by its full name.
+QString partOf(QPDFObjectHandle widget) {
+  const std::string name = QPDFFormFieldObjectHelper(widget).getFullyQualifiedName();
+  return name.empty() ? QStringLiteral("名前のないフィールド")
+                      : QStringLiteral("フィールド「%1」").arg(QString::fromStdString(name));
 }
+
+// Field flags (/Ff) of text and choice fields.
+constexpr long long kMultilineFlag = 1 << 12;
+constexpr long long kPasswordFlag = 1 << 13;
+constexpr long long kComboFlag = 1 << 17;
+constexpr long long kCombFlag = 1 << 24;
+
+// The width of a widget's border as the readers set its value inside it:
+// the width of /BS (one point where it gives none), else the third number of
+// /Border; no border without either.
+double valueBorderWidth(QPDFObjectHandle widget) {
+  double width = 0;
+  QPDFObjectHandle style = widget.getKey("/BS");
+  if (style.isDictionary()) {
+    width = numberOf(style.getKey("/W")).value_or(1);
+  } else if (const std::optional<std::vector<double>> border = numbersOf(widget.getKey("/Border"));
+             border && border->size() >= 3) {
+    width = (*border)[2];
+  }
+  return std::isfinite(width) && width > 0 ? width : 0;
+}
+
+// An integer entry of a field, its own or inherited; nothing where it has
+// none.
+std::optional<long long> integerOf(QPDFObjectHandle widget, const char* key) {
+  QPDFObjectHandle value = inheritedFieldValue(widget, key);
+  if (value.isInteger()) return value.getIntValue();
+  return std::nullopt;
+}
+
+// Whole points, as the readers choose a size; none below one point.
+double wholePoints(double size) { return std::isfinite(size) && size >= 1 ? std::floor(size) : 0; }
+
+// A count of lines or rows a box shows, from a number that may be as large
+// as a box is tall: bounded by `most` before it becomes an integer.
+size_t boundedCount(double count, size_t most) {
+  if (!(count > 0)) return 0;
+  return count >= double(most) ? most : size_t(count);
+}
+
+// A field's value as the readers set it: in the fonts of `fonts` at
+// `size`, in the colour of its /DA, inside a box `width` by `height` with a
+// border `border` wide.
+class ValueSetter {
+ public:
+  ValueSetter(Drawing& drawing, const FontChain& fonts, const Colour& colour, double width, double height,
+              double border, int quadding)
+      : drawing_(drawing), fonts_(fonts), colour_(colour), width_(width), height_(height), border_(border),
+        quadding_(quadding) {}
+
+  // Where a line of `lineWidth` starts: two points inside the border on the
+  // left or the right, or centred on the box.
+  double lineStart(double lineWidth) const {
+    switch (quadding_) {
+      case 1: return (width_ - lineWidth) / 2;
+      case 2: return width_ - border_ - 2 - lineWidth;
+      default: return border_ + 2;
+    }
+  }
+
+  // One line at `origin` (its baseline's start).
+  void line(const std::u32string& text, double size, const QPointF& origin, bool rightToLeft,
+            const std::string& colour = std::string()) {
+    drawing_.content += "BT\n" + (colour.empty() ? colour_.setting(true) : colour) + "\n1 0 0 1 " + point(origin) +
+                        " Tm\n" + fonts_.show(drawing_, text, size, rightToLeft) + "ET\n";
+  }
+
+  // A single-line value, centred up and down; size 0: as large as the box
+  // takes, its height and its width less the border and two points each
+  // side, in whole points.
+  void singleLine(std::u32string text, double size) {
+    std::replace(text.begin(), text.end(), U'\n', U' ');
+    if (size <= 0) {
+      size = height_ - 2 * border_;
+      const double wide = fonts_.width(text, 1);
+      if (wide > 0) size = std::min(size, (width_ - 4 - 2 * border_) / wide);
+      size = wholePoints(size);
+    }
+    if (size <= 0 || text.empty()) return;
+    const double wide = fonts_.width(text, size);
+    line(text, size, QPointF(lineStart(wide), 0.5 * height_ - 0.4 * size), rightToLeftParagraph(text));
+  }
+
+  // The lines a multi-line value takes at `size`, wrapped inside the border
+  // with two points each side; no more than `most`.
+  std::vector<std::u32string> wrapped(const std::u32string& text, double size, size_t most,
+                                      std::vector<bool>* rightToLeft = nullptr) const {
+    return wrappedLines(text, fonts_, size, width_ - 2 * border_ - 4, most, rightToLeft);
+  }
+
+  // A multi-line value from the top, three points below the box's edge,
+  // one line every `size`, as many as the box shows; size 0: the largest
+  // of 20 points down to 2 at which every line ends a third of the size
+  // above the bottom, else 1.
+  void multiLine(const std::u32string& text, double size) {
+    if (text.empty()) return;
+    const size_t most = text.size() + 1;  // more lines than a text can make
+    if (size <= 0) {
+      size = 1;
+      for (double tried = 20; tried > 1; --tried) {
+        fonts_.place().look();
+        const double room = (height_ - 3 - 0.33 * tried) / tried;
+        const size_t fits = boundedCount(std::floor(room), most);
+        if (room < 0) continue;
+        if (wrapped(text, tried, fits + 1).size() <= fits) {
+          size = tried;
+          break;
+        }
+      }
+    }
+    // The lines whose top is still inside the box.
+    const size_t shown = boundedCount(std::ceil((height_ - 3) / size + fonts_.ascent()), most);
+    std::vector<bool> rightToLeft;
+    const std::vector<std::u32string> lines = wrapped(text, size, shown, &rightToLeft);
+    double baseline = height_ - 3;
+    for (size_t i = 0; i < lines.size(); ++i) {
+      fonts_.place().look();
+      baseline -= size;
+      line(lines[i], size, QPointF(lineStart(fonts_.width(lines[i], size)), baseline), rightToLeft[i]);
+    }
+  }
+
+  // A comb field: `cells` cells across the box inside the border, each
+  // character (with its marks) centred in one, as many as there are cells,
+  // the first cell as /Q says; size 0: the cell's width or the box's height
+  // inside the border, in whole points.
+  void comb(const std::u32string& text, double size, long long cells) {
+    const double cell = (width_ - 2 * border_) / double(cells);
+    if (size <= 0) size = wholePoints(std::min(height_ - 2 * border_, cell));
+    if (size <= 0 || text.empty() || !(cell > 0)) return;
+    // The characters with their marks, at most one a cell.
+    const QString utf16 = QString::fromUcs4(text.data(), qsizetype(text.size()));
+    QTextBoundaryFinder graphemes(QTextBoundaryFinder::Grapheme, utf16);
+    std::vector<size_t> starts{0};
+    size_t character = 0;
+    for (qsizetype at = 1; at < utf16.size() && starts.size() <= size_t(cells); ++at) {
+      fonts_.place().look();
+      if (utf16.at(at).isLowSurrogate()) continue;
+      ++character;
+      graphemes.setPosition(at);
+      if (graphemes.isAtBoundary()) starts.push_back(character);
+    }
+    size_t end = text.size();
+    if (starts.size() > size_t(cells)) {
+      end = starts[size_t(cells)];
+      starts.resize(size_t(cells));
+    }
+    const size_t count = starts.size();
+    const std::u32string kept = text.substr(0, end);
+    // In the order they are read: right to left, the first in the last cell.
+    std::vector<std::u32string> order;
+    const bool rightToLeft = rightToLeftParagraph(kept);
+    for (const DirectionRun& run : drawingOrder(kept, rightToLeft)) {
+      std::vector<std::u32string> inRun;
+      for (size_t k = 0; k < count; ++k) {
+        const size_t from = starts[k], to = k + 1 < count ? starts[k + 1] : kept.size();
+        if (from >= run.start && from < run.start + run.length) inRun.push_back(kept.substr(from, to - from));
+      }
+      if (run.rightToLeft) std::reverse(inRun.begin(), inRun.end());
+      order.insert(order.end(), inRun.begin(), inRun.end());
+    }
+    double first = 0;
+    if (quadding_ == 1) first = (double(cells) - double(order.size())) / 2;
+    if (quadding_ == 2) first = double(cells) - double(order.size());
+    const double baseline = 0.5 * height_ - 0.4 * size;
+    for (size_t i = 0; i < order.size(); ++i) {
+      fonts_.place().look();
+      const double x = border_ + (first + double(i)) * cell + (cell - fonts_.width(order[i], size)) / 2;
+      line(order[i], size, QPointF(x, baseline), rightToLeft);
+    }
+  }
+
+  // A list box's options from `top`, one row every 1.1 times the size from
+  // the top, as many as the box shows, a chosen one white on a black bar
+  // across the box inside the border; size 0: the box's height or the
+  // widest option in its width less the border and two points each side, in
+  // whole points.
+  void listBox(const std::vector<std::u32string>& options, const std::vector<bool>& chosen, size_t top, double size) {
+    if (options.empty()) return;
+    if (size <= 0) {
+      double widest = 0;
+      for (const std::u32string& option : options) {
+        fonts_.place().look();
+        widest = std::max(widest, fonts_.width(option, 1));
+      }
+      size = height_ - 2 * border_;
+      if (widest > 0) size = std::min(size, (width_ - 4 - 2 * border_) / widest);
+      size = wholePoints(size);
+    }
+    if (size <= 0) return;
+    const double row = 1.1 * size;
+    // The rows from the first whose bar still reaches into the box: worked
+    // out at once, whatever the box's height.
+    const size_t first = std::min(top, options.size() - 1);
+    const size_t rows = boundedCount(std::ceil((height_ + 0.2 * size) / row), options.size() - first);
+    double baseline = height_;
+    for (size_t k = 0; k < rows; ++k) {
+      fonts_.place().look();
+      const size_t index = first + k;
+      baseline -= row;
+      const bool selected = index < chosen.size() && chosen[index];
+      if (selected) {
+        drawing_.content += "0 g\n" + point({border_, baseline - 0.2 * size}) + " " + number(width_ - 2 * border_) +
+                            " " + number(row) + " re f\n";
+      }
+      const std::u32string& option = options[index];
+      line(option, size, QPointF(lineStart(fonts_.width(option, size)), baseline), rightToLeftParagraph(option),
+           selected ? std::string("1 g") : std::string());
+    }
+  }
+
+ private:
+  Drawing& drawing_;
+  const FontChain& fonts_;
+  Colour colour_;
+  double width_, height_, border_;
+  int quadding_;
+};
+
+}  // namespace
 
 std::optional<Drawing> drawButton(QPDFObjectHandle widget, QPDFObjectHandle form, TextPlace place) {
   if (!inheritedFieldValue(widget, "/FT").isNameAndEquals("/Btn")) return std::nullopt;
   std::optional<Drawing> boxed = drawFieldBox(widget);
   if (!boxed) return std::nullopt;
   Drawing& drawing = *boxed;
+  place.part = partOf(widget);
   QPDFObjectHandle flagsEntry = inheritedFieldValue(widget, "/Ff");
   const long long flags = flagsEntry.isInteger() ? flagsEntry.getIntValue() : 0;
   const bool push = flags & kPushButtonFlag;
@@ -252,98 +445,108 @@ std::optional<Drawing> drawFieldBox(QPDFObjectHandle widget) {
   return drawing;
 }
 
-bool setFieldValue(QPDF& pdf, QPDFAnnotationObjectHelper widget, QPDFFormFieldObjectHelper field, TextPlace place) {
+bool drawFieldValue(QPDF& pdf, QPDFAnnotationObjectHelper widget, TextPlace place) {
   QPDFObjectHandle annotation = widget.getObjectHandle();
-  QPDFObjectHandle started = widget.getAppearanceStream("/N");
   const std::optional<QRectF> rect = rectOf(annotation);
-  if (!started.isStream() || !rect) return false;
-  QPDFObjectHandle resources = started.getDict().getKey("/Resources");
+  if (!rect) return false;
   QPDFObjectHandle form = pdf.getRoot().getKey("/AcroForm");
-  const std::string value = field.getValueAsString();
-  std::vector<std::string> options;
-  if (field.isChoice() && !(field.getFlags() & ff_ch_combo)) options = field.getChoices();
-  const DefaultAppearance da = parseDefaultAppearance(field.getDefaultAppearance());
-
-  // qpdf sets a value in the font it finds in the appearance's resources,
-  // else the form's, in single-byte codes: ASCII is safe in a simple font;
-  // anything else is set here, and so is a value whose /DA names no font
-  // (qpdf would show it in none).
-  bool plain = true, any = !value.empty();
-  for (unsigned char c : value) plain = plain && c >= 32 && c < 127;
-  for (const std::string& option : options) {
-    any = any || !option.empty();
-    for (unsigned char c : option) plain = plain && c >= 32 && c < 127;
-  }
-  // The font the output holds under the name: the appearance's own, else
-  // the field's /DR or the form's, which the flattening adds.
-  QPDFObjectHandle holding = resourcesHoldingFont(annotation, form, da.fontName, resources);
-  const bool simple = !holding.isDictionary() || AppearanceFont::fromResources(holding, da.fontName).has_value();
-  if (!any || (plain && simple && !da.fontName.empty())) return false;
-
-  // Laid out as qpdf lays a value out: each line from a point to the right
-  // of the box's left edge, the lines centred up and down; a list box shows
-  // the options from the one before the value on, the value's row on grey.
+  if (!form.isDictionary()) form = QPDFObjectHandle::newNull();
   QPDFObjectHandle characteristics = characteristicsOf(annotation);
-  const FieldBox fieldArea = fieldBox(*rect, characteristics);
-  const QRectF bbox = pdfRectangle(started.getDict().getKey("/BBox")).value_or(fieldArea.box);
+  const FieldBox box = fieldBox(*rect, characteristics);
   Drawing drawing;
-  drawBackgroundAndBorder(drawing, fieldArea.box, annotation, characteristics);
-  const double tf = da.fontSize > 1 && da.fontSize < 1000 ? da.fontSize : 11;
-  const double tfh = 1.2 * tf;
-  const double llx = bbox.left(), lly = bbox.top(), urx = bbox.right(), ury = bbox.bottom();
-  const size_t maxRows = ury - lly > 0 ? size_t((ury - lly) / tfh) : 0;
-  std::vector<std::string> lines;
-  std::optional<size_t> highlighted;
-  if (options.empty() || maxRows < 2) {
-    lines.push_back(value);
-  } else {
-    const auto found = std::find(options.begin(), options.end(), value);
-    if (found != options.end()) {
-      const long index = long(found - options.begin()), count = long(options.size());
-      long first = index - 1, last = index + long(maxRows) - 2;
-      while (first < 0) {
-        ++first;
-        ++last;
+  drawBackgroundAndBorder(drawing, box.box, annotation, characteristics);
+
+  place.part = partOf(annotation);
+  // The value's font: the one its /DA names, looked up in the old
+  // appearance's resources, the field's and the form's (a simple font),
+  // else the standard font its name stands for.
+  QPDFObjectHandle old = widget.getAppearanceStream("/N");
+  QPDFObjectHandle oldResources = old.isStream() ? old.getDict().getKey("/Resources") : QPDFObjectHandle();
+  const DefaultAppearance da = defaultAppearanceOf(annotation, form);
+  const FontChain fonts(fieldFont(annotation, form, da.fontName, oldResources), place);
+  const long long flags = integerOf(annotation, "/Ff").value_or(0);
+  std::optional<long long> quadding = integerOf(annotation, "/Q");
+  if (!quadding && form.isDictionary() && form.getKey("/Q").isInteger()) quadding = form.getKey("/Q").getIntValue();
+  const int q = quadding && *quadding >= 0 && *quadding <= 2 ? int(*quadding) : 0;
+  const double size = da.fontSize > 0 ? da.fontSize : 0;  // 0: the size the box takes
+  ValueSetter setter(drawing, fonts, da.colour.value_or(Colour{{0}}), box.box.width(), box.box.height(),
+                     valueBorderWidth(annotation), q);
+
+  drawing.content += "/Tx BMC\nq\n";
+  QPDFObjectHandle value = inheritedFieldValue(annotation, "/V");
+  if (inheritedFieldValue(annotation, "/FT").isNameAndEquals("/Ch")) {
+    // The options as they are shown ([export shown] pairs give their
+    // second), and those the value chooses (by either).
+    std::vector<std::u32string> options, exported;
+    QPDFObjectHandle listed = inheritedFieldValue(annotation, "/Opt");
+    if (listed.isArray()) {
+      for (QPDFObjectHandle option : listed.aitems()) {
+        place.look();
+        if (option.isArray() && option.getArrayNItems() >= 2) {
+          exported.push_back(textOf(option.getArrayItem(0)));
+          options.push_back(textOf(option.getArrayItem(1)));
+        } else {
+          options.push_back(textOf(option));
+          exported.push_back(options.back());
+        }
       }
-      while (last >= count) {
-        if (first > 0) --first;
-        --last;
+    }
+    std::vector<std::u32string> values;
+    if (value.isArray()) {
+      for (QPDFObjectHandle item : value.aitems()) {
+        place.look();
+        if (item.isString()) values.push_back(textOf(item));
       }
-      highlighted = size_t(index - first);
-      for (long i = first; i <= last; ++i) lines.push_back(options[size_t(i)]);
+    } else if (value.isString()) {
+      values.push_back(textOf(value));
+    }
+    const std::set<std::u32string> valued(values.begin(), values.end());
+    std::vector<bool> chosen(options.size(), false);
+    for (size_t i = 0; i < options.size(); ++i) {
+      place.look();
+      chosen[i] = valued.count(options[i]) > 0 || valued.count(exported[i]) > 0;
+    }
+    if (flags & kComboFlag) {
+      // A combo box shows its value, as its option shows it.
+      std::u32string shown = values.empty() ? std::u32string() : values.front();
+      for (size_t i = 0; i < options.size(); ++i) {
+        if (!values.empty() && exported[i] == values.front()) {
+          shown = options[i];
+          break;
+        }
+      }
+      setter.singleLine(shown, size);
     } else {
-      highlighted = 0;
-      lines.push_back(value);
-      for (size_t i = 0; i < options.size() && i + 1 < maxRows; ++i) lines.push_back(options[i]);
+      const long long top = integerOf(annotation, "/TI").value_or(0);
+      setter.listBox(options, chosen, top > 0 ? size_t(top) : 0, size);
+    }
+  } else {
+    std::u32string text = textOf(value);
+    // A password shows as many stars as it has characters.
+    if (flags & kPasswordFlag) text.assign(text.size(), U'*');
+    const long long cells = integerOf(annotation, "/MaxLen").value_or(0);
+    if (flags & kMultilineFlag) {
+      setter.multiLine(text, size);
+    } else if ((flags & kCombFlag) && cells > 0) {
+      std::replace(text.begin(), text.end(), U'\n', U' ');
+      setter.comb(text, size, cells);
+    } else {
+      setter.singleLine(text, size);
     }
   }
-  double dy = ury - ((ury - lly - double(lines.size()) * tfh) / 2);
-  drawing.content += "/Tx BMC\n";
-  if (highlighted) {
-    drawing.content += "q\n0.85 0.85 0.85 rg\n" + point({llx, lly + dy - tfh * double(*highlighted + 1)}) + " " +
-                       number(urx - llx) + " " + number(tfh) + " re f\nQ\n";
-  }
-  dy -= tf;
-  const FontChain fonts(fieldFont(annotation, form, da.fontName, resources), place);
-  drawing.content += "q\nBT\n" + da.colour.value_or(Colour{{0}}).setting(true) + "\n";
-  for (size_t i = 0; i < lines.size(); ++i) {
-    drawing.content += (i == 0 ? point({llx + 1, lly + dy}) : "0 " + number(-tfh)) + " Td\n";
-    std::u32string text = textOfUtf8(lines[i]);
-    std::replace(text.begin(), text.end(), U'\n', U' ');
-    drawing.content += fonts.show(drawing, text, tf);
-  }
-  drawing.content += "ET\nQ\nEMC\n";
+  drawing.content += "Q\nEMC\n";
 
-  // A new stream: qpdf's generation may have set a filter on the one it
-  // started from, which would write its own codes over these.
-  resources = resources.isDictionary() ? resources.shallowCopy() : QPDFObjectHandle::newDictionary();
-  resources.replaceKey("/Font", fontResources(drawing, place));
-  QPDFObjectHandle stream = formXObject(pdf, drawing.content, bbox, resources);
+  QPDFObjectHandle resources = QPDFObjectHandle::newDictionary();
+  QPDFObjectHandle named = fontResources(drawing, place);
+  if (!named.isNull()) resources.replaceKey("/Font", named);
+  QPDFObjectHandle stream = formXObject(pdf, drawing.content, box.box, resources);
   noteSystemFonts(stream, drawing, place);
-  QPDFObjectHandle matrix = started.getDict().getKey("/Matrix");
-  if (matrix.isArray()) stream.getDict().replaceKey("/Matrix", matrix);
+  if (!box.matrix.isIdentity()) {
+    const QTransform& m = box.matrix;
+    stream.getDict().replaceKey("/Matrix", QPDFObjectHandle::newFromMatrix(
+                                               QPDFObjectHandle::Matrix(m.m11(), m.m12(), m.m21(), m.m22(), 0, 0)));
+  }
   setNormalAppearance(annotation, stream);
   return true;
 }
-
 }  // namespace plakato::appearance

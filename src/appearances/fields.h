@@ -18,31 +18,48 @@
 
 namespace plakato::appearance {
 
-// Starts a new normal appearance for a text or choice field whose appearance
-// the export makes (it has none, or the form asks for new ones): the field's
-// background and border as its /MK gives them (/BG, /BC, with the width and
-// style of /BS or /Border), turned as /MK /R says, and an empty marked
-// section for the value, which qpdf's appearance generation then fills (or
-// setFieldValue()). The old appearance's resources are kept for the value's
-// font; where neither they, the field's /DR nor the form's hold the font the
-// field's /DA names, the standard font its name stands for is added to them
-// (text.h: standardFontFor), so that the appearance holds the font
-// it names.
-void startFieldAppearance(QPDF& pdf, QPDFAnnotationObjectHelper widget);
-
-// Sets the value of a text or choice field whose appearance
-// startFieldAppearance() started, where qpdf's generation cannot: a value
-// (or a list box's option) with characters beyond ASCII, which qpdf writes
-// as "?" where its font's encoding lacks them, a value in a composite font,
-// whose codes qpdf does not know, or a value whose /DA names no font, which
-// qpdf would show in none (here Helvetica). It is laid out as qpdf lays it out
-// (each line one point in from the left, the lines centred up and down; a
-// list box's rows from the one before the value, the value on grey), in the
-// font of its /DA where that has the characters, else the standard font of
-// its family, else a font of the system (text.h), in a new
-// appearance stream. False, with nothing changed, where qpdf sets it.
-bool setFieldValue(QPDF& pdf, QPDFAnnotationObjectHelper widget, QPDFFormFieldObjectHelper field,
-                   appearance::TextPlace place);
+// Makes the normal appearance of a text or choice field, as the readers
+// make one for a field without an appearance (or for every field where the
+// form asks for new ones: /NeedAppearances), laid out as poppler's
+// AnnotAppearanceBuilder lays a field's value out: the field's background
+// and border as its /MK gives them (/BG, /BC, with the width and style of
+// /BS or /Border), turned as /MK /R says, and its value in the font, size
+// and colour of its /DA (its entries read on the widget or inherited along
+// /Parent, then from the form; a font that no resource holds as a simple font is
+// the standard font its name stands for), each character in a font that has
+// it (text.h: FontChain), inside the border that /BS or /Border gives (none
+// without either), aligned as /Q says (the field's, else the form's: 0 two
+// points in from the left, 1 centred, 2 two points in from the right):
+//   - a single-line value centred up and down (its baseline 0.4 of the size
+//     below the middle), its line ends as blanks; size 0: as large as the
+//     box takes (its height inside the border, and its width less two
+//     points each side), in whole points;
+//   - a multi-line value (/Ff bit 13) wrapped inside the border and two
+//     points each side by the Japanese line breaking rules (wrappedLines),
+//     from the top (its first baseline three points and a size below the
+//     box's top), one size between lines, as many lines as the box shows;
+//     size 0: the largest of 20 down to 2 points at which the last line
+//     ends a third of the size above the bottom, else 1;
+//   - a comb field (/Ff bit 25 with /MaxLen, not multi-line): /MaxLen cells
+//     across the box inside the border, one character (with its marks) in
+//     each, centred in it, the first cell as /Q says; no more characters
+//     than cells; size 0: the cell's width or the box's height, in whole
+//     points;
+//   - a password field (/Ff bit 14): a star for each character;
+//   - a combo box: its value as a single line (an option's shown text where
+//     the value is its export value);
+//   - a list box: its options (/Opt, [export shown] pairs by what they
+//     show) from its top index /TI, one row every 1.1 times the size from
+//     the top, as many as the box shows (worked out at once, however tall
+//     the box), an option the value (/V, a text or an array of them)
+//     chooses white on a black bar across the box inside the border; size
+//     0: the box's height inside the border, or the widest option in its
+//     width less two points each side, in whole points.
+// A text that no box could show is cut by the appearance's box (its
+// /BBox). The work looks at the place's check point for every line, row
+// and option. False, with nothing changed, where the widget has no
+// rectangle.
+bool drawFieldValue(QPDF& pdf, QPDFAnnotationObjectHelper widget, appearance::TextPlace place);
 
 // The appearance of a button widget, laid out upright in the field's box
 // and turned as /MK /R says: its background (/MK /BG) and border (/MK /BC,

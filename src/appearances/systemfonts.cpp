@@ -6,22 +6,32 @@
 #include FT_ADVANCES_H
 #include FT_TRUETYPE_TABLES_H
 #include FT_TRUETYPE_TAGS_H
+#include <hb-ot.h>
+#include <hb-subset.h>
+#include <hb.h>
 
+#include <QFile>
 #include <cmath>
 #include <cstring>
 #include <map>
 #include <memory>
 #include <mutex>
+#include <tuple>
 #include <utility>
+
+#include "common/regularfile.h"
 
 namespace plakato::fonts {
 
 namespace {
 
-// A font opened with FreeType, kept open for the process.
-class FreeTypeFont : public SystemFont {
+// A font read into memory and opened from those bytes with FreeType (its
+// measures) and HarfBuzz (its shaping), kept for the process.
+class MemoryFont : public SystemFont {
  public:
-  FreeTypeFont(FT_Face face, std::string path, int index) : face_(face), path_(std::move(path)), index_(index) {
+  MemoryFont(std::unique_ptr<std::string> bytes, FT_Face face, hb_face_t* shaperFace, std::string path, int index)
+      : bytes_(std::move(bytes)), face_(face), shaperFace_(shaperFace), shaper_(hb_font_create(shaperFace)),
+        path_(std::move(path)), index_(index) {
     const char* name = FT_Get_Postscript_Name(face_);
     for (const char* c = name ? name : ""; *c; ++c) {
       // A PDF name without the characters it would have to escape.
@@ -30,6 +40,8 @@ class FreeTypeFont : public SystemFont {
     }
     if (postScriptName_.empty()) postScriptName_ = "Font";
     units_ = face_->units_per_EM > 0 ? face_->units_per_EM : 1000;
+    // HarfBuzz's positions in font units, as FreeType's advances are read.
+    hb_font_set_scale(shaper_, int(units_), int(units_));
     const TT_OS2* os2 = static_cast<const TT_OS2*>(FT_Get_Sfnt_Table(face_, FT_SFNT_OS2));
     const TT_Postscript* post = static_cast<const TT_Postscript*>(FT_Get_Sfnt_Table(face_, FT_SFNT_POST));
     ascent_ = scaled(face_->ascender);
@@ -41,10 +53,15 @@ class FreeTypeFont : public SystemFont {
     serif_ = os2 && (os2->sFamilyClass >> 8) >= 1 && (os2->sFamilyClass >> 8) <= 7;
     box_ = {scaled(face_->bbox.xMin), scaled(face_->bbox.yMin), scaled(face_->bbox.xMax), scaled(face_->bbox.yMax)};
   }
-  ~FreeTypeFont() override { FT_Done_Face(face_); }
+  ~MemoryFont() override {
+    hb_font_destroy(shaper_);
+    hb_face_destroy(shaperFace_);
+    FT_Done_Face(face_);
+  }
 
   const std::string& path() const override { return path_; }
   int faceIndex() const override { return index_; }
+  std::string_view data() const override { return *bytes_; }
   const std::string& postScriptName() const override { return postScriptName_; }
 
   unsigned glyph(char32_t c) const override { return FT_Get_Char_Index(face_, FT_ULong(c)); }
@@ -52,6 +69,40 @@ class FreeTypeFont : public SystemFont {
     FT_Fixed value = 0;
     if (FT_Get_Advance(face_, glyph, FT_LOAD_NO_SCALE, &value) != 0) return 0;
     return scaled(double(value));
+  }
+
+  std::vector<ShapedGlyph> shape(const std::u32string& text, size_t start, size_t length, bool rightToLeft,
+                                 const std::string& script, const std::string& language) const override {
+    std::vector<ShapedGlyph> shaped;
+    if (length == 0 || start + length > text.size()) return shaped;
+    hb_buffer_t* buffer = hb_buffer_create();
+    // Each character keeps a cluster of its own unless glyphs join them (a
+    // ligature) or split them: the text each glyph stands for is known.
+    hb_buffer_set_cluster_level(buffer, HB_BUFFER_CLUSTER_LEVEL_MONOTONE_CHARACTERS);
+    hb_buffer_add_utf32(buffer, reinterpret_cast<const uint32_t*>(text.data()), int(text.size()), unsigned(start),
+                        int(length));
+    hb_buffer_set_direction(buffer, rightToLeft ? HB_DIRECTION_RTL : HB_DIRECTION_LTR);
+    if (!script.empty()) hb_buffer_set_script(buffer, hb_script_from_string(script.c_str(), int(script.size())));
+    if (!language.empty()) {
+      hb_buffer_set_language(buffer, hb_language_from_string(language.c_str(), int(language.size())));
+    }
+    hb_buffer_guess_segment_properties(buffer);
+    hb_shape(shaper_, buffer, nullptr, 0);
+    unsigned count = 0;
+    const hb_glyph_info_t* infos = hb_buffer_get_glyph_infos(buffer, &count);
+    const hb_glyph_position_t* positions = hb_buffer_get_glyph_positions(buffer, &count);
+    shaped.reserve(count);
+    for (unsigned i = 0; i < count; ++i) {
+      ShapedGlyph glyph;
+      glyph.glyph = infos[i].codepoint;
+      glyph.cluster = infos[i].cluster;
+      glyph.advance = scaled(positions[i].x_advance);
+      glyph.xOffset = scaled(positions[i].x_offset);
+      glyph.yOffset = scaled(positions[i].y_offset);
+      shaped.push_back(glyph);
+    }
+    hb_buffer_destroy(buffer);
+    return shaped;
   }
 
   double ascent() const override { return ascent_; }
@@ -65,7 +116,10 @@ class FreeTypeFont : public SystemFont {
  private:
   double scaled(double units) const { return std::round(units * 1000.0 / units_); }
 
+  std::unique_ptr<std::string> bytes_;  // FreeType and HarfBuzz read it in place
   FT_Face face_;
+  hb_face_t* shaperFace_;
+  hb_font_t* shaper_;
   std::string path_;
   int index_;
   std::string postScriptName_;
@@ -81,23 +135,36 @@ struct Candidate {
   int index = 0;
   FcCharSet* characters = nullptr;  // owned by the sorted set
   bool opened = false;
-  const FreeTypeFont* font = nullptr;  // null when it cannot be used
+  const MemoryFont* font = nullptr;  // null when it cannot be used
 };
+
+// Whether HarfBuzz can subset the face: a font whose tables it cannot take
+// apart is never chosen, as its text could not be embedded.
+bool subsets(hb_face_t* face) {
+  hb_subset_input_t* input = hb_subset_input_create_or_fail();
+  if (!input) return false;
+  hb_set_add(hb_subset_input_glyph_set(input), 0);
+  hb_face_t* subset = hb_subset_or_fail(face, input);
+  hb_subset_input_destroy(input);
+  if (!subset) return false;
+  hb_face_destroy(subset);
+  return true;
+}
 
 class Fonts {
  public:
-  const SystemFont* fontFor(char32_t c, Family family) {
+  const SystemFont* fontFor(char32_t c, Family family, const std::string& language) {
     std::lock_guard<std::mutex> lock(mutex_);
-    const auto key = std::make_pair(int(family), c);
+    const auto key = std::make_tuple(int(family), language, c);
     if (auto found = chosen_.find(key); found != chosen_.end()) return found->second;
-    const SystemFont* font = search(c, family);
+    const SystemFont* font = search(c, family, language);
     chosen_.emplace(key, font);
     return font;
   }
 
  private:
-  const SystemFont* search(char32_t c, Family family) {
-    for (Candidate& candidate : candidates(family)) {
+  const SystemFont* search(char32_t c, Family family, const std::string& language) {
+    for (Candidate& candidate : candidates(family, language)) {
       if (candidate.characters && !FcCharSetHasChar(candidate.characters, FcChar32(c))) continue;
       if (!candidate.opened) open(candidate);
       if (candidate.font && candidate.font->glyph(c) != 0) return candidate.font;
@@ -105,16 +172,16 @@ class Fonts {
     return nullptr;
   }
 
-  // The fonts fontconfig sorts for the family, for Japanese text: TrueType
+  // The fonts fontconfig sorts for the family and the language: TrueType
   // outlines only, as they are embedded as CIDFontType2.
-  std::vector<Candidate>& candidates(Family family) {
-    auto [found, added] = sorted_.try_emplace(int(family));
+  std::vector<Candidate>& candidates(Family family, const std::string& language) {
+    auto [found, added] = sorted_.try_emplace(std::make_pair(int(family), language));
     if (!added) return found->second;
     if (!FcInit()) return found->second;
-    const char* name = family == Family::Serif ? "serif:lang=ja" : family == Family::Mono ? "monospace:lang=ja"
-                                                                                           : "sans-serif:lang=ja";
-    FcPattern* pattern = FcNameParse(reinterpret_cast<const FcChar8*>(name));
+    std::string name = family == Family::Serif ? "serif" : family == Family::Mono ? "monospace" : "sans-serif";
+    FcPattern* pattern = FcNameParse(reinterpret_cast<const FcChar8*>(name.c_str()));
     if (!pattern) return found->second;
+    if (!language.empty()) FcPatternAddString(pattern, FC_LANG, reinterpret_cast<const FcChar8*>(language.c_str()));
     FcConfigSubstitute(nullptr, pattern, FcMatchPattern);
     FcDefaultSubstitute(pattern);
     FcResult result = FcResultNoMatch;
@@ -149,7 +216,7 @@ class Fonts {
 
   void open(Candidate& candidate) {
     candidate.opened = true;
-    // A file several families list is opened once.
+    // A file several families or languages list is opened once.
     const auto key = std::make_pair(candidate.path, candidate.index);
     if (auto shared = opened_.find(key); shared != opened_.end()) {
       candidate.font = shared->second;
@@ -160,8 +227,18 @@ class Fonts {
       library_ = nullptr;
       return;
     }
+    // The bytes are read once: what is measured now is what is embedded
+    // at the export's end, whatever becomes of the file meanwhile.
+    QFile file(QString::fromStdString(candidate.path));
+    if (!openRegularFile(file)) return;
+    const QByteArray read = file.readAll();
+    if (read.isEmpty()) return;
+    auto bytes = std::make_unique<std::string>(read.constData(), size_t(read.size()));
     FT_Face face = nullptr;
-    if (FT_New_Face(library_, candidate.path.c_str(), candidate.index, &face) != 0) return;
+    if (FT_New_Memory_Face(library_, reinterpret_cast<const FT_Byte*>(bytes->data()), FT_Long(bytes->size()),
+                           candidate.index, &face) != 0) {
+      return;
+    }
     // Outlines in a glyf table (CIDFontType2), a Unicode map, and a licence
     // that lets the font be embedded as a subset.
     FT_ULong length = 0;
@@ -174,7 +251,16 @@ class Fonts {
       FT_Done_Face(face);
       return;
     }
-    faces_.push_back(std::make_unique<FreeTypeFont>(face, candidate.path, candidate.index));
+    // HarfBuzz reads the same bytes.
+    hb_blob_t* blob = hb_blob_create(bytes->data(), unsigned(bytes->size()), HB_MEMORY_MODE_READONLY, nullptr, nullptr);
+    hb_face_t* shaperFace = hb_face_create(blob, unsigned(candidate.index));
+    hb_blob_destroy(blob);
+    if (!subsets(shaperFace)) {
+      hb_face_destroy(shaperFace);
+      FT_Done_Face(face);
+      return;
+    }
+    faces_.push_back(std::make_unique<MemoryFont>(std::move(bytes), face, shaperFace, candidate.path, candidate.index));
     opened_[key] = faces_.back().get();
     candidate.font = faces_.back().get();
   }
@@ -182,18 +268,18 @@ class Fonts {
   std::mutex mutex_;
   FT_Library library_ = nullptr;
   std::vector<FcFontSet*> sets_;
-  std::map<int, std::vector<Candidate>> sorted_;
-  std::map<std::pair<std::string, int>, const FreeTypeFont*> opened_;
-  std::vector<std::unique_ptr<FreeTypeFont>> faces_;
-  std::map<std::pair<int, char32_t>, const SystemFont*> chosen_;
+  std::map<std::pair<int, std::string>, std::vector<Candidate>> sorted_;
+  std::map<std::pair<std::string, int>, const MemoryFont*> opened_;
+  std::vector<std::unique_ptr<MemoryFont>> faces_;
+  std::map<std::tuple<int, std::string, char32_t>, const SystemFont*> chosen_;
 };
 
 }  // namespace
 
-const SystemFont* systemFontFor(char32_t c, Family family) {
+const SystemFont* systemFontFor(char32_t c, Family family, const std::string& language) {
   // Kept to the process's end: the fonts chosen are handed out by pointer.
   static Fonts* fonts = new Fonts;
-  return fonts->fontFor(c, family);
+  return fonts->fontFor(c, family, language);
 }
 
 }  // namespace plakato::fonts

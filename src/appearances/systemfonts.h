@@ -1,14 +1,18 @@
 #pragma once
 // The system's fonts for text the export draws in characters the standard
-// fonts lack (Japanese, Latin beyond WinAnsi, any other script): found with
-// fontconfig among the fonts installed, measured with FreeType. Only
-// TrueType outlines whose licence allows subset embedding are taken, as the
-// export embeds them as CIDFontType2 subsets (embeddedfonts.h). What is
-// found is kept for the life of the process: each font is looked up, opened
-// and measured once.
+// fonts lack (Japanese, Latin beyond WinAnsi, Hebrew, Arabic, any other
+// script): found with fontconfig among the fonts installed, for the
+// language of the text's script, read once into memory and measured,
+// shaped and embedded from those bytes. Only TrueType outlines whose
+// licence allows subset embedding, and that HarfBuzz can subset, are
+// taken, as the export embeds them as CIDFontType2 subsets
+// (embeddedfonts.h). What is found is kept for the life of the process:
+// each font is looked up, read and opened once, so a font file replaced or
+// removed while the program runs changes nothing of what it draws.
 
 #include <cstdint>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace plakato::fonts {
@@ -18,21 +22,44 @@ namespace plakato::fonts {
 // anything else by sans-serif ones.
 enum class Family { Sans, Serif, Mono };
 
+// A glyph as the shaper places it, in thousandths of the font size.
+struct ShapedGlyph {
+  unsigned glyph = 0;
+  double advance = 0;
+  double xOffset = 0, yOffset = 0;
+  // The index, in the text given to shape(), of the first character of the
+  // cluster the glyph belongs to.
+  size_t cluster = 0;
+};
+
 // One font file (one face of a collection) of the system.
 class SystemFont {
  public:
   virtual ~SystemFont() = default;
 
-  // The font's file and its face index in it (a TrueType collection).
+  // The font's file (as it was when it was read) and its face index in it
+  // (a TrueType collection).
   virtual const std::string& path() const = 0;
   virtual int faceIndex() const = 0;
+  // The file's bytes as they were read: what the font is measured, shaped
+  // and subset from.
+  virtual std::string_view data() const = 0;
   // Its PostScript name, made of PDF name characters.
   virtual const std::string& postScriptName() const = 0;
 
   // The glyph for the character `c`; 0 when the font has none.
   virtual unsigned glyph(char32_t c) const = 0;
-  // A glyph's advance, in thousandths of the font size.
+  // A glyph's advance, in thousandths of the font size (rounded, as the
+  // embedded font's widths give it).
   virtual double advance(unsigned glyph) const = 0;
+
+  // `length` characters of `text` from `start` shaped with HarfBuzz, the
+  // rest of the text as their context: right to left or left to right, in
+  // the script `script` (an ISO 15924 code, "Arab"; empty: guessed) and the
+  // language `language` (a BCP 47 tag; empty: none). The glyphs in the order
+  // they are drawn, left to right.
+  virtual std::vector<ShapedGlyph> shape(const std::u32string& text, size_t start, size_t length, bool rightToLeft,
+                                         const std::string& script, const std::string& language) const = 0;
 
   // Metrics in thousandths of the size, as a font descriptor gives them.
   virtual double ascent() const = 0;
@@ -44,10 +71,10 @@ class SystemFont {
   virtual bool serif() const = 0;
 };
 
-// The font of the system that has `c` for text of `family`: the first
-// fontconfig sorts for the family (for Japanese text, which is what this
-// program's users write) that is TrueType, may be embedded as a subset and
-// has a glyph for `c`. Null when none has. Thread-safe.
-const SystemFont* systemFontFor(char32_t c, Family family);
+// The font of the system that has `c` for text of `family` in `language`
+// (a BCP 47 tag: "ja", "he", "ru"; empty for none): the first fontconfig
+// sorts for the family and the language that is TrueType, may be embedded
+// as a subset and has a glyph for `c`. Null when none has. Thread-safe.
+const SystemFont* systemFontFor(char32_t c, Family family, const std::string& language);
 
 }  // namespace plakato::fonts

@@ -10,6 +10,7 @@
 #include <QString>
 #include <QTextBoundaryFinder>
 
+#include "appearances/textorder.h"
 #include "common/linebreaking.h"
 
 namespace plakato::appearance {
@@ -329,74 +330,194 @@ FontChain::FontChain(AppearanceFont primary, TextPlace place) : primary_(std::mo
   if (!same) standard_ = AppearanceFont::standard(standard);
 }
 
-std::vector<FontChain::Run> FontChain::runs(const std::u32string& text) const {
-  std::vector<Run> runs;
-  for (char32_t c : text) {
-    Run next;
-    if (const std::optional<unsigned char> code = primary_.code(c)) {
-      next.font = 0;
-      next.codes = char(*code);
-    } else if (const std::optional<unsigned char> standardCode = standard_ ? standard_->code(c) : std::nullopt) {
-      next.font = 1;
-      next.codes = char(*standardCode);
-    } else if (const fonts::SystemFont* system = place_.fonts ? fonts::systemFontFor(c, family_) : nullptr) {
-      const unsigned glyph = system->glyph(c);
-      next.font = 2;
-      next.system = system;
-      next.codes = {char((glyph >> 8) & 0xFF), char(glyph & 0xFF)};
-      next.characters = std::u32string(1, c);
-    } else {
-      continue;  // no font has it: left out
-    }
-    if (!runs.empty() && runs.back().font == next.font && runs.back().system == next.system) {
-      runs.back().codes += next.codes;
-      runs.back().characters += next.characters;
-    } else {
-      runs.push_back(std::move(next));
+std::vector<FontChain::Piece> FontChain::pieces(const std::u32string& line, bool rightToLeft, bool note) const {
+  // Each character's font, in reading order.
+  const std::vector<ScriptRun> scripts = scriptRuns(line);
+  std::vector<Choice> choices(line.size());
+  size_t run = 0;
+  for (size_t i = 0; i < line.size(); ++i) {
+    place_.look();
+    while (run + 1 < scripts.size() && i >= scripts[run].start + scripts[run].length) ++run;
+    const char32_t c = line[i];
+    Choice& choice = choices[i];
+    choice.script = run;
+    if (i > 0 && clingsToPrevious(c) && choices[i - 1].font == 2 && choices[i - 1].system->glyph(c) != 0) {
+      choice.font = 2;
+      choice.system = choices[i - 1].system;
+      choice.script = choices[i - 1].script;
+    } else if (primary_.code(c)) {
+      choice.font = 0;
+    } else if (standard_ && standard_->code(c)) {
+      choice.font = 1;
+    } else if (const fonts::SystemFont* system =
+                   place_.fonts ? fonts::systemFontFor(c, family_, scripts[run].language) : nullptr) {
+      choice.font = 2;
+      choice.system = system;
+    } else if (note && place_.fonts) {
+      place_.fonts->leaveOut(c, place_.part);  // no font has it: left out
     }
   }
-  return runs;
-}
-
-double FontChain::runWidth(const Run& run, double size) const {
-  if (run.font == 0) return primary_.width(run.codes, size);
-  if (run.font == 1) return standard_->width(run.codes, size);
-  double total = 0;
-  for (size_t i = 0; i + 1 < run.codes.size(); i += 2) {
-    const unsigned glyph = (static_cast<unsigned char>(run.codes[i]) << 8) | static_cast<unsigned char>(run.codes[i + 1]);
-    total += run.system->advance(glyph);
+  // The runs of one direction in drawing order, each cut where its font or
+  // script changes; a right-to-left run's pieces go from its end.
+  std::vector<Piece> pieces;
+  for (const DirectionRun& direction : drawingOrder(line, rightToLeft)) {
+    std::vector<Piece> inRun;
+    const size_t end = direction.start + direction.length;
+    for (size_t i = direction.start; i < end;) {
+      place_.look();
+      const Choice& choice = choices[i];
+      size_t next = i + 1;
+      while (next < end && choices[next].font == choice.font && choices[next].system == choice.system &&
+             choices[next].script == choice.script) {
+        ++next;
+      }
+      if (choice.font >= 0) {
+        Piece piece;
+        piece.font = choice.font;
+        piece.system = choice.system;
+        piece.start = i;
+        piece.length = next - i;
+        piece.rightToLeft = direction.rightToLeft;
+        if (choice.font == 2) {
+          const ScriptRun& script = scripts[choice.script];
+          piece.glyphs =
+              choice.system->shape(line, i, next - i, direction.rightToLeft, script.script, script.language);
+          for (const fonts::ShapedGlyph& glyph : piece.glyphs) piece.width += glyph.advance;
+        } else {
+          const AppearanceFont& font = simpleFont(choice.font);
+          for (size_t k = i; k < next; ++k) {
+            char32_t c = line[k];
+            // Set right to left, a bracket faces the other way.
+            if (direction.rightToLeft && mirrored(c) != c && font.code(mirrored(c))) c = mirrored(c);
+            piece.codes += char(*font.code(c));
+          }
+          if (direction.rightToLeft) std::reverse(piece.codes.begin(), piece.codes.end());
+          piece.width = font.width(piece.codes, 1000);
+        }
+        inRun.push_back(std::move(piece));
+      }
+      i = next;
+    }
+    if (direction.rightToLeft) std::reverse(inRun.begin(), inRun.end());
+    for (Piece& piece : inRun) pieces.push_back(std::move(piece));
   }
-  return total * size / 1000;
+  return pieces;
 }
 
 double FontChain::width(const std::u32string& text, double size) const {
+  // Text all in the simple fonts (the common case) is measured as it is.
+  double simple = 0;
+  bool plain = true;
+  for (char32_t c : text) {
+    if (c == U'\n') continue;
+    if (const std::optional<unsigned char> code = primary_.code(c)) {
+      simple += primary_.width(std::string(1, char(*code)), size);
+    } else if (const std::optional<unsigned char> standardCode = standard_ ? standard_->code(c) : std::nullopt) {
+      simple += standard_->width(std::string(1, char(*standardCode)), size);
+    } else {
+      plain = false;
+      break;
+    }
+  }
+  if (plain) return simple;
+  std::u32string line = text;
+  line.erase(std::remove(line.begin(), line.end(), U'\n'), line.end());
   double total = 0;
-  for (const Run& run : runs(text)) total += runWidth(run, size);
-  return total;
+  for (const Piece& piece : pieces(line, rightToLeftParagraph(line), false)) total += piece.width;
+  return total * size / 1000;
 }
 
 std::string FontChain::show(Drawing& drawing, const std::u32string& text, double size) const {
+  return show(drawing, text, size, rightToLeftParagraph(text));
+}
+
+std::string FontChain::show(Drawing& drawing, const std::u32string& text, double size, bool rightToLeft) const {
   std::string content;
-  for (const Run& run : runs(text)) {
-    if (run.font == 2) {
-      content += drawing.fontName(run.system) + " " + number(size) + " Tf <";
-      static const char kHex[] = "0123456789ABCDEF";
-      for (unsigned char byte : run.codes) {
-        content += kHex[byte >> 4];
-        content += kHex[byte & 15];
-      }
-      content += "> Tj\n";
-      for (size_t i = 0; i < run.characters.size(); ++i) {
-        const unsigned glyph = (static_cast<unsigned char>(run.codes[2 * i]) << 8) |
-                               static_cast<unsigned char>(run.codes[2 * i + 1]);
-        place_.fonts->use(run.system, glyph, run.characters[i]);
-      }
+  for (const Piece& piece : pieces(text, rightToLeft, true)) {
+    if (piece.font == 2) {
+      content += showGlyphs(drawing, text, piece, size);
       continue;
     }
-    const AppearanceFont& font = run.font == 0 ? primary_ : *standard_;
-    content += drawing.fontName(font.dictionary()) + " " + number(size) + " Tf " + stringLiteral(run.codes) + " Tj\n";
+    const AppearanceFont& font = simpleFont(piece.font);
+    content += drawing.fontName(font.dictionary()) + " " + number(size) + " Tf " + stringLiteral(piece.codes) + " Tj\n";
   }
   return content;
+}
+
+std::string FontChain::showGlyphs(Drawing& drawing, const std::u32string& line, const Piece& piece,
+                                  double size) const {
+  // The text each glyph stands for: a cluster's characters go with the
+  // first of its glyphs in reading order (the leftmost left to right, the
+  // rightmost right to left), its other glyphs stand for none of their own.
+  // Right to left, a glyph of several characters (Arabic's lam-alef) gives
+  // them from the last, as every glyph of the run is given from the last:
+  // text extraction turns a right-to-left run round as a whole.
+  std::set<size_t> starts;
+  for (const fonts::ShapedGlyph& glyph : piece.glyphs) starts.insert(glyph.cluster);
+  const size_t end = piece.start + piece.length;
+  std::vector<std::pair<unsigned, std::u32string>> uses(piece.glyphs.size());
+  std::set<size_t> given;
+  for (size_t k = 0; k < piece.glyphs.size(); ++k) {
+    const size_t at = piece.rightToLeft ? piece.glyphs.size() - 1 - k : k;
+    const fonts::ShapedGlyph& glyph = piece.glyphs[at];
+    uses[at].first = glyph.glyph;
+    if (!given.insert(glyph.cluster).second) continue;
+    const auto next = starts.upper_bound(glyph.cluster);
+    const size_t clusterEnd = std::min(next == starts.end() ? end : *next, end);
+    if (glyph.cluster < clusterEnd) uses[at].second = line.substr(glyph.cluster, clusterEnd - glyph.cluster);
+    if (piece.rightToLeft) std::reverse(uses[at].second.begin(), uses[at].second.end());
+  }
+  const bool agrees = place_.fonts->use(piece.system, uses, place_.part);
+
+  // The glyphs by number; where the shaper moves a glyph from where its
+  // width puts it (kerning, a mark set on its letter), the array's numbers
+  // move it (thousandths of the size, to the left), a raise the text rise.
+  static const char kHex[] = "0123456789ABCDEF";
+  const auto adjustment = [](double thousandths) { return std::round(thousandths * 100) / 100; };
+  std::string shown = drawing.fontName(piece.system) + " " + number(size) + " Tf\n[";
+  bool inString = false;
+  double rise = 0;
+  const auto closeString = [&] {
+    if (inString) shown += ">";
+    inString = false;
+  };
+  const auto move = [&](double thousandths) {
+    const double value = adjustment(thousandths);
+    if (value == 0) return;
+    closeString();
+    shown += " " + number(value) + " ";
+  };
+  for (const fonts::ShapedGlyph& glyph : piece.glyphs) {
+    const double raise = adjustment(glyph.yOffset * size / 1000);
+    if (raise != rise) {
+      closeString();
+      shown += "] TJ " + number(raise) + " Ts [";
+      rise = raise;
+    }
+    move(-glyph.xOffset);
+    if (!inString) shown += "<";
+    inString = true;
+    for (int shift : {12, 8, 4, 0}) shown += kHex[(glyph.glyph >> shift) & 15];
+    move(glyph.xOffset + piece.system->advance(glyph.glyph) - glyph.advance);
+  }
+  closeString();
+  shown += "] TJ\n";
+  if (rise != 0) shown += "0 Ts\n";
+  if (agrees) return shown;
+  // A glyph that stands for other text elsewhere: the text is given apart.
+  std::u32string text = line.substr(piece.start, piece.length);
+  std::string hex = "<FEFF";
+  for (char32_t c : text) {
+    if (c >= 0x10000) {
+      const char32_t v = c - 0x10000;
+      for (unsigned unit : {unsigned(0xD800 + (v >> 10)), unsigned(0xDC00 + (v & 0x3FF))}) {
+        for (int shift : {12, 8, 4, 0}) hex += kHex[(unit >> shift) & 15];
+      }
+    } else {
+      for (int shift : {12, 8, 4, 0}) hex += kHex[(unsigned(c) >> shift) & 15];
+    }
+  }
+  return "/Span << /ActualText " + hex + "> >> BDC\n" + shown + "EMC\n";
 }
 
 std::string stringLiteral(const std::string& codes) {
@@ -408,46 +529,76 @@ std::string stringLiteral(const std::string& codes) {
   return out + ")";
 }
 
+namespace {
+
+// The boundaries of one kind in a text, as character indexes, found one
+// after another as they are asked for: a line laid out looks no further
+// into its paragraph than it reaches.
+class Boundaries {
+ public:
+  // Line boundaries: the places a line may end (break opportunities);
+  // grapheme boundaries: the ends of characters with their marks.
+  Boundaries(QTextBoundaryFinder::BoundaryType type, const std::u32string& text)
+      : utf16_(QString::fromUcs4(text.data(), qsizetype(text.size()))), finder_(type, utf16_), size_(text.size()),
+        breaksOnly_(type == QTextBoundaryFinder::Line) {}
+
+  // The next boundary after the last one given; the text's end at last.
+  size_t next() {
+    while (true) {
+      const qsizetype at = finder_.toNextBoundary();
+      if (at < 0 || at >= utf16_.size()) return size_;
+      if (!breaksOnly_ || (finder_.boundaryReasons() & QTextBoundaryFinder::BreakOpportunity)) return characterAt(at);
+    }
+  }
+
+ private:
+  // The characters that begin before the UTF-16 unit `at`.
+  size_t characterAt(qsizetype at) {
+    for (; unit_ < at; ++unit_) character_ += !utf16_.at(unit_).isLowSurrogate();
+    return character_;
+  }
+
+  QString utf16_;
+  QTextBoundaryFinder finder_;
+  size_t size_;
+  bool breaksOnly_;
+  qsizetype unit_ = 0;
+  size_t character_ = 0;
+};
+
+}  // namespace
+
 std::vector<std::u32string> wrappedLines(const std::u32string& text, const FontChain& fonts, double size,
-                                         double width, size_t maxLines) {
+                                         double width, size_t maxLines, std::vector<bool>* rightToLeft) {
   std::vector<std::u32string> lines;
+  if (rightToLeft) rightToLeft->clear();
   size_t paragraphStart = 0;
   while (lines.size() < maxLines) {
+    fonts.place().look();
     const size_t paragraphEnd = std::min(text.find(U'\n', paragraphStart), text.size());
     const std::u32string paragraph = text.substr(paragraphStart, paragraphEnd - paragraphStart);
-    // Where a line may end, by the Unicode line breaking rules: the pieces
-    // between those places, each kept whole where it fits.
-    const QString utf16 = QString::fromUcs4(paragraph.data(), qsizetype(paragraph.size()));
-    std::vector<size_t> breaks;  // character indexes a line may start at
-    QTextBoundaryFinder finder(QTextBoundaryFinder::Line, utf16);
-    size_t character = 0;
-    for (qsizetype at = 0; at < utf16.size(); ++at) {
-      if (at > 0 && !utf16.at(at).isLowSurrogate()) {
-        ++character;
-        finder.setPosition(at);
-        if (finder.isAtBoundary() && (finder.boundaryReasons() & QTextBoundaryFinder::BreakOpportunity)) {
-          breaks.push_back(character);
-        }
-      }
-    }
-    breaks.push_back(paragraph.size());
+    const bool backwards = rightToLeft && rightToLeftParagraph(paragraph);
     std::u32string line;
     double lineWidth = 0;
     const auto endLine = [&] {
       lines.push_back(trimmedRight(line));
+      if (rightToLeft) rightToLeft->push_back(backwards);
       line.clear();
       lineWidth = 0;
     };
-    size_t from = 0;
-    for (size_t to : breaks) {
-      if (lines.size() >= maxLines) break;
+    // Where a line may end, by the Unicode line breaking rules: the pieces
+    // between those places, each kept whole where it fits.
+    Boundaries breaks(QTextBoundaryFinder::Line, paragraph);
+    for (size_t from = 0; from < paragraph.size() && lines.size() < maxLines;) {
+      fonts.place().look();
+      const size_t to = breaks.next();
       std::u32string piece = paragraph.substr(from, to - from);
       from = to;
       if (!line.empty() && lineWidth + fonts.width(trimmedRight(piece), size) > width) endLine();
       if (lines.size() >= maxLines) break;
       if (line.empty()) {
         const size_t first = piece.find_first_not_of(U' ');
-        piece = first == std::u32string::npos ? std::u32string() : piece.substr(first);
+        piece = piece.substr(first == std::u32string::npos ? piece.size() : first);
       }
       const double pieceWidth = fonts.width(piece, size);
       if (lineWidth + fonts.width(trimmedRight(piece), size) <= width) {
@@ -455,12 +606,18 @@ std::vector<std::u32string> wrappedLines(const std::u32string& text, const FontC
         lineWidth += pieceWidth;
         continue;
       }
-      // A piece wider than a line on its own is broken between characters,
-      // never before a closing mark (it stays at the line's end, past the
-      // width) nor after an opening one (it goes to the next line).
-      for (char32_t c : piece) {
-        const double w = fonts.width(std::u32string(1, c), size);
-        if (!line.empty() && lineWidth + w > width && !neverStartsLine(c)) {
+      // A piece wider than a line on its own is broken between characters
+      // (a character and its marks together), never before a closing mark
+      // (it stays at the line's end, past the width) nor after an opening
+      // one (it goes to the next line).
+      Boundaries characters(QTextBoundaryFinder::Grapheme, piece);
+      for (size_t k = 0; k < piece.size() && lines.size() < maxLines;) {
+        fonts.place().look();
+        const size_t next = characters.next();
+        const std::u32string cluster = piece.substr(k, next - k);
+        k = next;
+        const double w = fonts.width(cluster, size);
+        if (!line.empty() && lineWidth + w > width && !neverStartsLine(cluster.front())) {
           std::u32string carried;
           while (line.size() > 1 && neverEndsLine(line.back())) {
             carried.insert(carried.begin(), line.back());
@@ -471,7 +628,7 @@ std::vector<std::u32string> wrappedLines(const std::u32string& text, const FontC
           line = carried;
           lineWidth = fonts.width(carried, size);
         }
-        line += c;
+        line += cluster;
         lineWidth += w;
       }
     }
@@ -480,6 +637,7 @@ std::vector<std::u32string> wrappedLines(const std::u32string& text, const FontC
     paragraphStart = paragraphEnd + 1;
   }
   if (lines.size() > maxLines) lines.resize(maxLines);
+  if (rightToLeft && rightToLeft->size() > lines.size()) rightToLeft->resize(lines.size());
   return lines;
 }
 

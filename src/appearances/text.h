@@ -3,13 +3,16 @@
 // box's glyph, a free text annotation's text, a field's value): the default
 // appearance string (/DA) read, its font found, and text set in a font that
 // has its characters: the font the appearance names where its encoding has
-// them, else the standard font of its family, else a font of the system
-// (systemfonts.h, embedded as a subset: embeddedfonts.h). A character no
-// font has is left out.
+// them, else the standard font of its family, else a font of the system made
+// for the script of the text (systemfonts.h, embedded as a subset:
+// embeddedfonts.h), shaped with HarfBuzz and put in the order it is read by
+// the Unicode bidirectional algorithm (textorder.h). A character no font has
+// is left out, and noted.
 
 #include <qpdf/QPDF.hh>
 #include <qpdf/QPDFObjectHandle.hh>
 
+#include <QString>
 #include <optional>
 #include <set>
 #include <string>
@@ -87,13 +90,17 @@ std::u32string textOf(QPDFObjectHandle text);
 std::u32string textOfUtf8(const std::string& utf8);
 
 // Where an appearance's text is set: the file it is drawn in and the
-// record of the system fonts the export embeds; without a record, text is
-// set in the appearance's font and the standard fonts alone. Its check
-// point is looked at in every loop whose length a file decides.
+// record of the system fonts the export embeds (and of the text left out);
+// without a record, text is set in the appearance's font and the standard
+// fonts alone. Its check point is looked at in every loop whose length a
+// file decides.
 struct TextPlace {
   QPDF* pdf = nullptr;
   AppearanceFonts* fonts = nullptr;
   CheckPoint checkPoint;
+  // What the text belongs to, as the notes of what is left out of it name
+  // it ("フィールド「備考」").
+  QString part = {};
 
   void look() const {
     if (checkPoint) checkPoint();
@@ -102,28 +109,51 @@ struct TextPlace {
 
 // The fonts a text is set in, each character in the first that has it: the
 // appearance's font, the standard font of its family (Helvetica, Times or
-// Courier, in WinAnsiEncoding), a font of the system for the family. A
-// character none has is left out.
+// Courier, in WinAnsiEncoding), a font of the system for the family and the
+// language of the character's script (a combining mark or a joiner in the
+// font of the character before it). A character none has is left out. A
+// line is drawn in the order the bidirectional algorithm gives it, each run
+// of a system font shaped with HarfBuzz (Arabic joined, ligatures and marks
+// placed), a run of a simple font right to left with its brackets mirrored.
 class FontChain {
  public:
   FontChain(AppearanceFont primary, TextPlace place);
 
-  // The width of `text` at `size` (line ends count nothing).
+  // The width of `text` at `size` as it is drawn (line ends count nothing).
   double width(const std::u32string& text, double size) const;
   double ascent() const { return primary_.ascent(); }
-  // Operators that show `text` at `size` from the current point (inside
-  // BT … ET), each run in its font, the fonts named in `drawing`.
+  // Operators that show the line `text` at `size` from the current point
+  // (inside BT … ET), each run in its font, the fonts named in `drawing`,
+  // in a paragraph of the direction given (rightToLeftParagraph(), by
+  // default that of the line itself). The characters left out are noted
+  // in the place's record.
   std::string show(Drawing& drawing, const std::u32string& text, double size) const;
+  std::string show(Drawing& drawing, const std::u32string& text, double size, bool rightToLeft) const;
+  const TextPlace& place() const { return place_; }
 
  private:
-  struct Run {
-    int font = 0;  // 0 the appearance's, 1 the standard one, 2 a system font
+  // A character's font: 0 the appearance's, 1 the standard one, 2 a system
+  // font, -1 none.
+  struct Choice {
+    int font = -1;
     const fonts::SystemFont* system = nullptr;
-    std::string codes;  // single bytes, or two-byte glyph numbers of a system font
-    std::u32string characters;  // a system font's: the characters of its glyphs
+    size_t script = 0;  // its script run
   };
-  std::vector<Run> runs(const std::u32string& text) const;
-  double runWidth(const Run& run, double size) const;
+  // A run of characters drawn in one font and one direction.
+  struct Piece {
+    int font = 0;
+    const fonts::SystemFont* system = nullptr;
+    size_t start = 0, length = 0;  // the characters of the line it draws
+    bool rightToLeft = false;
+    std::string codes;  // a simple font's codes, in drawing order
+    std::vector<fonts::ShapedGlyph> glyphs;  // a system font's glyphs, in drawing order
+    double width = 0;  // thousandths of the size
+  };
+  // The pieces of a line in drawing order, left to right; the characters
+  // left out are noted when `note` is set.
+  std::vector<Piece> pieces(const std::u32string& line, bool rightToLeft, bool note) const;
+  std::string showGlyphs(Drawing& drawing, const std::u32string& line, const Piece& piece, double size) const;
+  const AppearanceFont& simpleFont(int font) const { return font == 0 ? primary_ : *standard_; }
 
   AppearanceFont primary_;
   std::optional<AppearanceFont> standard_;
@@ -137,10 +167,12 @@ std::string stringLiteral(const std::string& codes);
 // `text` broken into lines no wider than `width` at `size`: at its line
 // ends, else where the Unicode line breaking rules let a line end (after a
 // space or a hyphen, between ideographs; never before 。、」 and the like nor
-// after 「), else (a piece too long) between characters; at most `maxLines`
-// of them (the ones a box shows). Blanks at a line's end are left out.
+// after 「), else (a piece too long) between characters (never inside a
+// character and its marks); at most `maxLines` of them (the ones a box
+// shows). Blanks at a line's end are left out. `rightToLeft`, when given,
+// gets the direction of each line's paragraph (rightToLeftParagraph()).
 std::vector<std::u32string> wrappedLines(const std::u32string& text, const FontChain& fonts, double size,
-                                         double width, size_t maxLines);
+                                         double width, size_t maxLines, std::vector<bool>* rightToLeft = nullptr);
 
 // The /Font dictionary of an appearance with `drawing`'s fonts, a system
 // font's stand-in of `place.pdf` for each system font (embeddedfonts.h).

@@ -1,14 +1,22 @@
 #include "common/leftoutpages.h"
 
+#include <QRegularExpression>
 #include <QStringList>
 
 #include "common/nativepaths.h"
 
 namespace plakato {
 
-void LeftOutPages::note(const LeftOutPage& page) {
-  if (noted_.contains({page.file, page.page})) return;
-  noted_.insert({page.file, page.page});
+void LeftOutPages::note(LeftOutPage page) {
+  // A reading refused for one of its pages names that page ("3 ページ目：…"),
+  // which the page's line names already.
+  static const QRegularExpression kPageNamed(QStringLiteral("^(\\d+) ページ目：(.+)$"),
+                                             QRegularExpression::DotMatchesEverythingOption);
+  const QRegularExpressionMatch named = kPageNamed.match(page.reason);
+  if (named.hasMatch() && named.captured(1) == QString::number(page.page)) page.reason = named.captured(2);
+  const auto key = std::make_pair(std::make_pair(page.file, page.page), page.part);
+  if (noted_.contains(key)) return;
+  noted_.insert(key);
   pages_.append(page);
 }
 
@@ -21,10 +29,11 @@ QList<LeftOutPage> LeftOutPages::take() {
   return std::exchange(pages_, {});
 }
 
-QString leftOutPagesText(const QList<LeftOutPage>& pages) {
-  if (pages.isEmpty()) return QString();
-  // Runs of consecutive pages of one file with one reason, in the order
-  // they were noted.
+namespace {
+
+// The whole pages left out: runs of consecutive pages of one file with one
+// reason, in the order they were noted.
+QStringList wholePagesLines(const QList<LeftOutPage>& pages) {
   struct Run {
     QString file;
     int first = 0, last = 0;
@@ -51,6 +60,29 @@ QString leftOutPagesText(const QList<LeftOutPage>& pages) {
     named += run.last - run.first + 1;
   }
   if (named < pages.size()) lines << QStringLiteral("ほか %1 ページ").arg(pages.size() - named);
+  return lines;
+}
+
+// The parts of pages left out, one line each.
+QStringList partsLines(const QList<LeftOutPage>& parts) {
+  QStringList lines{kLeftOutPartsHeading};
+  for (const LeftOutPage& part : parts) {
+    if (lines.size() > kMostLeftOutLines) break;
+    lines << QStringLiteral("%1 の %2 ページ目、%3：%4")
+                 .arg(readableFileName(part.file), QString::number(part.page), part.part, part.reason);
+  }
+  if (lines.size() - 1 < parts.size()) lines << QStringLiteral("ほか %1 件").arg(parts.size() - (lines.size() - 1));
+  return lines;
+}
+
+}  // namespace
+
+QString leftOutPagesText(const QList<LeftOutPage>& pages) {
+  QList<LeftOutPage> whole, parts;
+  for (const LeftOutPage& page : pages) (page.part.isEmpty() ? whole : parts).append(page);
+  QStringList lines;
+  if (!whole.isEmpty()) lines << wholePagesLines(whole);
+  if (!parts.isEmpty()) lines << partsLines(parts);
   return lines.join(u'\n');
 }
 

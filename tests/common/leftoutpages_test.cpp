@@ -30,6 +30,16 @@ TEST(LeftOutPages, EachPageOfAFileIsNotedOnceWithItsFirstReason) {
   EXPECT_EQ(pages.pages().size(), 1);
 }
 
+TEST(LeftOutPages, AReasonNamingItsOwnPageIsKeptWithoutIt) {
+  LeftOutPages pages;
+  pages.note(page("/a/x.pdf", 1, "1 ページ目：注釈が多すぎます"));
+  pages.note(page("/a/x.pdf", 2, "1 ページ目：注釈が多すぎます"));  // another page named: kept
+  pages.note(page("/a/x.pdf", 3, "13 ページ目：壊れています"));
+  EXPECT_EQ(pages.pages(), QList<LeftOutPage>({page("/a/x.pdf", 1, "注釈が多すぎます"),
+                                               page("/a/x.pdf", 2, "1 ページ目：注釈が多すぎます"),
+                                               page("/a/x.pdf", 3, "13 ページ目：壊れています")}));
+}
+
 TEST(LeftOutPages, TheTextNamesTheFileThePageAndTheReason) {
   const struct {
     const char* name;
@@ -62,6 +72,36 @@ TEST(LeftOutPages, ManyAreCutShortWithHowManyMore) {
   ASSERT_EQ(lines.size(), 1 + kMostLeftOutLines + 1);
   EXPECT_EQ(lines[kMostLeftOutLines], QStringLiteral("a.pdf の 40 ページ目：理由"));
   EXPECT_EQ(lines.last(), QStringLiteral("ほか 40 ページ"));
+}
+
+// A part of a placed page left out (text of a field or a note) is named
+// under a heading of its own, after the pages left out, one line each: the
+// file, the page, the part and the reason; each part of a page once.
+TEST(LeftOutPages, PartsOfPagesAreNamedAfterThePagesEachOnce) {
+  const auto part = [](const char* file, int number, const char* what, const char* reason) {
+    LeftOutPage left = page(file, number, reason);
+    left.part = QString::fromUtf8(what);
+    return left;
+  };
+  LeftOutPages noted;
+  noted.note(part("/jobs/form.pdf", 2, "フィールド「備考」", "「校正」（どのフォントにもありません：U+6821、U+6B63）"));
+  noted.note(page("/jobs/form.pdf", 2, "そのページがありません"));
+  noted.note(part("/jobs/form.pdf", 2, "フィールド「備考」", "後の理由"));
+  noted.note(part("/jobs/form.pdf", 2, "テキストボックス注釈「שלום」", "「שלום」（フォント DejaVuSans を埋め込めません）"));
+  ASSERT_EQ(noted.pages().size(), 3);
+  EXPECT_EQ(leftOutPagesText(noted.pages()),
+            (QStringList{kLeftOutHeading, QStringLiteral("form.pdf の 2 ページ目：そのページがありません"),
+                         kLeftOutPartsHeading,
+                         QStringLiteral("form.pdf の 2 ページ目、フィールド「備考」：「校正」（どのフォントにもありません：U+6821、U+6B63）"),
+                         QStringLiteral("form.pdf の 2 ページ目、テキストボックス注釈「שלום」：「שלום」（フォント DejaVuSans を埋め込めません）")})
+                .join(u'\n'));
+  // Many: cut short with how many more.
+  QList<LeftOutPage> parts;
+  for (int i = 1; i <= 30; ++i) parts << part("/jobs/form.pdf", i, "フィールド「a」", "理由");
+  const QStringList lines = leftOutPagesText(parts).split(u'\n');
+  ASSERT_EQ(lines.size(), 1 + kMostLeftOutLines + 1);
+  EXPECT_EQ(lines.first(), kLeftOutPartsHeading);
+  EXPECT_EQ(lines.last(), QStringLiteral("ほか 10 件"));
 }
 
 TEST(LeftOutPages, AMessageWithoutPagesLeftOutStaysAsItIs) {

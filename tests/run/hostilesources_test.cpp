@@ -8,7 +8,9 @@
 // since it was added, read again, that no longer reads) leaves its page
 // out, named with its reason after the run's outcome.
 // Either way the valid pages are exported, and no message holds a library's
-// English words outside the brackets that quote it.
+// English words outside the brackets that quote it. What costs nothing
+// beyond its size however large its numbers (a list box 10^13 or 10^18
+// points tall) is placed as it is, at once.
 
 #include <gtest/gtest.h>
 
@@ -20,6 +22,7 @@
 #include "engines/endtoendtesting.h"
 #include "pdfread/readingbudget.h"
 #include "run/runcontrol.h"
+#include "support/annotatedpages.h"
 #include "support/oddpdfs.h"
 #include "support/outputsettingsfixture.h"
 #include "support/rasterfixtures.h"
@@ -32,7 +35,9 @@ namespace {
 
 using namespace plakato::testing;
 
-enum class Found { AtTheAdd, AtPlacing };
+// Where the file's cost is found: when it is added (refused), when its page
+// is placed (left out), or nowhere (placed as it is).
+enum class Found { AtTheAdd, AtPlacing, Nowhere };
 
 struct Hostile {
   const char* name;
@@ -52,6 +57,18 @@ void writeText(const QString& path, const QByteArray& text) {
   QFile file(path);
   ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
   file.write(text);
+}
+
+// A page all blue with a list box of a value beyond ASCII, `height` points
+// tall (written out in digits, as PDF writes numbers), its rows far above
+// the page: their count worked out one row at a time took 13 minutes for
+// 10^13 points.
+void writeTallListBox(const QString& path, const std::string& height) {
+  writeAnnotatedPage(path, {"0 0 1 rg 0 0 300 300 re f",
+                            {"/Subtype /Widget /F 4 /FT /Ch /T (list) /Rect [20 20 120 " + height + "] "
+                             "/DA (/Helv 10 Tf 0 g) /Opt [(Gr\366\337e) (A4) (A3)] /V (Gr\366\337e)"},
+                            "/DA (/Helv 0 Tf 0 g)",
+                            {}});
 }
 
 void append(const QString& path, const QByteArray& text) {
@@ -133,6 +150,10 @@ const std::vector<Hostile>& hostileFiles() {
       {"squiggle grown.pdf", [](const QString& p) { writeLargeMark(p, DrawnMark::Squiggle, 248); }, Found::AtPlacing,
        "外観のない注釈の図形が大きすぎます（描くと 250245 点になり", 1, 1,
        [](const QString& p) { writeLargeMark(p, DrawnMark::Squiggle, 249); }},
+      // Placed as it is, at once.
+      {"list box 10^13 pt.pdf", [](const QString& p) { writeTallListBox(p, "10000000000000"); }, Found::Nowhere, ""},
+      {"list box 10^18 pt.pdf", [](const QString& p) { writeTallListBox(p, "1000000000000000000"); }, Found::Nowhere,
+       ""},
   };
   return files;
 }
@@ -201,7 +222,7 @@ TEST_P(HostileSources, TheValidFileIsExportedAndTheHostileOneRefusedWithItsReaso
 
   const QStringList lines = report.message.split(u'\n');
   EXPECT_EQ(lines.first(), kExportedMessage);
-  if (hostile.found == Found::AtTheAdd) {
+  if (hostile.found != Found::AtPlacing) {
     EXPECT_EQ(report.message, kExportedMessage);
   } else {
     ASSERT_EQ(lines.size(), 3) << report.message.toStdString();
@@ -229,6 +250,9 @@ TEST_P(HostileSources, TheValidFileIsExportedAndTheHostileOneRefusedWithItsReaso
     const QImage image = renderPdfPage(output, row + 1, 50);
     if (row < 2) {
       EXPECT_EQ(identifyPlacedPage(image, QRectF(image.rect()), 3).page, row + 1);
+    } else if (hostile.found == Found::Nowhere) {
+      EXPECT_COLOUR(sampleColour(image, QPoint(image.width() / 2, image.height() / 2), 3), QColor(0, 0, 255),
+                    "the page placed");
     } else if (row - 2 + 1 == hostile.page) {
       EXPECT_EQ(identifyPlacedPage(image, QRectF(image.rect()), 3).page, 0);
       EXPECT_COLOUR(sampleColour(image, QPoint(image.width() / 2, image.height() / 2), 3), kWhite, "nothing placed");

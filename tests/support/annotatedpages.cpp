@@ -8,6 +8,16 @@
 
 namespace plakato::testing {
 
+std::string pdfTextString(const QString& text) {
+  static const char kHex[] = "0123456789ABCDEF";
+  std::string hex = "<FEFF";
+  hex.reserve(hex.size() + size_t(text.size()) * 4 + 1);
+  for (QChar c : text) {
+    for (int shift : {12, 8, 4, 0}) hex += kHex[(c.unicode() >> shift) & 15];
+  }
+  return hex + ">";
+}
+
 void writeAnnotatedPage(const QString& path, const AnnotatedPage& page) {
   QPDF pdf;
   pdf.emptyPDF();

@@ -30,4 +30,8 @@ struct AnnotatedPage {
 
 void writeAnnotatedPage(const QString& path, const AnnotatedPage& page);
 
+// A text as a PDF text string: UTF-16BE with its byte order mark, in hex
+// ("<FEFF…>").
+std::string pdfTextString(const QString& text);
+
 }  // namespace plakato::testing

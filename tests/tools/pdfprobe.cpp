@@ -27,6 +27,11 @@
 //       writes a PDF of <pages> pages, each with a printable mark without an
 //       appearance that draws <count> quadrilaterals, points or vertices
 //       (oddpdfs.h writeLargeMark)
+//   plakato_pdfprobe field <path> <name> <field flags> <height pt> <repeat> <text>
+//       writes a one-page PDF of 300 x 300 pt with a printable text field
+//       <name> without an appearance, <height> points tall from 20 pt above
+//       the page's bottom, valued <text> (UTF-8) <repeat> times over, in
+//       Helvetica at 10 points (annotatedpages.h writeAnnotatedPage)
 //
 // Exit status 2 for a wrong command line, 1 when the PDF cannot be read (not
 // a PDF, damaged beyond repair, locked with a password, no such page).
@@ -37,6 +42,7 @@
 #include <poppler-qt6.h>
 
 #include "standin/document/documentcommands.h"
+#include "support/annotatedpages.h"
 #include "support/fixtures.h"
 #include "support/guiapplication.h"
 #include "support/oddpdfs.h"
@@ -59,7 +65,8 @@ int usage() {
                "       plakato_pdfprobe standin-export <document> <preset> <pdf>\n"
                "       plakato_pdfprobe picture <path> <width px> <height px>\n"
                "       plakato_pdfprobe annotations <path> <count>\n"
-               "       plakato_pdfprobe mark <path> <squiggle | ink | polygon> <count> <pages>\n");
+               "       plakato_pdfprobe mark <path> <squiggle | ink | polygon> <count> <pages>\n"
+               "       plakato_pdfprobe field <path> <name> <field flags> <height pt> <repeat> <text>\n");
   return 2;
 }
 
@@ -141,6 +148,16 @@ int main(int argc, char** argv) {
     const qsizetype kind = marks.indexOf(args[1]);
     if (kind < 0) return usage();
     writeLargeMark(args[0], kinds[kind], args[2].toInt(), args[3].toInt());
+    return 0;
+  }
+  if (command == QLatin1String("field") && args.size() == 6) {
+    writeAnnotatedPage(args[0], {"",
+                                 {"/Subtype /Widget /F 4 /FT /Tx /T (" + args[1].toStdString() + ") /Ff " +
+                                  args[2].toStdString() + " /Rect [20 20 280 " +
+                                  QString::number(20 + args[3].toLongLong()).toStdString() +
+                                  "] /DA (/Helv 10 Tf 0 g) /V " + pdfTextString(args[5].repeated(args[4].toInt()))},
+                                 "/DA (/Helv 0 Tf 0 g)",
+                                 {}});
     return 0;
   }
   if (command == QLatin1String("identify") && args.size() == 7) {

@@ -13,7 +13,6 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QRegularExpression>
-#include <QScopeGuard>
 #include <new>
 #include <set>
 
@@ -142,6 +141,31 @@ QString leftOutReason(QString text, const QString& path) {
   return text;
 }
 
+// Text left out of a drawn appearance, as the run names it after the pages
+// left out: the part of the page it belongs to, the characters (the first
+// twenty) and why.
+LeftOutPage leftOutTextOf(const QString& path, const appearance::AppearanceFonts::LeftOut& note) {
+  constexpr size_t kShown = 20;
+  const std::u32string& characters = note.characters;
+  const std::u32string shown = characters.substr(0, kShown);
+  QString text = QString::fromUcs4(shown.data(), qsizetype(shown.size()));
+  if (characters.size() > kShown) text += QStringLiteral("…");
+  QString why;
+  if (note.font.empty()) {
+    // Characters no font has cannot be shown in a message either: their
+    // numbers say which they are.
+    QStringList numbers;
+    for (size_t i = 0; i < characters.size() && i < 5; ++i) {
+      numbers << QStringLiteral("U+") + QString::number(uint(characters[i]), 16).toUpper().rightJustified(4, u'0');
+    }
+    if (characters.size() > 5) numbers << QStringLiteral("…");
+    why = QStringLiteral("どのフォントにもありません：%1").arg(numbers.join(QStringLiteral("、")));
+  } else {
+    why = QStringLiteral("フォント %1 を埋め込めません").arg(QString::fromStdString(note.font));
+  }
+  return LeftOutPage{path, note.page + 1, QStringLiteral("「%1」（%2）").arg(text, why), note.part};
+}
+
 }  // namespace
 
 FailureCause causeOf(const std::exception& thrown) {
@@ -262,9 +286,12 @@ void ExportSources::prepareSource(const QString& path, Source& source, int numbe
       // those without an appearance get one first, as a reader draws them.
       generateMissingAppearances(*source.pdf, source, appearanceFonts_);
       for (int index : source.pages) {
+        appearanceFonts_.drawOn(*source.pdf, index);
         appearance::drawMissingAppearances(*source.pdf, source.pdfPages[size_t(index)], appearanceFonts_,
                                            [] { exportCheckPoint(ExportStep::Preparing); });
       }
+      // Text the drawn appearances left out: noted with the page it is on.
+      noteLeftOutText();
       // What prints is flattened into a form of each page's own; the page's
       // content and resources stay as they are.
       for (int index : source.pages) {
@@ -340,15 +367,7 @@ void ExportSources::leaveOutPage(const QString& path, Source& source, int index,
 
 void ExportSources::leaveOutSource(const QString& path, Source& source, const QString& reason) {
   source.refusal = reason;
-  // A reading refused for one of its pages names that page ("3 ページ目：…"):
-  // the line of that page names it already.
-  static const QRegularExpression kPageNamed(QStringLiteral("^(\\d+) ページ目：(.+)$"),
-                                             QRegularExpression::DotMatchesEverythingOption);
-  const QRegularExpressionMatch named = kPageNamed.match(reason);
-  for (int index : source.pages) {
-    const bool same = named.hasMatch() && named.captured(1) == QString::number(index + 1);
-    leftOut_.note(LeftOutPage{path, index + 1, same ? named.captured(2) : reason});
-  }
+  for (int index : source.pages) leftOut_.note(LeftOutPage{path, index + 1, reason});
   source.pages.clear();
   source.visibleLayerPages.clear();
   source.allLayerPages.clear();
@@ -378,106 +397,70 @@ void ExportSources::checkCatalogNesting(const QString& path, QPDF& pdf, ObjectNe
 }
 
 void ExportSources::generateMissingAppearances(QPDF& pdf, Source& source, appearance::AppearanceFonts& fonts) {
-  // A file without a form (/AcroForm) whose pages hold text or choice
-  // fields: the readers draw them from their own /DA and /DR, and so does
-  // the export, under a form made for the time it takes.
-  QPDFObjectHandle root = pdf.getRoot();
-  const bool formless = !root.getKey("/AcroForm").isDictionary();
-  if (formless) {
-    QPDFObjectHandle fields = formlessFields(source);
-    if (fields.getArrayNItems() == 0) return;
-    QPDFObjectHandle form = QPDFObjectHandle::newDictionary();
-    form.replaceKey("/Fields", fields);
-    root.replaceKey("/AcroForm", form);
-  }
-  const auto dropMadeForm = qScopeGuard([&] {
-    if (formless) root.removeKey("/AcroForm");
-  });
-  QPDFAcroFormDocumentHelper forms(pdf);
   // A form that asks for new appearances gets them for every text and
-  // choice field (buttons keep theirs, set to their values).
-  const bool renewed = forms.getNeedAppearances();
-  // The text and choice fields of the placed pages whose appearance is made
-  // here: all of them when the form asks for new ones, else those without
-  // any (a reader draws those from their value). Each is made whole, as the
-  // readers make it: its background and border from /MK, then its value.
-  // qpdf alone would keep whatever an old appearance drew around the value
-  // (a producer's light grey border where /MK asks for black) and draw no
-  // background or border where there was no appearance.
-  struct Made {
-    QPDFAnnotationObjectHelper widget;
-    QPDFFormFieldObjectHelper field;
-    QPDFObjectHandle previous;  // the widget's /AP before, null when it had none
-  };
-  std::vector<Made> made;
-  for (int index : source.pages) {
-    for (QPDFAnnotationObjectHelper& widget : forms.getWidgetAnnotationsForPage(source.pdfPages[size_t(index)])) {
-      QPDFFormFieldObjectHelper field = forms.getFieldForAnnotation(widget);
-      const std::string type = field.getFieldType();
-      if (type != "/Tx" && type != "/Ch") continue;
-      if (!renewed && !widget.getAppearanceStream("/N").isNull()) continue;
-      QPDFObjectHandle annotation = widget.getObjectHandle();
-      made.push_back(Made{widget, field, annotation.getKey("/AP")});
-      appearance::startFieldAppearance(pdf, widget);
+  // choice field of the placed pages; check boxes and radio buttons keep
+  // theirs, set to their values (as qpdf sets them for such a form).
+  QPDFObjectHandle form = pdf.getRoot().getKey("/AcroForm");
+  QPDFObjectHandle asked = form.isDictionary() ? form.getKey("/NeedAppearances") : QPDFObjectHandle();
+  const bool renewed = asked.isBool() && asked.getBoolValue();
+  if (renewed) {
+    QPDFAcroFormDocumentHelper forms(pdf);
+    for (int index : source.pages) {
+      for (QPDFAnnotationObjectHelper& widget : forms.getWidgetAnnotationsForPage(source.pdfPages[size_t(index)])) {
+        exportCheckPoint(ExportStep::Preparing);
+        try {
+          QPDFFormFieldObjectHelper field = forms.getFieldForAnnotation(widget);
+          if (field.getFieldType() == "/Btn" && (field.isCheckbox() || field.isRadioButton())) {
+            field.setV(field.getValue());
+          }
+        } catch (const std::exception& e) {
+          if (causeOf(e) != FailureCause::Other) throw;
+        }
+      }
     }
   }
-  forms.generateAppearancesIfNeeded();
-  for (Made& m : made) {
-    try {
-      // qpdf finds a field's fonts in the form's /DR alone; without a form
-      // they are the field's own.
-      if (formless) {
-        root.getKey("/AcroForm").replaceKey("/DR",
-                                            appearance::inheritedFieldValue(m.widget.getObjectHandle(), "/DR"));
-      }
-      // A value qpdf would write as "?" (or in a composite font's codes,
-      // which it does not know) is set by the export itself.
-      if (appearance::setFieldValue(
-              pdf, m.widget, m.field,
-              appearance::TextPlace{&pdf, &fonts, [] { exportCheckPoint(ExportStep::Preparing); }})) {
-        continue;
-      }
-      if (!renewed) m.field.generateAppearance(m.widget);
-      // qpdf writes a generated appearance into its stream only as the
-      // stream is read; a copy into the output would carry the empty
-      // stream it starts from. It is read here, once, and kept.
-      QPDFObjectHandle appearance = m.widget.getAppearanceStream("/N");
-      if (!appearance.isStream()) continue;
-      appearance.replaceStreamData(appearance.getStreamData(qpdf_dl_specialized), QPDFObjectHandle::newNull(),
-                                   QPDFObjectHandle::newNull());
-    } catch (const std::exception&) {
-      // A field qpdf cannot draw keeps what it had (or prints nothing),
-      // and the rest of the page is still placed.
-      QPDFObjectHandle annotation = m.widget.getObjectHandle();
-      if (m.previous.isNull()) {
-        annotation.removeKey("/AP");
-      } else {
-        annotation.replaceKey("/AP", m.previous);
+  // The text and choice fields whose appearance is made here: all of them
+  // when the form asks for new ones, else those without any (a reader draws
+  // those from their value), in a file without a form (/AcroForm) as well,
+  // from their own /DA and /DR. Each is made whole, as the readers make it:
+  // its background and border from /MK, then its value, laid out as the
+  // readers lay it out (appearances/fields.h).
+  const appearance::TextPlace place{&pdf, &fonts, [] { exportCheckPoint(ExportStep::Preparing); }};
+  for (int index : source.pages) {
+    fonts.drawOn(pdf, index);
+    for (QPDFAnnotationObjectHelper& widget : source.pdfPages[size_t(index)].getAnnotations("/Widget")) {
+      exportCheckPoint(ExportStep::Preparing);
+      QPDFObjectHandle annotation = widget.getObjectHandle();
+      QPDFObjectHandle type = appearance::inheritedFieldValue(annotation, "/FT");
+      if (!type.isNameAndEquals("/Tx") && !type.isNameAndEquals("/Ch")) continue;
+      if (!renewed && !widget.getAppearanceStream("/N").isNull()) continue;
+      QPDFObjectHandle previous = annotation.getKey("/AP");
+      try {
+        appearance::drawFieldValue(pdf, widget, place);
+      } catch (const std::exception& e) {
+        // A stop for the program's end, or memory that ran out, ends the
+        // export; a field that cannot be drawn keeps what it had (or prints
+        // nothing), and the rest of the page is still placed.
+        if (causeOf(e) != FailureCause::Other) throw;
+        if (previous.isNull()) {
+          annotation.removeKey("/AP");
+        } else {
+          annotation.replaceKey("/AP", previous);
+        }
       }
     }
   }
 }
 
-QPDFObjectHandle ExportSources::formlessFields(Source& source) {
-  auto fields = QPDFObjectHandle::newArray();
-  std::set<QPDFObjGen> listed;
-  for (int index : source.pages) {
-    QPDFObjectHandle annotations = source.pdfPages[size_t(index)].getObjectHandle().getKey("/Annots");
-    if (!annotations.isArray()) continue;
-    for (QPDFObjectHandle widget : annotations.aitems()) {
-      if (!widget.isDictionary() || !widget.getKey("/Subtype").isNameAndEquals("/Widget")) continue;
-      QPDFObjectHandle type = appearance::inheritedFieldValue(widget, "/FT");
-      if (!type.isNameAndEquals("/Tx") && !type.isNameAndEquals("/Ch")) continue;
-      // The field at the top of the widget's parents.
-      QPDFObjectHandle top = widget;
-      std::set<QPDFObjGen> seen;
-      while (top.getKey("/Parent").isDictionary() && (!top.isIndirect() || seen.insert(top.getObjGen()).second)) {
-        top = top.getKey("/Parent");
-      }
-      if (top.isIndirect() && listed.insert(top.getObjGen()).second) fields.appendItem(top);
+void ExportSources::noteLeftOutText() {
+  for (const appearance::AppearanceFonts::LeftOut& note : appearanceFonts_.takeLeftOut()) {
+    for (const auto& [path, source] : sources_) {
+      if (source->pdf.get() != note.pdf) continue;
+      // A page left out whole is named for that alone.
+      if (source->refusal.isEmpty() && source->pages.count(note.page)) leftOut_.note(leftOutTextOf(path, note));
+      break;
     }
   }
-  return fields;
 }
 
 void ExportSources::prepare() {
@@ -664,6 +647,8 @@ void ExportSources::finishCatalog() {
   appearanceFonts_.finish(output_, [this](QPDF& source, QPDFObjectHandle object) {
     return forms_.copyFromSource(source, object);
   });
+  // A font that could not be embedded left its text out.
+  noteLeftOutText();
   QPDFObjectHandle root = output_.getRoot();
   std::vector<QPDFObjectHandle> layers, hidden, order;
   for (auto& [path, source] : sources_) {

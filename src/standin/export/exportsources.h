@@ -126,9 +126,9 @@ class ExportSources {
   // before the annotations are flattened; the system fonts their values
   // are set in are noted in `fonts`.
   static void generateMissingAppearances(QPDF& pdf, Source& source, appearance::AppearanceFonts& fonts);
-  // The text and choice fields of the placed pages of a file without a
-  // form: the top field of each such widget, once.
-  static QPDFObjectHandle formlessFields(Source& source);
+  // Notes the text the drawn appearances left out (a character no font
+  // has, a font that could not be embedded) with the page it is on.
+  void noteLeftOutText();
   // Nothing when the page has no box to place it by (it is left out).
   std::optional<Drawable> pdfPageDrawable(const QString& path, Source& source, int pageIndex, PdfCrop crop);
   // Why page index (0-based) of a PDF source is not placed (Japanese, past

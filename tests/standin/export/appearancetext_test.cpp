@@ -35,12 +35,7 @@ namespace {
 constexpr double kDpi = 127;
 constexpr int kOffsetPx = 50;
 
-// A text as a PDF text string: UTF-16BE with its byte order mark, in hex.
-std::string textString(const QString& text) {
-  std::string hex = "<FEFF";
-  for (QChar c : text) hex += QStringLiteral("%1").arg(c.unicode(), 4, 16, QLatin1Char('0')).toUpper().toStdString();
-  return hex + ">";
-}
+std::string textString(const QString& text) { return plakato::testing::pdfTextString(text); }
 
 // Exports the annotated pages `sources` at 100 % in frames at (10, 10) mm of
 // 200 mm pages, one a page; the output's path.

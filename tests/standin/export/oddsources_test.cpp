@@ -199,7 +199,7 @@ TEST(OddSources, ManyAnnotationsArePrintedAndTooManyAreRefused) {
   ASSERT_TRUE(exportDocument(onePlacement(tooMany, 1), target, kPresetHighQuality, &error, &leftOut))
       << error.toStdString();
   ASSERT_EQ(leftOut.size(), 1);
-  EXPECT_TRUE(leftOut[0].reason.contains(QStringLiteral("1 ページ目：注釈が多すぎます（%1 個あり、1 ページに %2 個までです）")
+  EXPECT_TRUE(leftOut[0].reason.startsWith(QStringLiteral("注釈が多すぎます（%1 個あり、1 ページに %2 個までです）")
                                              .arg(plakato::kMostAnnotationsOnAPage + 1)
                                              .arg(plakato::kMostAnnotationsOnAPage)))
       << leftOut[0].reason.toStdString();

@@ -1,0 +1,449 @@
+// Form fields and free text are laid out as the readers lay them out:
+// wrapped inside the field, aligned as /Q says, in combs and list boxes, in
+// every script (Hebrew and Arabic right to left, Arabic joined, Cyrillic in
+// a proportional font). Checked as a person would: the text read back with
+// its places (pdftotext), and the printed field compared with the source
+// as poppler and Ghostscript print it.
+#include <gtest/gtest.h>
+
+#include <QImage>
+#include <QProcess>
+#include <QRegularExpression>
+#include <algorithm>
+#include <cmath>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "standin/export/exportdocuments.h"
+#include "support/annotatedpages.h"
+#include "support/fixtures.h"
+
+using namespace plakato::standin;
+using namespace plakato::standin::exporttest;
+using plakato::testing::AnnotatedPage;
+using plakato::testing::FixtureDir;
+using plakato::testing::kAnnotatedPageSide;
+using plakato::testing::writeAnnotatedPage;
+
+namespace {
+
+// The annotated page lies 10 mm from the output page's corner.
+constexpr double kOffset = 10 * 72 / 25.4;
+
+QString qs(const std::u32string& text) { return QString::fromUcs4(text.data(), qsizetype(text.size())); }
+
+std::string textString(const std::u32string& text) { return plakato::testing::pdfTextString(qs(text)); }
+
+// Exports the annotated page at 100 % in a frame at (10, 10) mm of a
+// 200 mm page; the output's path.
+QString exported(const FixtureDir& dir, const QString& source, const QString& name) {
+  Document document = pagesDocument(1, 200, 200, 0);
+  document.editSpreads()[0].frames.append(graphicFrame(1, edges(10, 10, 200, 200), source, 1, PdfCrop::Media));
+  const QString path = dir.path(name);
+  if (!exportDocument(document, path, kPresetHighQuality)) return {};
+  return path;
+}
+
+// A rectangle of the annotated page (points, y up) on the output page
+// (points from its top-left corner, y down).
+QRectF onOutput(const QRectF& rect) {
+  return QRectF(kOffset + rect.left(), kOffset + kAnnotatedPageSide - rect.bottom(), rect.width(), rect.height());
+}
+
+QString run(const QString& program, const QStringList& arguments) {
+  QProcess process;
+  process.start(program, arguments);
+  process.waitForFinished(60000);
+  return QString::fromUtf8(process.readAllStandardOutput());
+}
+
+// A word as pdftotext -bbox finds it, with its box (points from the page's
+// top-left corner).
+struct Word {
+  QString text;
+  QRectF box;
+};
+
+std::vector<Word> readWords(const QString& path) {
+  const QString html = run(QStringLiteral("pdftotext"), {QStringLiteral("-bbox"), path, QStringLiteral("-")});
+  static const QRegularExpression word(QStringLiteral(
+      "<word xMin=\"([-0-9.]+)\" yMin=\"([-0-9.]+)\" xMax=\"([-0-9.]+)\" yMax=\"([-0-9.]+)\">([^<]*)</word>"));
+  std::vector<Word> words;
+  for (auto match = word.globalMatch(html); match.hasNext();) {
+    const QRegularExpressionMatch m = match.next();
+    words.push_back(Word{m.captured(5), QRectF(QPointF(m.captured(1).toDouble(), m.captured(2).toDouble()),
+                                               QPointF(m.captured(3).toDouble(), m.captured(4).toDouble()))});
+  }
+  return words;
+}
+
+// The words as lines, top to bottom: those whose tops lie within a point
+// of each other.
+std::vector<std::vector<Word>> linesOf(const std::vector<Word>& words) {
+  std::vector<std::vector<Word>> lines;
+  for (const Word& word : words) {
+    auto line = std::find_if(lines.begin(), lines.end(), [&](const std::vector<Word>& l) {
+      return std::abs(l.front().box.top() - word.box.top()) < 1;
+    });
+    if (line == lines.end()) {
+      lines.push_back({word});
+    } else {
+      line->push_back(word);
+    }
+  }
+  std::sort(lines.begin(), lines.end(),
+            [](const auto& a, const auto& b) { return a.front().box.top() < b.front().box.top(); });
+  return lines;
+}
+
+// The page's text as pdftotext reads it, in reading order (right-to-left
+// runs turned round), line by line, without the marks it puts round them.
+QStringList readText(const QString& path) {
+  QString text = run(QStringLiteral("pdftotext"), {path, QStringLiteral("-")});
+  text.remove(QChar(0x202B)).remove(QChar(0x202C)).remove(QChar(0x202A)).remove(QChar(0x0C));
+  return text.split(u'\n', Qt::SkipEmptyParts);
+}
+
+enum class Align { Left, Centre, Right, Cells };
+
+// Where a value's ink lies: its box on a rendering (points of the annotated
+// page from its rectangle's top-left corner, y down), and how many rows of
+// text it makes.
+struct Ink {
+  QRectF box;
+  int rows = 0;
+};
+
+// The ink inside `area` (points of the annotated page, y up) of a picture
+// of the page at `dpi` whose corner lies `offset` points from the picture's.
+std::optional<Ink> inkIn(const QImage& image, const QRectF& area, double dpi, double offset) {
+  const double scale = dpi / 72;
+  const int x0 = int(std::ceil((offset + area.left()) * scale)), x1 = int(std::floor((offset + area.right()) * scale));
+  const int y0 = int(std::ceil((offset + kAnnotatedPageSide - area.bottom()) * scale));
+  const int y1 = int(std::floor((offset + kAnnotatedPageSide - area.top()) * scale));
+  int left = x1, right = x0 - 1, top = y1, bottom = y0 - 1, rows = 0;
+  bool inRow = false;
+  for (int y = y0; y < y1; ++y) {
+    bool any = false;
+    for (int x = x0; x < x1; ++x) {
+      if (x < 0 || y < 0 || x >= image.width() || y >= image.height()) continue;
+      const QRgb p = image.pixel(x, y);
+      if (qRed(p) > 160 || qGreen(p) > 160 || qBlue(p) > 160) continue;
+      any = true;
+      left = std::min(left, x);
+      right = std::max(right, x);
+      top = std::min(top, y);
+      bottom = std::max(bottom, y);
+    }
+    if (any && !inRow) ++rows;
+    inRow = any;
+  }
+  if (right < left) return std::nullopt;
+  return Ink{QRectF(QPointF(left / scale - offset - area.left(), top / scale - offset - (kAnnotatedPageSide - area.bottom())),
+                    QPointF((right + 1) / scale - offset - area.left(),
+                            (bottom + 1) / scale - offset - (kAnnotatedPageSide - area.bottom()))),
+             rows};
+}
+
+QString describe(const std::optional<Ink>& ink) {
+  if (!ink) return QStringLiteral("no ink");
+  return QStringLiteral("%1 rows in %2,%3 to %4,%5")
+      .arg(ink->rows)
+      .arg(ink->box.left(), 0, 'f', 1)
+      .arg(ink->box.top(), 0, 'f', 1)
+      .arg(ink->box.right(), 0, 'f', 1)
+      .arg(ink->box.bottom(), 0, 'f', 1);
+}
+
+// How a reader prints the source of a case: as the export must print it
+// (compared), or not at all alike, for the reader's own fault (the reason
+// says which).
+struct Reader {
+  bool compared = true;
+  const char* fault = "";
+};
+constexpr Reader kCompared{};
+Reader fault(const char* why) { return Reader{false, why}; }
+
+struct Case {
+  const char* name;
+  std::string annotation;  // its entries but /F
+  QRectF rect;             // its /Rect (points, y up)
+  double inset;            // how far inside the rectangle its lines start or end
+  Align align;
+  QStringList lines;  // the text read back, line by line
+  Reader poppler = kCompared, ghostscript = kCompared;
+  double size = 10;
+};
+
+QRectF rectOf(double x1, double y1, double x2, double y2) { return QRectF(QPointF(x1, y1), QPointF(x2, y2)); }
+
+const std::vector<Case>& cases() {
+  static const std::vector<Case> all{
+      {"a multi-line Latin note",
+       "/Subtype /Widget /FT /Tx /T (notes) /Ff 4096 /Rect [20 170 220 260] /DA (/Helv 10 Tf 0 g) "
+       "/V (Special notes: cover matte PP laminate, body text on recycled paper, trimmed to A4.)",
+       rectOf(20, 170, 220, 260), 2, Align::Left,
+       {"Special notes: cover matte PP laminate,", "body text on recycled paper, trimmed to A4."}, kCompared,
+       fault("Ghostscript wraps between any two letters")},
+      {"a multi-line Japanese note",
+       "/Subtype /Widget /FT /Tx /T (jnotes) /Ff 4096 /Rect [20 150 170 260] /DA (/Helv 10 Tf 0 g) /V " +
+           textString(U"特記事項：表紙はマットPP加工。本文は再生紙に印刷します。よろしくお願いします。"),
+       rectOf(20, 150, 170, 260), 2, Align::Left,
+       {"特記事項：表紙はマットPP加", "工。本文は再生紙に印刷しま", "す。よろしくお願いします。"},
+       fault("poppler finds no font for the Japanese and prints PP alone"),
+       fault("Ghostscript prints the bytes of UTF-16 as Latin letters")},
+      {"a centred amount", "/Subtype /Widget /FT /Tx /T (amount) /Q 1 /Rect [20 200 200 220] /DA (/Helv 10 Tf 0 g) /V (12,345)",
+       rectOf(20, 200, 200, 220), 0, Align::Centre, {"12,345"}},
+      {"a right-aligned date",
+       "/Subtype /Widget /FT /Tx /T (date) /Q 2 /Rect [20 200 200 220] /DA (/Helv 10 Tf 0 g) /V (2024-05-01)",
+       rectOf(20, 200, 200, 220), 2, Align::Right, {"2024-05-01"}, kCompared,
+       fault("Ghostscript puts a right-aligned value past the field by the field's own left edge")},
+      {"a right-aligned date in a bordered field, inherited alignment",
+       "/Subtype /Widget /FT /Tx /T (d2) /Rect [20 200 200 220] /BS << /W 3 >> /MK << /BC [0 0 1] >> "
+       "/DA (/Helv 10 Tf 0 g) /V (2024-05-01) /Parent << /T (form) /Q 2 >>",
+       rectOf(20, 200, 200, 220), 5, Align::Right, {"2024-05-01"}, kCompared,
+       fault("Ghostscript puts a right-aligned value past the field by the field's own left edge")},
+      {"a comb of 8 cells", "/Subtype /Widget /FT /Tx /T (code) /Ff 16777216 /MaxLen 8 /Rect [20 200 180 220] "
+                            "/DA (/Helv 10 Tf 0 g) /V (1234567890)",
+       rectOf(20, 200, 180, 220), 0, Align::Cells, {"1", "2", "3", "4", "5", "6", "7", "8"}, kCompared,
+       fault("Ghostscript sets a comb field as one line, all its characters")},
+      {"a Cyrillic value", "/Subtype /Widget /FT /Tx /T (cy) /Rect [20 200 200 220] /DA (/Helv 10 Tf 0 g) /V " +
+                               textString(U"Привет, мир"),
+       rectOf(20, 200, 200, 220), 2, Align::Left, {qs(U"Привет, мир")},
+       fault("poppler finds no font for Cyrillic and prints the comma alone"),
+       fault("Ghostscript prints the bytes of UTF-16 as Latin letters")},
+      {"a right-aligned Hebrew value",
+       "/Subtype /Widget /FT /Tx /T (he) /Q 2 /Rect [20 200 200 220] /DA (/Helv 10 Tf 0 g) /V " + textString(U"שלום עולם"),
+       rectOf(20, 200, 200, 220), 2, Align::Right, {qs(U"שלום עולם")}, fault("poppler finds no font for Hebrew"),
+       fault("Ghostscript prints the bytes of UTF-16 as Latin letters")},
+      {"a Hebrew free text",
+       "/Subtype /FreeText /Rect [20 150 220 200] /DA (/Helv 12 Tf 0 g) /Contents " + textString(U"שלום עולם"),
+       rectOf(20, 150, 220, 200), 3, Align::Left, {qs(U"שלום עולם")}, fault("poppler finds no font for Hebrew"),
+       fault("Ghostscript prints the bytes of UTF-16 as Latin letters"), 12},
+      {"an Arabic free text",
+       "/Subtype /FreeText /Rect [20 150 220 200] /DA (/Helv 12 Tf 0 g) /Contents " + textString(U"مرحبا بالعالم لا"),
+       rectOf(20, 150, 220, 200), 3, Align::Left, {qs(U"مرحبا بالعالم لا")},
+       fault("poppler sets Arabic letter by letter, unjoined, from its first letter"),
+       fault("Ghostscript prints the bytes of UTF-16 as Latin letters"), 12},
+  };
+  return all;
+}
+
+// The case's field alone on a page, written to `source` and exported; the
+// output's path.
+QString exportedCase(const FixtureDir& dir, const Case& c, const QString& source, const QString& name) {
+  writeAnnotatedPage(source, {"", {c.annotation + " /F 4"}, "/DA (/Helv 0 Tf 0 g)", {}});
+  return exported(dir, source, name);
+}
+
+}  // namespace
+
+// Each value is read back line by line as it was written (Hebrew and
+// Arabic in their reading order), its lines inside the field, from the
+// top one size apart, starting and ending where /Q puts them: two points
+// inside the border, or centred; a comb's characters each in the middle of
+// its cell.
+TEST(FormLayout, ValuesAreWrappedInsideTheirFieldAlignedAndReadInOrder) {
+  FixtureDir dir;
+  int n = 0;
+  for (const Case& c : cases()) {
+    SCOPED_TRACE(c.name);
+    const QString source = dir.path(QStringLiteral("source%1.pdf").arg(n));
+    const QString output = exportedCase(dir, c, source, QStringLiteral("output%1.pdf").arg(n++));
+    ASSERT_FALSE(output.isEmpty());
+    EXPECT_EQ(readText(output), c.lines);
+    const std::vector<std::vector<Word>> lines = linesOf(readWords(output));
+    // (A comb's characters are read one a line, so far apart they are.)
+    ASSERT_EQ(lines.size(), c.align == Align::Cells ? 1 : size_t(c.lines.size()));
+    const QRectF field = onOutput(c.rect);
+    for (size_t i = 0; i < lines.size(); ++i) {
+      SCOPED_TRACE(i);
+      double first = lines[i].front().box.left(), last = lines[i].front().box.right();
+      for (const Word& word : lines[i]) {
+        first = std::min(first, word.box.left());
+        last = std::max(last, word.box.right());
+        EXPECT_TRUE(field.adjusted(-0.01, -0.01, 0.01, 0.01).contains(word.box))
+            << word.text.toStdString() << " lies outside the field";
+      }
+      switch (c.align) {
+        case Align::Left: EXPECT_NEAR(first, field.left() + c.inset, 0.05); break;
+        case Align::Right: EXPECT_NEAR(last, field.right() - c.inset, 0.05); break;
+        case Align::Centre: EXPECT_NEAR((first + last) / 2, field.center().x(), 0.05); break;
+        case Align::Cells:
+          for (size_t k = 0; k < lines[i].size(); ++k) {
+            const double cell = field.width() / 8;
+            EXPECT_NEAR(lines[i][k].box.center().x(), field.left() + cell * (double(k) + 0.5), 0.05) << k;
+          }
+          break;
+      }
+      if (i > 0) EXPECT_NEAR(lines[i].front().box.top() - lines[i - 1].front().box.top(), c.size, 0.05);
+    }
+  }
+}
+
+// The source printed by each reader and the export printed by the same
+// reader put the value's ink in the same place: its box inside the field
+// within a point and a half of the source's (at 144 dpi, half a point a
+// pixel; poppler's prints differ by 0.3 points at most, Ghostscript's by
+// 1.2, as it centres a line by the height of "Hy"), and as many rows of
+// text. Where a reader prints the source wrong, for a fault of its own, the
+// case says which; the export still prints alike in both readers, inside
+// the field, its ink within the same tolerance.
+TEST(FormLayout, FieldsPrintAsEachReaderPrintsTheirSource) {
+  constexpr double kDpi = 144;
+  constexpr double kTolerance = 1.5;
+  const auto near = [&](const Ink& a, const Ink& b) {
+    return a.rows == b.rows && std::abs(a.box.left() - b.box.left()) <= kTolerance &&
+           std::abs(a.box.right() - b.box.right()) <= kTolerance &&
+           std::abs(a.box.top() - b.box.top()) <= kTolerance &&
+           std::abs(a.box.bottom() - b.box.bottom()) <= kTolerance;
+  };
+  FixtureDir dir;
+  int n = 0;
+  int compared = 0;
+  for (const Case& c : cases()) {
+    SCOPED_TRACE(c.name);
+    const QString source = dir.path(QStringLiteral("source%1.pdf").arg(n));
+    const QString output = exportedCase(dir, c, source, QStringLiteral("output%1.pdf").arg(n++));
+    ASSERT_FALSE(output.isEmpty());
+    // The value's ink: inside a bordered box, clear of its border.
+    const QRectF inside = c.rect.adjusted(c.inset - 1.5, c.inset - 1.5, 1.5 - c.inset, 1.5 - c.inset);
+    QString messages;
+    const struct {
+      const char* reader;
+      Reader how;
+      QImage source, output;
+    } readers[] = {
+        {"poppler", c.poppler, plakato::testing::renderPdfPage(source, 1, kDpi),
+         plakato::testing::renderPdfPage(output, 1, kDpi)},
+        {"Ghostscript", c.ghostscript, plakato::testing::ghostscriptPrint(source, kDpi, &messages),
+         plakato::testing::ghostscriptPrint(output, kDpi, &messages)},
+    };
+    std::vector<Ink> printed;
+    for (const auto& reader : readers) {
+      SCOPED_TRACE(reader.reader);
+      ASSERT_FALSE(reader.source.isNull() || reader.output.isNull()) << messages.toStdString();
+      const std::optional<Ink> ink = inkIn(reader.output, inside, kDpi, kOffset);
+      ASSERT_TRUE(ink.has_value());
+      EXPECT_EQ(ink->rows, c.align == Align::Cells ? 1 : c.lines.size());
+      // Nothing of the value outside the field.
+      const std::optional<Ink> all = inkIn(reader.output, c.rect.adjusted(-20, -20, 20, 20), kDpi, kOffset);
+      ASSERT_TRUE(all.has_value());
+      EXPECT_TRUE(QRectF(QPointF(20, 20), c.rect.size()).adjusted(-0.5, -0.5, 0.5, 0.5).contains(all->box))
+          << describe(all).toStdString();
+      printed.push_back(*ink);
+      if (!reader.how.compared) continue;
+      ++compared;
+      const std::optional<Ink> expected = inkIn(reader.source, inside, kDpi, 0);
+      ASSERT_TRUE(expected.has_value());
+      EXPECT_TRUE(near(*ink, *expected)) << "the source prints " << describe(expected).toStdString()
+                                         << ", the export " << describe(ink).toStdString();
+    }
+    ASSERT_EQ(printed.size(), 2u);
+    EXPECT_TRUE(near(printed[0], printed[1])) << "poppler prints " << describe(printed[0]).toStdString()
+                                              << ", Ghostscript " << describe(printed[1]).toStdString();
+  }
+  EXPECT_EQ(compared, 6);
+}
+
+// A list box shows its options from its top index /TI, one row every 1.1
+// times the size, as many as it shows, the chosen one white on a black bar
+// across the box, as poppler prints it (Ghostscript prints the value
+// alone, as a text field).
+TEST(FormLayout, AListBoxShowsItsRowsFromItsTopIndexTheChosenOneWhiteOnBlack) {
+  FixtureDir dir;
+  const QString source = dir.path(QStringLiteral("list.pdf"));
+  writeAnnotatedPage(source, {"",
+                              {"/Subtype /Widget /F 4 /FT /Ch /T (list) /Rect [20 100 120 180] /DA (/Helv 10 Tf 0 g) "
+                               "/Opt [(One) (Two) [(3) (Three)] (Four) (Five) (Six) (Seven) (Eight) (Nine)] "
+                               "/V (Four) /TI 2"},
+                              "/DA (/Helv 0 Tf 0 g)",
+                              {}});
+  const QString output = exported(dir, source, QStringLiteral("list-out.pdf"));
+  ASSERT_FALSE(output.isEmpty());
+  // Eight rows would fit; seven options are left from the third.
+  EXPECT_EQ(readText(output), QStringList({"Three", "Four", "Five", "Six", "Seven", "Eight", "Nine"}));
+  const std::vector<std::vector<Word>> lines = linesOf(readWords(output));
+  ASSERT_EQ(lines.size(), 7u);
+  for (size_t i = 1; i < lines.size(); ++i) EXPECT_NEAR(lines[i][0].box.top() - lines[i - 1][0].box.top(), 11, 0.05);
+  EXPECT_NEAR(lines[0][0].box.left(), onOutput(rectOf(20, 100, 120, 180)).left() + 2, 0.05);
+
+  constexpr double kDpi = 144;
+  const QImage printed = plakato::testing::renderPdfPage(output, 1, kDpi);
+  const QImage poppler = plakato::testing::renderPdfPage(source, 1, kDpi);
+  ASSERT_FALSE(printed.isNull() || poppler.isNull());
+  // The second row's bar is black at the box's right end, the first row's
+  // is not.
+  const auto pixel = [&](const QImage& image, double x, double y, double offset) {
+    return image.pixel(int((offset + x) * kDpi / 72), int((offset + kAnnotatedPageSide - y) * kDpi / 72));
+  };
+  const double secondRow = 180 - 2 * 11 + 3, firstRow = 180 - 11 + 3;
+  EXPECT_EQ(qGray(pixel(printed, 115, secondRow, kOffset)), 0);
+  EXPECT_EQ(qGray(pixel(printed, 115, firstRow, kOffset)), 255);
+  const std::optional<Ink> expected = inkIn(poppler, rectOf(20, 100, 120, 180), kDpi, 0);
+  const std::optional<Ink> ink = inkIn(printed, rectOf(20, 100, 120, 180), kDpi, kOffset);
+  ASSERT_TRUE(expected && ink);
+  EXPECT_EQ(ink->rows, expected->rows);
+  EXPECT_NEAR(ink->box.left(), expected->box.left(), 1.5);
+  EXPECT_NEAR(ink->box.right(), expected->box.right(), 1.5);
+  EXPECT_NEAR(ink->box.top(), expected->box.top(), 1.5);
+  EXPECT_NEAR(ink->box.bottom(), expected->box.bottom(), 1.5);
+}
+
+// A /DA size of 0 is the size the readers choose: a single line as tall as
+// the box, no wider than it; a comb's cell; the largest size of 20 points
+// down at which a multi-line value fits the box; a list box's widest
+// option across it. (pdftotext gives a word in Helvetica 0.925 of its size
+// tall.)
+TEST(FormLayout, ASizeOfNoughtIsTheSizeTheReadersChoose) {
+  const struct {
+    const char* name;
+    std::string widget;
+    int lines;
+    double size;
+  } cases[] = {
+      {"a single line as tall as its box", "/FT /Tx /Rect [20 200 200 220] /V (Auto)", 1, 20},
+      {"a single line as wide as its box", "/FT /Tx /Rect [20 200 60 260] /V (Automatic)", 1, 8},
+      {"a comb's cell", "/FT /Tx /Ff 16777216 /MaxLen 10 /Rect [20 200 180 240] /V (12)", 1, 16},
+      {"a multi-line value", "/FT /Tx /Ff 4096 /Rect [20 100 120 160] /V (Special notes: cover matte PP laminate.)",
+       3, 15},
+      {"a list box", "/FT /Ch /Rect [20 100 120 160] /Opt [(A) (Widest option)] /V (A)", 2, 15},
+  };
+  FixtureDir dir;
+  int n = 0;
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const QString source = dir.path(QStringLiteral("auto%1.pdf").arg(n));
+    writeAnnotatedPage(source, {"", {"/Subtype /Widget /F 4 /T (auto) /DA (/Helv 0 Tf 0 g) " + c.widget}, "", {}});
+    const QString output = exported(dir, source, QStringLiteral("auto-out%1.pdf").arg(n++));
+    ASSERT_FALSE(output.isEmpty());
+    const std::vector<std::vector<Word>> lines = linesOf(readWords(output));
+    ASSERT_EQ(lines.size(), size_t(c.lines));
+    EXPECT_NEAR(lines[0][0].box.height(), 0.925 * c.size, 0.05);
+  }
+}
+
+// Where the form asks for new appearances, a field that holds a wrapped
+// appearance of its own is made anew by the same layout: still wrapped,
+// never one line cut at the field's edge.
+TEST(FormLayout, NewAppearancesKeepAMultiLineValueWrapped) {
+  FixtureDir dir;
+  const QString source = dir.path(QStringLiteral("renewed.pdf"));
+  AnnotatedPage page{"",
+                     {"/Subtype /Widget /F 4 /FT /Tx /T (notes) /Ff 4096 /Rect [20 170 220 260] "
+                      "/DA (/Helv 10 Tf 0 g) /V (Special notes: cover matte PP laminate, body text on recycled paper, "
+                      "trimmed to A4.)"},
+                     "/NeedAppearances true /DA (/Helv 0 Tf 0 g)",
+                     {"BT /Helv 10 Tf 2 80 Td (Special notes: cover matte PP laminate,) Tj 0 -10 Td "
+                      "(body text on recycled paper, trimmed to A4.) Tj ET"}};
+  writeAnnotatedPage(source, page);
+  const QString output = exported(dir, source, QStringLiteral("renewed-out.pdf"));
+  ASSERT_FALSE(output.isEmpty());
+  EXPECT_EQ(readText(output), QStringList({"Special notes: cover matte PP laminate,",
+                                           "body text on recycled paper, trimmed to A4."}));
+  for (const Word& word : readWords(output)) {
+    EXPECT_LE(word.box.right(), onOutput(rectOf(20, 170, 220, 260)).right() - 2 + 0.05) << word.text.toStdString();
+  }
+}
