@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <QFile>
+
 #include "support/qtprinters.h"
 #include "support/standinapplication.h"
 
@@ -258,6 +260,42 @@ TEST(DocumentRevision, AFailedSaveIsRememberedUntilASaveSucceeds) {
   d.markSaved();
   EXPECT_FALSE(d.failedSave());
   EXPECT_FALSE(d.hasUnsavedChanges());
+}
+
+// The last export is known by its file, its preset, the pages it left out,
+// the file as it was written and the revision it holds; an export whose file
+// is not known forgets it.
+TEST(DocumentRevision, TheLastExportIsKnownWithItsFileAsWritten) {
+  plakato::testing::FixtureDir dir;
+  const QString path = dir.path(QStringLiteral("job.pdf"));
+  QFile file(path);
+  ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+  file.write("%PDF-1.6\n");
+  file.close();
+  Document d;
+  d.setPagesPerDocument(2);
+  EXPECT_FALSE(d.lastExport());
+  const QList<plakato::LeftOutPage> leftOut{{QStringLiteral("/src/a.pdf"), 2, QStringLiteral("ファイルが見つかりません")}};
+  d.markExported(path, kPresetSpreads, leftOut);
+  ASSERT_TRUE(d.lastExport());
+  EXPECT_EQ(d.lastExport()->path, path);
+  EXPECT_EQ(d.lastExport()->preset, kPresetSpreads);
+  EXPECT_EQ(d.lastExport()->leftOut, leftOut);
+  EXPECT_EQ(d.lastExport()->file, plakato::regularFileVersion(path));
+  EXPECT_TRUE(d.lastExport()->file);
+  EXPECT_EQ(d.lastExport()->revision, d.revision());
+  EXPECT_TRUE(d.exportedAsItIsNow());
+
+  d.setPagesPerDocument(3);
+  ASSERT_TRUE(d.lastExport());
+  EXPECT_NE(d.lastExport()->revision, d.revision()) << "the file holds an earlier state";
+
+  d.markExported(dir.path(QStringLiteral("gone.pdf")), kPresetPress, {});
+  ASSERT_TRUE(d.lastExport());
+  EXPECT_FALSE(d.lastExport()->file) << "no file to know";
+  d.markExported();
+  EXPECT_FALSE(d.lastExport());
+  EXPECT_TRUE(d.exportedAsItIsNow());
 }
 
 struct BleedCase {
