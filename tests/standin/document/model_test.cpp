@@ -4,8 +4,6 @@
 
 #include <gtest/gtest.h>
 
-#include <QFile>
-
 #include "support/qtprinters.h"
 #include "support/standinapplication.h"
 
@@ -15,6 +13,7 @@
 #include "pdfread/openedpdf.h"
 #include "standin/document/model.h"
 #include "support/fixtures.h"
+#include "support/oddpdfs.h"
 
 namespace plakato::standin {
 namespace {
@@ -268,10 +267,7 @@ TEST(DocumentRevision, AFailedSaveIsRememberedUntilASaveSucceeds) {
 TEST(DocumentRevision, TheLastExportIsKnownWithItsFileAsWritten) {
   plakato::testing::FixtureDir dir;
   const QString path = dir.path(QStringLiteral("job.pdf"));
-  QFile file(path);
-  ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-  file.write("%PDF-1.6\n");
-  file.close();
+  plakato::testing::writeBytes(path, "%PDF-1.6\n");
   Document d;
   d.setPagesPerDocument(2);
   EXPECT_FALSE(d.lastExport());

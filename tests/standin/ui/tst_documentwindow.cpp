@@ -122,6 +122,22 @@ struct Stand {
     window->refresh();
   }
 
+  // A document of `spreads` two-page spreads of 148 × 210 mm with a 3 mm
+  // bleed: source page 3 over the left page of spread 1 and source page 1
+  // over the right page of spread `rightOn`, each frame reaching into the
+  // bleed.
+  void makeSpreadDocument(int spreads, int rightOn) {
+    QCOMPARE(run(composeSpreadDocument(Application::kName,
+                                       SpreadDocumentRequest{spreads, 148, 210, BindingSide::Left, 3})),
+             QStringLiteral("true"));
+    PlacementRequest left = placement(source, 1, 3, -3, -3, 148, 213);
+    left.placeOn = PlaceOn::Spread;
+    PlacementRequest right = placement(source, rightOn, 1, 148, -3, 299, 213);
+    right.placeOn = PlaceOn::Spread;
+    QCOMPARE(run(composePlacement(Application::kName, left)), QStringLiteral("true"));
+    QCOMPARE(run(composePlacement(Application::kName, right)), QStringLiteral("true"));
+  }
+
   // Waits until the pictures of the document shown are there (they are
   // drawn off the main thread); false when they never come.
   bool waitForPictures(DocumentWindow* shown = nullptr) const {
@@ -243,16 +259,8 @@ class DocumentWindowTest : public QObject {
     };
     QList<Probe> probes;
     if (spreads) {
-      QCOMPARE(stand.run(composeSpreadDocument(Application::kName,
-                                               SpreadDocumentRequest{1, 148, 210, BindingSide::Left, 3})),
-               QStringLiteral("true"));
-      // Both on spread 1: source page 3 over its left page, 1 over its right.
-      PlacementRequest left = placement(stand.source, 1, 3, -3, -3, 148, 213);
-      left.placeOn = PlaceOn::Spread;
-      PlacementRequest right = placement(stand.source, 1, 1, 148, -3, 299, 213);
-      right.placeOn = PlaceOn::Spread;
-      QCOMPARE(stand.run(composePlacement(Application::kName, left)), QStringLiteral("true"));
-      QCOMPARE(stand.run(composePlacement(Application::kName, right)), QStringLiteral("true"));
+      stand.makeSpreadDocument(1, 1);  // source page 3 on the left, 1 on the right
+      if (QTest::currentTestFailed()) return;
       probes = {{0, 0.375, 0.75, 3}, {0, 0.875, 0.75, 1}};
     } else {
       QCOMPARE(stand.run(composeSinglePageDocument(Application::kName, SinglePageDocumentRequest{2, 210, 297, 3})),
@@ -348,15 +356,8 @@ class DocumentWindowTest : public QObject {
   void exportFromTheWindowGivesTheScriptsPages() {
     QFETCH(QString, preset);
     Stand stand;
-    QCOMPARE(stand.run(composeSpreadDocument(Application::kName,
-                                             SpreadDocumentRequest{2, 148, 210, BindingSide::Left, 3})),
-             QStringLiteral("true"));
-    PlacementRequest left = placement(stand.source, 1, 3, -3, -3, 148, 213);
-    left.placeOn = PlaceOn::Spread;
-    PlacementRequest right = placement(stand.source, 2, 1, 148, -3, 299, 213);
-    right.placeOn = PlaceOn::Spread;
-    QCOMPARE(stand.run(composePlacement(Application::kName, left)), QStringLiteral("true"));
-    QCOMPARE(stand.run(composePlacement(Application::kName, right)), QStringLiteral("true"));
+    stand.makeSpreadDocument(2, 2);
+    if (QTest::currentTestFailed()) return;
     const QString byScript = stand.dir.path("script.pdf");
     QCOMPARE(stand.run(composePdfExport(Application::kName, byScript, preset)), QStringLiteral("true"));
 
