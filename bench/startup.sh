@@ -19,7 +19,7 @@
 # The program is build/bench/startup_bench (src/main.cpp with that ending,
 # linked as build/plakato-program is; the launcher's own start, which only
 # puts the allocator's options in the environment as bench/allocator.sh
-# does here, is not counted), over a fresh settings folder, without a person
+# does here, and executes the program, is not counted), over a fresh settings folder, without a person
 # (PLAKATO_NONINTERACTIVE=1). The minimal program (bench/startup_minimal.cpp)
 # is compiled here with Qt's own flags. The two run in turns; the script
 # prints the median wall and CPU time of each, the ratio of the medians, the

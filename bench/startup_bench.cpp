@@ -4,5 +4,9 @@
 // runs it beside a minimal Qt widgets program (startup_minimal.cpp).
 #include "app/startup.h"
 #include "firstpaint.h"
+#include "launcher/allocatoroptions.h"
 
-int main(int argc, char** argv) { return plakato::runApplication(argc, argv); }
+int main(int argc, char** argv) {
+  plakato::allocator::restoreUserEnvironment();
+  return plakato::runApplication(argc, argv);
+}

@@ -33,7 +33,10 @@ set(allowed_standin/ui common common/ui pdfread standin/document standin/export)
 set(allowed_app common common/ui diagrams diagrams/ui engines engines/ui imageread indesign mainwindow pdfread run run/ui
     standin standin/document standin/script standin/export standin/ui templates templates/ui update update/ui
     workspace)
-set(allowed_. app)
+# The launcher includes nothing of the program's; main takes back the
+# environment the launcher gave it (launcher/allocatoroptions.h).
+set(allowed_launcher "")
+set(allowed_. app launcher)
 
 if(NOT SOURCE_DIR)
   message(FATAL_ERROR "usage: cmake -DSOURCE_DIR=<checkout> -P cmake/layering.cmake")

@@ -1,8 +1,10 @@
 #pragma once
-// What kind of file a document is, the one rule the file list, the preview
-// and the stand-in's placing and export all follow: its first bytes decide
-// (a PDF named x.tif is a PDF); only when they tell nothing does its name's
-// extension.
+// What kind of file a document is. The file list, the preview and the
+// stand-in's placing follow one rule (documentKindOf()): its first bytes
+// decide (a PDF named x.tif is a PDF); only when they tell nothing does its
+// name's extension. The stand-in's export goes by the first bytes alone
+// (contentKindOfFile()): a file whose bytes tell nothing is not placed there,
+// whatever its name.
 
 #include <QByteArray>
 #include <QString>

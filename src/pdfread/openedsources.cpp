@@ -226,6 +226,11 @@ void OpenedSources::freeingLoop() {
   }
 }
 
+bool OpenedSources::freeing() const {
+  const std::lock_guard lock(mutex_);
+  return freeingRunning_ || !freed_.empty();
+}
+
 void OpenedSources::releaseForMemory() {
   // Taken out by swapping, which allocates nothing: memory is short here.
   std::vector<std::shared_ptr<void>> leftToExitBefore;

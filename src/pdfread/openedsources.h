@@ -129,6 +129,13 @@ class OpenedSources {
   // Lets every kept file go (to the freeing thread).
   void letGoAll();
 
+  // True while the freeing thread takes something apart or has something
+  // to: work on the main thread that can wait (a window's drawing) waits
+  // for it to end, for the C library's allocator serves that thread's
+  // allocations from the arena being freed into, and it is slow to while
+  // another thread frees into it.
+  bool freeing() const;
+
   // --- freeing ---------------------------------------------------------------
 
   // Takes what apart on the freeing thread, after what was given before

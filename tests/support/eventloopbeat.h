@@ -65,8 +65,7 @@ class Beat {
     QObject::connect(&timer_, &QTimer::timeout, [this] {
       const double now = double(clock_.nsecsElapsed()) / 1e6;
       const double busy = TimedApplication::running()->busyMs();
-      delays_ << now - last_ - periodMs_;
-      held_ << busy - busyBefore_;
+      note(now - last_ - periodMs_, busy - busyBefore_);
       last_ = now;
       busyBefore_ = busy;
       if (onBeat_) onBeat_();
@@ -77,6 +76,12 @@ class Beat {
     onBeat_ = std::move(onBeat);
     delays_.clear();
     held_.clear();
+    firings_ = 0;
+    // Room for a few minutes of firings: a firing allocates nothing, so the
+    // measure is not held up where the allocator is (another thread freeing
+    // into the main thread's arena, say).
+    delays_.reserve(kFiringsKept);
+    held_.reserve(kFiringsKept);
     clock_.start();
     last_ = 0;
     busyBefore_ = TimedApplication::running()->busyMs();
@@ -87,18 +92,28 @@ class Beat {
     timer_.stop();
     const double now = double(clock_.nsecsElapsed()) / 1e6;
     const double busy = TimedApplication::running()->busyMs();
-    if (now - last_ > periodMs_) {
-      delays_ << now - last_ - periodMs_;
-      held_ << busy - busyBefore_;
-    }
+    if (now - last_ > periodMs_) note(now - last_ - periodMs_, busy - busyBefore_);
   }
-  int firings() const { return int(delays_.size()); }
+  int firings() const { return firings_; }
   // The latest firing, late by this many milliseconds.
   double longestDelayMs() const { return delays_.isEmpty() ? 0 : *std::max_element(delays_.begin(), delays_.end()); }
   // The most the loop was held between two firings.
   double longestHoldMs() const { return held_.isEmpty() ? 0 : *std::max_element(held_.begin(), held_.end()); }
 
  private:
+  static constexpr int kFiringsKept = 1 << 16;
+  // Past the room reserved, a firing keeps only the largest figures.
+  void note(double delay, double held) {
+    ++firings_;
+    if (delays_.size() < kFiringsKept) {
+      delays_ << delay;
+      held_ << held;
+      return;
+    }
+    delays_[0] = std::max(delays_[0], delay);
+    held_[0] = std::max(held_[0], held);
+  }
+
   int periodMs_;
   QTimer timer_;
   QElapsedTimer clock_;
@@ -106,6 +121,7 @@ class Beat {
   double busyBefore_ = 0;
   QList<double> delays_;
   QList<double> held_;
+  int firings_ = 0;
   std::function<void()> onBeat_;
 };
 

@@ -27,6 +27,7 @@
 #include "indesign/layoutsession.h"
 #include "standin/script/standinrunner.h"
 #include "standin/ui/documentwindow.h"
+#include "standin/ui/spreadpictures.h"
 #include "support/fixtures.h"
 #include "support/recordingprogress.h"
 #include "support/standinapplication.h"
@@ -129,11 +130,17 @@ int main(int argc, char** argv) {
     installQtTranslations();
     setDialogs(&onScreen);
   }
-  QTimer::singleShot(0, [&window, failure] {
+  // Ready once the pictures are there: they are drawn off the main thread.
+  QTimer whenDrawn;
+  whenDrawn.setInterval(20);
+  QObject::connect(&whenDrawn, &QTimer::timeout, [&window, &whenDrawn, failure] {
+    if (!window.pictures()->hasPages()) return;
+    whenDrawn.stop();
     std::printf("ready\n");
     std::fflush(stdout);
     if (failure) window.exportActiveDocument();
   });
+  whenDrawn.start();
   const int status = QApplication::exec();
   setDialogs(nullptr);
   return status;

@@ -67,8 +67,11 @@ bool exportDocumentPdf(Application& application, PdfExporter& exporter,
     return refuse(error, QStringLiteral("There is no PDF export preset named %1.").arg(presetName));
   }
   if (!writablePath(application, path, error)) return false;
-  if (!exporter.exportPdf(application, document, QDir::cleanPath(path), presetName, error, leftOut)) return false;
-  document.markExported();
+  const QString target = QDir::cleanPath(path);
+  QList<LeftOutPage> leftOutHere;
+  if (!exporter.exportPdf(application, document, target, presetName, error, &leftOutHere)) return false;
+  document.markExported(target, presetName, leftOutHere);
+  if (leftOut) *leftOut = leftOutHere;
   return true;
 }
 

@@ -1,6 +1,13 @@
 #pragma once
 // The stand-in's PDF export, behind an interface so that the interpreter does
 // not depend on how the PDF is written.
+//
+// Threads: the scripts' exports run on the main thread; the document window's
+// (standin/ui/windowexport.h) runs on a thread of its own, at the same time,
+// over a copy of the document that thread alone uses and an application of
+// its own over the program's opened sources. So an exporter keeps no state of
+// its own between calls, and touches of the application it is given only its
+// opened sources (OpenedSources, which guards what it keeps with its lock).
 
 #include <QString>
 #include <memory>

@@ -459,7 +459,15 @@ void Document::markSaved() {
   failedSave_.reset();
 }
 
-void Document::markExported() { exportedAt_ = revision_; }
+void Document::markExported() {
+  exportedAt_ = revision_;
+  lastExport_.reset();  // where it went is not known
+}
+
+void Document::markExported(const QString& path, const QString& preset, const QList<LeftOutPage>& leftOut) {
+  exportedAt_ = revision_;
+  lastExport_ = PdfExport{path, preset, leftOut, regularFileVersion(path), revision_};
+}
 
 void Document::noteSaveAsked(const QString& path) { failedSave_ = path; }
 

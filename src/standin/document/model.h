@@ -171,6 +171,10 @@ class Document {
   void markSaved();
   // Exported as PDF as it is now.
   void markExported();
+  // The same, by an export to path with the named preset that left out
+  // leftOut (empty when none): that export is the document's last
+  // (lastExport()).
+  void markExported(const QString& path, const QString& preset, const QList<LeftOutPage>& leftOut);
   // A save to path was asked for; it stays the failed save until a save
   // succeeds (markSaved).
   void noteSaveAsked(const QString& path);
@@ -182,6 +186,19 @@ class Document {
   bool exportedAsItIsNow() const { return exportedAt_ && *exportedAt_ == revision_; }
   // The revision last exported as PDF, or nothing when it never was.
   std::optional<Revision> exportedRevision() const { return exportedAt_; }
+  // The document's last PDF export, when it is known: the file, the preset,
+  // the pages it left out, the file's version just after it was written
+  // (nothing when it could not be looked at) and the revision exported. The
+  // document window draws the document from that file while the document
+  // and the file are as they were then.
+  struct PdfExport {
+    QString path;
+    QString preset;
+    QList<LeftOutPage> leftOut;
+    std::optional<FileVersion> file;
+    Revision revision = 0;
+  };
+  const std::optional<PdfExport>& lastExport() const { return lastExport_; }
   // Where a save was asked for that has not succeeded since (empty when the
   // path was not known), or nothing.
   const std::optional<QString>& failedSave() const { return failedSave_; }
@@ -309,6 +326,7 @@ class Document {
   Revision revision_ = 0;
   std::optional<Revision> savedAt_;     // nothing while never saved nor opened
   std::optional<Revision> exportedAt_;  // nothing while never exported
+  std::optional<PdfExport> lastExport_;
   std::optional<QString> failedSave_;
 
   int nextPageId_ = 1;

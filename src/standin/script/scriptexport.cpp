@@ -74,7 +74,7 @@ void exportDocument(Interpreter& in, Document& document, const CommandCall& call
   // The pages it left out go with those the placing left out, for the run
   // that asked for the export to name them.
   application.leftOutPages().note(leftOut);
-  document.markExported();
+  document.markExported(path, preset.text, leftOut);
 }
 
 // A document already open under the path is only brought to the front.

@@ -9,7 +9,8 @@
 
 #include "common/dialogs.h"
 #include "common/ui/uifont.h"
-#include "pdfread/pdfpages.h"
+#include "common/regularfile.h"
+#include "pdfread/openedsources.h"
 #include "standin/document/documentcommands.h"
 #include "standin/document/documentfile.h"
 #include "standin/export/exportpages.h"
@@ -44,16 +45,19 @@ QStringList spreadCaptions(const Document& document) {
   return captions;
 }
 
-// The spreads as the export with "[見開き印刷]" draws them: each frame as a
-// fraction of its spread's PDF page.
-QList<SpreadPictureModel::Spread> exportedSpreads(const Document& document) {
+constexpr double kPointsPerMm = 72.0 / 25.4;
+
+// The spreads as the export with "[見開き印刷]" draws them (exportPages()):
+// each frame as a fraction of its spread's PDF page.
+QList<SpreadPictureModel::Spread> exportedSpreads(const Document& document,
+                                                  const std::vector<standin::ExportPage>& pages) {
   const QStringList captions = spreadCaptions(document);
   QList<SpreadPictureModel::Spread> spreads;
-  for (const standin::ExportPage& page :
-       standin::exportPages(document, standin::ExportLayout::SpreadsWithBleed)) {
+  for (const standin::ExportPage& page : pages) {
     SpreadPictureModel::Spread spread;
     spread.caption = captions.value(page.spreadIndex);
     const QRectF media = page.media;
+    spread.size = media.size() * kPointsPerMm;
     if (media.width() > 0 && media.height() > 0) {
       for (const standin::Frame& frame : document.spreads()[page.spreadIndex].frames) {
         const QRectF r = frame.bounds.rect().normalized();
@@ -65,6 +69,24 @@ QList<SpreadPictureModel::Spread> exportedSpreads(const Document& document) {
     spreads << spread;
   }
   return spreads;
+}
+
+// True when the document's last export (last) is a PDF of the spreads the
+// window shows (spreads: their pages with the bleed), page for page, made of
+// the document as it is now, and its file is still the one written.
+bool showsTheSpreads(const Document& document, const Document::PdfExport& last,
+                     const std::vector<standin::ExportPage>& spreads) {
+  if (last.revision != document.revision() || !last.file) return false;
+  const std::optional<standin::ExportLayout> layout = standin::exportLayoutForPreset(last.preset);
+  if (!layout) return false;
+  if (*layout != standin::ExportLayout::SpreadsWithBleed) {
+    const std::vector<standin::ExportPage> pages = standin::exportPages(document, *layout);
+    if (pages.size() != spreads.size()) return false;
+    for (size_t i = 0; i < pages.size(); ++i) {
+      if (pages[i].spreadIndex != spreads[i].spreadIndex || pages[i].media != spreads[i].media) return false;
+    }
+  }
+  return regularFileVersion(last.path) == last.file;
 }
 
 // The folder of a document's file, where its dialogs start; empty for a new one.
@@ -81,7 +103,8 @@ DocumentWindow::DocumentWindow(Application& application, standin::PdfExporter& e
       application_(application),
       exporter_(exporter),
       keptFolder_(keptFolder),
-      pictures_(new SpreadPictureModel(this)) {
+      pictures_(new SpreadPictureModel(this)),
+      drawing_(std::make_unique<WindowExport>(application.openedSources(), exporter, viewFolder_.path())) {
   setFont(uiFont(12));
   ui_->setupUi(this);
   setWindowTitle(Application::kName);
@@ -101,7 +124,7 @@ DocumentWindow::DocumentWindow(Application& application, standin::PdfExporter& e
 
   refreshTimer_.setSingleShot(true);
   refreshTimer_.setInterval(kRefreshDelayMs);
-  connect(&refreshTimer_, &QTimer::timeout, this, &DocumentWindow::refresh);
+  connect(&refreshTimer_, &QTimer::timeout, this, &DocumentWindow::refreshWhenFreed);
 
   connect(ui_->documentList, &QTreeWidget::itemSelectionChanged, this, &DocumentWindow::documentChosen);
   connect(ui_->keptList, &QTreeWidget::itemSelectionChanged, this, &DocumentWindow::updateButtons);
@@ -112,6 +135,7 @@ DocumentWindow::DocumentWindow(Application& application, standin::PdfExporter& e
   connect(ui_->exportButton, &QPushButton::clicked, this, [this] { exportActiveDocument(); });
   connect(ui_->openKeptButton, &QPushButton::clicked, this, [this] { openKeptDocument(); });
   connect(ui_->frameOutlineCheck, &QCheckBox::toggled, pictures_, &SpreadPictureModel::setOutlinesShown);
+  connect(drawing_.get(), &WindowExport::ready, this, &DocumentWindow::showDrawing);
 
   listener_ = application_.addListener([this](Application::Event event) { applicationEvent(event); });
   fitPicturesToView();
@@ -190,7 +214,24 @@ void DocumentWindow::fitPicturesToView() {
 // ---------------------------------------------------------------------------
 // Showing
 
+// A run's export is taken apart on the freeing thread once it is written
+// (OpenedSources::free()), from the arena the main thread allocates from: the
+// C library's allocator keeps the main thread waiting at almost every
+// allocation meanwhile (a refresh took 180 ms instead of 10). So the refresh
+// that follows a run waits for that, within bounds.
+void DocumentWindow::refreshWhenFreed() {
+  if (application_.openedSources().freeing()) {
+    if (!waitingForFreeing_.isValid()) waitingForFreeing_.start();
+    if (waitingForFreeing_.elapsed() < WindowExport::kMostFreeingWaitMs) {
+      refreshTimer_.start();
+      return;
+    }
+  }
+  refresh();
+}
+
 void DocumentWindow::refresh() {
+  waitingForFreeing_.invalidate();
   refreshTimer_.stop();
   showDocuments();
   showKeptDocuments();
@@ -237,6 +278,8 @@ void DocumentWindow::showKeptDocuments() {
 void DocumentWindow::showActiveDocument() {
   const Document* document = activeDocument();
   if (!document) {
+    ++wantedDrawing_;  // what is under way is shown no more
+    drawing_->dropWaiting();
     pictures_->clear();
     shownSerial_ = 0;
     shownRevision_.reset();
@@ -249,27 +292,45 @@ void DocumentWindow::showActiveDocument() {
   shownSerial_ = document->serial;
   shownRevision_ = document->revision();
 
-  // The pictures come from the stand-in's own export of the document.
-  QString error;
-  QList<LeftOutPage> leftOut;
-  std::shared_ptr<const PdfPages> pages;
-  const QString path = viewFolder_.filePath(QStringLiteral("view.pdf"));
+  // The spreads are laid out at once; their pictures follow once the PDF
+  // they are drawn from is there, found or made off the main thread: the
+  // document's own last export while it shows the spreads as they are now
+  // (after a run, the run's), else the window's export of a copy.
+  const std::vector<standin::ExportPage> spreads =
+      standin::exportPages(*document, standin::ExportLayout::SpreadsWithBleed);
+  pictures_->setSpreads(exportedSpreads(*document, spreads));
+  ui_->statusLabel->clear();
+  WindowExport::Request request;
+  request.ticket = ++wantedDrawing_;
   if (!viewFolder_.isValid()) {
-    error = viewFolder_.errorString();
-  } else if (exporter_.exportPdf(application_, *document, path, standin::kPresetSpreads, &error, &leftOut)) {
-    pages = PdfPages::open(path);
-    if (!pages) error = QStringLiteral("the export cannot be read");
-  }
-  if (!pages) {
+    drawing_->dropWaiting();
     pictures_->clear();
-    ui_->statusLabel->setText(QStringLiteral("ページを表示できません：") + error);
+    ui_->statusLabel->setText(QStringLiteral("ページを表示できません：") + viewFolder_.errorString());
+    return;
+  }
+  request.document = std::make_shared<const Document>(*document);
+  request.spreadCount = int(spreads.size());
+  if (const std::optional<Document::PdfExport>& last = document->lastExport();
+      last && showsTheSpreads(*document, *last, spreads)) {
+    request.exportedPath = last->path;
+    request.exportedVersion = last->file;
+    request.exportedLeftOut = last->leftOut;
+  }
+  drawing_->request(std::move(request));
+}
+
+void DocumentWindow::showDrawing(const WindowExport::Result& result) {
+  if (result.ticket != wantedDrawing_) return;  // the document changed or went meanwhile
+  if (!result.pages) {
+    pictures_->clear();
+    ui_->statusLabel->setText(QStringLiteral("ページを表示できません：") + result.error);
     return;
   }
   // Frames whose sources could not be placed show empty: the first of them
   // is named, as the run names them.
-  const QStringList named = leftOutPagesText(leftOut).split(u'\n', Qt::SkipEmptyParts);
+  const QStringList named = leftOutPagesText(result.leftOut).split(u'\n', Qt::SkipEmptyParts);
   ui_->statusLabel->setText(named.mid(0, 2).join(QString()) + (named.size() > 2 ? QStringLiteral("…") : QString()));
-  pictures_->setSpreads(std::move(pages), exportedSpreads(*document));
+  pictures_->setPages(result.pages);
 }
 
 void DocumentWindow::updateButtons() {

@@ -4,18 +4,20 @@
 // (name, page count, whether saved) and the documents kept at an earlier
 // quit, shows the active document's spreads as the stand-in's own export
 // draws them (one picture per spread, with the bleed; the frames outlined on
-// request), and offers on the active document: export as PDF with a preset,
+// request; windowexport.h finds or makes the PDF they are drawn from off the
+// main thread), and offers on the active document: export as PDF with a preset,
 // save in the stand-in's format, close (asking about unsaved changes); and
 // opening a saved or kept document again.
 //
 // It hears the application's events: changes are gathered and shown a moment
 // after the last (so a run of thousands of scripts is drawn once, at its
-// end); when a script brings the stand-in to the front the window comes to
+// end), once the freeing thread has taken the run's export apart; when a script brings the stand-in to the front the window comes to
 // the front, and when a script brings this program back the window says so
 // with programBroughtToFront(), on which start-up raises the main window.
 // Closing the window while documents are open minimises it; the documents
 // stay open in the stand-in.
 
+#include <QElapsedTimer>
 #include <QString>
 #include <QTemporaryDir>
 #include <QTimer>
@@ -25,6 +27,7 @@
 
 #include "standin/document/exporter.h"
 #include "standin/document/model.h"
+#include "standin/ui/windowexport.h"
 
 namespace Ui {
 class DocumentWindow;
@@ -77,10 +80,12 @@ class DocumentWindow : public QWidget {
 
  private:
   void applicationEvent(standin::Application::Event event);
+  void refreshWhenFreed();
   void comeToFront();
   void showDocuments();
   void showKeptDocuments();
   void showActiveDocument();
+  void showDrawing(const WindowExport::Result& result);
   void updateButtons();
   void fitPicturesToView();
   void documentChosen();
@@ -93,11 +98,15 @@ class DocumentWindow : public QWidget {
   int listener_ = 0;
   SpreadPictureModel* pictures_ = nullptr;
   QTimer refreshTimer_;
+  QElapsedTimer waitingForFreeing_;  // since a refresh began to wait for the freeing thread
   bool raisePending_ = false;
   // The document whose pictures are shown, and its revision then.
   int shownSerial_ = 0;
   std::optional<standin::Document::Revision> shownRevision_;
-  QTemporaryDir viewFolder_;  // the export the pictures are drawn from
+  QTemporaryDir viewFolder_;  // the window's own exports, which pictures are drawn from
+  // Finds or makes the PDF of the pictures; gone before the folder it writes in.
+  std::unique_ptr<WindowExport> drawing_;
+  quint64 wantedDrawing_ = 0;  // the ticket of the request whose result is shown
 };
 
 }  // namespace plakato

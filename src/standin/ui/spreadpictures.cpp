@@ -11,6 +11,9 @@ namespace plakato {
 namespace {
 
 constexpr int kPictureMemoryKiB = 96 * 1024;  // pictures kept at most
+// Rows asked for and not drawn yet that are kept at most: the view asks
+// again for what it shows, so older ones (scrolled past) are let go.
+constexpr int kMostAsked = 64;
 
 }  // namespace
 
@@ -18,19 +21,31 @@ const QColor SpreadPictureModel::kOutlineColour(0x33, 0x66, 0xFF);
 
 SpreadPictureModel::SpreadPictureModel(QObject* parent) : QAbstractListModel(parent) {
   pictures_.setMaxCost(kPictureMemoryKiB);
+  drawTimer_.setSingleShot(true);
+  drawTimer_.setInterval(0);
+  connect(&drawTimer_, &QTimer::timeout, this, &SpreadPictureModel::drawNext);
 }
 
 SpreadPictureModel::~SpreadPictureModel() = default;
 
-void SpreadPictureModel::setSpreads(std::shared_ptr<const PdfPages> pages, QList<Spread> spreads) {
+void SpreadPictureModel::setSpreads(QList<Spread> spreads) {
   beginResetModel();
-  pages_ = std::move(pages);
+  pages_.reset();
   spreads_ = std::move(spreads);
   pictures_.clear();
+  asked_.clear();
   endResetModel();
 }
 
-void SpreadPictureModel::clear() { setSpreads(nullptr, {}); }
+// The layout stays: the sizes were known. Only the pictures change.
+void SpreadPictureModel::setPages(std::shared_ptr<const PdfPages> pages) {
+  pages_ = std::move(pages);
+  pictures_.clear();
+  asked_.clear();
+  if (!spreads_.isEmpty()) emit dataChanged(index(0), index(int(spreads_.size()) - 1), {Qt::DecorationRole});
+}
+
+void SpreadPictureModel::clear() { setSpreads({}); }
 
 void SpreadPictureModel::setBound(const QSize& bound) {
   const QSize usable = bound.expandedTo(QSize(16, 16));
@@ -49,7 +64,27 @@ void SpreadPictureModel::setOutlinesShown(bool shown) {
 void SpreadPictureModel::dropPictures() {
   emit layoutAboutToBeChanged();
   pictures_.clear();
+  asked_.clear();
   emit layoutChanged();
+}
+
+void SpreadPictureModel::askToDraw(int row) const {
+  asked_.removeOne(row);
+  asked_.append(row);
+  if (asked_.size() > kMostAsked) asked_.removeFirst();
+  if (!drawTimer_.isActive()) drawTimer_.start();
+}
+
+// One picture a turn: the one asked for last, which the view shows now.
+void SpreadPictureModel::drawNext() {
+  while (!asked_.isEmpty()) {
+    const int row = asked_.takeLast();
+    if (row >= spreads_.size() || pictures_.contains(row)) continue;
+    picture(row);
+    emit dataChanged(index(row), index(row), {Qt::DecorationRole});
+    break;
+  }
+  if (!asked_.isEmpty()) drawTimer_.start();
 }
 
 int SpreadPictureModel::rowCount(const QModelIndex& parent) const {
@@ -57,7 +92,7 @@ int SpreadPictureModel::rowCount(const QModelIndex& parent) const {
 }
 
 QSize SpreadPictureModel::pictureSize(int row) const {
-  const QSizeF points = pages_ ? pages_->pageSize(row) : QSizeF();
+  const QSizeF points = spreads_[row].size;
   if (points.isEmpty()) return bound_;
   const double scale = std::min(bound_.width() / points.width(), bound_.height() / points.height());
   return QSize(std::max(1, int(std::ceil(points.width() * scale))),
@@ -69,7 +104,12 @@ QVariant SpreadPictureModel::data(const QModelIndex& index, int role) const {
   if (!index.isValid() || index.row() >= spreads_.size()) return {};
   switch (role) {
     case Qt::DisplayRole: return spreads_[index.row()].caption;
-    case Qt::DecorationRole: return picture(index.row());
+    case Qt::DecorationRole: {
+      if (!pages_) return QImage();
+      if (const QImage* kept = pictures_.object(index.row())) return *kept;
+      askToDraw(index.row());
+      return QImage();
+    }
     case Qt::SizeHintRole: {
       const QSize size = pictureSize(index.row());
       return QSize(std::max(size.width(), 60) + 8, size.height() + kCaptionRoom + 8);

@@ -277,11 +277,20 @@ TEST_F(DocumentCommands, OpeningBringsAnOpenDocumentForwardOrAdoptsTheFile) {
 TEST_F(DocumentCommands, ExportHandsTheDocumentToTheExporterOrSaysWhyNot) {
   Document& document = makeDocument();
   QString error;
-  ASSERT_TRUE(exportDocumentPdf(app, exporter, document, dir.path("a.pdf"), kPresetSpreads, &error));
+  exporter.leavesOut = {{QStringLiteral("/src/a.pdf"), 1, QStringLiteral("ファイルが見つかりません")}};
+  QList<LeftOutPage> leftOut;
+  ASSERT_TRUE(exportDocumentPdf(app, exporter, document, dir.path("a.pdf"), kPresetSpreads, &error, &leftOut));
   ASSERT_EQ(exporter.calls.size(), 1);
   EXPECT_EQ(exporter.calls[0].documentSerial, document.serial);
   EXPECT_EQ(exporter.calls[0].path, dir.path("a.pdf"));
   EXPECT_EQ(exporter.calls[0].preset, kPresetSpreads);
+  EXPECT_EQ(leftOut, exporter.leavesOut);
+  // The document knows it as its last export.
+  ASSERT_TRUE(document.lastExport());
+  EXPECT_EQ(document.lastExport()->path, dir.path("a.pdf"));
+  EXPECT_EQ(document.lastExport()->preset, kPresetSpreads);
+  EXPECT_EQ(document.lastExport()->leftOut, exporter.leavesOut);
+  EXPECT_EQ(document.lastExport()->revision, document.revision());
 
   struct Case {
     const char* name;

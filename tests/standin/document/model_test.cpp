@@ -13,6 +13,7 @@
 #include "pdfread/openedpdf.h"
 #include "standin/document/model.h"
 #include "support/fixtures.h"
+#include "support/oddpdfs.h"
 
 namespace plakato::standin {
 namespace {
@@ -258,6 +259,39 @@ TEST(DocumentRevision, AFailedSaveIsRememberedUntilASaveSucceeds) {
   d.markSaved();
   EXPECT_FALSE(d.failedSave());
   EXPECT_FALSE(d.hasUnsavedChanges());
+}
+
+// The last export is known by its file, its preset, the pages it left out,
+// the file as it was written and the revision it holds; an export whose file
+// is not known forgets it.
+TEST(DocumentRevision, TheLastExportIsKnownWithItsFileAsWritten) {
+  plakato::testing::FixtureDir dir;
+  const QString path = dir.path(QStringLiteral("job.pdf"));
+  plakato::testing::writeBytes(path, "%PDF-1.6\n");
+  Document d;
+  d.setPagesPerDocument(2);
+  EXPECT_FALSE(d.lastExport());
+  const QList<plakato::LeftOutPage> leftOut{{QStringLiteral("/src/a.pdf"), 2, QStringLiteral("ファイルが見つかりません")}};
+  d.markExported(path, kPresetSpreads, leftOut);
+  ASSERT_TRUE(d.lastExport());
+  EXPECT_EQ(d.lastExport()->path, path);
+  EXPECT_EQ(d.lastExport()->preset, kPresetSpreads);
+  EXPECT_EQ(d.lastExport()->leftOut, leftOut);
+  EXPECT_EQ(d.lastExport()->file, plakato::regularFileVersion(path));
+  EXPECT_TRUE(d.lastExport()->file);
+  EXPECT_EQ(d.lastExport()->revision, d.revision());
+  EXPECT_TRUE(d.exportedAsItIsNow());
+
+  d.setPagesPerDocument(3);
+  ASSERT_TRUE(d.lastExport());
+  EXPECT_NE(d.lastExport()->revision, d.revision()) << "the file holds an earlier state";
+
+  d.markExported(dir.path(QStringLiteral("gone.pdf")), kPresetPress, {});
+  ASSERT_TRUE(d.lastExport());
+  EXPECT_FALSE(d.lastExport()->file) << "no file to know";
+  d.markExported();
+  EXPECT_FALSE(d.lastExport());
+  EXPECT_TRUE(d.exportedAsItIsNow());
 }
 
 struct BleedCase {

@@ -1,16 +1,22 @@
 // The stand-in's document window, the real window over a stand-in of its
 // own: a run with the export switch off leaves its document listed with its
-// pages; export from the window gives the pages an export by script gives;
-// save, close and reopen go round; the pages are drawn again only when the
-// document changed; closing an unsaved document asks; the
+// pages; a document left open after a run is drawn from the run's own PDF
+// when that PDF shows its spreads as they are, else from the window's own
+// export, which never runs on the main thread, and a drawing of an earlier
+// state is never shown; export from the window gives the pages an export by
+// script gives; save, close and reopen go round; the pages are drawn again
+// only when the document changed; closing an unsaved document asks; the
 // window follows the scripts that bring the stand-in or the program forward.
 
 #include <QCheckBox>
 #include <QComboBox>
 #include <QPushButton>
+#include <QSemaphore>
 #include <QSignalSpy>
+#include <QThread>
 #include <QTreeWidget>
 #include <QtTest>
+#include <atomic>
 
 #include "indesign/layoutsession.h"
 #include "indesign/scripttexts.h"
@@ -50,19 +56,27 @@ PlacementRequest placement(const QString& file, int page, int sourcePage, double
   return r;
 }
 
-// The program's exporter, counting the exports it is asked for.
+// The program's exporter, counting the exports it is asked for and those
+// asked for on the main thread; while it is gated, each export waits to be
+// let through (letThrough()).
 class CountingExporter : public standin::PdfExporter {
  public:
   explicit CountingExporter(standin::PdfExporter& exporter) : exporter_(exporter) {}
   bool exportPdf(Application& application, const standin::Document& document, const QString& path,
                  const QString& presetName, QString* error, QList<LeftOutPage>* leftOut) override {
     ++count;
+    if (QThread::currentThread() == QCoreApplication::instance()->thread()) ++onMainThread;
+    if (gated) gate_.acquire();
     return exporter_.exportPdf(application, document, path, presetName, error, leftOut);
   }
-  int count = 0;
+  void letThrough(int exports) { gate_.release(exports); }
+  std::atomic<int> count{0};
+  std::atomic<int> onMainThread{0};
+  std::atomic<bool> gated{false};
 
  private:
   standin::PdfExporter& exporter_;
+  QSemaphore gate_;
 };
 
 // The window over an application of its own, with the program's exporter
@@ -87,6 +101,11 @@ struct Stand {
     window = std::make_unique<DocumentWindow>(app, windowExports, standin::keptDocumentsFolder());
     window->resize(820, 560);
   }
+  // The window waits for no export that a failed check left at the gate.
+  ~Stand() {
+    windowExports.gated = false;
+    windowExports.letThrough(100);
+  }
 
   QString run(const ComposedScript& script) { return runner.run(composed(script)); }
 
@@ -101,6 +120,29 @@ struct Stand {
                QStringLiteral("true"));
     }
     window->refresh();
+  }
+
+  // A document of `spreads` two-page spreads of 148 × 210 mm with a 3 mm
+  // bleed: source page 3 over the left page of spread 1 and source page 1
+  // over the right page of spread `rightOn`, each frame reaching into the
+  // bleed.
+  void makeSpreadDocument(int spreads, int rightOn) {
+    QCOMPARE(run(composeSpreadDocument(Application::kName,
+                                       SpreadDocumentRequest{spreads, 148, 210, BindingSide::Left, 3})),
+             QStringLiteral("true"));
+    PlacementRequest left = placement(source, 1, 3, -3, -3, 148, 213);
+    left.placeOn = PlaceOn::Spread;
+    PlacementRequest right = placement(source, rightOn, 1, 148, -3, 299, 213);
+    right.placeOn = PlaceOn::Spread;
+    QCOMPARE(run(composePlacement(Application::kName, left)), QStringLiteral("true"));
+    QCOMPARE(run(composePlacement(Application::kName, right)), QStringLiteral("true"));
+  }
+
+  // Waits until the pictures of the document shown are there (they are
+  // drawn off the main thread); false when they never come.
+  bool waitForPictures(DocumentWindow* shown = nullptr) const {
+    DocumentWindow* w = shown ? shown : window.get();
+    return QTest::qWaitFor([w] { return w->pictures()->hasPages(); }, kWaitMs);
   }
 
   QTreeWidget* list() const { return window->documentList(); }
@@ -125,6 +167,11 @@ void compareRenderedPages(const QString& expected, const QString& actual) {
     QVERIFY(!a.isNull());
     QCOMPARE(b, a);
   }
+}
+
+QByteArray readAll(const QString& path) {
+  QFile file(path);
+  return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
 }
 
 // The colour in the picture at a point given as fractions of its size.
@@ -166,6 +213,7 @@ class DocumentWindowTest : public QObject {
     QTRY_COMPARE_WITH_TIMEOUT(stand.list()->topLevelItemCount(), 1, kWaitMs);
     QCOMPARE(stand.row(0), (QStringList{"名称未設定-1", "3", DocumentWindow::kUnsavedCaption}));
     QTRY_COMPARE_WITH_TIMEOUT(stand.window->pictures()->rowCount(), 3, kWaitMs);
+    QVERIFY(stand.waitForPictures());
     for (int page = 1; page <= 3; ++page) {
       const QImage picture = stand.window->pictures()->picture(page - 1);
       QVERIFY(!picture.isNull());
@@ -177,6 +225,128 @@ class DocumentWindowTest : public QObject {
     QCOMPARE(stand.window->pictures()->data(stand.window->pictures()->index(1)).toString(), QStringLiteral("2"));
   }
 
+  // A document left open after a run that exported it is drawn from the
+  // run's own PDF while that PDF shows the document's spreads as they are
+  // (its pages are the spreads with the bleed, and it is still the file
+  // written): nothing is exported again. Otherwise the window exports the
+  // document itself, never on the main thread. Either way each picture
+  // shows its spread's pages.
+  void aDocumentLeftOpenAfterARunIsDrawnFromTheRunsExport_data() {
+    QTest::addColumn<bool>("spreads");    // a document of one two-page spread, else two single pages
+    QTest::addColumn<QString>("preset");  // of the run's export; empty for none
+    QTest::addColumn<bool>("writtenOver");  // the run's PDF replaced after the run
+    QTest::addColumn<int>("windowExports");
+    QTest::newRow("spread exported as spreads") << true << standin::kPresetSpreads << false << 0;
+    QTest::newRow("single pages exported with the bleed") << false << standin::kPresetPress << false << 0;
+    QTest::newRow("single pages exported as spreads") << false << standin::kPresetSpreads << false << 0;
+    QTest::newRow("spread exported as pages") << true << standin::kPresetPress << false << 1;
+    QTest::newRow("single pages exported at the trim") << false << standin::kPresetHighQuality << false << 1;
+    QTest::newRow("the run's PDF written over") << true << standin::kPresetSpreads << true << 1;
+    QTest::newRow("not exported") << true << QString() << false << 1;
+  }
+  void aDocumentLeftOpenAfterARunIsDrawnFromTheRunsExport() {
+    QFETCH(bool, spreads);
+    QFETCH(QString, preset);
+    QFETCH(bool, writtenOver);
+    QFETCH(int, windowExports);
+    Stand stand;
+    // Where each picture shows which source page: (picture, x, y as
+    // fractions of the picture, source page).
+    struct Probe {
+      int picture;
+      double x, y;
+      int sourcePage;
+    };
+    QList<Probe> probes;
+    if (spreads) {
+      stand.makeSpreadDocument(1, 1);  // source page 3 on the left, 1 on the right
+      if (QTest::currentTestFailed()) return;
+      probes = {{0, 0.375, 0.75, 3}, {0, 0.875, 0.75, 1}};
+    } else {
+      QCOMPARE(stand.run(composeSinglePageDocument(Application::kName, SinglePageDocumentRequest{2, 210, 297, 3})),
+               QStringLiteral("true"));
+      for (int page = 1; page <= 2; ++page) {
+        QCOMPARE(stand.run(composePlacement(Application::kName, placement(stand.source, page, page + 1, 20, 20, 190, 277))),
+                 QStringLiteral("true"));
+      }
+      probes = {{0, 0.75, 0.75, 2}, {1, 0.75, 0.75, 3}};
+    }
+    const QString runPdf = stand.dir.path("run.pdf");
+    if (!preset.isEmpty()) {
+      QCOMPARE(stand.run(composePdfExport(Application::kName, runPdf, preset)), QStringLiteral("true"));
+    }
+    if (writtenOver) {
+      // As many pages, none of them the document's.
+      NumberedPdfOptions other;
+      other.trimWidthMm = 302;
+      other.trimHeightMm = 216;
+      writeNumberedPdf(runPdf, 1, other);
+    }
+    const QByteArray runBytes = readAll(runPdf);
+
+    stand.window->refresh();
+    QCOMPARE(stand.window->pictures()->rowCount(), spreads ? 1 : 2);
+    QVERIFY(stand.waitForPictures());
+    QCOMPARE(stand.windowExports.count.load(), windowExports);
+    QCOMPARE(stand.windowExports.onMainThread.load(), 0);
+    for (const Probe& probe : probes) {
+      const QImage picture = stand.window->pictures()->picture(probe.picture);
+      QVERIFY(!picture.isNull());
+      const QColor seen = colourAt(picture, probe.x, probe.y);
+      QVERIFY2(coloursClose(seen, pageColour(probe.sourcePage)),
+               qPrintable(QStringLiteral("picture %1 at %2, %3: %4, not source page %5")
+                              .arg(probe.picture).arg(probe.x).arg(probe.y).arg(seen.name()).arg(probe.sourcePage)));
+    }
+    QCOMPARE(stand.window->findChild<QLabel*>(QStringLiteral("statusLabel"))->text(), QString());
+    // The run's PDF is the operator's: the window leaves it as it was.
+    QCOMPARE(readAll(runPdf), runBytes);
+  }
+
+  // A document that changes while the window's export of it is under way is
+  // drawn as it is afterwards: what the earlier export made is never shown.
+  void aDrawingOfAnEarlierStateIsNeverShown() {
+    Stand stand;
+    stand.windowExports.gated = true;
+    stand.makeDocument(1);  // source page 1 on page 1
+    QTRY_COMPARE_WITH_TIMEOUT(stand.windowExports.count.load(), 1, kWaitMs);  // at the gate
+    QCOMPARE(stand.run(composePlacement(Application::kName, placement(stand.source, 1, 3, 20, 20, 190, 277))),
+             QStringLiteral("true"));
+    stand.window->refresh();
+    QVERIFY(!stand.window->pictures()->hasPages());
+    stand.windowExports.letThrough(2);
+    QVERIFY(stand.waitForPictures());
+    QCOMPARE(stand.windowExports.count.load(), 2);
+    QVERIFY(coloursClose(colourAt(stand.window->pictures()->picture(0), 0.75, 0.75), pageColour(3)));
+    // Nothing later replaces it.
+    QTest::qWait(100);
+    QVERIFY(coloursClose(colourAt(stand.window->pictures()->picture(0), 0.75, 0.75), pageColour(3)));
+  }
+
+  // What the scripts change is shown a moment after the last change, once
+  // the freeing thread has taken apart what it was given (after a run, its
+  // export): not while it does.
+  void theRefreshWaitsForTheFreeingThread() {
+    Stand stand;
+    QSemaphore takeApart;
+    struct LetGo {
+      QSemaphore& semaphore;
+      ~LetGo() { semaphore.release(); }
+    } letGo{takeApart};  // also when a check fails: the freeing thread ends
+    stand.app.openedSources().free(std::shared_ptr<void>(new int, [&takeApart](void* p) {
+      takeApart.acquire();
+      delete static_cast<int*>(p);
+    }));
+    QVERIFY(stand.app.openedSources().freeing());
+    QCOMPARE(stand.run(composeSinglePageDocument(Application::kName, SinglePageDocumentRequest{1, 210, 297, 3})),
+             QStringLiteral("true"));
+    QTest::qWait(600);  // the refresh's moment has passed
+    QCOMPARE(stand.list()->topLevelItemCount(), 0);
+    takeApart.release();
+    QTRY_COMPARE_WITH_TIMEOUT(stand.list()->topLevelItemCount(), 1, kWaitMs);
+    QVERIFY(!stand.app.openedSources().freeing());
+    QVERIFY(stand.waitForPictures());
+  }
+
   void exportFromTheWindowGivesTheScriptsPages_data() {
     QTest::addColumn<QString>("preset");
     for (const QString& preset : {standin::kPresetHighQuality, standin::kPresetPress, standin::kPresetSpreads}) {
@@ -186,15 +356,8 @@ class DocumentWindowTest : public QObject {
   void exportFromTheWindowGivesTheScriptsPages() {
     QFETCH(QString, preset);
     Stand stand;
-    QCOMPARE(stand.run(composeSpreadDocument(Application::kName,
-                                             SpreadDocumentRequest{2, 148, 210, BindingSide::Left, 3})),
-             QStringLiteral("true"));
-    PlacementRequest left = placement(stand.source, 1, 3, -3, -3, 148, 213);
-    left.placeOn = PlaceOn::Spread;
-    PlacementRequest right = placement(stand.source, 2, 1, 148, -3, 299, 213);
-    right.placeOn = PlaceOn::Spread;
-    QCOMPARE(stand.run(composePlacement(Application::kName, left)), QStringLiteral("true"));
-    QCOMPARE(stand.run(composePlacement(Application::kName, right)), QStringLiteral("true"));
+    stand.makeSpreadDocument(2, 2);
+    if (QTest::currentTestFailed()) return;
     const QString byScript = stand.dir.path("script.pdf");
     QCOMPARE(stand.run(composePdfExport(Application::kName, byScript, preset)), QStringLiteral("true"));
 
@@ -236,6 +399,7 @@ class DocumentWindowTest : public QObject {
     QCOMPARE(stand.row(0), (QStringList{"job.indd", "2", DocumentWindow::kSavedCaption}));
     QCOMPARE(stand.app.activeDocument->spreads(), spreads);
     QCOMPARE(stand.window->pictures()->rowCount(), 2);
+    QVERIFY(stand.waitForPictures());
     QVERIFY(coloursClose(colourAt(stand.window->pictures()->picture(1), 0.7, 0.7), pageColour(2)));
   }
 
@@ -246,9 +410,11 @@ class DocumentWindowTest : public QObject {
     Stand stand;
     stand.makeDocument(2);
     QCOMPARE(stand.window->pictures()->rowCount(), 2);
+    QVERIFY(stand.waitForPictures());
     const int drawn = stand.windowExports.count;
     QVERIFY(drawn >= 1);
     stand.window->refresh();
+    QVERIFY(stand.window->pictures()->hasPages());
     QCOMPARE(stand.windowExports.count, drawn);
 
     stand.dialogs->fileAnswers.enqueue(stand.dir.path("job.indd"));
@@ -261,6 +427,7 @@ class DocumentWindowTest : public QObject {
              QStringLiteral("true"));
     stand.window->refresh();
     QCOMPARE(stand.row(0), (QStringList{"job.indd", "2", DocumentWindow::kUnsavedCaption}));
+    QVERIFY(stand.waitForPictures());
     QCOMPARE(stand.windowExports.count, drawn + 1);
     QVERIFY(coloursClose(colourAt(stand.window->pictures()->picture(0), 0.7, 0.7), pageColour(3)));
   }
@@ -340,6 +507,7 @@ class DocumentWindowTest : public QObject {
     // A window that has not drawn the document yet.
     DocumentWindow window(stand.app, stand.windowExports, standin::keptDocumentsFolder());
     QVERIFY(window.pictures()->rowCount() > 0);
+    QVERIFY(stand.waitForPictures(&window));
     const QLabel* status = window.findChild<QLabel*>(QStringLiteral("statusLabel"));
     QCOMPARE(status->text(), kLeftOutHeading + QStringLiteral("source.pdf の 1 ページ目：ファイルが見つかりません"));
     QCOMPARE(window.documentList()->topLevelItemCount(), 1);
@@ -358,6 +526,7 @@ class DocumentWindowTest : public QObject {
     stand.window->refresh();
     SpreadPictureModel* pictures = stand.window->pictures();
     QCOMPARE(pictures->rowCount(), 1);
+    QVERIFY(stand.waitForPictures());
     // The frame's left edge, 20 mm into the 210 mm page, whose picture shows
     // the 3 mm bleed on each side.
     auto outlinePixels = [&] {
@@ -428,6 +597,7 @@ class DocumentWindowTest : public QObject {
     QCOMPARE(window.documentList()->topLevelItemCount(), 1);
     QCOMPARE(window.documentList()->topLevelItem(0)->text(0), QStringLiteral("名称未設定-1.indd"));
     QCOMPARE(window.pictures()->rowCount(), 2);
+    QVERIFY(stand.waitForPictures(&window));
     QDir(standin::keptDocumentsFolder()).removeRecursively();
   }
 };

@@ -2,8 +2,9 @@
 // the program (plakato-program, beside it in the build, in
 // lib/plakato/ of the installation) in its own process, its arguments and
 // its name unchanged, with the options of its allocator in the environment
-// (allocatoroptions.h). It links no library but the C library's, so that it
-// takes no time of its own: the program's start loads its libraries once.
+// and the user's own GLIBC_TUNABLES kept beside them (allocatoroptions.h).
+// It links no library but the C and C++ standard libraries, so that it takes
+// no time of its own: the program's start loads its libraries once.
 
 #include <unistd.h>
 
@@ -12,7 +13,7 @@
 #include <cstring>
 #include <string>
 
-#include "allocatoroptions.h"
+#include "launcher/allocatoroptions.h"
 
 int main(int, char** argv) {
   plakato::allocator::putOptionsInEnvironment();

@@ -1,0 +1,121 @@
+#include "standin/ui/windowexport.h"
+
+#include <QDir>
+#include <QElapsedTimer>
+#include <QThread>
+#include <new>
+
+#include "common/termination.h"
+
+#include "pdfread/openedsources.h"
+#include "pdfread/pdfpages.h"
+#include "standin/document/exporter.h"
+#include "standin/document/model.h"
+
+namespace plakato {
+
+WindowExport::WindowExport(OpenedSources& sources, standin::PdfExporter& exporter, const QString& folder,
+                           QObject* parent)
+    : QObject(parent), sources_(sources), exporter_(exporter), folder_(folder) {}
+
+WindowExport::~WindowExport() {
+  {
+    const std::lock_guard lock(mutex_);
+    stopping_ = true;
+    waiting_.reset();
+  }
+  wake_.notify_all();
+  if (thread_) thread_->wait();
+}
+
+void WindowExport::request(Request request) {
+  {
+    const std::lock_guard lock(mutex_);
+    waiting_ = std::move(request);
+  }
+  if (!thread_) {
+    thread_.reset(QThread::create([this] { loop(); }));
+    thread_->setObjectName(QStringLiteral("window export"));
+    // Its export may read a source as the reading thread does.
+    thread_->setStackSize(OpenedSources::kReadingStackBytes);
+    thread_->start();
+  }
+  if (thread_->isRunning()) {
+    wake_.notify_all();
+    return;
+  }
+  // The system did not start the thread (no memory for its stack, a limit
+  // on threads): the work is done here, as it was asked for.
+  std::optional<Request> work;
+  {
+    const std::lock_guard lock(mutex_);
+    work.swap(waiting_);
+  }
+  thread_.reset();
+  if (work) deliver(this->work(*work));
+}
+
+void WindowExport::dropWaiting() {
+  const std::lock_guard lock(mutex_);
+  waiting_.reset();
+}
+
+void WindowExport::loop() {
+  std::unique_lock lock(mutex_);
+  for (;;) {
+    wake_.wait(lock, [this] { return stopping_ || waiting_; });
+    if (stopping_) return;
+    const Request request = std::move(*waiting_);
+    waiting_.reset();
+    lock.unlock();
+    deliver(work(request));
+    lock.lock();
+  }
+}
+
+void WindowExport::deliver(Result result) {
+  QMetaObject::invokeMethod(
+      this, [this, result = std::move(result)] { emit ready(result); }, Qt::QueuedConnection);
+}
+
+WindowExport::Result WindowExport::work(const Request& request) {
+  Result result;
+  result.ticket = request.ticket;
+  try {
+    if (!request.exportedPath.isEmpty() && request.exportedVersion) {
+      std::shared_ptr<const PdfPages> pages = PdfPages::open(request.exportedPath);
+      // Still the file that was written, now that it is open: its pages
+      // are the document's as it is.
+      if (pages && pages->pageCount() == request.spreadCount &&
+          regularFileVersion(request.exportedPath) == request.exportedVersion) {
+        result.pages = std::move(pages);
+        result.leftOut = request.exportedLeftOut;
+        return result;
+      }
+    }
+    result.exported = true;
+    const QString path = QDir(folder_).filePath(QStringLiteral("view.pdf"));
+    // An application of the worker's own over the same opened sources: the
+    // export touches nothing of the main thread's.
+    standin::Application application(sources_);
+    if (!exporter_.exportPdf(application, *request.document, path, standin::kPresetSpreads, &result.error,
+                             &result.leftOut)) {
+      return result;
+    }
+    result.pages = PdfPages::open(path);
+    if (!result.pages) result.error = QStringLiteral("the export cannot be read");
+    // The export's objects, some of them the main thread's (a source read
+    // when it was placed), are taken apart on the freeing thread now.
+    QElapsedTimer waited;
+    waited.start();
+    while (sources_.freeing() && !terminationRequested() && waited.elapsed() < kMostFreeingWaitMs) {
+      QThread::msleep(10);
+    }
+  } catch (const std::bad_alloc&) {
+    result.pages.reset();
+    result.error = QStringLiteral("メモリが足りないため、ページを描けません");
+  }
+  return result;
+}
+
+}  // namespace plakato
