@@ -13,7 +13,7 @@ PACKAGES="
   ghostscript
   libmagick++-dev libtiff-dev libpng-dev libgif-dev
   fonts-ipafont-gothic fonts-ipafont-mincho fonts-ipaexfont fonts-dejavu-core
-  libfreetype-dev libfontconfig-dev libharfbuzz-dev
+  libfreetype-dev libfontconfig-dev libharfbuzz-dev libicu-dev
   libgtest-dev googletest openssl
   xvfb xauth x11-apps x11-utils xdotool imagemagick
   time

@@ -3,6 +3,8 @@
 #include <QFileInfo>
 #include <QStringList>
 
+#include "common/numbers.h"
+
 namespace plakato {
 
 void LeftOutPages::note(const LeftOutPage& page) {
@@ -44,12 +46,13 @@ QString leftOutPagesText(const QList<LeftOutPage>& pages) {
   int named = 0;
   for (const Run& run : runs) {
     if (lines.size() > kMostLeftOutLines) break;
-    const QString pageText = run.first == run.last ? QString::number(run.first)
-                                                   : QStringLiteral("%1〜%2").arg(run.first).arg(run.last);
+    const QString pageText = run.first == run.last
+                                 ? groupedNumber(run.first)
+                                 : QStringLiteral("%1〜%2").arg(groupedNumber(run.first), groupedNumber(run.last));
     lines << QStringLiteral("%1 の %2 ページ目：%3").arg(QFileInfo(run.file).fileName(), pageText, run.reason);
     named += run.last - run.first + 1;
   }
-  if (named < pages.size()) lines << QStringLiteral("ほか %1 ページ").arg(pages.size() - named);
+  if (named < pages.size()) lines << QStringLiteral("ほか %1 ページ").arg(groupedNumber(pages.size() - named));
   return lines.join(u'\n');
 }
 

@@ -1,5 +1,6 @@
 #include "pdfread/pagerefusals.h"
 
+#include "common/numbers.h"
 #include "pdfread/readingbudget.h"
 
 namespace plakato {
@@ -15,11 +16,11 @@ QString brokenPageObjectReason(QPDFObjectHandle read) {
 }
 
 QString tooManyAnnotationsReason(int listed) {
-  return QStringLiteral("注釈が多すぎます（%1 個あり、1 ページに %2 個までです）").arg(listed).arg(kMostAnnotationsOnAPage);
+  return QStringLiteral("注釈が多すぎます（%1 個あり、1 ページに %2 個までです）").arg(groupedNumber(listed), groupedNumber(kMostAnnotationsOnAPage));
 }
 
 QString contentTooLargeReason() {
-  return QStringLiteral("ページの内容が大きすぎます（展開すると %1 MB を超えます）").arg(kMostDecodedContentBytes >> 20);
+  return QStringLiteral("ページの内容が大きすぎます（展開すると %1 MB を超えます）").arg(groupedNumber(kMostDecodedContentBytes >> 20));
 }
 
 }  // namespace plakato
