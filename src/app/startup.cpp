@@ -8,6 +8,7 @@
 #include <QStyle>
 #include <QStyleFactory>
 #include <cstdio>
+#include <cstdlib>
 
 #include "app/application.h"
 #include "app/launchchannel.h"
@@ -77,6 +78,13 @@ std::unique_ptr<Application> startApplication(const QStringList& documents, Layo
   return app;
 }
 
+QString threadsRefusedMessage(const QString& threads) {
+  return QStringLiteral("スレッドを開始できないため、プログラムを終了します。\n"
+                        "開始できなかったスレッド：%1\n"
+                        "このユーザーが使えるプロセスとスレッドの数か、メモリが上限に達しています。")
+      .arg(threads);
+}
+
 int runUntilQuit(Application& app, TerminationWatcher& termination) {
   // An ending that no person asked for (SIGTERM, the unattended run's quit)
   // never waits for one: a logout would hang on a message nobody answers.
@@ -117,8 +125,14 @@ int runApplication(int argc, char** argv) {
   TerminationWatcher termination;
   // Qt's painting threads are made now and kept: a drawing never has to
   // start one later, when the memory may be used up (and waits for ever for
-  // a thread that could not start).
-  if (!keepPaintingThreads()) std::fprintf(stderr, "plakato: some of Qt's painting threads could not be started\n");
+  // a thread that could not start). A pool the system refused a thread
+  // waits for ever for the work handed to it, at the next drawing and at
+  // the exit: the program ends here, without waiting for anything.
+  if (!keepPaintingThreads()) {
+    dialogs().message(threadsRefusedMessage(QStringLiteral("描画")), DialogIcon::Stop);
+    std::fflush(nullptr);
+    std::_Exit(1);
+  }
   const QStringList arguments = QApplication::arguments().mid(1);
   QStringList documents;
   for (const QString& argument : arguments) {
@@ -170,8 +184,16 @@ int runApplication(int argc, char** argv) {
   // The one owner of the PDFs the program opens: the file list reads them
   // into it, the stand-in places and exports them from it, the preview
   // finds their pages there. It outlives the layout session and the
-  // application object, which use it.
+  // application object, which use it. Its threads that did not start would
+  // refuse every document and free on the main thread: the program does not
+  // start without them (the painting threads are there: the message is
+  // shown).
   OpenedSources sources;
+  if (!sources.threadsStarted()) {
+    dialogs().message(threadsRefusedMessage(QStringLiteral("ファイルの読み込みと解放")), DialogIcon::Stop);
+    setDialogs(nullptr);
+    return 1;
+  }
   // The program's one layout session, with the runner PLAKATO_SCRIPT_RUNNER
   // chooses installed before anything talks to the layout application; it
   // outlives the application object.
