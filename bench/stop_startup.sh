@@ -50,8 +50,6 @@ done
 silent_url=$(head -n 1 "$work/server")
 closed_url=http://127.0.0.1:1
 
-now_ms() { date +%s%3N; }
-
 # waiting <test...>: until the test holds (10 s at most) while $pid runs.
 waiting() {
   n=0
@@ -89,13 +87,7 @@ one_stop() {
     update-wait) waiting made && sleep 0.5 ;;
     launch) waiting catches_sigterm ;;
   esac || { echo "the moment did not come"; return; }
-  sent=$(now_ms)
-  kill -TERM "$pid"
-  while kill -0 "$pid" 2>/dev/null; do sleep 0.005; done
-  stopped=$(($(now_ms) - sent))
-  status=0
-  wait "$pid" || status=$?
-  pid=
+  stop_and_time
   written=yes
   for file in doririvazi.xml sizelist.xml tmplist.xml; do [ -s "$settings/$file" ] || written="no $file"; done
   [ "$(tail -c 1 "$settings/doririvazi.xml" | od -An -c | tr -d ' ')" = '\n' ] || written="preferences not written at the end"
