@@ -42,9 +42,6 @@ start_run_folders
 documents=$(repeated "$copies" "$work/in/job.pdf")
 write_large_copies 8 50000
 
-# now_ms: the clock in milliseconds.
-now_ms() { date +%s%3N; }
-
 # one_stop <seconds into the export> <documents...>: one run stopped
 # mid-export; its time from SIGTERM to exit in ms, then what it left.
 one_stop() {
@@ -61,18 +58,6 @@ one_stop() {
   left=$(ls -A "$work/pdf")
   kept=$(ls "$settings/unsaved-documents" 2>/dev/null || true)
   echo "$stopped ms (status $status; PDF folder: ${left:-empty}; kept: ${kept:-nothing})"
-}
-
-# stop_and_time: SIGTERM to the program $pid; the time until it has ended
-# goes to $stopped (ms), its status to $status.
-stop_and_time() {
-  sent=$(now_ms)
-  kill -TERM "$pid"
-  while kill -0 "$pid" 2>/dev/null; do sleep 0.01; done
-  stopped=$(($(now_ms) - sent))
-  status=0
-  wait "$pid" || status=$?
-  pid=
 }
 
 # one_stop_adding <seconds after the launch> <documents...>: one run stopped

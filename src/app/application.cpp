@@ -17,6 +17,7 @@
 #include "common/environment.h"
 #include "common/preferencesfile.h"
 #include "common/settingsfile.h"
+#include "common/termination.h"
 #include "indesign/layoutsession.h"
 #include "mainwindow/mainwindow.h"
 #include "pdfread/openedsources.h"
@@ -120,7 +121,7 @@ bool Application::eventFilter(QObject* watched, QEvent* event) {
       event->ignore();
       return true;  // the window stays, its lists unwritten
     }
-    if (quitsWithoutPerson_ > 0) emit endingWithoutPerson();
+    if (personAbsent()) emit endingWithoutPerson();
   }
   return QObject::eventFilter(watched, event);
 }
@@ -177,11 +178,13 @@ void Application::probeLayoutApplication() {
 // The update check is asked only when an update server is configured
 // (PLAKATO_UPDATE_URL). The request itself belongs to the update subsystem,
 // which installs it with setUpdateCheck(); until then no request is made.
+// A program asked to end (SIGTERM during the start-up) asks the server
+// nothing, and offers no newer version it learnt of meanwhile.
 void Application::runUpdateCheck() {
-  if (updateUrl().isEmpty()) return;
+  if (updateUrl().isEmpty() || terminationRequested()) return;
   traceStartupStep(QStringLiteral("application open: update check"));
   const bool newer = updateCheck_ ? updateCheck_(QStringLiteral("3"), version::digits()) : false;
-  if (newer && showUpdateWindow_) showUpdateWindow_();
+  if (newer && showUpdateWindow_ && !terminationRequested()) showUpdateWindow_();
 }
 
 void Application::close() {
@@ -215,11 +218,12 @@ bool Application::confirmQuit() {
   if (!layoutDocuments_) return true;
   const QList<const standin::Document*> unsaved = standin::unsavedDocuments(*layoutDocuments_);
   if (unsaved.isEmpty()) return true;
-  if (quitsWithoutPerson_ > 0 || nonInteractive()) {
-    // Nobody to ask: only work that exists nowhere else is kept.
+  // Nobody to ask: only work that exists nowhere else is kept.
+  const auto withoutPerson = [this] {
     keepAtQuit_ = standin::KeepChoice::WorkFoundNowhereElse;
     return true;
-  }
+  };
+  if (personAbsent() || nonInteractive()) return withoutPerson();
   keepAtQuit_ = standin::KeepChoice::Every;
   QStringList names;
   for (const standin::Document* document : unsaved) names << QStringLiteral("「%1」").arg(document->name);
@@ -232,12 +236,18 @@ bool Application::confirmQuit() {
   question.buttons = {QStringLiteral("保存"), QStringLiteral("保存しない"), QStringLiteral("キャンセル")};
   question.defaultButton = 0;
   question.cancelButton = 2;
-  switch (dialogs().choose(question)) {
+  const int answer = dialogs().choose(question);
+  // SIGTERM while the question was open took it away: the close goes on as
+  // one that no person asked for.
+  if (personAbsent()) return withoutPerson();
+  switch (answer) {
     case 0: return true;  // keep every one, as chosen above
     case 1: keepAtQuit_ = std::nullopt; return true;
     default: return false;
   }
 }
+
+bool Application::personAbsent() const { return quitsWithoutPerson_ > 0 || terminationRequested(); }
 
 void Application::quitWithoutPerson() {
   if (!mainWindow_) return;

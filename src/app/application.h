@@ -67,8 +67,8 @@ class Application : public QObject {
 
   // Opening: locates (and creates) the settings folder, reads the preferences
   // file or creates it with the default text, probes the layout application
-  // (the session's) and, when an update server is configured, runs the
-  // update check.
+  // (the session's) and, when an update server is configured and the
+  // program is not asked to end, runs the update check.
   void open();
   // Closing: writes the preferences back to their file, then keeps the
   // stand-in's unsaved documents in the settings folder's "unsaved-documents"
@@ -87,6 +87,10 @@ class Application : public QObject {
   bool confirmQuit();
   // Closes the main window for a quit that no person asked for (SIGTERM).
   void quitWithoutPerson();
+  // No person is there to answer: a quit without a person is under way, or
+  // the program was asked to end (common/termination.h: SIGTERM, which may
+  // come while a person's close asks its question).
+  bool personAbsent() const;
 
   // One document handed to the program (at launch or later): the launch
   // timer is stopped and the document is given to the file list, which adds

@@ -7,6 +7,7 @@
 #include <QStyle>
 #include <QStyleFactory>
 #include <cstdio>
+#include <cstdlib>
 
 #include "app/application.h"
 #include "app/launchchannel.h"
@@ -77,12 +78,61 @@ std::unique_ptr<Application> startApplication(const QStringList& documents, Layo
   return app;
 }
 
+QString threadsRefusedMessage(const QString& threads) {
+  return QStringLiteral("スレッドを開始できないため、プログラムを終了します。\n"
+                        "開始できなかったスレッド：%1\n"
+                        "このユーザーが使えるプロセスとスレッドの数か、メモリが上限に達しています。")
+      .arg(threads);
+}
+
+int runUntilQuit(Application& app, TerminationWatcher& termination) {
+  // An ending that no person asked for (SIGTERM, the unattended run's quit)
+  // never waits for one: a logout would hang on a message nobody answers.
+  // From then on every message (a list that could not be written, the
+  // documents kept) goes to standard error, and the program ends at once.
+  // The kept documents show in the document window at the next start.
+  const QMetaObject::Connection ending =
+      QObject::connect(&app, &Application::endingWithoutPerson, [] { setDialogs(nullptr); });
+  // Closing the main window quits the program: with status 1 when the
+  // unattended run closed it because its run could not start.
+  const QMetaObject::Connection closing =
+      QObject::connect(app.mainWindow(), &MainWindow::closed, qApp, [&app] {
+        WindowRunControl* control = app.runControl();
+        QCoreApplication::exit(control ? control->quitStatus() : 0);
+      });
+  termination.closeThrough(&app);
+  const int exitCode = QApplication::exec();
+  // From here on a request only puts the boxes of the close away.
+  termination.closeThrough(nullptr);
+  QObject::disconnect(closing);
+  QObject::disconnect(ending);
+  // The program is ending: work still under way off the main thread (a
+  // document being read for the file list) gives up at its next look, and
+  // nothing waits for it.
+  noteTerminationRequest();
+  app.close();
+  return exitCode;
+}
+
 int runApplication(int argc, char** argv) {
+  // SIGTERM and SIGINT close the program in order, with nobody to ask: the
+  // lists, the preferences and the stand-in's unsaved documents are kept.
+  // Caught from the very start: a request that comes before there is
+  // anything to close waits in the watcher's pipe, the start-up goes on
+  // without asking anyone, and the event loop's first work is the close.
+  TerminationWatcher::catchSignals();
   QApplication qtApplication(argc, argv);
+  TerminationWatcher termination;
   // Qt's painting threads are made now and kept: a drawing never has to
   // start one later, when the memory may be used up (and waits for ever for
-  // a thread that could not start).
-  if (!keepPaintingThreads()) std::fprintf(stderr, "plakato: some of Qt's painting threads could not be started\n");
+  // a thread that could not start). A pool the system refused a thread
+  // waits for ever for the work handed to it, at the next drawing and at
+  // the exit: the program ends here, without waiting for anything.
+  if (!keepPaintingThreads()) {
+    dialogs().message(threadsRefusedMessage(QStringLiteral("描画")), DialogIcon::Stop);
+    std::fflush(nullptr);
+    std::_Exit(1);
+  }
   // The documents are read from argv as bytes (Qt has taken its own options
   // out of it): QApplication::arguments() reads them as UTF-8 and loses a
   // name that is not (common/nativepaths.h).
@@ -109,13 +159,6 @@ int runApplication(int argc, char** argv) {
       break;
   }
   channel.hold();
-
-  // SIGTERM and SIGINT close the main window in order, with nobody to ask:
-  // the lists, the preferences and the stand-in's unsaved documents are kept.
-  // Watched from here on, before the start does any work: a request that
-  // comes while the window is being made waits in the watcher's pipe and
-  // closes the window as soon as the event loop runs.
-  TerminationWatcher termination;
 
   // Temporary files are recorded while they are written; those a kill left
   // behind (an export's, a save's) are removed now, by the running instance
@@ -144,32 +187,24 @@ int runApplication(int argc, char** argv) {
   // The one owner of the PDFs the program opens: the file list reads them
   // into it, the stand-in places and exports them from it, the preview
   // finds their pages there. It outlives the layout session and the
-  // application object, which use it.
+  // application object, which use it. Its threads that did not start would
+  // refuse every document and free on the main thread: the program does not
+  // start without them (the painting threads are there: the message is
+  // shown).
   OpenedSources sources;
+  if (!sources.threadsStarted()) {
+    dialogs().message(threadsRefusedMessage(QStringLiteral("ファイルの読み込みと解放")), DialogIcon::Stop);
+    setDialogs(nullptr);
+    return 1;
+  }
   // The program's one layout session, with the runner PLAKATO_SCRIPT_RUNNER
   // chooses installed before anything talks to the layout application; it
   // outlives the application object.
   LayoutSession session;
   installChosenScriptRunner(session, sources);
-  std::unique_ptr<Application> app;
-  QObject::connect(&termination, &TerminationWatcher::terminationRequested, [&app] {
-    if (app) app->quitWithoutPerson();
-  });
 
-  app = startApplication(documents, session, sources);
+  const std::unique_ptr<Application> app = startApplication(documents, session, sources);
   Application* application = app.get();
-  // An ending that no person asked for (SIGTERM, the unattended run's quit)
-  // never waits for one: a logout would hang on a message nobody answers.
-  // From then on every message (a list that could not be written, the
-  // documents kept) goes to standard error, and the program ends at once.
-  // The kept documents show in the document window at the next start.
-  QObject::connect(application, &Application::endingWithoutPerson, [] { setDialogs(nullptr); });
-  // Closing the main window quits the program: with status 1 when the
-  // unattended run closed it because its run could not start.
-  QObject::connect(application->mainWindow(), &MainWindow::closed, &qtApplication, [application] {
-    WindowRunControl* control = application->runControl();
-    QCoreApplication::exit(control ? control->quitStatus() : 0);
-  });
   QObject::connect(&channel, &LaunchChannel::documentsReceived, application, [application](const QStringList& batch) {
     if (MainWindow* window = application->mainWindow()) {
       window->raise();
@@ -179,12 +214,7 @@ int runApplication(int argc, char** argv) {
   });
   channel.release();
 
-  const int exitCode = QApplication::exec();
-  // The program is ending: work still under way off the main thread (a
-  // document being read for the file list) gives up at its next look, and
-  // nothing waits for it.
-  noteTerminationRequest();
-  app->close();
+  const int exitCode = runUntilQuit(*app, termination);
   setDialogs(nullptr);
   return exitCode;
 }

@@ -8,11 +8,30 @@ namespace plakato {
 class Application;
 class LayoutSession;
 class OpenedSources;
+class TerminationWatcher;
 
 // Starts the application in its fixed order and runs the event loop until it
 // quits; returns the exit code. A later launch hands its documents to the
-// running instance and ends at once.
+// running instance and ends at once. SIGTERM and SIGINT close the program in
+// order from the very start (app/terminationwatcher.h). A thread the system
+// will not start at start-up (Qt's painting threads, the reading and the
+// freeing thread of the opened sources) ends the program at once with a
+// message and status 1, before anything waits for the thread.
 int runApplication(int argc, char** argv);
+
+// The message of a start-up that ends because the system would not start
+// the threads named (in Japanese, e.g. "描画").
+QString threadsRefusedMessage(const QString& threads);
+
+// Runs the event loop of the started application until it quits, then closes
+// the application (the preferences, the stand-in's documents); returns the
+// exit code. Closing the main window quits the loop: with status 1 when the
+// unattended run closed it because its run could not start. From the moment
+// the loop runs, termination closes the application (closeThrough()), at
+// once when a request came during the start-up; an ending that no person
+// asked for puts the non-interactive dialogs in place before anything is
+// written, so that nothing waits for OK.
+int runUntilQuit(Application& app, TerminationWatcher& termination);
 
 // The start-up sequence inside an existing QApplication, up to (not
 // including) the event loop: the declared file types, the watch that keeps

@@ -4,16 +4,19 @@
 #include <QStringList>
 
 #include "common/nativepaths.h"
+#include "common/numbers.h"
 
 namespace plakato {
 
 void LeftOutPages::note(LeftOutPage page) {
   // A reading refused for one of its pages names that page ("3 ページ目：…"),
   // which the page's line names already.
-  static const QRegularExpression kPageNamed(QStringLiteral("^(\\d+) ページ目：(.+)$"),
+  static const QRegularExpression kPageNamed(QStringLiteral("^([\\d,]+) ページ目：(.+)$"),
                                              QRegularExpression::DotMatchesEverythingOption);
   const QRegularExpressionMatch named = kPageNamed.match(page.reason);
-  if (named.hasMatch() && named.captured(1) == QString::number(page.page)) page.reason = named.captured(2);
+  if (named.hasMatch() && named.captured(1).remove(u',') == QString::number(page.page)) {
+    page.reason = named.captured(2);
+  }
   const auto key = std::make_pair(std::make_pair(page.file, page.page), page.part);
   if (noted_.contains(key)) return;
   noted_.insert(key);
@@ -54,12 +57,13 @@ QStringList wholePagesLines(const QList<LeftOutPage>& pages) {
   int named = 0;
   for (const Run& run : runs) {
     if (lines.size() > kMostLeftOutLines) break;
-    const QString pageText = run.first == run.last ? QString::number(run.first)
-                                                   : QStringLiteral("%1〜%2").arg(run.first).arg(run.last);
+    const QString pageText = run.first == run.last
+                                 ? groupedNumber(run.first)
+                                 : QStringLiteral("%1〜%2").arg(groupedNumber(run.first), groupedNumber(run.last));
     lines << QStringLiteral("%1 の %2 ページ目：%3").arg(readableFileName(run.file), pageText, run.reason);
     named += run.last - run.first + 1;
   }
-  if (named < pages.size()) lines << QStringLiteral("ほか %1 ページ").arg(pages.size() - named);
+  if (named < pages.size()) lines << QStringLiteral("ほか %1 ページ").arg(groupedNumber(pages.size() - named));
   return lines;
 }
 
@@ -69,9 +73,9 @@ QStringList partsLines(const QList<LeftOutPage>& parts) {
   for (const LeftOutPage& part : parts) {
     if (lines.size() > kMostLeftOutLines) break;
     lines << QStringLiteral("%1 の %2 ページ目、%3：%4")
-                 .arg(readableFileName(part.file), QString::number(part.page), part.part, part.reason);
+                 .arg(readableFileName(part.file), groupedNumber(part.page), part.part, part.reason);
   }
-  if (lines.size() - 1 < parts.size()) lines << QStringLiteral("ほか %1 件").arg(parts.size() - (lines.size() - 1));
+  if (lines.size() - 1 < parts.size()) lines << QStringLiteral("ほか %1 件").arg(groupedNumber(parts.size() - (lines.size() - 1)));
   return lines;
 }
 

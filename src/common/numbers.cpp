@@ -94,6 +94,9 @@ std::int64_t saturatingProduct(std::int64_t a, std::int64_t b) {
 }
 
 QString groupedDigits(const QString& digits) {
+  // "2048 MB" reads at a glance; "60000 個" does not.
+  constexpr qsizetype kFewestGrouped = 5;
+  if (digits.size() < kFewestGrouped) return digits;
   QString grouped;
   grouped.reserve(digits.size() + digits.size() / 3);
   for (qsizetype i = 0; i < digits.size(); ++i) {
@@ -101,6 +104,16 @@ QString groupedDigits(const QString& digits) {
     grouped += digits[i];
   }
   return grouped;
+}
+
+QString groupedNumber(qint64 value) { return groupedDecimal(QString::number(value)); }
+
+QString groupedDecimal(const QString& number) {
+  if (!isPlainDecimal(number)) return number;
+  const qsizetype sign = number.startsWith(QLatin1Char('-')) ? 1 : 0;
+  qsizetype point = number.indexOf(QLatin1Char('.'));
+  if (point < 0) point = number.size();
+  return number.left(sign) + groupedDigits(number.mid(sign, point - sign)) + number.mid(point);
 }
 
 bool isPlainDecimal(const QString& text) {

@@ -42,9 +42,20 @@ std::int64_t readInteger(const QString& text);
 // product does not fit.
 std::int64_t saturatingProduct(std::int64_t a, std::int64_t b);
 
-// A run of decimal digits with its digits in threes, as Japanese and
-// English texts write counts: "1048576" is "1,048,576".
+// A run of decimal digits as the program's messages write numbers: from
+// five digits on in threes ("60000" is "60,000", "1048576" is "1,048,576");
+// four digits and fewer as they are ("2048").
 QString groupedDigits(const QString& digits);
+
+// A whole number in decimal as groupedDigits() writes its digits, with its
+// sign: the one form of a count, a size or a page number in a message.
+QString groupedNumber(qint64 value);
+
+// A number's text as a message shows it: a plain decimal number (an
+// optional "-", digits, an optional "." and digits, as formatNumber()
+// writes one) with the digits of its whole part as groupedDigits() writes
+// them ("600000.5" is "600,000.5"); any other text as it is.
+QString groupedDecimal(const QString& number);
 
 // True when the text is a plain decimal number: an optional "-", digits, and
 // optionally "." followed by digits. No blanks, no exponent, no "+", nothing

@@ -2,6 +2,9 @@
 
 #include <QGuiApplication>
 #include <QImage>
+#include <QLatin1String>
+#include <QMessageLogContext>
+#include <QtGlobal>
 #include <QPainter>
 #include <QSemaphore>
 #include <QThreadPool>
@@ -30,8 +33,23 @@ void drawOverManyRows() {
   painter.drawImage(0, 0, picture);
 }
 
+// Qt tells of a thread the system refused (no memory for its stack, the
+// limit on a user's processes and threads reached) only in a warning of
+// QThread::start on the thread that asked for it; a pool counts such a
+// thread as running all the same and hands it a task that never runs. The
+// warnings are counted while a pool's threads are asked for, on that thread.
+thread_local int* refusals = nullptr;
+QtMessageHandler passedOn = nullptr;
+
+void countRefusals(QtMsgType type, const QMessageLogContext& context, const QString& message) {
+  if (refusals && message.startsWith(QLatin1String("QThread::start:"))) ++*refusals;
+  if (passedOn) passedOn(type, context, message);
+}
+
 // Starts every thread the pool may have and keeps them: each takes a task
-// that waits until all have started, so none is handed a second one.
+// that waits until all have started, so none is handed a second one. False
+// at once when the system refused one (its task would be waited for in
+// vain), or when they did not all start in time.
 bool keepThreadsOf(QThreadPool& pool) {
   pool.setExpiryTimeout(-1);
   pool.setStackSize(kKeptThreadStack);
@@ -41,13 +59,18 @@ bool keepThreadsOf(QThreadPool& pool) {
   // outlive them.
   const auto started = std::make_shared<QSemaphore>();
   const auto go = std::make_shared<QSemaphore>();
-  for (int i = 0; i < count; ++i) {
+  int refused = 0;
+  refusals = &refused;
+  passedOn = qInstallMessageHandler(countRefusals);
+  for (int i = 0; i < count && refused == 0; ++i) {
     pool.start([started, go] {
       started->release();
       go->acquire();
     });
   }
-  const bool all = started->tryAcquire(count, kStartMs);
+  qInstallMessageHandler(passedOn);
+  refusals = nullptr;
+  const bool all = refused == 0 && started->tryAcquire(count, kStartMs);
   go->release(count);
   return all;
 }
@@ -55,15 +78,16 @@ bool keepThreadsOf(QThreadPool& pool) {
 }  // namespace
 
 bool keepPaintingThreads() {
-  bool all = true;
+  // The global pool first: it needs no drawing to be made, and a system that
+  // refuses its threads is told before a drawing waits for one.
+  if (QThreadPool* global = QThreadPool::globalInstance(); global && !keepThreadsOf(*global)) return false;
   if (qGuiApp) {
     drawOverManyRows();
     for (QThreadPool* pool : qGuiApp->findChildren<QThreadPool*>(Qt::FindDirectChildrenOnly)) {
-      all = keepThreadsOf(*pool) && all;
+      if (!keepThreadsOf(*pool)) return false;
     }
   }
-  if (QThreadPool* global = QThreadPool::globalInstance()) all = keepThreadsOf(*global) && all;
-  return all;
+  return true;
 }
 
 }  // namespace plakato

@@ -15,11 +15,15 @@
 
 namespace plakato {
 
-// The threads of Qt's painting pool (a child of the application object,
-// made here by a first drawing) and of its global pool, at most 8 each with
-// a stack of 1 MB, started now and kept. Call it once, right after the
-// application object is made. False when some thread could not be started:
-// the pool keeps those that were.
+// The threads of Qt's global pool and of its painting pool (a child of the
+// application object, made here by a first drawing, where the version of Qt
+// has one), at most 8 each with a stack of 1 MB, started now and kept. Call
+// it once, right after the application object is made. False, at once,
+// when the system refused a thread (no memory for its stack, the limit on
+// the user's processes and threads reached), or when they did not all start
+// within 10 s: the pool then counts a thread that never runs, and waits for
+// it at every drawing that needs all its threads and at the exit, for ever.
+// The program cannot go on (runApplication() ends it at once).
 bool keepPaintingThreads();
 
 }  // namespace plakato

@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "common/numbers.h"
 #include "common/regularfile.h"
 
 namespace plakato::imageread {
@@ -190,8 +191,8 @@ QString pageSizeProblem(const EpsBox& box) {
   }
   if (!(width <= kLargestEpsSide) || !(height <= kLargestEpsSide)) {
     return QStringLiteral("EPSのバウンディングボックス（%1）が大きすぎます（幅 %2 pt、高さ %3 pt。Ghostscriptで変換できるのは一辺 %4 pt までです）")
-        .arg(boxNumbers(box), QString::number(width, 'g', 10), QString::number(height, 'g', 10),
-             QString::number(kLargestEpsSide, 'f', 0));
+        .arg(boxNumbers(box), groupedDecimal(QString::number(width, 'g', 10)),
+             groupedDecimal(QString::number(height, 'g', 10)), groupedDecimal(QString::number(kLargestEpsSide, 'f', 0)));
   }
   return QString();
 }

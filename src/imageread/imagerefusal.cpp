@@ -3,6 +3,7 @@
 #include <QRegularExpression>
 #include <new>
 
+#include "common/numbers.h"
 #include "common/systemerrors.h"
 
 namespace plakato::imageread {
@@ -31,7 +32,7 @@ ImageRefusal::ImageRefusal(ImageFault fault, const QString& reason)
 
 ImageRefusal tooLargeImage(qint64 width, qint64 height, const QString& limit) {
   const QString size = width > 0 && height > 0
-                           ? QStringLiteral("%1 × %2 ピクセル、").arg(width).arg(height)
+                           ? QStringLiteral("%1 × %2 ピクセル、").arg(groupedNumber(width), groupedNumber(height))
                            : QString();
   return ImageRefusal(ImageFault::TooLarge,
                       QStringLiteral("画像が大きすぎて読み込めません（%1上限は%2）").arg(size, limit));

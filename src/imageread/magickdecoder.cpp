@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "common/numbers.h"
 #include "common/termination.h"
 #include "imageread/imagerefusal.h"
 #include "imageread/tifftags.h"
@@ -124,10 +125,10 @@ bool saysTooLarge(const Magick::Exception& e, const QString& text) {
 // /etc/ImageMagick-6/policy.xml).
 QString magickLimits() {
   return QStringLiteral("ImageMagick の設定で幅・高さとも %1 ピクセル、面積 %2 メガピクセル、メモリ %3 MB、ディスク %4 MB")
-      .arg(Magick::ResourceLimits::width())
-      .arg(Magick::ResourceLimits::area() / 1000000)
-      .arg(Magick::ResourceLimits::memory() >> 20)
-      .arg(Magick::ResourceLimits::disk() >> 20);
+      .arg(groupedNumber(qint64(Magick::ResourceLimits::width())),
+           groupedNumber(qint64(Magick::ResourceLimits::area() / 1000000)),
+           groupedNumber(qint64(Magick::ResourceLimits::memory() >> 20)),
+           groupedNumber(qint64(Magick::ResourceLimits::disk() >> 20)));
 }
 
 // The refusal for an error after which ImageMagick delivered no picture:

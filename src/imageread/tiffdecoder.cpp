@@ -15,6 +15,7 @@
 #include <limits>
 #include <memory>
 
+#include "common/numbers.h"
 #include "common/termination.h"
 #include "imageread/decodelimits.h"
 #include "imageread/imagerefusal.h"
@@ -265,9 +266,9 @@ std::optional<QString> strileBeyondEnd(TIFF* tiff, const QByteArray& bytes) {
     if (!error && (offset > size || length > size - offset)) {
       return QStringLiteral("%1 %2 の %3 バイトのうちファイルにあるのは %4 バイト")
           .arg(tiled ? QStringLiteral("タイル") : QStringLiteral("ストリップ"))
-          .arg(i + 1)
-          .arg(length)
-          .arg(offset > size ? 0 : size - offset);
+          .arg(groupedNumber(qint64(i) + 1))
+          .arg(groupedDecimal(QString::number(length)))
+          .arg(groupedDecimal(QString::number(offset > size ? 0 : size - offset)));
     }
   }
   return std::nullopt;

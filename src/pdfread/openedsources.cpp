@@ -60,9 +60,10 @@ OpenedSources::OpenedSources(Limits limits) : limits_(limits) {
   // cannot start later is a failure where it is asked for, no more.
   readingThread_ = std::make_unique<Worker>([this] { readingLoop(); }, QStringLiteral("reading"));
   readingThread_->setStackSize(kReadingStackBytes);
-  startThread(*readingThread_);
+  const bool reading = startThread(*readingThread_);
   freeingThread_ = std::make_unique<Worker>([this] { freeingLoop(); }, QStringLiteral("freeing"));
-  startThread(*freeingThread_);
+  const bool freeing = startThread(*freeingThread_);
+  threadsStarted_ = reading && freeing;
 }
 
 OpenedSources::~OpenedSources() {

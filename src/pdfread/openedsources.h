@@ -83,6 +83,11 @@ class OpenedSources {
   OpenedSources(const OpenedSources&) = delete;
   OpenedSources& operator=(const OpenedSources&) = delete;
 
+  // Whether the system started both threads when the store was made. The
+  // program does not start without them (runApplication()); a store whose
+  // thread did not start waits for nothing of it when it goes.
+  bool threadsStarted() const { return threadsStarted_; }
+
   // --- the reading thread ---------------------------------------------------
 
   // Runs work on the reading thread after all work given before it. owner
@@ -221,6 +226,7 @@ class OpenedSources {
   bool stopping_ = false;
   std::unique_ptr<Worker> readingThread_;
   std::unique_ptr<Worker> freeingThread_;
+  bool threadsStarted_ = false;
 };
 
 }  // namespace plakato

@@ -4,6 +4,7 @@
 
 #include "common/termination.h"
 #include "pdfread/annotationappearance.h"
+#include "common/numbers.h"
 #include "pdfread/readingbudget.h"
 
 namespace plakato {
@@ -77,7 +78,7 @@ QString brokenPageObjectReason(QPDFObjectHandle read) {
 }
 
 QString tooManyAnnotationsReason(int listed) {
-  return QStringLiteral("注釈が多すぎます（%1 個あり、1 ページに %2 個までです）").arg(listed).arg(kMostAnnotationsOnAPage);
+  return QStringLiteral("注釈が多すぎます（%1 個あり、1 ページに %2 個までです）").arg(groupedNumber(listed), groupedNumber(kMostAnnotationsOnAPage));
 }
 
 QString tooMuchDrawingReason(qint64 drawn) {
@@ -87,7 +88,7 @@ QString tooMuchDrawingReason(qint64 drawn) {
 }
 
 QString contentTooLargeReason() {
-  return QStringLiteral("ページの内容が大きすぎます（展開すると %1 MB を超えます）").arg(kMostDecodedContentBytes >> 20);
+  return QStringLiteral("ページの内容が大きすぎます（展開すると %1 MB を超えます）").arg(groupedNumber(kMostDecodedContentBytes >> 20));
 }
 
 }  // namespace plakato

@@ -5,6 +5,7 @@
 #include <set>
 #include <unordered_map>
 
+#include "common/numbers.h"
 #include "common/termination.h"
 #include "pdfread/objgenhash.h"
 #include "pdfread/readingbudget.h"
@@ -38,22 +39,22 @@ struct OpenNode {
 
 
 QString tooDeep() {
-  return QStringLiteral("ページツリーの階層が深すぎます（読めるのは %1 階層までです）").arg(kDeepestPageTree);
+  return QStringLiteral("ページツリーの階層が深すぎます（読めるのは %1 階層までです）").arg(groupedNumber(kDeepestPageTree));
 }
 
 QString loop() { return QStringLiteral("ページツリーがループしています（ノードが自分の下に並んでいます）"); }
 
 QString tooManyPages() {
-  return QStringLiteral("ページが多すぎます（1 つのファイルで読めるのは %1 ページまでです）").arg(kMostPagesPerSource);
+  return QStringLiteral("ページが多すぎます（1 つのファイルで読めるのは %1 ページまでです）").arg(groupedNumber(kMostPagesPerSource));
 }
 
 QString tooManyNodes() {
-  return QStringLiteral("ページツリーのノードが多すぎます（たどるのは %1 回までです）").arg(kMostPageTreeNodes);
+  return QStringLiteral("ページツリーのノードが多すぎます（たどるのは %1 回までです）").arg(groupedNumber(kMostPageTreeNodes));
 }
 
 QString repeatsTooCostly() {
   return QStringLiteral("同じページがくり返し並べられていて、書き出しに %1 MB を超えるメモリが要ります")
-      .arg(kMostRunBytesPerSource / (1024 * 1024));
+      .arg(groupedNumber(kMostRunBytesPerSource / (1024 * 1024)));
 }
 
 // Why the walk cannot enter a node: it lies on its own way down (below), it

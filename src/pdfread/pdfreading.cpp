@@ -12,6 +12,7 @@
 #include <utility>
 #include <vector>
 
+#include "common/numbers.h"
 #include "common/regularfile.h"
 #include "common/termination.h"
 #include "pdfread/formfields.h"
@@ -51,7 +52,7 @@ QString resourceNestingProblem(const std::vector<QPDFObjectHandle>& pages, Objec
     if (!page.isDictionary()) continue;
     for (QPDFObjectHandle part : {QPDFPageObjectHelper(page).getAttribute("/Resources", false), page.getKey("/Group")}) {
       const QString deep = nesting.problemUnder(part);
-      if (!deep.isEmpty()) return QStringLiteral("%1 ページ目：%2").arg(index + 1).arg(deep);
+      if (!deep.isEmpty()) return QStringLiteral("%1 ページ目：%2").arg(groupedNumber(qint64(index) + 1), deep);
     }
   }
   return QString();
@@ -116,8 +117,7 @@ QString objectNumberProblem(const OpenedPdf& opened, const std::map<QPDFObjGen, 
   const qint64 allowed = highestObjectNumberAllowed(opened.version.size);
   if (highest <= allowed) return QString();
   return QStringLiteral("オブジェクト番号 %1 が大きすぎます（この大きさのファイルでは %2 までです）")
-      .arg(highest)
-      .arg(allowed);
+      .arg(groupedNumber(highest), groupedNumber(allowed));
 }
 
 }  // namespace
@@ -146,14 +146,14 @@ QString pageCostProblem(const PageTreeWalk& tree) {
   if (!tree.notPages.empty()) {
     const int leaf = tree.notPages.front();
     QPDFObjectHandle read = tree.pages[size_t(leaf - 1)];
-    return QStringLiteral("%1 ページ目を読めません：%2").arg(QString::number(leaf), brokenPageObjectReason(read));
+    return QStringLiteral("%1 ページ目を読めません：%2").arg(groupedNumber(leaf), brokenPageObjectReason(read));
   }
   for (size_t index = 0; index < tree.pages.size(); ++index) {
     stopIfTerminationRequested();
     QPDFObjectHandle page = tree.pages[index];
     const int listed = listedAnnotations(page);
     if (listed > kMostAnnotationsOnAPage) {
-      return QStringLiteral("%1 ページ目：%2").arg(QString::number(index + 1), tooManyAnnotationsReason(listed));
+      return QStringLiteral("%1 ページ目：%2").arg(groupedNumber(qint64(index) + 1), tooManyAnnotationsReason(listed));
     }
     const qint64 drawn = drawnAnnotationPoints(page);
     if (drawn > kMostDrawnPointsOnAPage) {
@@ -162,7 +162,7 @@ QString pageCostProblem(const PageTreeWalk& tree) {
     QPDFObjectHandle contents = page.getKey("/Contents");
     if (!contents.isArray() || contents.getArrayNItems() < 2) continue;
     if (contentBytes(page) > kMostDecodedContentBytes) {
-      return QStringLiteral("%1 ページ目：%2").arg(QString::number(index + 1), contentTooLargeReason());
+      return QStringLiteral("%1 ページ目：%2").arg(groupedNumber(qint64(index) + 1), contentTooLargeReason());
     }
   }
   return QString();
@@ -194,8 +194,7 @@ PdfReading readOpenedPdf(OpenedPdf& opened, std::vector<QPDFObjGen>* pages) {
     if (!reading.readable()) return reading;
     if (reading.objects > kMostObjectsPerSource) {
       reading.refusal = QStringLiteral("オブジェクトが多すぎます（%1 個あり、1 つのファイルで読めるのは %2 個までです）")
-                            .arg(reading.objects)
-                            .arg(kMostObjectsPerSource);
+                            .arg(groupedNumber(reading.objects), groupedNumber(kMostObjectsPerSource));
       return reading;
     }
     PageTreeWalk tree = walkPageTree(pdf);
@@ -291,7 +290,7 @@ PdfReading agreeWithPreview(PdfReading reading, const Poppler::Document& documen
   if (previewPages(document) >= reading.pages) return reading;
   reading.refusal = QStringLiteral(
                         "%1 ページ目のページオブジェクトが壊れていて、プレビューと書き出しでページの番号がずれます")
-                        .arg(reading.firstDoubtfulPage);
+                        .arg(groupedNumber(reading.firstDoubtfulPage));
   return reading;
 }
 

@@ -5,6 +5,7 @@
 
 #include "common/atomicfile.h"
 #include "common/dialogs.h"
+#include "common/numbers.h"
 #include "common/settingsfile.h"
 
 namespace plakato::listfile {
@@ -105,7 +106,7 @@ void reportUnstorableList(const QString& description, const QString& entryName, 
   if (row > 0) {
     text += QLatin1Char('\n') +
             QStringLiteral("%1行目「%2」に保存できない文字があるため、変更は保存しませんでした。")
-                .arg(QString::number(row), entryName);
+                .arg(groupedNumber(row), entryName);
   }
   showError(text);
 }

@@ -6,10 +6,16 @@
 #include <QTimer>
 
 #include "common/dialogs.h"
+#include "common/termination.h"
 #include "update/updatefetch.h"
 #include "update/updateserver.h"
 
 namespace plakato {
+
+namespace {
+// How often the wait for the server looks at the request to end the program.
+constexpr int kTerminationLookMs = 50;
+}  // namespace
 
 const QString kNoConnectionMessage =
     QStringLiteral("インターネットに接続出来ません。\nバージョンアップ等の情報はWebサイトで確認ください");
@@ -72,10 +78,19 @@ UpdateCheckResult checkForNewerVersion(const UpdateServer& server, const QString
   deadline.setSingleShot(true);
   QObject::connect(&deadline, &QTimer::timeout, &fetch, &UpdateFetch::abort);
   QObject::connect(&fetch, &UpdateFetch::finished, &waiting, &QEventLoop::quit);
+  // The wait looks at the request to end the program (SIGTERM) as every long
+  // wait does, and gives up at once: the check then says nothing.
+  QTimer look;
+  QObject::connect(&look, &QTimer::timeout, &fetch, [&fetch] {
+    if (terminationRequested()) fetch.abort();
+  });
   deadline.start(timeoutMs);
+  look.start(kTerminationLookMs);
   fetch.start(request, "POST", updateCheckBody(applicationId, versionDigits), kUpdateAnswerLimit);
   if (fetch.running()) waiting.exec(QEventLoop::ExcludeUserInputEvents);
   deadline.stop();
+  look.stop();
+  if (terminationRequested()) return result;
   readAnswer();
   result.peakBytesHeld = fetch.peakBytesHeld();
 

@@ -42,7 +42,9 @@ struct UpdateCheckResult {
 
 // Asks the server whether a version newer than versionDigits exists for the
 // application. Waits at most timeoutMs; meanwhile windows are redrawn but
-// the operator's input waits, so nothing of the start-up runs ahead of it.
+// the operator's input waits, so nothing of the start-up runs ahead of it. A
+// request to end the program (common/termination.h) ends the wait within
+// some 50 ms, with no message and no newer version.
 // A network failure (no connection, no answer in time, a certificate that
 // does not check out) shows kNoConnectionMessage; every failure answers "no
 // newer version". An address that may not be used, a redirect that breaks

@@ -17,6 +17,7 @@
 #include <cerrno>
 
 #include "common/atomicfile.h"
+#include "common/numbers.h"
 #include "common/systemerrors.h"
 #include "common/temporaryfilerecord.h"
 #include "update/updatefetch.h"
@@ -146,9 +147,9 @@ QString numberedFileName(const QString& name, int n) {
 QString sizeText(qint64 bytes) {
   constexpr qint64 kMb = 1024 * 1024;
   constexpr qint64 kGb = 1024 * kMb;
-  if (bytes > 0 && bytes % kGb == 0) return QStringLiteral("%1 GB").arg(bytes / kGb);
-  if (bytes > 0 && bytes % kMb == 0) return QStringLiteral("%1 MB").arg(bytes / kMb);
-  return QStringLiteral("%1 バイト").arg(bytes);
+  if (bytes > 0 && bytes % kGb == 0) return QStringLiteral("%1 GB").arg(groupedNumber(bytes / kGb));
+  if (bytes > 0 && bytes % kMb == 0) return QStringLiteral("%1 MB").arg(groupedNumber(bytes / kMb));
+  return QStringLiteral("%1 バイト").arg(groupedNumber(bytes));
 }
 
 qint64 freeSpace(const QString& folder) {
@@ -282,14 +283,12 @@ void UpdateDownload::answered() {
   // of it is written.
   if (announced_ > sizeLimit_) {
     return stop(QStringLiteral("サーバーが示した大きさ（%1 バイト）がダウンロードの上限（%2）を超えています。")
-                    .arg(announced_)
-                    .arg(sizeText(sizeLimit_)));
+                    .arg(groupedNumber(announced_), sizeText(sizeLimit_)));
   }
   const qint64 free = announced_ > 0 ? freeSpace_(folder_) : -1;
   if (free >= 0 && announced_ > free) {
     return stop(QStringLiteral("サーバーが示した大きさ（%1 バイト）が保存先の空き領域（%2 バイト）を超えています。")
-                    .arg(announced_)
-                    .arg(free));
+                    .arg(groupedNumber(announced_), groupedNumber(free)));
   }
 }
 
@@ -303,7 +302,7 @@ void UpdateDownload::receive() {
     if (n <= 0) return;
     received_ += n;
     if (announced_ >= 0 && received_ > announced_) {
-      return stop(QStringLiteral("サーバーが示した大きさ（%1 バイト）を超えて届きました。").arg(announced_));
+      return stop(QStringLiteral("サーバーが示した大きさ（%1 バイト）を超えて届きました。").arg(groupedNumber(announced_)));
     }
     if (announced_ < 0 && received_ > sizeLimit_) {
       return stop(QStringLiteral("大きさを示さないファイルの上限（%1）を超えました。").arg(sizeText(sizeLimit_)));

@@ -6,14 +6,15 @@
 #include <QLabel>
 #include <QMessageBox>
 #include <QPushButton>
-#include <QTextLayout>
 
 #include "app/widgetdialogs.h"
 #include "common/filetypes.h"
 #include "common/ui/messagetext.h"
+#include "support/laidoutlines.h"
 #include "support/modaldialog.h"
 
 using namespace plakato;
+using plakato::testing::laidOutLines;
 using plakato::testing::whenShown;
 
 namespace {
@@ -23,27 +24,6 @@ QPushButton* buttonWithText(QMessageBox* box, const QString& text) {
     if (b->text() == text) return qobject_cast<QPushButton*>(b);
   }
   return nullptr;
-}
-
-// The lines text makes laid out in font at width, as a label wrapping its
-// words lays them out, each without the word joiners; paragraphs apart.
-QList<QStringList> laidOutLines(const QString& text, const QFont& font, int width) {
-  QList<QStringList> paragraphs;
-  for (const QString& paragraph : text.split(QLatin1Char('\n'))) {
-    QTextLayout layout(paragraph, font);
-    QTextOption option;
-    option.setWrapMode(QTextOption::WordWrap);
-    layout.setTextOption(option);
-    QStringList lines;
-    layout.beginLayout();
-    for (QTextLine line = layout.createLine(); line.isValid(); line = layout.createLine()) {
-      line.setLineWidth(width);
-      lines << withoutWordJoiners(paragraph.mid(line.textStart(), line.textLength()));
-    }
-    layout.endLayout();
-    paragraphs << lines;
-  }
-  return paragraphs;
 }
 
 // What a line of Japanese never starts with: closing marks, the

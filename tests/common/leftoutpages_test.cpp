@@ -35,9 +35,11 @@ TEST(LeftOutPages, AReasonNamingItsOwnPageIsKeptWithoutIt) {
   pages.note(page("/a/x.pdf", 1, "1 ページ目：注釈が多すぎます"));
   pages.note(page("/a/x.pdf", 2, "1 ページ目：注釈が多すぎます"));  // another page named: kept
   pages.note(page("/a/x.pdf", 3, "13 ページ目：壊れています"));
+  pages.note(page("/a/x.pdf", 12345, "12,345 ページ目：壊れています"));
   EXPECT_EQ(pages.pages(), QList<LeftOutPage>({page("/a/x.pdf", 1, "注釈が多すぎます"),
                                                page("/a/x.pdf", 2, "1 ページ目：注釈が多すぎます"),
-                                               page("/a/x.pdf", 3, "13 ページ目：壊れています")}));
+                                               page("/a/x.pdf", 3, "13 ページ目：壊れています"),
+                                               page("/a/x.pdf", 12345, "壊れています")}));
 }
 
 TEST(LeftOutPages, TheTextNamesTheFileThePageAndTheReason) {

@@ -85,13 +85,48 @@ TEST(PlainNumbers, AcceptOnlyTheScriptForms) {
   EXPECT_FALSE(isPlainInteger(QStringLiteral("")));
 }
 
-TEST(GroupedDigits, PutsTheDigitsInThrees) {
+TEST(GroupedDigits, PutsTheDigitsInThreesFromFiveDigitsOn) {
   const struct {
     const char* digits;
     const char* grouped;
-  } cases[] = {{"", ""}, {"7", "7"}, {"999", "999"}, {"1000", "1,000"}, {"131072", "131,072"},
-               {"1048576", "1,048,576"}, {"12345678901234567890123", "12,345,678,901,234,567,890,123"}};
+  } cases[] = {{"", ""},
+               {"7", "7"},
+               {"999", "999"},
+               {"1000", "1000"},
+               {"2048", "2048"},
+               {"9999", "9999"},
+               {"10000", "10,000"},
+               {"60000", "60,000"},
+               {"131072", "131,072"},
+               {"1048576", "1,048,576"},
+               {"12345678901234567890123", "12,345,678,901,234,567,890,123"}};
   for (const auto& c : cases) {
     EXPECT_EQ(groupedDigits(QString::fromLatin1(c.digits)), QString::fromLatin1(c.grouped)) << c.digits;
+  }
+}
+
+TEST(GroupedDigits, WholeNumbersWithTheirSign) {
+  const struct {
+    qint64 value;
+    const char* grouped;
+  } cases[] = {{0, "0"},
+               {3, "3"},
+               {-2048, "-2048"},
+               {23000, "23,000"},
+               {-60000, "-60,000"},
+               {std::numeric_limits<qint64>::max(), "9,223,372,036,854,775,807"},
+               {std::numeric_limits<qint64>::min(), "-9,223,372,036,854,775,808"}};
+  for (const auto& c : cases) EXPECT_EQ(groupedNumber(c.value), QString::fromLatin1(c.grouped)) << c.value;
+}
+
+TEST(GroupedDigits, TheWholePartOfADecimal) {
+  const struct {
+    const char* number;
+    const char* grouped;
+  } cases[] = {{"600000.5", "600,000.5"}, {"-12345.125", "-12,345.125"}, {"1234.56789", "1234.56789"},
+               {"500000", "500,000"},     {"1.6", "1.6"},                {"3.4e+38", "3.4e+38"},
+               {"12345abc", "12345abc"},  {"", ""}};
+  for (const auto& c : cases) {
+    EXPECT_EQ(groupedDecimal(QString::fromLatin1(c.number)), QString::fromLatin1(c.grouped)) << c.number;
   }
 }

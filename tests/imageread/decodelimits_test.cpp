@@ -15,7 +15,7 @@ TEST(DecodeBudget, HoldsUpToItsLimitTogether) {
     ADD_FAILURE() << "held more than the limit";
   } catch (const ImageRefusal& refusal) {
     EXPECT_EQ(refusal.fault(), ImageFault::TooLarge);
-    EXPECT_STREQ(refusal.what(), "画像が大きすぎて読み込めません（30000 × 20000 ピクセル、上限は展開後のデータで 2 GB）");
+    EXPECT_STREQ(refusal.what(), "画像が大きすぎて読み込めません（30,000 × 20,000 ピクセル、上限は展開後のデータで 2 GB）");
   }
   budget.giveBack(pictureBytes(16384, 16384, 4, 8));
   EXPECT_NO_THROW(budget.take(1));

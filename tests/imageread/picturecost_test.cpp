@@ -12,6 +12,7 @@
 #include <QtEndian>
 #include <optional>
 
+#include "common/numbers.h"
 #include "imageread/imagerefusal.h"
 #include "imageread/picturecost.h"
 #include "imageread/picturedecoder.h"
@@ -69,7 +70,7 @@ QByteArray jpegHeader(quint16 width, quint16 height) {
 }
 
 QString tooLarge(int width, int height) {
-  return QStringLiteral("画像が大きすぎて読み込めません（%1 × %2 ピクセル、上限は展開後のデータで 2 GB）").arg(width).arg(height);
+  return QStringLiteral("画像が大きすぎて読み込めません（%1 × %2 ピクセル、上限は展開後のデータで 2 GB）").arg(plakato::groupedNumber(width), plakato::groupedNumber(height));
 }
 
 }  // namespace

@@ -146,14 +146,14 @@ TEST(PictureDecoders, NothingIsMadeThatTheFileCannotFill) {
       // 152 bytes promising 23,170 x 23,170 pixels of YCbCr in one strip:
       // the strip of RGBA words and the picture would pass the budget.
       {"a 152-byte TIFF promising 1.6 GB", plakato::testing::promisingYCbCrTiff(23170), ImageFault::TooLarge,
-       "23170 × 23170 ピクセル、上限は展開後のデータで 2 GB"},
+       "23,170 × 23,170 ピクセル、上限は展開後のデータで 2 GB"},
       // 4-bit white-is-zero grey (which libtiff reads) of that size in
       // strips of 64 rows whose data lies beyond the file.
       {"a TIFF whose strips lie beyond its end",
        plakato::testing::rawTiff({{256, 4, {23170}}, {257, 4, {23170}}, {258, 3, {4}}, {259, 3, {1}}, {262, 3, {0}},
                                   {273, 4, {0}}, {277, 3, {1}}, {278, 4, {64}}, {279, 4, {11585 * 64}}},
                                  QByteArray(16, '\0')),
-       ImageFault::Truncated, "ストリップ 1 の 741440 バイトのうちファイルにあるのは 16 バイト"},
+       ImageFault::Truncated, "ストリップ 1 の 741,440 バイトのうちファイルにあるのは 16 バイト"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
@@ -296,7 +296,7 @@ TEST(PictureDecoders, PastTheLibrarysLimitIsTooLarge) {
     ADD_FAILURE() << "placed";
   } catch (const ImageRefusal& refusal) {
     EXPECT_EQ(refusal.fault(), ImageFault::TooLarge) << refusal.what();
-    EXPECT_NE(std::string(refusal.what()).find("20000 × 8 ピクセル"), std::string::npos) << refusal.what();
+    EXPECT_NE(std::string(refusal.what()).find("20,000 × 8 ピクセル"), std::string::npos) << refusal.what();
   }
 }
 

@@ -13,6 +13,7 @@
 #include <set>
 #include <vector>
 
+#include "common/numbers.h"
 #include "pdfread/openedpdf.h"
 #include "pdfread/pdffileinput.h"
 #include "pdfread/pagetree.h"
@@ -183,7 +184,7 @@ TEST(PageTreeWalk, ATreePastTheBudgetIsRefusedBeforeItCostsIt) {
   const PageTreeWalk walk = walkPageTree(*openWithQpdf(many));
   EXPECT_FALSE(walk.walkable());
   EXPECT_TRUE(walk.problem.contains(QStringLiteral("ページが多すぎます"))) << walk.problem.toStdString();
-  EXPECT_TRUE(walk.problem.contains(QString::number(kMostPagesPerSource))) << walk.problem.toStdString();
+  EXPECT_TRUE(walk.problem.contains(groupedNumber(kMostPagesPerSource))) << walk.problem.toStdString();
   EXPECT_LE(walk.pages.size(), size_t(kMostPagesPerSource));
 
   // One page drawing 4 MB of content, listed 1,000 times: 4 GB of copies.

@@ -15,6 +15,7 @@
 #include <string>
 #include <vector>
 
+#include "common/numbers.h"
 #include "common/termination.h"
 #include "pdfread/formfields.h"
 #include "pdfread/openedpdf.h"
@@ -60,7 +61,7 @@ const std::vector<Case>& readingCases() {
       // lists is read: its annotations by the length of its /Annots.
       {"annotations 50000.pdf", [](const QString& p) { writeManyAnnotations(p, 50000); }, 1, ""},
       {"annotations 50001.pdf", [](const QString& p) { writeManyAnnotations(p, 50001); }, 0,
-       "1 ページ目：注釈が多すぎます（50001 個あり、1 ページに 50000 個までです）"},
+       "1 ページ目：注釈が多すぎます（50,001 個あり、1 ページに 50,000 個までです）"},
       // What the export copies from the catalog nests as the pages' parts may.
       {"output intents 3000.pdf", [](const QString& p) { writeDeepOutputIntents(p, 3000); }, 0,
        "文書のカタログ：オブジェクトの入れ子が深すぎます"},
@@ -85,7 +86,7 @@ const std::vector<Case>& readingCases() {
       // Within qpdf's range, but poppler would make room for twenty million
       // objects.
       {"object 20000000.pdf", [](const QString& p) { writeHugeObjectNumber(p, 20'000'000); }, 0,
-       "オブジェクト番号 20000000 が大きすぎます"},
+       "オブジェクト番号 20,000,000 が大きすぎます"},
       {"object 1000000.pdf", [](const QString& p) { writeHugeObjectNumber(p, 1'000'000); }, 1, ""},
       // Forms inside forms: the export's copy follows them by recursion.
       {"forms 50.pdf", [](const QString& p) { writeNestedForms(p, 50); }, 1, ""},
@@ -317,8 +318,8 @@ TEST(PdfReading, AMarkThatWouldDrawPastTheBudgetIsRefusedWithinLittleMemory) {
     }
     const QString expected = QStringLiteral(
                                  "1 ページ目：外観のない注釈の図形が大きすぎます（描くと %1 点になり、1 ページに "
-                                 "250000 点までです）")
-                                 .arg(c.drawn);
+                                 "250,000 点までです）")
+                                 .arg(groupedNumber(c.drawn));
     EXPECT_EQ(testing::runWithMemoryHeadroom(200 << 20, [&] { return readPdf(path).refusal == expected ? 0 : 1; }),
               0)
         << expected.toStdString() << "\n" << readPdf(path).refusal.toStdString();

@@ -98,9 +98,9 @@ const std::vector<Hostile>& hostileFiles() {
       {"deep forms.pdf", [](const QString& p) { writeNestedForms(p, 30000); }, Found::AtTheAdd,
        "オブジェクトの入れ子が深すぎます"},
       {"float.tif", [](const QString& p) { writeTiffHeaderOnly(p, 23000, 23000, {}); }, Found::AtTheAdd,
-       "画像が大きすぎて読み込めません（23000 × 23000 ピクセル、上限は展開後のデータで 2 GB）"},
+       "画像が大きすぎて読み込めません（23,000 × 23,000 ピクセル、上限は展開後のデータで 2 GB）"},
       {"huge.png", [](const QString& p) { writePngBeginning(p, 65536, 65536); }, Found::AtTheAdd,
-       "画像が大きすぎて読み込めません（65536 × 65536 ピクセル"},
+       "画像が大きすぎて読み込めません（65,536 × 65,536 ピクセル"},
       {"wide.eps",
        [](const QString& p) {
          writeText(p, "%!PS-Adobe-3.0 EPSF-3.0\n%%BoundingBox: -1e308 0 1e308 100\n%%EndComments\nshowpage\n");
@@ -117,16 +117,16 @@ const std::vector<Hostile>& hostileFiles() {
        [](const QString& p) { writeLongContentStream(p, kMostDecodedContentBytes + (qint64(1) << 20)); },
        Found::AtPlacing, "ページの内容が大きすぎます（展開すると 2048 MB を超えます）"},
       {"annotations.pdf", [](const QString& p) { writeManyAnnotations(p, kMostAnnotationsOnAPage + 1); },
-       Found::AtTheAdd, "1 ページ目：注釈が多すぎます（50001 個あり、1 ページに 50000 個までです）"},
+       Found::AtTheAdd, "1 ページ目：注釈が多すぎます（50,001 個あり、1 ページに 50,000 個までです）"},
       // Marks without an appearance that would draw past the budget of
       // points a page may draw (a squiggle of 10,000 quadrilaterals took
       // 5 GB to draw).
       {"squiggle.pdf", [](const QString& p) { writeLargeMark(p, DrawnMark::Squiggle, 10000); }, Found::AtTheAdd,
-       "1 ページ目：外観のない注釈の図形が大きすぎます（描くと 10050000 点になり、1 ページに 250000 点までです）"},
+       "1 ページ目：外観のない注釈の図形が大きすぎます（描くと 10,050,000 点になり、1 ページに 250,000 点までです）"},
       {"ink.pdf", [](const QString& p) { writeLargeMark(p, DrawnMark::Ink, 250000); }, Found::AtTheAdd,
-       "1 ページ目：外観のない注釈の図形が大きすぎます（描くと 250001 点になり"},
+       "1 ページ目：外観のない注釈の図形が大きすぎます（描くと 250,001 点になり"},
       {"polygon.pdf", [](const QString& p) { writeLargeMark(p, DrawnMark::Polygon, 250001); }, Found::AtTheAdd,
-       "1 ページ目：外観のない注釈の図形が大きすぎます（描くと 250001 点になり"},
+       "1 ページ目：外観のない注釈の図形が大きすぎます（描くと 250,001 点になり"},
       {"null page.pdf", writeMislistedSecondPage, Found::AtTheAdd,
        "2 ページ目を読めません：ページのオブジェクトが壊れています（null として読めます）"},
       {"intents.pdf", [](const QString& p) { writeDeepOutputIntents(p, 100000); }, Found::AtTheAdd,
@@ -148,7 +148,7 @@ const std::vector<Hostile>& hostileFiles() {
       {"now text.pdf", [](const QString& p) { writeNumberedPdf(p, 1); }, Found::AtPlacing, "PDFとして読めません", 1, 1,
        [](const QString& p) { writeText(p, "just some text now\n"); }},
       {"squiggle grown.pdf", [](const QString& p) { writeLargeMark(p, DrawnMark::Squiggle, 248); }, Found::AtPlacing,
-       "外観のない注釈の図形が大きすぎます（描くと 250245 点になり", 1, 1,
+       "外観のない注釈の図形が大きすぎます（描くと 250,245 点になり", 1, 1,
        [](const QString& p) { writeLargeMark(p, DrawnMark::Squiggle, 249); }},
       // Placed as it is, at once.
       {"list box 10^13 pt.pdf", [](const QString& p) { writeTallListBox(p, "10000000000000"); }, Found::Nowhere, ""},

@@ -115,6 +115,21 @@ wait_for_export() {
   ! grep -q '^message: PDFの書出し' "$work/log" || fail "the export had ended before the signal"
 }
 
+# now_ms: the clock in milliseconds.
+now_ms() { date +%s%3N; }
+
+# stop_and_time: SIGTERM to the program $pid; the time until it has ended
+# goes to $stopped (ms), its status to $status; $pid is empty afterwards.
+stop_and_time() {
+  sent=$(now_ms)
+  kill -TERM "$pid"
+  while kill -0 "$pid" 2>/dev/null; do sleep 0.01; done
+  stopped=$(($(now_ms) - sent))
+  status=0
+  wait "$pid" || status=$?
+  pid=
+}
+
 # wait_for_exit <pid> <tenths of a second>: true when the process ended in time.
 wait_for_exit() {
   n=0

@@ -1,10 +1,12 @@
 // A stand-in update server on this machine for the scripted checks, the
 // screenshots and the download benchmark: it answers the update check with
 // the given reply and every download with a file of the given size (64 KB
-// unless given; a large one is made as it is sent), and prints its address on
-// the first line of its output. It runs until it is stopped.
+// unless given; a large one is made as it is sent), or with --silent takes
+// the update check's connection and never answers it; it prints its address
+// on the first line of its output. It runs until it is stopped.
 //
 //   plakato_updateserver "true:Plakato230.dmg:" [DOWNLOAD_BYTES]
+//   plakato_updateserver --silent
 
 #include <QCoreApplication>
 #include <cstdio>
@@ -26,7 +28,9 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "plakato_updateserver: cannot listen\n");
     return 1;
   }
-  server.answer("/ssl/lastversion.php", {LocalHttpServer::response(200, QByteArray(argv[1])), false});
+  const QByteArray reply(argv[1]);
+  server.answer("/ssl/lastversion.php", reply == "--silent" ? LocalHttpServer::silence()
+                                                            : LocalHttpServer::Answer{LocalHttpServer::response(200, reply), false});
   server.answerOthers(LocalHttpServer::streamedBody(downloadBytes, downloadBytes));
   std::printf("%s\n", qPrintable(server.base()));
   std::fflush(stdout);

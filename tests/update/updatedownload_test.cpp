@@ -18,6 +18,7 @@
 #include <QTimer>
 
 #include "common/atomicfile.h"
+#include "common/numbers.h"
 #include "common/temporaryfilerecord.h"
 #include "downloadrun.h"
 #include "support/capturedlog.h"
@@ -331,9 +332,9 @@ INSTANTIATE_TEST_SUITE_P(
                    "大きさを示さないファイルの上限（8 MB）を超えました。", 0},
         StreamCase{"endless past its announced size",
                    LocalHttpServer::streamedBody(LocalHttpServer::kEndless, kMb, true), kDownloadSizeLimit,
-                   "サーバーが示した大きさ（1048576 バイト）を超えて届きました。", 0},
+                   "サーバーが示した大きさ（1,048,576 バイト）を超えて届きました。", 0},
         StreamCase{"larger than announced", LocalHttpServer::streamedBody(3 * kMb, kMb, true), kDownloadSizeLimit,
-                   "サーバーが示した大きさ（1048576 バイト）を超えて届きました。", 0},
+                   "サーバーが示した大きさ（1,048,576 バイト）を超えて届きました。", 0},
         StreamCase{"32 MB as announced", LocalHttpServer::streamedBody(32 * kMb, 32 * kMb), kDownloadSizeLimit, "",
                    32 * kMb}),
     rowName<StreamCase>);
@@ -381,7 +382,7 @@ TEST_F(UpdateDownloadTest, ATerabyteAnnouncedIsRefusedBeforeAByteIsWritten) {
   const DownloadOutcome outcome =
       runDownload(download, UpdateServer::fromAddress(server.base()), folder, QStringLiteral("Plakato230.dmg"));
   EXPECT_EQ(outcome.failure,
-            QStringLiteral("サーバーが示した大きさ（1099511627776 バイト）がダウンロードの上限（2 GB）を超えています。"));
+            QStringLiteral("サーバーが示した大きさ（1,099,511,627,776 バイト）がダウンロードの上限（2 GB）を超えています。"));
   EXPECT_EQ(download.bytesWritten(), 0);
   EXPECT_EQ(folderEntries(folder), QStringList{});
   EXPECT_FALSE(download.running());
@@ -430,14 +431,14 @@ INSTANTIATE_TEST_SUITE_P(
     Sizes, AnnouncedSizes,
     ::testing::Values(
         AnnouncedCase{"over the bound", 16 * kMb, 8 * kMb, -1,
-                      "サーバーが示した大きさ（16777216 バイト）がダウンロードの上限（8 MB）を超えています。"},
+                      "サーバーが示した大きさ（16,777,216 バイト）がダウンロードの上限（8 MB）を超えています。"},
         AnnouncedCase{"one byte over the bound", 8 * kMb + 1, 8 * kMb, -1,
-                      "サーバーが示した大きさ（8388609 バイト）がダウンロードの上限（8 MB）を超えています。"},
+                      "サーバーが示した大きさ（8,388,609 バイト）がダウンロードの上限（8 MB）を超えています。"},
         AnnouncedCase{"the bound itself", 8 * kMb, 8 * kMb, -1, ""},
         AnnouncedCase{"over the free space", 4 * kMb, kDownloadSizeLimit, kMb,
-                      "サーバーが示した大きさ（4194304 バイト）が保存先の空き領域（1048576 バイト）を超えています。"},
+                      "サーバーが示した大きさ（4,194,304 バイト）が保存先の空き領域（1,048,576 バイト）を超えています。"},
         AnnouncedCase{"one byte over the free space", kMb, kDownloadSizeLimit, kMb - 1,
-                      "サーバーが示した大きさ（1048576 バイト）が保存先の空き領域（1048575 バイト）を超えています。"},
+                      "サーバーが示した大きさ（1,048,576 バイト）が保存先の空き領域（1,048,575 バイト）を超えています。"},
         AnnouncedCase{"the free space itself", kMb, kDownloadSizeLimit, kMb, ""},
         AnnouncedCase{"free space unknown", kMb, kDownloadSizeLimit, -1, ""}),
     rowName<AnnouncedCase>);
@@ -456,7 +457,7 @@ TEST_F(UpdateDownloadTest, MoreThanTheDiskHoldsIsRefused) {
   download.setSizeLimit(std::numeric_limits<qint64>::max());
   const DownloadOutcome outcome =
       runDownload(download, UpdateServer::fromAddress(server.base()), folder, QStringLiteral("Plakato230.dmg"));
-  EXPECT_TRUE(outcome.failure.startsWith(QStringLiteral("サーバーが示した大きさ（%1 バイト）が保存先の空き領域（").arg(announced)))
+  EXPECT_TRUE(outcome.failure.startsWith(QStringLiteral("サーバーが示した大きさ（%1 バイト）が保存先の空き領域（").arg(groupedNumber(announced))))
       << outcome.failure.toStdString();
   EXPECT_TRUE(outcome.failure.endsWith(QStringLiteral(" バイト）を超えています。"))) << outcome.failure.toStdString();
   EXPECT_EQ(download.bytesWritten(), 0);

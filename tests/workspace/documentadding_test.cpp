@@ -227,8 +227,8 @@ TEST(DocumentAdding, APictureOrEpsThatCannotBePlacedIsRefusedWithTheReason) {
     const char* name;
     QString reason;  // empty: listed
   } cases[] = {
-      {"huge.png", QStringLiteral("画像が大きすぎて読み込めません（65536 × 65536 ピクセル、上限は展開後のデータで 2 GB）")},
-      {"float.tif", QStringLiteral("画像が大きすぎて読み込めません（23000 × 23000 ピクセル、上限は展開後のデータで 2 GB）")},
+      {"huge.png", QStringLiteral("画像が大きすぎて読み込めません（65,536 × 65,536 ピクセル、上限は展開後のデータで 2 GB）")},
+      {"float.tif", QStringLiteral("画像が大きすぎて読み込めません（23,000 × 23,000 ピクセル、上限は展開後のデータで 2 GB）")},
       {"wide.eps",
        QStringLiteral("EPSのバウンディングボックス（%%BoundingBox: -1e308 0 1e308 100）の値がGhostscriptの扱える数（3.4e+38 まで）を超えています")},
       {"hires.jpg",

@@ -240,10 +240,10 @@ TEST(ReadEps, ABoxGhostscriptCannotTakeIsAFaultThatNamesIt) {
        "EPSのバウンディングボックス（%%BoundingBox: 0 0 3.5e38 100）の値がGhostscriptの扱える数（3.4e+38 まで）を超えています"},
       {"a width within its numbers but no page's", epsf + "%%BoundingBox: 0 0 3e38 100\n" + body,
        "EPSのバウンディングボックス（0 0 3e+38 100）が大きすぎます（幅 3e+38 pt、高さ 100 pt。"
-       "Ghostscriptで変換できるのは一辺 500000 pt までです）"},
+       "Ghostscriptで変換できるのは一辺 500,000 pt までです）"},
       {"a page past Ghostscript's largest", epsf + "%%BoundingBox: 0 0 100 900000\n" + body,
-       "EPSのバウンディングボックス（0 0 100 900000）が大きすぎます（幅 100 pt、高さ 900000 pt。"
-       "Ghostscriptで変換できるのは一辺 500000 pt までです）"},
+       "EPSのバウンディングボックス（0 0 100 900000）が大きすぎます（幅 100 pt、高さ 900,000 pt。"
+       "Ghostscriptで変換できるのは一辺 500,000 pt までです）"},
       {"values that are no numbers", epsf + "%%BoundingBox: 0 0 a b\n" + body,
        "EPSのバウンディングボックス（%%BoundingBox: 0 0 a b）に数でない値があり、Ghostscriptが読めません"},
       {"an empty box, cropped to by Ghostscript itself", epsf + "%%BoundingBox: 0 0 0 0\n" + body,
@@ -259,7 +259,7 @@ TEST(ReadEps, ABoxGhostscriptCannotTakeIsAFaultThatNamesIt) {
       {"no EPSF in the first line, the box handed to it too large",
        "%!PS-Adobe-3.0\n%%BoundingBox: 0 0 100 100\n%%HiResBoundingBox: 0 0 1e39 100\n" + body,
        "EPSのバウンディングボックス（0 0 1e+39 100）が大きすぎます（幅 1e+39 pt、高さ 100 pt。"
-       "Ghostscriptで変換できるのは一辺 500000 pt までです）"},
+       "Ghostscriptで変換できるのは一辺 500,000 pt までです）"},
   };
   FixtureDir dir;
   for (const auto& c : cases) {

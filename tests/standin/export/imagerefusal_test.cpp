@@ -112,7 +112,7 @@ TEST(ImageRefusal, TheReasonSaysWhatIsWrongInJapanese) {
       {"a PNG cut short", truncatedPng, ImageFault::Truncated, {"ファイルが途中で切れて"}},
       {"a PNG whose data is damaged", damagedPng, ImageFault::Damaged, {"画像のデータが壊れています", "IDAT"}},
       {"a PNG of 65,536 x 65,536 pixels", hugePng, ImageFault::TooLarge,
-       {"画像が大きすぎて", "65536 × 65536", "2 GB"}},
+       {"画像が大きすぎて", "65,536 × 65,536", "2 GB"}},
       {"a GIF cut short", truncatedGif, ImageFault::Truncated, {"ファイルが途中で切れて"}},
       // ImageMagick's words for it, without its source location.
       {"a BMP cut short", truncatedBmp, ImageFault::Truncated, {"ファイルが途中で切れて", "insufficient image data"}},
@@ -123,7 +123,7 @@ TEST(ImageRefusal, TheReasonSaysWhatIsWrongInJapanese) {
       // The TIFFs that libtiff decodes have the same limit: 32-bit grey
       // becomes 16-bit, 3.2 GB here.
       {"a TIFF of 40,000 x 40,000 pixels", hugeTiff, ImageFault::TooLarge,
-       {"画像が大きすぎて読み込めません（40000 × 40000 ピクセル、上限は展開後のデータで 2 GB）"}},
+       {"画像が大きすぎて読み込めません（40,000 × 40,000 ピクセル、上限は展開後のデータで 2 GB）"}},
       // Which strip is missing, and how much of it.
       {"a TIFF cut short", truncatedTiff, ImageFault::Truncated,
        {"ファイルが途中で切れていて、画像が最後までありません（ストリップ 1 の 1024 バイトのうちファイルにあるのは 300 バイト）"}},

@@ -11,6 +11,7 @@
 #include <QScopeGuard>
 #include <functional>
 
+#include "common/numbers.h"
 #include "pdfread/objectnesting.h"
 #include "pdfread/pagetree.h"
 #include "pdfread/readingbudget.h"
@@ -200,8 +201,8 @@ TEST(OddSources, ManyAnnotationsArePrintedAndTooManyAreRefused) {
       << error.toStdString();
   ASSERT_EQ(leftOut.size(), 1);
   EXPECT_TRUE(leftOut[0].reason.startsWith(QStringLiteral("注釈が多すぎます（%1 個あり、1 ページに %2 個までです）")
-                                             .arg(plakato::kMostAnnotationsOnAPage + 1)
-                                             .arg(plakato::kMostAnnotationsOnAPage)))
+                                             .arg(plakato::groupedNumber(plakato::kMostAnnotationsOnAPage + 1),
+                                                  plakato::groupedNumber(plakato::kMostAnnotationsOnAPage))))
       << leftOut[0].reason.toStdString();
   EXPECT_EQ(shownPage(target), 0);
 }

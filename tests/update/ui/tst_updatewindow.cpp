@@ -267,7 +267,7 @@ class UpdateWindowTest : public QObject {
     QTRY_COMPARE_WITH_TIMEOUT(dialogs->messages.size(), 1, 20000);
     QCOMPARE(dialogs->messages.first(),
              QStringLiteral("最新版をダウンロードできませんでした。\n"
-                            "サーバーが示した大きさ（1099511627776 バイト）がダウンロードの上限（2 GB）を超えています。") +
+                            "サーバーが示した大きさ（1,099,511,627,776 バイト）がダウンロードの上限（2 GB）を超えています。") +
                  toTheSite(window));
     QCOMPARE(window->downloadProgress()->value(), 0);
     QCOMPARE(folderEntries(desktop()), QStringList{});
