@@ -7,9 +7,12 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QTemporaryDir>
+#include <cerrno>
+#include <cstring>
 
 #include "common/regularfile.h"
 #include "support/specialfiles.h"
+#include "support/unwritablefolder.h"
 
 using namespace plakato;
 using plakato::testing::Fifo;
@@ -58,6 +61,42 @@ TEST(RegularFile, OnlyRegularFilesAreOpened) {
     if (opened) EXPECT_EQ(file.readAll(), QByteArray("<pdf-plakato/>"));
   }
   EXPECT_FALSE(fifo.releasedAReader());
+}
+
+// Why a source cannot be read now, in the words the run's message names a
+// page left out with: gone (whatever way), no regular file, or the
+// system's reason; nothing when it can be read.
+TEST(RegularFile, WhyASourceCannotBeRead) {
+  QTemporaryDir dir;
+  const QString plain = dir.filePath("plain.pdf");
+  {
+    QFile file(plain);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write("%PDF-1.4");
+  }
+  Fifo fifo(dir.filePath("fifo.pdf"));
+  ASSERT_TRUE(fifo.made());
+  const std::pair<QString, QString> cases[] = {
+      {plain, QString()},
+      {dir.filePath("gone.pdf"), kMissingFileReason},
+      {dir.filePath("gone/a.pdf"), kMissingFileReason},
+      {plain + QStringLiteral("/a.pdf"), kMissingFileReason},  // a file where a folder was
+      {QString(), kMissingFileReason},
+      {dir.path(), kNotRegularFileReason},
+      {dir.filePath("fifo.pdf"), kNotRegularFileReason},
+      {QStringLiteral("/dev/null"), kNotRegularFileReason},
+  };
+  for (const auto& [path, reason] : cases) {
+    EXPECT_EQ(unreadableFileReason(path), reason) << path.toStdString();
+  }
+  EXPECT_FALSE(fifo.releasedAReader());
+
+  plakato::testing::UnreadableFile locked(plain);
+  if (!locked.active()) {
+    GTEST_SKIP() << "the file's permissions cannot be taken away here";
+  }
+  EXPECT_EQ(unreadableFileReason(plain), QStringLiteral("アクセス権がありません（") +
+                                             QString::fromUtf8(strerrordesc_np(EACCES)) + QStringLiteral("）"));
 }
 
 // A file's version is its size and its times: the same file looked at twice
