@@ -35,7 +35,10 @@ write_preferences "$settings" 1 bench 1
 write_press_template "$settings" bench "$work/pdf" "$work/indd" 1 1
 
 # field <name> <pid>: a field of the process's status, in kB (0 once it has gone).
-field() { sed -n "s/^$1:[[:space:]]*\([0-9]*\) kB$/\1/p" "/proc/$2/status" 2>/dev/null || echo 0; }
+field() {
+  value=$(sed -n "s/^$1:[[:space:]]*\([0-9]*\) kB$/\1/p" "/proc/$2/status" 2>/dev/null || true)
+  echo "${value:-0}"
+}
 
 printf '%-10s %8s %12s %12s %14s %12s %12s %14s\n' case pages 'AS held MB' 'AS most MB' 'AS KB a page' \
   'data held MB' 'data most MB' 'data KB a page'
@@ -52,17 +55,10 @@ for case in "$@"; do
     c=$((c + 1))
   done
   rm -rf "$work/pdf"/* "$settings/unsaved-documents"
-  : >"$work/log"
   # shellcheck disable=SC2086
   "$program" $documents >"$work/log" 2>&1 &
   pid=$!
-  n=0
-  until grep -q '^unattended run: [0-9]* kB of address space' "$work/log"; do
-    n=$((n + 1))
-    [ $n -le 12000 ] || fail "$case: the run did not begin within 10 minutes"
-    kill -0 "$pid" 2>/dev/null || fail "$case: the program ended before its run began"
-    sleep 0.05
-  done
+  wait_for_line '^unattended run: [0-9]* kB of address space' 6000 "$case: the run did not begin within 10 minutes"
   peakBefore=$(field VmPeak "$pid")
   set -- $(sed -n 's/^unattended run: \([0-9]*\) kB of address space and \([0-9]*\) kB of data held as it begins$/\1 \2/p' "$work/log")
   heldSize=$1
@@ -73,12 +69,12 @@ for case in "$@"; do
     kill -0 "$pid" 2>/dev/null || break
     size=$(field VmSize "$pid")
     data=$(field VmData "$pid")
-    [ "${size:-0}" -gt "$mostSize" ] && mostSize=$size
-    [ "${data:-0}" -gt "$mostData" ] && mostData=$data
+    [ "$size" -gt "$mostSize" ] && mostSize=$size
+    [ "$data" -gt "$mostData" ] && mostData=$data
     sleep 0.02
   done
   peakAfter=$(field VmPeak "$pid")
-  [ "${peakAfter:-0}" -gt "$peakBefore" ] && [ "$peakAfter" -gt "$mostSize" ] && mostSize=$peakAfter
+  [ "$peakAfter" -gt "$peakBefore" ] && [ "$peakAfter" -gt "$mostSize" ] && mostSize=$peakAfter
   expect_clean_exit 6000 "$case: the program did not quit after its run"
   grep -q '^message: PDFの書出しを完了しました。$' "$work/log" || fail "$case: the run did not export"
   all=$((copies * pages))

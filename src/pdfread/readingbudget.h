@@ -23,11 +23,11 @@ namespace plakato {
 // program's unattended run of numbered pages placed and exported: 17.6 KB
 // a page for 2 copies of a 50,000-page file and for 20 files of 5,000
 // pages (+1.7 GB over 1.9 and 1.3 GB held with their 100,000 pages
-// listed), and for 3 and 4 copies (+2.6 GB over 1.9 GB, +3.4 GB over
-// 2.0 GB); 6.7 KB a page for one file of 10,000 or 50,000 pages, whose
-// reading the file list keeps and the program holds already.
+// listed), 17.7 and 17.6 KB for 3 and 4 copies (+2.5 GB over 1.9 GB,
+// +3.4 GB over 2.0 GB); 6.7 KB a page for one file of 10,000 or 50,000
+// pages, whose reading the file list keeps and the program holds already.
 // (bench/pdfcost.sh, without the program's windows, measures less: 6.8 and
-// 12.9 KB a page for the first two.) Counted as 24 KB, a margin of 6.4 KB
+// 12.9 KB a page for the first two.) Counted as 24 KB, a margin of 6.3 KB
 // (36 %) over the most measured, for pages that bring more of their own
 // than numbered ones (a form and a font of their own, say). The file's
 // budget below is counted in the same pages.

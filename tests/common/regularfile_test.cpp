@@ -17,6 +17,16 @@
 using namespace plakato;
 using plakato::testing::Fifo;
 
+namespace {
+
+void writeFile(const QString& path, const QByteArray& bytes) {
+  QFile file(path);
+  ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+  file.write(bytes);
+}
+
+}  // namespace
+
 TEST(RegularFile, OnlyRegularFilesAreOpened) {
   QTemporaryDir dir;
   {
@@ -69,11 +79,7 @@ TEST(RegularFile, OnlyRegularFilesAreOpened) {
 TEST(RegularFile, WhyASourceCannotBeRead) {
   QTemporaryDir dir;
   const QString plain = dir.filePath("plain.pdf");
-  {
-    QFile file(plain);
-    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-    file.write("%PDF-1.4");
-  }
+  writeFile(plain, "%PDF-1.4");
   Fifo fifo(dir.filePath("fifo.pdf"));
   ASSERT_TRUE(fifo.made());
   const std::pair<QString, QString> cases[] = {
@@ -105,11 +111,7 @@ TEST(RegularFile, WhyASourceCannotBeRead) {
 TEST(RegularFile, AVersionChangesWithTheFile) {
   QTemporaryDir dir;
   const QString path = dir.filePath("source.pdf");
-  {
-    QFile file(path);
-    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-    file.write("%PDF-1.4");
-  }
+  writeFile(path, "%PDF-1.4");
   ASSERT_TRUE(QFile::link(path, dir.filePath("link.pdf")));
   const std::optional<FileVersion> first = regularFileVersion(path);
   ASSERT_TRUE(first);
