@@ -4,6 +4,10 @@
 # program's page counter, and what the list takes imposed as single pages and
 # exported), each in a process of its own under /usr/bin/time. A memory bench,
 # not a test: it prints figures against the targets, it judges nothing.
+# Below each case it prints what the bench said: beside the times, what the
+# run (the imposition and the export) took beyond what the process held when
+# it began, in address space, data and resident memory, in all and a page,
+# as the check before a run weighs it (src/pdfread/readingbudget.h).
 #
 #   bench/pdfcost.sh [build folder] [case ...]     (default: every case)
 #   RUNS=3 bench/pdfcost.sh ...                   the median of three runs

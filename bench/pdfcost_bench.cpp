@@ -10,7 +10,9 @@
 //   pdfcost_bench --make CASE FOLDER       writes the case's files into FOLDER
 //   pdfcost_bench CASE FOLDER              adds them and, where the list takes
 //                                          pages, imposes and exports them
-//                                          (FOLDER/out.pdf)
+//                                          (FOLDER/out.pdf); prints what the
+//                                          run took beyond what the process
+//                                          held when it began
 //   pdfcost_bench --files CASE FOLDER      the case's files, one a line
 //
 // A case is one row of kCases: a name, what it shows, and the function that
@@ -23,13 +25,18 @@
 #include <QFileInfo>
 #include <QImage>
 #include <QString>
+#include <atomic>
+#include <chrono>
 #include <cstdint>
 #include <cstdio>
 #include <functional>
 #include <memory>
+#include <mutex>
+#include <thread>
 #include <vector>
 
 #include "common/jobsettings.h"
+#include "common/memorylimits.h"
 #include "common/termination.h"
 #include "pdfread/readingbudget.h"
 #include "engines/dispatcher.h"
@@ -152,6 +159,22 @@ Writer numbered(int pages) {
   };
 }
 
+// Copies of one numbered file under names of their own: the file list keeps
+// the reading of the last one it read (openedsources.h keeps the objects of
+// one such file), so the run reads the others again.
+Writer numberedCopies(int copies, int pages) {
+  return [copies, pages](const QString& folder) {
+    const QStringList first = numbered(pages)(folder);
+    QStringList files = first;
+    for (int i = 2; i <= copies; ++i) {
+      const QString path = QDir(folder).filePath(QStringLiteral("numbered%1-%2.pdf").arg(pages).arg(i));
+      if (!QFileInfo::exists(path)) QFile::copy(first.first(), path);
+      files << path;
+    }
+    return files;
+  };
+}
+
 using namespace plakato::testing;
 
 // The most a page's one mark may draw within the budget of drawn points
@@ -256,7 +279,86 @@ const std::vector<Case> kCases = {
     {"numbered-10000", "10,000 numbered pages", numbered(10000)},
     {"numbered-50000", "50,000 numbered pages", numbered(50000)},
     {"numbered-131072", "131,072 numbered pages, the most one file may have (readingbudget.h)", numbered(131072)},
+    {"numbered-2x50000", "2 copies of a file of 50,000 numbered pages, one read again by the run",
+     numberedCopies(2, 50000)},
+    {"numbered-20x5000", "20 copies of a file of 5,000 numbered pages, 12 read again by the run",
+     numberedCopies(20, 5000)},
     {"photos-5x200", "five image-heavy sources of 200 MB each", imageSources(5, 200)},
+};
+
+// What the process holds now, from /proc/self/status: its address space
+// (VmSize), its peak (VmPeak), its data segment (VmData, what RLIMIT_DATA
+// counts), its resident memory (VmRSS) and that one's peak (VmHWM).
+struct Held {
+  qint64 addressSpace = 0, addressSpacePeak = 0, data = 0, resident = 0, residentPeak = 0;
+};
+
+Held heldNow() {
+  QFile file(QStringLiteral("/proc/self/status"));
+  if (!file.open(QIODevice::ReadOnly)) return {};
+  const QByteArray text = file.readAll();
+  const auto field = [&text](const char* name) { return plakato::procFieldBytes(text, name).value_or(0); };
+  return Held{field("VmSize"), field("VmPeak"), field("VmData"), field("VmRSS"), field("VmHWM")};
+}
+
+// The most the run takes beyond what the process held when it was asked
+// for, as the memory check before a run counts it (common/memorylimits.h):
+// address space, data and resident memory. Sampled every few milliseconds,
+// and from the peaks the system keeps (the resident one reset when the run
+// starts, the address space's when the run goes past it).
+class RunMemory {
+ public:
+  RunMemory() : before_(heldNow()), most_(before_) {
+    QFile clear(QStringLiteral("/proc/self/clear_refs"));
+    if (clear.open(QIODevice::WriteOnly)) clear.write("5");
+    sampler_ = std::thread([this] {
+      while (!stop_) {
+        take(heldNow());
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+      }
+    });
+  }
+  ~RunMemory() { finish(); }
+
+  void finish() {
+    if (!sampler_.joinable()) return;
+    stop_ = true;
+    sampler_.join();
+    const Held after = heldNow();
+    take(after);
+    if (after.addressSpacePeak > before_.addressSpacePeak) {
+      most_.addressSpace = std::max(most_.addressSpace, after.addressSpacePeak);
+    }
+    most_.resident = std::max(most_.resident, after.residentPeak);
+  }
+
+  // One line each: "address space  1234 MB held,  +2345 MB at most in the
+  // run (24.0 KB a page)".
+  void print(int pages) const {
+    const auto line = [pages](const char* what, qint64 held, qint64 most) {
+      const double grown = double(std::max<qint64>(0, most - held));
+      std::fprintf(stderr, "  %-13s %7.0f MB held, %+7.0f MB at most in the run (%.1f KB a page)\n", what,
+                   double(held) / 1048576.0, grown / 1048576.0, pages > 0 ? grown / 1024.0 / pages : 0.0);
+    };
+    std::fprintf(stderr, "run of %d pages, beyond what the process held when it was asked for:\n", pages);
+    line("address space", before_.addressSpace, most_.addressSpace);
+    line("data", before_.data, most_.data);
+    line("resident", before_.resident, most_.resident);
+  }
+
+ private:
+  void take(const Held& now) {
+    std::lock_guard<std::mutex> lock(mutex_);
+    most_.addressSpace = std::max(most_.addressSpace, now.addressSpace);
+    most_.data = std::max(most_.data, now.data);
+    most_.resident = std::max(most_.resident, now.resident);
+  }
+
+  Held before_;
+  Held most_;
+  std::mutex mutex_;
+  std::atomic<bool> stop_{false};
+  std::thread sampler_;
 };
 
 const Case* findCase(const QString& name) {
@@ -299,6 +401,8 @@ int run(const QStringList& files, const QString& folder) {
   }
   plakato::LayoutApplication layout(session);
   plakato::bench::NoProgress progress;
+  // What the run takes from here, as the check before a run weighs it.
+  RunMemory runMemory;
   if (!plakato::impose(job, layout, progress).imposed) {
     std::fprintf(stderr, "the imposition failed\n");
     return 1;
@@ -309,9 +413,11 @@ int run(const QStringList& files, const QString& folder) {
   settings.pdfFolder = folder;
   settings.askPdfFolder = QStringLiteral("0");
   const bool exported = layout.exportPdf(QStringLiteral("out"), settings);
+  runMemory.finish();
   std::fprintf(stderr, "imposed in %lld ms, %s in %lld ms%s%s\n", imposed - added,
                exported ? "exported" : "export FAILED", timer.elapsed() - imposed,
                exported ? "" : ": ", exported ? "" : qPrintable(layout.lastFailureReason()));
+  runMemory.print(list.count());
   // A page past what it may cost is left out, the rest exported.
   const QString leftOut = plakato::leftOutPagesText(layout.takeLeftOutPages());
   if (!leftOut.isEmpty()) std::fprintf(stderr, "%s\n", qPrintable(leftOut));

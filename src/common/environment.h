@@ -24,7 +24,8 @@ ScriptRunnerKind scriptRunnerKind();
 QString settingsFolder();
 
 // PLAKATO_RUN_TIMING=1: the unattended run writes its own time (from the
-// launch timer's firing to the end of its job) on standard error, for the
+// launch timer's firing to the end of its job), and the address space and
+// data the program holds as its job begins, on standard error, for the
 // benchmarks.
 bool runTiming();
 

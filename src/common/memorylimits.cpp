@@ -1,8 +1,10 @@
 #include "common/memorylimits.h"
 
+#include <QByteArray>
+#include <QFile>
 #include <sys/resource.h>
-#include <unistd.h>
 
+#include <algorithm>
 #include <limits>
 
 namespace plakato {
@@ -17,24 +19,55 @@ std::optional<qint64> limitOf(int resource) {
   return qint64(limit.rlim_cur);
 }
 
-std::optional<qint64> machineMemory() {
-  const long pages = sysconf(_SC_PHYS_PAGES);
-  const long pageSize = sysconf(_SC_PAGESIZE);
-  if (pages <= 0 || pageSize <= 0) return std::nullopt;
-  return qint64(pages) * qint64(pageSize);
+// The text of a small file of /proc; empty when it cannot be read.
+QByteArray procText(const char* path) {
+  QFile file(QString::fromLatin1(path));
+  if (!file.open(QIODevice::ReadOnly)) return {};
+  // Read to its end: the files of /proc tell no size.
+  return file.readAll();
 }
 
 }  // namespace
 
-std::optional<MemoryAllowance> processMemoryAllowance() {
+std::optional<qint64> procFieldBytes(const QByteArray& text, const char* field) {
+  const QByteArray name = QByteArray(field) + ':';
+  for (const QByteArray& line : text.split('\n')) {
+    if (!line.startsWith(name)) continue;
+    const QList<QByteArray> words = line.mid(name.size()).simplified().split(' ');
+    if (words.size() != 2 || words[1] != "kB") return std::nullopt;
+    bool ok = false;
+    const qint64 kilobytes = words[0].toLongLong(&ok);
+    if (!ok || kilobytes < 0 || kilobytes > std::numeric_limits<qint64>::max() / 1024) return std::nullopt;
+    return kilobytes * 1024;
+  }
+  return std::nullopt;
+}
+
+std::optional<MemoryAllowance> memoryLeft(const MemoryFigures& figures) {
   std::optional<MemoryAllowance> least;
-  const auto consider = [&least](std::optional<qint64> bytes, MemoryAllowance::Bound bound) {
-    if (bytes && (!least || *bytes < least->bytes)) least = MemoryAllowance{*bytes, bound};
+  const auto consider = [&least](std::optional<qint64> limit, std::optional<qint64> held, MemoryAllowance::Bound bound) {
+    if (!limit) return;
+    const qint64 holding = std::clamp<qint64>(held.value_or(0), 0, *limit);
+    const MemoryAllowance left{*limit - holding, bound, *limit, holding};
+    if (!least || left.bytes < least->bytes) least = left;
   };
-  consider(machineMemory(), MemoryAllowance::Bound::Machine);
-  consider(limitOf(RLIMIT_DATA), MemoryAllowance::Bound::Data);
-  consider(limitOf(RLIMIT_AS), MemoryAllowance::Bound::AddressSpace);
+  consider(figures.machineAvailable, 0, MemoryAllowance::Bound::Machine);
+  consider(figures.dataLimit, figures.dataHeld, MemoryAllowance::Bound::Data);
+  consider(figures.addressSpaceLimit, figures.addressSpaceHeld, MemoryAllowance::Bound::AddressSpace);
   return least;
 }
+
+MemoryFigures processMemoryFigures() {
+  MemoryFigures figures;
+  figures.addressSpaceLimit = limitOf(RLIMIT_AS);
+  figures.dataLimit = limitOf(RLIMIT_DATA);
+  const QByteArray status = procText("/proc/self/status");
+  figures.addressSpaceHeld = procFieldBytes(status, "VmSize");
+  figures.dataHeld = procFieldBytes(status, "VmData");
+  figures.machineAvailable = procFieldBytes(procText("/proc/meminfo"), "MemAvailable");
+  return figures;
+}
+
+std::optional<MemoryAllowance> processMemoryAllowance() { return memoryLeft(processMemoryFigures()); }
 
 }  // namespace plakato

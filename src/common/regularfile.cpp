@@ -2,6 +2,8 @@
 
 #include <QFile>
 
+#include "common/systemerrors.h"
+
 #include <cerrno>
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -44,6 +46,25 @@ FileVersion fileVersionOf(const struct stat& status) {
 }
 
 QString notRegularFileReason() { return QStringLiteral("not a regular file"); }
+
+QString unreadableFileReason(const QString& path) {
+  if (path.isEmpty()) return kMissingFileReason;
+  int fd = -1;
+  do {
+    fd = ::open(encodeNativePath(path).constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
+  } while (fd < 0 && errno == EINTR);
+  if (fd < 0) {
+    const int why = errno;
+    if (why == ENOENT || why == ENOTDIR) return kMissingFileReason;
+    return japaneseSystemError(qt_error_string(why));
+  }
+  struct stat status {};
+  const bool looked = ::fstat(fd, &status) == 0;
+  const int why = errno;
+  ::close(fd);
+  if (!looked) return japaneseSystemError(qt_error_string(why));
+  return S_ISREG(status.st_mode) ? QString() : kNotRegularFileReason;
+}
 
 bool openRegularFile(QFile& file, QString* error) {
   auto fail = [&](const QString& why) {

@@ -41,6 +41,16 @@ FileVersion fileVersionOf(const struct stat& status);
 // The reason given for something that is not a regular file.
 QString notRegularFileReason();
 
+// Why a source named by path cannot be read now, in Japanese, for the pages
+// a run leaves out: kMissingFileReason when nothing is there (deleted,
+// moved, renamed, or a folder on its way gone), kNotRegularFileReason for a
+// folder, a FIFO, a device or a socket, else the system's reason in our
+// words (japaneseSystemError: "アクセス権がありません（Permission denied）").
+// Empty when it can be read. One open, without waiting, closed at once.
+QString unreadableFileReason(const QString& path);
+inline const QString kMissingFileReason = QStringLiteral("ファイルが見つかりません");
+inline const QString kNotRegularFileReason = QStringLiteral("通常のファイルではありません");
+
 // Opens file (whose name is set) for reading, only when it is a regular file.
 // The file is opened without waiting, so a FIFO put in its place cannot
 // block, and it is checked on the open handle. False, with the system's

@@ -3,6 +3,7 @@
 #include <QDir>
 
 #include "common/dialogs.h"
+#include "common/regularfile.h"
 #include "common/termination.h"
 
 namespace plakato {
@@ -58,7 +59,21 @@ bool LayoutApplication::makeSpreadDocument(const SpreadDocumentRequest& request)
 }
 
 bool LayoutApplication::placePage(const PlacementRequest& request) {
+  // (After a request to end the program nothing is placed any more: the
+  // placing below fails at once.)
+  if (session_.runner().failsPlacingOfUnreadableSources() && !terminationRequested()) {
+    const QString unreadable = unreadableFileReason(request.file);
+    if (!unreadable.isEmpty()) {
+      leftOut_.note(LeftOutPage{request.file, int(request.sourcePage), unreadable});
+      return true;
+    }
+  }
   return runJudged(composePlacement(session_.applicationName(), request));
+}
+
+QList<LeftOutPage> LayoutApplication::takeLeftOutPages() {
+  leftOut_.note(session_.runner().takeLeftOutPages());
+  return leftOut_.take();
 }
 
 bool LayoutApplication::addCaption(const CaptionRequest& request) {

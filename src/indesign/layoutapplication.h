@@ -32,6 +32,13 @@ class LayoutApplication : public LayoutScripts {
 
   bool makeSinglePageDocument(const SinglePageDocumentRequest& request) override;
   bool makeSpreadDocument(const SpreadDocumentRequest& request) override;
+  // With a runner whose application fails the whole placing of a source
+  // that is gone or cannot be read (failsPlacingOfUnreadableSources(): the
+  // osascript runner), the source is looked at first: one that cannot be
+  // read (unreadableFileReason(), common/regularfile.h) is left out, no
+  // script is sent for it, and the placing counts as done, so that the
+  // run goes on with every other page; the page is noted with its reason
+  // for takeLeftOutPages().
   bool placePage(const PlacementRequest& request) override;
   bool addCaption(const CaptionRequest& request) override;
   // The PDF goes to pdfFolder/outputName.pdf when askPdfFolder is exactly "0"
@@ -47,7 +54,9 @@ class LayoutApplication : public LayoutScripts {
   QString countDocumentPages(const QString& path) override;
   void activateSelf() override;
   QString lastFailureReason() const override { return failureReason_; }
-  QList<LeftOutPage> takeLeftOutPages() override { return session_.runner().takeLeftOutPages(); }
+  // The pages left out here (their sources unreadable before their
+  // placing), then those the runner's application left out.
+  QList<LeftOutPage> takeLeftOutPages() override;
 
   // True when the reply is "true" in any letter case.
   static bool isTrueReply(const QString& reply);
@@ -66,6 +75,7 @@ class LayoutApplication : public LayoutScripts {
 
   LayoutSession& session_;
   QString failureReason_;
+  LeftOutPages leftOut_;
 };
 
 // The reasons an export or a save fails before a script is sent.

@@ -17,6 +17,9 @@ class OsascriptRunner : public ScriptRunner {
   // MESSAGE", "execution error: MESSAGE (NUMBER)" "Execute error: …".
   QString run(const QString& source) override;
 
+  // The real application fails the whole placing of a missing source.
+  bool failsPlacingOfUnreadableSources() const override { return true; }
+
   // True when the application with the creator code "InDn" is running and
   // tells its version.
   bool probeApplication() override;

@@ -31,6 +31,16 @@ class ScriptRunner {
   // application's scripts fail instead: its runner has nothing to say.
   virtual QList<LeftOutPage> takeLeftOutPages() { return {}; }
 
+  // Whether a placing script fails as a whole when its source is gone or
+  // cannot be read, as the real application's does (the alias of a missing
+  // file cannot be made, and the script's error trap answers false). Then
+  // the layout application looks at each source just before its placing
+  // script is made, and leaves out one that cannot be read: no script is
+  // sent for it, and the page is named with its reason after the run's
+  // outcome. False: the application leaves such a page out itself (the
+  // stand-in: its frame made and empty, the page noted with its reason).
+  virtual bool failsPlacingOfUnreadableSources() const { return false; }
+
   // The start-up probe: does a page-layout application answer at all?
   virtual bool probeApplication() = 0;
 

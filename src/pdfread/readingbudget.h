@@ -12,13 +12,33 @@
 
 namespace plakato {
 
-// The memory one page of a source costs a whole run: its row in the file
-// list, its page and frame in the stand-in's document, the scripts that place
-// it, its form and its page in the export. Measured with bench/pdfcost.sh:
-// numbered-10000 and numbered-50000 peak at 207 MB and 907 MB, some 18 KB a
-// page between them; counted as 24 KB for pages that bring more of their own
-// than the bench's (a form and a font of their own, say).
+// The memory one page of a source costs a whole run: its page and frame in
+// the stand-in's document, the scripts that place it, the reading of its
+// source when the run must read it again, its form and its page in the
+// export. The check before a run (run/runcontrol.h) sets the pages' cost
+// against what is left of the process's limits once what it holds is taken
+// off (common/memorylimits.h), so this is what a run takes beyond what the
+// program holds when it is asked for: its peak address space, and its data
+// segment's, which grows the same. Measured with bench/runmemory.sh, the
+// program's unattended run of numbered pages placed and exported: 17.6 KB
+// a page for 2 copies of a 50,000-page file and for 20 files of 5,000
+// pages (+1.7 GB over 1.9 and 1.3 GB held with their 100,000 pages
+// listed), 17.7 and 17.6 KB for 3 and 4 copies (+2.5 GB over 1.9 GB,
+// +3.4 GB over 2.0 GB); 6.7 KB a page for one file of 10,000 or 50,000
+// pages, whose reading the file list keeps and the program holds already.
+// (bench/pdfcost.sh, without the program's windows, measures less: 6.8 and
+// 12.9 KB a page for the first two.) Counted as 24 KB, a margin of 6.3 KB
+// (36 %) over the most measured, for pages that bring more of their own
+// than numbered ones (a form and a font of their own, say). The file's
+// budget below is counted in the same pages.
 inline constexpr qint64 kRunBytesPerPage = 24 * 1024;
+
+// What any run takes beyond its pages: the allocator's heap grown by its
+// step of 64 MB, the export's writer and output, the fonts its captions and
+// drawn appearances map. bench/pdfcost.sh measures 72 MB of address space
+// for a run of one page and 136 MB for one whose page has 10,000 Japanese
+// free texts drawn; counted as 160 MB.
+inline constexpr qint64 kRunBytesBeyondPages = qint64(160) * 1024 * 1024;
 
 // The memory the pages of one source may make a run spend: what a machine
 // with 8 GB gives one program without swapping, with room for the program

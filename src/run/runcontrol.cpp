@@ -78,19 +78,25 @@ RunReport runJob(const Job& job, const QString& applicationName, LayoutScripts& 
 namespace {
 
 // The memory a run of that many pages asks for: kRunBytesPerPage
-// (pdfread/readingbudget.h) for each.
-qint64 runMemoryFor(qsizetype pages) { return qint64(pages) * kRunBytesPerPage; }
+// (pdfread/readingbudget.h) for each, and what any run takes beyond its pages.
+qint64 runMemoryFor(qsizetype pages) { return qint64(pages) * kRunBytesPerPage + kRunBytesBeyondPages; }
 
 // An amount of memory as the messages give it: gigabytes to one decimal
-// from 1 GB on, else whole megabytes; rounded up or down to that step.
+// from 1 GB on, else whole megabytes; rounded up or down to that step; its
+// digits grouped in threes.
 QString memoryAmount(qint64 bytes, bool roundUp) {
   constexpr double kMegabyte = 1024.0 * 1024.0;
   constexpr double kGigabyte = 1024.0 * kMegabyte;
   // A limit given as 1.6 GB is a hair below it in whole bytes: it still
   // shows as 1.6.
   const auto rounded = [roundUp](double value) { return roundUp ? std::ceil(value - 1e-3) : std::floor(value + 1e-3); };
-  if (double(bytes) >= kGigabyte) return formatNumber(rounded(double(bytes) / kGigabyte * 10) / 10) + QStringLiteral(" GB");
-  return formatNumber(rounded(double(bytes) / kMegabyte)) + QStringLiteral(" MB");
+  const auto grouped = [](double value) {
+    QString text = formatNumber(value);
+    const qsizetype point = text.indexOf(u'.');
+    return groupedDigits(text.left(point < 0 ? text.size() : point)) + (point < 0 ? QString() : text.mid(point));
+  };
+  if (double(bytes) >= kGigabyte) return grouped(rounded(double(bytes) / kGigabyte * 10) / 10) + QStringLiteral(" GB");
+  return grouped(rounded(double(bytes) / kMegabyte)) + QStringLiteral(" MB");
 }
 
 }  // namespace
@@ -98,16 +104,19 @@ QString memoryAmount(qint64 bytes, bool roundUp) {
 QString memoryRefusal(qsizetype pages, const std::optional<MemoryAllowance>& allowance) {
   const qint64 needed = runMemoryFor(pages);
   if (!allowance || needed <= allowance->bytes) return QString();
-  const QString have = memoryAmount(allowance->bytes, false);
+  const QString left = memoryAmount(allowance->bytes, false);
+  // What the process held of a limit: rounded up, as what is left is down.
+  const QString ofLimit = QStringLiteral("（上限%1のうち%2を使用中）")
+                              .arg(memoryAmount(allowance->limit, false), memoryAmount(allowance->held, true));
   QString bound;
   switch (allowance->bound) {
     case MemoryAllowance::Bound::AddressSpace:
-      bound = QStringLiteral("このプログラムが使えるアドレス空間の上限は%1です").arg(have);
+      bound = QStringLiteral("このプログラムが使えるアドレス空間の残りは%1です%2").arg(left, ofLimit);
       break;
     case MemoryAllowance::Bound::Data:
-      bound = QStringLiteral("このプログラムが使えるデータ領域の上限は%1です").arg(have);
+      bound = QStringLiteral("このプログラムが使えるデータ領域の残りは%1です%2").arg(left, ofLimit);
       break;
-    case MemoryAllowance::Bound::Machine: bound = QStringLiteral("このコンピュータのメモリは%1です").arg(have); break;
+    case MemoryAllowance::Bound::Machine: bound = QStringLiteral("このコンピュータで使えるメモリの残りは%1です").arg(left); break;
   }
   return QStringLiteral("メモリが足りないため、貼り込めません。\n%1ページの貼り込みには%2ほどのメモリが要りますが、%3。")
       .arg(groupedDigits(QString::number(pages)), memoryAmount(needed, true), bound);

@@ -39,8 +39,8 @@ struct RunSteps {
   // The clock, read once for the output name right after the imposition.
   // Empty: the current local time.
   std::function<QDateTime()> now;
-  // The memory the process may have, read once before the run starts.
-  // Empty: processMemoryAllowance().
+  // What is left of the memory the process may have, read once before the
+  // run starts. Empty: processMemoryAllowance().
   std::function<std::optional<MemoryAllowance>()> memory;
 };
 
@@ -80,8 +80,8 @@ QString exportAndReport(bool imposed, bool exportPdf, const OutputSettings& sett
 // else: no engine can make a document of no pages, and the layout
 // application would only answer in English. Then an empty applicationName (no
 // layout application known) is refused with "InDesignを起動して下さい。".
-// Then a job whose pages cannot fit in the memory the process may have
-// (memoryRefusal(), steps.memory) is refused with its reason, before
+// Then a job whose pages cannot fit in what is left of the memory the
+// process may have (memoryRefusal(), steps.memory) is refused with its reason, before
 // anything reaches the layout application. Otherwise: steps.impose(job), the output
 // name from job.settings.outputSettings, the first row of the list as the
 // imposition left it (job.rows and the rows it added) and one clock reading,
@@ -103,11 +103,15 @@ QString exportAndReport(bool imposed, bool exportPdf, const OutputSettings& sett
 RunReport runJob(const Job& job, const QString& applicationName, LayoutScripts& layout,
                  const RunSteps& steps);
 
-// The refusal of a run of that many pages that the allowance cannot hold
-// (kRunBytesPerPage, pdfread/readingbudget.h, for each page: more than
-// allowance->bytes), two lines: why, then what the
-// run needs and what the process may have, and which bound that is. Empty
-// when the run fits, and when nothing is known of the memory.
+// The refusal of a run of that many pages that what is left of the memory
+// cannot hold (kRunBytesPerPage, pdfread/readingbudget.h, for each page and
+// kRunBytesBeyondPages once: more than allowance->bytes, what is left under
+// the process's limits once what it holds is taken off, or of the machine's
+// available memory: common/memorylimits.h), two lines: why, then what the
+// run needs and what is left of which bound, for a limit with the limit and
+// what the process holds of it. Amounts are MB, or GB to one decimal from
+// 1 GB on, their digits grouped. Empty when the run fits, and when nothing
+// is known of the memory.
 QString memoryRefusal(qsizetype pages, const std::optional<MemoryAllowance>& allowance);
 
 // The reason of a run that ran out of memory.

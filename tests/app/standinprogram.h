@@ -40,6 +40,21 @@ class NonInteractive {
   QByteArray previous_;
 };
 
+// A layout document of that many pages saved at path by a stand-in of its
+// own: the program's stand-in counts its pages when it is listed, but
+// cannot place it, so that a run's first placing of it fails inside its
+// script's trap.
+inline void writeLayoutDocument(const QString& path, int pages) {
+  OpenedSources sources;
+  standin::Application documents{sources};
+  const std::unique_ptr<standin::PdfExporter> exporter = standin::makePdfExporter();
+  standin::StandInRunner runner(documents, *exporter);
+  const ComposedScript made =
+      composeSinglePageDocument(standin::Application::kName, SinglePageDocumentRequest{pages, 210, 297, 3});
+  QCOMPARE(runner.run(made.source), QStringLiteral("true"));
+  QCOMPARE(runner.run(composeDocumentSave(standin::Application::kName, path).source), QStringLiteral("true"));
+}
+
 // The started program with the stand-in as its layout application, over a
 // stand-in application of its own. The test isolates the settings folder.
 struct Program {

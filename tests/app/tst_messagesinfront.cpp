@@ -1,9 +1,10 @@
 // The messages of a run stand in front, in the started program with the
-// stand-in and the messages on screen: a booklet run whose source has gone
-// fails to place it, and the layout application's reply opens in a message
-// box while the run works; every script of the run has brought the
-// stand-in's document window forward (it raises itself once the box's event
-// loop runs). The box lies over every window of the program, the document
+// stand-in and the messages on screen: a booklet run of a layout document,
+// which the stand-in cannot place (a source gone before its placing would
+// only be left out), fails to place it, and the layout application's reply
+// opens in a message box while the run works; every script of the run has
+// brought the stand-in's document window forward (it raises itself once the
+// box's event loop runs). The box lies over every window of the program, the document
 // window included, belongs to the progress window and takes the input; so
 // does the outcome message after the run.
 //
@@ -105,8 +106,9 @@ class MessagesInFrontTest : public QObject {
   void aMessageDuringARunStandsOverTheDocumentWindow() {
     IsolatedSettings settings;
     FixtureDir dir;
-    writeNumberedPdf(dir.path("book.pdf"), 4);
-    Program program({dir.path("book.pdf")});
+    writeLayoutDocument(dir.path("book.indd"), 4);
+    Program program({dir.path("book.indd")});
+    QCOMPARE(program.app->workspace()->files().count(), 4);
     MainWindow* main = program.app->mainWindow();
     main->launchTimer()->stop();
     main->setObjectName(QStringLiteral("main window"));
@@ -127,9 +129,6 @@ class MessagesInFrontTest : public QObject {
       s.bookletKind = BookletKind::SaddleStitch;
       s.bookletBinding = BindingSide::Left;
     });
-    // The source goes before the run.
-    QVERIFY(QFile::remove(dir.path("book.pdf")));
-
     WidgetDialogs onScreen;
     Dialogs* before = setDialogs(&onScreen);
     WindowStacking stacking;
@@ -140,7 +139,7 @@ class MessagesInFrontTest : public QObject {
     // The layout application's reply during the run, then the outcome.
     QCOMPARE(watch.seen.size(), 2);
     const SeenBox& during = watch.seen[0];
-    QVERIFY2(during.text.contains(dir.path("book.pdf")), qPrintable(during.text));
+    QVERIFY2(during.text.contains(QStringLiteral("book.indd")), qPrintable(during.text));
     QCOMPARE(during.parent, &progress);
     const SeenBox& outcome = watch.seen[1];
     QCOMPARE(outcome.text, QStringLiteral("貼り込みは失敗しました。"));

@@ -222,14 +222,15 @@ class QuitDocumentsTest : public QObject {
 
   // What an unattended run's quit keeps: the work that exists nowhere else,
   // and the layout document asked to be saved when its save failed.
-  // export switch, PDF folder made, source there at the run, the layout
+  // export switch, PDF folder made, a source the layout application can
+  // place (else a layout document alone, whose placing fails), the layout
   // document saved into a folder that cannot be written -> outcome message's
   // first line, kept, the quit message's line on what was left out or why it
   // was kept
   void theUnattendedQuitKeepsOnlyWorkFoundNowhereElse_data() {
     QTest::addColumn<bool>("exportOn");
     QTest::addColumn<bool>("folderThere");
-    QTest::addColumn<bool>("sourceThere");
+    QTest::addColumn<bool>("placeable");
     QTest::addColumn<bool>("saveFails");
     QTest::addColumn<QString>("outcome");
     QTest::addColumn<bool>("kept");
@@ -248,7 +249,7 @@ class QuitDocumentsTest : public QObject {
   void theUnattendedQuitKeepsOnlyWorkFoundNowhereElse() {
     QFETCH(bool, exportOn);
     QFETCH(bool, folderThere);
-    QFETCH(bool, sourceThere);
+    QFETCH(bool, placeable);
     QFETCH(bool, saveFails);
     QFETCH(QString, outcome);
     QFETCH(bool, kept);
@@ -269,9 +270,10 @@ class QuitDocumentsTest : public QObject {
       t.columns[size_t(templatecolumn::OutputSettingsFirst + 3)] = unwritable;
       t.columns[size_t(templatecolumn::OutputSettingsFirst + 5)] = QStringLiteral("0");
     }
-    Program program({dir.path("a.pdf")}, {t});
+    if (!placeable) writeLayoutDocument(dir.path("a.indd"), 1);
+    Program program({dir.path(placeable ? "a.pdf" : "a.indd")}, {t});
+    QCOMPARE(program.app->workspace()->files().count(), placeable ? 2 : 1);
     program.app->setPreferences(StartupPreferences{"1", QStringLiteral("朝刊"), "1"});
-    if (!sourceThere) QVERIFY(QFile::remove(dir.path("a.pdf")));
     program.dialogs->messages.clear();
     QSignalSpy closed(program.app->mainWindow(), &MainWindow::closed);
     program.fireLaunchTimer();

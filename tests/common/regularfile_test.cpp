@@ -7,12 +7,25 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QTemporaryDir>
+#include <cerrno>
+#include <cstring>
 
 #include "common/regularfile.h"
 #include "support/specialfiles.h"
+#include "support/unwritablefolder.h"
 
 using namespace plakato;
 using plakato::testing::Fifo;
+
+namespace {
+
+void writeFile(const QString& path, const QByteArray& bytes) {
+  QFile file(path);
+  ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+  file.write(bytes);
+}
+
+}  // namespace
 
 TEST(RegularFile, OnlyRegularFilesAreOpened) {
   QTemporaryDir dir;
@@ -60,17 +73,45 @@ TEST(RegularFile, OnlyRegularFilesAreOpened) {
   EXPECT_FALSE(fifo.releasedAReader());
 }
 
+// Why a source cannot be read now, in the words the run's message names a
+// page left out with: gone (whatever way), no regular file, or the
+// system's reason; nothing when it can be read.
+TEST(RegularFile, WhyASourceCannotBeRead) {
+  QTemporaryDir dir;
+  const QString plain = dir.filePath("plain.pdf");
+  writeFile(plain, "%PDF-1.4");
+  Fifo fifo(dir.filePath("fifo.pdf"));
+  ASSERT_TRUE(fifo.made());
+  const std::pair<QString, QString> cases[] = {
+      {plain, QString()},
+      {dir.filePath("gone.pdf"), kMissingFileReason},
+      {dir.filePath("gone/a.pdf"), kMissingFileReason},
+      {plain + QStringLiteral("/a.pdf"), kMissingFileReason},  // a file where a folder was
+      {QString(), kMissingFileReason},
+      {dir.path(), kNotRegularFileReason},
+      {dir.filePath("fifo.pdf"), kNotRegularFileReason},
+      {QStringLiteral("/dev/null"), kNotRegularFileReason},
+  };
+  for (const auto& [path, reason] : cases) {
+    EXPECT_EQ(unreadableFileReason(path), reason) << path.toStdString();
+  }
+  EXPECT_FALSE(fifo.releasedAReader());
+
+  plakato::testing::UnreadableFile locked(plain);
+  if (!locked.active()) {
+    GTEST_SKIP() << "the file's permissions cannot be taken away here";
+  }
+  EXPECT_EQ(unreadableFileReason(plain), QStringLiteral("アクセス権がありません（") +
+                                             QString::fromUtf8(strerrordesc_np(EACCES)) + QStringLiteral("）"));
+}
+
 // A file's version is its size and its times: the same file looked at twice
 // gives the same version, through a link too; new content or a new time gives
 // another.
 TEST(RegularFile, AVersionChangesWithTheFile) {
   QTemporaryDir dir;
   const QString path = dir.filePath("source.pdf");
-  {
-    QFile file(path);
-    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-    file.write("%PDF-1.4");
-  }
+  writeFile(path, "%PDF-1.4");
   ASSERT_TRUE(QFile::link(path, dir.filePath("link.pdf")));
   const std::optional<FileVersion> first = regularFileVersion(path);
   ASSERT_TRUE(first);

@@ -198,9 +198,16 @@ TEST_F(FakeToolsTest, PlacementThroughOsascript) {
   session.setApplicationName("Adobe InDesign 2024");
   LayoutApplication app(session);
 
+  // A source of that name is there: a missing one would not be sent.
+  const QString name = QStringLiteral("x\" & do shell script \"rm -rf ~\" & \"\r表紙.pdf");
+  {
+    QFile source(dir_.filePath(name));
+    ASSERT_TRUE(source.open(QIODevice::WriteOnly));
+    source.write("%PDF-1.4\n");
+  }
   PlacementRequest r;
   r.target = 1;
-  r.file = QStringLiteral("/jobs/x\" & do shell script \"rm -rf ~\" & \"\r表紙.pdf");
+  r.file = dir_.filePath(name);
   r.sourcePage = 1;
   r.transparent = false;
   r.crop = 3;
@@ -215,7 +222,8 @@ TEST_F(FakeToolsTest, PlacementThroughOsascript) {
   const QByteArray received = read("received");
   EXPECT_EQ(received, composePlacement("Adobe InDesign 2024", r).source.toUtf8());
   EXPECT_TRUE(received.contains(
-      QStringLiteral("set pf to POSIX file \"/jobs/x\\\" & do shell script \\\"rm -rf ~\\\" & \\\"\\r表紙.pdf\"")
+      (QStringLiteral("set pf to POSIX file \"") + dir_.path() +
+       QStringLiteral("/x\\\" & do shell script \\\"rm -rf ~\\\" & \\\"\\r表紙.pdf\""))
           .toUtf8()));
   EXPECT_TRUE(dialogs->messages.isEmpty());
 
@@ -229,6 +237,58 @@ TEST_F(FakeToolsTest, PlacementThroughOsascript) {
   const int before = calls();
   EXPECT_FALSE(app.placePage(r));
   EXPECT_EQ(calls(), before);
+}
+
+// The real application fails the whole placing script of a source that is
+// gone or cannot be read, so each source is looked at just before its
+// script is made: one that is no longer there is left out (no script is
+// sent, the placing counts as done and the run goes on) and named with its
+// reason; the others' scripts go to osascript as ever.
+TEST_F(FakeToolsTest, ASourceGoneBeforeItsPlacingIsLeftOutAndNoScriptSent) {
+  testing::ScopedDialogs dialogs;
+  LayoutSession session;
+  session.setRunner(std::make_unique<OsascriptRunner>());
+  session.setApplicationName("Adobe InDesign 2024");
+  LayoutApplication app(session);
+  const QString jobs = dir_.filePath("jobs");
+  ASSERT_TRUE(QDir().mkpath(jobs + "/folder.pdf"));
+  const QString cover = jobs + "/表紙.pdf";
+  {
+    QFile file(cover);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write("%PDF-1.4\n");
+  }
+  answer("true\n");
+
+  PlacementRequest r;
+  r.file = cover;
+  r.sourcePage = 1;
+  EXPECT_TRUE(app.placePage(r));
+  EXPECT_EQ(calls(), 1);
+  EXPECT_EQ(read("received"), composePlacement("Adobe InDesign 2024", r).source.toUtf8());
+
+  // Deleted after its first page was placed: its second page is left out.
+  ASSERT_TRUE(QFile::remove(cover));
+  r.sourcePage = 2;
+  EXPECT_TRUE(app.placePage(r));
+  PlacementRequest folder = r;
+  folder.file = jobs + "/folder.pdf";
+  folder.sourcePage = 1;
+  EXPECT_TRUE(app.placePage(folder));
+  PlacementRequest moved = r;
+  moved.file = jobs + "/moved away/x\" & quit & \".pdf";
+  moved.sourcePage = 7;
+  EXPECT_TRUE(app.placePage(moved));
+  EXPECT_EQ(calls(), 1);
+  EXPECT_TRUE(dialogs->messages.isEmpty()) << dialogs->messages.join('\n').toStdString();
+
+  const QList<LeftOutPage> expected = {
+      LeftOutPage{cover, 2, QStringLiteral("ファイルが見つかりません")},
+      LeftOutPage{folder.file, 1, QStringLiteral("通常のファイルではありません")},
+      LeftOutPage{moved.file, 7, QStringLiteral("ファイルが見つかりません")},
+  };
+  EXPECT_EQ(app.takeLeftOutPages(), expected);
+  EXPECT_TRUE(app.takeLeftOutPages().isEmpty());
 }
 
 }  // namespace

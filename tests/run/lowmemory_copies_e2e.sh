@@ -2,13 +2,17 @@
 # The built program ($1) with more pages than its memory holds, end to end:
 # 2, 3 and 4 copies of a 50,000-page PDF, listed and imposed as single pages
 # with export by the unattended run, under an address-space limit (ulimit -v,
-# RLIMIT_AS) of 1.6, 2.5 and 3.5 GB, the way a small machine runs out.
+# RLIMIT_AS) of 1.6, 2.5 and 3.5 GB, the way a small machine runs out, and 2
+# copies under 2.5 GB, which the program, holding some 1.9 GB with their
+# 100,000 pages listed, cannot run.
 #
 # Whatever the case comes to, no signal ends the program: it writes the PDF,
 # or it tells why it did not with the memory reason ("メモリが足りないため…":
-# a run refused before it starts, a failed reading, a failed run) and quits
-# in order; a document it made is kept in unsaved-documents/; no source is
-# blamed for the memory ("… cannot be read as PDF.").
+# a run refused before it starts, a failed reading) and quits in order; no
+# source is blamed for the memory ("… cannot be read as PDF."). A run the
+# memory check lets through never fails for memory once it has started: the
+# check weighs the run's pages against what is left of the limit once what
+# the program holds is taken off.
 set -eu
 program=$1
 . "$(dirname "$0")/../support/endtoend.sh"
@@ -47,17 +51,15 @@ run_case() {
   else
     grep -q '^message: .*メモリが足りないため' "$work/log" || fail "$label: no PDF and no memory reason"
     [ -z "$(ls -A "$work/pdf")" ] || fail "$label: the failed run left a file: $(ls -A "$work/pdf")"
-    if grep -q '^message: メモリが足りないため、貼り込めません。' "$work/log"; then
-      outcome="the run refused before it started: $(sed -n 's/^message: メモリが足りないため、貼り込めません。\\n//p' "$work/log")"
-    else
-      # The run started, so a document was made: the quit keeps it.
-      [ -s "$settings/unsaved-documents/名称未設定-1.indd" ] || fail "$label: the document of the failed run was not kept"
-      outcome="the run failed for memory, its document kept"
-    fi
+    grep -q '^message: メモリが足りないため、貼り込めません。' "$work/log" ||
+      fail "$label: the run was let through and then failed for memory"
+    [ ! -e "$settings/unsaved-documents" ] || fail "$label: a refused run made a document"
+    outcome="the run refused before it started: $(sed -n 's/^message: メモリが足りないため、貼り込めません。\\n//p' "$work/log")"
   fi
   echo "$label: $outcome (status $status)"
 }
 
 run_case 2 16
+run_case 2 25
 run_case 3 25
 run_case 4 35

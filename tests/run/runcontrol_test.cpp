@@ -187,32 +187,54 @@ TEST(RunJob, NoKnownApplicationImposesNothing) {
   EXPECT_TRUE(layout.calls.isEmpty());
 }
 
-// A job whose pages cannot fit in the memory the process may have is refused
-// before the imposition, with why and the figures, in one message; one that
-// fits, or whose memory is unknown, runs.
-TEST(RunJob, AJobTooLargeForTheMemoryIsRefusedBeforeItStarts) {
-  using Bound = MemoryAllowance::Bound;
+// A job whose pages cannot fit in what is left of the memory the process
+// may have (its limits less what it holds, the machine's available memory)
+// is refused before the imposition, with why and the figures, in one
+// message; one that fits, or whose memory is unknown, runs.
+TEST(RunJob, AJobTooLargeForTheMemoryLeftIsRefusedBeforeItStarts) {
+  constexpr qint64 kMiB = qint64(1) << 20;
   constexpr qint64 kGiB = qint64(1) << 30;
+  const std::nullopt_t none = std::nullopt;
   struct Case {
     const char* label;
     int pages;
-    std::optional<MemoryAllowance> allowance;
+    // The address-space and data limits, what the process holds of each,
+    // the machine's available memory.
+    MemoryFigures figures;
     const char* refusal;  // empty: the run starts
   };
-  // 100,000 pages at 24 KB each ask for 2.29 GB, shown rounded up.
+  const QString head = QStringLiteral("メモリが足りないため、貼り込めません。\n");
+  // What a run of 20,000 pages needs.
+  constexpr qint64 kExactly = 20000 * kRunBytesPerPage + kRunBytesBeyondPages;
+  // 24 KB a page and 160 MB beyond the pages; what is needed shown rounded
+  // up, what is left down.
   const Case cases[] = {
-      {"address space", 100000, MemoryAllowance{qint64(1.6 * double(kGiB)), Bound::AddressSpace},
-       "メモリが足りないため、貼り込めません。\n100,000ページの貼り込みには2.3 GBほどのメモリが要りますが、"
-       "このプログラムが使えるアドレス空間の上限は1.6 GBです。"},
-      {"data", 100000, MemoryAllowance{2 * kGiB, Bound::Data},
-       "メモリが足りないため、貼り込めません。\n100,000ページの貼り込みには2.3 GBほどのメモリが要りますが、"
-       "このプログラムが使えるデータ領域の上限は2 GBです。"},
-      {"machine, below a gigabyte", 30000, MemoryAllowance{512 << 20, Bound::Machine},
-       "メモリが足りないため、貼り込めません。\n30,000ページの貼り込みには704 MBほどのメモリが要りますが、"
-       "このコンピュータのメモリは512 MBです。"},
-      {"exactly what fits", 1000, MemoryAllowance{1000 * kRunBytesPerPage, Bound::AddressSpace}, ""},
-      {"room to spare", 100000, MemoryAllowance{24 * kGiB, Bound::Machine}, ""},
-      {"nothing known", 100000, std::nullopt, ""},
+      // Two copies of a 50,000-page file listed: 1.5 GB held of 2.5.
+      {"address space less what is held", 100000,
+       {qint64(2.5 * double(kGiB)), none, qint64(1.5 * double(kGiB)), 1300 * kMiB, 12 * kGiB},
+       "100,000ページの貼り込みには2.5 GBほどのメモリが要りますが、"
+       "このプログラムが使えるアドレス空間の残りは1 GBです（上限2.5 GBのうち1.5 GBを使用中）。"},
+      {"room enough under the same limit", 50000, {qint64(2.5 * double(kGiB)), none, 1200 * kMiB, 1100 * kMiB, 12 * kGiB},
+       ""},
+      {"data less the data segment", 40000, {none, 2 * kGiB, 1400 * kMiB, 1200 * kMiB, 12 * kGiB},
+       "40,000ページの貼り込みには1.1 GBほどのメモリが要りますが、"
+       "このプログラムが使えるデータ領域の残りは848 MBです（上限2 GBのうち1.2 GBを使用中）。"},
+      {"the machine's available memory", 30000, {none, none, 900 * kMiB, 800 * kMiB, 700 * kMiB},
+       "30,000ページの貼り込みには864 MBほどのメモリが要りますが、このコンピュータで使えるメモリの残りは700 MBです。"},
+      {"megabytes grouped", 50000, {none, none, 900 * kMiB, 800 * kMiB, 1000 * kMiB},
+       "50,000ページの貼り込みには1.4 GBほどのメモリが要りますが、このコンピュータで使えるメモリの残りは1,000 MBです。"},
+      {"a small run takes 160 MB beyond its pages", 10, {1 * kGiB, none, 924 * kMiB, 800 * kMiB, 12 * kGiB},
+       "10ページの貼り込みには161 MBほどのメモリが要りますが、"
+       "このプログラムが使えるアドレス空間の残りは100 MBです（上限1 GBのうち924 MBを使用中）。"},
+      {"more held than the limit", 1000, {1 * kGiB, none, 1200 * kMiB, 900 * kMiB, 12 * kGiB},
+       "1,000ページの貼り込みには184 MBほどのメモリが要りますが、"
+       "このプログラムが使えるアドレス空間の残りは0 MBです（上限1 GBのうち1 GBを使用中）。"},
+      {"exactly what is left", 20000, {kGiB + kExactly, none, 1 * kGiB, 900 * kMiB, 12 * kGiB}, ""},
+      {"one page more", 20001, {kGiB + kExactly, none, 1 * kGiB, 900 * kMiB, 12 * kGiB},
+       "20,001ページの貼り込みには629 MBほどのメモリが要りますが、"
+       "このプログラムが使えるアドレス空間の残りは628 MBです（上限1.6 GBのうち1 GBを使用中）。"},
+      {"room to spare", 100000, {none, none, 2 * kGiB, 2 * kGiB, 24 * kGiB}, ""},
+      {"nothing known", 100000, {}, ""},
   };
   for (const Case& c : cases) {
     ScopedDialogs dialogs;
@@ -222,12 +244,12 @@ TEST(RunJob, AJobTooLargeForTheMemoryIsRefusedBeforeItStarts) {
     int asked = 0;
     steps.memory = [&c, &asked] {
       ++asked;
-      return c.allowance;
+      return memoryLeft(c.figures);
     };
     const RunReport report = runJob(jobWith(c.pages, true), kApp, layout, steps);
-    const QString refusal = QString::fromUtf8(c.refusal);
+    const QString refusal = *c.refusal ? head + QString::fromUtf8(c.refusal) : QString();
     EXPECT_EQ(asked, 1) << c.label;
-    EXPECT_EQ(memoryRefusal(c.pages, c.allowance), refusal) << c.label;
+    EXPECT_EQ(memoryRefusal(c.pages, memoryLeft(c.figures)), refusal) << c.label;
     if (refusal.isEmpty()) {
       EXPECT_TRUE(report.started) << c.label;
       EXPECT_EQ(imposed, 1) << c.label;

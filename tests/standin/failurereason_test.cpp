@@ -52,8 +52,9 @@ TEST_F(FailureReason, ComposedScriptsThatFailInTheirTrapKeepTheReason) {
       {"bleed", false, [] { return singlePageDocumentScript(2, 210, 297, 200); },
        QStringLiteral("Can’t set document bleed top offset of document preferences of document “名称未設定-1” to "
                       "\"200mm\"; it takes a length from 0 mm to 152.4 mm.")},
-      {"missing source", true, [&] { return placementScript(placementRequest(dir.path("missing.pdf"))); },
-       QStringLiteral("File %1 wasn’t found.").arg(dir.path("missing.pdf"))},
+      // (A source missing under a full path is left out, its placing done.)
+      {"source named by no full path", true, [] { return placementScript(placementRequest("missing.pdf")); },
+       QStringLiteral("File missing.pdf wasn’t found.")},
       {"page beyond the document", true,
        [&] {
          PlacementRequest r = placementRequest(source);

@@ -130,6 +130,20 @@ stop_and_time() {
   pid=
 }
 
+# wait_for_line <pattern> <tenths of a second> <failure text>: waits until
+# $work/log holds a line matching the pattern (grep's basic expressions)
+# while the program $pid runs; fails with the text when it does not in time,
+# or when the program ends first.
+wait_for_line() {
+  n=0
+  until grep -q "$1" "$work/log" 2>/dev/null; do
+    n=$((n + 1))
+    [ $n -le "$2" ] || fail "$3"
+    kill -0 "$pid" 2>/dev/null || fail "$3 (the program ended first)"
+    sleep 0.1
+  done
+}
+
 # wait_for_exit <pid> <tenths of a second>: true when the process ended in time.
 wait_for_exit() {
   n=0

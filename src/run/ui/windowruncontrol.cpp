@@ -4,6 +4,7 @@
 #include <cstdio>
 
 #include "common/environment.h"
+#include "common/memorylimits.h"
 #include "engines/dispatcher.h"
 #include "engines/ui/imposerun.h"
 #include "indesign/layoutapplication.h"
@@ -128,6 +129,13 @@ void WindowRunControl::loadStartupTemplate(const Template& t) {
 bool WindowRunControl::findLayoutApplication() { return session_.findApplication(); }
 
 bool WindowRunControl::runUnattendedJob() {
+  if (runTiming()) {
+    // What the run's memory check sets the run against.
+    const MemoryFigures held = processMemoryFigures();
+    std::fprintf(stderr, "unattended run: %lld kB of address space and %lld kB of data held as it begins\n",
+                 static_cast<long long>(held.addressSpaceHeld.value_or(0) / 1024),
+                 static_cast<long long>(held.dataHeld.value_or(0) / 1024));
+  }
   const RunReport report = runWindowJob();
   if (runTiming()) {
     std::fprintf(stderr, "unattended run: %lld ms\n", static_cast<long long>(unattendedClock_.elapsed()));

@@ -8,6 +8,7 @@
 #include <cmath>
 
 #include "common/nativepaths.h"
+#include "common/regularfile.h"
 #include "pdfread/contentkind.h"
 #include "standin/script/scriptobjects.h"
 
@@ -273,12 +274,13 @@ const DeleteRow kDeletes[] = {
 // `place FILE` into a frame: PDF and AI pages are checked against the
 // source's page count (the PDF place preferences say which page and crop);
 // EPS and raster images are one page; layout documents are refused. A
-// source that cannot be placed as it is now (gone, no longer a file of a
-// kind that can be placed, unreadable as PDF, without the page asked for:
-// a file changed since it was listed, say) fails nothing: the frame gets a
-// graphic that shows nothing of it, the page is noted as left out with its
-// reason (Application::leftOutPages()), and the script goes on, so that the
-// run places every other page.
+// source that cannot be placed as it is now (gone: deleted, moved or
+// renamed since it was listed; unreadable, its access taken away; no longer
+// a file of a kind that can be placed, unreadable as PDF, without the page
+// asked for: a file changed since it was listed, say) fails nothing: the
+// frame gets a graphic that shows nothing of it, the page is noted as left
+// out with its reason (Application::leftOutPages()), and the script goes
+// on, so that the run places every other page.
 void place(Interpreter& in, const ObjectRef& frameRef, const Value& source) {
   Document* d = nullptr;
   in.frameOf(frameRef, &d);
@@ -290,11 +292,14 @@ void place(Interpreter& in, const ObjectRef& frameRef, const Value& source) {
   if (!QDir::isAbsolutePath(path)) {
     fail(errors::kFileNotFound, QStringLiteral("File %1 wasn’t found.").arg(path), source);
   }
-  // One look at the file for its kind and pages (a page count once per
-  // version of it); the file system is asked more only when it is no file.
+  // Whether it can be read at all now (gone, its access taken away), then
+  // one look at the file for its kind and pages (a page count once per
+  // version of it).
   Application& application = in.application();
   const PdfPlacePreferences& prefs = application.pdfPlacePreferences;
-  const std::optional<Application::PlacedSource> placed = application.placedSource(path);
+  const QString unreadable = unreadableFileReason(path);
+  const std::optional<Application::PlacedSource> placed =
+      unreadable.isEmpty() ? application.placedSource(path) : std::nullopt;
   const std::optional<SourceKind> kind = placed ? placed->kind : std::nullopt;
   if (placed && !kind && isLayoutDocumentPath(path)) {
     fail(errors::kCommandFailed,
@@ -310,9 +315,11 @@ void place(Interpreter& in, const ObjectRef& frameRef, const Value& source) {
     graphic.crop = prefs.crop;
     graphic.transparentBackground = prefs.transparentBackground;
   }
-  if (!placed) {
-    graphic.leftOut =
-        pathExists(path) ? QStringLiteral("通常のファイルではありません") : QStringLiteral("ファイルが見つかりません");
+  if (!unreadable.isEmpty()) {
+    graphic.leftOut = unreadable;
+  } else if (!placed) {
+    // Gone or replaced by no file since the look above.
+    graphic.leftOut = pathExists(path) ? kNotRegularFileReason : kMissingFileReason;
   } else if (!kind) {
     graphic.leftOut = kUnplaceableKindReason;
   } else if (isPdfLike(*kind) && placed->pages < 1) {
@@ -333,7 +340,16 @@ void place(Interpreter& in, const ObjectRef& frameRef, const Value& source) {
 const CommandRow kCommands[] = {
     {Cmd::Place,
      [](Interpreter& in, const CommandCall& call) {
-       const Value source = in.evaluate(*call.direct);
+       // `place (pf as alias)` of a file gone since it was listed: the alias
+       // cannot be made, but that fails no placing; the file is placed as
+       // named and left out like any source that cannot be placed now.
+       Value source;
+       try {
+         source = in.evaluate(*call.direct);
+       } catch (const ScriptError& error) {
+         if (error.number != errors::kFileNotFound || error.offending.type != Type::File) throw;
+         source = error.offending;
+       }
        const Value target = in.toldTo(call, Kind::Frame);
        place(in, *target.ref, source);
        return Value();

@@ -15,6 +15,7 @@
 #include "support/fixtures.h"
 #include "support/qtprinters.h"
 #include "support/standinapplication.h"
+#include "support/unwritablefolder.h"
 
 namespace plakato::standin {
 namespace {
@@ -260,9 +261,9 @@ INSTANTIATE_TEST_SUITE_P(
                       p.sourcePage = 0;
                       return composed(p);
                     }},
-        RefusedCase{"missing source",
-                    [](PlacementRequest& p, const QString& d) {
-                      p.file = d + "/missing.pdf";
+        RefusedCase{"relative source path",
+                    [](PlacementRequest& p, const QString&) {
+                      p.file = "source.pdf";
                       return composed(p);
                     }},
         RefusedCase{"layout document",
@@ -288,9 +289,11 @@ INSTANTIATE_TEST_SUITE_P(
 
 // A source that cannot be placed as it is now (a file changed since it
 // was listed: no longer a PDF, shorter, no longer a file of a kind that can
-// be placed) fails nothing: the frame is made with a graphic that shows
-// nothing of it, the script goes on to its transformations and replies
-// true, and the page is noted as left out with its reason in Japanese.
+// be placed; gone: deleted, moved or renamed, the alias of the script's
+// `place (pf as alias)` unmade; unreadable) fails nothing: the frame is
+// made with a graphic that shows nothing of it, the script goes on to its
+// transformations and replies true, and the page is noted as left out with
+// its reason in Japanese.
 TEST_F(Placing, ASourceThatCannotBePlacedLeavesItsFrameEmptyAndIsNoted) {
   for (const char* name : {"notes.txt", "broken.pdf"}) {
     QFile file(dir.path(QString::fromLatin1(name)));
@@ -299,19 +302,24 @@ TEST_F(Placing, ASourceThatCannotBePlacedLeavesItsFrameEmptyAndIsNoted) {
   }
   ASSERT_TRUE(QDir(dir.root()).mkdir(QStringLiteral("folder.pdf")));
   ASSERT_EQ(::mkfifo(QFile::encodeName(dir.path(QStringLiteral("pipe.pdf"))).constData(), 0600), 0);
-  const struct {
+  const QString unreadable = dir.path(QStringLiteral("unreadable.pdf"));
+  plakato::testing::writeNumberedPdf(unreadable, 2);
+  struct Case {
     const char* file;
     int sourcePage;
     QString reason;
-  } cases[] = {
+  };
+  const Case cases[] = {
       {"source.pdf", 6, QStringLiteral("そのページがありません（このファイルは 5 ページです）")},
       {"broken.pdf", 1, QStringLiteral("PDFとして読めません（壊れているか、PDFではありません）")},
       {"notes.txt", 1, QStringLiteral("配置できる種類のファイル（PDF、EPS、画像）ではありません")},
       {"folder.pdf", 2, QStringLiteral("通常のファイルではありません")},
       {"pipe.pdf", 3, QStringLiteral("通常のファイルではありません")},
+      {"missing.pdf", 2, QStringLiteral("ファイルが見つかりません")},
+      {"gone/missing.png", 1, QStringLiteral("ファイルが見つかりません")},
   };
   makeSinglePages(1);
-  for (const auto& c : cases) {
+  const auto check = [&](const Case& c) {
     SCOPED_TRACE(c.file);
     PlacementRequest p = placement();
     p.file = dir.path(QString::fromLatin1(c.file));
@@ -324,11 +332,20 @@ TEST_F(Placing, ASourceThatCannotBePlacedLeavesItsFrameEmptyAndIsNoted) {
     EXPECT_EQ(frame.graphic->page, c.sourcePage);
     EXPECT_EQ(frame.graphic->ops.first(), (GraphicOp{Op::RotateTo, 90, 0}));
     EXPECT_EQ(runner.takeLeftOutPages(), QList<LeftOutPage>({LeftOutPage{p.file, c.sourcePage, c.reason}}));
-  }
+  };
+  for (const Case& c : cases) check(c);
   // A page placed as it should be is noted nowhere.
   ASSERT_EQ(runner.run(placementScript(placement())), "true");
   EXPECT_TRUE(lastFrame().graphic->leftOut.isEmpty());
   EXPECT_TRUE(runner.takeLeftOutPages().isEmpty());
+
+  // A file whose access was taken away, as a plain user: permissions do
+  // not stop root.
+  plakato::testing::UnreadableFile locked(unreadable);
+  if (!locked.active()) {
+    GTEST_SKIP() << "the file's permissions cannot be taken away here";
+  }
+  check({"unreadable.pdf", 2, QStringLiteral("アクセス権がありません（Permission denied）")});
 }
 
 TEST_F(Placing, WithoutADocumentPlacingRepliesFalse) {
