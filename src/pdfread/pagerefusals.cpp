@@ -81,10 +81,13 @@ QString tooManyAnnotationsReason(int listed) {
   return QStringLiteral("注釈が多すぎます（%1 個あり、1 ページに %2 個までです）").arg(groupedNumber(listed), groupedNumber(kMostAnnotationsOnAPage));
 }
 
+QString pageBeyondTheFileReason(qint64 pages) {
+  return QStringLiteral("そのページがありません（このファイルは %1 ページです）").arg(groupedNumber(pages));
+}
+
 QString tooMuchDrawingReason(qint64 drawn) {
   return QStringLiteral("外観のない注釈の図形が大きすぎます（描くと %1 点になり、1 ページに %2 点までです）")
-      .arg(drawn)
-      .arg(kMostDrawnPointsOnAPage);
+      .arg(groupedNumber(drawn), groupedNumber(kMostDrawnPointsOnAPage));
 }
 
 QString contentTooLargeReason() {

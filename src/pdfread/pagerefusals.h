@@ -25,6 +25,9 @@ int listedAnnotations(QPDFObjectHandle page);
 // request to end the program for each annotation (TerminationStop).
 qint64 drawnAnnotationPoints(QPDFObjectHandle page);
 
+// A page asked for beyond the last of a file of `pages` pages.
+QString pageBeyondTheFileReason(qint64 pages);
+
 // A page object read as something other than a page dictionary (read: what
 // qpdf read it as).
 QString brokenPageObjectReason(QPDFObjectHandle read);

@@ -157,7 +157,7 @@ QString pageCostProblem(const PageTreeWalk& tree) {
     }
     const qint64 drawn = drawnAnnotationPoints(page);
     if (drawn > kMostDrawnPointsOnAPage) {
-      return QStringLiteral("%1 ページ目：%2").arg(QString::number(index + 1), tooMuchDrawingReason(drawn));
+      return QStringLiteral("%1 ページ目：%2").arg(groupedNumber(qint64(index) + 1), tooMuchDrawingReason(drawn));
     }
     QPDFObjectHandle contents = page.getKey("/Contents");
     if (!contents.isArray() || contents.getArrayNItems() < 2) continue;

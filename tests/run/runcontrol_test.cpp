@@ -221,13 +221,13 @@ TEST(RunJob, AJobTooLargeForTheMemoryLeftIsRefusedBeforeItStarts) {
        "このプログラムが使えるデータ領域の残りは848 MBです（上限2 GBのうち1.2 GBを使用中）。"},
       {"the machine's available memory", 30000, {none, none, 900 * kMiB, 800 * kMiB, 700 * kMiB},
        "30,000ページの貼り込みには864 MBほどのメモリが要りますが、このコンピュータで使えるメモリの残りは700 MBです。"},
-      {"megabytes grouped", 50000, {none, none, 900 * kMiB, 800 * kMiB, 1000 * kMiB},
-       "50,000ページの貼り込みには1.4 GBほどのメモリが要りますが、このコンピュータで使えるメモリの残りは1,000 MBです。"},
+      {"four digits stand ungrouped", 50000, {none, none, 900 * kMiB, 800 * kMiB, 1000 * kMiB},
+       "50,000ページの貼り込みには1.4 GBほどのメモリが要りますが、このコンピュータで使えるメモリの残りは1000 MBです。"},
       {"a small run takes 160 MB beyond its pages", 10, {1 * kGiB, none, 924 * kMiB, 800 * kMiB, 12 * kGiB},
        "10ページの貼り込みには161 MBほどのメモリが要りますが、"
        "このプログラムが使えるアドレス空間の残りは100 MBです（上限1 GBのうち924 MBを使用中）。"},
       {"more held than the limit", 1000, {1 * kGiB, none, 1200 * kMiB, 900 * kMiB, 12 * kGiB},
-       "1,000ページの貼り込みには184 MBほどのメモリが要りますが、"
+       "1000ページの貼り込みには184 MBほどのメモリが要りますが、"
        "このプログラムが使えるアドレス空間の残りは0 MBです（上限1 GBのうち1 GBを使用中）。"},
       {"exactly what is left", 20000, {kGiB + kExactly, none, 1 * kGiB, 900 * kMiB, 12 * kGiB}, ""},
       {"one page more", 20001, {kGiB + kExactly, none, 1 * kGiB, 900 * kMiB, 12 * kGiB},

@@ -323,7 +323,7 @@ void ExportSources::prepareSource(const QString& path, Source& source, int numbe
 
 QString ExportSources::pageRefusal(Source& source, int index, int* annotations) {
   if (index < 0 || index >= int(source.pdfPages.size())) {
-    return QStringLiteral("そのページがありません（このファイルは %1 ページです）").arg(source.pdfPages.size());
+    return pageBeyondTheFileReason(qint64(source.pdfPages.size()));
   }
   // A damaged page object that qpdf reads as null (or as anything but a
   // dictionary) keeps its place among the pages, but it is no page: it is

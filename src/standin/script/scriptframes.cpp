@@ -9,6 +9,7 @@
 
 #include "common/nativepaths.h"
 #include "common/regularfile.h"
+#include "pdfread/pagerefusals.h"
 #include "pdfread/contentkind.h"
 #include "standin/script/scriptobjects.h"
 
@@ -325,8 +326,7 @@ void place(Interpreter& in, const ObjectRef& frameRef, const Value& source) {
   } else if (isPdfLike(*kind) && placed->pages < 1) {
     graphic.leftOut = placed->refusal;
   } else if (isPdfLike(*kind) && prefs.pageNumber > placed->pages) {
-    graphic.leftOut =
-        QStringLiteral("そのページがありません（このファイルは %1 ページです）").arg(placed->pages);
+    graphic.leftOut = pageBeyondTheFileReason(placed->pages);
   }
   if (!graphic.leftOut.isEmpty()) {
     application.leftOutPages().note(LeftOutPage{graphic.file, graphic.page, graphic.leftOut});
