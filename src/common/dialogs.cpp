@@ -1,5 +1,7 @@
 #include "common/dialogs.h"
 
+#include <memory>
+
 #include <cstdio>
 
 namespace plakato {
@@ -79,5 +81,42 @@ std::optional<QString> NonInteractiveDialogs::openFile(const OpenFileRequest&) {
 std::optional<QString> NonInteractiveDialogs::saveFile(const SaveFileRequest&) { return std::nullopt; }
 
 std::optional<QString> NonInteractiveDialogs::selectFolder(const FolderRequest&) { return std::nullopt; }
+
+template <typename T>
+T RelayedDialogs::relayed(std::function<T()> question, T cancelled) {
+  auto answer = std::make_shared<std::optional<T>>();
+  const bool asked = relay([answer, question = std::move(question)] { *answer = question(); });
+  return asked && *answer ? std::move(**answer) : cancelled;
+}
+
+void RelayedDialogs::message(const QString& text, DialogIcon icon) {
+  relayed<bool>(
+      [text, icon] {
+        dialogs().message(text, icon);
+        return true;
+      },
+      true);
+}
+
+bool RelayedDialogs::askYesNo(const YesNoQuestion& question) {
+  return relayed<bool>([question] { return dialogs().askYesNo(question); }, question.yesIsDefault);
+}
+
+int RelayedDialogs::choose(const ButtonDialog& dialog) {
+  const int cancelled = dialog.cancelButton >= 0 ? dialog.cancelButton : dialog.defaultButton;
+  return relayed<int>([dialog] { return dialogs().choose(dialog); }, cancelled);
+}
+
+std::optional<QString> RelayedDialogs::openFile(const OpenFileRequest& request) {
+  return relayed<std::optional<QString>>([request] { return dialogs().openFile(request); }, std::nullopt);
+}
+
+std::optional<QString> RelayedDialogs::saveFile(const SaveFileRequest& request) {
+  return relayed<std::optional<QString>>([request] { return dialogs().saveFile(request); }, std::nullopt);
+}
+
+std::optional<QString> RelayedDialogs::selectFolder(const FolderRequest& request) {
+  return relayed<std::optional<QString>>([request] { return dialogs().selectFolder(request); }, std::nullopt);
+}
 
 }  // namespace plakato

@@ -6,6 +6,7 @@
 
 #include <QString>
 #include <QStringList>
+#include <functional>
 #include <optional>
 
 namespace plakato {
@@ -84,6 +85,34 @@ Dialogs* setDialogs(Dialogs* d);
 // thread whose work may ask something (the PDF reader's questions) installs
 // dialogs that hand each one to the main thread: windows exist only there.
 Dialogs* setThreadDialogs(Dialogs* d);
+
+// Dialogs asked elsewhere than on the thread that calls them (a worker's
+// questions, asked on the main thread where the windows are): each call
+// becomes one question, a function that asks it with the dialogs in force
+// where it runs, which relay() has run and waited for. A question that was
+// not asked takes its cancel answer: a message needs none, a yes/no question
+// takes its default, a button dialog its cancel button (else its default),
+// a file or folder dialog is cancelled.
+class RelayedDialogs : public Dialogs {
+ public:
+  void message(const QString& text, DialogIcon icon = DialogIcon::None) override;
+  bool askYesNo(const YesNoQuestion& question) override;
+  int choose(const ButtonDialog& dialog) override;
+  std::optional<QString> openFile(const OpenFileRequest& request) override;
+  std::optional<QString> saveFile(const SaveFileRequest& request) override;
+  std::optional<QString> selectFolder(const FolderRequest& request) override;
+
+ protected:
+  // Has `question` run where the dialogs are shown and waits for it: true
+  // once it has run to its end (and everything it wrote is seen by the
+  // caller), false when the wait was given up. A question given up may
+  // still run later: what it writes it holds itself.
+  virtual bool relay(std::function<void()> question) = 0;
+
+ private:
+  template <typename T>
+  T relayed(std::function<T()> question, T cancelled);
+};
 
 // Writes every message to standard error as "message: <text>" with line ends
 // shown as \n, waits for nothing, answers questions with their default button

@@ -98,79 +98,51 @@ class FilePreviewRenderer::Worker : public QThread {
 // renderer ends or the program is to end meanwhile, the drawing takes the
 // question's cancel answer (a message needs none, a question its default, a
 // file dialog is cancelled).
-class FilePreviewRenderer::ForwardedDialogs : public Dialogs {
+class FilePreviewRenderer::ForwardedDialogs : public RelayedDialogs {
  public:
   ForwardedDialogs(std::shared_ptr<Shared> shared, DrawingClock& clock, bool handOver)
       : shared_(std::move(shared)), clock_(clock), handOver_(handOver) {}
 
-  void message(const QString& text, DialogIcon icon) override {
-    ask<bool>([text, icon] { dialogs().message(text, icon); return true; }, true);
-  }
-  bool askYesNo(const YesNoQuestion& question) override {
-    return ask<bool>([question] { return dialogs().askYesNo(question); }, question.yesIsDefault);
-  }
-  int choose(const ButtonDialog& dialog) override {
-    const int cancelled = dialog.cancelButton >= 0 ? dialog.cancelButton : dialog.defaultButton;
-    return ask<int>([dialog] { return dialogs().choose(dialog); }, cancelled);
-  }
-  std::optional<QString> openFile(const OpenFileRequest& request) override {
-    return ask<std::optional<QString>>([request] { return dialogs().openFile(request); }, std::nullopt);
-  }
-  std::optional<QString> saveFile(const SaveFileRequest& request) override {
-    return ask<std::optional<QString>>([request] { return dialogs().saveFile(request); }, std::nullopt);
-  }
-  std::optional<QString> selectFolder(const FolderRequest& request) override {
-    return ask<std::optional<QString>>([request] { return dialogs().selectFolder(request); }, std::nullopt);
+ protected:
+  bool relay(std::function<void()> question) override {
+    clock_.pause();
+    const bool asked = handOver_ ? handedOver(std::move(question)) : askedHere(question);
+    clock_.resume();
+    return asked;
   }
 
  private:
-  template <typename T>
-  T ask(std::function<T()> question, T cancelled) {
-    clock_.pause();
-    T value = handOver_ ? handedOver(std::move(question), cancelled) : askedHere(question, cancelled);
-    clock_.resume();
-    return value;
-  }
-
   // On the main thread itself: with the program's dialogs, these set aside,
   // the renderer's watch standing still meanwhile.
-  template <typename T>
-  T askedHere(const std::function<T()>& question, T cancelled) {
+  bool askedHere(const std::function<void()>& question) {
     FilePreviewRenderer* owner = shared_->owner;  // written on this thread alone
-    if (!owner) return cancelled;
-    T value = cancelled;
+    if (!owner) return false;
     Dialogs* mine = setThreadDialogs(nullptr);
-    owner->ask([&value, &question] { value = question(); });
+    owner->ask(question);
     setThreadDialogs(mine);
-    return value;
+    return true;
   }
 
-  template <typename T>
-  T handedOver(std::function<T()> question, T cancelled) {
-    struct Answer {
-      bool given = false;
-      T value;
-    };
-    auto answer = std::make_shared<Answer>(Answer{false, cancelled});
-    std::function<void()> asking = [shared = shared_, answer, question = std::move(question)] {
-      T value = question();
+  bool handedOver(std::function<void()> question) {
+    auto given = std::make_shared<bool>(false);  // under the shared mutex
+    std::function<void()> asking = [shared = shared_, given, question = std::move(question)] {
+      question();
       {
         const std::lock_guard lock(shared->mutex);
-        answer->value = std::move(value);
-        answer->given = true;
+        *given = true;
       }
       shared->changed.notify_all();
     };
     std::unique_lock lock(shared_->mutex);
     FilePreviewRenderer* owner = shared_->owner;
-    if (!owner || shared_->stopping) return cancelled;
+    if (!owner || shared_->stopping) return false;
     QMetaObject::invokeMethod(owner, [owner, asking] { owner->ask(asking); }, Qt::QueuedConnection);
     // A newer page does not end the wait: the question is on screen, and its
     // answer is the file's.
-    while (!answer->given && !shared_->stopping && !terminationRequested()) {
+    while (!*given && !shared_->stopping && !terminationRequested()) {
       shared_->changed.wait_for(lock, kAnswerLook);
     }
-    return answer->given ? answer->value : cancelled;
+    return *given;
   }
 
   std::shared_ptr<Shared> shared_;

@@ -27,55 +27,30 @@ struct DocumentAdder::Shared {
 // waited for. A cancellation of the adder answers it as its cancel button
 // (a message needs no answer, a question takes its default, a file dialog
 // is cancelled).
-class DocumentAdder::ForwardedDialogs : public Dialogs {
+class DocumentAdder::ForwardedDialogs : public RelayedDialogs {
  public:
   ForwardedDialogs(DocumentAdder* adder, std::shared_ptr<Shared> shared, quint64 generation)
       : adder_(adder), shared_(std::move(shared)), generation_(generation) {}
 
-  void message(const QString& text, DialogIcon icon) override {
-    ask<bool>([text, icon] { dialogs().message(text, icon); return true; }, true);
-  }
-  bool askYesNo(const YesNoQuestion& question) override {
-    return ask<bool>([question] { return dialogs().askYesNo(question); }, question.yesIsDefault);
-  }
-  int choose(const ButtonDialog& dialog) override {
-    const int cancelled = dialog.cancelButton >= 0 ? dialog.cancelButton : dialog.defaultButton;
-    return ask<int>([dialog] { return dialogs().choose(dialog); }, cancelled);
-  }
-  std::optional<QString> openFile(const OpenFileRequest& request) override {
-    return ask<std::optional<QString>>([request] { return dialogs().openFile(request); }, std::nullopt);
-  }
-  std::optional<QString> saveFile(const SaveFileRequest& request) override {
-    return ask<std::optional<QString>>([request] { return dialogs().saveFile(request); }, std::nullopt);
-  }
-  std::optional<QString> selectFolder(const FolderRequest& request) override {
-    return ask<std::optional<QString>>([request] { return dialogs().selectFolder(request); }, std::nullopt);
-  }
-
- private:
-  template <typename T>
-  T ask(std::function<T()> question, T cancelled) {
-    struct Answer {
-      bool given = false;
-      T value;
-    };
-    auto answer = std::make_shared<Answer>(Answer{false, cancelled});
+ protected:
+  bool relay(std::function<void()> question) override {
+    auto given = std::make_shared<bool>(false);  // under the shared mutex
     Handover handover;
     handover.generation = generation_;
-    handover.ask = [shared = shared_, answer, question = std::move(question)] {
-      T value = question();
+    handover.ask = [shared = shared_, given, question = std::move(question)] {
+      question();
       const std::lock_guard lock(shared->mutex);
-      answer->value = std::move(value);
-      answer->given = true;
+      *given = true;
       shared->answered.notify_all();
     };
     DocumentAdder* adder = adder_;
     QMetaObject::invokeMethod(adder, [adder, handover] { adder->hand(handover); }, Qt::QueuedConnection);
     std::unique_lock lock(shared_->mutex);
-    shared_->answered.wait(lock, [&] { return answer->given || shared_->generation.load() != generation_; });
-    return answer->given ? answer->value : cancelled;
+    shared_->answered.wait(lock, [&] { return *given || shared_->generation.load() != generation_; });
+    return *given;
   }
 
+ private:
   DocumentAdder* adder_;
   std::shared_ptr<Shared> shared_;
   quint64 generation_;
