@@ -47,9 +47,9 @@ qint64 highestObjectNumberAllowed(qint64 fileBytes);
 
 struct PdfReading {
   // The pages listed and placed: the page tree's leaves as the export reads
-  // them. A leaf the export reads as no page (a damaged page object it takes
-  // for null) keeps its place, so that page N is the same page for both
-  // readers; the export refuses to place such a page.
+  // them. A file with a leaf the export reads as no page (a damaged page
+  // object it takes for null) is refused (refusal names the page), never
+  // listed with a page that could not be placed.
   int pages = 0;
   // The first page from which the preview's reader may number the pages
   // otherwise (it may skip a page the export reads as null); 0 for none.
