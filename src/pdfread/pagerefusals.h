@@ -5,7 +5,9 @@
 
 #include <QString>
 
-#include <qpdf/QPDFObjectHandle.hh>
+// Declared only: the placing's own files, which name a page's refusal,
+// need not read qpdf's headers (cmake/qpdfheaders.cmake).
+class QPDFObjectHandle;
 
 namespace plakato {
 
