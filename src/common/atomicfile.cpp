@@ -1,14 +1,16 @@
 #include "common/atomicfile.h"
 
 #include <QDir>
-#include <QFile>
-#include <QFileInfo>
 #include <QRandomGenerator>
 
 #include <cerrno>
+#include <climits>
+#include <optional>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
+
+#include "common/nativepaths.h"
 
 namespace plakato {
 
@@ -21,17 +23,45 @@ constexpr int kRandomLetters = 8;
 
 bool isLetterOrDigit(char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9'); }
 
+// The absolute text of a path, its bytes' working folder for a relative one.
+QString absolutePathOf(const QString& path) { return absoluteNativePath(encodeNativePath(path)); }
+
+// The folder of an absolute path, as text.
+QString folderOf(const QString& absolute) {
+  const qsizetype slash = absolute.lastIndexOf(QLatin1Char('/'));
+  return slash <= 0 ? QStringLiteral("/") : absolute.left(slash);
+}
+
+// The last name of a path, as text.
+QString nameOf(const QString& path) { return path.mid(path.lastIndexOf(QLatin1Char('/')) + 1); }
+
+// The file a symbolic link at `link` (absolute) points to: the file itself
+// when it exists, else where the link points, taken from the link's folder.
+// Nothing when `link` is no symbolic link.
+std::optional<QString> linkTarget(const QString& link) {
+  const QByteArray bytes = encodeNativePath(link);
+  struct stat status {};
+  if (::lstat(bytes.constData(), &status) != 0 || !S_ISLNK(status.st_mode)) return std::nullopt;
+  if (const QString resolved = canonicalNativePath(link); !resolved.isEmpty()) return resolved;
+  QByteArray pointed(qsizetype(PATH_MAX), Qt::Uninitialized);
+  const ssize_t length = ::readlink(bytes.constData(), pointed.data(), size_t(pointed.size()));
+  if (length <= 0) return std::nullopt;
+  pointed.truncate(qsizetype(length));
+  if (!pointed.startsWith('/')) pointed = encodeNativePath(folderOf(link)) + '/' + pointed;
+  return QDir::cleanPath(decodeNativePath(pointed));
+}
+
 }  // namespace
 
 QByteArray temporaryFileName(const QString& target) {
   static const char letters[] = "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789";
-  QByteArray name = "." + QFile::encodeName(QFileInfo(target).fileName()).left(kLongestTargetPart) + ".";
+  QByteArray name = "." + encodeNativePath(nameOf(target)).left(kLongestTargetPart) + ".";
   for (int i = 0; i < kRandomLetters; ++i) name += letters[QRandomGenerator::global()->bounded(int(sizeof letters) - 1)];
   return name;
 }
 
 int createTemporaryFile(const QString& target, TemporaryFileEntry& entry, QByteArray* path) {
-  const QByteArray folder = QFile::encodeName(QFileInfo(target).absolutePath());
+  const QByteArray folder = encodeNativePath(folderOf(absolutePathOf(target)));
   for (int attempt = 0; attempt < 100; ++attempt) {
     const QByteArray name = temporaryFileName(target);
     // Recorded before it exists, so that a kill from now on leaves nothing
@@ -88,12 +118,11 @@ bool AtomicFile::open() {
   discard();
   failed_ = false;
   error_.clear();
-  const QFileInfo info(path_);
-  target_ = info.absoluteFilePath();
-  if (info.isSymLink()) target_ = info.exists() ? info.canonicalFilePath() : info.symLinkTarget();
+  target_ = absolutePathOf(path_);
+  if (const std::optional<QString> pointed = linkTarget(target_)) target_ = *pointed;
 
   struct stat existing {};
-  const bool replacing = ::stat(QFile::encodeName(target_).constData(), &existing) == 0;
+  const bool replacing = ::stat(encodeNativePath(target_).constData(), &existing) == 0;
   // A replaced file keeps its mode below.
   fd_ = createTemporaryFile(target_, entry_, &temporary_);
   if (fd_ < 0) return fail(errno);
@@ -129,7 +158,7 @@ bool AtomicFile::commit() {
   const int fd = fd_;
   fd_ = -1;
   if (::close(fd) != 0) return fail(errno);
-  if (::rename(temporary_.constData(), QFile::encodeName(target_).constData()) != 0) return fail(errno);
+  if (::rename(temporary_.constData(), encodeNativePath(target_).constData()) != 0) return fail(errno);
   temporary_.clear();
   entry_.clear();
   return true;
@@ -137,7 +166,7 @@ bool AtomicFile::commit() {
 
 void AtomicFile::cancel() { discard(); }
 
-QString AtomicFile::temporaryPath() const { return QFile::decodeName(temporary_); }
+QString AtomicFile::temporaryPath() const { return decodeNativePath(temporary_); }
 
 bool writeFileAtomically(const QString& path, const QByteArray& bytes, QString* error) {
   AtomicFile file(path);
@@ -147,12 +176,12 @@ bool writeFileAtomically(const QString& path, const QByteArray& bytes, QString* 
 }
 
 bool makeFolder(const QString& folder, QString* error) {
-  const QString absolute = QDir::cleanPath(QDir(folder).absolutePath());
+  const QString absolute = absolutePathOf(folder);
   const QStringList parts = absolute.split(QLatin1Char('/'), Qt::SkipEmptyParts);
   QString path;
   for (const QString& part : parts) {
     path += QLatin1Char('/') + part;
-    const QByteArray name = QFile::encodeName(path);
+    const QByteArray name = encodeNativePath(path);
     struct stat status {};
     if (::stat(name.constData(), &status) == 0) {
       if (S_ISDIR(status.st_mode)) continue;

@@ -9,6 +9,11 @@
 // exists it is listed in the record of temporary files, so that one a kill
 // leaves behind is removed at the next start (common/temporaryfilerecord.h).
 //
+// Every path here is the program's lossless text of the path's bytes
+// (common/nativepaths.h): the target, its folder and the temporary file are
+// made, looked at and renamed by those bytes, so a folder whose name is not
+// UTF-8 (Shift_JIS, Latin-1) is written as it is named.
+//
 // QSaveFile is not used for this: its buffered writes report success for
 // bytes that never reached the disk, and its commit renames a short file over
 // the target when only the final flush fails.
@@ -57,14 +62,14 @@ class AtomicFile {
 
   QString path_;
   QString target_;
-  QByteArray temporary_;  // encoded name of the temporary file; empty when there is none
+  QByteArray temporary_;  // the bytes of the temporary file's path; empty when there is none
   TemporaryFileEntry entry_;  // its entry in the record, while it exists
   int fd_ = -1;
   bool failed_ = false;
   QString error_;
 };
 
-// A name for a temporary file beside target (an encoded file name, no
+// A name for a temporary file beside target (the bytes of a file name, no
 // folder): hidden, random, and short enough for any file system however
 // long the target's own name is. AtomicFile names its temporary files so,
 // and so does the update download its partial file.
@@ -73,7 +78,7 @@ QByteArray temporaryFileName(const QString& target);
 // Creates a new file beside target under a name temporaryFileName() gives
 // (another name tried where one is taken, up to 100), listed in entry before
 // it exists, with the mode a new file gets (0666 less the umask), open for
-// writing. Returns its descriptor and *path its encoded path; -1 with errno
+// writing. Returns its descriptor and *path the bytes of its path; -1 with errno
 // set and entry cleared when it cannot be made. AtomicFile makes its
 // temporary files so, and the update download its partial file.
 int createTemporaryFile(const QString& target, TemporaryFileEntry& entry, QByteArray* path);

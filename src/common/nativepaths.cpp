@@ -5,6 +5,7 @@
 #include <QStringList>
 
 #include <cerrno>
+#include <cstdlib>
 #include <cstring>
 #include <optional>
 #include <sys/stat.h>
@@ -157,6 +158,15 @@ QString absoluteNativePath(const QByteArray& bytes) {
     absolute = folder + '/' + bytes;
   }
   return QDir::cleanPath(decodeNativePath(absolute));
+}
+
+QString canonicalNativePath(const QString& path) {
+  if (path.isEmpty()) return {};
+  char* resolved = ::realpath(encodeNativePath(path).constData(), nullptr);
+  if (!resolved) return {};
+  const QString text = decodeNativePath(QByteArray(resolved));
+  std::free(resolved);
+  return text;
 }
 
 QString readableName(const QString& name) {

@@ -47,6 +47,11 @@ bool holdsRawBytes(const QString& path);
 // QFileInfo::absoluteFilePath() does.
 QString absoluteNativePath(const QByteArray& bytes);
 
+// The absolute path of what path names, every symbolic link and "." and
+// ".." resolved, looked up by the path's bytes (realpath); empty when it
+// names nothing.
+QString canonicalNativePath(const QString& path);
+
 // A name, or a path with each of its names, as a person reads it: UTF-8 as it
 // is; a name that is not UTF-8 as Shift_JIS (code page 932) when all of it
 // reads so; else its UTF-8 characters with U+FFFD for every other byte.

@@ -24,6 +24,11 @@ bool isRegularFile(const QString& path) {
          S_ISREG(status.st_mode);
 }
 
+bool isFolder(const QString& path) {
+  struct stat status {};
+  return !path.isEmpty() && ::stat(encodeNativePath(path).constData(), &status) == 0 && S_ISDIR(status.st_mode);
+}
+
 bool isSpecialFile(const QString& path) {
   struct stat status {};
   return !path.isEmpty() && ::stat(encodeNativePath(path).constData(), &status) == 0 &&

@@ -20,6 +20,9 @@ bool pathExists(const QString& path);
 // True when path names a regular file (a symbolic link to one included).
 bool isRegularFile(const QString& path);
 
+// True when path names a folder (a symbolic link to one included).
+bool isFolder(const QString& path);
+
 // True when path names something that exists but is not a regular file: a
 // FIFO, a device, a socket or a folder. A name that does not exist is not.
 bool isSpecialFile(const QString& path);

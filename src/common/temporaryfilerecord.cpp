@@ -1,7 +1,6 @@
 #include "common/temporaryfilerecord.h"
 
 #include <QDir>
-#include <QFile>
 #include <QRandomGenerator>
 
 #include <cerrno>
@@ -14,6 +13,7 @@
 #include <unistd.h>
 
 #include "common/atomicfile.h"
+#include "common/nativepaths.h"
 
 namespace plakato {
 
@@ -75,7 +75,7 @@ QString removeNamedFile(const QByteArray& text) {
   struct stat status {};
   if (::fstatat(dir, name.constData(), &status, AT_SYMLINK_NOFOLLOW) == 0 && S_ISREG(status.st_mode) &&
       ::unlinkat(dir, name.constData(), 0) == 0) {
-    removed = QFile::decodeName(folder + '/' + name);
+    removed = readablePath(decodeNativePath(folder + '/' + name));
   }
   ::close(dir);
   return removed;
@@ -97,7 +97,7 @@ void TemporaryFileEntry::record(const QByteArray& folder, const QByteArray& name
   clear();
   const QString home = temporaryFileRecordFolder();
   if (home.isEmpty() || !makeFolder(home)) return;
-  const QByteArray encodedHome = QFile::encodeName(home);
+  const QByteArray encodedHome = encodeNativePath(home);
   for (int attempt = 0; attempt < 10 && fd_ < 0; ++attempt) {
     const QByteArray path = encodedHome + '/' + entryName();
     fd_ = ::open(path.constData(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, 0600);
@@ -118,7 +118,7 @@ void TemporaryFileEntry::clear() {
 
 QStringList removeLeftoverTemporaryFiles(const QString& recordFolder) {
   QStringList removed;
-  const QByteArray home = QFile::encodeName(recordFolder);
+  const QByteArray home = encodeNativePath(recordFolder);
   DIR* dir = ::opendir(home.constData());
   if (!dir) return removed;
   QList<QByteArray> entries;

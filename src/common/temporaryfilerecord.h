@@ -57,7 +57,8 @@ class TemporaryFileEntry {
 // name and whose writers have ended, and those entries. Nothing else is
 // deleted: only a regular file (not a link) whose name has AtomicFile's
 // temporary pattern (isTemporaryFileName()), in the folder its entry names; an entry whose writer
-// still runs is left. Returns the paths of the files removed.
+// still runs is left. Returns the paths of the files removed, as a person
+// reads them (readablePath()).
 QStringList removeLeftoverTemporaryFiles(const QString& recordFolder);
 
 }  // namespace plakato

@@ -198,6 +198,11 @@ std::optional<LibtiffVariant> variantOf(const Layout& l) {
       (l.format == SAMPLEFORMAT_UINT || l.format == SAMPLEFORMAT_INT || l.format == SAMPLEFORMAT_IEEEFP)) {
     return LibtiffVariant::Samples32Bits;
   }
+  // ImageMagick reads signed samples as unsigned: -1 beside 0 shows white
+  // beside black.
+  if (l.format == SAMPLEFORMAT_INT && (l.bits == 8 || l.bits == 16) && colourSamples(l) > 0) {
+    return LibtiffVariant::SignedSamples;
+  }
   if (l.photometric == PHOTOMETRIC_MINISBLACK && l.samples == 2 && l.planar == PLANARCONFIG_SEPARATE &&
       l.extraCount == 1 && (l.firstExtra == EXTRASAMPLE_ASSOCALPHA || l.firstExtra == EXTRASAMPLE_UNASSALPHA) &&
       (l.bits == 8 || l.bits == 16) && l.format == SAMPLEFORMAT_UINT) {
@@ -285,27 +290,28 @@ ImageRefusal readFailure(const OpenTiff& open, const QByteArray& bytes) {
 // ---------------------------------------------------------------------------
 // Reading.
 
-// Unsigned samples of up to 16 bits to 8 or 16 bits (outBits); 32-bit
-// samples to 16 bits, mapped from their range: the full range of their type
-// (0 to 1 for floating point) unless the file gives its own (SMinSampleValue
-// and SMaxSampleValue).
+// Unsigned samples of up to 16 bits to 8 or 16 bits (outBits); signed ones
+// of 8 and 16 bits to as many bits, and 32-bit ones to 16 bits, mapped from
+// their range: the full range of their type (-128 to 127 for 8-bit signed
+// ones, 0 to 1 for floating point) unless the file gives its own
+// (SMinSampleValue below SMaxSampleValue, both finite).
 class SampleScale {
  public:
   SampleScale(TIFF* tiff, const Layout& l) : bits_(l.bits), format_(l.format) {
     outBits_ = l.bits > 8 ? 16 : 8;
-    if (bits_ == 32) {
-      if (format_ == SAMPLEFORMAT_IEEEFP) {
-        low_ = 0, high_ = 1;
-      } else if (format_ == SAMPLEFORMAT_INT) {
-        low_ = std::numeric_limits<int32_t>::min(), high_ = std::numeric_limits<int32_t>::max();
-      } else {
-        low_ = 0, high_ = std::numeric_limits<uint32_t>::max();
-      }
-      double low = 0, high = 0;
-      if (TIFFGetField(tiff, TIFFTAG_SMINSAMPLEVALUE, &low) && TIFFGetField(tiff, TIFFTAG_SMAXSAMPLEVALUE, &high) &&
-          std::isfinite(low) && std::isfinite(high) && high > low) {
-        low_ = low, high_ = high;
-      }
+    ranged_ = bits_ == 32 || format_ == SAMPLEFORMAT_INT;
+    if (!ranged_) return;
+    if (format_ == SAMPLEFORMAT_IEEEFP) {
+      low_ = 0, high_ = 1;
+    } else if (format_ == SAMPLEFORMAT_INT) {
+      low_ = -std::ldexp(1.0, bits_ - 1), high_ = std::ldexp(1.0, bits_ - 1) - 1;
+    } else {
+      low_ = 0, high_ = std::numeric_limits<uint32_t>::max();
+    }
+    double low = 0, high = 0;
+    if (TIFFGetField(tiff, TIFFTAG_SMINSAMPLEVALUE, &low) && TIFFGetField(tiff, TIFFTAG_SMAXSAMPLEVALUE, &high) &&
+        std::isfinite(low) && std::isfinite(high) && high > low) {
+      low_ = low, high_ = high;
     }
   }
   int outBits() const { return outBits_; }
@@ -314,29 +320,29 @@ class SampleScale {
   // Sample `index` of a row of stored samples.
   unsigned at(const unsigned char* row, size_t index) const {
     switch (bits_) {
-      case 8: return row[index];
+      case 8:
+        if (ranged_) return mapped(static_cast<int8_t>(row[index]));
+        return row[index];
       case 16: {
         uint16_t word;
         std::memcpy(&word, row + 2 * index, 2);
+        if (ranged_) return mapped(static_cast<int16_t>(word));
         return word;
       }
       case 32: {
-        double value;
         if (format_ == SAMPLEFORMAT_IEEEFP) {
           float f;
           std::memcpy(&f, row + 4 * index, 4);
-          value = f;
-        } else if (format_ == SAMPLEFORMAT_INT) {
+          return mapped(f);
+        }
+        if (format_ == SAMPLEFORMAT_INT) {
           int32_t i;
           std::memcpy(&i, row + 4 * index, 4);
-          value = i;
-        } else {
-          uint32_t u;
-          std::memcpy(&u, row + 4 * index, 4);
-          value = u;
+          return mapped(i);
         }
-        const double unit = (value - low_) / (high_ - low_);  // NaN stays NaN
-        return unit > 0 ? unsigned(std::lround(std::min(unit, 1.0) * 0xFFFF)) : 0;
+        uint32_t u;
+        std::memcpy(&u, row + 4 * index, 4);
+        return mapped(u);
       }
       default: {
         // Packed, highest bit first: up to 16 bits, scaled to outBits.
@@ -350,9 +356,16 @@ class SampleScale {
   }
 
  private:
+  // A value within the range to 0 to full(); below it 0, above it full().
+  unsigned mapped(double value) const {
+    const double unit = (value - low_) / (high_ - low_);  // NaN stays NaN
+    return unit > 0 ? unsigned(std::lround(std::min(unit, 1.0) * full())) : 0;
+  }
+
   int bits_;
   uint16_t format_;
   int outBits_ = 8;
+  bool ranged_ = false;
   double low_ = 0, high_ = 1;
 };
 
@@ -628,6 +641,7 @@ class LibtiffDecoder : public PictureDecoder {
     } else {
       const int colours = colourSamples(l);
       const bool bitsRead = (l.bits >= 1 && l.bits <= 16 && l.format == SAMPLEFORMAT_UINT) ||
+                            ((l.bits == 8 || l.bits == 16) && l.format == SAMPLEFORMAT_INT) ||
                             (l.bits == 32 && (l.format == SAMPLEFORMAT_UINT || l.format == SAMPLEFORMAT_INT ||
                                               l.format == SAMPLEFORMAT_IEEEFP));
       if (colours == 0 || l.samples < colours || !bitsRead) throw unsupported(l);

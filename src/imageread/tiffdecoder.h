@@ -15,6 +15,8 @@
 // - 32-bit samples (unsigned, signed, floating point) of grey, RGB or CMYK:
 //   ImageMagick passes some of them to libtiff's RGBA interface, which reads
 //   no more than 16 bits.
+// - Signed 8- and 16-bit samples of grey, RGB or CMYK: ImageMagick reads
+//   them as unsigned, so -1 shows white beside a black 0.
 // - Grey with its alpha in a separate plane: ImageMagick takes the plane for
 //   a colour and leaves the picture opaque.
 //
@@ -37,6 +39,7 @@ enum class LibtiffVariant {
   WhiteIsZeroBelow8Bits,
   TiledCmykJpeg,
   Samples32Bits,
+  SignedSamples,
   GreyAlphaSeparatePlanes,
 };
 
@@ -52,11 +55,12 @@ std::optional<LibtiffVariant> libtiffVariantOf(const LibtiffSource& source);
 std::optional<LibtiffVariant> libtiffVariant(const QByteArray& tiff);
 
 // The decoder of such a TIFF (the table's row): those variants above, and
-// grey, RGB and CMYK of 1 to 16 or 32 bits, stored in strips or tiles, the
-// samples together or in planes, read one strip or tile at a time (through
-// TIFFReadRGBAStrip and TIFFReadRGBATile for old-style JPEG and YCbCr).
-// The channels stay as stored (grey, RGB, or CMYK with its numbers);
-// samples of more than 8 bits become 16, fewer 8; white-is-zero grey is
+// grey, RGB and CMYK of 1 to 16 or 32 bits (signed ones of 8, 16 and 32),
+// stored in strips or tiles, the samples together or in planes, read one
+// strip or tile at a time (through TIFFReadRGBAStrip and TIFFReadRGBATile
+// for old-style JPEG and YCbCr). The channels stay as stored (grey, RGB, or
+// CMYK with its numbers); samples of more than 8 bits become 16, fewer 8,
+// signed ones mapped from their range (the lowest to 0); white-is-zero grey is
 // turned black-is-zero and associated colour divided by its alpha. The rows
 // and columns come back as stored, the orientation beside them. A TIFF
 // whose strips or tiles lie beyond the end of the file is refused as cut

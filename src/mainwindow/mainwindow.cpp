@@ -6,8 +6,6 @@
 #include <QLayout>
 #include <QLineEdit>
 #include <QSignalBlocker>
-#include <QStyle>
-#include <QStyleOptionViewItem>
 #include <QTimer>
 #include <QTreeView>
 #include <algorithm>
@@ -18,6 +16,7 @@
 #include "common/ui/stripedlist.h"
 #include "common/ui/uifont.h"
 #include "common/version.h"
+#include "mainwindow/filelistview.h"
 #include "pdfread/readingbudget.h"
 #include "ui_mainwindow.h"
 #include "workspace/workspace.h"
@@ -27,19 +26,6 @@ namespace plakato {
 namespace {
 
 constexpr int kFileListRowHeight = 14;
-
-// The width a cell of list needs to show text whole, as its items measure
-// themselves.
-int cellWidthFor(const QTreeView* list, const QString& text) {
-  QStyleOptionViewItem option;
-  option.initFrom(list);
-  option.font = list->font();
-  option.fontMetrics = QFontMetrics(list->font());
-  option.text = text;
-  option.features = QStyleOptionViewItem::HasDisplay;
-  option.displayAlignment = Qt::AlignLeft | Qt::AlignVCenter;
-  return list->style()->sizeFromContents(QStyle::CT_ItemViewItem, &option, QSize(), list).width();
-}
 
 }  // namespace
 
@@ -147,7 +133,7 @@ bool MainWindow::eventFilter(QObject* watched, QEvent* event) {
 }
 
 void MainWindow::setUpFileList() {
-  QTreeView* list = ui_->fileList;
+  FileListView* list = ui_->fileList;
   list->setModel(&workspace_.files());
   list->setFont(uiFont(10));
   list->setItemDelegate(new FixedRowHeightDelegate(kFileListRowHeight, list));
@@ -156,7 +142,8 @@ void MainWindow::setUpFileList() {
   header->setSectionResizeMode(QHeaderView::Fixed);
   header->setSectionsClickable(false);
   header->setSortIndicatorShown(false);
-  list->setColumnWidth(FileListModel::NumberColumn, 50);
+  // 50 wide, and as wide as the running numbers need from a million rows on.
+  list->setLeastNumberWidth(50);
   // The page column shows the largest page number a source may list whole
   // (six digits); the name column takes the rest of the list's width, and
   // gives up what the scroll bar takes when it shows, so the page column

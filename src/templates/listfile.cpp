@@ -6,6 +6,7 @@
 #include "common/atomicfile.h"
 #include "common/dialogs.h"
 #include "common/numbers.h"
+#include "common/regularfile.h"
 #include "common/settingsfile.h"
 
 namespace plakato::listfile {
@@ -80,9 +81,10 @@ bool replaceFile(const QString& path, const std::function<void(SettingsXmlWriter
     write(xml);
     if (xml.finish()) {
       QFile written(file.temporaryPath());
-      if (!written.open(QIODevice::ReadOnly)) {
+      QString unread;
+      if (!openRegularFile(written, &unread)) {
         file.cancel();
-        reportSaveError(path, written.errorString());
+        reportSaveError(path, unread);
         return false;
       }
       if (written.size() > kMaxSettingsFileBytes) {

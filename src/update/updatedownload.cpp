@@ -17,6 +17,7 @@
 #include <cerrno>
 
 #include "common/atomicfile.h"
+#include "common/nativepaths.h"
 #include "common/numbers.h"
 #include "common/systemerrors.h"
 #include "common/temporaryfilerecord.h"
@@ -102,7 +103,7 @@ class PartialDownload {
   // reason in *error.
   bool keepAs(const QString& path, QString* error) {
     file_.close();
-    const QByteArray target = QFile::encodeName(path);
+    const QByteArray target = encodeNativePath(path);
     if (::renameat2(AT_FDCWD, path_.constData(), AT_FDCWD, target.constData(), RENAME_NOREPLACE) != 0) {
       if (errno != EINVAL && errno != ENOSYS && errno != EOPNOTSUPP) return failed(error);
       if (::link(path_.constData(), target.constData()) == 0) {

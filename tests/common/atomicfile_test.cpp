@@ -8,7 +8,14 @@
 #include <QFileInfo>
 #include <QTemporaryDir>
 
+#include <algorithm>
+#include <dirent.h>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include "common/atomicfile.h"
+#include "common/nativepaths.h"
 #include "support/fixtures.h"
 #include "support/specialfiles.h"
 
@@ -28,6 +35,28 @@ void put(const QString& path, const QByteArray& bytes) {
   QFile file(path);
   ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
   file.write(bytes);
+}
+
+// The names in the folder whose path is these bytes, as bytes, sorted.
+QList<QByteArray> namesIn(const QByteArray& folder) {
+  QList<QByteArray> names;
+  if (DIR* dir = ::opendir(folder.constData())) {
+    while (const dirent* entry = ::readdir(dir)) {
+      const QByteArray name(entry->d_name);
+      if (name != "." && name != "..") names << name;
+    }
+    ::closedir(dir);
+  }
+  std::sort(names.begin(), names.end());
+  return names;
+}
+
+// The content of the file whose path is these bytes.
+QByteArray contentsOf(const QByteArray& path) {
+  QFile file;
+  const int fd = ::open(path.constData(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0 || !file.open(fd, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle)) return "<cannot open>";
+  return file.readAll();
 }
 
 }  // namespace
@@ -132,4 +161,60 @@ TEST(AtomicFile, MakeFolderCreatesParentsOrSaysWhy) {
   put(dir.filePath("plain"), "a file where a folder should be");
   EXPECT_FALSE(makeFolder(dir.filePath("plain/doririvazi"), &error));
   EXPECT_EQ(error, qt_error_string(ENOTDIR));
+}
+
+// A folder whose name is not UTF-8, held as the program's text of its bytes:
+// the file is made, replaced and renamed into place by those bytes, a link
+// there followed, a folder made inside it; nothing is left beside it.
+TEST(AtomicFile, AFolderNamedInOtherBytesIsWrittenByThem) {
+  const struct {
+    const char* what;
+    QByteArray folder;
+  } cases[] = {
+      {"Shift_JIS", QByteArray("\x8f\x6f\x97\xcd")},  // 出力
+      {"Latin-1", QByteArray("sortie_\xe9")},
+      // A UTF-8 name holding a character of the escape range (U+EF8F).
+      {"UTF-8 of the escape range", QByteArray("\xee\xbe\x8f")},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    QTemporaryDir dir;
+    const QByteArray folder = QFile::encodeName(dir.path()) + '/' + c.folder;
+    ASSERT_EQ(::mkdir(folder.constData(), 0777), 0);
+    const QString path = decodeNativePath(folder) + QStringLiteral("/job.pdf");
+    ASSERT_TRUE(holdsRawBytes(path));
+
+    QString error;
+    ASSERT_TRUE(writeFileAtomically(path, "first", &error)) << error.toStdString();
+    EXPECT_EQ(contentsOf(folder + "/job.pdf"), "first");
+    ASSERT_TRUE(writeFileAtomically(path, "second", &error)) << error.toStdString();
+    EXPECT_EQ(contentsOf(folder + "/job.pdf"), "second");
+    {
+      AtomicFile file(path);
+      ASSERT_TRUE(file.open());
+      EXPECT_EQ(file.targetPath(), path);
+      ASSERT_TRUE(file.write(QByteArray("third")));
+      // The temporary file beside it, read back by its text.
+      EXPECT_EQ(contentsOf(encodeNativePath(file.temporaryPath())), "third");
+      ASSERT_TRUE(file.commit());
+    }
+    EXPECT_EQ(contentsOf(folder + "/job.pdf"), "third");
+    EXPECT_EQ(namesIn(folder), QList<QByteArray>{"job.pdf"});
+
+    // A link in the folder to a file in it: the file is replaced.
+    ASSERT_EQ(::symlink("job.pdf", (folder + "/link.pdf").constData()), 0);
+    ASSERT_TRUE(writeFileAtomically(decodeNativePath(folder + "/link.pdf"), "through the link", &error));
+    struct stat link {};
+    ASSERT_EQ(::lstat((folder + "/link.pdf").constData(), &link), 0);
+    EXPECT_TRUE(S_ISLNK(link.st_mode));
+    EXPECT_EQ(contentsOf(folder + "/job.pdf"), "through the link");
+
+    ASSERT_TRUE(makeFolder(decodeNativePath(folder + "/" + c.folder), &error)) << error.toStdString();
+    struct stat made {};
+    EXPECT_EQ(::stat((folder + "/" + c.folder).constData(), &made), 0);
+    EXPECT_TRUE(S_ISDIR(made.st_mode));
+    QList<QByteArray> expected{c.folder, "job.pdf", "link.pdf"};
+    std::sort(expected.begin(), expected.end());
+    EXPECT_EQ(namesIn(folder), expected);
+  }
 }

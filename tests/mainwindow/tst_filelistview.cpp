@@ -1,13 +1,18 @@
 // The file list control over a long list: after a change of many rows at
 // once (renumbering rows whose numbers were stale), the rows on show carry
-// the new numbers, wherever the list is scrolled and whichever rows changed.
+// the new numbers, wherever the list is scrolled and whichever rows changed;
+// the No. column shows every number whole at any row count, a million rows
+// and more among them.
 
 #include <QtTest>
 
+#include <QAbstractTableModel>
 #include <QHash>
+#include <QHeaderView>
 #include <QScrollBar>
 #include <QStyledItemDelegate>
 
+#include "common/ui/uifont.h"
 #include "mainwindow/filelistview.h"
 #include "workspace/filelistmodel.h"
 
@@ -30,6 +35,61 @@ class PaintedNumbers : public QStyledItemDelegate {
 };
 
 constexpr int kRows = 500;
+
+// As many rows as asked, without holding them: the running numbers as the
+// file list writes them, a name and a page.
+class CountedRows : public QAbstractTableModel {
+ public:
+  void setCount(int count) {
+    beginResetModel();
+    count_ = count;
+    endResetModel();
+  }
+  void append(int more) {
+    beginInsertRows(QModelIndex(), count_, count_ + more - 1);
+    count_ += more;
+    endInsertRows();
+  }
+  int rowCount(const QModelIndex& parent = QModelIndex()) const override { return parent.isValid() ? 0 : count_; }
+  int columnCount(const QModelIndex& parent = QModelIndex()) const override {
+    return parent.isValid() ? 0 : FileListModel::ColumnCount;
+  }
+  QVariant data(const QModelIndex& index, int role) const override {
+    if (role != Qt::DisplayRole) return QVariant();
+    switch (index.column()) {
+      case FileListModel::NumberColumn: return FileListModel::runningNumber(index.row(), count_);
+      case FileListModel::NameColumn: return QStringLiteral("チラシ.pdf");
+      case FileListModel::PageColumn: return QString::number(index.row() + 1);
+      default: return QVariant();
+    }
+  }
+
+ private:
+  int count_ = 0;
+};
+
+// Whether each number painted showed whole: its text fits the room the
+// style draws it in (its cell less the text margins), where the style would
+// elide it ("00000…").
+class NumbersShownWhole : public QStyledItemDelegate {
+ public:
+  using QStyledItemDelegate::QStyledItemDelegate;
+  QHash<int, bool> whole;
+
+  void paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const override {
+    if (index.column() == FileListModel::NumberColumn) {
+      QStyleOptionViewItem item = option;
+      initStyleOption(&item, index);
+      const QWidget* view = item.widget;
+      QStyle* style = view ? view->style() : QApplication::style();
+      const int margin = style->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, view) + 1;
+      const int room = style->subElementRect(QStyle::SE_ItemViewItemText, &item, view).width() - 2 * margin;
+      const_cast<NumbersShownWhole*>(this)->whole[index.row()] =
+          item.fontMetrics.elidedText(item.text, item.textElideMode, room) == item.text;
+    }
+    QStyledItemDelegate::paint(painter, option, index);
+  }
+};
 
 }  // namespace
 
@@ -93,6 +153,73 @@ class FileListViewTest : public QObject {
       QCOMPARE(delegate->painted.value(row), model.row(row).number);
       QCOMPARE(model.row(row).number, FileListModel::runningNumber(row, kRows));
     }
+  }
+
+  // The list as the main window sets it up: the No. column 50 wide, the
+  // name column taking the rest; the numbers in the list's font.
+  void numbersShowWholeAtAnyCount_data() {
+    QTest::addColumn<int>("count");
+    QTest::addColumn<bool>("fifty");  // the column stays 50 wide
+    QTest::newRow("9 rows") << 9 << true;
+    QTest::newRow("12 rows") << 12 << true;
+    QTest::newRow("99,999 rows") << 99'999 << true;
+    QTest::newRow("1,000,000 rows") << 1'000'000 << false;
+    QTest::newRow("1,200,000 rows") << 1'200'000 << false;
+  }
+
+  void numbersShowWholeAtAnyCount() {
+    QFETCH(int, count);
+    QFETCH(bool, fifty);
+    CountedRows model;
+    model.setCount(count);
+    FileListView view;
+    auto* shown = new NumbersShownWhole(&view);
+    view.setItemDelegate(shown);
+    view.setUniformRowHeights(true);
+    view.setRootIsDecorated(false);
+    view.setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    view.setFont(uiFont(10));
+    view.setModel(&model);
+    view.header()->setSectionResizeMode(QHeaderView::Fixed);
+    view.header()->setStretchLastSection(false);
+    view.header()->setSectionResizeMode(FileListModel::NameColumn, QHeaderView::Stretch);
+    view.setColumnHidden(FileListModel::PathColumn, true);
+    view.setColumnWidth(FileListModel::PageColumn, 50);
+    view.setLeastNumberWidth(50);
+    view.resize(250, 300);
+    view.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&view));
+
+    // The last row, and the first.
+    view.scrollToBottom();
+    QCoreApplication::processEvents();
+    QVERIFY(shown->whole.contains(count - 1));
+    QVERIFY2(shown->whole.value(count - 1), qPrintable(FileListModel::runningNumber(count - 1, count)));
+    view.scrollToTop();
+    QCoreApplication::processEvents();
+    QVERIFY(shown->whole.contains(0));
+    QVERIFY(shown->whole.value(0));
+    // 50 wide while the numbers fit; the name column is still there.
+    if (fifty) QCOMPARE(view.columnWidth(FileListModel::NumberColumn), 50);
+    QVERIFY(view.columnWidth(FileListModel::NumberColumn) >= 50);
+    QVERIFY(view.columnWidth(FileListModel::NameColumn) >= 100);
+  }
+
+  // The column follows the count both ways: rows added up to a million
+  // widen it, a list made short again gives the room back.
+  void theNumberColumnFollowsTheCount() {
+    CountedRows model;
+    model.setCount(999'999);
+    FileListView view;
+    view.setFont(uiFont(10));
+    view.setModel(&model);
+    view.setLeastNumberWidth(50);
+    QCOMPARE(view.columnWidth(FileListModel::NumberColumn), 50);
+    model.append(1);
+    QVERIFY(view.columnWidth(FileListModel::NumberColumn) >=
+            cellWidthFor(&view, FileListModel::runningNumber(999'999, 1'000'000)));
+    model.setCount(12);
+    QCOMPARE(view.columnWidth(FileListModel::NumberColumn), 50);
   }
 };
 

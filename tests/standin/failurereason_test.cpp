@@ -11,6 +11,7 @@
 
 #include "composedscripts.h"
 #include "fakeexporter.h"
+#include "common/nativepaths.h"
 #include "common/termination.h"
 #include "indesign/layoutapplication.h"
 #include "indesign/layoutsession.h"
@@ -37,6 +38,9 @@ class FailureReason : public ::testing::Test {
 // application: the reply is "false" and the reason says why in a sentence.
 TEST_F(FailureReason, ComposedScriptsThatFailInTheirTrapKeepTheReason) {
   const QString tooLong = dir.path(QString(300, u'n') + QStringLiteral(".indd"));
+  // In a folder named in Shift_JIS ("未") that is not there, as the program
+  // holds the bytes of such a path.
+  const QString notThere = plakato::decodeNativePath(plakato::encodeNativePath(dir.root()) + "/\x96\xa2/job.indd");
   const struct {
     const char* name;
     bool withDocument;  // a document of 2 pages made first
@@ -72,6 +76,9 @@ TEST_F(FailureReason, ComposedScriptsThatFailInTheirTrapKeepTheReason) {
       {"name too long for the file system", true, [&] { return saveScript(tooLong); },
        QStringLiteral("%1 に保存できません：ファイル名が長すぎます（%2）。")
            .arg(tooLong, QString::fromLocal8Bit(std::strerror(ENAMETOOLONG)))},
+      {"a folder named in Shift_JIS that is not there", true, [&] { return saveScript(notThere); },
+       QStringLiteral("%1/未/job.indd に保存できません：そのファイルまたはフォルダがありません（%2）。")
+           .arg(dir.root(), QString::fromLocal8Bit(std::strerror(ENOENT)))},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);

@@ -98,6 +98,20 @@ void putSample(std::vector<unsigned char>& row, size_t index, double value, cons
     }
     return;
   }
+  if (o.samples == TiffSamples::Signed) {
+    // Two's complement of 8 or 16 bits, from the range given or the type's.
+    const double half = std::ldexp(1.0, o.bits - 1);
+    const double low = o.sampleRange ? o.sampleRange->first : -half;
+    const double high = o.sampleRange ? o.sampleRange->second : half - 1;
+    const long stored = std::lround(low + value * (high - low));
+    if (o.bits == 16) {
+      const int16_t word = int16_t(stored);
+      std::memcpy(row.data() + 2 * index, &word, 2);  // libtiff takes native order
+    } else {
+      row[index] = static_cast<unsigned char>(int8_t(stored));
+    }
+    return;
+  }
   const unsigned maximum = (1u << o.bits) - 1;
   const unsigned v = unsigned(std::lround(value * maximum));
   if (o.bits == 16) {
@@ -174,7 +188,7 @@ void writeTiffPicture(const QString& path, int width, int height, const TiffPict
     const uint16_t extra = EXTRASAMPLE_UNASSALPHA;
     TIFFSetField(tiff, TIFFTAG_EXTRASAMPLES, uint16_t(1), &extra);
   }
-  if (o.bits == 32) {
+  if (o.bits == 32 || o.samples != TiffSamples::Unsigned) {
     TIFFSetField(tiff, TIFFTAG_SAMPLEFORMAT,
                  o.samples == TiffSamples::Float    ? SAMPLEFORMAT_IEEEFP
                  : o.samples == TiffSamples::Signed ? SAMPLEFORMAT_INT

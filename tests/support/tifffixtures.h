@@ -27,15 +27,15 @@ enum class TiffSamples { Unsigned, Signed, Float };
 struct TiffPictureOptions {
   TiffColours colours = TiffColours::Rgb;
   int bits = 8;                               // 1 to 16, or 32
-  TiffSamples samples = TiffSamples::Unsigned;
+  TiffSamples samples = TiffSamples::Unsigned; // Signed: 8, 16 or 32 bits; Float: 32 bits
   int compression = 1;                        // a libtiff COMPRESSION_* value
   bool tiled = false;                         // 16 x 16 tiles; else strips of 16 rows
   bool oneStrip = false;                      // strips: the whole image in one, no RowsPerStrip tag
   int subsamplingX = 1, subsamplingY = 1;     // YCbCr only
   bool alpha = false;                         // unassociated: the left half half transparent
-  // 32-bit only: the range the samples are written in, stored as
-  // SMinSampleValue and SMaxSampleValue; nothing: the type's full range
-  // (0 to 1 for floating point), no tags.
+  // 32-bit and signed samples only: the range the samples are written in,
+  // stored as SMinSampleValue and SMaxSampleValue; nothing: the type's full
+  // range (0 to 1 for floating point), no tags.
   std::optional<std::pair<double, double>> sampleRange;
   int dpi = 100;
 };

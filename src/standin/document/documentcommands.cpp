@@ -3,6 +3,7 @@
 #include <QDir>
 #include <QFileInfo>
 
+#include "common/nativepaths.h"
 #include "standin/document/documentfile.h"
 
 namespace plakato::standin {
@@ -17,10 +18,10 @@ bool refuse(QString* error, const QString& why) {
 // Where a save or an export may go: a full path the application lets it write.
 bool writablePath(const Application& application, const QString& path, QString* error) {
   if (path.isEmpty() || !QDir::isAbsolutePath(path)) {
-    return refuse(error, QStringLiteral("%1 は完全なパスではありません。").arg(path));
+    return refuse(error, QStringLiteral("%1 は完全なパスではありません。").arg(readablePath(path)));
   }
   if (!application.mayWrite(QDir::cleanPath(path))) {
-    return refuse(error, QStringLiteral("%1 には書き込めません。").arg(path));
+    return refuse(error, QStringLiteral("%1 には書き込めません。").arg(readablePath(path)));
   }
   return true;
 }

@@ -3,9 +3,11 @@
 #include <QDir>
 #include <QFileInfo>
 #include <new>
+#include <sys/stat.h>
 
 #include "common/environment.h"
 #include "common/filenames.h"
+#include "common/nativepaths.h"
 #include "common/settingsfile.h"
 #include "pdfread/openedsources.h"
 #include "standin/document/documentfile.h"
@@ -32,9 +34,16 @@ QString utf8Prefix(const QString& text, qsizetype maxBytes) {
   return text.left(end);
 }
 
+// Looked up by the path's bytes, as the file is written (AtomicFile).
 QString canonical(const QString& path) {
-  const QString resolved = QFileInfo(path).canonicalFilePath();
-  return resolved.isEmpty() ? QDir::cleanPath(QFileInfo(path).absoluteFilePath()) : resolved;
+  const QString resolved = canonicalNativePath(path);
+  return resolved.isEmpty() ? absoluteNativePath(encodeNativePath(path)) : resolved;
+}
+
+// True when something, a dangling symbolic link too, has that name.
+bool nameTaken(const QString& path) {
+  struct stat status {};
+  return ::lstat(encodeNativePath(path).constData(), &status) == 0;
 }
 
 // Writes one document into dir (home is its canonical path), under its
@@ -47,23 +56,23 @@ void keepOne(const Document& document, const QDir& dir, const QString& home, Kee
     const QString name = documentFileName(document.name);
     const QString base = name.chopped(kExtension.size());
     target = dir.filePath(name);
-    for (int n = 2; QFileInfo::exists(target) || QFileInfo(target).isSymLink(); ++n) {
+    for (int n = 2; nameTaken(target); ++n) {
       target = dir.filePath(QStringLiteral("%1 %2").arg(base).arg(n) + kExtension);
     }
   }
   QString error;
   if (canonical(QFileInfo(target).absolutePath()) != home) {
     // documentFileName() never makes a path; this holds the line should it change.
-    report.failures << QStringLiteral("%1（%2）").arg(document.name, QStringLiteral("名前が正しくありません"));
+    report.failures << QStringLiteral("%1（%2）").arg(readableName(document.name), QStringLiteral("名前が正しくありません"));
   } else if (DocumentFile::write(document, target, &error)) {
-    const QString keptAs = QFileInfo(target).fileName();
+    const QString keptAs = readableFileName(target);
     report.keptFiles << keptAs;
     if (const std::optional<QString>& asked = document.failedSave()) {
-      const QString where = QDir::toNativeSeparators(*asked);
+      const QString where = readablePath(QDir::toNativeSeparators(*asked));
       report.notSavedWhereAsked << (where.isEmpty() ? keptAs : QStringLiteral("%1（%2）").arg(keptAs, where));
     }
   } else {
-    report.failures << QStringLiteral("%1（%2）").arg(document.name, error);
+    report.failures << QStringLiteral("%1（%2）").arg(readableName(document.name), error);
   }
 }
 
@@ -72,7 +81,7 @@ void keepOne(const Document& document, const QDir& dir, const QString& home, Kee
 QString keptDocumentsFolder() { return QDir(settingsFolder()).filePath(kKeptDocumentsFolderName); }
 
 QString documentFileName(const QString& documentName) {
-  QString base = makeNameSafe(documentName);
+  QString base = makeNameSafe(readableName(documentName));
   if (base.endsWith(kExtension, Qt::CaseInsensitive)) base.chop(kExtension.size());
   qsizetype start = 0;
   while (start < base.size() && (base.at(start) == u'.' || base.at(start).isSpace())) ++start;
@@ -98,11 +107,11 @@ KeepReport keepUnsavedDocuments(const Application& application, const QString& f
       // Nobody was asked: only work that exists nowhere else is kept, and
       // a layout document the operator asked for that could not be saved.
       if (!document->holdsPlacedWork()) {
-        report.nothingPlaced << document->name;
+        report.nothingPlaced << readableName(document->name);
         continue;
       }
       if (document->exportedAsItIsNow() && !document->failedSave()) {
-        report.exported << document->name;
+        report.exported << readableName(document->name);
         continue;
       }
     }
@@ -113,7 +122,7 @@ KeepReport keepUnsavedDocuments(const Application& application, const QString& f
   const bool folderWasThere = QFileInfo(folder).isDir();
   if (!QDir().mkpath(folder)) {
     for (const Document* document : unsaved) {
-      report.failures << QStringLiteral("%1（フォルダを作れません）").arg(document->name);
+      report.failures << QStringLiteral("%1（フォルダを作れません）").arg(readableName(document->name));
     }
     return report;
   }
@@ -132,7 +141,7 @@ KeepReport keepUnsavedDocuments(const Application& application, const QString& f
       try {
         keepOne(*document, dir, home, one);
       } catch (const std::bad_alloc&) {
-        one.failures << document->name + outOfMemory;
+        one.failures << readableName(document->name) + outOfMemory;
       }
       const bool memoryShort = !one.failures.isEmpty() && one.failures.back().endsWith(outOfMemory);
       if (memoryShort && !released) {
@@ -156,7 +165,7 @@ QString keptDocumentsMessage(const KeepReport& report) {
   if (!report.keptFiles.isEmpty()) {
     lines << QStringLiteral("保存されていない書類（%1件）を次のフォルダに保存しました：")
                  .arg(report.keptFiles.size())
-          << QDir::toNativeSeparators(report.folder) << report.keptFiles;
+          << readablePath(QDir::toNativeSeparators(report.folder)) << report.keptFiles;
   }
   if (!report.notSavedWhereAsked.isEmpty()) {
     lines << QStringLiteral("次の書類は指定の保存先に保存できなかったため、上のフォルダに保存しました：")

@@ -24,7 +24,9 @@ inline const QString kKeptDocumentsFolderName = QStringLiteral("unsaved-document
 QString keptDocumentsFolder();
 
 // The file name a document is kept (or first offered to be saved) under,
-// made from its name, which is outside input: never a path. Path separators,
+// made from its name, which is outside input: never a path. A name from a
+// file whose name is not UTF-8 is taken as a person reads it
+// (readableName()), so the kept file is listed and opened again. Path separators,
 // the other characters file names refuse and control characters become "_",
 // leading dots and blanks go, a final ".indd" goes, at most 200 bytes of
 // UTF-8 stay, and ".indd" follows. A name with nothing left becomes
@@ -41,8 +43,10 @@ enum class KeepChoice {
   WorkFoundNowhereElse,   // nobody was asked
 };
 
+// The names and paths of its lists are as a person reads them
+// (readableName()).
 struct KeepReport {
-  QString folder;
+  QString folder;  // as given
   QStringList keptFiles;  // file names, in the order written
   // Kept documents whose save failed, by the file they were kept in (as in
   // keptFiles, so the operator sees which file is which): "kept file

@@ -6,7 +6,6 @@
 #include <qpdf/QPDFPageDocumentHelper.hh>
 #include <qpdf/QPDFWriter.hh>
 
-#include <QFileInfo>
 #include <QPolygonF>
 #include <QTemporaryDir>
 #include <algorithm>
@@ -23,6 +22,8 @@
 #include <vector>
 
 #include "common/atomicfile.h"
+#include "common/nativepaths.h"
+#include "common/regularfile.h"
 #include "common/systemerrors.h"
 #include "common/termination.h"
 #include "pdfread/openedsources.h"
@@ -240,7 +241,8 @@ class Export {
     }
     pipeline.flush();
     if (file.failed()) {
-      throw ExportError(QStringLiteral("%1 に書き込めません：%2").arg(file.targetPath(), japaneseSystemError(file.errorString())));
+      throw ExportError(QStringLiteral("%1 に書き込めません：%2")
+                            .arg(readablePath(file.targetPath()), japaneseSystemError(file.errorString())));
     }
   }
 
@@ -457,11 +459,14 @@ class QpdfExporter : public PdfExporter {
     const std::optional<ExportLayout> layout = exportLayoutForPreset(presetName);
     if (!layout) return fail(QStringLiteral("書き出しプリセット %1 がありません").arg(presetName));
     if (path.isEmpty()) return fail(QStringLiteral("書き出し先のファイル名がありません"));
-    if (QFileInfo(path).isDir()) return fail(QStringLiteral("%1 に書き込めません：フォルダです").arg(path));
+    // The path is named as the file list names files; the file is made by
+    // the path's bytes (AtomicFile), whatever its folder's name is encoded in.
+    const QString shown = readablePath(path);
+    if (isFolder(path)) return fail(QStringLiteral("%1 に書き込めません：フォルダです").arg(shown));
     // The target is replaced only once the whole file is written.
     AtomicFile file(path);
     if (!file.open()) {
-      return fail(QStringLiteral("%1 に書き込めません：%2").arg(path, japaneseSystemError(file.errorString())));
+      return fail(QStringLiteral("%1 に書き込めません：%2").arg(shown, japaneseSystemError(file.errorString())));
     }
     // Made only when a source needs it; it outlives the writing, which still
     // reads the files converted into it.
@@ -494,7 +499,7 @@ class QpdfExporter : public PdfExporter {
       file.cancel();
       return fail(QStringLiteral("書き出しの途中で予期しないエラーが起きました"));
     }
-    if (!file.commit()) return fail(QStringLiteral("%1 に書き込めません：%2").arg(path, japaneseSystemError(file.errorString())));
+    if (!file.commit()) return fail(QStringLiteral("%1 に書き込めません：%2").arg(shown, japaneseSystemError(file.errorString())));
     if (leftOut) *leftOut = job->leftOutPages();
     if (programEndsWithRun()) {
       // The program ends with this run: the object graphs of a long export

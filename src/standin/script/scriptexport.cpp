@@ -21,7 +21,7 @@ using Type = Value::Type;
 
 QString absolutePathOrFail(const QString& path, const Value& offending) {
   if (path.isEmpty() || !QDir::isAbsolutePath(path)) {
-    fail(errors::kCommandFailed, QStringLiteral("%1 is not a full path.").arg(path), offending);
+    fail(errors::kCommandFailed, QStringLiteral("%1 is not a full path.").arg(readablePath(path)), offending);
   }
   return QDir::cleanPath(path);
 }
@@ -61,7 +61,7 @@ void exportDocument(Interpreter& in, Document& document, const CommandCall& call
   }
   const QString path = absolutePathOrFail(to.text, to);
   if (!application.mayWrite(path)) {
-    fail(errors::kCommandFailed, QStringLiteral("%1 には書き込めません。").arg(path), to);
+    fail(errors::kCommandFailed, QStringLiteral("%1 には書き込めません。").arg(readablePath(path)), to);
   }
   in.charge(100'000);
   QString error;
@@ -143,13 +143,14 @@ void saveDocument(Interpreter& in, Document& document, const Value& pathValue) {
   }
   const QString path = absolutePathOrFail(pathValue.text, pathValue);
   if (!in.application().mayWrite(path)) {
-    fail(errors::kCommandFailed, QStringLiteral("%1 には書き込めません。").arg(path), pathValue);
+    fail(errors::kCommandFailed, QStringLiteral("%1 には書き込めません。").arg(readablePath(path)), pathValue);
   }
   in.charge(100'000);
   QString error;
   if (!saveDocumentAs(in.application(), document, path, &error)) {
     fail(errors::kCommandFailed,
-         japaneseSentence(QStringLiteral("%1 に保存できません：%2").arg(path, japaneseSystemError(error))), pathValue);
+         japaneseSentence(QStringLiteral("%1 に保存できません：%2").arg(readablePath(path), japaneseSystemError(error))),
+         pathValue);
   }
 }
 

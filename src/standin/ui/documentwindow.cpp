@@ -8,6 +8,8 @@
 #include <QSignalBlocker>
 
 #include "common/dialogs.h"
+#include "common/nativepaths.h"
+#include "common/ui/messagetext.h"
 #include "common/ui/uifont.h"
 #include "pdfread/openedsources.h"
 #include "standin/document/documentcommands.h"
@@ -306,7 +308,7 @@ void DocumentWindow::showActiveDocument() {
   if (!viewFolder_.isValid()) {
     drawing_->dropWaiting();
     pictures_->clear();
-    ui_->statusLabel->setText(QStringLiteral("ページを表示できません：") + viewFolder_.errorString());
+    showNote(QStringLiteral("ページを表示できません：") + viewFolder_.errorString());
     return;
   }
   request.document = std::make_shared<const Document>(*document);
@@ -320,15 +322,17 @@ void DocumentWindow::showDrawing(const WindowExport::Result& result) {
   if (result.ticket != wantedDrawing_) return;  // the document changed or went meanwhile
   if (!result.pages) {
     pictures_->clear();
-    ui_->statusLabel->setText(QStringLiteral("ページを表示できません：") + result.error);
+    showNote(QStringLiteral("ページを表示できません：") + result.error);
     return;
   }
   // Frames whose sources could not be placed show empty: the first of them
   // is named, as the run names them.
   const QStringList named = leftOutPagesText(result.leftOut).split(u'\n', Qt::SkipEmptyParts);
-  ui_->statusLabel->setText(named.mid(0, 2).join(QString()) + (named.size() > 2 ? QStringLiteral("…") : QString()));
+  showNote(named.mid(0, 2).join(QString()) + (named.size() > 2 ? QStringLiteral("…") : QString()));
   pictures_->setPages(result.pages);
 }
+
+void DocumentWindow::showNote(const QString& text) { ui_->statusLabel->setText(messageBoxText(text)); }
 
 void DocumentWindow::updateButtons() {
   const bool document = activeDocument() != nullptr;
@@ -370,7 +374,7 @@ bool DocumentWindow::exportActiveDocument() {
     dialogs().message(QStringLiteral("PDFの書出しに失敗しました。\n") + error, DialogIcon::Caution);
     return false;
   }
-  ui_->statusLabel->setText(QStringLiteral("PDFを書き出しました：") + QDir::toNativeSeparators(*path));
+  showNote(QStringLiteral("PDFを書き出しました：") + readablePath(QDir::toNativeSeparators(*path)));
   // Pages it could not place are named, as the run names them.
   if (!leftOut.isEmpty()) dialogs().message(withLeftOutPages(QStringLiteral("PDFを書き出しました。"), leftOut), DialogIcon::Caution);
   return true;

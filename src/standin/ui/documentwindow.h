@@ -87,6 +87,9 @@ class DocumentWindow : public QWidget {
   void showKeptDocuments();
   void showActiveDocument();
   void showDrawing(const WindowExport::Result& result);
+  // The note under the pages, its lines broken between words as a message
+  // box's are (common/ui/messagetext.h).
+  void showNote(const QString& text);
   void updateButtons();
   void fitPicturesToView();
   void documentChosen();

@@ -9,6 +9,10 @@
 #include <QFileInfo>
 #include <new>
 
+#include <sys/stat.h>
+
+#include "common/nativepaths.h"
+#include "common/regularfile.h"
 #include "standin/composedscripts.h"
 #include "standin/fakeexporter.h"
 #include "standin/document/documentcommands.h"
@@ -51,6 +55,8 @@ TEST(KeptDocuments, FileNamesNeverLeaveTheirFolder) {
       {"empty", QString(), QStringLiteral("名称未設定.indd")},
       {"only the extension", QStringLiteral(".indd"), QStringLiteral("名称未設定.indd")},
       {"long", longName, QString(66, QChar(0x3042)) + QStringLiteral(".indd")},
+      // The name of a file named in Shift_JIS, as the program holds its bytes.
+      {"Shift_JIS bytes", decodeNativePath("\x83\x65\x83\x58\x83\x67.indd"), QStringLiteral("テスト.indd")},
   };
   for (const Case& c : cases) {
     const QString name = documentFileName(c.documentName);
@@ -211,6 +217,37 @@ TEST_F(KeepUnsaved, AFailedSaveIsNamedByTheFileItWasKeptIn) {
                                "次の書類は指定の保存先に保存できなかったため、上のフォルダに保存しました：\n"
                                "名称未設定-1 2.indd（%1）")
                     .arg(unwritable));
+}
+
+// Documents saved, or to be saved, in folders named in Shift_JIS: the save
+// goes there by the path's bytes; what is kept takes the readable name, and
+// the message names the failed save's path readably.
+TEST_F(KeepUnsaved, NamesInShiftJisAreKeptAndToldReadably) {
+  const QByteArray out = encodeNativePath(dir.root()) + "/\x8f\x6f\x97\xcd";  // 出力
+  ASSERT_EQ(::mkdir(out.constData(), 0777), 0);
+  const QString savedPath = decodeNativePath(out + "/\x83\x65\x83\x58\x83\x67.indd");  // テスト.indd
+  const QString missing = decodeNativePath(encodeNativePath(dir.root()) + "/\x96\xa2/job.indd");  // 未/job.indd
+  plakato::testing::writeNumberedPdf(dir.path("a.pdf"), 1);
+
+  Document& saved = makeDocument(2);
+  QString error;
+  ASSERT_TRUE(saveDocumentAs(app, saved, savedPath, &error)) << error.toStdString();
+  ASSERT_TRUE(isRegularFile(savedPath));
+  saved.setPagesPerDocument(4);
+  makeDocument(1);
+  ASSERT_EQ(runner.run(placementScript(placementRequest(dir.path("a.pdf")))), "true");
+  ASSERT_EQ(runner.run(saveScript(missing)), "false");
+
+  const KeepReport report = keepUnsavedDocuments(app, folder());
+  EXPECT_EQ(report.keptFiles, (QStringList{"テスト.indd", "名称未設定-2.indd"}));
+  EXPECT_EQ(keptNames(), (QStringList{"テスト.indd", "名称未設定-2.indd"}));
+  const auto reopened = DocumentFile::load(QDir(folder()).filePath("テスト.indd"), &error);
+  ASSERT_TRUE(reopened) << error.toStdString();
+  EXPECT_EQ(reopened->pageCount(), saved.pageCount());
+  const QString message = keptDocumentsMessage(report);
+  EXPECT_TRUE(message.endsWith(QStringLiteral("名称未設定-2.indd（%1）").arg(dir.root() + QStringLiteral("/未/job.indd"))))
+      << message.toStdString();
+  EXPECT_FALSE(holdsRawBytes(message)) << message.toStdString();
 }
 
 TEST_F(KeepUnsaved, ADocumentOpenedFromTheFolderGoesBackIntoItsOwnFile) {

@@ -3,12 +3,17 @@
 // output checked with qpdf --check.
 #include <gtest/gtest.h>
 
+#include <qpdf/QPDFPageDocumentHelper.hh>
 #include <qpdf/QPDFWriter.hh>
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 
+#include <sys/stat.h>
+
+#include "common/nativepaths.h"
+#include "common/regularfile.h"
 #include "pdfread/openedpdf.h"
 #include "standin/export/exportdocuments.h"
 #include "standin/export/pdfpageform.h"
@@ -576,6 +581,47 @@ TEST_F(ExportTest, AFullDiskFailsTheExportAndKeepsThePreviousPdf) {
     ASSERT_TRUE(old.open(QIODevice::ReadOnly));
     EXPECT_EQ(old.readAll(), QByteArray("previous export"));
     EXPECT_EQ(QDir(folder).entryList(QDir::Files | QDir::Hidden), QStringList{QStringLiteral("result.pdf")});
+  }
+}
+
+// A target in a folder named in Shift_JIS, held as the program's text of its
+// bytes: the PDF is written there by those bytes. A target that cannot be
+// written (in a folder that is not there, or a folder itself) is named as
+// the file list names files, without the program's escape characters.
+TEST_F(ExportTest, AFolderNamedInShiftJisIsWrittenAndNamedReadably) {
+  const QByteArray folder = plakato::encodeNativePath(dir_.root()) + "/\x8f\x6f\x97\xcd";  // 出力
+  ASSERT_EQ(::mkdir(folder.constData(), 0777), 0);
+  const QString target = plakato::decodeNativePath(folder) + QStringLiteral("/result.pdf");
+  Document document = pagesDocument(1, 100, 150, 3);
+  document.editSpreads()[0].frames.append(graphicFrame(1, edges(0, 0, 100, 150), source_, 2));
+  QString error;
+  {
+    plakato::testing::StandInApplication application;
+    ASSERT_TRUE(makePdfExporter()->exportPdf(application, document, target, kPresetPress, &error))
+        << error.toStdString();
+  }
+  EXPECT_TRUE(plakato::isRegularFile(target));
+  // Read back by those bytes: its one page.
+  QPDF written;
+  written.processFile((folder + "/result.pdf").constData());
+  EXPECT_EQ(QPDFPageDocumentHelper(written).getAllPages().size(), size_t(1));
+
+  const QString readable = dir_.root() + QStringLiteral("/出力");
+  const struct {
+    const char* what;
+    QString target;
+    QString error;
+  } refused[] = {
+      {"a folder that is not there", plakato::decodeNativePath(folder + "/\x96\xa2/result.pdf"),  // 未
+       readable + QStringLiteral("/未/result.pdf に書き込めません：そのファイルまたはフォルダがありません（No such file or "
+                                 "directory）")},
+      {"the folder itself", plakato::decodeNativePath(folder), readable + QStringLiteral(" に書き込めません：フォルダです")},
+  };
+  for (const auto& c : refused) {
+    SCOPED_TRACE(c.what);
+    plakato::testing::StandInApplication application;
+    EXPECT_FALSE(makePdfExporter()->exportPdf(application, document, c.target, kPresetPress, &error));
+    EXPECT_EQ(error, c.error);
   }
 }
 

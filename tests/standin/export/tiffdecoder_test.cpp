@@ -38,6 +38,12 @@ TiffPictureOptions samples32(TiffColours colours, TiffSamples samples, int compr
   return options;
 }
 
+TiffPictureOptions signedSamples(TiffColours colours, int bits, bool tiled = false) {
+  TiffPictureOptions options = picture(colours, bits, COMPRESSION_NONE, tiled);
+  options.samples = TiffSamples::Signed;
+  return options;
+}
+
 TiffPictureOptions subsampled(int x, int y, int compression, bool tiled = false) {
   TiffPictureOptions options = picture(TiffColours::YCbCr, 8, compression, tiled);
   options.subsamplingX = x;
@@ -105,6 +111,14 @@ TEST(TiffVariants, EachIsPlacedAsItsPlainSiblingShows) {
        withAlpha(rgb8), "/DeviceRGB"},
       {"32-bit unsigned CMYK, LZW", samples32(TiffColours::Cmyk, TiffSamples::Unsigned, COMPRESSION_LZW), cmyk8,
        "/DeviceCMYK"},
+      // As the public int8.tif, int8_rgb.tif, tiled-cmyk-i8.tif and
+      // int16_rgb.tif store their samples.
+      {"8-bit signed grey", signedSamples(TiffColours::BlackIsZero, 8), grey8, "/DeviceGray"},
+      {"8-bit signed RGB", signedSamples(TiffColours::Rgb, 8), rgb8, "/DeviceRGB"},
+      {"8-bit signed CMYK, tiled", signedSamples(TiffColours::Cmyk, 8, true), cmyk8, "/DeviceCMYK"},
+      {"16-bit signed RGB", signedSamples(TiffColours::Rgb, 16), rgb8, "/DeviceRGB"},
+      {"16-bit signed grey, stored -1000 to 1000", inRange(signedSamples(TiffColours::BlackIsZero, 16), -1000, 1000),
+       grey8, "/DeviceGray"},
       {"YCbCr 2 x 2, LZW", subsampled(2, 2, COMPRESSION_LZW), rgb8, "/DeviceRGB"},
       {"YCbCr 2 x 1, LZW", subsampled(2, 1, COMPRESSION_LZW), rgb8, "/DeviceRGB"},
       {"YCbCr 4 x 2, LZW", subsampled(4, 2, COMPRESSION_LZW), rgb8, "/DeviceRGB"},

@@ -20,6 +20,7 @@
 #include <QtTest>
 #include <atomic>
 
+#include "common/ui/messagetext.h"
 #include "indesign/layoutsession.h"
 #include "indesign/scripttexts.h"
 #include "pdfread/pdfpages.h"
@@ -31,6 +32,7 @@
 #include "standin/ui/documentwindow.h"
 #include "standin/ui/spreadpictures.h"
 #include "support/fixtures.h"
+#include "support/laidoutlines.h"
 #include "support/scripteddialogs.h"
 #include "support/standinapplication.h"
 
@@ -41,6 +43,13 @@ using standin::Application;
 namespace {
 
 constexpr int kWaitMs = 20000;
+
+// A label's text as a person reads it: without the word joiners the
+// program puts in for the line breaking, its spaces that do not break as
+// spaces.
+QString shownText(const QLabel* label) {
+  return withoutWordJoiners(label->text()).replace(QChar(0x00A0), QLatin1Char(' '));
+}
 
 QString composed(const ComposedScript& script) {
   if (script.refused()) qWarning("refused: %s", qPrintable(script.refusal));
@@ -512,7 +521,7 @@ class DocumentWindowTest : public QObject {
     QVERIFY(window.pictures()->rowCount() > 0);
     QVERIFY(stand.waitForPictures(&window));
     const QLabel* status = window.findChild<QLabel*>(QStringLiteral("statusLabel"));
-    QCOMPARE(status->text(), kLeftOutHeading + QStringLiteral("source.pdf の 1 ページ目：ファイルが見つかりません"));
+    QCOMPARE(shownText(status), kLeftOutHeading + QStringLiteral("source.pdf の 1 ページ目：ファイルが見つかりません"));
     QCOMPARE(window.documentList()->topLevelItemCount(), 1);
 
     stand.dialogs->fileAnswers.enqueue(stand.dir.path("job.pdf"));
@@ -521,6 +530,43 @@ class DocumentWindowTest : public QObject {
              QStringList{QStringLiteral("PDFを書き出しました。\n") + kLeftOutHeading +
                          QStringLiteral("\nsource.pdf の 1 ページ目：ファイルが見つかりません")});
     QVERIFY(qpdfCheck(stand.dir.path("job.pdf")));
+  }
+
+  // The note breaks its lines between words, as a message box does, at
+  // every width the window gives it: never inside "ページ目", nor inside the
+  // other words of the note.
+  void theNoteOfALeftOutPageBreaksBetweenWords() {
+    Stand stand;
+    stand.makeDocument(1);
+    QVERIFY(QFile::remove(stand.source));
+    DocumentWindow window(stand.app, stand.windowExports, standin::keptDocumentsFolder());
+    QVERIFY(stand.waitForPictures(&window));
+    const QLabel* status = window.findChild<QLabel*>(QStringLiteral("statusLabel"));
+    QVERIFY(shownText(status).contains(QStringLiteral("ページ目")));
+    const QStringList words{QStringLiteral("ページ目"), QStringLiteral("配置"), QStringLiteral("空けて"),
+                            QStringLiteral("ファイル"), QStringLiteral("見つかりません")};
+    int broken = 0;  // widths at which the note takes more than one line
+    for (int width = 40; width <= 600; width += 3) {
+      const QList<QStringList> paragraphs = laidOutLines(status->text(), status->font(), width);
+      QCOMPARE(paragraphs.size(), 1);
+      const QStringList& lines = paragraphs.first();
+      if (lines.size() > 1) ++broken;
+      QString plain;
+      QList<qsizetype> breaks;
+      for (const QString& line : lines) {
+        if (!plain.isEmpty()) breaks << plain.size();
+        plain += line;
+      }
+      for (const QString& word : words) {
+        for (qsizetype at = plain.indexOf(word); at >= 0; at = plain.indexOf(word, at + 1)) {
+          for (const qsizetype b : breaks) {
+            QVERIFY2(b <= at || b >= at + word.size(),
+                     qPrintable(QStringLiteral("%1 px: %2").arg(width).arg(lines.join(QStringLiteral(" | ")))));
+          }
+        }
+      }
+    }
+    QVERIFY(broken >= 50);  // the narrow widths break it into lines
   }
 
   void framesAreOutlinedOnRequest() {
