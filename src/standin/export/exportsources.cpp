@@ -138,28 +138,37 @@ QString leftOutReason(QString text, const QString& path) {
 }
 
 // Text left out of a drawn appearance, as the run names it after the pages
-// left out: the part of the page it belongs to, the characters (the first
-// twenty) and why.
+// left out: the part of the page it belongs to, what was left out and why.
+// Characters no font has would show in the message as empty boxes too: they
+// are named by their numbers alone (the first five); those of a font that
+// could not be embedded, which the machine has, as they are (the first
+// twenty).
+QString codePoint(char32_t c) {
+  return QStringLiteral("U+") + QString::number(uint(c), 16).toUpper().rightJustified(4, u'0');
+}
+
 LeftOutPage leftOutTextOf(const QString& path, const appearance::AppearanceFonts::LeftOut& note) {
-  constexpr size_t kShown = 20;
   const std::u32string& characters = note.characters;
-  const std::u32string shown = characters.substr(0, kShown);
-  QString text = QString::fromUcs4(shown.data(), qsizetype(shown.size()));
-  if (characters.size() > kShown) text += QStringLiteral("…");
-  QString why;
-  if (note.font.empty()) {
-    // Characters no font has cannot be shown in a message either: their
-    // numbers say which they are.
-    QStringList numbers;
-    for (size_t i = 0; i < characters.size() && i < 5; ++i) {
-      numbers << QStringLiteral("U+") + QString::number(uint(characters[i]), 16).toUpper().rightJustified(4, u'0');
-    }
-    if (characters.size() > 5) numbers << QStringLiteral("…");
-    why = QStringLiteral("どのフォントにもありません：%1").arg(numbers.join(QStringLiteral("、")));
-  } else {
-    why = QStringLiteral("フォント %1 を埋め込めません").arg(QString::fromStdString(note.font));
+  if (!note.font.empty()) {
+    constexpr size_t kShown = 20;
+    const std::u32string shown = characters.substr(0, kShown);
+    QString quoted = QString::fromUcs4(shown.data(), qsizetype(shown.size()));
+    if (characters.size() > kShown) quoted += QStringLiteral("…");
+    return LeftOutPage{path, note.page + 1,
+                       QStringLiteral("「%1」（フォント %2 を埋め込めません）").arg(quoted, QString::fromStdString(note.font)),
+                       note.part};
   }
-  return LeftOutPage{path, note.page + 1, QStringLiteral("「%1」（%2）").arg(text, why), note.part};
+  constexpr size_t kNumbered = 5;
+  QStringList numbers;
+  for (size_t i = 0; i < characters.size() && i < kNumbered; ++i) numbers << codePoint(characters[i]);
+  if (characters.size() > kNumbered) numbers << QStringLiteral("…");
+  // The part's name (a note's beginning, a field's name) may hold them too.
+  QString part;
+  for (const char32_t c : note.part.toStdU32String()) {
+    part += characters.find(c) == std::u32string::npos ? QString::fromUcs4(&c, 1) : codePoint(c);
+  }
+  return LeftOutPage{path, note.page + 1,
+                     QStringLiteral("%1（どのフォントにもありません）").arg(numbers.join(QStringLiteral("、"))), part};
 }
 
 }  // namespace
