@@ -462,7 +462,7 @@ PagePicture PdfPageReader::drawPage(const QString& path, int pageNumber, double 
   const std::unique_ptr<Poppler::Page> page = document->page(*index);
   if (page) dpi = resolutionThatFits(page->pageSizeF(), dpi, fitInto);
   // The library asks between the operators of a content stream whether to
-  // stop; the reads of the file ask too (GivingUpFile).
+  // stop; the reads of the file ask too (GivingUpFile, GivingUpBuffer).
   QImage image = !page ? QImage()
                  : mayGiveUp_ ? page->renderToImage(dpi, dpi, -1, -1, -1, -1, Poppler::Page::Rotate0, nullptr, nullptr,
                                                   &shouldAbortDrawing, QVariant::fromValue<void*>(this))
