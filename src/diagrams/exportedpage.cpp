@@ -47,9 +47,11 @@ class WrittenBytes : public Pipeline {
 // then), and a catalog of its own lists it, with the file's layers but
 // without its form, so that a reader takes the annotations' appearances as
 // they are.
-void keepPageAlone(QPDF& pdf, const std::vector<QPDFPageObjectHelper>& pages, QPDFObjectHandle page) {
+void keepPageAlone(QPDF& pdf, const std::vector<QPDFPageObjectHelper>& pages, QPDFObjectHandle page,
+                   const appearance::CheckPoint& look) {
   const QPDFObjGen kept = page.getObjGen();
   for (const QPDFPageObjectHelper& other : pages) {
+    look();
     const QPDFObjGen id = other.getObjectHandle().getObjGen();
     if (id.isIndirect() && id != kept) pdf.replaceObject(id, QPDFObjectHandle::newNull());
   }
@@ -90,7 +92,7 @@ std::optional<QByteArray> pageAsExported(OpenedPdf& opened, QPDFObjectHandle pag
   });
   // The file itself is drawn: the drawn text's fonts whole.
   fonts.completeStandIns(pdf);
-  keepPageAlone(pdf, pages, placed);
+  keepPageAlone(pdf, pages, placed, look);
   QByteArray bytes;
   WrittenBytes into(bytes, look);
   QPDFWriter writer(pdf);

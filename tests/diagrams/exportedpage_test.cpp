@@ -5,6 +5,7 @@
 // fields with appearances of their own show those.
 
 #include <gtest/gtest.h>
+#include <qpdf/QPDFPageDocumentHelper.hh>
 
 #include <QColor>
 #include <QImage>
@@ -12,10 +13,14 @@
 #include <string>
 #include <vector>
 
+#include "diagrams/exportedpage.h"
 #include "diagrams/filepreview.h"
+#include "pdfread/openedpdf.h"
+#include "pdfread/readingbudget.h"
 #include "support/annotatedpages.h"
 #include "support/fixtures.h"
 #include "support/guiapplication.h"
+#include "support/oddpdfs.h"
 #include "support/scripteddialogs.h"
 
 using namespace plakato;
@@ -137,4 +142,32 @@ TEST(ExportedPage, TheDrawingIsGivenUpOnTheWay) {
     EXPECT_LE(looked, lastLook + 2) << "looked on after it was given up";
   }
   EXPECT_TRUE(dialogs->shown.isEmpty()) << dialogs->shown.join(u'\n').toStdString();
+}
+
+// A page that lists more annotations than a page may have (a run leaves it
+// out, and poppler refuses to draw it) is not looked through for what the
+// export would draw: only the length of its list is looked at.
+TEST(ExportedPage, APageListingMoreAnnotationsThanItMayIsNotLookedThrough) {
+  fixtures::FixtureDir dir;
+  const QString path = dir.path(QStringLiteral("many.pdf"));
+  QByteArray listed = "[";
+  for (int i = 0; i <= kMostAnnotationsOnAPage; ++i) listed += " 5 0 R";
+  fixtures::writeBytes(path, fixtures::handwrittenPdf({
+      {1, "<< /Type /Catalog /Pages 2 0 R /AcroForm << /Fields [5 0 R] /DA (/Helv 0 Tf 0 g) >> >>"},
+      {2, "<< /Type /Pages /Kids [3 0 R] /Count 1 >>"},
+      {3, "<< /Type /Page /Parent 2 0 R /MediaBox [0 0 300 300] /Annots 4 0 R >>"},
+      {4, listed + " ]"},
+      {5, "<< /Type /Annot /Subtype /Widget /F 4 /FT /Tx /T (a) /Rect [20 20 280 60] /DA (/Helv 12 Tf 0 g) /V (x) "
+          "/AP << /N 6 0 R >> >>"},
+      {6, "<< /Type /XObject /Subtype /Form /BBox [0 0 260 40] /Length 0 >>\nstream\n\nendstream"},
+  }));
+  OpenedPdf opened = openPdf(path);
+  QPDFObjectHandle page = QPDFPageDocumentHelper(*opened.pdf).getAllPages().at(0).getObjectHandle();
+  int looks = 0;
+  const PdfPageReader::PageReplacement replacement = pagesAsExported([&] {
+    ++looks;
+    return false;
+  });
+  EXPECT_FALSE(replacement(opened, page, 1).has_value());
+  EXPECT_EQ(looks, 0);
 }
