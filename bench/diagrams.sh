@@ -4,10 +4,12 @@
 # `pdftoppm -r 72` (poppler-utils) of the same page, then prints the ratio.
 # pdftoppm's time is that of the whole process, start-up included; the
 # preview's covers reading the page's size, drawing the page and fitting it
-# into the canvas. Then the file preview in the window, where the page is
-# drawn on the preview's own thread: the middle page and a page that never
-# ends (it shows NoImage after the preview's 5 s), each with the time until
-# it shows and the longest the window's event loop was held meanwhile.
+# into the canvas; and the preview of a form of 24 Japanese fields without
+# appearances, drawn as the export prints them. Then the file preview in the
+# window, where the page is drawn on the preview's own thread: the middle
+# page and a page that never ends (it shows NoImage after the preview's
+# 5 s), each with the time until it shows and the longest the window's event
+# loop was held meanwhile.
 #
 #   bench/diagrams.sh [BUILD_DIR] [RUNS]
 set -eu

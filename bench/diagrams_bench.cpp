@@ -8,8 +8,11 @@
 // (default 15) for each mode: one redraw of the preview (the diagram drawn
 // from the job, the labels and the canvas set, and the paint that follows).
 // Last, the file preview of the PDF's middle page, drawn into the canvas
-// (the page read, drawn at the canvas's resolution, fitted). Prints the
-// median, fastest and slowest time of each.
+// (the page read, drawn at the canvas's resolution, fitted), and of a page
+// of a form of 24 Japanese fields without appearances, which the preview
+// draws as the export prints it (the file read by the reading rule, the
+// fields drawn, the page written alone and drawn). Prints the median,
+// fastest and slowest time of each.
 //
 // Then the file preview in the window, where the page is drawn apart: R
 // times the middle page, and R times a page that never ends (a tiling
@@ -114,6 +117,16 @@ int main(int argc, char** argv) {
     }));
   }
   preview.print("file preview of the middle page");
+  const QString form = QFileInfo(source->path).dir().filePath(QStringLiteral("form24.pdf"));
+  plakato::testing::writeJapaneseForm(form, 24);
+  Figures formPreview;
+  for (int run = 0; run < source->runs; ++run) {
+    formPreview.add(timed([&] {
+      const plakato::diagrams::FilePreview shown = plakato::diagrams::previewFile(form, 1, canvas);
+      if (shown.sizeLabel.isEmpty()) std::fprintf(stderr, "the form's page was not shown\n");
+    }));
+  }
+  formPreview.print("file preview of a form of 24 fields, drawn as exported");
 
   // The file preview in the window: the page drawn apart while the event
   // loop turns.

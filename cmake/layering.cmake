@@ -20,7 +20,7 @@ set(allowed_standin/export common imageread pdfread appearances standin/document
 set(allowed_standin common indesign pdfread standin/document standin/script standin/export)
 set(allowed_run common engines indesign pdfread)
 set(allowed_workspace common imageread indesign pdfread templates)
-set(allowed_diagrams common engines imageread pdfread workspace)
+set(allowed_diagrams common engines imageread pdfread appearances workspace)
 set(allowed_common/ui common)
 set(allowed_engines/ui common engines indesign common/ui)
 set(allowed_templates/ui common common/ui templates workspace)

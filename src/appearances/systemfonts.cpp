@@ -63,10 +63,19 @@ class MemoryFont : public SystemFont {
   std::string_view data() const override { return *bytes_; }
   const std::string& postScriptName() const override { return postScriptName_; }
 
-  unsigned glyph(char32_t c) const override { return FT_Get_Char_Index(face_, FT_ULong(c)); }
+  // FreeType reads a face through a stream of its own, which is not to be
+  // read on two threads at once (the export on the main thread, the file
+  // preview on its own): one at a time. HarfBuzz's shaping is safe as it is.
+  unsigned glyph(char32_t c) const override {
+    const std::lock_guard lock(faceLock_);
+    return FT_Get_Char_Index(face_, FT_ULong(c));
+  }
   double advance(unsigned glyph) const override {
     FT_Fixed value = 0;
-    if (FT_Get_Advance(face_, glyph, FT_LOAD_NO_SCALE, &value) != 0) return 0;
+    {
+      const std::lock_guard lock(faceLock_);
+      if (FT_Get_Advance(face_, glyph, FT_LOAD_NO_SCALE, &value) != 0) return 0;
+    }
     return scaled(double(value));
   }
 
@@ -117,6 +126,7 @@ class MemoryFont : public SystemFont {
 
   std::unique_ptr<std::string> bytes_;  // FreeType and HarfBuzz read it in place
   FT_Face face_;
+  mutable std::mutex faceLock_;
   hb_face_t* shaperFace_;
   hb_font_t* shaper_;
   int index_;

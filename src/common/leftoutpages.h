@@ -48,12 +48,15 @@ class LeftOutPages {
 // The pages as the run's message names them, after its outcome: a heading
 // line, then one line a file and reason, "<name> の 3 ページ目：<reason>",
 // consecutive pages of one file left out for one reason together
-// ("<name> の 1〜40 ページ目：…"), at most kMostLeftOutLines lines and then
-// how many pages more. The parts of pages left out follow under a heading
-// of their own, one line each, "<name> の 3 ページ目、<part>：<reason>", at
-// most kMostLeftOutLines lines and then how many more. Empty for none.
+// ("<name> の 1〜40 ページ目：…"), then how many pages more. The parts of
+// pages left out follow under a heading of their own, by file and page:
+// the page named once, "<name> の 3 ページ目：", and a line for each of its
+// parts under it, "　<part>：<reason>", then how many parts more. The two
+// lists take at most kMostLeftOutLines lines between them (the pages what
+// the parts leave, half at least), so that the message box fits a screen
+// 768 pixels high. Empty for none.
 QString leftOutPagesText(const QList<LeftOutPage>& pages);
-inline constexpr int kMostLeftOutLines = 20;
+inline constexpr int kMostLeftOutLines = 12;
 
 // The heading lines of that text.
 inline const QString kLeftOutHeading = QStringLiteral("次のページは配置できなかったため、枠を空けてあります：");

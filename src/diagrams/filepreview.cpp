@@ -11,6 +11,7 @@
 #include "common/numbers.h"
 #include "common/pictures.h"
 #include "common/regularfile.h"
+#include "diagrams/exportedpage.h"
 #include "pdfread/contentkind.h"
 #include "pdfread/pdfpagereader.h"
 #include "imageread/postscript.h"
@@ -47,6 +48,9 @@ std::optional<PageShown> pdfPage(const QString& path, std::int64_t page, const Q
   PdfPageReader reader(drawing.sources);
   if (drawing.answers) reader.rememberAnswers(drawing.answers, answersFor);
   if (drawing.givenUp) reader.setGiveUp(drawing.givenUp);
+  // The page as the export prints it: with the form fields and marks the
+  // export draws itself drawn by the same code.
+  reader.setPageReplacement(pagesAsExported(drawing.givenUp));
   const int pageNumber = int(std::clamp<std::int64_t>(page, 0, std::numeric_limits<int>::max()));
   // The size first: a file that cannot be read is then reported once.
   const std::optional<QSizeF> size = reader.pageSize(path, pageNumber);

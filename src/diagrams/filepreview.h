@@ -3,14 +3,15 @@
 // into the preview canvas, and its size in millimetres for the sheet label.
 //
 // The reader is chosen by the file's kind (its first bytes, else its name):
-// PDF and AI through the PDF page reader (pdfread/), EPS through
-// Ghostscript and then the PDF page reader, JPEG, TIFF, PNG, GIF, BMP and
-// PSD through the decoder the export places them with (imageread/). Every
-// other file, a blank page's empty path among them, shows the picture
+// PDF and AI through the PDF page reader (pdfread/), a page as the export
+// prints it, with the fields and marks it draws itself (exportedpage.h), EPS
+// through Ghostscript and then the PDF page reader, JPEG, TIFF, PNG, GIF,
+// BMP and PSD through the decoder the export places them with (imageread/).
+// Every other file, a blank page's empty path among them, shows the picture
 // NoImage, and so does a file that cannot be read or that the export
-// refuses; their size label is empty. A page is drawn at the canvas's resolution,
-// never at its full size, so one huge page or image costs no more than a
-// small one.
+// refuses; their size label is empty. A page is drawn at the canvas's
+// resolution, never at its full size, so one huge page or image costs no
+// more than a small one.
 //
 // The page may be drawn on a thread of its own (previewPage() uses no named
 // picture; filepreviewrenderer.h draws the main window's preview so), and

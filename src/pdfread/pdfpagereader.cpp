@@ -1,14 +1,17 @@
 #include "pdfread/pdfpagereader.h"
 
+#include <QBuffer>
 #include <QDebug>
 #include <QFile>
 #include <QFileInfo>
 #include <QRegularExpression>
 #include <poppler-qt6.h>
+#include <qpdf/QPDFObjectHandle.hh>
 
 #include <cmath>
 #include <mutex>
 #include <new>
+#include <utility>
 
 #include "common/dialogs.h"
 #include "common/nativepaths.h"
@@ -109,9 +112,25 @@ class PdfPageReader::GivingUpFile : public QFile {
 
  protected:
   qint64 readData(char* data, qint64 maxSize) override {
-    if (!reader_.givingUp()) return QFile::readData(data, maxSize);
-    if (++failedReads_ > kFailedReadsBeforeThrow) throw DrawingGivenUp();
-    return -1;
+    if (reader_.readStopped(failedReads_)) return -1;
+    return QFile::readData(data, maxSize);
+  }
+
+ private:
+  PdfPageReader& reader_;
+  int failedReads_ = 0;
+};
+
+// The bytes of a page drawn in the file's place (setPageReplacement()), read
+// as the file is: each read first asks the reader.
+class PdfPageReader::GivingUpBuffer : public QBuffer {
+ public:
+  GivingUpBuffer(const QByteArray& bytes, PdfPageReader& reader) : reader_(reader) { setData(bytes); }
+
+ protected:
+  qint64 readData(char* data, qint64 maxSize) override {
+    if (reader_.readStopped(failedReads_)) return -1;
+    return QBuffer::readData(data, maxSize);
   }
 
  private:
@@ -122,7 +141,7 @@ class PdfPageReader::GivingUpFile : public QFile {
 // A document opened for one call, with the device it is read through (the
 // document goes first).
 struct PdfPageReader::Opened {
-  std::unique_ptr<GivingUpFile> file;
+  std::unique_ptr<QIODevice> file;
   std::unique_ptr<Poppler::Document> document;
   explicit operator bool() const { return document != nullptr; }
 };
@@ -173,6 +192,14 @@ bool PdfPageReader::givingUp() {
   if (!gaveUp_ && mayGiveUp_ && givenUp_()) gaveUp_ = true;
   return gaveUp_;
 }
+
+bool PdfPageReader::readStopped(int& failedReads) {
+  if (!givingUp()) return false;
+  if (++failedReads > kFailedReadsBeforeThrow) throw DrawingGivenUp();
+  return true;
+}
+
+void PdfPageReader::setPageReplacement(PageReplacement replacement) { replacement_ = std::move(replacement); }
 
 bool PdfPageReader::shouldAbortDrawing(const QVariant& reader) {
   return static_cast<PdfPageReader*>(reader.value<void*>())->givingUp();
@@ -303,10 +330,25 @@ PdfPageReader::Opened PdfPageReader::load(const QString& path) {
     opened.document = Poppler::Document::load(reached.name());
   }
   collecting_ = false;
-  std::unique_ptr<Poppler::Document>& document = opened.document;
-  const QStringList reports = collectedReports_;
-  collectedReports_.clear();
+  const QStringList reports = std::exchange(collectedReports_, {});
+  return loaded(std::move(opened), reports);
+}
 
+PdfPageReader::Opened PdfPageReader::loadDrawn(const QByteArray& bytes) {
+  collecting_ = true;
+  collectedReports_.clear();
+  Opened opened;
+  auto buffer = std::make_unique<GivingUpBuffer>(bytes, *this);
+  if (buffer->open(QIODevice::ReadOnly)) opened.document = Poppler::Document::load(buffer.get());
+  opened.file = std::move(buffer);
+  collecting_ = false;
+  const QStringList reports = std::exchange(collectedReports_, {});
+  return loaded(std::move(opened), reports);
+}
+
+PdfPageReader::Opened PdfPageReader::loaded(Opened opened, const QStringList& reports) {
+  const QString& path = path_;
+  std::unique_ptr<Poppler::Document>& document = opened.document;
   if (!document) {
     QString message = QStringLiteral("The file %1 is not a PDF file, or it is damaged beyond repair.")
                           .arg(path);
@@ -386,11 +428,19 @@ PagePicture PdfPageReader::drawPage(const QString& path, int pageNumber, double 
   const Opened opened = open(path);
   if (!opened || cancelled_) return {};
   Poppler::Document* document = opened.document.get();
-  const std::optional<int> index = pageIndex(*document, pageNumber);
+  std::optional<int> index = pageIndex(*document, pageNumber);
   if (!index) return {};
   // Drawing follows some of what the page refers to by recursion: a page
-  // that nests too deep is not drawn at all.
-  if (!pageNestingProblem(path, pageNumber, sources_).isEmpty()) {
+  // that nests too deep is not drawn at all. One that does not may be
+  // drawn otherwise than the file holds it.
+  std::optional<QByteArray> replaced;
+  FoundPage replace;
+  if (replacement_) {
+    replace = [this, &replaced, pageNumber](OpenedPdf& file, QPDFObjectHandle page) {
+      replaced = replacement_(file, page, pageNumber);
+    };
+  }
+  if (!pageNestingProblem(path, pageNumber, sources_, replace).isEmpty()) {
     handleEvent(kPdfNestsTooDeep,
                 QStringLiteral("Page %1 of %2 cannot be drawn: its objects nest more than %3 levels deep.")
                     .arg(pageNumber)
@@ -400,12 +450,19 @@ PagePicture PdfPageReader::drawPage(const QString& path, int pageNumber, double 
     return {};
   }
   if (givingUp()) return {};
+  Opened drawn;
+  if (replaced) {
+    drawn = loadDrawn(*replaced);
+    if (!drawn || cancelled_) return {};
+    document = drawn.document.get();
+    index = 0;
+  }
   document->setRenderHint(Poppler::Document::Antialiasing);
   document->setRenderHint(Poppler::Document::TextAntialiasing);
   const std::unique_ptr<Poppler::Page> page = document->page(*index);
   if (page) dpi = resolutionThatFits(page->pageSizeF(), dpi, fitInto);
   // The library asks between the operators of a content stream whether to
-  // stop; the reads of the file ask too (GivingUpFile).
+  // stop; the reads of the file ask too (GivingUpFile, GivingUpBuffer).
   QImage image = !page ? QImage()
                  : mayGiveUp_ ? page->renderToImage(dpi, dpi, -1, -1, -1, -1, Poppler::Page::Rotate0, nullptr, nullptr,
                                                   &shouldAbortDrawing, QVariant::fromValue<void*>(this))

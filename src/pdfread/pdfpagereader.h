@@ -23,6 +23,10 @@
 // replaces, that takes longer than its time, or that the program's end
 // interrupts.
 //
+// A caller may have a page drawn otherwise than the file holds it
+// (setPageReplacement()): the file preview draws a page with the
+// appearances the export draws on it, so that preview and print agree.
+//
 // The reader's own codes:
 //   1  the file cannot be opened (missing, unreadable, or not
 //      a regular file: a FIFO, a device, a folder)            error
@@ -35,6 +39,7 @@
 //      library would follow them by recursion)                error
 //   20 a problem the PDF library met and worked around        warning
 
+#include <QByteArray>
 #include <QHash>
 #include <QImage>
 #include <QSize>
@@ -47,6 +52,8 @@
 #include <memory>
 #include <mutex>
 #include <optional>
+
+class QPDFObjectHandle;
 
 namespace Poppler {
 class Document;
@@ -84,6 +91,7 @@ struct PagePicture {
 
 class OpenedSources;     // openedsources.h
 class PdfAnswerMemory;   // below
+struct OpenedPdf;        // openedpdf.h
 
 class PdfPageReader {
  public:
@@ -141,6 +149,17 @@ class PdfPageReader {
   // Whether the last call stopped because it was given up.
   bool gaveUp() const { return gaveUp_; }
 
+  // The page renderPage() draws in place of the file's own: given the file
+  // opened with qpdf, the object of the page and its number (asked once the
+  // page is known to exist and to nest within the limits), the bytes of a
+  // PDF whose first page is drawn instead, read as the file would be (its
+  // reports, the giving up); nothing: the page as the file holds it. What it
+  // throws (a stop for the program's end, memory that ran short)
+  // renderPage() throws. None: every page as the file holds it.
+  using PageReplacement =
+      std::function<std::optional<QByteArray>(OpenedPdf& opened, QPDFObjectHandle page, int pageNumber)>;
+  void setPageReplacement(PageReplacement replacement);
+
   // The message of a report of the PDF library, without its "Error: " prefix;
   // a byte position it names is kept as "(at byte N)".
   static QString libraryReportMessage(const QString& report);
@@ -148,6 +167,7 @@ class PdfPageReader {
  private:
   class ReportCapture;
   class GivingUpFile;
+  class GivingUpBuffer;
   struct Opened;
 
   // mayGiveUp: the call can be given up (a drawing, when setGiveUp() gave a
@@ -157,6 +177,10 @@ class PdfPageReader {
   void libraryReport(const QString& report);
   // True once the caller gave the call up (asked at most until it says so).
   bool givingUp();
+  // Whether a read of the library's must fail, the call given up; throws
+  // DrawingGivenUp once failedReads (the reading device's count) shows the
+  // library reading on regardless.
+  bool readStopped(int& failedReads);
   // Opens the file for one call; nothing (after an event) when it cannot be
   // read or the operator cancelled.
   Opened open(const QString& path);
@@ -167,6 +191,11 @@ class PdfPageReader {
   // file through a device that stops the library at its next read once it
   // is.
   Opened load(const QString& path);
+  // Loads the bytes of a page drawn in the file's place, as load() does.
+  Opened loadDrawn(const QByteArray& bytes);
+  // The library's document of opened, after the reports met while it was
+  // loaded (an event when it cannot be read); nothing after an event.
+  Opened loaded(Opened opened, const QStringList& reports);
   // The page's index in the document, after an event when it does not exist.
   std::optional<int> pageIndex(const Poppler::Document& document, int pageNumber);
   PagePicture drawPage(const QString& path, int pageNumber, double dpi, QSize fitInto);
@@ -184,6 +213,7 @@ class PdfPageReader {
   std::function<bool()> givenUp_;
   bool mayGiveUp_ = false;         // the call under way can be given up
   bool gaveUp_ = false;
+  PageReplacement replacement_;
 };
 
 // The operator's answers to the PDF page reader's questions, one per file,

@@ -263,12 +263,14 @@ PdfReading readPdf(const QString& path, std::optional<OpenedPdf>* opened, std::v
   return reading;
 }
 
-QString pageNestingProblem(const QString& path, int pageNumber, const OpenedSources* sources) {
+QString pageNestingProblem(const QString& path, int pageNumber, const OpenedSources* sources,
+                           const FoundPage& found) {
   if (pageNumber < 1) return QString();
+  OpenedPdf opened;
+  QPDFObjectHandle page;
   try {
-    OpenedPdf opened = openPdf(path);
+    opened = openPdf(path);
     QPDF& pdf = *opened.pdf;
-    QPDFObjectHandle page;
     if (const std::optional<QPDFObjGen> known =
             sources ? sources->pageObject(path, opened.version, pageNumber) : std::nullopt) {
       page = pdf.getObject(*known);
@@ -277,12 +279,15 @@ QString pageNestingProblem(const QString& path, int pageNumber, const OpenedSour
       if (!tree.walkable() || tree.leaves < pageNumber) return tree.problem;
       page = tree.pages[size_t(pageNumber - 1)];
     }
-    return opened.nesting->problemUnder(page);
+    const QString problem = opened.nesting->problemUnder(page);
+    if (!problem.isEmpty()) return problem;
   } catch (const std::exception&) {
     // (what cannot be read, or memory that ran short, the reader meets
     // again and says so itself)
     return QString();
   }
+  if (found) found(opened, page);
+  return QString();
 }
 
 PdfReading agreeWithPreview(PdfReading reading, const Poppler::Document& document) {

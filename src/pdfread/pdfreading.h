@@ -23,6 +23,7 @@
 
 #include <QString>
 #include <exception>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <vector>
@@ -30,6 +31,7 @@
 #include "common/regularfile.h"
 
 class QPDFObjGen;
+class QPDFObjectHandle;
 
 namespace Poppler {
 class Document;
@@ -98,6 +100,9 @@ PdfReading readPdf(const QString& path, std::optional<OpenedPdf>* opened = nullp
 // fewer pages than the export reads, so it skipped one of them.
 PdfReading agreeWithPreview(PdfReading reading, const Poppler::Document& document);
 
+// What is called with a PDF opened with qpdf and one of its pages.
+using FoundPage = std::function<void(OpenedPdf& opened, QPDFObjectHandle page)>;
+
 // A reason (Japanese) when what page pageNumber (1-based) refers to nests
 // deeper than kDeepestNesting (objectnesting.h, the page measured whole and
 // the walk stopping at every page), for the preview's reader about to draw
@@ -106,8 +111,11 @@ PdfReading agreeWithPreview(PdfReading reading, const Poppler::Document& documen
 // the pages a reading kept in sources found of the same version of the file
 // (OpenedSources::pageObject), else by walking the page tree. Empty when it
 // does not nest too deep, and when the file or the page cannot be read (the
-// reader says so itself).
-QString pageNestingProblem(const QString& path, int pageNumber, const OpenedSources* sources = nullptr);
+// reader says so itself). A page that does not nest too deep is handed to
+// found (when given) with the file opened, which may read on in it; what
+// found throws is thrown.
+QString pageNestingProblem(const QString& path, int pageNumber, const OpenedSources* sources = nullptr,
+                           const FoundPage& found = {});
 
 // What qpdf reports of a problem with a file, without the path its own
 // texts begin with (the message names the file already): "unable to find

@@ -1,6 +1,7 @@
 // The pages a run left out as its message names them: each page of a file
-// once, consecutive pages of one file and reason together, at most twenty
-// lines and then how many pages more.
+// once, consecutive pages of one file and reason together, the parts of
+// pages left out by file and page, both lists within a number of lines
+// between them and then how many more.
 
 #include <gtest/gtest.h>
 
@@ -72,38 +73,96 @@ TEST(LeftOutPages, ManyAreCutShortWithHowManyMore) {
   for (int i = 1; i <= 60; ++i) pages << page("/jobs/a.pdf", 2 * i, "理由");
   const QStringList lines = leftOutPagesText(pages).split(u'\n');
   ASSERT_EQ(lines.size(), 1 + kMostLeftOutLines + 1);
-  EXPECT_EQ(lines[kMostLeftOutLines], QStringLiteral("a.pdf の 40 ページ目：理由"));
-  EXPECT_EQ(lines.last(), QStringLiteral("ほか 40 ページ"));
+  EXPECT_EQ(lines[kMostLeftOutLines], QStringLiteral("a.pdf の %1 ページ目：理由").arg(2 * kMostLeftOutLines));
+  EXPECT_EQ(lines.last(), QStringLiteral("ほか %1 ページ").arg(60 - kMostLeftOutLines));
+}
+
+LeftOutPage part(const char* file, int number, const char* what, const char* reason) {
+  LeftOutPage left = page(file, number, reason);
+  left.part = QString::fromUtf8(what);
+  return left;
 }
 
 // A part of a placed page left out (text of a field or a note) is named
-// under a heading of its own, after the pages left out, one line each: the
-// file, the page, the part and the reason; each part of a page once.
-TEST(LeftOutPages, PartsOfPagesAreNamedAfterThePagesEachOnce) {
-  const auto part = [](const char* file, int number, const char* what, const char* reason) {
-    LeftOutPage left = page(file, number, reason);
-    left.part = QString::fromUtf8(what);
-    return left;
-  };
+// under a heading of its own, after the pages left out, by file and page:
+// the page once, its parts under it in the order they were noted; each
+// part of a page once.
+TEST(LeftOutPages, PartsOfPagesAreNamedByPageAfterThePagesEachOnce) {
   LeftOutPages noted;
-  noted.note(part("/jobs/form.pdf", 2, "フィールド「備考」", "「校正」（どのフォントにもありません：U+6821、U+6B63）"));
+  noted.note(part("/jobs/form.pdf", 2, "フィールド「備考」", "U+10FFFD（どのフォントにもありません）"));
   noted.note(page("/jobs/form.pdf", 2, "そのページがありません"));
+  noted.note(part("/jobs/other.pdf", 1, "フィールド「a」", "理由"));
   noted.note(part("/jobs/form.pdf", 2, "フィールド「備考」", "後の理由"));
   noted.note(part("/jobs/form.pdf", 2, "テキストボックス注釈「שלום」", "「שלום」（フォント DejaVuSans を埋め込めません）"));
-  ASSERT_EQ(noted.pages().size(), 3);
+  noted.note(part("/jobs/form.pdf", 3, "フィールド「備考」", "理由"));
+  ASSERT_EQ(noted.pages().size(), 5);
   EXPECT_EQ(leftOutPagesText(noted.pages()),
             (QStringList{kLeftOutHeading, QStringLiteral("form.pdf の 2 ページ目：そのページがありません"),
-                         kLeftOutPartsHeading,
-                         QStringLiteral("form.pdf の 2 ページ目、フィールド「備考」：「校正」（どのフォントにもありません：U+6821、U+6B63）"),
-                         QStringLiteral("form.pdf の 2 ページ目、テキストボックス注釈「שלום」：「שלום」（フォント DejaVuSans を埋め込めません）")})
+                         kLeftOutPartsHeading, QStringLiteral("form.pdf の 2 ページ目："),
+                         QStringLiteral("　フィールド「備考」：U+10FFFD（どのフォントにもありません）"),
+                         QStringLiteral("　テキストボックス注釈「שלום」：「שלום」（フォント DejaVuSans を埋め込めません）"),
+                         QStringLiteral("other.pdf の 1 ページ目："), QStringLiteral("　フィールド「a」：理由"),
+                         QStringLiteral("form.pdf の 3 ページ目："), QStringLiteral("　フィールド「備考」：理由")})
                 .join(u'\n'));
-  // Many: cut short with how many more.
-  QList<LeftOutPage> parts;
-  for (int i = 1; i <= 30; ++i) parts << part("/jobs/form.pdf", i, "フィールド「a」", "理由");
-  const QStringList lines = leftOutPagesText(parts).split(u'\n');
-  ASSERT_EQ(lines.size(), 1 + kMostLeftOutLines + 1);
-  EXPECT_EQ(lines.first(), kLeftOutPartsHeading);
-  EXPECT_EQ(lines.last(), QStringLiteral("ほか 10 件"));
+}
+
+// The pages and the parts left out share kMostLeftOutLines lines, so that
+// the message stays on a small screen whatever a run left out: the pages
+// take what the parts leave, half at least; a page's parts are named under
+// it, never the page alone at the end; what is beyond is counted.
+TEST(LeftOutPages, BothListsShareTheLines) {
+  // Pages no two of which run together, and parts of one page or a page
+  // each.
+  const auto pages = [](int count) {
+    QList<LeftOutPage> left;
+    for (int i = 1; i <= count; ++i) left << page("/jobs/a.pdf", 2 * i, "理由");
+    return left;
+  };
+  const auto fields = [](int count, bool pageEach) {
+    QList<LeftOutPage> left;
+    for (int i = 1; i <= count; ++i) left << part("/jobs/form24.pdf", pageEach ? i : 1, "フィールド「f」", "理由");
+    return left;
+  };
+  const int half = kMostLeftOutLines / 2;
+  const struct {
+    const char* name;
+    QList<LeftOutPage> left;
+    int pageLines;   // page lines named
+    int partLines;   // lines of the parts' pages and parts named
+    QString pagesMore, partsMore;  // the counts beyond; empty: none
+    bool pageEach = false;         // the parts on a page each
+  } cases[] = {
+      {"a form of 24 fields", fields(24, false), 0, kMostLeftOutLines, {},
+       QStringLiteral("ほか %1 件").arg(24 - (kMostLeftOutLines - 1))},
+      {"fields of a page each", fields(24, true), 0, 2 * (kMostLeftOutLines / 2), {},
+       QStringLiteral("ほか %1 件").arg(24 - kMostLeftOutLines / 2), true},
+      {"fields that fit", fields(3, false), 0, 4, {}, {}},
+      {"many pages and many fields", pages(30) + fields(24, false), half, kMostLeftOutLines - half,
+       QStringLiteral("ほか %1 ページ").arg(30 - half), QStringLiteral("ほか %1 件").arg(24 - (kMostLeftOutLines - half - 1))},
+      {"few pages, many fields", pages(2) + fields(24, false), 2, kMostLeftOutLines - 2, {},
+       QStringLiteral("ほか %1 件").arg(24 - (kMostLeftOutLines - 3))},
+      {"many pages, few fields", pages(30) + fields(2, false), kMostLeftOutLines - 3, 3,
+       QStringLiteral("ほか %1 ページ").arg(30 - (kMostLeftOutLines - 3)), {}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    QStringList expected;
+    if (c.pageLines > 0) {
+      expected << kLeftOutHeading;
+      for (int i = 1; i <= c.pageLines; ++i) expected << QStringLiteral("a.pdf の %1 ページ目：理由").arg(2 * i);
+      if (!c.pagesMore.isEmpty()) expected << c.pagesMore;
+    }
+    expected << kLeftOutPartsHeading;
+    for (int line = 0, number = 0; line < c.partLines; ++line) {
+      if (line == 0 || (c.pageEach && line % 2 == 0)) {
+        expected << QStringLiteral("form24.pdf の %1 ページ目：").arg(c.pageEach ? ++number : 1);
+      } else {
+        expected << QStringLiteral("　フィールド「f」：理由");
+      }
+    }
+    if (!c.partsMore.isEmpty()) expected << c.partsMore;
+    EXPECT_EQ(leftOutPagesText(c.left), expected.join(u'\n'));
+  }
 }
 
 TEST(LeftOutPages, AMessageWithoutPagesLeftOutStaysAsItIs) {

@@ -5,8 +5,9 @@
 #
 # 1. On a machine without a Japanese font (a fontconfig configuration of the
 #    test's own that sees DejaVu alone), a field valued in Japanese: the
-#    export is written, and the run's outcome names the field, its page and
-#    the characters left out, with their numbers, after the pages.
+#    export is written, and the run's outcome names the page, the field
+#    under it and the characters left out by their numbers alone (quoted,
+#    they would show as empty boxes).
 # 2. SIGTERM while the export lays out a field whose value takes long to lay
 #    out (four million Japanese characters in a field tall enough to show
 #    them all: some 5 s, longer on a loaded machine): the export gives up
@@ -35,7 +36,7 @@ write_press_template "$settings" 'Press' "$work/pdf" "$work/indd" 1 1
 FONTCONFIG_FILE="$work/fonts.conf" "$program" "$work/in/field.pdf" >"$work/log" 2>&1 &
 pid=$!
 expect_clean_exit 1200 "the program did not quit by itself after the run"
-grep -qF 'message: PDFの書出しを完了しました。\n次の文字は印字していません：\nfield.pdf の 1 ページ目、フィールド「notes」：「校正済み」（どのフォントにもありません：U+6821、U+6B63、U+6E08、U+307F）' "$work/log" ||
+grep -qF 'message: PDFの書出しを完了しました。\n次の文字は印字していません：\nfield.pdf の 1 ページ目：\n　フィールド「notes」：U+6821、U+6B63、U+6E08、U+307F（どのフォントにもありません）' "$work/log" ||
   fail "the outcome did not name the characters left out of the field"
 [ "$("$probe" pages "$work/pdf/field_unattended.pdf" 2>/dev/null)" = 1 ] || fail "the export was not written"
 rm -rf "$work/pdf"/* "$settings/unsaved-documents"

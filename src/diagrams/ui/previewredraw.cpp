@@ -30,6 +30,9 @@ QString& loweredSetting(JobSettings& settings, diagrams::SettingField field) {
 PreviewRedraw::PreviewRedraw(MainWindow& window, Workspace& workspace)
     : QObject(&window), window_(window), workspace_(workspace), renderer_(&workspace.openedSources()) {
   connect(&renderer_, &diagrams::FilePreviewRenderer::drawn, this, &PreviewRedraw::showDrawnPage);
+  drawingShown_.setSingleShot(true);
+  drawingShown_.setInterval(kDrawingShownAfterMs);
+  connect(&drawingShown_, &QTimer::timeout, this, &PreviewRedraw::showDrawing);
   // The operator's answers about a file hold while the list holds the same
   // rows: a row added or removed (the list cleared) asks anew. Forgotten
   // before the change, so that no redraw the change brings takes an old
@@ -74,13 +77,24 @@ void PreviewRedraw::drawOnce() {
     outcome = diagrams::PreviewOutcome();
     outcome.area.picture = pictures::NoImage();
   }
-  // The page of the file preview is drawn apart (the canvas keeps its
-  // picture meanwhile); anything else replaces a page still being drawn.
+  // The page of the file preview is drawn apart; anything else replaces a
+  // page still being drawn. The page on show stays while it is the one
+  // asked for; another shows as being drawn once it takes a while.
   if (outcome.file) {
-    pageAskedFor_ = renderer_.draw(*outcome.file);
+    const quint64 asked = renderer_.draw(*outcome.file);
+    const bool another = asked != pageAskedFor_;
+    pageAskedFor_ = asked;
+    askedFor_ = *outcome.file;
+    if (onShow_ == askedFor_) {
+      drawingShown_.stop();
+    } else if (another) {
+      drawingShown_.start();
+    }
   } else {
     pageAskedFor_ = 0;
     renderer_.cancel();
+    drawingShown_.stop();
+    onShow_.reset();
   }
   for (const diagrams::Correction& step : outcome.corrections) {
     if (step.kind == diagrams::Correction::Kind::Write) {
@@ -95,9 +109,22 @@ void PreviewRedraw::drawOnce() {
 void PreviewRedraw::showDrawnPage(quint64 request, const diagrams::FilePreview& page) {
   if (request != pageAskedFor_) return;
   pageAskedFor_ = 0;
+  drawingShown_.stop();
+  onShow_ = askedFor_;
   diagrams::PreviewArea area;
   area.picture = page.picture;
   area.sheetLabel = page.sizeLabel;
+  window_.showPreviewArea(area);
+}
+
+void PreviewRedraw::showDrawing() {
+  if (pageAskedFor_ == 0) return;
+  onShow_.reset();
+  diagrams::PreviewArea area;
+  // Nothing of the page before: the canvas empty, its frame as it was.
+  area.picture = QImage(window_.previewCanvasSize(), QImage::Format_ARGB32_Premultiplied);
+  area.picture.fill(Qt::transparent);
+  area.sheetLabel = kDrawingNote;
   window_.showPreviewArea(area);
 }
 

@@ -15,13 +15,20 @@
 //
 // The file preview's page is drawn off the main thread
 // (diagrams/filepreviewrenderer.h): the redraw shows the rest of the area at
-// once and the canvas keeps its picture until the page is drawn; the page
-// and its size then show, unless a newer redraw asked for another page or
-// for none. The PDF page reader's questions of the preview are asked once
-// per file; the answer holds until rows are added to the file list or
-// removed from it (cleared).
+// once; the page and its size show once it is drawn, unless a newer redraw
+// asked for another page or for none. Meanwhile the canvas keeps the page
+// on show only while that is the page asked for (a redraw for a setting);
+// a page of another row still being drawn after kDrawingShownAfterMs shows
+// as such: the canvas empty and the sheet label reading kDrawingNote, never
+// the previous row's page and size under the new selection. The PDF page
+// reader's questions of the preview are asked once per file; the answer
+// holds until rows are added to the file list or removed from it
+// (cleared).
 
 #include <QObject>
+#include <QString>
+#include <QTimer>
+#include <optional>
 
 #include "diagrams/filepreviewrenderer.h"
 
@@ -29,6 +36,12 @@ namespace plakato {
 
 class MainWindow;
 class Workspace;
+
+// What the sheet label reads while the page of a row is being drawn.
+inline const QString kDrawingNote = QStringLiteral("読み込み中…");
+// How long a page may take before it shows as being drawn: a page drawn
+// sooner replaces the one before without an empty canvas between them.
+inline constexpr int kDrawingShownAfterMs = 200;
 
 class PreviewRedraw : public QObject {
   Q_OBJECT
@@ -44,6 +57,8 @@ class PreviewRedraw : public QObject {
  private:
   void drawOnce();
   void showDrawnPage(quint64 request, const diagrams::FilePreview& page);
+  // The page asked for is still being drawn: shown so.
+  void showDrawing();
 
   MainWindow& window_;
   Workspace& workspace_;
@@ -51,6 +66,10 @@ class PreviewRedraw : public QObject {
   bool drawing_ = false;
   bool requestedWhileDrawing_ = false;
   quint64 pageAskedFor_ = 0;  // the file preview's page being drawn; 0: none
+  diagrams::FilePreviewRequest askedFor_;  // what pageAskedFor_ asked for
+  // The page the canvas shows, if it shows one.
+  std::optional<diagrams::FilePreviewRequest> onShow_;
+  QTimer drawingShown_;  // a page drawn so long shows as being drawn
 };
 
 }  // namespace plakato

@@ -1,8 +1,5 @@
 #include "standin/export/exportsources.h"
 
-#include <qpdf/QPDFAcroFormDocumentHelper.hh>
-#include <qpdf/QPDFAnnotationObjectHelper.hh>
-#include <qpdf/QPDFFormFieldObjectHelper.hh>
 #include <qpdf/QPDFPageDocumentHelper.hh>
 #include <qpdf/QPDFPageObjectHelper.hh>
 #include <qpdf/PDFVersion.hh>
@@ -29,14 +26,12 @@
 #include "pdfread/pdffileinput.h"
 #include "pdfread/pdfreading.h"
 #include "pdfread/readingbudget.h"
-#include "appearances/annotations.h"
+#include "appearances/pageappearances.h"
 #include "standin/export/annotationflattening.h"
-#include "appearances/drawing.h"
 #include "standin/export/contentbox.h"
 #include "standin/export/exportcolours.h"
 #include "imageread/postscript.h"
 #include "standin/export/exportcheckpoints.h"
-#include "appearances/fields.h"
 #include "standin/export/rasterimages.h"
 #include "pdfread/contentkind.h"
 
@@ -143,28 +138,37 @@ QString leftOutReason(QString text, const QString& path) {
 }
 
 // Text left out of a drawn appearance, as the run names it after the pages
-// left out: the part of the page it belongs to, the characters (the first
-// twenty) and why.
+// left out: the part of the page it belongs to, what was left out and why.
+// Characters no font has would show in the message as empty boxes too: they
+// are named by their numbers alone (the first five); those of a font that
+// could not be embedded, which the machine has, as they are (the first
+// twenty).
+QString codePoint(char32_t c) {
+  return QStringLiteral("U+") + QString::number(uint(c), 16).toUpper().rightJustified(4, u'0');
+}
+
 LeftOutPage leftOutTextOf(const QString& path, const appearance::AppearanceFonts::LeftOut& note) {
-  constexpr size_t kShown = 20;
   const std::u32string& characters = note.characters;
-  const std::u32string shown = characters.substr(0, kShown);
-  QString text = QString::fromUcs4(shown.data(), qsizetype(shown.size()));
-  if (characters.size() > kShown) text += QStringLiteral("…");
-  QString why;
-  if (note.font.empty()) {
-    // Characters no font has cannot be shown in a message either: their
-    // numbers say which they are.
-    QStringList numbers;
-    for (size_t i = 0; i < characters.size() && i < 5; ++i) {
-      numbers << QStringLiteral("U+") + QString::number(uint(characters[i]), 16).toUpper().rightJustified(4, u'0');
-    }
-    if (characters.size() > 5) numbers << QStringLiteral("…");
-    why = QStringLiteral("どのフォントにもありません：%1").arg(numbers.join(QStringLiteral("、")));
-  } else {
-    why = QStringLiteral("フォント %1 を埋め込めません").arg(QString::fromStdString(note.font));
+  if (!note.font.empty()) {
+    constexpr size_t kShown = 20;
+    const std::u32string shown = characters.substr(0, kShown);
+    QString quoted = QString::fromUcs4(shown.data(), qsizetype(shown.size()));
+    if (characters.size() > kShown) quoted += QStringLiteral("…");
+    return LeftOutPage{path, note.page + 1,
+                       QStringLiteral("「%1」（フォント %2 を埋め込めません）").arg(quoted, QString::fromStdString(note.font)),
+                       note.part};
   }
-  return LeftOutPage{path, note.page + 1, QStringLiteral("「%1」（%2）").arg(text, why), note.part};
+  constexpr size_t kNumbered = 5;
+  QStringList numbers;
+  for (size_t i = 0; i < characters.size() && i < kNumbered; ++i) numbers << codePoint(characters[i]);
+  if (characters.size() > kNumbered) numbers << QStringLiteral("…");
+  // The part's name (a note's beginning, a field's name) may hold them too.
+  QString part;
+  for (const char32_t c : note.part.toStdU32String()) {
+    part += characters.find(c) == std::u32string::npos ? QString::fromUcs4(&c, 1) : codePoint(c);
+  }
+  return LeftOutPage{path, note.page + 1,
+                     QStringLiteral("%1（どのフォントにもありません）").arg(numbers.join(QStringLiteral("、"))), part};
 }
 
 }  // namespace
@@ -284,13 +288,15 @@ void ExportSources::prepareSource(const QString& path, Source& source, int numbe
   try {
     if (annotated) {
       // Printable annotations become part of the page, as in print output;
-      // those without an appearance get one first, as a reader draws them.
-      generateMissingAppearances(*source.pdf, source, appearanceFonts_);
-      for (int index : source.pages) {
-        appearanceFonts_.drawOn(*source.pdf, index);
-        appearance::drawMissingAppearances(*source.pdf, source.pdfPages[size_t(index)], appearanceFonts_,
-                                           [] { exportCheckPoint(ExportStep::Preparing); });
-      }
+      // those without an appearance get one first, as a reader draws them,
+      // and so do the form fields a reader lays out itself. A stop for the
+      // program's end, or memory that ran out, ends the export; a field
+      // that cannot be drawn keeps what it had (or prints nothing), and the
+      // rest of the page is still placed.
+      appearance::drawPageAppearances(
+          *source.pdf, source.pdfPages, source.pages, appearanceFonts_,
+          [] { exportCheckPoint(ExportStep::Preparing); },
+          [](const std::exception& e) { return causeOf(e) != FailureCause::Other; });
       // What prints is flattened into a form of each page's own; the page's
       // content and resources stay as they are.
       for (int index : source.pages) {
@@ -393,63 +399,6 @@ void ExportSources::checkCatalogNesting(const QString& path, QPDF& pdf, ObjectNe
     throw ExportError(QStringLiteral("%1 を準備できません：%2").arg(path, qpdfProblem(e)));
   }
   if (!deep.isEmpty()) throw ExportError(QStringLiteral("%1 を配置できません：%2").arg(path, deep));
-}
-
-void ExportSources::generateMissingAppearances(QPDF& pdf, Source& source, appearance::AppearanceFonts& fonts) {
-  // A form that asks for new appearances gets them for every text and
-  // choice field of the placed pages; check boxes and radio buttons keep
-  // theirs, set to their values (as qpdf sets them for such a form).
-  QPDFObjectHandle form = pdf.getRoot().getKey("/AcroForm");
-  QPDFObjectHandle asked = form.isDictionary() ? form.getKey("/NeedAppearances") : QPDFObjectHandle();
-  const bool renewed = asked.isBool() && asked.getBoolValue();
-  if (renewed) {
-    QPDFAcroFormDocumentHelper forms(pdf);
-    for (int index : source.pages) {
-      for (QPDFAnnotationObjectHelper& widget : forms.getWidgetAnnotationsForPage(source.pdfPages[size_t(index)])) {
-        exportCheckPoint(ExportStep::Preparing);
-        try {
-          QPDFFormFieldObjectHelper field = forms.getFieldForAnnotation(widget);
-          if (field.getFieldType() == "/Btn" && (field.isCheckbox() || field.isRadioButton())) {
-            field.setV(field.getValue());
-          }
-        } catch (const std::exception& e) {
-          if (causeOf(e) != FailureCause::Other) throw;
-        }
-      }
-    }
-  }
-  // The text and choice fields whose appearance is made here: all of them
-  // when the form asks for new ones, else those without any (a reader draws
-  // those from their value), in a file without a form (/AcroForm) as well,
-  // from their own /DA and /DR. Each is made whole, as the readers make it:
-  // its background and border from /MK, then its value, laid out as the
-  // readers lay it out (appearances/fields.h).
-  const appearance::TextPlace place{&pdf, &fonts, [] { exportCheckPoint(ExportStep::Preparing); }};
-  for (int index : source.pages) {
-    fonts.drawOn(pdf, index);
-    for (QPDFAnnotationObjectHelper& widget : source.pdfPages[size_t(index)].getAnnotations("/Widget")) {
-      exportCheckPoint(ExportStep::Preparing);
-      QPDFObjectHandle annotation = widget.getObjectHandle();
-      if (!prints(annotation)) continue;  // never part of the page
-      QPDFObjectHandle type = appearance::inheritedFieldValue(annotation, "/FT");
-      if (!type.isNameAndEquals("/Tx") && !type.isNameAndEquals("/Ch")) continue;
-      if (!renewed && !widget.getAppearanceStream("/N").isNull()) continue;
-      QPDFObjectHandle previous = annotation.getKey("/AP");
-      try {
-        appearance::drawFieldValue(pdf, widget, place);
-      } catch (const std::exception& e) {
-        // A stop for the program's end, or memory that ran out, ends the
-        // export; a field that cannot be drawn keeps what it had (or prints
-        // nothing), and the rest of the page is still placed.
-        if (causeOf(e) != FailureCause::Other) throw;
-        if (previous.isNull()) {
-          annotation.removeKey("/AP");
-        } else {
-          annotation.replaceKey("/AP", previous);
-        }
-      }
-    }
-  }
 }
 
 void ExportSources::noteLeftOutText() {

@@ -122,10 +122,6 @@ class ExportSources {
   // Refuses the source when what the output copies from its catalog nests
   // too deep.
   static void checkCatalogNesting(const QString& path, QPDF& pdf, ObjectNesting& nesting, bool annotated);
-  // Appearances for the form fields of the placed pages that need them,
-  // before the annotations are flattened; the system fonts their values
-  // are set in are noted in `fonts`.
-  static void generateMissingAppearances(QPDF& pdf, Source& source, appearance::AppearanceFonts& fonts);
   // Notes the text the drawn appearances left out (a character no font
   // has, a font that could not be embedded) with the page it is on.
   void noteLeftOutText();

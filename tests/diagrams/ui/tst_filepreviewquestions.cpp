@@ -1,8 +1,10 @@
-// The file preview asks the PDF reader's questions once per file: a form
-// with Japanese values and no font for them, whose every character the
-// library reports, asks one question however often it is looked at, and the
-// answer holds until rows are added to the list or removed from it. The
-// add keeps asking per reading.
+// The file preview asks the PDF reader's questions once per file: a page
+// whose every drawing the library reports again and again asks one question
+// however often it is looked at, and the answer holds until rows are added
+// to the list or removed from it. The add keeps asking per reading. A form
+// with Japanese values and no font for them asks nothing: the preview draws
+// its fields as the export prints them (which leaves out the characters no
+// font has and names them after the run), not the library.
 //
 // The test runs with a font configuration of its own that holds no font at
 // all (FONTCONFIG_FILE, set before anything reads fontconfig's), so that no
@@ -32,7 +34,20 @@ using plakato::testing::addDocumentAndWait;
 namespace {
 
 const QString kWarning = QStringLiteral("A warning occurred while processing your PDF code.");
-const QString kNoFontReport = QStringLiteral("couldn't find a font for character U+");
+const QString kUnknownOperator = QStringLiteral("Unknown operator");
+
+// A page of 300 pt whose content holds a dozen operators the PDF library
+// does not know: it reports each at every drawing, and nothing when it
+// counts the pages.
+QByteArray pdfWarnedAtEveryDrawing() {
+  QByteArray content = "0 0 1 rg 20 20 260 260 re f";
+  for (int i = 0; i < 12; ++i) content += " zz" + QByteArray::number(i);
+  return plakato::testing::handwrittenPdf(
+      {{1, "<< /Type /Catalog /Pages 2 0 R >>"},
+       {2, "<< /Type /Pages /Kids [3 0 R] /Count 1 >>"},
+       {3, "<< /Type /Page /Parent 2 0 R /MediaBox [0 0 300 300] /Contents 4 0 R >>"},
+       {4, "<< /Length " + QByteArray::number(content.size()) + " >>\nstream\n" + content + "\nendstream"}});
+}
 
 // A page of the numbered fixture, its catalog holding an illegal character:
 // the library reports it each time the file is opened, and reads it.
@@ -89,27 +104,27 @@ class FilePreviewQuestionsTest : public QObject {
     settings.reset();
   }
 
-  void aJapaneseFormAsksOnce_data() {
+  void aWarnedPageAsksOnce_data() {
     QTest::addColumn<int>("button");
     QTest::addColumn<bool>("drawn");
     QTest::newRow("Continue") << 0 << true;
     QTest::newRow("Ignore warnings") << 1 << true;
     QTest::newRow("Cancel") << 2 << false;
   }
-  void aJapaneseFormAsksOnce() {
+  void aWarnedPageAsksOnce() {
     QFETCH(int, button);
     QFETCH(bool, drawn);
-    const QString form = dir->path(QStringLiteral("form.pdf"));
+    const QString form = dir->path(QStringLiteral("warned.pdf"));
     const QString picture = dir->path(QStringLiteral("green.png"));
-    plakato::testing::writeJapaneseForm(form, 4);
+    plakato::testing::writeBytes(form, pdfWarnedAtEveryDrawing());
     QImage green(40, 30, QImage::Format_RGB32);
     green.fill(Qt::green);
     QVERIFY(green.save(picture));
-    // The reader alone asks at every character it cannot set.
+    // The reader alone asks at every operator it does not know.
     (*dialogs)->buttonAnswers << 0 << 0 << 0 << 0 << 0 << 0 << 0 << 0 << 0 << 0 << 0 << 0;
     QVERIFY(!PdfPageReader().renderPage(form, 1).isNull());
     QVERIFY2(questions() >= 10, qPrintable(QString::number(questions())));
-    QVERIFY((*dialogs)->buttonDialogs[0].explanation.contains(kNoFontReport));
+    QVERIFY((*dialogs)->buttonDialogs[0].explanation.contains(kUnknownOperator));
     (*dialogs)->buttonDialogs.clear();
     (*dialogs)->buttonAnswers.clear();
 
@@ -124,7 +139,7 @@ class FilePreviewQuestionsTest : public QObject {
     QCOMPARE(questions(), 1);
     const ButtonDialog& asked = (*dialogs)->buttonDialogs[0];
     QCOMPARE(asked.message, kWarning);
-    QVERIFY2(asked.explanation.contains(kNoFontReport), qPrintable(asked.explanation));
+    QVERIFY2(asked.explanation.contains(kUnknownOperator), qPrintable(asked.explanation));
     QCOMPARE(asked.buttons, QStringList({"Continue", "Ignore warnings", "Cancel"}));
     QCOMPARE(!showsNoImage(), drawn);
     QCOMPARE(c().sheetLabel->text(), drawn ? QStringLiteral("サイズ : 幅 : 105.8mm 縦 : 105.8mm") : QString());
@@ -145,6 +160,20 @@ class FilePreviewQuestionsTest : public QObject {
     workspace->files().remove({2});
     for (const int row : {1, 0}) QVERIFY(look(row));
     QCOMPARE(questions(), 3);
+  }
+
+  // A form whose values no font has (every character of them the library
+  // would report as it lays them out) is drawn as the export prints it:
+  // its fields without the characters left out, and nothing asked.
+  void aJapaneseFormWithoutFontsAsksNothing() {
+    const QString form = dir->path(QStringLiteral("form.pdf"));
+    plakato::testing::writeJapaneseForm(form, 4);
+    QVERIFY(addDocumentAndWait(window, form));
+    c().filePreviewCheck->setChecked(true);
+    QVERIFY(look(0));
+    QCOMPARE(questions(), 0);
+    QVERIFY(!showsNoImage());
+    QCOMPARE(c().sheetLabel->text(), QStringLiteral("サイズ : 幅 : 105.8mm 縦 : 105.8mm"));
   }
 
   // The add asks at every reading, as before: the preview's answer does not

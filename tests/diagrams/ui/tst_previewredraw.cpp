@@ -320,8 +320,9 @@ class PreviewRedrawTest : public QObject {
 
   // A page that never ends (a tiling pattern of cells 0.01 pt apart) is
   // drawn apart: meanwhile the window takes another row, whose page shows in
-  // its place; looked at again, it shows NoImage once it has taken the
-  // preview's time, with an empty size label.
+  // its place; looked at again, it shows as being drawn (the canvas holding
+  // nothing of the row shown before, the sheet label not its size), then
+  // NoImage once it has taken the preview's time, with an empty size label.
   void aPageThatNeverEndsShowsNoImage() {
     plakato::testing::FixtureDir dir;
     const QString tiny = dir.path(QStringLiteral("tiny step.pdf"));
@@ -337,7 +338,16 @@ class PreviewRedrawTest : public QObject {
     QTRY_COMPARE_WITH_TIMEOUT(c().sheetLabel->text(), QStringLiteral("サイズ : 幅 : 111.8mm 縦 : 161.9mm"), 60000);
     QVERIFY(plakato::testing::coloursClose(plakato::testing::sampleColour(canvas(), QPoint(180, 160)),
                                            plakato::testing::pageColour(2)));
+    const QSize shown = canvas().size();
     window->selectOnlyFileListRow(0);
+    QTRY_COMPARE(c().sheetLabel->text(), kDrawingNote);
+    QVERIFY(redraw()->fileRenderer().pending());
+    const QImage drawing = canvas();
+    QCOMPARE(drawing.size(), shown);
+    QCOMPARE(c().previewCanvas->size(), shown);
+    for (int y = 0; y < drawing.height(); y += 7) {
+      for (int x = 0; x < drawing.width(); x += 7) QCOMPARE(qAlpha(drawing.pixel(x, y)), 0);
+    }
     const QImage noImage = pictures::NoImage().convertToFormat(QImage::Format_ARGB32);
     QTRY_COMPARE_WITH_TIMEOUT(canvas().convertToFormat(QImage::Format_ARGB32), noImage, 60000);
     QCOMPARE(c().sheetLabel->text(), QString());

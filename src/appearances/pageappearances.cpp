@@ -1,0 +1,96 @@
+#include "appearances/pageappearances.h"
+
+#include <qpdf/QPDFAcroFormDocumentHelper.hh>
+#include <qpdf/QPDFAnnotationObjectHelper.hh>
+#include <qpdf/QPDFFormFieldObjectHelper.hh>
+
+#include "appearances/annotations.h"
+#include "appearances/fields.h"
+
+namespace plakato::appearance {
+
+bool formRenewsAppearances(QPDF& pdf) {
+  QPDFObjectHandle form = pdf.getRoot().getKey("/AcroForm");
+  QPDFObjectHandle asked = form.isDictionary() ? form.getKey("/NeedAppearances") : QPDFObjectHandle();
+  return asked.isBool() && asked.getBoolValue();
+}
+
+bool drawsOnPage(QPDF& pdf, QPDFObjectHandle page, const CheckPoint& checkPoint) {
+  QPDFObjectHandle annotations = page.isDictionary() ? page.getKey("/Annots") : QPDFObjectHandle();
+  if (!annotations.isArray()) return false;
+  const bool renewed = formRenewsAppearances(pdf);
+  for (QPDFObjectHandle annotation : annotations.aitems()) {
+    if (checkPoint) checkPoint();
+    if (!annotation.isDictionary() || !prints(annotation)) continue;
+    if (normalAppearance(annotation).isNull()) return true;
+    // A reader lays every field of such a form out itself.
+    if (renewed && annotation.getKey("/Subtype").isNameAndEquals("/Widget")) return true;
+  }
+  return false;
+}
+
+void drawPageAppearances(QPDF& pdf, const std::vector<QPDFPageObjectHelper>& pages, const std::set<int>& drawnOn,
+                         AppearanceFonts& fonts, const CheckPoint& checkPoint, const GivesUpDrawing& givesUp) {
+  const auto look = [&checkPoint] {
+    if (checkPoint) checkPoint();
+  };
+  // A form that asks for new appearances gets them for every text and
+  // choice field of the pages; check boxes and radio buttons keep theirs,
+  // set to their values (as qpdf sets them for such a form).
+  const bool renewed = formRenewsAppearances(pdf);
+  if (renewed) {
+    QPDFAcroFormDocumentHelper forms(pdf);
+    for (int index : drawnOn) {
+      for (QPDFAnnotationObjectHelper& widget : forms.getWidgetAnnotationsForPage(pages[size_t(index)])) {
+        look();
+        try {
+          QPDFFormFieldObjectHelper field = forms.getFieldForAnnotation(widget);
+          if (field.getFieldType() == "/Btn" && (field.isCheckbox() || field.isRadioButton())) {
+            field.setV(field.getValue());
+          }
+        } catch (const std::exception& e) {
+          if (givesUp(e)) throw;
+        }
+      }
+    }
+  }
+  // The text and choice fields whose appearance is made here: all of them
+  // when the form asks for new ones, else those without any (a reader draws
+  // those from their value), in a file without a form (/AcroForm) as well,
+  // from their own /DA and /DR. Each is made whole, as the readers make it:
+  // its background and border from /MK, then its value, laid out as the
+  // readers lay it out (fields.h).
+  const TextPlace place{&pdf, &fonts, checkPoint};
+  for (int index : drawnOn) {
+    fonts.drawOn(pdf, index);
+    QPDFPageObjectHelper page = pages[size_t(index)];
+    for (QPDFAnnotationObjectHelper& widget : page.getAnnotations("/Widget")) {
+      look();
+      QPDFObjectHandle annotation = widget.getObjectHandle();
+      if (!prints(annotation)) continue;  // never part of the page
+      QPDFObjectHandle type = inheritedFieldValue(annotation, "/FT");
+      if (!type.isNameAndEquals("/Tx") && !type.isNameAndEquals("/Ch")) continue;
+      if (!renewed && !widget.getAppearanceStream("/N").isNull()) continue;
+      QPDFObjectHandle previous = annotation.getKey("/AP");
+      try {
+        drawFieldValue(pdf, widget, place);
+      } catch (const std::exception& e) {
+        // A field that cannot be drawn keeps what it had (or prints
+        // nothing), and the rest of the page is still drawn.
+        if (givesUp(e)) throw;
+        if (previous.isNull()) {
+          annotation.removeKey("/AP");
+        } else {
+          annotation.replaceKey("/AP", previous);
+        }
+      }
+    }
+  }
+  // Then whatever prints and still has no appearance, as a reader draws it.
+  for (int index : drawnOn) {
+    fonts.drawOn(pdf, index);
+    drawMissingAppearances(pdf, pages[size_t(index)], fonts, checkPoint);
+  }
+}
+
+}  // namespace plakato::appearance
