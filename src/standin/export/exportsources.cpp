@@ -153,14 +153,18 @@ LeftOutPage leftOutTextOf(const QString& path, const appearance::AppearanceFonts
   if (characters.size() > kShown) text += QStringLiteral("…");
   QString why;
   if (note.font.empty()) {
-    // Characters no font has cannot be shown in a message either: their
-    // numbers say which they are.
+    // Characters no font has cannot be shown in a message either (nor marks
+    // alone, without their letter): their numbers say which they are.
     QStringList numbers;
     for (size_t i = 0; i < characters.size() && i < 5; ++i) {
       numbers << QStringLiteral("U+") + QString::number(uint(characters[i]), 16).toUpper().rightJustified(4, u'0');
     }
     if (characters.size() > 5) numbers << QStringLiteral("…");
-    why = QStringLiteral("どのフォントにもありません：%1").arg(numbers.join(QStringLiteral("、")));
+    const QString numbered = numbers.join(QStringLiteral("、"));
+    why = note.tooManyMarks ? QStringLiteral("1 文字に付く結合記号が %1 を超えています：%2")
+                                  .arg(appearance::kMostNonStarters)
+                                  .arg(numbered)
+                            : QStringLiteral("どのフォントにもありません：%1").arg(numbered);
   } else {
     why = QStringLiteral("フォント %1 を埋め込めません").arg(QString::fromStdString(note.font));
   }
