@@ -11,6 +11,7 @@
 
 #include <QString>
 #include <QTextBoundaryFinder>
+#include <unicode/unorm2.h>
 
 #include "appearances/textorder.h"
 #include "common/linebreaking.h"
@@ -123,11 +124,49 @@ std::u32string streamSafe(const Characters& characters, const CheckPoint& checkP
   return kept;
 }
 
+// `text` composed (NFC) by ICU a piece at a time, each ending before a
+// character that begins afresh (nothing before it composes with it): linear
+// in the text, looking at the stop between pieces. (Qt's composition takes
+// each character it composes out of the whole string: a text of many
+// letters with their accents apart took the square of its length.)
+std::u32string composed(const std::u32string& text, const CheckPoint& checkPoint) {
+  constexpr size_t kPiece = 4096;
+  UErrorCode status = U_ZERO_ERROR;
+  const UNormalizer2* nfc = unorm2_getNFCInstance(&status);
+  if (U_FAILURE(status)) return text;
+  std::u32string result;
+  result.reserve(text.size());
+  std::vector<UChar> into;
+  for (size_t start = 0; start < text.size();) {
+    if (checkPoint) checkPoint();
+    size_t end = std::min(text.size(), start + kPiece);
+    const size_t most = std::min(text.size(), start + 2 * kPiece);
+    while (end < most && !unorm2_hasBoundaryBefore(nfc, UChar32(text[end]))) ++end;
+    const QString piece = QString::fromUcs4(text.data() + start, qsizetype(end - start));
+    const UChar* from = reinterpret_cast<const UChar*>(piece.utf16());
+    into.resize(size_t(piece.size()) + 16);
+    status = U_ZERO_ERROR;
+    int32_t length = unorm2_normalize(nfc, from, int32_t(piece.size()), into.data(), int32_t(into.size()), &status);
+    if (status == U_BUFFER_OVERFLOW_ERROR) {
+      into.resize(size_t(length));
+      status = U_ZERO_ERROR;
+      length = unorm2_normalize(nfc, from, int32_t(piece.size()), into.data(), int32_t(into.size()), &status);
+    }
+    if (U_SUCCESS(status)) {
+      for (uint c : QString::fromUtf16(reinterpret_cast<const char16_t*>(into.data()), length).toUcs4()) result += c;
+    } else {
+      result.append(text, start, end - start);
+    }
+    start = end;
+  }
+  return result;
+}
+
 // A text as characters: composed, line ends as '\n', tabs as spaces, other
 // control characters left out, in the stream-safe format. It is made so
 // before it is composed, as well as after (composing may take a character
-// apart into marks): Qt puts a character's marks in order by swapping
-// neighbours, which costs the square of their number.
+// apart into marks), so that no character's marks cost the composition
+// more than their bounded number.
 std::u32string charactersOf(const QString& text, const CheckPoint& checkPoint, std::u32string* marksLeftOut) {
   const QList<uint> read = text.toUcs4();
   std::u32string safe;
@@ -136,13 +175,7 @@ std::u32string charactersOf(const QString& text, const CheckPoint& checkPoint, s
     // stream-safe as it is (the common case: Latin).
     safe.assign(read.begin(), read.end());
   } else {
-    safe = streamSafe(read, checkPoint, marksLeftOut);
-    if (checkPoint) checkPoint();
-    const QString decomposed = QString::fromUcs4(safe.data(), qsizetype(safe.size()));
-    const QString composed = decomposed.normalized(QString::NormalizationForm_C);
-    if (checkPoint) checkPoint();
-    // A text composed already comes back as it was, the same string.
-    if (composed.constData() != decomposed.constData()) safe = streamSafe(composed.toUcs4(), checkPoint, marksLeftOut);
+    safe = streamSafe(composed(streamSafe(read, checkPoint, marksLeftOut), checkPoint), checkPoint, marksLeftOut);
   }
   std::u32string characters;
   characters.reserve(safe.size());

@@ -300,14 +300,18 @@ TEST(FontChain, AMinchoSetsJapaneseInAMinchoFace) {
 // A text's characters carry no more than 30 non-starters each (Unicode's
 // stream-safe format): the marks beyond are left out, and named, each
 // once; the invisible controls beyond go unnamed. What is kept is composed
-// (NFC). A value of marks in an order composing would have to sort, as
-// long as a field may hold, is read at once.
+// (NFC). A value of marks in an order composing would have to sort, or of
+// many letters each composed with its accent, is read at once.
 TEST(FontChain, ACharacterCarriesNoMoreThanThirtyMarks) {
   const auto pdfText = [](const std::u32string& text) {
     return QPDFObjectHandle::newUnicodeString(QString::fromUcs4(text.data(), qsizetype(text.size())).toStdString());
   };
-  std::u32string alternating = U"a";
-  for (int i = 0; i < 100000; ++i) alternating += i % 2 ? U'\u0316' : U'\u0301';
+  std::u32string alternating = U"a", apart, together;
+  for (int i = 0; i < 100000; ++i) {
+    alternating += i % 2 ? U'\u0316' : U'\u0301';
+    apart += U"a\u0301";
+    together += U'\u00E1';
+  }
   const struct {
     const char* name;
     std::u32string text;
@@ -322,6 +326,7 @@ TEST(FontChain, ACharacterCarriesNoMoreThanThirtyMarks) {
       {"each letter has its own", U"e" + std::u32string(20, U'\u0301') + U"e" + std::u32string(20, U'\u0301'),
        U"\u00E9" + std::u32string(19, U'\u0301') + U"\u00E9" + std::u32string(19, U'\u0301'), U""},
       {"a hundred thousand marks in two classes", alternating, std::u32string(), U"\u0301\u0316"},
+      {"a hundred thousand letters with their accents apart", apart, together, U""},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
@@ -330,8 +335,9 @@ TEST(FontChain, ACharacterCarriesNoMoreThanThirtyMarks) {
     const std::u32string read = textOf(pdfText(c.text), [&] { ++looks; }, &leftOut);
     if (!c.read.empty()) {
       EXPECT_EQ(read, c.read);
+    } else {
+      EXPECT_LE(read.size(), 1 + 2 * kMostNonStarters);
     }
-    EXPECT_LE(read.size(), 1 + 2 * kMostNonStarters);
     EXPECT_EQ(leftOut, c.leftOut);
     EXPECT_GT(looks, 0);
   }
