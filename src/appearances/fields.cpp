@@ -122,33 +122,37 @@ bool holdsFont(QPDFObjectHandle resources, const std::string& name) {
   return fonts.isDictionary() && fonts.hasKey(name);
 }
 
-// The font a field's value or caption is set in: the font `name` its /DA
-// names, looked up as the readers look it up (`own`, an appearance's
-// resources, first, then the field's /DR, then the form's), where the first
-// that holds it holds it as a simple font; else the standard font the name
-// stands for, Helvetica where the /DA names none.
-AppearanceFont fieldFont(QPDFObjectHandle widget, QPDFObjectHandle form, const std::string& name,
-                         QPDFObjectHandle own = QPDFObjectHandle()) {
+// The resources that hold a field's font `name`, looked up as the readers
+// look it up: `own` (an appearance's resources) first, then the field's /DR,
+// then the form's; null where none holds it.
+QPDFObjectHandle resourcesHolding(QPDFObjectHandle widget, QPDFObjectHandle form, const std::string& name,
+                                  QPDFObjectHandle own) {
   for (QPDFObjectHandle resources : {own, inheritedFieldValue(widget, "/DR"),
                                      form.isDictionary() ? form.getKey("/DR") : QPDFObjectHandle()}) {
-    if (!holdsFont(resources, name)) continue;
-    if (const std::optional<AppearanceFont> font = AppearanceFont::fromResources(resources, name)) return *font;
-    break;
+    if (holdsFont(resources, name)) return resources;
+  }
+  return QPDFObjectHandle::newNull();
+}
+
+// The font a field's value or caption is set in: the font `name` its /DA
+// names where the first resources that hold it hold it as a simple font;
+// else the standard font the name stands for, Helvetica where the /DA names
+// none.
+AppearanceFont fieldFont(QPDFObjectHandle widget, QPDFObjectHandle form, const std::string& name,
+                         QPDFObjectHandle own = QPDFObjectHandle()) {
+  if (const std::optional<AppearanceFont> font =
+          AppearanceFont::fromResources(resourcesHolding(widget, form, name, own), name)) {
+    return *font;
   }
   return AppearanceFont::standard(name.empty() ? std::string("Helvetica") : standardFontFor(name));
 }
 
 // What a field's font is called: the name its /DA gives and the base font
-// of the resource that holds it, looked up as fieldFont() looks it up ("/F1
-// KozMinPro-Regular-Acro", where a composite font of that name is the one
-// named).
+// of the resource that holds it ("/F1 KozMinPro-Regular-Acro", where a
+// composite font of that name is the one named).
 std::string fieldFontName(QPDFObjectHandle widget, QPDFObjectHandle form, const std::string& name,
                           QPDFObjectHandle own = QPDFObjectHandle()) {
-  for (QPDFObjectHandle resources : {own, inheritedFieldValue(widget, "/DR"),
-                                     form.isDictionary() ? form.getKey("/DR") : QPDFObjectHandle()}) {
-    if (holdsFont(resources, name)) return name + " " + baseFontNamed(resources, name);
-  }
-  return name;
+  return name + " " + baseFontNamed(resourcesHolding(widget, form, name, own), name);
 }
 
 // A field's text (its value, an option, a caption) as textOf() reads it,
