@@ -168,29 +168,31 @@ std::u32string composed(const std::u32string& text, const CheckPoint& checkPoint
 // apart into marks), so that no character's marks cost the composition
 // more than their bounded number.
 std::u32string charactersOf(const QString& text, const CheckPoint& checkPoint, std::u32string* marksLeftOut) {
+  std::u32string characters;
+  const auto take = [&](const auto& safe) {
+    characters.reserve(size_t(safe.size()));
+    char32_t previous = 0;
+    for (const auto unit : safe) {
+      const char32_t c = char32_t(unit);
+      if (c == '\n' && previous == '\r') {
+        // "\r\n" is one line end, given already.
+      } else if (c == '\r' || c == '\n') {
+        characters += U'\n';
+      } else if (c == '\t') {
+        characters += U' ';
+      } else if (c >= 32 && !(c >= 0x7F && c < 0xA0)) {
+        characters += c;
+      }
+      previous = c;
+    }
+  };
   const QList<uint> read = text.toUcs4();
-  std::u32string safe;
   if (std::all_of(read.begin(), read.end(), [](uint c) { return c < 0x300; })) {
     // Below the combining diacritical marks a text is composed and
     // stream-safe as it is (the common case: Latin).
-    safe.assign(read.begin(), read.end());
+    take(read);
   } else {
-    safe = streamSafe(composed(streamSafe(read, checkPoint, marksLeftOut), checkPoint), checkPoint, marksLeftOut);
-  }
-  std::u32string characters;
-  characters.reserve(safe.size());
-  char32_t previous = 0;
-  for (char32_t c : safe) {
-    if (c == '\n' && previous == '\r') {
-      // "\r\n" is one line end, given already.
-    } else if (c == '\r' || c == '\n') {
-      characters += U'\n';
-    } else if (c == '\t') {
-      characters += U' ';
-    } else if (c >= 32 && !(c >= 0x7F && c < 0xA0)) {
-      characters += c;
-    }
-    previous = c;
+    take(streamSafe(composed(streamSafe(read, checkPoint, marksLeftOut), checkPoint), checkPoint, marksLeftOut));
   }
   return characters;
 }

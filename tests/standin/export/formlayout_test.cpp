@@ -556,8 +556,9 @@ TEST(FormLayout, AMarkStandsOverItsLetter) {
 }
 
 // Values no box could show whole are laid out only as far as their box
-// shows them, each in well under a second here (a few allowed, for a
-// loaded machine): a letter with 100,000 combining marks (in a text
+// shows them, each in well under a second here (the layout itself: see
+// bench/textlayout.sh; the whole export, which reads the 4 MB value with
+// qpdf first, is allowed a few seconds, for a loaded machine): a letter with 100,000 combining marks (in a text
 // field, a multi-line field, a comb field and a free text) keeps 30 of
 // them and names the rest as left out; a comb of a million cells in both
 // directions draws its cells, too narrow to show a character, empty; a
@@ -565,7 +566,7 @@ TEST(FormLayout, AMarkStandsOverItsLetter) {
 // fills its narrow box and no more. The output holds what the boxes show,
 // not the values.
 TEST(FormLayout, AValueIsLaidOutOnlyAsFarAsItsBoxShows) {
-  constexpr qint64 kMostMs = 4000;
+  constexpr qint64 kMostMs = 5000;  // the whole export, the file read by qpdf too
   const std::u32string marks = U"a" + std::u32string(100000, U'\u0301');
   std::u32string mixed, controls;
   static const char32_t kControls[] = {0x2066, 0x2067, 0x2068, 0x2069, 0x200E, 0x200F,
