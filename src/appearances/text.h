@@ -291,8 +291,9 @@ class TextWidths {
 // after 「), else (a segment between two such places too long) between
 // characters (never inside a character and its marks); at most `maxLines`
 // of them (the ones a box shows), each of no more characters than
-// mostCharactersAcross(width, size). Blanks at a line's end are left out. The
-// text is read no further than the last line reaches.
+// mostCharactersAcross(width, size). Blanks at a line's end are left out.
+// Its boundaries are looked for, and its characters measured, no further
+// than the last line reaches (TextBoundaries).
 // `rightToLeft`, when given, gets the direction of each line's paragraph
 // (rightToLeftParagraph()). Measured by `widths`, which keeps what it
 // measured for the next wrapping of the same text.
