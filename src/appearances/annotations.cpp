@@ -485,12 +485,16 @@ std::optional<Drawing> drawFreeText(QPDFObjectHandle annotation, QPDFObjectHandl
       form.isDictionary() ? AppearanceFont::fromResources(form.getKey("/DR"), da.fontName) : std::nullopt;
   if (!font) font = AppearanceFont::standard("Helvetica");
   // Its text named by its beginning in a note of what is left out of it.
-  const std::u32string text = textOf(annotation.getKey("/Contents"));
+  std::u32string marksLeftOut;
+  const std::u32string text = textOf(annotation.getKey("/Contents"), place.checkPoint, &marksLeftOut);
   const std::u32string beginning = text.substr(0, 12);
   place.part = QStringLiteral("テキストボックス注釈「%1%2」")
                    .arg(QString::fromUcs4(beginning.data(), qsizetype(beginning.size())).replace(u'\n', u' '),
                         text.size() > beginning.size() ? QStringLiteral("…") : QString());
-  const FontChain fonts(*font, place);
+  place.leaveOutMarks(marksLeftOut);
+  const std::string named = da.fontName + " " + (form.isDictionary() ? baseFontNamed(form.getKey("/DR"), da.fontName)
+                                                                      : std::string());
+  const FontChain fonts(*font, place, named);
   const double size = da.fontSize > 0 ? da.fontSize : 12;
   const Colour colour = da.colour.value_or(Colour{{0}});
 

@@ -259,17 +259,23 @@ void AppearanceFonts::leaveOut(char32_t c, const QString& part) {
   noteLeftOut(Subject{pdf_, page_, part}, std::string(), std::u32string(1, c));
 }
 
-void AppearanceFonts::noteLeftOut(const Subject& subject, const std::string& font, const std::u32string& characters) {
+void AppearanceFonts::leaveOutMarks(const std::u32string& marks, const QString& part) {
+  noteLeftOut(Subject{pdf_, page_, part}, std::string(), marks, true);
+}
+
+void AppearanceFonts::noteLeftOut(const Subject& subject, const std::string& font, const std::u32string& characters,
+                                  bool tooManyMarks) {
   LeftOut* note = nullptr;
   for (LeftOut& noted : leftOut_) {
     if (noted.pdf == std::get<0>(subject) && noted.page == std::get<1>(subject) &&
-        noted.part == std::get<2>(subject) && noted.font == font) {
+        noted.part == std::get<2>(subject) && noted.font == font && noted.tooManyMarks == tooManyMarks) {
       note = &noted;
       break;
     }
   }
   if (!note) {
-    leftOut_.push_back(LeftOut{std::get<0>(subject), std::get<1>(subject), std::get<2>(subject), {}, font});
+    leftOut_.push_back(
+        LeftOut{std::get<0>(subject), std::get<1>(subject), std::get<2>(subject), {}, font, tooManyMarks});
     note = &leftOut_.back();
   }
   addCharacters(note->characters, characters);

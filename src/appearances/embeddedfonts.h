@@ -49,6 +49,9 @@ class AppearanceFonts {
            const QString& part);
   // Notes that the character `c` of `part` is left out: no font has it.
   void leaveOut(char32_t c, const QString& part);
+  // Notes that `marks` of `part` are left out: a character carried more
+  // than the most marks one is set with (text.h: kMostNonStarters).
+  void leaveOutMarks(const std::u32string& marks, const QString& part);
   // `appearance`, a stream of `pdf` whose resources name stand-ins as the
   // fonts `names`: its copy in the output names the output's fonts. (Its
   // resources may still be copied or merged with others in `pdf`, as the
@@ -71,14 +74,15 @@ class AppearanceFonts {
   void finish(QPDF& output, const std::function<QPDFObjectHandle(QPDF&, QPDFObjectHandle)>& copy);
 
   // Text left out of the appearances: the characters of one part of a page
-  // that no font has, or that were set in a font that could not be
-  // embedded (its PostScript name).
+  // that no font has, that were set in a font that could not be embedded
+  // (its PostScript name), or marks beyond the most a character carries.
   struct LeftOut {
     QPDF* pdf = nullptr;
     int page = 0;
     QString part;
     std::u32string characters;  // each once, in the order they came
-    std::string font;           // empty: no font has them
+    std::string font;           // empty: no font has them (or too many marks)
+    bool tooManyMarks = false;  // marks beyond the most a character carries
   };
   // The text left out so far, leaving none.
   std::vector<LeftOut> takeLeftOut();
@@ -90,7 +94,8 @@ class AppearanceFonts {
     std::vector<std::pair<std::string, const fonts::SystemFont*>> names;
   };
   using Subject = std::tuple<QPDF*, int, QString>;  // a part of a page
-  void noteLeftOut(const Subject& subject, const std::string& font, const std::u32string& characters);
+  void noteLeftOut(const Subject& subject, const std::string& font, const std::u32string& characters,
+                   bool tooManyMarks = false);
 
   // Each font's glyphs drawn, with the text each stands for (empty: none
   // of its own).

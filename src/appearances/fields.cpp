@@ -122,20 +122,47 @@ bool holdsFont(QPDFObjectHandle resources, const std::string& name) {
   return fonts.isDictionary() && fonts.hasKey(name);
 }
 
-// The font a field's value or caption is set in: the font `name` its /DA
-// names, looked up as the readers look it up (`own`, an appearance's
-// resources, first, then the field's /DR, then the form's), where the first
-// that holds it holds it as a simple font; else the standard font the name
-// stands for, Helvetica where the /DA names none.
-AppearanceFont fieldFont(QPDFObjectHandle widget, QPDFObjectHandle form, const std::string& name,
-                         QPDFObjectHandle own = QPDFObjectHandle()) {
+// The resources that hold a field's font `name`, looked up as the readers
+// look it up: `own` (an appearance's resources) first, then the field's /DR,
+// then the form's; null where none holds it.
+QPDFObjectHandle resourcesHolding(QPDFObjectHandle widget, QPDFObjectHandle form, const std::string& name,
+                                  QPDFObjectHandle own) {
   for (QPDFObjectHandle resources : {own, inheritedFieldValue(widget, "/DR"),
                                      form.isDictionary() ? form.getKey("/DR") : QPDFObjectHandle()}) {
-    if (!holdsFont(resources, name)) continue;
-    if (const std::optional<AppearanceFont> font = AppearanceFont::fromResources(resources, name)) return *font;
-    break;
+    if (holdsFont(resources, name)) return resources;
+  }
+  return QPDFObjectHandle::newNull();
+}
+
+// The font a field's value or caption is set in: the font `name` its /DA
+// names where the first resources that hold it hold it as a simple font;
+// else the standard font the name stands for, Helvetica where the /DA names
+// none.
+AppearanceFont fieldFont(QPDFObjectHandle widget, QPDFObjectHandle form, const std::string& name,
+                         QPDFObjectHandle own = QPDFObjectHandle()) {
+  if (const std::optional<AppearanceFont> font =
+          AppearanceFont::fromResources(resourcesHolding(widget, form, name, own), name)) {
+    return *font;
   }
   return AppearanceFont::standard(name.empty() ? std::string("Helvetica") : standardFontFor(name));
+}
+
+// What a field's font is called: the name its /DA gives and the base font
+// of the resource that holds it ("/F1 KozMinPro-Regular-Acro", where a
+// composite font of that name is the one named).
+std::string fieldFontName(QPDFObjectHandle widget, QPDFObjectHandle form, const std::string& name,
+                          QPDFObjectHandle own = QPDFObjectHandle()) {
+  return name + " " + baseFontNamed(resourcesHolding(widget, form, name, own), name);
+}
+
+// A field's text (its value, an option, a caption) as textOf() reads it,
+// looking at the place's check point; the marks beyond the most a character
+// carries are noted as left out of the place's part.
+std::u32string fieldText(QPDFObjectHandle text, const TextPlace& place) {
+  std::u32string marks;
+  std::u32string characters = textOf(text, place.checkPoint, &marks);
+  place.leaveOutMarks(marks);
+  return characters;
 }
 
 // What a field's text belongs to, as a note of what is left out of it names
@@ -152,10 +179,12 @@ constexpr long long kPasswordFlag = 1 << 13;
 constexpr long long kComboFlag = 1 << 17;
 constexpr long long kCombFlag = 1 << 24;
 
-// The width of a widget's border as the readers set its value inside it:
-// the width of /BS (one point where it gives none), else the third number of
-// /Border; no border without either.
-double valueBorderWidth(QPDFObjectHandle widget) {
+// The width of a widget's border as its value is set inside it: the width
+// of /BS (one point where it gives none), else the third number of /Border,
+// as the readers read it (none without either); and at least the width of
+// the border drawn (/MK /BC: one point where neither gives one), so that
+// no value touches its frame.
+double valueBorderWidth(QPDFObjectHandle widget, QPDFObjectHandle characteristics) {
   double width = 0;
   QPDFObjectHandle style = widget.getKey("/BS");
   if (style.isDictionary()) {
@@ -164,8 +193,14 @@ double valueBorderWidth(QPDFObjectHandle widget) {
              border && border->size() >= 3) {
     width = (*border)[2];
   }
-  return std::isfinite(width) && width > 0 ? width : 0;
+  width = std::isfinite(width) && width > 0 ? width : 0;
+  return std::max(width, borderInset(widget, characteristics));
 }
+
+// The size of a value whose /DA gives none (a field without a /DA, or one
+// without Tf, which is no "0 Tf": that one fits the value to its box), as
+// Ghostscript prints it: 12 points (poppler prints no value at all).
+constexpr double kSizeWithoutDefaultAppearance = 12;
 
 // An integer entry of a field, its own or inherited; nothing where it has
 // none.
@@ -214,9 +249,11 @@ class ValueSetter {
 
   // A single-line value, centred up and down; size 0: as large as the box
   // takes, its height and its width less the border and two points each
-  // side, in whole points.
+  // side, in whole points. No more of it is measured than the box shows at
+  // the smallest size, nor drawn than it shows at the size found.
   void singleLine(std::u32string text, double size) {
     std::replace(text.begin(), text.end(), U'\n', U' ');
+    text = withinReach(text, width_);
     if (size <= 0) {
       size = height_ - 2 * border_;
       const double wide = fonts_.width(text, 1);
@@ -224,6 +261,7 @@ class ValueSetter {
       size = wholePoints(size);
     }
     if (size <= 0 || text.empty()) return;
+    text = withinReach(text, width_, size);
     const double wide = fonts_.width(text, size);
     line(text, size, QPointF(lineStart(wide), 0.5 * height_ - 0.4 * size), rightToLeftParagraph(text));
   }
@@ -271,11 +309,15 @@ class ValueSetter {
   // A comb field: `cells` cells across the box inside the border, each
   // character (with its marks) centred in one, as many as there are cells,
   // the first cell as /Q says; size 0: the cell's width or the box's height
-  // inside the border, in whole points.
+  // inside the border, in whole points. Cells narrower than a point, the
+  // smallest size text is set at, show nothing a reader could tell apart:
+  // they are drawn empty, and so no more cells are laid out than the box
+  // is points wide.
   void comb(const std::u32string& text, double size, long long cells) {
     const double cell = (width_ - 2 * border_) / double(cells);
+    if (!(cell >= 1)) return;
     if (size <= 0) size = wholePoints(std::min(height_ - 2 * border_, cell));
-    if (size <= 0 || text.empty() || !(cell > 0)) return;
+    if (size <= 0 || text.empty()) return;
     // The characters with their marks, at most one a cell.
     TextBoundaries graphemes(QTextBoundaryFinder::Grapheme, text);
     std::vector<size_t> starts{0};
@@ -292,17 +334,22 @@ class ValueSetter {
     }
     const size_t count = starts.size();
     const std::u32string kept = text.substr(0, end);
-    // In the order they are read: right to left, the first in the last cell.
+    // In the order they are read, in one pass over the runs of one
+    // direction: each takes the characters that begin in it (found by their
+    // starts, which are in order), right to left the first in the last cell.
     std::vector<std::u32string> order;
+    order.reserve(count);
     const bool rightToLeft = rightToLeftParagraph(kept);
     for (const DirectionRun& run : drawingOrder(kept, rightToLeft)) {
-      std::vector<std::u32string> inRun;
-      for (size_t k = 0; k < count; ++k) {
-        const size_t from = starts[k], to = k + 1 < count ? starts[k + 1] : kept.size();
-        if (from >= run.start && from < run.start + run.length) inRun.push_back(kept.substr(from, to - from));
+      fonts_.place().look();
+      const auto first = std::lower_bound(starts.begin(), starts.end(), run.start);
+      const auto last = std::lower_bound(first, starts.end(), run.start + run.length);
+      const size_t at = order.size();
+      for (auto k = first; k != last; ++k) {
+        const size_t from = *k, to = k + 1 != starts.end() ? *(k + 1) : kept.size();
+        order.push_back(kept.substr(from, to - from));
       }
-      if (run.rightToLeft) std::reverse(inRun.begin(), inRun.end());
-      order.insert(order.end(), inRun.begin(), inRun.end());
+      if (run.rightToLeft) std::reverse(order.begin() + std::ptrdiff_t(at), order.end());
     }
     double first = 0;
     if (quadding_ == 1) first = (double(cells) - double(order.size())) / 2;
@@ -326,7 +373,7 @@ class ValueSetter {
       double widest = 0;
       for (const std::u32string& option : options) {
         fonts_.place().look();
-        widest = std::max(widest, fonts_.width(option, 1));
+        widest = std::max(widest, fonts_.width(withinReach(option, width_), 1));
       }
       size = height_ - 2 * border_;
       if (widest > 0) size = std::min(size, (width_ - 4 - 2 * border_) / widest);
@@ -348,7 +395,7 @@ class ValueSetter {
         drawing_.content += "0 g\n" + point({border_, baseline - 0.2 * size}) + " " + number(width_ - 2 * border_) +
                             " " + number(row) + " re f\n";
       }
-      const std::u32string& option = options[index];
+      const std::u32string option = withinReach(options[index], width_, size);
       line(option, size, QPointF(lineStart(fonts_.width(option, size)), baseline), rightToLeftParagraph(option),
            selected ? std::string("1 g") : std::string());
     }
@@ -385,9 +432,10 @@ std::optional<Drawing> drawButton(QPDFObjectHandle widget, QPDFObjectHandle form
   if (inside.width() <= 0 || inside.height() <= 0) return boxed;
 
   if (push) {
-    const std::u32string caption = textOf(characteristics.getKey("/CA"));
+    // No more of it than a line across the box can show.
+    const std::u32string caption = withinReach(fieldText(characteristics.getKey("/CA"), place), inside.width());
     if (caption.empty() || caption.find(U'\n') != std::u32string::npos) return boxed;
-    const FontChain fonts(fieldFont(widget, form, da.fontName), place);
+    const FontChain fonts(fieldFont(widget, form, da.fontName), place, fieldFontName(widget, form, da.fontName));
     double size = da.fontSize;
     if (size <= 0) {
       // As large as the box takes: its height, less room above and below,
@@ -396,11 +444,12 @@ std::optional<Drawing> drawButton(QPDFObjectHandle widget, QPDFObjectHandle form
       const double wide = fonts.width(caption, size);
       if (wide > inside.width()) size *= inside.width() / wide;
     }
-    const double wide = fonts.width(caption, size);
+    const std::u32string shown = withinReach(caption, inside.width(), size);
+    const double wide = fonts.width(shown, size);
     const QPointF origin(inside.center().x() - wide / 2, inside.center().y() - size * fonts.ascent() / 2);
     drawing.content += "q " + point(inside.topLeft()) + " " + number(inside.width()) + " " +
                        number(inside.height()) + " re W n\n";
-    setText(drawing, fonts, size, da.colour, origin, caption);
+    setText(drawing, fonts, size, da.colour, origin, shown);
     drawing.content += "Q\n";
     return boxed;
   }
@@ -449,14 +498,16 @@ bool drawFieldValue(QPDF& pdf, QPDFAnnotationObjectHelper widget, TextPlace plac
   QPDFObjectHandle old = widget.getAppearanceStream("/N");
   QPDFObjectHandle oldResources = old.isStream() ? old.getDict().getKey("/Resources") : QPDFObjectHandle();
   const DefaultAppearance da = defaultAppearanceOf(annotation, form);
-  const FontChain fonts(fieldFont(annotation, form, da.fontName, oldResources), place);
+  const FontChain fonts(fieldFont(annotation, form, da.fontName, oldResources), place,
+                        fieldFontName(annotation, form, da.fontName, oldResources));
   const long long flags = integerOf(annotation, "/Ff").value_or(0);
   std::optional<long long> quadding = integerOf(annotation, "/Q");
   if (!quadding && form.isDictionary() && form.getKey("/Q").isInteger()) quadding = form.getKey("/Q").getIntValue();
   const int q = quadding && *quadding >= 0 && *quadding <= 2 ? int(*quadding) : 0;
-  const double size = da.fontSize > 0 ? da.fontSize : 0;  // 0: the size the box takes
+  // 0: the size the box takes
+  const double size = !da.sized ? kSizeWithoutDefaultAppearance : da.fontSize > 0 ? da.fontSize : 0;
   ValueSetter setter(drawing, fonts, da.colour.value_or(Colour{{0}}), box.width(), box.height(),
-                     valueBorderWidth(annotation), q);
+                     valueBorderWidth(annotation, characteristicsOf(annotation)), q);
 
   drawing.content += "/Tx BMC\nq\n";
   QPDFObjectHandle value = inheritedFieldValue(annotation, "/V");
@@ -469,10 +520,10 @@ bool drawFieldValue(QPDF& pdf, QPDFAnnotationObjectHelper widget, TextPlace plac
       for (QPDFObjectHandle option : listed.aitems()) {
         place.look();
         if (option.isArray() && option.getArrayNItems() >= 2) {
-          exported.push_back(textOf(option.getArrayItem(0)));
-          options.push_back(textOf(option.getArrayItem(1)));
+          exported.push_back(textOf(option.getArrayItem(0), place.checkPoint));  // never drawn
+          options.push_back(fieldText(option.getArrayItem(1), place));
         } else {
-          options.push_back(textOf(option));
+          options.push_back(fieldText(option, place));
           exported.push_back(options.back());
         }
       }
@@ -481,10 +532,10 @@ bool drawFieldValue(QPDF& pdf, QPDFAnnotationObjectHelper widget, TextPlace plac
     if (value.isArray()) {
       for (QPDFObjectHandle item : value.aitems()) {
         place.look();
-        if (item.isString()) values.push_back(textOf(item));
+        if (item.isString()) values.push_back(fieldText(item, place));
       }
     } else if (value.isString()) {
-      values.push_back(textOf(value));
+      values.push_back(fieldText(value, place));
     }
     const std::set<std::u32string> valued(values.begin(), values.end());
     std::vector<bool> chosen(options.size(), false);
@@ -507,7 +558,7 @@ bool drawFieldValue(QPDF& pdf, QPDFAnnotationObjectHelper widget, TextPlace plac
       setter.listBox(options, chosen, top > 0 ? size_t(top) : 0, size);
     }
   } else {
-    std::u32string text = textOf(value);
+    std::u32string text = fieldText(value, place);
     // A password shows as many stars as it has characters.
     if (flags & kPasswordFlag) text.assign(text.size(), U'*');
     const long long cells = integerOf(annotation, "/MaxLen").value_or(0);

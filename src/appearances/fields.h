@@ -27,9 +27,12 @@ namespace plakato::appearance {
 // and colour of its /DA (its entries read on the widget or inherited along
 // /Parent, then from the form; a font that no resource holds as a simple font is
 // the standard font its name stands for), each character in a font that has
-// it (text.h: FontChain), inside the border that /BS or /Border gives (none
-// without either), aligned as /Q says (the field's, else the form's: 0 two
-// points in from the left, 1 centred, 2 two points in from the right):
+// it (text.h: FontChain), at the size its /DA gives (12 points where it
+// gives none, as Ghostscript prints such a field; "0 Tf" fits it to its box,
+// below), inside the border that /BS or /Border gives (none without either)
+// and no less than the one /MK /BC draws, aligned as /Q says (the field's,
+// else the form's: 0 two points in from the left, 1 centred, 2 two points in
+// from the right):
 //   - a single-line value centred up and down (its baseline 0.4 of the size
 //     below the middle), its line ends as blanks; size 0: as large as the
 //     box takes (its height inside the border, and its width less two
@@ -44,7 +47,7 @@ namespace plakato::appearance {
 //     across the box inside the border, one character (with its marks) in
 //     each, centred in it, the first cell as /Q says; no more characters
 //     than cells; size 0: the cell's width or the box's height, in whole
-//     points;
+//     points; cells narrower than a point drawn empty;
 //   - a password field (/Ff bit 14): a star for each character;
 //   - a combo box: its value as a single line (an option's shown text where
 //     the value is its export value);
@@ -56,9 +59,12 @@ namespace plakato::appearance {
 //     0: the box's height inside the border, or the widest option in its
 //     width less two points each side, in whole points.
 // A text that no box could show is cut by the appearance's box (its
-// /BBox). The work looks at the place's check point for every line, row
-// and option. False, with nothing changed, where the widget has no
-// rectangle.
+// /BBox), and laid out no further than the box shows it: no more lines than
+// it shows, no more characters on a line than mostCharactersAcross() (text.h)
+// its width, no more than 30 marks on a character (the rest noted as left
+// out). The work looks at the place's check point for every line, row,
+// option, cell and character. False, with nothing changed, where the widget
+// has no rectangle.
 bool drawFieldValue(QPDF& pdf, QPDFAnnotationObjectHelper widget, TextPlace place);
 
 // The appearance of a button widget, laid out upright in the field's box

@@ -87,6 +87,9 @@ class MemoryFont : public SystemFont {
     // Each character keeps a cluster of its own unless glyphs join them (a
     // ligature) or split them: the text each glyph stands for is known.
     hb_buffer_set_cluster_level(buffer, HB_BUFFER_CLUSTER_LEVEL_MONOTONE_CHARACTERS);
+    // Default-ignorable characters (bidi controls, joiners, selectors) do
+    // their work here and are drawn as nothing: no glyph of their own.
+    hb_buffer_set_flags(buffer, HB_BUFFER_FLAG_REMOVE_DEFAULT_IGNORABLES);
     hb_buffer_add_utf32(buffer, reinterpret_cast<const uint32_t*>(text.data()), int(text.size()), unsigned(start),
                         int(length));
     hb_buffer_set_direction(buffer, rightToLeft ? HB_DIRECTION_RTL : HB_DIRECTION_LTR);

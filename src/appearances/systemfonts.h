@@ -55,7 +55,8 @@ class SystemFont {
   // rest of the text as their context: right to left or left to right, in
   // the script `script` (an ISO 15924 code, "Arab"; empty: guessed) and the
   // language `language` (a BCP 47 tag; empty: none). The glyphs in the order
-  // they are drawn, left to right.
+  // they are drawn, left to right; a default-ignorable character (a bidi
+  // control, a joiner, a variation selector) has none of its own.
   virtual std::vector<ShapedGlyph> shape(const std::u32string& text, size_t start, size_t length, bool rightToLeft,
                                          const std::string& script, const std::string& language) const = 0;
 

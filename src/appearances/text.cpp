@@ -4,11 +4,14 @@
 #include <cctype>
 #include <cstdlib>
 #include <cmath>
+#include <string_view>
+#include <utility>
 
 #include <qpdf/QUtil.hh>
 
 #include <QString>
 #include <QTextBoundaryFinder>
+#include <unicode/unorm2.h>
 
 #include "appearances/textorder.h"
 #include "common/linebreaking.h"
@@ -91,22 +94,105 @@ bool isSymbolFont(const std::string& baseFont) {
 
 std::string utf8Of(char32_t c) { return QString::fromUcs4(&c, 1).toStdString(); }
 
-// A text as characters: composed, line ends as '\n', tabs as spaces, other
-// control characters left out.
-std::u32string charactersOf(const QString& text) {
-  std::u32string characters;
-  char32_t previous = 0;
-  for (char32_t c : text.normalized(QString::NormalizationForm_C).toUcs4()) {
-    if (c == '\n' && previous == '\r') {
-      // "\r\n" is one line end, given already.
-    } else if (c == '\r' || c == '\n') {
-      characters += U'\n';
-    } else if (c == '\t') {
-      characters += U' ';
-    } else if (c >= 32 && !(c >= 0x7F && c < 0xA0)) {
-      characters += c;
+// How often a loop over a text's characters looks at the stop.
+constexpr size_t kLookEvery = 1 << 16;
+
+// `characters` in Unicode's stream-safe format: no more than
+// kMostNonStarters non-starters after a starter. The marks beyond go to
+// `marksLeftOut`, each once (the first few: a note names no more); the
+// invisible controls beyond are dropped.
+template <typename Characters>
+std::u32string streamSafe(const Characters& characters, const CheckPoint& checkPoint, std::u32string* marksLeftOut) {
+  constexpr size_t kMostNoted = 64;
+  std::u32string kept;
+  kept.reserve(size_t(characters.size()));
+  size_t nonStarters = 0, read = 0;
+  for (const auto unit : characters) {
+    const char32_t c = char32_t(unit);
+    if (checkPoint && ++read % kLookEvery == 0) checkPoint();
+    if (!isNonStarter(c)) {
+      nonStarters = 0;
+    } else if (++nonStarters > kMostNonStarters) {
+      if (marksLeftOut && !isDefaultIgnorable(c) && marksLeftOut->size() < kMostNoted &&
+          marksLeftOut->find(c) == std::u32string::npos) {
+        *marksLeftOut += c;
+      }
+      continue;
     }
-    previous = c;
+    kept += c;
+  }
+  return kept;
+}
+
+// `text` composed (NFC) by ICU a piece at a time, each ending before a
+// character that begins afresh (nothing before it composes with it): linear
+// in the text, looking at the stop between pieces. (Qt's composition takes
+// each character it composes out of the whole string: a text of many
+// letters with their accents apart took the square of its length.)
+std::u32string composed(const std::u32string& text, const CheckPoint& checkPoint) {
+  constexpr size_t kPiece = 4096;
+  UErrorCode status = U_ZERO_ERROR;
+  const UNormalizer2* nfc = unorm2_getNFCInstance(&status);
+  if (U_FAILURE(status)) return text;
+  std::u32string result;
+  result.reserve(text.size());
+  std::vector<UChar> into;
+  for (size_t start = 0; start < text.size();) {
+    if (checkPoint) checkPoint();
+    size_t end = std::min(text.size(), start + kPiece);
+    const size_t most = std::min(text.size(), start + 2 * kPiece);
+    while (end < most && !unorm2_hasBoundaryBefore(nfc, UChar32(text[end]))) ++end;
+    const QString piece = QString::fromUcs4(text.data() + start, qsizetype(end - start));
+    const UChar* from = reinterpret_cast<const UChar*>(piece.utf16());
+    into.resize(size_t(piece.size()) + 16);
+    status = U_ZERO_ERROR;
+    int32_t length = unorm2_normalize(nfc, from, int32_t(piece.size()), into.data(), int32_t(into.size()), &status);
+    if (status == U_BUFFER_OVERFLOW_ERROR) {
+      into.resize(size_t(length));
+      status = U_ZERO_ERROR;
+      length = unorm2_normalize(nfc, from, int32_t(piece.size()), into.data(), int32_t(into.size()), &status);
+    }
+    if (U_SUCCESS(status)) {
+      for (uint c : QString::fromUtf16(reinterpret_cast<const char16_t*>(into.data()), length).toUcs4()) result += c;
+    } else {
+      result.append(text, start, end - start);
+    }
+    start = end;
+  }
+  return result;
+}
+
+// A text as characters: composed, line ends as '\n', tabs as spaces, other
+// control characters left out, in the stream-safe format. It is made so
+// before it is composed, as well as after (composing may take a character
+// apart into marks), so that no character's marks cost the composition
+// more than their bounded number.
+std::u32string charactersOf(const QString& text, const CheckPoint& checkPoint, std::u32string* marksLeftOut) {
+  std::u32string characters;
+  const auto take = [&](const auto& safe) {
+    characters.reserve(size_t(safe.size()));
+    char32_t previous = 0;
+    for (const auto unit : safe) {
+      const char32_t c = char32_t(unit);
+      if (c == '\n' && previous == '\r') {
+        // "\r\n" is one line end, given already.
+      } else if (c == '\r' || c == '\n') {
+        characters += U'\n';
+      } else if (c == '\t') {
+        characters += U' ';
+      } else if (c >= 32 && !(c >= 0x7F && c < 0xA0)) {
+        characters += c;
+      }
+      previous = c;
+    }
+  };
+  const QList<uint> read = text.toUcs4();
+  if (std::all_of(read.begin(), read.end(), [](uint c) { return c < 0x300; })) {
+    // Below the combining diacritical marks a text is composed and
+    // stream-safe as it is (the common case: Latin).
+    take(read);
+  } else {
+    take(streamSafe(composed(streamSafe(read, checkPoint, marksLeftOut), checkPoint), checkPoint, marksLeftOut));
   }
   return characters;
 }
@@ -114,6 +200,13 @@ std::u32string charactersOf(const QString& text) {
 std::u32string trimmedRight(std::u32string text) {
   while (!text.empty() && text.back() == U' ') text.pop_back();
   return text;
+}
+
+// The characters of `text`, each with what clings to it counted once.
+size_t charactersIn(std::u32string_view text) {
+  size_t count = 0;
+  for (size_t k = 0; k < text.size(); ++k) count += k == 0 || !clingsToPrevious(text[k]);
+  return count;
 }
 
 }  // namespace
@@ -153,6 +246,7 @@ DefaultAppearance parseDefaultAppearance(const std::string& text) {
       if (const auto size = numbers(1)) {
         result.fontName = operands[operands.size() - 2];
         result.fontSize = std::max(0.0, (*size)[0]);
+        result.sized = true;
       }
     } else if (token == "g" || token == "rg" || token == "k") {
       if (const auto values = numbers(token == "g" ? 1 : token == "rg" ? 3 : 4)) result.colour = Colour{*values};
@@ -272,6 +366,10 @@ AppearanceFont AppearanceFont::standard(const std::string& baseFont) {
 }
 
 std::optional<unsigned char> AppearanceFont::code(char32_t c) const {
+  // A mark stands over its letter, where a simple font's spacing accent
+  // (qpdf's tables give U+0303 WinAnsi's 0x98, "˜") would stand beside it;
+  // an invisible control is drawn as nothing.
+  if (c >= 0x80 && (isMark(c) || isDefaultIgnorable(c))) return std::nullopt;
   std::optional<unsigned char> result;
   switch (encoding_) {
     case Encoding::Symbol:
@@ -313,47 +411,139 @@ double AppearanceFont::thousandths(const std::string& codes) const {
   return total;
 }
 
-std::u32string textOf(QPDFObjectHandle text) {
+std::u32string textOf(QPDFObjectHandle text, const CheckPoint& checkPoint, std::u32string* marksLeftOut) {
   if (!text.isString()) return {};
-  return charactersOf(QString::fromStdString(text.getUTF8Value()));
+  return charactersOf(QString::fromStdString(text.getUTF8Value()), checkPoint, marksLeftOut);
 }
 
-FontChain::FontChain(AppearanceFont primary, TextPlace place) : primary_(std::move(primary)), place_(place) {
+void TextPlace::leaveOutMarks(const std::u32string& marks) const {
+  if (fonts && !marks.empty()) fonts->leaveOutMarks(marks, part);
+}
+
+size_t mostCharactersAcross(double width, double size) {
+  constexpr double kNarrowest = 0.01;  // of the size
+  constexpr double kMost = double(size_t(1) << 40);
+  if (!(width > 0)) return 1;
+  const double most = std::ceil(width / (kNarrowest * std::max(size, 1.0))) + 1;
+  return most < kMost ? size_t(most) : size_t(kMost);
+}
+
+std::u32string withinReach(const std::u32string& text, double width, double size) {
+  const size_t most = mostCharactersAcross(width, size);
+  if (text.size() <= most) return text;
+  size_t characters = 0, end = 0;
+  for (; end < text.size(); ++end) {
+    if (end == 0 || !clingsToPrevious(text[end])) {
+      if (characters == most) break;
+      ++characters;
+    }
+  }
+  return text.substr(0, end);
+}
+
+std::string baseFontNamed(QPDFObjectHandle resources, const std::string& name) {
+  if (!resources.isDictionary() || name.empty()) return {};
+  QPDFObjectHandle fonts = resources.getKey("/Font");
+  QPDFObjectHandle font = fonts.isDictionary() ? fonts.getKey(name) : QPDFObjectHandle();
+  QPDFObjectHandle base = font.isDictionary() ? font.getKey("/BaseFont") : QPDFObjectHandle();
+  return base.isName() ? base.getName().substr(1) : std::string();
+}
+
+namespace {
+
+// Whether a font's name says it is a Mincho: "Mincho" in any case, "明朝"
+// (in UTF-8 or in Shift_JIS, as Japanese files name "ＭＳ 明朝"), or "Min"
+// where no small letter follows (HeiseiMin-W3, KozMinPro, HiraMinProN; not
+// Minion).
+bool namesAMincho(const std::string& name) {
+  std::string lower = name;
+  std::transform(lower.begin(), lower.end(), lower.begin(), [](unsigned char c) { return char(std::tolower(c)); });
+  if (contains(lower, "mincho") || contains(name, "明朝") || contains(name, "\x96\xBE\x92\xA9")) return true;
+  for (size_t at = name.find("Min"); at != std::string::npos; at = name.find("Min", at + 1)) {
+    if (at + 3 >= name.size() || !std::islower(static_cast<unsigned char>(name[at + 3]))) return true;
+  }
+  return false;
+}
+
+}  // namespace
+
+FontChain::FontChain(AppearanceFont primary, TextPlace place, const std::string& named)
+    : primary_(std::move(primary)), place_(place) {
   std::string standard = standardFontFor(primary_.baseFont());
   if (isSymbolFont(standard)) standard = "Helvetica";
   if (standard.rfind("Times", 0) == 0) family_ = fonts::Family::Serif;
   if (standard.rfind("Courier", 0) == 0) family_ = fonts::Family::Mono;
+  if (namesAMincho(named) || namesAMincho(primary_.baseFont())) family_ = fonts::Family::Serif;
   // The appearance's font is that standard font already.
   const bool same = primary_.baseFont() == standard && primary_.code(U'\u00E9').has_value();
   if (!same) standard_ = AppearanceFont::standard(standard);
 }
 
-std::vector<FontChain::FontRun> FontChain::fontRuns(const std::u32string& line, bool rightToLeft, bool note) const {
-  // Each character's font, in reading order.
-  const std::vector<ScriptRun> scripts = scriptRuns(line);
-  std::vector<Choice> choices(line.size());
-  size_t scriptAt = 0;
-  for (size_t i = 0; i < line.size(); ++i) {
-    place_.look();
-    while (scriptAt + 1 < scripts.size() && i >= scripts[scriptAt].start + scripts[scriptAt].length) ++scriptAt;
-    const char32_t c = line[i];
-    Choice& choice = choices[i];
-    choice.script = scriptAt;
-    if (i > 0 && clingsToPrevious(c) && choices[i - 1].font == 2 && choices[i - 1].system->glyph(c) != 0) {
-      choice.font = 2;
-      choice.system = choices[i - 1].system;
-      choice.script = choices[i - 1].script;
+void FontChain::choose(const std::u32string& line, size_t start, size_t end, size_t script,
+                       const std::string& language, std::vector<Choice>& choices, bool note) const {
+  const auto setAll = [&](int font, const fonts::SystemFont* system) {
+    for (size_t k = start; k < end; ++k) choices[k] = Choice{font, system, script};
+  };
+  // Whether `has` holds for each of its characters that is drawn (the
+  // invisible controls are not).
+  const auto holds = [&](const auto& has) {
+    for (size_t k = start; k < end; ++k) {
+      if (!isDefaultIgnorable(line[k]) && !has(line[k])) return false;
+    }
+    return true;
+  };
+  if (holds([](char32_t) { return false; })) {
+    setAll(-1, nullptr);  // invisible controls alone: nothing to draw
+    return;
+  }
+  if (holds([&](char32_t c) { return primary_.code(c).has_value(); })) return setAll(0, nullptr);
+  if (standard_ && holds([&](char32_t c) { return standard_->code(c).has_value(); })) return setAll(1, nullptr);
+  if (place_.fonts) {
+    // The first font that has all of it, of those the system gives its
+    // characters one by one (its letter's first).
+    size_t tried = 0;
+    for (size_t k = start; k < end && tried <= kMostNonStarters; ++k) {
+      if (isDefaultIgnorable(line[k])) continue;
+      ++tried;
+      const fonts::SystemFont* system = fonts::systemFontFor(line[k], family_, language);
+      if (system && holds([&](char32_t c) { return system->glyph(c) != 0; })) return setAll(2, system);
+    }
+  }
+  // No font has all of it: each of its characters in the first that has
+  // it, an invisible control with the one before it.
+  for (size_t k = start; k < end; ++k) {
+    const char32_t c = line[k];
+    Choice& choice = choices[k];
+    choice = Choice{-1, nullptr, script};
+    if (isDefaultIgnorable(c)) {
+      if (k > start) choice = choices[k - 1];
     } else if (primary_.code(c)) {
       choice.font = 0;
     } else if (standard_ && standard_->code(c)) {
       choice.font = 1;
     } else if (const fonts::SystemFont* system =
-                   place_.fonts ? fonts::systemFontFor(c, family_, scripts[scriptAt].language) : nullptr) {
+                   place_.fonts ? fonts::systemFontFor(c, family_, language) : nullptr) {
       choice.font = 2;
       choice.system = system;
     } else if (note && place_.fonts) {
       place_.fonts->leaveOut(c, place_.part);  // no font has it: left out
     }
+  }
+}
+
+std::vector<FontChain::FontRun> FontChain::fontRuns(const std::u32string& line, bool rightToLeft, bool note) const {
+  // Each character's font, in reading order: a letter and what clings to
+  // it (its marks, a joiner, a selector, an invisible control) at once.
+  const std::vector<ScriptRun> scripts = scriptRuns(line);
+  std::vector<Choice> choices(line.size());
+  size_t scriptAt = 0;
+  for (size_t i = 0; i < line.size();) {
+    place_.look();
+    while (scriptAt + 1 < scripts.size() && i >= scripts[scriptAt].start + scripts[scriptAt].length) ++scriptAt;
+    size_t end = i + 1;
+    while (end < line.size() && clingsToPrevious(line[end])) ++end;
+    choose(line, i, end, scriptAt, scripts[scriptAt].language, choices, note);
+    i = end;
   }
   // The runs of one direction in drawing order, each cut into font runs
   // where its font or script changes; a right-to-left run's font runs go
@@ -385,6 +575,7 @@ std::vector<FontChain::FontRun> FontChain::fontRuns(const std::u32string& line, 
           const AppearanceFont& font = simpleFont(choice.font);
           for (size_t k = i; k < next; ++k) {
             char32_t c = line[k];
+            if (isDefaultIgnorable(c)) continue;  // drawn as nothing
             // Set right to left, a bracket faces the other way.
             if (direction.rightToLeft && mirrored(c) != c && font.code(mirrored(c))) c = mirrored(c);
             run.codes += char(*font.code(c));
@@ -407,7 +598,7 @@ double FontChain::thousandths(const std::u32string& text) const {
   double simple = 0;
   bool plain = true;
   for (char32_t c : text) {
-    if (c == U'\n') continue;
+    if (c == U'\n' || isDefaultIgnorable(c)) continue;
     if (const std::optional<unsigned char> code = primary_.code(c)) {
       simple += primary_.thousandths(std::string(1, char(*code)));
     } else if (const std::optional<unsigned char> standardCode = standard_ ? standard_->code(c) : std::nullopt) {
@@ -463,7 +654,10 @@ std::string FontChain::showGlyphs(Drawing& drawing, const std::u32string& line, 
     const auto next = starts.upper_bound(glyph.cluster);
     const size_t clusterEnd = std::min(next == starts.end() ? end : *next, end);
     if (glyph.cluster < clusterEnd) uses[at].second = line.substr(glyph.cluster, clusterEnd - glyph.cluster);
-    if (run.rightToLeft) std::reverse(uses[at].second.begin(), uses[at].second.end());
+    // The invisible controls the shaper drew nothing for are no glyph's text.
+    std::u32string& text = uses[at].second;
+    text.erase(std::remove_if(text.begin(), text.end(), isDefaultIgnorable), text.end());
+    if (run.rightToLeft) std::reverse(text.begin(), text.end());
   }
   const bool agrees = place_.fonts->use(run.system, uses, place_.part);
 
@@ -516,21 +710,69 @@ std::string stringLiteral(const std::string& codes) {
   return out + ")";
 }
 
-TextBoundaries::TextBoundaries(QTextBoundaryFinder::BoundaryType type, const std::u32string& text)
-    : utf16_(QString::fromUcs4(text.data(), qsizetype(text.size()))), finder_(type, utf16_), size_(text.size()),
-      breaksOnly_(type == QTextBoundaryFinder::Line) {}
+TextBoundaries::TextBoundaries(QTextBoundaryFinder::BoundaryType type, std::u32string_view text)
+    : text_(text), type_(type) {
+  lookFrom(0);
+}
 
-size_t TextBoundaries::next() {
-  while (true) {
-    const qsizetype at = finder_.toNextBoundary();
-    if (at < 0 || at >= utf16_.size()) return size_;
-    if (!breaksOnly_ || (finder_.boundaryReasons() & QTextBoundaryFinder::BreakOpportunity)) return characterAt(at);
-  }
+void TextBoundaries::lookFrom(size_t start) {
+  start_ = start;
+  end_ = std::min(text_.size(), start + kWindow);
+  utf16_ = QString::fromUcs4(text_.data() + start_, qsizetype(end_ - start_));
+  finder_.emplace(type_, utf16_);
+  unit_ = 0;
+  character_ = 0;
 }
 
 size_t TextBoundaries::characterAt(qsizetype at) {
   for (; unit_ < at; ++unit_) character_ += !utf16_.at(unit_).isLowSurrogate();
   return character_;
+}
+
+size_t TextBoundaries::find(bool* cut) {
+  *cut = false;
+  while (true) {
+    const qsizetype at = finder_->toNextBoundary();
+    const bool windowEnds = at < 0 || at >= utf16_.size();
+    if (!windowEnds && type_ == QTextBoundaryFinder::Line &&
+        !(finder_->boundaryReasons() & QTextBoundaryFinder::BreakOpportunity)) {
+      continue;
+    }
+    const size_t found = windowEnds ? end_ : start_ + characterAt(at);
+    // Sure where the window holds the text's end, or what follows the
+    // boundary far enough for the rules to look at.
+    if (end_ == text_.size() || found + kLookAhead <= end_) return found;
+    if (last_ > start_) {
+      lookFrom(last_);
+      continue;
+    }
+    // A whole window without one: cut, before a character that does not
+    // cling to the one before it where there is one near.
+    size_t place = end_ - kLookAhead;
+    for (size_t back = 0; back < kLookAhead && place > start_ + 1 && clingsToPrevious(text_[place]); ++back) --place;
+    lookFrom(place);
+    *cut = true;
+    return place;
+  }
+}
+
+size_t TextBoundaries::next() {
+  if (last_ >= text_.size()) return text_.size();
+  if (!pending_) {
+    bool cut = false;
+    const size_t found = find(&cut);
+    pending_.emplace(found, cut);
+  }
+  // A character longer than any a text is meant to have is cut in pieces.
+  if (type_ == QTextBoundaryFinder::Grapheme && pending_->first - last_ > kMostInACharacter) {
+    last_ += kMostInACharacter;
+    cut_ = true;
+    return last_;
+  }
+  last_ = pending_->first;
+  cut_ = pending_->second;
+  pending_.reset();
+  return last_;
 }
 
 double TextWidths::width(const std::u32string& text, double size) {
@@ -549,56 +791,70 @@ std::vector<std::u32string> wrappedLines(const std::u32string& text, const FontC
 std::vector<std::u32string> wrappedLines(const std::u32string& text, TextWidths& widths, double size, double width,
                                          size_t maxLines, std::vector<bool>* rightToLeft) {
   const TextPlace& place = widths.fonts().place();
+  const size_t most = mostCharactersAcross(width, size);
   std::vector<std::u32string> lines;
   if (rightToLeft) rightToLeft->clear();
+  const std::u32string_view whole(text);
   size_t paragraphStart = 0;
   while (lines.size() < maxLines) {
     place.look();
     const size_t paragraphEnd = std::min(text.find(U'\n', paragraphStart), text.size());
-    const std::u32string paragraph = text.substr(paragraphStart, paragraphEnd - paragraphStart);
+    const std::u32string_view paragraph = whole.substr(paragraphStart, paragraphEnd - paragraphStart);
     const bool backwards = rightToLeft && rightToLeftParagraph(paragraph);
     std::u32string line;
     double lineWidth = 0;
+    size_t lineCharacters = 0;
     const auto endLine = [&] {
       lines.push_back(trimmedRight(line));
       if (rightToLeft) rightToLeft->push_back(backwards);
       line.clear();
       lineWidth = 0;
+      lineCharacters = 0;
     };
     // Where a line may end, by the Unicode line breaking rules: the segments
     // between those places, each kept whole where it fits. What counts is a
     // segment's width without the blanks at its end (those a line's end
-    // leaves out), measured once for both looks at it.
+    // leaves out), measured once for both looks at it. A segment the finder
+    // cut (no place to end a line in a whole window of it) goes on in the
+    // next: that one is broken between characters on the same line.
     TextBoundaries breaks(QTextBoundaryFinder::Line, paragraph);
+    bool cut = false;
     for (size_t from = 0; from < paragraph.size() && lines.size() < maxLines;) {
       place.look();
       const size_t to = breaks.next();
-      std::u32string segment = paragraph.substr(from, to - from);
+      std::u32string segment(paragraph.substr(from, to - from));
       from = to;
-      std::optional<double> trimmedWidth;
-      if (!line.empty()) {
-        trimmedWidth = widths.width(trimmedRight(segment), size);
-        if (lineWidth + *trimmedWidth > width) endLine();
-      }
-      if (lines.size() >= maxLines) break;
-      if (line.empty()) {
-        const size_t first = std::min(segment.find_first_not_of(U' '), segment.size());
-        if (first > 0) {
-          segment.erase(0, first);
-          trimmedWidth.reset();
+      const bool goesOn = std::exchange(cut, breaks.cut());
+      if (!goesOn) {
+        std::optional<double> trimmedWidth;
+        size_t characters = charactersIn(segment);
+        if (!line.empty()) {
+          trimmedWidth = widths.width(trimmedRight(segment), size);
+          if (lineWidth + *trimmedWidth > width || lineCharacters + characters > most) endLine();
         }
-      }
-      const std::u32string trimmed = trimmedRight(segment);
-      if (!trimmedWidth) trimmedWidth = widths.width(trimmed, size);
-      if (lineWidth + *trimmedWidth <= width) {
-        line += segment;
-        lineWidth += trimmed.size() == segment.size() ? *trimmedWidth : widths.width(segment, size);
-        continue;
+        if (lines.size() >= maxLines) break;
+        if (line.empty()) {
+          const size_t first = std::min(segment.find_first_not_of(U' '), segment.size());
+          if (first > 0) {
+            segment.erase(0, first);
+            trimmedWidth.reset();
+            characters = charactersIn(segment);
+          }
+        }
+        const std::u32string trimmed = trimmedRight(segment);
+        if (!trimmedWidth) trimmedWidth = widths.width(trimmed, size);
+        if (lineWidth + *trimmedWidth <= width && lineCharacters + characters <= most) {
+          line += segment;
+          lineWidth += trimmed.size() == segment.size() ? *trimmedWidth : widths.width(segment, size);
+          lineCharacters += characters;
+          continue;
+        }
       }
       // A segment wider than a line on its own is broken between characters
       // (a character and its marks together), never before a closing mark
       // (it stays at the line's end, past the width) nor after an opening
-      // one (it goes to the next line).
+      // one (it goes to the next line); a line of the most characters a line
+      // shows ends there, whatever they are.
       TextBoundaries characters(QTextBoundaryFinder::Grapheme, segment);
       for (size_t k = 0; k < segment.size() && lines.size() < maxLines;) {
         place.look();
@@ -606,19 +862,21 @@ std::vector<std::u32string> wrappedLines(const std::u32string& text, TextWidths&
         const std::u32string cluster = segment.substr(k, next - k);
         k = next;
         const double w = widths.width(cluster, size);
-        if (!line.empty() && lineWidth + w > width && !neverStartsLine(cluster.front())) {
-          std::u32string carried;
-          while (line.size() > 1 && neverEndsLine(line.back())) {
-            carried.insert(carried.begin(), line.back());
-            line.pop_back();
-          }
+        const bool full = lineCharacters >= most;
+        if (!line.empty() && (full || (lineWidth + w > width && !neverStartsLine(cluster.front())))) {
+          size_t kept = line.size();
+          while (!full && kept > 1 && neverEndsLine(line[kept - 1])) --kept;
+          std::u32string carried = line.substr(kept);
+          line.resize(kept);
           endLine();
           if (lines.size() >= maxLines) break;
-          line = carried;
-          lineWidth = widths.width(carried, size);
+          line = std::move(carried);
+          lineWidth = widths.width(line, size);
+          lineCharacters = charactersIn(line);
         }
         line += cluster;
         lineWidth += w;
+        ++lineCharacters;
       }
     }
     if (lines.size() < maxLines) endLine();

@@ -17,6 +17,7 @@
 #include <optional>
 #include <set>
 #include <string>
+#include <string_view>
 #include <unordered_map>
 #include <vector>
 
@@ -32,6 +33,7 @@ namespace plakato::appearance {
 struct DefaultAppearance {
   std::string fontName;  // "/Helv", empty when it names none
   double fontSize = 0;
+  bool sized = false;  // a Tf gave the size (0 too); without one the text has none
   std::optional<Colour> colour;
 };
 DefaultAppearance parseDefaultAppearance(const std::string& text);
@@ -62,7 +64,9 @@ class AppearanceFont {
   // The font's code for the character `c`, nothing where its encoding has
   // none: WinAnsiEncoding and MacRomanEncoding as they are (less the codes a
   // /Differences array changes), any other encoding ASCII; a symbol font
-  // takes the codes 32 to 255 as they are.
+  // takes the codes 32 to 255 as they are. Never one for a nonspacing or
+  // enclosing mark (the encodings' spacing accents stand beside a letter)
+  // nor for a default-ignorable character.
   std::optional<unsigned char> code(char32_t c) const;
   // The width of `codes` in thousandths of the size, and at `size` in text
   // space units.
@@ -87,10 +91,35 @@ class AppearanceFont {
   double ascent_ = 0.75;
 };
 
+// The most non-starters (combining marks, invisible controls) a character
+// of a drawn text carries, as Unicode's stream-safe format bounds them:
+// what one character costs to set (shaping its marks onto it, ordering
+// them) is bounded, whatever the text.
+constexpr size_t kMostNonStarters = 30;
+
 // A text string of PDF (PDFDocEncoding, or UTF-16BE or UTF-8 with its byte
 // order mark) as Unicode characters, composed (NFC): line ends as '\n',
-// tabs as spaces, other control characters left out.
-std::u32string textOf(QPDFObjectHandle text);
+// tabs as spaces, other control characters left out, and no more than
+// kMostNonStarters non-starters after a starter: the marks beyond are left
+// out and go to `marksLeftOut` (each once; the invisible controls beyond go
+// unnoted). `checkPoint` is looked at as the text is read.
+std::u32string textOf(QPDFObjectHandle text, const CheckPoint& checkPoint = {},
+                      std::u32string* marksLeftOut = nullptr);
+
+// The most characters (each with its marks) a line `width` points wide can
+// show at `size`: as many as glyphs a hundredth of the size wide fill (the
+// size no less than one point, the smallest text is set at; so a line whose
+// size is still to be found is bounded at that). Nothing a reader could tell
+// apart lies beyond, even in the narrowest glyphs a font has but for its
+// marks: what a line lays out is bounded by its box, not by its text.
+size_t mostCharactersAcross(double width, double size = 1);
+// `text` up to the most characters a line `width` points wide can show at
+// `size`.
+std::u32string withinReach(const std::u32string& text, double width, double size = 1);
+
+// The base font of the font `name` of the resource dictionary `resources`,
+// whatever its kind (a composite font's too); empty where it holds none.
+std::string baseFontNamed(QPDFObjectHandle resources, const std::string& name);
 
 // Where an appearance's text is set: the file it is drawn in and the
 // record of the system fonts the export embeds (and of the text left out);
@@ -108,19 +137,34 @@ struct TextPlace {
   void look() const {
     if (checkPoint) checkPoint();
   }
+  // Notes `marks` (textOf()'s marks left out) as left out of the part.
+  void leaveOutMarks(const std::u32string& marks) const;
 };
 
-// The fonts a text is set in, each character in the first that has it: the
-// appearance's font, the standard font of its family (Helvetica, Times or
-// Courier, in WinAnsiEncoding), a font of the system for the family and the
-// language of the character's script (a combining mark or a joiner in the
-// font of the character before it). A character none has is left out. A
-// line is drawn in the order the bidirectional algorithm gives it, each run
-// of a system font shaped with HarfBuzz (Arabic joined, ligatures and marks
-// placed), a run of a simple font right to left with its brackets mirrored.
+// The fonts a text is set in, each character with its marks in the first
+// that has all of it: the appearance's font, the standard font of its
+// family (Helvetica, Times or Courier, in WinAnsiEncoding), a font of the
+// system for the family and the language of the character's script. A
+// simple font never sets a nonspacing or enclosing mark (its encoding's
+// spacing accent would stand beside the letter): a letter with marks is set
+// in a system font that has them all, where HarfBuzz places them on it.
+// Where no font has all of it, each of its characters goes to the first font
+// that has it. A character none has is left out. Default-ignorable
+// characters (bidi controls, joiners, variation selectors) go with the
+// character before them: a system font's run gives them to HarfBuzz, which
+// draws nothing for them, a simple font's leaves them out; they are never
+// noted as left out. A line is drawn in the order the bidirectional
+// algorithm gives it, each run of a system font shaped with HarfBuzz
+// (Arabic joined, ligatures and marks placed), a run of a simple font right
+// to left with its brackets mirrored.
 class FontChain {
  public:
-  FontChain(AppearanceFont primary, TextPlace place);
+  // `named`: what the appearance calls its font (its /DA's name, the base
+  // font of the resource it names), which may ask for a kind of face the
+  // font in its place does not say: a Mincho (Mincho, Min, 明朝 in the name:
+  // HeiseiMin-W3, KozMinPro-Regular, MS-Mincho) sets its Japanese in a serif
+  // face, as a Mincho is one.
+  FontChain(AppearanceFont primary, TextPlace place, const std::string& named = {});
 
   // The width of `text` as it is drawn (line ends count nothing), in
   // thousandths of the size, and at `size`: that scaled.
@@ -138,7 +182,7 @@ class FontChain {
 
  private:
   // A character's font: 0 the appearance's, 1 the standard one, 2 a system
-  // font, -1 none.
+  // font, -1 none (left out, or drawn as nothing).
   struct Choice {
     int font = -1;
     const fonts::SystemFont* system = nullptr;
@@ -157,6 +201,11 @@ class FontChain {
   // The font runs of a line in drawing order, left to right; the characters
   // left out are noted when `note` is set.
   std::vector<FontRun> fontRuns(const std::u32string& line, bool rightToLeft, bool note) const;
+  // The fonts of the character line[start, end) (a letter and what clings to
+  // it) in `choices`, of the script run `script`, whose language is
+  // `language`; the characters left out are noted when `note` is set.
+  void choose(const std::u32string& line, size_t start, size_t end, size_t script, const std::string& language,
+              std::vector<Choice>& choices, bool note) const;
   std::string showGlyphs(Drawing& drawing, const std::u32string& line, const FontRun& run, double size) const;
   const AppearanceFont& simpleFont(int font) const { return font == 0 ? primary_ : *standard_; }
 
@@ -171,26 +220,48 @@ std::string stringLiteral(const std::string& codes);
 
 // The boundaries of one kind in a text, as character indexes, found one
 // after another as they are asked for: a line laid out looks no further
-// into its paragraph than it reaches.
+// into its paragraph than it reaches. The finder reads the text a window of
+// kWindow characters at a time, each from the last boundary given, so
+// finding a boundary costs what lies before it, whatever the text's length:
+// a boundary within kLookAhead of a window's end (where the finder cannot
+// see what follows) is found again in the next window. Where the rules give
+// none in a whole window (a word of a million letters), the text is cut
+// there, before a character that does not cling to the one before it (cut()
+// says so); a character of more than kMostInACharacter characters (a million
+// Hangul jamo, emoji joined by joiners) is cut after that many.
 class TextBoundaries {
  public:
   // Line boundaries: the places a line may end (break opportunities);
   // grapheme boundaries: the ends of characters with their marks.
-  TextBoundaries(QTextBoundaryFinder::BoundaryType type, const std::u32string& text);
+  TextBoundaries(QTextBoundaryFinder::BoundaryType type, std::u32string_view text);
 
   // The next boundary after the last one given; the text's end at last.
   size_t next();
+  // Whether the last boundary given is a cut where the rules give none.
+  bool cut() const { return cut_; }
+
+  static constexpr size_t kWindow = 4096;
+  static constexpr size_t kLookAhead = 64;
+  static constexpr size_t kMostInACharacter = 64;
 
  private:
-  // The characters that begin before the UTF-16 unit `at`.
+  // The next boundary of the rules after the last given, or a cut.
+  size_t find(bool* cut);
+  // A window of the text from `start`.
+  void lookFrom(size_t start);
+  // The characters of the window that begin before its UTF-16 unit `at`.
   size_t characterAt(qsizetype at);
 
-  QString utf16_;
-  QTextBoundaryFinder finder_;
-  size_t size_;
-  bool breaksOnly_;
+  std::u32string_view text_;
+  QTextBoundaryFinder::BoundaryType type_;
+  QString utf16_;  // the window
+  std::optional<QTextBoundaryFinder> finder_;
+  size_t start_ = 0, end_ = 0;  // the window, in characters of the text
   qsizetype unit_ = 0;
   size_t character_ = 0;
+  size_t last_ = 0;  // the last boundary given
+  std::optional<std::pair<size_t, bool>> pending_;  // a boundary found, not yet given, and whether it is a cut
+  bool cut_ = false;
 };
 
 // The widths of the texts wrappedLines() measures (the segments between the
@@ -219,7 +290,10 @@ class TextWidths {
 // space or a hyphen, between ideographs; never before 。、」 and the like nor
 // after 「), else (a segment between two such places too long) between
 // characters (never inside a character and its marks); at most `maxLines`
-// of them (the ones a box shows). Blanks at a line's end are left out.
+// of them (the ones a box shows), each of no more characters than
+// mostCharactersAcross(width, size). Blanks at a line's end are left out.
+// Its boundaries are looked for, and its characters measured, no further
+// than the last line reaches (TextBoundaries).
 // `rightToLeft`, when given, gets the direction of each line's paragraph
 // (rightToLeftParagraph()). Measured by `widths`, which keeps what it
 // measured for the next wrapping of the same text.

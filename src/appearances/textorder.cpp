@@ -74,6 +74,11 @@ const char* languageOf(UScriptCode script) {
   }
 }
 
+// Below the combining diacritical marks every character stands alone (a
+// starter, of no mark's category, not default-ignorable but for the soft
+// hyphen, which is not taken for one): the common case, told without ICU.
+constexpr char32_t kFirstCombining = 0x0300;
+
 bool weakScript(UScriptCode script) {
   return script == USCRIPT_COMMON || script == USCRIPT_INHERITED || script == USCRIPT_UNKNOWN ||
          script == USCRIPT_INVALID_CODE;
@@ -81,7 +86,7 @@ bool weakScript(UScriptCode script) {
 
 }  // namespace
 
-bool rightToLeftParagraph(const std::u32string& text) {
+bool rightToLeftParagraph(std::u32string_view text) {
   for (char32_t c : text) {
     switch (u_charDirection(UChar32(c))) {
       case U_LEFT_TO_RIGHT: return false;
@@ -170,9 +175,23 @@ std::vector<ScriptRun> scriptRuns(const std::u32string& text) {
 }
 
 bool clingsToPrevious(char32_t c) {
-  if (c == 0x200C || c == 0x200D || (c >= 0xFE00 && c <= 0xFE0F) || (c >= 0xE0100 && c <= 0xE01EF)) return true;
+  if (c < kFirstCombining) return false;
+  if (isDefaultIgnorable(c)) return true;
   const int8_t category = u_charType(UChar32(c));
   return category == U_NON_SPACING_MARK || category == U_ENCLOSING_MARK || category == U_COMBINING_SPACING_MARK;
+}
+
+bool isMark(char32_t c) {
+  const int8_t category = u_charType(UChar32(c));
+  return category == U_NON_SPACING_MARK || category == U_ENCLOSING_MARK;
+}
+
+bool isDefaultIgnorable(char32_t c) {
+  return c != 0x00AD && u_hasBinaryProperty(UChar32(c), UCHAR_DEFAULT_IGNORABLE_CODE_POINT);
+}
+
+bool isNonStarter(char32_t c) {
+  return c >= kFirstCombining && (clingsToPrevious(c) || u_getCombiningClass(UChar32(c)) != 0);
 }
 
 }  // namespace plakato::appearance

@@ -6,6 +6,7 @@
 // tells which language's fonts to look for and how HarfBuzz shapes it.
 
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace plakato::appearance {
@@ -13,7 +14,7 @@ namespace plakato::appearance {
 // Whether a paragraph reads right to left: its first character of a strong
 // direction is Hebrew, Arabic or the like (the rules P2 and P3). Left to
 // right where it has none.
-bool rightToLeftParagraph(const std::u32string& text);
+bool rightToLeftParagraph(std::u32string_view text);
 
 // A run of a line's characters of one direction, [start, start + length).
 struct DirectionRun {
@@ -43,7 +44,25 @@ struct ScriptRun {
 std::vector<ScriptRun> scriptRuns(const std::u32string& text);
 
 // Whether a character joins the one before it in drawing (a combining mark,
-// a joiner, a variation selector): it is set in that one's font.
+// a joiner, a variation selector, an invisible control): it is set in that
+// one's font, and a line never breaks before it.
 bool clingsToPrevious(char32_t c);
+
+// Whether a character is a nonspacing or enclosing mark (Mn, Me): drawn over
+// or round the letter before it, never beside it.
+bool isMark(char32_t c);
+
+// Whether a character is default-ignorable (Unicode's
+// Default_Ignorable_Code_Point: the bidi controls U+200E, U+200F, U+202A to
+// U+202E, U+2066 to U+2069 and U+061C, the joiners, the variation
+// selectors …): it does its work in the bidi pass and the shaper, and is
+// never drawn as a glyph of its own. The soft hyphen (U+00AD) is not taken
+// for one: a simple font sets it as the hyphen of its encoding, as before.
+bool isDefaultIgnorable(char32_t c);
+
+// Whether a character is a non-starter for Unicode's stream-safe format:
+// one that clings to the character before it or whose canonical combining
+// class is not 0.
+bool isNonStarter(char32_t c);
 
 }  // namespace plakato::appearance

@@ -83,3 +83,33 @@ TEST(TextOrder, EachScriptRunNamesItsScriptAndTheLanguageOfItsFonts) {
   EXPECT_TRUE(clingsToPrevious(U'\u200D'));  // a joiner
   EXPECT_FALSE(clingsToPrevious(U'a'));
 }
+
+// What clings to the character before it, what is a mark drawn over a
+// letter, what draws nothing, and what counts against the 30 non-starters a
+// character may carry.
+TEST(TextOrder, CharactersThatClingMarksAndInvisibleControls) {
+  const struct {
+    const char* name;
+    char32_t c;
+    bool clings, mark, ignorable, nonStarter;
+  } cases[] = {
+      {"a letter", U'a', false, false, false, false},
+      {"a combining acute", U'\u0301', true, true, false, true},
+      {"an enclosing circle", U'\u20DD', true, true, false, true},
+      {"a Devanagari vowel sign that takes room", U'\u093E', true, false, false, true},
+      {"a right-to-left isolate", U'\u2067', true, false, true, true},
+      {"a left-to-right mark", U'\u200E', true, false, true, true},
+      {"the Arabic letter mark", U'\u061C', true, false, true, true},
+      {"a joiner", U'\u200D', true, false, true, true},
+      {"a variation selector", U'\uFE0F', true, true, true, true},
+      {"the soft hyphen", U'\u00AD', false, false, false, false},
+      {"a no-break space", U'\u00A0', false, false, false, false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    EXPECT_EQ(clingsToPrevious(c.c), c.clings);
+    EXPECT_EQ(isMark(c.c), c.mark);
+    EXPECT_EQ(isDefaultIgnorable(c.c), c.ignorable);
+    EXPECT_EQ(isNonStarter(c.c), c.nonStarter);
+  }
+}

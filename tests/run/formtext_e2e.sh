@@ -13,6 +13,12 @@
 #    them all: some 5 s, longer on a loaded machine): the export gives up
 #    with its reason, the program ends in order within its hang guard
 #    (status 0), no PDF is left, and the imposed document is kept.
+# 3. SIGTERM while letters with many combining marks are laid out (100,000
+#    words of a letter with 31 acutes, the last left out of each, in a field
+#    tall enough to show them all: some 4 s): the program ends in order
+#    within 2 s, with the export's reason, nothing left, the document kept.
+#    (One letter with 100,000 marks kept the shaper for hours: the program
+#    was killed, and the document lost.)
 set -eu
 program=$1
 . "$(dirname "$0")/../support/endtoend.sh"
@@ -54,4 +60,20 @@ grep -q '^message: PDFの書出しに失敗しました。\\nPDFを書き出せ�
 [ -z "$(ls -A "$work/pdf")" ] || fail "the stopped export left a file: $(ls -A "$work/pdf")"
 [ -s "$settings/unsaved-documents/名称未設定-1.indd" ] || fail "the imposed document was not kept"
 
-echo "no Japanese font: the export written, its outcome naming the field and the characters left out; SIGTERM while a long field was laid out: stopped with its reason, nothing left, the document kept"
+rm -rf "$settings/unsaved-documents"
+
+# 3. SIGTERM while letters with many marks are laid out.
+marked=$(printf 'a%s ' "$(printf '\314\201%.0s' $(seq 31))")
+"$probe" field "$work/in/marks.pdf" notes 4096 1600000 100000 "$marked" 2>/dev/null
+"$program" "$work/in/marks.pdf" >"$work/log" 2>&1 &
+pid=$!
+wait_for_export 1
+stop_and_time
+[ "$stopped" -le 2000 ] || fail "the program took $stopped ms to end after SIGTERM while letters with many marks were laid out"
+[ "$status" -eq 0 ] || fail "the program ended with status $status"
+grep -q '^message: PDFの書出しに失敗しました。\\nPDFを書き出せませんでした：プログラムが終了するため、途中で止めました。$' "$work/log" ||
+  fail "the run did not report the export's stop with its reason"
+[ -z "$(ls -A "$work/pdf")" ] || fail "the stopped export left a file: $(ls -A "$work/pdf")"
+[ -s "$settings/unsaved-documents/名称未設定-1.indd" ] || fail "the imposed document was not kept"
+
+echo "no Japanese font: the export written, its outcome naming the field and the characters left out; SIGTERM while a long field was laid out: stopped with its reason, nothing left, the document kept; SIGTERM while letters with many marks were laid out: ended within $stopped ms, the document kept"

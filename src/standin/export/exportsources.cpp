@@ -162,13 +162,21 @@ LeftOutPage leftOutTextOf(const QString& path, const appearance::AppearanceFonts
   QStringList numbers;
   for (size_t i = 0; i < characters.size() && i < kNumbered; ++i) numbers << codePoint(characters[i]);
   if (characters.size() > kNumbered) numbers << QStringLiteral("…");
-  // The part's name (a note's beginning, a field's name) may hold them too.
-  QString part;
-  for (const char32_t c : note.part.toStdU32String()) {
-    part += characters.find(c) == std::u32string::npos ? QString::fromUcs4(&c, 1) : codePoint(c);
+  // The part's name (a note's beginning, a field's name) may hold characters
+  // no font has too.
+  QString part = note.part;
+  if (!note.tooManyMarks) {
+    part.clear();
+    for (const char32_t c : note.part.toStdU32String()) {
+      part += characters.find(c) == std::u32string::npos ? QString::fromUcs4(&c, 1) : codePoint(c);
+    }
   }
-  return LeftOutPage{path, note.page + 1,
-                     QStringLiteral("%1（どのフォントにもありません）").arg(numbers.join(QStringLiteral("、"))), part};
+  // Marks beyond those a character may carry are named as such: a font may
+  // well have them.
+  const QString why = note.tooManyMarks
+                          ? QStringLiteral("1 文字に付く結合記号が %1 を超えています").arg(appearance::kMostNonStarters)
+                          : QStringLiteral("どのフォントにもありません");
+  return LeftOutPage{path, note.page + 1, QStringLiteral("%1（%2）").arg(numbers.join(QStringLiteral("、")), why), part};
 }
 
 }  // namespace

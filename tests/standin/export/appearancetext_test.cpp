@@ -247,6 +247,34 @@ TEST(AppearanceText, TextInAnyScriptPrintsAndReadsBack) {
   }
 }
 
+// A field whose /DA names a Mincho prints its Japanese in a Mincho face
+// (IPAMincho here), as a reader with the font prints it; one naming no
+// Mincho in a Gothic face (IPAGothic).
+TEST(AppearanceText, AMinchoPrintsInAMinchoFace) {
+  const struct {
+    const char* da;
+    const char* face;
+  } cases[] = {
+      {"/HeiseiMin-W3 12 Tf 0 g", "IPAMincho"},
+      {"/Helv 12 Tf 0 g", "IPAGothic"},
+  };
+  FixtureDir dir;
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.da);
+    const QString source = dir.path(QStringLiteral("mincho.pdf"));
+    writeAnnotatedPage(source, {"",
+                                {std::string("/Subtype /Widget /F 4 /FT /Tx /T (t) /Rect [40 150 260 180] /DA (") +
+                                 c.da + ") /V " + textString(QStringLiteral("校正済み"))},
+                                "/DA (/Helv 0 Tf 0 g)",
+                                {}});
+    const QString output = exported(dir, {source});
+    expectTextPrinted(c.da, output, QStringLiteral("校正済み"), QRectF(40, 150, 220, 30));
+    const QStringList subsets = embeddedSubsets(output);
+    ASSERT_EQ(subsets.size(), 1) << listedFonts(output).join(QLatin1Char('\n')).toStdString();
+    EXPECT_TRUE(subsets[0].contains(QStringLiteral("+%1 ").arg(QString::fromLatin1(c.face)))) << subsets[0].toStdString();
+  }
+}
+
 // One font object holds the glyphs of every appearance set in it, across
 // the files placed, and the same text makes the same file.
 TEST(AppearanceText, ASystemFontIsEmbeddedOnceForTheWholeExport) {

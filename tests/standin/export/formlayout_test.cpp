@@ -6,6 +6,8 @@
 // as poppler and Ghostscript print it.
 #include <gtest/gtest.h>
 
+#include <QElapsedTimer>
+#include <QFileInfo>
 #include <QImage>
 #include <QProcess>
 #include <QRegularExpression>
@@ -217,6 +219,11 @@ const std::vector<Case>& cases() {
       {"a right-aligned Hebrew value",
        "/Subtype /Widget /FT /Tx /T (he) /Q 2 /Rect [20 200 200 220] /DA (/Helv 10 Tf 0 g) /V " + textString(U"שלום עולם"),
        rectOf(20, 200, 200, 220), 2, Align::Right, {qs(U"שלום עולם")}, fault("poppler finds no font for Hebrew"),
+       fault("Ghostscript prints the bytes of UTF-16 as Latin letters")},
+      {"a right-aligned Hebrew value inside the frame /MK draws one point wide by default",
+       "/Subtype /Widget /FT /Tx /T (he2) /Q 2 /Rect [20 200 200 220] /MK << /BC [0 0 1] >> "
+       "/DA (/Helv 10 Tf 0 g) /V " + textString(U"שלום עולם"),
+       rectOf(20, 200, 200, 220), 3, Align::Right, {qs(U"שלום עולם")}, fault("poppler finds no font for Hebrew"),
        fault("Ghostscript prints the bytes of UTF-16 as Latin letters")},
       {"a Hebrew free text",
        "/Subtype /FreeText /Rect [20 150 220 200] /DA (/Helv 12 Tf 0 g) /Contents " + textString(U"שלום עולם"),
@@ -445,5 +452,175 @@ TEST(FormLayout, NewAppearancesKeepAMultiLineValueWrapped) {
                                            "body text on recycled paper, trimmed to A4."}));
   for (const Word& word : readWords(output)) {
     EXPECT_LE(word.box.right(), onOutput(rectOf(20, 170, 220, 260)).right() - 2 + 0.05) << word.text.toStdString();
+  }
+}
+
+// A field without a /DA, in a file without a form, is set at 12 points,
+// as Ghostscript prints it, however tall its box: it is no "0 Tf".
+TEST(FormLayout, AValueWithoutADefaultAppearanceIsSetAtTwelvePoints) {
+  FixtureDir dir;
+  const QString source = dir.path(QStringLiteral("noda.pdf"));
+  writeAnnotatedPage(source, {"", {"/Subtype /Widget /F 4 /FT /Tx /T (sum) /Rect [20 20 220 210] /V (Total)"}, "", {}});
+  const QString output = exported(dir, source, QStringLiteral("noda-out.pdf"));
+  ASSERT_FALSE(output.isEmpty());
+  const std::vector<Word> words = readWords(output);
+  ASSERT_EQ(words.size(), 1u);
+  EXPECT_EQ(words[0].text, QStringLiteral("Total"));
+  EXPECT_NEAR(words[0].box.height(), 0.925 * 12, 0.05);
+  EXPECT_NEAR(words[0].box.left(), onOutput(rectOf(20, 20, 220, 210)).left() + 2, 0.05);
+}
+
+// A combining mark stands over its letter, never beside it as a simple
+// font's spacing accent: in a WinAnsi font (Helvetica) and in a MacRoman
+// one, a letter with a mark the font lacks is set, mark and all, in a
+// system font, where the shaper places the mark. pdftotext reads the marks
+// with their letters; printed, each mark above its letter is centred over
+// it.
+TEST(FormLayout, AMarkStandsOverItsLetter) {
+  constexpr double kDpi = 144;
+  const struct {
+    const char* name;
+    const char* font;
+    std::u32string value;
+    int above;  // how many of its words have their mark above the letter
+  } cases[] = {
+      {"Helvetica in WinAnsi", "/Helv", U"x\u0303 m\u0306 W\u0304", 3},
+      {"Helvetica in MacRoman", "/MacR", U"q\u0307 m\u0308 z\u0327", 2},
+  };
+  FixtureDir dir;
+  int n = 0;
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const QString source = dir.path(QStringLiteral("marks%1.pdf").arg(n));
+    writeAnnotatedPage(source, {"",
+                                {std::string("/Subtype /Widget /F 4 /FT /Tx /T (m) /Rect [20 100 280 160] /DA (") +
+                                 c.font + " 40 Tf 0 g) /DR << /Font << /MacR << /Type /Font /Subtype /Type1 "
+                                 "/BaseFont /Helvetica /Encoding /MacRomanEncoding >> >> >> /V " + textString(c.value)},
+                                "/DA (/Helv 0 Tf 0 g)",
+                                {}});
+    const QString output = exported(dir, source, QStringLiteral("marks-out%1.pdf").arg(n++));
+    ASSERT_FALSE(output.isEmpty());
+    EXPECT_EQ(readText(output), QStringList{qs(c.value)});
+
+    // Each word's ink, its columns apart from the next word's; the rows of
+    // its first block of ink from the top (a row without ink ends it) are
+    // the mark's, those below the letter's.
+    const QImage image = plakato::testing::renderPdfPage(output, 1, kDpi);
+    ASSERT_FALSE(image.isNull());
+    const QRect field = QRectF(onOutput(rectOf(20, 100, 280, 160)).topLeft() * kDpi / 72,
+                               onOutput(rectOf(20, 100, 280, 160)).size() * kDpi / 72).toRect();
+    const auto ink = [&](int x, int y) { return qGray(image.pixel(x, y)) < 128; };
+    std::vector<std::pair<int, int>> words;  // their columns
+    for (int x = field.left(), blank = 99; x <= field.right(); ++x) {
+      bool any = false;
+      for (int y = field.top(); y <= field.bottom() && !any; ++y) any = ink(x, y);
+      if (any && blank >= 8) words.push_back({x, x});
+      if (any) words.back().second = x;
+      blank = any ? 0 : blank + 1;
+    }
+    ASSERT_EQ(words.size(), 3u);
+    int centred = 0;
+    for (const auto& [left, right] : words) {
+      std::vector<int> rows;
+      for (int y = field.top(); y <= field.bottom(); ++y) {
+        bool any = false;
+        for (int x = left; x <= right && !any; ++x) any = ink(x, y);
+        if (any) rows.push_back(y);
+      }
+      ASSERT_FALSE(rows.empty());
+      size_t split = 1;
+      while (split < rows.size() && rows[split] == rows[split - 1] + 1) ++split;
+      if (split == rows.size()) continue;  // the mark touches its letter (a cedilla)
+      double markX = 0, markCount = 0;
+      int letterLeft = right, letterRight = left;
+      for (size_t i = 0; i < rows.size(); ++i) {
+        for (int x = left; x <= right; ++x) {
+          if (!ink(x, rows[i])) continue;
+          if (i < split) {
+            markX += x;
+            ++markCount;
+          } else {
+            letterLeft = std::min(letterLeft, x);
+            letterRight = std::max(letterRight, x);
+          }
+        }
+      }
+      const double letterCentre = (letterLeft + letterRight) / 2.0, markCentre = markX / markCount;
+      EXPECT_LE(std::abs(markCentre - letterCentre), 0.2 * (letterRight - letterLeft))
+          << "the mark's ink is centred at " << markCentre << ", its letter's from " << letterLeft << " to "
+          << letterRight;
+      ++centred;
+    }
+    EXPECT_EQ(centred, c.above);
+  }
+}
+
+// Values no box could show whole are laid out only as far as their box
+// shows them, each in well under a second here (the layout itself: see
+// bench/textlayout.sh; the whole export, which reads the 4 MB value with
+// qpdf first, is allowed a few seconds, for a loaded machine): a letter with 100,000 combining marks (in a text
+// field, a multi-line field, a comb field and a free text) keeps 30 of
+// them and names the rest as left out; a comb of a million cells in both
+// directions draws its cells, too narrow to show a character, empty; a
+// million bidi controls draw nothing and are not named; a word of 4 MB
+// fills its narrow box and no more. The output holds what the boxes show,
+// not the values.
+TEST(FormLayout, AValueIsLaidOutOnlyAsFarAsItsBoxShows) {
+  constexpr qint64 kMostMs = 5000;  // the whole export, the file read by qpdf too
+  const std::u32string marks = U"a" + std::u32string(100000, U'\u0301');
+  std::u32string mixed, controls;
+  static const char32_t kControls[] = {0x2066, 0x2067, 0x2068, 0x2069, 0x200E, 0x200F,
+                                       0x202A, 0x202B, 0x202C, 0x202D, 0x202E, 0x061C};
+  for (int i = 0; i < 1000000; ++i) {
+    mixed += i % 2 ? U'א' : U'a';
+    controls += kControls[i % std::size(kControls)];
+  }
+  const std::string field = "/Subtype /Widget /FT /Tx /T (f) /DA (/Helv 10 Tf 0 g) ";
+  const QString marksReason = QStringLiteral("U+0301（1 文字に付く結合記号が 30 を超えています）");
+  const struct {
+    const char* name;
+    std::string annotation;
+    QString part;  // the part whose marks are left out; empty: nothing is
+    std::optional<QStringList> read = {};  // the text read back, where it is checked
+  } cases[] = {
+      {"a text field", field + "/Rect [20 200 280 230] /V " + textString(marks), QStringLiteral("フィールド「f」")},
+      {"a multi-line field", field + "/Ff 4096 /Rect [20 20 280 280] /V " + textString(marks),
+       QStringLiteral("フィールド「f」")},
+      {"a comb field", field + "/Ff 16777216 /MaxLen 10 /Rect [20 200 280 230] /V " + textString(marks),
+       QStringLiteral("フィールド「f」")},
+      {"a free text", "/Subtype /FreeText /Rect [20 20 280 280] /DA (/Helv 12 Tf 0 g) /Contents " + textString(marks),
+       QStringLiteral("テキストボックス注釈「") + qs(U"\u00E1" + std::u32string(11, U'\u0301')) + QStringLiteral("…」")},
+      {"a comb of a million cells in both directions",
+       field + "/Ff 16777216 /MaxLen 1000000 /Rect [20 200 280 230] /V " + textString(mixed), {}, QStringList()},
+      {"a million bidi controls", field + "/Rect [20 200 280 230] /V " + textString(controls), {}, QStringList()},
+      {"a word of 4 MB in a narrow multi-line field",
+       field + "/Ff 4096 /Rect [20 20 60 280] /V (" + std::string(4 << 20, 'x') + ")", {},
+       QStringList(27, QStringLiteral("xxxxxxx"))},
+  };
+  FixtureDir dir;
+  int n = 0;
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const QString source = dir.path(QStringLiteral("long%1.pdf").arg(n));
+    writeAnnotatedPage(source, {"", {c.annotation + " /F 4"}, "/DA (/Helv 0 Tf 0 g)", {}});
+    Document document = pagesDocument(1, 200, 200, 0);
+    document.editSpreads()[0].frames.append(graphicFrame(1, edges(10, 10, 200, 200), source, 1, PdfCrop::Media));
+    const QString output = dir.path(QStringLiteral("long-out%1.pdf").arg(n++));
+    QList<plakato::LeftOutPage> leftOut;
+    QElapsedTimer timer;
+    timer.start();
+    ASSERT_TRUE(exportDocument(document, output, kPresetHighQuality, nullptr, &leftOut));
+    EXPECT_LT(timer.elapsed(), kMostMs);
+    EXPECT_LT(QFileInfo(output).size(), 100 * 1024);
+    if (c.part.isEmpty()) {
+      EXPECT_TRUE(leftOut.isEmpty()) << leftOut.value(0).reason.toStdString();
+    } else {
+      ASSERT_EQ(leftOut.size(), 1);
+      EXPECT_EQ(leftOut[0].part, c.part);
+      EXPECT_TRUE(leftOut[0].reason.endsWith(marksReason)) << leftOut[0].reason.toStdString();
+    }
+    if (c.read) {
+      EXPECT_EQ(readText(output), *c.read);
+    }
   }
 }
