@@ -112,6 +112,9 @@ QString memoryRefusal(qsizetype pages, const std::optional<MemoryAllowance>& all
     case MemoryAllowance::Bound::Data:
       bound = QStringLiteral("このプログラムが使えるデータ領域の残りは%1です%2").arg(left, ofLimit);
       break;
+    case MemoryAllowance::Bound::ControlGroup:
+      bound = QStringLiteral("このプログラムのコントロールグループ（cgroup）で使えるメモリの残りは%1です%2").arg(left, ofLimit);
+      break;
     case MemoryAllowance::Bound::Machine: bound = QStringLiteral("このコンピュータで使えるメモリの残りは%1です").arg(left); break;
   }
   return QStringLiteral("メモリが足りないため、貼り込めません。\n%1ページの貼り込みには%2ほどのメモリが要りますが、%3。")

@@ -106,10 +106,11 @@ RunReport runJob(const Job& job, const QString& applicationName, LayoutScripts& 
 // The refusal of a run of that many pages that what is left of the memory
 // cannot hold (kRunBytesPerPage, pdfread/readingbudget.h, for each page and
 // kRunBytesBeyondPages once: more than allowance->bytes, what is left under
-// the process's limits once what it holds is taken off, or of the machine's
-// available memory: common/memorylimits.h), two lines: why, then what the
-// run needs and what is left of which bound, for a limit with the limit and
-// what the process holds of it. Amounts are MB, or GB to one decimal from
+// the process's limits once what it holds is taken off, under its control
+// group's once what the group holds is, or of the machine's available
+// memory: common/memorylimits.h), two lines: why, then what the run needs
+// and what is left of which bound, for a limit with the limit and what the
+// process (its group) holds of it. Amounts are MB, or GB to one decimal from
 // 1 GB on, their digits grouped. Empty when the run fits, and when nothing
 // is known of the memory.
 QString memoryRefusal(qsizetype pages, const std::optional<MemoryAllowance>& allowance);
