@@ -86,7 +86,9 @@ QString exportAndReport(bool imposed, bool exportPdf, const OutputSettings& sett
 // name from job.settings.outputSettings, the first row of the list as the
 // imposition left it (job.rows and the rows it added) and one clock reading,
 // then exportAndReport with job.settings.exportPdf. The one message is shown
-// through dialogs() and returned in the report.
+// through dialogs() and returned in the report; should memory run short
+// while it is shown, the memory set aside for that is given back
+// (common/memoryreserve.h) and it is shown once more.
 //
 // The pages of sources that the layout application left out meanwhile (a
 // file changed or damaged since it was added, a page past what a file may

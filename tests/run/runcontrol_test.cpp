@@ -8,6 +8,8 @@
 #include <new>
 #include <stdexcept>
 
+#include "common/memoryfailureseam.h"
+#include "common/memoryreserve.h"
 #include "indesign/layoutapplication.h"
 #include "indesign/layoutsession.h"
 #include "run/outputname.h"
@@ -415,6 +417,26 @@ TEST(RunJob, SomethingThrownInTheRunFailsItWithItsReason) {
     EXPECT_EQ(report.message, c.message) << c.label;
     EXPECT_EQ(dialogs->messages, QStringList{c.message}) << c.label;
   }
+}
+
+// Telling the outcome needs memory of its own: an export that ran out of
+// memory (the test seam, at its first page), then a telling that runs short
+// once more (the seam again, as memory still used up would), still tells
+// the outcome, once, after the memory set aside for it is given back.
+TEST(RunJob, TheOutcomeIsToldWhenTellingItRunsShortOnce) {
+  ScopedDialogs dialogs;
+  RecordingLayout layout;
+  layout.beforeAnswer = [](const plakato::testing::RecordedCall& call) {
+    if (call.operation == QLatin1String("exportPdf")) failIfMemoryRunsOutHere(MemoryFailurePoint::ExportPage, 1);
+  };
+  setExportMemoryFailurePage(1);
+  ASSERT_TRUE(setMemoryReserveAside());
+  const RunReport report = runJob(jobWith(3, true), kApp, layout, stepsImposing(true));
+  const QString outcome = kExportFailedMessage + QLatin1Char('\n') + kRunOutOfMemoryReason;
+  EXPECT_EQ(report.message, outcome);
+  EXPECT_EQ(dialogs->messages, QStringList{outcome});
+  EXPECT_FALSE(memoryReserveHeld());
+  setExportMemoryFailurePage(std::nullopt);
 }
 
 TEST(ExportAndReport, TheSwitchOffNeverConsultsTheOutputSettings) {
