@@ -138,7 +138,6 @@ TEST(MemoryLeft, ProcFieldsAreReadInBytes) {
 // own limit or one above it, whichever leaves less, no limit, and files
 // that cannot be read.
 TEST(ControlGroupLimit, TheGroupOrTheOneAboveItThatLeavesTheLeast) {
-  constexpr qint64 kGiBv = kGiB;
   const char* const v2Line = "0::/user.slice/user-1000.slice/session-2.scope\n";
   const char* const v1Lines = "12:pids:/user.slice\n4:memory:/docker/0123abcd\n1:name=systemd:/docker/0123abcd\n0::/\n";
   struct Case {
@@ -155,7 +154,7 @@ TEST(ControlGroupLimit, TheGroupOrTheOneAboveItThatLeavesTheLeast) {
         {"cgroup/user.slice/user-1000.slice/memory.current", "3221225472\n"},
         {"cgroup/user.slice/memory.max", "max\n"},
         {"cgroup/user.slice/memory.current", "3221225472\n"}},
-       HeldLimit{4 * kGiBv, 1 * kGiBv}},
+       HeldLimit{4 * kGiB, 1 * kGiB}},
       // systemd's MemoryMax on the user's slice: the scope inside has none
       // of its own.
       {"v2: a limit two groups above",
@@ -166,7 +165,7 @@ TEST(ControlGroupLimit, TheGroupOrTheOneAboveItThatLeavesTheLeast) {
         {"cgroup/user.slice/user-1000.slice/memory.current", "1610612736\n"},
         {"cgroup/user.slice/memory.max", "2147483648\n"},
         {"cgroup/user.slice/memory.current", "1610612736\n"}},
-       HeldLimit{2 * kGiBv, 1536 * kMiB}},
+       HeldLimit{2 * kGiB, 1536 * kMiB}},
       // The group's own limit is the larger, but leaves less: the groups
       // beside it use the one above.
       {"v2: the least left, not the least limit",
@@ -189,7 +188,7 @@ TEST(ControlGroupLimit, TheGroupOrTheOneAboveItThatLeavesTheLeast) {
         {"cgroup/memory.max", "2147483648\n"},
         {"cgroup/memory.current", "2147483648\n"},
         {"cgroup/memory.stat", "anon 536870912\nfile 1610612736\nactive_file 536870912\ninactive_file 1073741824\n"}},
-       HeldLimit{2 * kGiBv, 1 * kGiBv}},
+       HeldLimit{2 * kGiB, 1 * kGiB}},
       // docker run -m 3g, cgroup v1: /proc names the host's path, the
       // container sees its own group at the root of the memory hierarchy.
       {"v1: a container's limit at the hierarchy's root",
@@ -197,14 +196,14 @@ TEST(ControlGroupLimit, TheGroupOrTheOneAboveItThatLeavesTheLeast) {
         {"cgroup/memory/memory.limit_in_bytes", "3221225472\n"},
         {"cgroup/memory/memory.usage_in_bytes", "1073741824\n"},
         {"cgroup/memory/memory.stat", "cache 4096\ninactive_file 4096\ntotal_inactive_file 536870912\n"}},
-       HeldLimit{3 * kGiBv, 512 * kMiB}},
+       HeldLimit{3 * kGiB, 512 * kMiB}},
       {"v1: the group's own limit",
        {{"proc/self/cgroup", v1Lines},
         {"cgroup/memory/docker/0123abcd/memory.limit_in_bytes", "1073741824\n"},
         {"cgroup/memory/docker/0123abcd/memory.usage_in_bytes", "268435456\n"},
         {"cgroup/memory/memory.limit_in_bytes", "9223372036854771712\n"},
         {"cgroup/memory/memory.usage_in_bytes", "14507728896\n"}},
-       HeldLimit{1 * kGiBv, 256 * kMiB}},
+       HeldLimit{1 * kGiB, 256 * kMiB}},
       {"v1: the kernel's no limit",
        {{"proc/self/cgroup", v1Lines},
         {"cgroup/memory/docker/0123abcd/memory.limit_in_bytes", "9223372036854771712\n"},
@@ -219,11 +218,11 @@ TEST(ControlGroupLimit, TheGroupOrTheOneAboveItThatLeavesTheLeast) {
         {"cgroup/memory.current", "0\n"},
         {"cgroup/memory/memory.limit_in_bytes", "3221225472\n"},
         {"cgroup/memory/memory.usage_in_bytes", "1073741824\n"}},
-       HeldLimit{3 * kGiBv, 1 * kGiBv}},
+       HeldLimit{3 * kGiB, 1 * kGiB}},
       // More used than the limit (the kernel is taking memory back): none left.
       {"more held than the limit",
        {{"proc/self/cgroup", "0::/a\n"}, {"cgroup/a/memory.max", "1073741824\n"}, {"cgroup/a/memory.current", "1200000000\n"}},
-       HeldLimit{1 * kGiBv, 1 * kGiBv}},
+       HeldLimit{1 * kGiB, 1 * kGiB}},
       {"unreadable: a folder in the limit's place",
        {{"proc/self/cgroup", "0::/a\n"}, {"cgroup/a/memory.max", nullptr}, {"cgroup/a/memory.current", "1\n"}},
        HeldLimit{}},
@@ -240,7 +239,7 @@ TEST(ControlGroupLimit, TheGroupOrTheOneAboveItThatLeavesTheLeast) {
        {{"proc/self/cgroup", "0::/../../a\n"},
         {"cgroup/a/memory.max", "1073741824\n"},
         {"cgroup/a/memory.current", "0\n"}},
-       HeldLimit{1 * kGiBv, 0}},
+       HeldLimit{1 * kGiB, 0}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.label);
