@@ -272,6 +272,9 @@ const QString& memoryFailureReason() {
 }  // namespace
 
 void Application::endAfterFailure(const std::exception* escaped) {
+  // Work given up because the program is ending is no failure: the close
+  // that asked for it is under way.
+  if (escaped && dynamic_cast<const TerminationStop*>(escaped)) return;
   const bool memory = escaped && dynamic_cast<const std::bad_alloc*>(escaped);
   // Room first: the failed work's own memory is gone with its stack, what
   // the program keeps of opened files and the reserve go now.

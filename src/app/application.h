@@ -99,7 +99,9 @@ class Application : public QObject {
   // thrown; on standard error when even that cannot be shown), and the
   // application quits as without a person: the lists and the preferences
   // written, the stand-in's documents whose work exists nowhere else kept.
-  // Called on another thread, it is handed to the main thread.
+  // Called on another thread, it is handed to the main thread. A stop for
+  // the program's end (TerminationStop) is no failure: the close that asked
+  // for it goes on as it is.
   void endAfterFailure(const std::exception* escaped);
   // True once endAfterFailure() ended the program: it quits with status 1.
   bool endedAfterFailure() const { return endedAfterFailure_; }

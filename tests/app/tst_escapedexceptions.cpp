@@ -59,6 +59,20 @@ class EscapedExceptionsTest : public QObject {
     QVERIFY(QFile::exists(paperSizeListPath()));
     QCOMPARE(program.kept(), QStringList{QStringLiteral("名称未設定-1.indd")});
   }
+
+  // Work given up because the program is ending (a stop that escaped) is no
+  // failure: the close that asked for it goes on, nothing more is done.
+  void aStopForTheProgramsEndIsNoFailure() {
+    IsolatedSettings settings;
+    Program program;
+    program.dialogs->messages.clear();
+    const TerminationStop stop;
+    program.app->endAfterFailure(&stop);
+    QVERIFY(!program.app->endedAfterFailure());
+    QVERIFY(program.app->mainWindow()->isVisible());
+    QVERIFY(program.dialogs->messages.isEmpty());
+    QVERIFY(!terminationRequested());
+  }
 };
 
 // The program's own application object, which the guard is part of.
