@@ -1,10 +1,12 @@
 #!/bin/sh
 # Times the file list's count on the files at the edges of the reading rule
 # (page trees at and beyond the deepest read, tiny damaged files with one huge
-# object number, forms and form fields nested thousands deep), then times
-# pdfinfo (poppler-utils, the preview's reader alone, as the count was before
-# the export's reader came first) on the same files, each run cut off after
-# 60 s.
+# object number, in their table or where only poppler's rebuild of a damaged
+# table takes it, forms and form fields nested thousands deep), and the scan
+# of a file's bytes as that rebuild reads them, made before poppler opens a
+# file; then times pdfinfo (poppler-utils, the preview's reader alone, as the
+# count was before the export's reader came first) on the same files, each
+# run cut off after 60 s.
 #
 #   bench/pdfreading.sh [BUILD_DIR] [RUNS]
 set -eu

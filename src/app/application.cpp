@@ -3,9 +3,11 @@
 #include <QCloseEvent>
 #include <QCoreApplication>
 #include <QDir>
+#include <QThread>
 #include <QTimer>
 #include <cstdio>
 #include <new>
+#include <stdexcept>
 
 #include "app/mainmenubar.h"
 #include "app/startupsettingssheet.h"
@@ -15,6 +17,7 @@
 #include "common/version.h"
 #include "common/dialogs.h"
 #include "common/environment.h"
+#include "common/memoryreserve.h"
 #include "common/preferencesfile.h"
 #include "common/settingsfile.h"
 #include "common/termination.h"
@@ -254,6 +257,60 @@ void Application::quitWithoutPerson() {
   ++quitsWithoutPerson_;
   mainWindow_->close();
   --quitsWithoutPerson_;
+}
+
+namespace {
+
+// The reason an escaped exception ends the program with, told by a program
+// that may have no memory left: the text of a memory failure is written
+// once, now, and kept.
+const QString& memoryFailureReason() {
+  static const QString reason = QStringLiteral("メモリが足りないため、プログラムを終了します。");
+  return reason;
+}
+
+}  // namespace
+
+void Application::endAfterFailure(const std::exception* escaped) {
+  // Work given up because the program is ending is no failure: the close
+  // that asked for it is under way.
+  if (escaped && dynamic_cast<const TerminationStop*>(escaped)) return;
+  const bool memory = escaped && dynamic_cast<const std::bad_alloc*>(escaped);
+  // Room first: the failed work's own memory is gone with its stack, what
+  // the program keeps of opened files and the reserve go now.
+  releaseMemoryReserve();
+  if (QThread::currentThread() != thread()) {
+    const QString what = escaped ? QString::fromUtf8(escaped->what()) : QString();
+    QMetaObject::invokeMethod(
+        this,
+        [this, memory, what] {
+          const std::runtime_error text(what.toStdString());
+          const std::bad_alloc noMemory;
+          endAfterFailure(memory ? static_cast<const std::exception*>(&noMemory) : &text);
+        },
+        Qt::QueuedConnection);
+    return;
+  }
+  if (endedAfterFailure_) return;
+  endedAfterFailure_ = true;
+  // Work still under way (a run's placing or export, a reading) gives up at
+  // its next look, as at SIGTERM.
+  noteTerminationRequest();
+  sources_.releaseForMemory();
+  try {
+    QString reason = memoryFailureReason();
+    if (!memory) {
+      reason = QStringLiteral("予期しないエラーが起きたため、プログラムを終了します。");
+      if (escaped) reason = withReason(reason, QString::fromUtf8(escaped->what()));
+    }
+    dialogs().message(reason, DialogIcon::Stop);
+  } catch (const std::exception&) {
+    std::fputs(memory ? "plakato: メモリが足りないため、プログラムを終了します。\n"
+                      : "plakato: 予期しないエラーが起きたため、プログラムを終了します。\n",
+               stderr);
+  }
+  quitWithoutPerson();
+  QCoreApplication::exit(1);
 }
 
 void Application::keepLayoutDocuments() {

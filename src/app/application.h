@@ -6,6 +6,7 @@
 #include <QObject>
 #include <QPointer>
 #include <QStringList>
+#include <exception>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -87,6 +88,23 @@ class Application : public QObject {
   bool confirmQuit();
   // Closes the main window for a quit that no person asked for (SIGTERM).
   void quitWithoutPerson();
+  // An exception escaped the work an event started (app/guardedapplication.h:
+  // escaped, null for one that is no std::exception): the program ends in
+  // order, with status 1, never by an abort. What the program holds of
+  // opened files and the memory set aside for this (common/memoryreserve.h)
+  // are let go, the program is marked as ending (common/termination.h: work
+  // still under way gives up), the reason is told ("メモリが足りないため、
+  // プログラムを終了します。" for memory that ran out, else
+  // "予期しないエラーが起きたため、プログラムを終了します。" and what was
+  // thrown; on standard error when even that cannot be shown), and the
+  // application quits as without a person: the lists and the preferences
+  // written, the stand-in's documents whose work exists nowhere else kept.
+  // Called on another thread, it is handed to the main thread. A stop for
+  // the program's end (TerminationStop) is no failure: the close that asked
+  // for it goes on as it is.
+  void endAfterFailure(const std::exception* escaped);
+  // True once endAfterFailure() ended the program: it quits with status 1.
+  bool endedAfterFailure() const { return endedAfterFailure_; }
   // No person is there to answer: a quit without a person is under way, or
   // the program was asked to end (common/termination.h: SIGTERM, which may
   // come while a person's close asks its question).
@@ -183,6 +201,7 @@ class Application : public QObject {
   // operator said "don't save".
   std::optional<standin::KeepChoice> keepAtQuit_ = standin::KeepChoice::Every;
   int quitsWithoutPerson_ = 0;       // > 0 while a quit would find nobody to ask
+  bool endedAfterFailure_ = false;
 };
 
 }  // namespace plakato

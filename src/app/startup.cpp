@@ -10,6 +10,7 @@
 #include <cstdlib>
 
 #include "app/application.h"
+#include "app/guardedapplication.h"
 #include "app/launchchannel.h"
 #include "app/qttranslations.h"
 #include "app/terminationwatcher.h"
@@ -17,6 +18,8 @@
 #include "common/environment.h"
 #include "common/temporaryfilerecord.h"
 #include "common/filetypes.h"
+#include "common/memoryfailureseam.h"
+#include "common/memoryreserve.h"
 #include "common/nativepaths.h"
 #include "common/paintingthreads.h"
 #include "common/pictures.h"
@@ -104,12 +107,17 @@ int runUntilQuit(Application& app, TerminationWatcher& termination) {
   const QMetaObject::Connection closing =
       QObject::connect(app.mainWindow(), &MainWindow::closed, qApp, [&app] {
         WindowRunControl* control = app.runControl();
-        QCoreApplication::exit(control ? control->quitStatus() : 0);
+        QCoreApplication::exit(app.endedAfterFailure() ? 1 : control ? control->quitStatus() : 0);
       });
+  // An exception that escapes the work an event starts ends the program in
+  // order, with status 1 (app/guardedapplication.h).
+  auto* guarded = qobject_cast<GuardedApplication*>(QCoreApplication::instance());
+  if (guarded) guarded->setEscapeHandler([&app](const std::exception* escaped) { app.endAfterFailure(escaped); });
   termination.closeThrough(&app);
   const int exitCode = QApplication::exec();
   // From here on a request only puts the boxes of the close away.
   termination.closeThrough(nullptr);
+  if (guarded) guarded->setEscapeHandler(nullptr);
   QObject::disconnect(closing);
   QObject::disconnect(ending);
   // The program is ending: work still under way off the main thread (a
@@ -128,7 +136,12 @@ int runApplication(int argc, char** argv) {
   // without asking anyone, and the event loop's first work is the close. A
   // launch still handing its documents over ends at once.
   TerminationWatcher::catchSignals();
-  QApplication qtApplication(argc, argv);
+  // Room for telling and keeping once memory has run out, set aside while
+  // there is plenty (common/memoryreserve.h); and the test seam that makes
+  // it run out where a test wants (common/memoryfailureseam.h).
+  setMemoryReserveAside();
+  readMemoryFailureSwitch();
+  GuardedApplication qtApplication(argc, argv);
   TerminationWatcher termination;
   // The documents are read from argv as bytes (Qt has taken its own options
   // out of it): QApplication::arguments() reads them as UTF-8 and loses a

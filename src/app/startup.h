@@ -11,7 +11,10 @@ class OpenedSources;
 class TerminationWatcher;
 
 // Starts the application in its fixed order and runs the event loop until it
-// quits; returns the exit code. A later launch hands its documents to the
+// quits; returns the exit code. Before anything else it sets the memory
+// reserve aside (common/memoryreserve.h) and reads the memory failure test
+// seam (common/memoryfailureseam.h); Qt's application object is a
+// GuardedApplication. A later launch hands its documents to the
 // running instance and ends at once. SIGTERM and SIGINT close the program in
 // order from the very start (app/terminationwatcher.h); a later launch
 // still handing its documents over ends at once on them, with status 0. A
@@ -24,7 +27,10 @@ int runApplication(int argc, char** argv);
 // Runs the event loop of the started application until it quits, then closes
 // the application (the preferences, the stand-in's documents); returns the
 // exit code. Closing the main window quits the loop: with status 1 when the
-// unattended run closed it because its run could not start. From the moment
+// unattended run closed it because its run could not start. When Qt's
+// application object is the program's GuardedApplication, an exception that
+// escapes the work an event starts ends the program meanwhile
+// (Application::endAfterFailure()), with status 1. From the moment
 // the loop runs, termination closes the application (closeThrough()), at
 // once when a request came during the start-up; an ending that no person
 // asked for puts the non-interactive dialogs in place before anything is

@@ -26,6 +26,13 @@ QString settingsFolder() {
   return QDir(base).filePath(QStringLiteral("Velmora/doririvazi"));
 }
 
+std::optional<int> exportMemoryFailurePage() {
+  bool ok = false;
+  const int page = qEnvironmentVariable("PLAKATO_EXPORT_MEMORY_FAILURE").trimmed().toInt(&ok);
+  if (!ok || page < 1) return std::nullopt;
+  return page;
+}
+
 QString updateUrl() { return qEnvironmentVariable("PLAKATO_UPDATE_URL").trimmed(); }
 
 QString updateCaFile() { return qEnvironmentVariable("PLAKATO_UPDATE_CA_FILE").trimmed(); }

@@ -3,6 +3,7 @@
 // process environment.
 
 #include <QString>
+#include <optional>
 
 namespace plakato {
 
@@ -28,6 +29,13 @@ QString settingsFolder();
 // data the program holds as its job begins, on standard error, for the
 // benchmarks.
 bool runTiming();
+
+// PLAKATO_EXPORT_MEMORY_FAILURE=<page>, a test seam: the stand-in's export
+// runs out of memory at that output page (from 1), and the telling of the
+// run's outcome and the keeping of a document after it fail once each as
+// memory still short would (common/memoryfailureseam.h). Nothing when unset
+// or not a page number. Read once, at start.
+std::optional<int> exportMemoryFailurePage();
 
 // PLAKATO_UPDATE_URL: the update server's base address, empty when unset
 // (no update check is made then).

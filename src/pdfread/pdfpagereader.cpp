@@ -20,6 +20,7 @@
 #include "pdfread/openedsources.h"
 #include "pdfread/pdfheader.h"
 #include "pdfread/pdfreading.h"
+#include "pdfread/rebuiltobjects.h"
 
 namespace plakato {
 
@@ -314,7 +315,25 @@ bool PdfPageReader::isPdfFile(const QString& path) {
   return true;
 }
 
-PdfPageReader::Opened PdfPageReader::load(const QString& path) {
+PdfPageReader::Opened PdfPageReader::load(const QString& path, QString* refusal) {
+  // poppler makes room in its table for every object number it meets when
+  // it rebuilds the table of a damaged file, which qpdf's reading does not
+  // see: a file whose bytes would make it number objects beyond what the
+  // reading rule allows is not handed to it (rebuiltobjects.h).
+  const QString tooHigh = rebuiltObjectNumberProblem(path, [this] { return givingUp(); });
+  if (givingUp()) return {};
+  if (!tooHigh.isEmpty()) {
+    if (refusal) {
+      *refusal = tooHigh;
+    } else {
+      handleEvent(kPdfNotReadable,
+                  QStringLiteral("The file %1 is damaged: rebuilding its cross-reference table would number "
+                                 "its objects beyond what a file of its size may use (%2).")
+                      .arg(path, tooHigh),
+                  PdfEventKind::Error, true);
+    }
+    return {};
+  }
   collecting_ = true;
   collectedReports_.clear();
   Opened opened;
@@ -402,7 +421,11 @@ int PdfPageReader::pageCount(const QString& path, QString* refusal) {
     return 0;
   }
   // A file locked with a password is this reader's to report, as before.
-  const Opened opened = load(path);
+  // A file this reader would number beyond the rule's bound is refused by
+  // the rule's reason, as one qpdf numbers so.
+  QString tooHigh;
+  const Opened opened = load(path, &tooHigh);
+  if (!tooHigh.isEmpty() && refusal) *refusal = tooHigh;
   if (!opened || cancelled_) return 0;
   reading = agreeWithPreview(std::move(reading), *opened.document);
   if (!reading.readable()) {

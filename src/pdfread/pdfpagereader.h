@@ -110,7 +110,8 @@ class PdfPageReader {
   // without drawing anything; 0 when the file cannot be read or the operator
   // cancelled. A file that the reader itself opens but the rule refuses (the
   // export's reader cannot open it, its nesting is too deep, its object
-  // numbers too high) raises no event: its reason (Japanese) goes to
+  // numbers too high, as qpdf reads them or as this reader's rebuild of a
+  // damaged table would take them) raises no event: its reason (Japanese) goes to
   // *refusal; so does the memory reason (kReadingMemoryReason) when memory
   // ran short while it was read. A stop for the program's end
   // (TerminationStop) is thrown.
@@ -187,10 +188,12 @@ class PdfPageReader {
   // Whether the file is a regular file with a PDF header (an event when not).
   bool isPdfFile(const QString& path);
   // Loads a file found a PDF file; nothing (after an event) when it cannot be
-  // read or the operator cancelled. A call that can be given up reads the
-  // file through a device that stops the library at its next read once it
-  // is.
-  Opened load(const QString& path);
+  // read or the operator cancelled. A file whose rebuilt table would number
+  // objects beyond the reading rule's bound (rebuiltobjects.h) is not loaded:
+  // its reason goes to *refusal when given (the count), else to an event. A
+  // call that can be given up reads the file through a device that stops
+  // the library at its next read once it is.
+  Opened load(const QString& path, QString* refusal = nullptr);
   // Loads the bytes of a page drawn in the file's place, as load() does.
   Opened loadDrawn(const QByteArray& bytes);
   // The library's document of opened, after the reports met while it was

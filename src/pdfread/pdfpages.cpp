@@ -4,9 +4,20 @@
 
 #include <algorithm>
 
+#include "common/termination.h"
+#include "pdfread/rebuiltobjects.h"
+
 namespace plakato {
 
 std::unique_ptr<PdfPages> PdfPages::open(const QString& path) {
+  // Never a file poppler's rebuild of its table would number beyond the
+  // reading rule's bound (rebuiltobjects.h), nor one read while the program
+  // ends.
+  try {
+    if (!rebuiltObjectNumberProblem(path).isEmpty()) return nullptr;
+  } catch (const TerminationStop&) {
+    return nullptr;
+  }
   std::unique_ptr<Poppler::Document> document = Poppler::Document::load(path);
   if (!document || document->isLocked()) return nullptr;
   document->setRenderHint(Poppler::Document::Antialiasing);

@@ -17,7 +17,9 @@ namespace plakato {
 
 class PdfPages {
  public:
-  // Null when the file cannot be read as PDF or is locked.
+  // Null when the file cannot be read as PDF or is locked, when poppler's
+  // rebuild of its table would number objects beyond the reading rule's
+  // bound (rebuiltobjects.h), and when the program is ending.
   static std::unique_ptr<PdfPages> open(const QString& path);
   ~PdfPages();
   PdfPages(const PdfPages&) = delete;

@@ -81,6 +81,11 @@ qint64 highestObjectNumberAllowed(qint64 fileBytes) {
   return std::clamp(fileBytes, kFewestObjectNumbers, kMostObjectNumbers);
 }
 
+QString objectNumberTooHighReason(qint64 highest, qint64 allowed) {
+  return QStringLiteral("オブジェクト番号 %1 が大きすぎます（この大きさのファイルでは %2 までです）")
+      .arg(groupedNumber(highest), groupedNumber(allowed));
+}
+
 QString qpdfProblem(const std::exception& problem) {
   const auto* exc = dynamic_cast<const QPDFExc*>(&problem);
   if (!exc) return QString::fromStdString(problem.what());
@@ -116,8 +121,7 @@ QString objectNumberProblem(const OpenedPdf& opened, const std::map<QPDFObjGen, 
   const qint64 highest = highestObjectNumber(*opened.pdf, table);
   const qint64 allowed = highestObjectNumberAllowed(opened.version.size);
   if (highest <= allowed) return QString();
-  return QStringLiteral("オブジェクト番号 %1 が大きすぎます（この大きさのファイルでは %2 までです）")
-      .arg(groupedNumber(highest), groupedNumber(allowed));
+  return objectNumberTooHighReason(highest, allowed);
 }
 
 }  // namespace

@@ -19,7 +19,10 @@
 // it, so an 80-byte file that names object 20,000,000 costs it seconds and
 // hundreds of megabytes. Object numbers beyond what the file's size can hold
 // are refused (highestObjectNumberAllowed); qpdf reads the file first, and
-// refuses numbers beyond its own range at once.
+// refuses numbers beyond its own range at once. poppler rebuilds a damaged
+// file's table from its bytes in a way of its own, which can find numbers
+// qpdf never reads: the poppler adapter applies the same bound to them
+// before poppler opens a file (rebuiltobjects.h).
 
 #include <QString>
 #include <exception>
@@ -46,6 +49,10 @@ class OpenedSources;  // openedsources.h
 // byte of it, at least 1,048,576 and at most 8,388,608 (within which
 // poppler's table takes a second or two at worst).
 qint64 highestObjectNumberAllowed(qint64 fileBytes);
+
+// The reason a file is refused whose objects are numbered up to highest,
+// beyond the allowed number: "オブジェクト番号 20,000,000 が大きすぎます（…）".
+QString objectNumberTooHighReason(qint64 highest, qint64 allowed);
 
 struct PdfReading {
   // The pages listed and placed: the page tree's leaves as the export reads

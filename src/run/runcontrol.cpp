@@ -4,6 +4,8 @@
 #include <new>
 
 #include "common/dialogs.h"
+#include "common/memoryfailureseam.h"
+#include "common/memoryreserve.h"
 #include "common/numbers.h"
 #include "pdfread/readingbudget.h"
 #include "run/outputname.h"
@@ -31,12 +33,31 @@ QString exportAndReport(bool imposed, bool exportPdf, const OutputSettings& sett
   return kExportedAndSavedMessage;
 }
 
+namespace {
+
+// Tells a run's one message. Should memory run short while it is told (what
+// a failed run held is let go by then, but the telling needs some of its
+// own), the memory set aside for that (common/memoryreserve.h) is given back
+// and the message told once more; what that throws goes on to the guard at
+// the top of the program.
+void tellOutcome(const QString& message) {
+  try {
+    failIfMemoryRunsOutHere(MemoryFailurePoint::Outcome);
+    dialogs().message(message);
+  } catch (const std::bad_alloc&) {
+    releaseMemoryReserve();
+    dialogs().message(message);
+  }
+}
+
+}  // namespace
+
 RunReport runJob(const Job& job, const QString& applicationName, LayoutScripts& layout,
                  const RunSteps& steps) {
   RunReport report;
   auto tell = [&report](const QString& message) {
     report.message = message;
-    dialogs().message(message);
+    tellOutcome(message);
     return report;
   };
 
@@ -111,6 +132,9 @@ QString memoryRefusal(qsizetype pages, const std::optional<MemoryAllowance>& all
       break;
     case MemoryAllowance::Bound::Data:
       bound = QStringLiteral("このプログラムが使えるデータ領域の残りは%1です%2").arg(left, ofLimit);
+      break;
+    case MemoryAllowance::Bound::ControlGroup:
+      bound = QStringLiteral("このプログラムのコントロールグループ（cgroup）で使えるメモリの残りは%1です%2").arg(left, ofLimit);
       break;
     case MemoryAllowance::Bound::Machine: bound = QStringLiteral("このコンピュータで使えるメモリの残りは%1です").arg(left); break;
   }

@@ -86,7 +86,9 @@ QString exportAndReport(bool imposed, bool exportPdf, const OutputSettings& sett
 // name from job.settings.outputSettings, the first row of the list as the
 // imposition left it (job.rows and the rows it added) and one clock reading,
 // then exportAndReport with job.settings.exportPdf. The one message is shown
-// through dialogs() and returned in the report.
+// through dialogs() and returned in the report; should memory run short
+// while it is shown, the memory set aside for that is given back
+// (common/memoryreserve.h) and it is shown once more.
 //
 // The pages of sources that the layout application left out meanwhile (a
 // file changed or damaged since it was added, a page past what a file may
@@ -106,10 +108,11 @@ RunReport runJob(const Job& job, const QString& applicationName, LayoutScripts& 
 // The refusal of a run of that many pages that what is left of the memory
 // cannot hold (kRunBytesPerPage, pdfread/readingbudget.h, for each page and
 // kRunBytesBeyondPages once: more than allowance->bytes, what is left under
-// the process's limits once what it holds is taken off, or of the machine's
-// available memory: common/memorylimits.h), two lines: why, then what the
-// run needs and what is left of which bound, for a limit with the limit and
-// what the process holds of it. Amounts are MB, or GB to one decimal from
+// the process's limits once what it holds is taken off, under its control
+// group's once what the group holds is, or of the machine's available
+// memory: common/memorylimits.h), two lines: why, then what the run needs
+// and what is left of which bound, for a limit with the limit and what the
+// process (its group) holds of it. Amounts are MB, or GB to one decimal from
 // 1 GB on, their digits grouped. Empty when the run fits, and when nothing
 // is known of the memory.
 QString memoryRefusal(qsizetype pages, const std::optional<MemoryAllowance>& allowance);

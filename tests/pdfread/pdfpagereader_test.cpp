@@ -387,6 +387,25 @@ TEST(PdfPageReader, APageThatNestsTooDeepIsNotDrawn) {
   EXPECT_TRUE(dialogs->buttonDialogs.isEmpty());
 }
 
+// A file whose table this reader would rebuild with more object numbers
+// than the reading rule allows (tests/fixtures: "20000000 0 obj" in a
+// content stream, a broken startxref) is never opened: the preview says it
+// is damaged, once a call, and shows nothing.
+TEST(PdfPageReader, AFileWhoseRebuiltTableWouldNumberTooHighIsNotOpened) {
+  const QString fixture = QStringLiteral(PLAKATO_SOURCE_DIR "/tests/fixtures/rebuilt-table-20000000.pdf");
+  ScopedDialogs dialogs;
+  PdfPageReader reader;
+  EXPECT_TRUE(reader.renderPage(fixture, 1).isNull());
+  EXPECT_FALSE(reader.pageSize(fixture, 1).has_value());
+  ASSERT_EQ(dialogs->buttonDialogs.size(), 2);
+  for (const ButtonDialog& d : dialogs->buttonDialogs) {
+    expectErrorDialog(d, kPdfNotReadable);
+    EXPECT_TRUE(d.explanation.contains(fixture)) << d.explanation.toStdString();
+    EXPECT_TRUE(d.explanation.contains(QStringLiteral("オブジェクト番号 20,000,000 が大きすぎます")))
+        << d.explanation.toStdString();
+  }
+}
+
 // Pages whose annotations name them in /P, or whose widgets and their field
 // name each other in /Kids and /Parent, nest a few levels however many there
 // are: they are drawn.

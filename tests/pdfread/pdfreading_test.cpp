@@ -88,6 +88,16 @@ const std::vector<Case>& readingCases() {
       {"object 20000000.pdf", [](const QString& p) { writeHugeObjectNumber(p, 20'000'000); }, 0,
        "オブジェクト番号 20,000,000 が大きすぎます"},
       {"object 1000000.pdf", [](const QString& p) { writeHugeObjectNumber(p, 1'000'000); }, 1, ""},
+      // A broken startxref and "20000000 0 obj" in a content stream (found by
+      // the PDF reading fuzzer): qpdf reads one page, poppler's rebuild of
+      // the table would make room for twenty million objects. Refused before
+      // poppler opens it, in the same words; the stand-in, which reads it by
+      // qpdf alone, could place it.
+      {"rebuilt table.pdf",
+       [](const QString& p) {
+         QFile::copy(QStringLiteral(PLAKATO_SOURCE_DIR "/tests/fixtures/rebuilt-table-20000000.pdf"), p);
+       },
+       0, "オブジェクト番号 20,000,000 が大きすぎます（この大きさのファイルでは 1,048,576 までです）", 1},
       // Forms inside forms: the export's copy follows them by recursion.
       {"forms 50.pdf", [](const QString& p) { writeNestedForms(p, 50); }, 1, ""},
       {"forms 30000.pdf", [](const QString& p) { writeNestedForms(p, 30000); }, 0,
@@ -259,6 +269,22 @@ TEST(PdfReading, PageNumbersAreThoseOfThePreview) {
       EXPECT_EQ(shown, c.shown[size_t(n - 1)]) << "page " << n;
     }
   }
+}
+
+// A file whose table poppler would rebuild with twenty million entries
+// (1.2 GB at thirty million) is refused at the add within little memory:
+// poppler is never handed it, where it would fail that allocation, free
+// twice and abort the program.
+TEST(PdfReading, AFilePopplerWouldRebuildPastTheBoundIsRefusedWithinLittleMemory) {
+  const QString fixture = QStringLiteral(PLAKATO_SOURCE_DIR "/tests/fixtures/rebuilt-table-20000000.pdf");
+  const QString expected =
+      QStringLiteral("オブジェクト番号 20,000,000 が大きすぎます（この大きさのファイルでは 1,048,576 までです）");
+  EXPECT_EQ(testing::runWithMemoryHeadroom(256 << 20, [&] {
+    ScopedDialogs dialogs;
+    QString refusal;
+    if (PdfPageReader().pageCount(fixture, &refusal) != 0) return 1;
+    return refusal == expected && dialogs->buttonDialogs.isEmpty() ? 0 : 2;
+  }), 0);
 }
 
 // The limit on object numbers follows the file's size, between its least and

@@ -8,6 +8,8 @@
 #include <new>
 #include <stdexcept>
 
+#include "common/memoryfailureseam.h"
+#include "common/memoryreserve.h"
 #include "indesign/layoutapplication.h"
 #include "indesign/layoutsession.h"
 #include "run/outputname.h"
@@ -199,7 +201,7 @@ TEST(RunJob, AJobTooLargeForTheMemoryLeftIsRefusedBeforeItStarts) {
     const char* label;
     int pages;
     // The address-space and data limits, what the process holds of each,
-    // the machine's available memory.
+    // the machine's available memory, the control group's limit.
     MemoryFigures figures;
     const char* refusal;  // empty: the run starts
   };
@@ -219,6 +221,12 @@ TEST(RunJob, AJobTooLargeForTheMemoryLeftIsRefusedBeforeItStarts) {
       {"data less the data segment", 40000, {none, 2 * kGiB, 1400 * kMiB, 1200 * kMiB, 12 * kGiB},
        "40,000ページの貼り込みには1.1 GBほどのメモリが要りますが、"
        "このプログラムが使えるデータ領域の残りは848 MBです（上限2 GBのうち1.2 GBを使用中）。"},
+      // A container or a session limited by its control group: the
+      // machine's available memory is not what the program may take.
+      {"the control group less what it holds", 30000,
+       {none, none, 900 * kMiB, 800 * kMiB, 12 * kGiB, HeldLimit{2 * kGiB, 1536 * kMiB}},
+       "30,000ページの貼り込みには864 MBほどのメモリが要りますが、"
+       "このプログラムのコントロールグループ（cgroup）で使えるメモリの残りは512 MBです（上限2 GBのうち1.5 GBを使用中）。"},
       {"the machine's available memory", 30000, {none, none, 900 * kMiB, 800 * kMiB, 700 * kMiB},
        "30,000ページの貼り込みには864 MBほどのメモリが要りますが、このコンピュータで使えるメモリの残りは700 MBです。"},
       {"four digits stand ungrouped", 50000, {none, none, 900 * kMiB, 800 * kMiB, 1000 * kMiB},
@@ -409,6 +417,26 @@ TEST(RunJob, SomethingThrownInTheRunFailsItWithItsReason) {
     EXPECT_EQ(report.message, c.message) << c.label;
     EXPECT_EQ(dialogs->messages, QStringList{c.message}) << c.label;
   }
+}
+
+// Telling the outcome needs memory of its own: an export that ran out of
+// memory (the test seam, at its first page), then a telling that runs short
+// once more (the seam again, as memory still used up would), still tells
+// the outcome, once, after the memory set aside for it is given back.
+TEST(RunJob, TheOutcomeIsToldWhenTellingItRunsShortOnce) {
+  ScopedDialogs dialogs;
+  RecordingLayout layout;
+  layout.beforeAnswer = [](const plakato::testing::RecordedCall& call) {
+    if (call.operation == QLatin1String("exportPdf")) failIfMemoryRunsOutHere(MemoryFailurePoint::ExportPage, 1);
+  };
+  setExportMemoryFailurePage(1);
+  ASSERT_TRUE(setMemoryReserveAside());
+  const RunReport report = runJob(jobWith(3, true), kApp, layout, stepsImposing(true));
+  const QString outcome = kExportFailedMessage + QLatin1Char('\n') + kRunOutOfMemoryReason;
+  EXPECT_EQ(report.message, outcome);
+  EXPECT_EQ(dialogs->messages, QStringList{outcome});
+  EXPECT_FALSE(memoryReserveHeld());
+  setExportMemoryFailurePage(std::nullopt);
 }
 
 TEST(ExportAndReport, TheSwitchOffNeverConsultsTheOutputSettings) {

@@ -5,6 +5,7 @@
 
 #include "common/environment.h"
 #include "common/memorylimits.h"
+#include "common/memoryreserve.h"
 #include "engines/dispatcher.h"
 #include "engines/ui/imposerun.h"
 #include "indesign/layoutapplication.h"
@@ -90,6 +91,9 @@ RunReport WindowRunControl::runWindowJob() {
     return result;
   };
   lastReport_ = runJob(job, session_.applicationName(), layout(), steps);
+  // A run that ran out of memory gave the memory set aside for telling it
+  // back: set aside again, when there is room, for the next one.
+  setMemoryReserveAside();
   emit runFinished(lastReport_);
   return lastReport_;
 }

@@ -7,6 +7,8 @@
 
 #include "common/environment.h"
 #include "common/filenames.h"
+#include "common/memoryfailureseam.h"
+#include "common/memoryreserve.h"
 #include "common/nativepaths.h"
 #include "common/settingsfile.h"
 #include "pdfread/openedsources.h"
@@ -133,12 +135,14 @@ KeepReport keepUnsavedDocuments(const Application& application, const QString& f
     // A document's text goes to its file a piece at a time (DocumentFile::
     // write), so keeping it needs little memory. Should even that run short,
     // what the program still holds of its runs (the PDFs read and kept, an
-    // export being taken apart) is let go at once and the document tried
+    // export being taken apart) and the memory set aside for such a moment
+    // (common/memoryreserve.h) are let go at once and the document tried
     // again; should it still run short, the document is named as not kept
     // and the others still are.
     for (;;) {
       KeepReport one;
       try {
+        failIfMemoryRunsOutHere(MemoryFailurePoint::Keeping);
         keepOne(*document, dir, home, one);
       } catch (const std::bad_alloc&) {
         one.failures << readableName(document->name) + outOfMemory;
@@ -147,6 +151,7 @@ KeepReport keepUnsavedDocuments(const Application& application, const QString& f
       if (memoryShort && !released) {
         released = true;
         application.openedSources().releaseForMemory();
+        releaseMemoryReserve();
         continue;
       }
       report.keptFiles << one.keptFiles;

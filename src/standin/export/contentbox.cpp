@@ -11,6 +11,7 @@
 #include <algorithm>
 #include <stdexcept>
 
+#include "pdfread/rebuiltobjects.h"
 #include "standin/export/pdfpageform.h"
 
 namespace plakato::standin {
@@ -99,6 +100,13 @@ std::map<int, QRectF> measureContentBoxes(QPDF& source, const std::vector<QPDFPa
     writer.write();
   }
 
+  // The copy holds the pages' streams as the source has them: poppler is
+  // not handed it should its rebuild of a table (never needed for qpdf's
+  // own writing) number objects beyond the reading rule's bound.
+  if (const QString tooHigh = rebuiltObjectNumberProblem(path); !tooHigh.isEmpty()) {
+    QFile::remove(path);
+    throw std::runtime_error("cannot render pages to measure their content: " + tooHigh.toStdString());
+  }
   std::unique_ptr<Poppler::Document> document = Poppler::Document::load(path);
   if (!document) throw std::runtime_error("cannot render pages to measure their content");
   document->setRenderHint(Poppler::Document::IgnorePaperColor, true);

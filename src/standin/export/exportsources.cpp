@@ -27,6 +27,7 @@
 #include "pdfread/pdfreading.h"
 #include "pdfread/readingbudget.h"
 #include "appearances/pageappearances.h"
+#include "appearances/text.h"
 #include "standin/export/annotationflattening.h"
 #include "standin/export/contentbox.h"
 #include "standin/export/exportcolours.h"

@@ -22,6 +22,7 @@
 #include <vector>
 
 #include "common/atomicfile.h"
+#include "common/memoryfailureseam.h"
 #include "common/nativepaths.h"
 #include "common/regularfile.h"
 #include "common/systemerrors.h"
@@ -210,8 +211,10 @@ class Export {
     announce();
     sources_->prepare();
     QPDFPageDocumentHelper pageTree(*output_);
+    int pageNumber = 0;
     for (const ExportPage& page : pages_) {
       exportCheckPoint(ExportStep::Placing);
+      failIfMemoryRunsOutHere(MemoryFailurePoint::ExportPage, ++pageNumber);
       pageTree.addPage(makePage(page), false);
     }
     sources_->finishCatalog();
@@ -488,12 +491,20 @@ class QpdfExporter : public PdfExporter {
       job->write(file);
     } catch (const std::exception& e) {
       file.cancel();
-      // Taken apart aside (left to the exit when the program is about to
-      // end), before the run that failed goes on. After a memory failure the
-      // files kept for later runs go too: what the program does next
-      // (keeping the document, say) needs the memory more.
-      if (job) sources.free(std::shared_ptr<Export>(std::move(job)));
-      if (causeOf(e) == FailureCause::Memory) sources.letGoAll();
+      if (causeOf(e) == FailureCause::Memory) {
+        // Memory ran out: what the export built (its output document, the
+        // sources it took over and their objects) is taken apart here and
+        // now, and so is all the program keeps of opened files, before
+        // anything is said: telling the failure, and keeping the document
+        // afterwards, need the memory, and the program that ends after the
+        // run keeps the document first.
+        job.reset();
+        sources.releaseForMemory();
+      } else if (job) {
+        // Taken apart aside (left to the exit when the program is about to
+        // end), before the run that failed goes on.
+        sources.free(std::shared_ptr<Export>(std::move(job)));
+      }
       return fail(failureReason(e));
     } catch (...) {
       file.cancel();
