@@ -124,6 +124,9 @@ TEST(ExportedPage, TheDrawingIsGivenUpOnTheWay) {
   fixtures::ScopedDialogs dialogs;
   const QString path = dir.path(QStringLiteral("form.pdf"));
   writeForm(path, "/DA (/Helv 0 Tf 0 g)", "");
+  // The first drawing of a file also scans its bytes, once a version
+  // (rebuiltobjects.h): the looks counted are those of every later one.
+  ASSERT_TRUE(previewPage(FilePreviewRequest{path, 1, kCanvas}, PreviewDrawing{}).has_value());
   int looks = 0;
   PreviewDrawing counting;
   counting.givenUp = [&] {
