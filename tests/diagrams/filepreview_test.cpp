@@ -118,6 +118,9 @@ TEST(FilePreview, APageDrawnWholeIsShown) {
   ScopedDialogs dialogs;
   const QString path = dir.path(QStringLiteral("three.pdf"));
   fixtures::writeNumberedPdf(path, 3);
+  // The first reading of a file also scans its bytes, once a version
+  // (rebuiltobjects.h): the looks counted are those of every later one.
+  ASSERT_TRUE(PdfPageReader().pageSize(path, 2).has_value());
   // The looks of the PDF page reader as it measures and draws the page.
   int looks = 0;
   {
