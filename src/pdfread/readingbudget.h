@@ -77,7 +77,7 @@ inline constexpr int kMostAnnotationsOnAPage = 50000;
 // draw: one squiggly underline of 10,000 quadrilaterals (357 KB) took 5 GB
 // to draw; ink of 2 million points 1.1 GB. Counted from the lengths of their
 // arrays when the file is added, before anything is drawn
-// (pagerefusals.h: drawnAnnotationPoints): a point for each pair of numbers
+// (pagerefusals.h: annotationDrawingCost): a point for each pair of numbers
 // of /QuadPoints, /InkList, /Vertices and /L, and for each quadrilateral the
 // points its mark draws. Real marks without an appearance draw some
 // thousands of points a page (a squiggle some hundreds a line of text, a
@@ -85,6 +85,24 @@ inline constexpr int kMostAnnotationsOnAPage = 50000;
 // the export well under a second and 50 MB (a squiggle) to 190 MB (ink or
 // a polygon, whose arrays qpdf itself copies in 300 MB: bench/pdfcost.sh).
 inline constexpr qint64 kMostDrawnPointsOnAPage = 250'000;
+
+// The points the export's drawing of all the pages of one file passes
+// through, counted as for a page: four pages at the budget of a page. The
+// export draws and flattens a page at a time and moves what it drew out of
+// memory before the next (standin/export/spilledstreams.h), but qpdf reads
+// every object of a file once the export makes its first new one there (its
+// next free number is found so), marks of pages not placed too: some 280
+// bytes a number of their arrays, 138 MB for an ink path of 250,000 points.
+// At this budget a file costs the export some 5 s and a peak of 590 MB (ink
+// on four pages: bench/pdfcost.sh ink-pages-at-budget, where qpdf's own copy
+// of the file peaks at 1.1 GB), 0.6 s and 53 MB for squiggles (as qpdf's
+// copy), and ten such files no more (squiggle-files-at-budget: 53 MB). A
+// page whose marks, with those of the pages before it, pass it is refused
+// when the file is added (1,000 pages each with a squiggle at the budget of
+// a page exported in 190 s with a peak of 4.3 GB before; 60 pages of ink of
+// 249,000 points were still being added after 300 s at 5 GB), and left out
+// when it is placed.
+inline constexpr qint64 kMostDrawnPointsInAFile = 1'000'000;
 
 // The strokes of one quadrilateral of a squiggly underline: a zigzag a
 // sixth of the text's height apart, as the readers draw it, and farther
