@@ -19,14 +19,15 @@ struct PageDrawingCost {
   int annotations = 0;       // annotations drawn: form fields with their values, marks, notes
   qint64 textBytes = 0;      // the text they set: the fields' values and options, free texts' contents
   qint64 points = 0;         // the points of the marks drawn point by point (kMostDrawnPointsOnAPage)
+  qint64 numbers = 0;        // the numbers of those marks' arrays, which the export reads whole
   friend bool operator==(const PageDrawingCost&, const PageDrawingCost&) = default;
 };
 
 struct SourceCost {
-  // A PDF's pages: what a run reads of it when the program no longer holds
-  // the reading the file list made of it (pdfread/openedsources.h). 0 for
-  // any other kind.
-  int pdfPages = 0;
+  // The objects a PDF's cross-reference data names: what a run reads of it
+  // when the program no longer holds the reading the file list made of it
+  // (pdfread/openedsources.h). 0 for any other kind.
+  qint64 pdfObjects = 0;
   // The pages with something to draw, in ascending order; a page without
   // any is not listed.
   QList<PageDrawingCost> drawnPages;

@@ -59,23 +59,29 @@ QPDFObjectHandle inheritedEntry(QPDFObjectHandle field, const char* key) {
   return QPDFObjectHandle::newNull();
 }
 
-// The points a mark drawn point by point draws (subtype: its /Subtype).
-qint64 pointsDrawnFor(QPDFObjectHandle annotation, const std::string& subtype) {
+// The points a mark drawn point by point draws (subtype: its /Subtype),
+// and the numbers of its arrays they come from.
+qint64 pointsDrawnFor(QPDFObjectHandle annotation, const std::string& subtype, qint64* numbers) {
   if (const qint64 perQuad = pointsPerQuad(subtype); perQuad > 0) {
-    const qint64 numbers = lengthOf(annotation.getKey("/QuadPoints"));
-    return pairs(numbers) + numbers / 8 * perQuad;
+    *numbers = lengthOf(annotation.getKey("/QuadPoints"));
+    return pairs(*numbers) + *numbers / 8 * perQuad;
   }
   if (subtype == "/Ink") {
     QPDFObjectHandle paths = annotation.getKey("/InkList");
     const int count = paths.isArray() ? paths.getArrayNItems() : 0;
     qint64 points = 0;
-    // A path of one point is drawn as a dot of two.
-    for (int index = 0; index < count; ++index) points += pairs(lengthOf(paths.getArrayItem(index))) + 1;
+    for (int index = 0; index < count; ++index) {
+      const qint64 path = lengthOf(paths.getArrayItem(index));
+      *numbers += path;
+      // A path of one point is drawn as a dot of two.
+      points += pairs(path) + 1;
+    }
     return points;
   }
-  if (subtype == "/Polygon" || subtype == "/PolyLine") return pairs(lengthOf(annotation.getKey("/Vertices")));
-  if (subtype == "/Line") return pairs(lengthOf(annotation.getKey("/L")));
-  return 0;
+  const char* key = subtype == "/Polygon" || subtype == "/PolyLine" ? "/Vertices" : subtype == "/Line" ? "/L" : nullptr;
+  if (!key) return 0;
+  *numbers = lengthOf(annotation.getKey(key));
+  return pairs(*numbers);
 }
 
 bool drawnKind(const std::string& subtype) {
@@ -111,7 +117,7 @@ PageDrawingCost annotationDrawingCost(QPDFObjectHandle annotation, bool fieldsRe
   if (appearance) return cost;
   cost.annotations = 1;
   if (name == "/FreeText") cost.textBytes = textBytesOf(annotation.getKey("/Contents"));
-  cost.points = pointsDrawnFor(annotation, name);
+  cost.points = pointsDrawnFor(annotation, name, &cost.numbers);
   return cost;
 }
 

@@ -31,8 +31,9 @@ int listedAnnotations(QPDFObjectHandle page);
 // for each of its paths), a polygon's or polyline's /Vertices and a line's
 // /L, and for each quadrilateral the points its mark draws: a highlight 8,
 // an underline or a strike-out 2, a squiggle one more than its most strokes
-// (kMostSquiggleStrokes). No number of the arrays is read. Whether it
-// prints and its appearance are looked at before any of its arrays.
+// (kMostSquiggleStrokes), with the numbers of those arrays. No number of
+// the arrays is read. Whether it prints and its appearance are looked at
+// before any of its arrays.
 PageDrawingCost annotationDrawingCost(QPDFObjectHandle annotation, bool fieldsRenewed);
 
 // The points of annotationDrawingCost() for the annotations a page lists,

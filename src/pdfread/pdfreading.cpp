@@ -183,6 +183,7 @@ class AnnotationCount {
       cost.annotations += counted.cost.annotations;
       cost.textBytes += counted.cost.textBytes;
       cost.points += counted.cost.points;
+      cost.numbers += counted.cost.numbers;
       if (counted.widget) widgets->push_back(annotation);
     }
     return cost;
