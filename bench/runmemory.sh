@@ -12,7 +12,7 @@
 # memory limit. The kinds of page:
 #   plain   numbered pages (the default)
 #   forms   pages each with 2 text fields without an appearance, their
-#           values a Latin note of 78 characters and a Japanese one of 28
+#           values a Latin note of 75 characters and a Japanese one of 29
 #           (the export draws them)
 #   marks   pages each with an ink path of 100 points of its own without an
 #           appearance (the export draws it)

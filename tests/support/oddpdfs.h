@@ -139,8 +139,8 @@ void writeLargeMark(const QString& path, DrawnMark mark, int count, int pages = 
 
 // Pages 1 .. pages of 200 x 200 pt (each its colour, colouredContent), each
 // with `fields` printable text fields without an appearance in a grid over
-// it, their values by turns a multi-line note in Latin (80 characters) and
-// one in Japanese (28 characters), in Helvetica at 6 points; the form lists
+// it, their values by turns a multi-line note in Latin (75 characters) and
+// one in Japanese (29 characters), in Helvetica at 6 points; the form lists
 // every field, with /Helv in its /DR.
 void writeFormPages(const QString& path, int pages, int fields);
 
