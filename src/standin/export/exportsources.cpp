@@ -285,7 +285,7 @@ void ExportSources::prepareSource(const QString& path, Source& source, int numbe
   // before the next page is drawn: the export's memory does not grow with
   // the pages it draws.
   ObjectNesting& nesting = *source.nesting;
-  bool catalogChecked = false, formChecked = false;
+  bool catalogChecked = false, formChecked = false, flattened = false;
   std::optional<FieldsRenewal> renewal;
   qint64 fileDrawn = 0;
   for (auto next = source.pages.begin(); next != source.pages.end();) {
@@ -319,7 +319,10 @@ void ExportSources::prepareSource(const QString& path, Source& source, int numbe
       // content and resources stay as they are.
       QPDFObjectHandle printed = printedAnnotations(*source.pdf, source.pdfPages[size_t(index)],
                                                     [] { exportCheckPoint(ExportStep::Preparing); });
-      if (printed.isStream()) source.printedAnnotations[index] = printed;
+      if (printed.isStream()) {
+        source.printedAnnotations[index] = printed;
+        flattened = true;
+      }
       spillPage(printed);
       releaseMarkArrays(source.pdfPages[size_t(index)], true);
     } catch (const ExportError&) {
@@ -330,9 +333,9 @@ void ExportSources::prepareSource(const QString& path, Source& source, int numbe
   }
   if (source.pages.empty()) return;  // nothing of it is placed
   const bool annotated = formChecked;
-  if (annotated) {
-    // qpdf read every object of the file when the drawing made its first
-    // one (its next free number is found so): the marks of the pages not
+  if (flattened) {
+    // qpdf read every object of the file when the export made its first one
+    // there (its next free number is found so): the marks of the pages not
     // placed go too, nothing draws them.
     for (QPDFPageObjectHelper& page : source.pdfPages) releaseMarkArrays(page, false);
   }
