@@ -191,7 +191,7 @@ class AnnotationCount {
 
   // Whether the counting's reading met a file changed since the reading was
   // opened.
-  bool changed() const { return counting_ && (counting_->changed() || counting_->version != opened_.version); }
+  bool changed() const { return counting_ && (counting_->changed() || !(counting_->version == opened_.version)); }
   QPDF* countingPdf() const { return counting_ ? counting_->pdf.get() : nullptr; }
 
  private:
