@@ -17,13 +17,11 @@
 //
 // A case is one row of kCases: a name, what it shows, and the function that
 // writes its files. A new case is one more row.
-#include <QBuffer>
 #include <QCoreApplication>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
-#include <QImage>
 #include <QString>
 #include <atomic>
 #include <chrono>
@@ -50,6 +48,7 @@
 #include "support/annotatedpages.h"
 #include "support/fixtures.h"
 #include "support/oddpdfs.h"
+#include "support/rasterfixtures.h"
 #include "workspace/documentadding.h"
 #include "workspace/filelistmodel.h"
 #include "support/standinapplication.h"
@@ -76,33 +75,12 @@ Writer one(const char* name, std::function<void(const QString&)> write) {
   };
 }
 
-// A picture of noise as a JPEG: photographs pass through the export as the
-// JPEG bytes they are, and noise keeps the file its size.
-QByteArray noiseJpeg(int width, int height, std::uint32_t noiseStart) {
-  QImage image(width, height, QImage::Format_RGB32);
-  std::uint32_t state = noiseStart ? noiseStart : 1;
-  for (int y = 0; y < height; ++y) {
-    auto* line = reinterpret_cast<std::uint32_t*>(image.scanLine(y));
-    for (int x = 0; x < width; ++x) {
-      state ^= state << 13;
-      state ^= state >> 17;
-      state ^= state << 5;
-      line[x] = state | 0xff000000u;
-    }
-  }
-  QByteArray bytes;
-  QBuffer buffer(&bytes);
-  buffer.open(QIODevice::WriteOnly);
-  image.save(&buffer, "JPEG", 95);
-  return bytes;
-}
-
 // An image-heavy PDF of about `megabytes` MB, as a photo book is: A4 pages,
 // each filled by one photograph (3000 x 2100 pixels of noise, some 10 MB as
 // a JPEG). Written object by object, never whole in memory.
 void writeImagePdf(const QString& path, int megabytes, std::uint32_t noiseStart) {
   constexpr int kWidth = 3000, kHeight = 2100;
-  const QByteArray photo = noiseJpeg(kWidth, kHeight, noiseStart);
+  const QByteArray photo = plakato::testing::noiseJpeg(kWidth, kHeight, noiseStart);
   const int pages = std::max(1, int(qint64(megabytes) * 1024 * 1024 / photo.size()));
   QFile file(path);
   if (!file.open(QIODevice::WriteOnly)) {
@@ -185,9 +163,13 @@ constexpr int kSquiggleQuadsAtBudget =
 constexpr int kInkPointsAtBudget = int(plakato::kMostDrawnPointsOnAPage - 1);
 constexpr int kPolygonVerticesAtBudget = int(plakato::kMostDrawnPointsOnAPage);
 
-Writer mark(const char* name, DrawnMark kind, int count, int pages = 1) {
-  return one(name, [=](const QString& p) { writeLargeMark(p, kind, count, pages); });
+Writer mark(const char* name, DrawnMark kind, int count, int pages = 1, MarkArrays arrays = MarkArrays::Shared) {
+  return one(name, [=](const QString& p) { writeLargeMark(p, kind, count, pages, MarkPrinting::DrawnByTheExport, arrays); });
 }
+
+// The pages of a file whose marks, each at the budget of a page, together
+// come to the budget of the file.
+constexpr int kPagesAtFileBudget = int(plakato::kMostDrawnPointsInAFile / plakato::kMostDrawnPointsOnAPage);
 
 // A page with `count` text and choice fields without appearances, by
 // turns a multi-line note in Latin and in Japanese, a right-aligned value
@@ -260,6 +242,28 @@ const std::vector<Case> kCases = {
      mark("ink-budget.pdf", DrawnMark::Ink, kInkPointsAtBudget), true},
     {"polygon-at-budget", "a polygon of the most vertices a page may draw (250,000)",
      mark("polygon-budget.pdf", DrawnMark::Polygon, kPolygonVerticesAtBudget), true},
+    {"squiggle-pages-at-budget",
+     "pages each with a squiggly underline of its own at the budget of a page, as many as a file's budget takes (4)",
+     mark("squiggle-pages.pdf", DrawnMark::Squiggle, kSquiggleQuadsAtBudget, kPagesAtFileBudget, MarkArrays::OwnEach),
+     true},
+    {"ink-pages-at-budget",
+     "pages each with ink of its own at the budget of a page, as many as a file's budget takes (4 of 249,999 points)",
+     mark("ink-pages.pdf", DrawnMark::Ink, kInkPointsAtBudget, kPagesAtFileBudget, MarkArrays::OwnEach), true},
+    {"squiggle-files-at-budget",
+     "10 files of pages each with a squiggly underline at the budget of a page, each file at the budget of a file",
+     [](const QString& folder) {
+       QStringList files;
+       for (int i = 1; i <= 10; ++i) {
+         const QString path = QDir(folder).filePath(QStringLiteral("squiggles%1.pdf").arg(i));
+         if (!QFileInfo::exists(path)) {
+           writeLargeMark(path, DrawnMark::Squiggle, kSquiggleQuadsAtBudget, kPagesAtFileBudget,
+                          MarkPrinting::DrawnByTheExport, MarkArrays::OwnEach);
+         }
+         files << path;
+       }
+       return files;
+     },
+     true},
     {"squiggle-10000-quads", "a squiggly underline of 10,000 quadrilaterals (10 million strokes), refused when added",
      mark("squiggle-10000.pdf", DrawnMark::Squiggle, 10000)},
     {"ink-2000000", "ink of 2,000,000 points, refused when added",

@@ -1,6 +1,5 @@
 #include "appearances/pageappearances.h"
 
-#include <qpdf/QPDFAcroFormDocumentHelper.hh>
 #include <qpdf/QPDFAnnotationObjectHelper.hh>
 #include <qpdf/QPDFFormFieldObjectHelper.hh>
 
@@ -29,28 +28,29 @@ bool drawsOnPage(QPDF& pdf, QPDFObjectHandle page, const CheckPoint& checkPoint)
   return false;
 }
 
-void drawPageAppearances(QPDF& pdf, const std::vector<QPDFPageObjectHelper>& pages, const std::set<int>& drawnOn,
-                         AppearanceFonts& fonts, const CheckPoint& checkPoint, const GivesUpDrawing& givesUp) {
-  const auto look = [&checkPoint] {
-    if (checkPoint) checkPoint();
-  };
+PageAppearances::PageAppearances(QPDF& pdf, AppearanceFonts& fonts, CheckPoint checkPoint, GivesUpDrawing givesUp)
+    : pdf_(pdf), fonts_(fonts), checkPoint_(std::move(checkPoint)), givesUp_(std::move(givesUp)),
+      renewed_(formRenewsAppearances(pdf)) {
+  if (renewed_) forms_ = std::make_unique<QPDFAcroFormDocumentHelper>(pdf);
+}
+
+PageAppearances::~PageAppearances() = default;
+
+void PageAppearances::draw(QPDFPageObjectHelper page, int index) {
+  fonts_.drawOn(pdf_, index);
   // A form that asks for new appearances gets them for every text and
-  // choice field of the pages; check boxes and radio buttons keep theirs,
+  // choice field of the page; check boxes and radio buttons keep theirs,
   // set to their values (as qpdf sets them for such a form).
-  const bool renewed = formRenewsAppearances(pdf);
-  if (renewed) {
-    QPDFAcroFormDocumentHelper forms(pdf);
-    for (int index : drawnOn) {
-      for (QPDFAnnotationObjectHelper& widget : forms.getWidgetAnnotationsForPage(pages[size_t(index)])) {
-        look();
-        try {
-          QPDFFormFieldObjectHelper field = forms.getFieldForAnnotation(widget);
-          if (field.getFieldType() == "/Btn" && (field.isCheckbox() || field.isRadioButton())) {
-            field.setV(field.getValue());
-          }
-        } catch (const std::exception& e) {
-          if (givesUp(e)) throw;
+  if (forms_) {
+    for (QPDFAnnotationObjectHelper& widget : forms_->getWidgetAnnotationsForPage(page)) {
+      look();
+      try {
+        QPDFFormFieldObjectHelper field = forms_->getFieldForAnnotation(widget);
+        if (field.getFieldType() == "/Btn" && (field.isCheckbox() || field.isRadioButton())) {
+          field.setV(field.getValue());
         }
+      } catch (const std::exception& e) {
+        if (givesUp_(e)) throw;
       }
     }
   }
@@ -60,37 +60,36 @@ void drawPageAppearances(QPDF& pdf, const std::vector<QPDFPageObjectHelper>& pag
   // from their own /DA and /DR. Each is made whole, as the readers make it:
   // its background and border from /MK, then its value, laid out as the
   // readers lay it out (fields.h).
-  const TextPlace place{&pdf, &fonts, checkPoint};
-  for (int index : drawnOn) {
-    fonts.drawOn(pdf, index);
-    QPDFPageObjectHelper page = pages[size_t(index)];
-    for (QPDFAnnotationObjectHelper& widget : page.getAnnotations("/Widget")) {
-      look();
-      QPDFObjectHandle annotation = widget.getObjectHandle();
-      if (!prints(annotation)) continue;  // never part of the page
-      QPDFObjectHandle type = inheritedFieldValue(annotation, "/FT");
-      if (!type.isNameAndEquals("/Tx") && !type.isNameAndEquals("/Ch")) continue;
-      if (!renewed && !widget.getAppearanceStream("/N").isNull()) continue;
-      QPDFObjectHandle previous = annotation.getKey("/AP");
-      try {
-        drawFieldValue(pdf, widget, place);
-      } catch (const std::exception& e) {
-        // A field that cannot be drawn keeps what it had (or prints
-        // nothing), and the rest of the page is still drawn.
-        if (givesUp(e)) throw;
-        if (previous.isNull()) {
-          annotation.removeKey("/AP");
-        } else {
-          annotation.replaceKey("/AP", previous);
-        }
+  const TextPlace place{&pdf_, &fonts_, checkPoint_};
+  for (QPDFAnnotationObjectHelper& widget : page.getAnnotations("/Widget")) {
+    look();
+    QPDFObjectHandle annotation = widget.getObjectHandle();
+    if (!prints(annotation)) continue;  // never part of the page
+    QPDFObjectHandle type = inheritedFieldValue(annotation, "/FT");
+    if (!type.isNameAndEquals("/Tx") && !type.isNameAndEquals("/Ch")) continue;
+    if (!renewed_ && !widget.getAppearanceStream("/N").isNull()) continue;
+    QPDFObjectHandle previous = annotation.getKey("/AP");
+    try {
+      drawFieldValue(pdf_, widget, place);
+    } catch (const std::exception& e) {
+      // A field that cannot be drawn keeps what it had (or prints
+      // nothing), and the rest of the page is still drawn.
+      if (givesUp_(e)) throw;
+      if (previous.isNull()) {
+        annotation.removeKey("/AP");
+      } else {
+        annotation.replaceKey("/AP", previous);
       }
     }
   }
   // Then whatever prints and still has no appearance, as a reader draws it.
-  for (int index : drawnOn) {
-    fonts.drawOn(pdf, index);
-    drawMissingAppearances(pdf, pages[size_t(index)], fonts, checkPoint);
-  }
+  drawMissingAppearances(pdf_, page, fonts_, checkPoint_);
+}
+
+void drawPageAppearances(QPDF& pdf, const std::vector<QPDFPageObjectHelper>& pages, const std::set<int>& drawnOn,
+                         AppearanceFonts& fonts, const CheckPoint& checkPoint, const GivesUpDrawing& givesUp) {
+  PageAppearances drawing(pdf, fonts, checkPoint, givesUp);
+  for (int index : drawnOn) drawing.draw(pages[size_t(index)], index);
 }
 
 }  // namespace plakato::appearance

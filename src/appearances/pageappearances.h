@@ -11,11 +11,13 @@
 // (fields.h, annotations.h), in a copy of the file in memory.
 
 #include <qpdf/QPDF.hh>
+#include <qpdf/QPDFAcroFormDocumentHelper.hh>
 #include <qpdf/QPDFObjectHandle.hh>
 #include <qpdf/QPDFPageObjectHelper.hh>
 
 #include <exception>
 #include <functional>
+#include <memory>
 #include <set>
 #include <vector>
 
@@ -42,9 +44,8 @@ bool drawsOnPage(QPDF& pdf, QPDFObjectHandle page, const CheckPoint& checkPoint 
 // the drawing goes on.
 using GivesUpDrawing = std::function<bool(const std::exception&)>;
 
-// Draws what the export prints of the pages `drawnOn` (indexes, 0-based,
-// into `pages`, the file's pages as the reading lists them) that comes
-// without an appearance, into `pdf` itself:
+// Draws what the export prints of a file's pages that comes without an
+// appearance, into `pdf` itself, a page at a time:
 //  - where the form asks for new appearances, check boxes and radio buttons
 //    are set to their fields' values (as qpdf sets them for such a form),
 //    and every text and choice field that prints is drawn anew; elsewhere
@@ -53,7 +54,33 @@ using GivesUpDrawing = std::function<bool(const std::exception&)>;
 //    (drawMissingAppearances()).
 // The system fonts of the drawn text are noted in `fonts`, with the page
 // each is drawn on (AppearanceFonts::drawOn()). `checkPoint` is looked at
-// for each annotation and in the loops of its drawing.
+// for each annotation and in the loops of its drawing. What the form holds
+// is read once, for every page drawn.
+class PageAppearances {
+ public:
+  PageAppearances(QPDF& pdf, AppearanceFonts& fonts, CheckPoint checkPoint, GivesUpDrawing givesUp);
+  ~PageAppearances();
+  PageAppearances(const PageAppearances&) = delete;
+  PageAppearances& operator=(const PageAppearances&) = delete;
+
+  // Draws on `page`, the page `index` (0-based) of the file.
+  void draw(QPDFPageObjectHelper page, int index);
+
+ private:
+  void look() const {
+    if (checkPoint_) checkPoint_();
+  }
+
+  QPDF& pdf_;
+  AppearanceFonts& fonts_;
+  CheckPoint checkPoint_;
+  GivesUpDrawing givesUp_;
+  bool renewed_ = false;
+  std::unique_ptr<QPDFAcroFormDocumentHelper> forms_;  // where the form renews its fields
+};
+
+// The pages `drawnOn` (indexes, 0-based, into `pages`, the file's pages as
+// the reading lists them) drawn as PageAppearances draws them.
 void drawPageAppearances(QPDF& pdf, const std::vector<QPDFPageObjectHelper>& pages, const std::set<int>& drawnOn,
                          AppearanceFonts& fonts, const CheckPoint& checkPoint, const GivesUpDrawing& givesUp);
 

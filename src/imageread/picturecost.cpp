@@ -232,10 +232,11 @@ std::optional<PictureCost> leastDecodeCost(QIODevice& file) {
   return std::nullopt;
 }
 
-QString pictureHeaderRefusal(const QString& path, const DecodeLimits& limits) {
+QString pictureHeaderRefusal(const QString& path, const DecodeLimits& limits, std::optional<PictureCost>* measured) {
   QFile file(path);
   if (!openRegularFile(file)) return QString();
   const std::optional<PictureCost> cost = leastDecodeCost(file);
+  if (measured) *measured = cost;
   if (!cost || cost->heldBytes <= double(limits.heldBytes)) return QString();
   return QString::fromUtf8(tooLargeImage(cost->width, cost->height, heldBytesText(limits)).what());
 }

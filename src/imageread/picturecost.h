@@ -38,7 +38,8 @@ std::optional<PictureCost> leastDecodeCost(QIODevice& file);
 // 2 GB）"). Empty when nothing is past the limit, and when the file cannot
 // be read or is no picture. Memory that runs short reading the header
 // throws std::bad_alloc: the caller says so, not that the picture can never
-// be placed.
-QString pictureHeaderRefusal(const QString& path, const DecodeLimits& limits = kDecodeLimits);
+// be placed. What the header shows goes to *measured when it is given.
+QString pictureHeaderRefusal(const QString& path, const DecodeLimits& limits = kDecodeLimits,
+                             std::optional<PictureCost>* measured = nullptr);
 
 }  // namespace plakato::imageread

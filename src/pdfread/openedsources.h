@@ -167,12 +167,14 @@ class OpenedSources {
   // of the store that does not give up when the program is ending.
   void releaseForMemory();
 
+  // Whether a reading of path is kept: the check before a run counts a file
+  // whose reading is not as read again (run/runcontrol.h: runMemoryNeed()).
+  bool holds(const QString& path) const;
+
   // --- what tests look at ----------------------------------------------------
 
   // How many files this store has opened and read.
   qint64 filesRead() const;
-  // Whether a reading of path is kept.
-  bool holds(const QString& path) const;
 
  private:
   struct Kept {

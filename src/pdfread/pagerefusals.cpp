@@ -1,9 +1,11 @@
 #include "pdfread/pagerefusals.h"
 
+#include <set>
 #include <string>
 
 #include "common/termination.h"
 #include "pdfread/annotationappearance.h"
+#include "pdfread/formfields.h"
 #include "common/numbers.h"
 #include "pdfread/readingbudget.h"
 
@@ -25,35 +27,100 @@ qint64 pointsPerQuad(const std::string& subtype) {
   return 0;
 }
 
-// What the export would draw for one annotation: nothing unless it prints
-// without an appearance, which is looked at before any of its arrays is
-// read.
-qint64 pointsDrawnFor(QPDFObjectHandle annotation) {
-  QPDFObjectHandle subtype = annotation.getKey("/Subtype");
-  if (!subtype.isName()) return 0;
-  const std::string name = subtype.getName();
-  const qint64 perQuad = pointsPerQuad(name);
-  const bool pointByPoint =
-      perQuad > 0 || name == "/Ink" || name == "/Polygon" || name == "/PolyLine" || name == "/Line";
-  if (!pointByPoint || !prints(annotation) || !normalAppearance(annotation).isNull()) return 0;
-  if (perQuad > 0) {
-    const qint64 numbers = lengthOf(annotation.getKey("/QuadPoints"));
-    return pairs(numbers) + numbers / 8 * perQuad;
+// The bytes of the text strings of a value: a string, or an array of them
+// (a list box's selections, its options as strings or [export shown] pairs).
+qint64 textBytesOf(QPDFObjectHandle value) {
+  if (value.isString()) return qint64(value.getStringValue().size());
+  if (!value.isArray()) return 0;
+  qint64 bytes = 0;
+  const int count = value.getArrayNItems();
+  for (int index = 0; index < count; ++index) {
+    if (index % 4096 == 0) stopIfTerminationRequested();
+    QPDFObjectHandle item = value.getArrayItem(index);
+    if (item.isString()) {
+      bytes += qint64(item.getStringValue().size());
+    } else if (item.isArray() && item.getArrayNItems() > 1 && item.getArrayItem(1).isString()) {
+      bytes += qint64(item.getArrayItem(1).getStringValue().size());
+    }
   }
-  if (name == "/Ink") {
+  return bytes;
+}
+
+// An inherited entry of a form field: its own, else its parents' (a loop of
+// /Parent ends where it meets a field again).
+QPDFObjectHandle inheritedEntry(QPDFObjectHandle field, const char* key) {
+  std::set<QPDFObjGen> seen;
+  for (int depth = 0; field.isDictionary() && depth < kDeepestFieldTree; ++depth) {
+    QPDFObjectHandle value = field.getKey(key);
+    if (!value.isNull()) return value;
+    if (field.isIndirect() && !seen.insert(field.getObjGen()).second) break;
+    field = field.getKey("/Parent");
+  }
+  return QPDFObjectHandle::newNull();
+}
+
+// The points a mark drawn point by point draws (subtype: its /Subtype),
+// and the numbers of its arrays they come from.
+qint64 pointsDrawnFor(QPDFObjectHandle annotation, const std::string& subtype, qint64* numbers) {
+  if (const qint64 perQuad = pointsPerQuad(subtype); perQuad > 0) {
+    *numbers = lengthOf(annotation.getKey("/QuadPoints"));
+    return pairs(*numbers) + *numbers / 8 * perQuad;
+  }
+  if (subtype == "/Ink") {
     QPDFObjectHandle paths = annotation.getKey("/InkList");
     const int count = paths.isArray() ? paths.getArrayNItems() : 0;
     qint64 points = 0;
-    // A path of one point is drawn as a dot of two.
-    for (int index = 0; index < count; ++index) points += pairs(lengthOf(paths.getArrayItem(index))) + 1;
+    for (int index = 0; index < count; ++index) {
+      const qint64 path = lengthOf(paths.getArrayItem(index));
+      *numbers += path;
+      // A path of one point is drawn as a dot of two.
+      points += pairs(path) + 1;
+    }
     return points;
   }
-  if (name == "/Polygon" || name == "/PolyLine") return pairs(lengthOf(annotation.getKey("/Vertices")));
-  if (name == "/Line") return pairs(lengthOf(annotation.getKey("/L")));
-  return 0;
+  const char* key = subtype == "/Polygon" || subtype == "/PolyLine" ? "/Vertices" : subtype == "/Line" ? "/L" : nullptr;
+  if (!key) return 0;
+  *numbers = lengthOf(annotation.getKey(key));
+  return pairs(*numbers);
+}
+
+bool drawnKind(const std::string& subtype) {
+  static const std::set<std::string> kDrawn{"/Square",   "/Circle",    "/Line",      "/Polygon", "/PolyLine",
+                                            "/Ink",      "/Highlight", "/Underline", "/StrikeOut",
+                                            "/Squiggly", "/Link",      "/FreeText",  "/Text",    "/Widget"};
+  return kDrawn.count(subtype) > 0;
 }
 
 }  // namespace
+
+PageDrawingCost annotationDrawingCost(QPDFObjectHandle annotation, bool fieldsRenewed) {
+  PageDrawingCost cost;
+  if (!annotation.isDictionary()) return cost;
+  QPDFObjectHandle subtype = annotation.getKey("/Subtype");
+  if (!subtype.isName() || !drawnKind(subtype.getName()) || !prints(annotation)) return cost;
+  const std::string name = subtype.getName();
+  const bool appearance = !normalAppearance(annotation).isNull();
+  if (name == "/Widget") {
+    // A text or choice field is drawn with its value where it has no
+    // appearance, and every one where the form asks for new appearances;
+    // any other field's background and border where it has none.
+    QPDFObjectHandle type = inheritedEntry(annotation, "/FT");
+    const bool valued = type.isNameAndEquals("/Tx") || type.isNameAndEquals("/Ch");
+    if (appearance && !(valued && fieldsRenewed)) return cost;
+    cost.annotations = 1;
+    if (valued) {
+      cost.textBytes = textBytesOf(inheritedEntry(annotation, "/V"));
+      if (type.isNameAndEquals("/Ch")) cost.textBytes += textBytesOf(inheritedEntry(annotation, "/Opt"));
+    }
+    return cost;
+  }
+  if (appearance) return cost;
+  cost.annotations = 1;
+  if (name == "/FreeText") cost.textBytes = textBytesOf(annotation.getKey("/Contents"));
+  cost.points = pointsDrawnFor(annotation, name, &cost.numbers);
+  return cost;
+}
+
 
 int listedAnnotations(QPDFObjectHandle page) {
   QPDFObjectHandle annotations = page.getKey("/Annots");
@@ -67,7 +134,7 @@ qint64 drawnAnnotationPoints(QPDFObjectHandle page) {
   for (int index = 0; index < count; ++index) {
     stopIfTerminationRequested();
     QPDFObjectHandle annotation = annotations.getArrayItem(index);
-    if (annotation.isDictionary()) points += pointsDrawnFor(annotation);
+    points += annotationDrawingCost(annotation, false).points;
   }
   return points;
 }
@@ -88,6 +155,11 @@ QString pageBeyondTheFileReason(qint64 pages) {
 QString tooMuchDrawingReason(qint64 drawn) {
   return QStringLiteral("外観のない注釈の図形が大きすぎます（描くと %1 点になり、1 ページに %2 点までです）")
       .arg(groupedNumber(drawn), groupedNumber(kMostDrawnPointsOnAPage));
+}
+
+QString tooMuchDrawingInTheFileReason(qint64 drawn) {
+  return QStringLiteral("外観のない注釈の図形がファイル全体で大きすぎます（ここまでで描くと %1 点になり、1 つのファイルで %2 点までです）")
+      .arg(groupedNumber(drawn), groupedNumber(kMostDrawnPointsInAFile));
 }
 
 QString contentTooLargeReason() {

@@ -5,6 +5,8 @@
 
 #include <QString>
 
+#include "common/sourcecost.h"
+
 // Declared only: the placing's own files, which name a page's refusal,
 // need not read qpdf's headers (cmake/qpdfheaders.cmake).
 class QPDFObjectHandle;
@@ -15,16 +17,28 @@ namespace plakato {
 // not what it lists (no annotation is read).
 int listedAnnotations(QPDFObjectHandle page);
 
-// The points the export would draw for the annotations of a page that print
-// and have no normal appearance (annotationappearance.h), each listing
-// counted, from the lengths of their arrays (readingbudget.h:
-// kMostDrawnPointsOnAPage): a point for each pair of numbers of a text
-// markup's /QuadPoints, an ink's /InkList (and one more for each of its
-// paths), a polygon's or polyline's /Vertices and a line's /L, and for each
-// quadrilateral the points its mark draws: a highlight 8, an underline or a
-// strike-out 2, a squiggle one more than its most strokes
-// (kMostSquiggleStrokes). No number of the arrays is read. Looks at the
-// request to end the program for each annotation (TerminationStop).
+// What the export would draw for one annotation (its page unset): nothing
+// unless it prints and is of a kind the export draws (appearances/
+// annotations.h), and for a form field nothing unless it has no normal
+// appearance (annotationappearance.h) or, for a text or choice field, the
+// form asks for new ones (fieldsRenewed: /NeedAppearances); for any other
+// annotation nothing unless it has none. Then one annotation drawn, the
+// bytes of the text it sets (a text or choice field's value, inherited,
+// and a choice field's options; a free text's /Contents), and the points of
+// a mark drawn point by point, from the lengths of its arrays
+// (readingbudget.h: kMostDrawnPointsOnAPage): a point for each pair of
+// numbers of a text markup's /QuadPoints, an ink's /InkList (and one more
+// for each of its paths), a polygon's or polyline's /Vertices and a line's
+// /L, and for each quadrilateral the points its mark draws: a highlight 8,
+// an underline or a strike-out 2, a squiggle one more than its most strokes
+// (kMostSquiggleStrokes), with the numbers of those arrays. No number of
+// the arrays is read. Whether it prints and its appearance are looked at
+// before any of its arrays.
+PageDrawingCost annotationDrawingCost(QPDFObjectHandle annotation, bool fieldsRenewed);
+
+// The points of annotationDrawingCost() for the annotations a page lists,
+// each listing counted. Looks at the request to end the program for each
+// annotation (TerminationStop).
 qint64 drawnAnnotationPoints(QPDFObjectHandle page);
 
 // A page asked for beyond the last of a file of `pages` pages.
@@ -40,6 +54,10 @@ QString tooManyAnnotationsReason(int listed);
 // A page whose annotations would draw more than kMostDrawnPointsOnAPage
 // points (drawn).
 QString tooMuchDrawingReason(qint64 drawn);
+
+// A page whose annotations, with those of the file's pages before it, would
+// draw more than kMostDrawnPointsInAFile points (drawn: so far).
+QString tooMuchDrawingInTheFileReason(qint64 drawn);
 
 // A page whose joined content streams pass kMostDecodedContentBytes.
 QString contentTooLargeReason();

@@ -39,7 +39,8 @@ class PdfFileInput : public InputSource {
   PdfFileInput(const PdfFileInput&) = delete;
   PdfFileInput& operator=(const PdfFileInput&) = delete;
 
-  // The version of the file it reads.
+  // The path it was opened at, and the version of the file it reads.
+  const QString& path() const { return path_; }
   const FileVersion& version() const { return version_; }
   // Whether a read found the file changed since it was opened.
   bool changed() const { return changed_; }

@@ -401,7 +401,7 @@ std::optional<int> PdfPageReader::pageIndex(const Poppler::Document& document, i
   return pageNumber - 1;
 }
 
-int PdfPageReader::pageCount(const QString& path, QString* refusal) {
+int PdfPageReader::pageCount(const QString& path, QString* refusal, SourceCost* cost) {
   // The count runs to its end: it reads without drawing.
   beginCall(path, false);
   ReportCapture capture(this);
@@ -431,6 +431,10 @@ int PdfPageReader::pageCount(const QString& path, QString* refusal) {
   if (!reading.readable()) {
     if (refusal) *refusal = reading.refusal;
     return 0;
+  }
+  if (cost) {
+    cost->pdfObjects = reading.objects;
+    cost->drawnPages = reading.drawnPages;
   }
   return reading.pages;
 }

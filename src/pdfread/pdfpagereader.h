@@ -53,6 +53,8 @@
 #include <mutex>
 #include <optional>
 
+#include "common/sourcecost.h"
+
 class QPDFObjectHandle;
 
 namespace Poppler {
@@ -114,8 +116,10 @@ class PdfPageReader {
   // damaged table would take them) raises no event: its reason (Japanese) goes to
   // *refusal; so does the memory reason (kReadingMemoryReason) when memory
   // ran short while it was read. A stop for the program's end
-  // (TerminationStop) is thrown.
-  int pageCount(const QString& path, QString* refusal = nullptr);
+  // (TerminationStop) is thrown. What the file costs a run beyond its pages
+  // (its objects, what its pages draw: PdfReading) goes to *cost when it is
+  // counted.
+  int pageCount(const QString& path, QString* refusal = nullptr, SourceCost* cost = nullptr);
 
   // The largest picture drawn when the caller names no size of its own: 64 MB
   // at four bytes a pixel.

@@ -7,6 +7,7 @@
 
 #include <QStringList>
 #include <algorithm>
+#include <map>
 #include <memory>
 #include <optional>
 #include <utility>
@@ -19,6 +20,7 @@
 #include "pdfread/objectnesting.h"
 #include "pdfread/openedpdf.h"
 #include "pdfread/pagerefusals.h"
+#include "pdfread/pdffileinput.h"
 #include "pdfread/pagetree.h"
 #include "pdfread/readingbudget.h"
 #include "pdfread/openedsources.h"
@@ -139,34 +141,129 @@ bool memoryRanShort(QPDF& pdf) {
   return false;
 }
 
+// The annotations of a file's pages as the export would draw them
+// (annotationDrawingCost), counted in a reading of the file of their own:
+// each annotation is read there, counted and let go at once, and that
+// reading is dropped once the pages are counted. Neither the counting nor
+// the reading kept for the run holds what an annotation's arrays parse to
+// (an ink path of 250,000 points is some 100 MB of qpdf's objects; 60
+// pages of them, kept, came to gigabytes). The reading kept reads the
+// widgets alone, for the form's measure (formfields.h).
+class AnnotationCount {
+ public:
+  explicit AnnotationCount(OpenedPdf& opened) : opened_(opened) {
+    QPDFObjectHandle form = opened.pdf->getRoot().getKey("/AcroForm");
+    QPDFObjectHandle renew = form.isDictionary() ? form.getKey("/NeedAppearances") : QPDFObjectHandle();
+    renewed_ = renew.isBool() && renew.getBoolValue();
+  }
+
+  // What the annotations page lists would draw, each listing counted (page
+  // and its annotations: of the reading's file). The widgets among them go
+  // to *widgets, as the page lists them.
+  PageDrawingCost count(QPDFObjectHandle page, std::vector<QPDFObjectHandle>* widgets) {
+    PageDrawingCost cost;
+    QPDFObjectHandle annotations = page.getKey("/Annots");
+    if (!annotations.isArray()) return cost;
+    const int listed = annotations.getArrayNItems();
+    for (int index = 0; index < listed; ++index) {
+      stopIfTerminationRequested();
+      QPDFObjectHandle annotation = annotations.getArrayItem(index);
+      Counted counted;
+      if (annotation.isIndirect()) {
+        // (isIndirect() and getObjGen() read nothing of the object)
+        const QPDFObjGen object = annotation.getObjGen();
+        const auto found = counted_.find(object);
+        if (found != counted_.end()) {
+          counted = found->second;
+        } else {
+          counted = countOf(counting().getObject(object));
+          counting().replaceObject(object, QPDFObjectHandle::newNull());
+          counted_.emplace(object, counted);
+        }
+      } else {
+        // Written into the page or its list: read with them already.
+        counted = countOf(annotation);
+      }
+      cost.annotations += counted.cost.annotations;
+      cost.textBytes += counted.cost.textBytes;
+      cost.points += counted.cost.points;
+      cost.numbers += counted.cost.numbers;
+      if (counted.widget) widgets->push_back(annotation);
+    }
+    return cost;
+  }
+
+  // Whether the counting's reading met a file changed since the reading was
+  // opened.
+  bool changed() const { return counting_ && (counting_->changed() || !(counting_->version == opened_.version)); }
+  QPDF* countingPdf() const { return counting_ ? counting_->pdf.get() : nullptr; }
+
+ private:
+  struct Counted {
+    PageDrawingCost cost;
+    bool widget = false;
+  };
+  Counted countOf(QPDFObjectHandle annotation) const {
+    Counted counted{annotationDrawingCost(annotation, renewed_), false};
+    counted.widget = annotation.isDictionary() && annotation.getKey("/Subtype").isNameAndEquals("/Widget");
+    return counted;
+  }
+  QPDF& counting() {
+    if (!counting_) counting_ = openPdf(opened_.input->path());
+    return *counting_->pdf;
+  }
+
+  OpenedPdf& opened_;
+  bool renewed_ = false;
+  std::optional<OpenedPdf> counting_;
+  std::map<QPDFObjGen, Counted> counted_;
+};
+
 // Why the pages cannot be placed, from what their structure shows before
-// anything it names is read (readingbudget.h): a page read as no page, a
-// page whose /Annots lists more annotations than a page may have, a page
-// whose annotations without an appearance would draw more points than a
-// page may (by the lengths of their arrays), a page of several content
-// streams whose declared lengths together pass what a page's content may
-// come to. Empty when none.
-QString pageCostProblem(const PageTreeWalk& tree) {
+// anything it names is drawn or copied (readingbudget.h): a page read as no
+// page, a page whose /Annots lists more annotations than a page may have, a
+// page whose annotations without an appearance would draw more points than a
+// page may (by the lengths of their arrays), or than the file may with the
+// pages before it, a page of several content streams whose declared lengths
+// together pass what a page's content may come to. Empty when none. What
+// each page draws goes to *drawn (its pages with something to draw), its
+// widgets to *widgets (one array of them a page).
+QString pageCostProblem(const PageTreeWalk& tree, AnnotationCount& annotations, QList<PageDrawingCost>* drawn,
+                        std::vector<QPDFObjectHandle>* widgets) {
   if (!tree.notPages.empty()) {
     const int leaf = tree.notPages.front();
     QPDFObjectHandle read = tree.pages[size_t(leaf - 1)];
     return QStringLiteral("%1 ページ目を読めません：%2").arg(groupedNumber(leaf), brokenPageObjectReason(read));
   }
+  qint64 fileDrawn = 0;
   for (size_t index = 0; index < tree.pages.size(); ++index) {
     stopIfTerminationRequested();
     QPDFObjectHandle page = tree.pages[index];
+    const QString pageNumber = groupedNumber(qint64(index) + 1);
     const int listed = listedAnnotations(page);
     if (listed > kMostAnnotationsOnAPage) {
-      return QStringLiteral("%1 ページ目：%2").arg(groupedNumber(qint64(index) + 1), tooManyAnnotationsReason(listed));
+      return QStringLiteral("%1 ページ目：%2").arg(pageNumber, tooManyAnnotationsReason(listed));
     }
-    const qint64 drawn = drawnAnnotationPoints(page);
-    if (drawn > kMostDrawnPointsOnAPage) {
-      return QStringLiteral("%1 ページ目：%2").arg(groupedNumber(qint64(index) + 1), tooMuchDrawingReason(drawn));
+    if (listed > 0) {
+      std::vector<QPDFObjectHandle> pageWidgets;
+      PageDrawingCost cost = annotations.count(page, &pageWidgets);
+      if (cost.points > kMostDrawnPointsOnAPage) {
+        return QStringLiteral("%1 ページ目：%2").arg(pageNumber, tooMuchDrawingReason(cost.points));
+      }
+      fileDrawn += cost.points;
+      if (fileDrawn > kMostDrawnPointsInAFile) {
+        return QStringLiteral("%1 ページ目：%2").arg(pageNumber, tooMuchDrawingInTheFileReason(fileDrawn));
+      }
+      if (cost.annotations > 0) {
+        cost.page = int(index) + 1;
+        drawn->append(cost);
+      }
+      if (!pageWidgets.empty()) widgets->push_back(QPDFObjectHandle::newArray(pageWidgets));
     }
     QPDFObjectHandle contents = page.getKey("/Contents");
     if (!contents.isArray() || contents.getArrayNItems() < 2) continue;
     if (contentBytes(page) > kMostDecodedContentBytes) {
-      return QStringLiteral("%1 ページ目：%2").arg(groupedNumber(qint64(index) + 1), contentTooLargeReason());
+      return QStringLiteral("%1 ページ目：%2").arg(pageNumber, contentTooLargeReason());
     }
   }
   return QString();
@@ -210,7 +307,13 @@ PdfReading readOpenedPdf(OpenedPdf& opened, std::vector<QPDFObjGen>* pages) {
       reading.refusal = QStringLiteral("ページがありません");
       return reading;
     }
-    reading.refusal = pageCostProblem(tree);
+    std::vector<QPDFObjectHandle> widgets;
+    {
+      AnnotationCount annotations(opened);
+      reading.refusal = pageCostProblem(tree, annotations, &reading.drawnPages, &widgets);
+      if (QPDF* counting = annotations.countingPdf(); counting && memoryRanShort(*counting)) throw std::bad_alloc();
+      if (annotations.changed()) reading.refusal = QStringLiteral("読んでいる間にファイルが変わりました");
+    }
     if (!reading.readable()) return reading;
     reading.pages = tree.leaves;
     reading.firstDoubtfulPage = tree.firstDoubtfulLeaf;
@@ -220,11 +323,7 @@ PdfReading readOpenedPdf(OpenedPdf& opened, std::vector<QPDFObjGen>* pages) {
       for (const QPDFObjectHandle& page : tree.pages) pages->push_back(page.getObjGen());
     }
     putPageTreeRight(pdf, tree);
-    std::vector<QPDFObjectHandle> annotations;
-    for (QPDFObjectHandle page : tree.pages) {
-      if (page.isDictionary()) annotations.push_back(page.getKey("/Annots"));
-    }
-    const QString fields = formFieldProblem(pdf, annotations);
+    const QString fields = formFieldProblem(pdf, widgets);
     if (!fields.isEmpty()) {
       reading.refusal = fields;
       return reading;

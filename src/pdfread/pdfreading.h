@@ -32,6 +32,7 @@
 #include <vector>
 
 #include "common/regularfile.h"
+#include "common/sourcecost.h"
 
 class QPDFObjGen;
 class QPDFObjectHandle;
@@ -71,6 +72,11 @@ struct PdfReading {
   // The objects the file's cross-reference data names: what a reading of it
   // can make, and what keeping it opened may hold.
   qint64 objects = 0;
+  // What the export would draw for the pages' annotations that print
+  // without an appearance, for each page with something to draw
+  // (pagerefusals.h: annotationDrawingCost), counted within the budgets of
+  // a page and of the file (readingbudget.h).
+  QList<PageDrawingCost> drawnPages;
 
   bool readable() const { return refusal.isEmpty(); }
 };

@@ -12,33 +12,85 @@
 
 namespace plakato {
 
-// The memory one page of a source costs a whole run: its page and frame in
-// the stand-in's document, the scripts that place it, the reading of its
-// source when the run must read it again, its form and its page in the
-// export. The check before a run (run/runcontrol.h) sets the pages' cost
-// against what is left of the process's limits once what it holds is taken
-// off (common/memorylimits.h), so this is what a run takes beyond what the
-// program holds when it is asked for: its peak address space, and its data
-// segment's, which grows the same. Measured with bench/runmemory.sh, the
-// program's unattended run of numbered pages placed and exported: 17.6 KB
-// a page for 2 copies of a 50,000-page file and for 20 files of 5,000
-// pages (+1.7 GB over 1.9 and 1.3 GB held with their 100,000 pages
-// listed), 17.7 and 17.6 KB for 3 and 4 copies (+2.5 GB over 1.9 GB,
-// +3.4 GB over 2.0 GB); 6.7 KB a page for one file of 10,000 or 50,000
-// pages, whose reading the file list keeps and the program holds already.
-// (bench/pdfcost.sh, without the program's windows, measures less: 6.8 and
-// 12.9 KB a page for the first two.) Counted as 24 KB, a margin of 6.3 KB
-// (36 %) over the most measured, for pages that bring more of their own
-// than numbered ones (a form and a font of their own, say). The file's
-// budget below is counted in the same pages.
+// What a page listed costs against its source's budget of memory
+// (kMostRunBytesPerSource below): the most one page of numbered pages was
+// measured to take a run (17.6 KB, bench/runmemory.sh: the run's readings
+// of copies of a file let go of each other and are read again) with a
+// margin, for pages that bring more of their own (a form and a font of
+// their own, say). What a whole run is reckoned to need is counted by the
+// figures that follow.
 inline constexpr qint64 kRunBytesPerPage = 24 * 1024;
 
-// What any run takes beyond its pages: the allocator's heap grown by its
-// step of 64 MB, the export's writer and output, the fonts its captions and
-// drawn appearances map. bench/pdfcost.sh measures 72 MB of address space
-// for a run of one page and 136 MB for one whose page has 10,000 Japanese
-// free texts drawn; counted as 160 MB.
-inline constexpr qint64 kRunBytesBeyondPages = qint64(160) * 1024 * 1024;
+// What a run takes beyond what the program holds as it begins, for the
+// check before a run (run/runcontrol.h: runMemoryNeed()), which sets it
+// against what is left of the process's limits once what it holds is taken
+// off (common/memorylimits.h): its peak address space, and its data
+// segment's, which grows the same. Measured with `bench/runmemory.sh build
+// kinds`, the program's unattended run placing and exporting four kinds of
+// page at 5,000 and 50,000 pages, a figure for each thing the adding
+// measures of a source (common/sourcecost.h); the reckoning comes within
+// 0.85 to 1.21 times of each run's growth (tests/run/runmemory_test.cpp):
+//
+//   kind of page              grew      reckoned
+//   plain, 1 x 5,000            0 MB        0 MB
+//   plain, 1 x 50,000         329 MB      326 MB
+//   forms, 1 x 5,000          130 MB      112 MB
+//   forms, 1 x 50,000       2,506 MB    2,452 MB
+//   marks, 1 x 5,000          263 MB      320 MB
+//   marks, 10 x 5,000       1,715 MB    1,887 MB
+//   photos, 5,000              66 MB       64 MB
+//   photos, 50,000          1,056 MB    1,004 MB
+//
+// What a run takes first of what the program holds free already: the
+// adding frees what it read and drew, the allocator's heap grows 64 MB at a
+// time. A run of 5,000 numbered pages (37 MB by the figure below) took no
+// more address space than the program held.
+inline constexpr qint64 kRunBytesHeldFreeForARun = qint64(40) * 1024 * 1024;
+
+// A row of the job: its page and frame in the stand-in's document, the
+// scripts that place it, its form and its page in the export. 6.8 KB a page
+// for one file of 50,000 numbered pages, whose reading the file list keeps
+// and the program holds already (+329 MB over 1.4 GB held); 20.6 KB a
+// picture, 14.2 KB of them its bytes (below): 7.5 KB.
+inline constexpr qint64 kRunBytesPerPlacedPage = 7680;
+
+// The reading of a PDF the program no longer holds when the run begins: a
+// file whose reading the file list could not keep (its objects pass what
+// the store keeps, openedsources.h) or let go for another. Reading one
+// lets another kept reading go, read again in its turn (copies of a file
+// of 50,000 pages let go of each other and are read again), so once one
+// is, every PDF of the run is counted, by the objects its cross-reference
+// data names: some 1,040 MB for 2 copies of 50,000 numbered pages (200,000
+// objects: +1.7 GB over 2.0 GB held), 1,200 MB for one file of 50,000 pages
+// with 2 fields each, which the store cannot keep (200,000 objects). 5 KB.
+inline constexpr double kRunBytesPerObjectReadAgain = 5 * 1024;
+
+// An annotation the export draws (a form field with its value, a mark, a
+// note without an appearance), once per page placed however often: its
+// appearance's stream, its dictionary and resources, its place in the
+// page's flattened form; 10,000 text fields 12.7 KB each, 100,000 of them
+// 11.8 KB; 11.5 KB. And the bytes of the text they set (fields' values and
+// options, free texts' contents): 4 each (the text laid out and the fonts
+// it takes).
+inline constexpr qint64 kRunBytesPerDrawnAnnotation = 11776;
+inline constexpr double kRunBytesPerDrawnTextByte = 4;
+
+// What a page's drawing holds while it is drawn, a page at a time, by the
+// points its marks draw: 50 MB for a squiggle at the budget of a page
+// (bench/pdfcost.sh squiggle-at-budget), 200 bytes a point.
+inline constexpr double kRunBytesPerDrawnPoint = 200;
+
+// What qpdf makes of the numbers of a file's marks, read whole when the
+// export makes its first object in it (kMostDrawnPointsInAFile), one file
+// at a time: 138 MB for the 500,000 numbers of an ink path of 250,000
+// points, 280 bytes a number.
+inline constexpr double kRunBytesPerMarkNumber = 280;
+
+// A picture's bytes, which the export holds whole until the PDF is written
+// (a JPEG's as they are; any other's deflated, about as many): one for
+// one. Its decode is held while it is decoded, one at a time: the largest
+// (imageread/picturecost.h) counts once.
+inline constexpr double kRunBytesPerPictureByte = 1;
 
 // The memory the pages of one source may make a run spend: what a machine
 // with 8 GB gives one program without swapping, with room for the program
@@ -77,7 +129,7 @@ inline constexpr int kMostAnnotationsOnAPage = 50000;
 // draw: one squiggly underline of 10,000 quadrilaterals (357 KB) took 5 GB
 // to draw; ink of 2 million points 1.1 GB. Counted from the lengths of their
 // arrays when the file is added, before anything is drawn
-// (pagerefusals.h: drawnAnnotationPoints): a point for each pair of numbers
+// (pagerefusals.h: annotationDrawingCost): a point for each pair of numbers
 // of /QuadPoints, /InkList, /Vertices and /L, and for each quadrilateral the
 // points its mark draws. Real marks without an appearance draw some
 // thousands of points a page (a squiggle some hundreds a line of text, a
@@ -85,6 +137,24 @@ inline constexpr int kMostAnnotationsOnAPage = 50000;
 // the export well under a second and 50 MB (a squiggle) to 190 MB (ink or
 // a polygon, whose arrays qpdf itself copies in 300 MB: bench/pdfcost.sh).
 inline constexpr qint64 kMostDrawnPointsOnAPage = 250'000;
+
+// The points the export's drawing of all the pages of one file passes
+// through, counted as for a page: four pages at the budget of a page. The
+// export draws and flattens a page at a time and moves what it drew out of
+// memory before the next (standin/export/spilledstreams.h), but qpdf reads
+// every object of a file once the export makes its first new one there (its
+// next free number is found so), marks of pages not placed too: some 280
+// bytes a number of their arrays, 138 MB for an ink path of 250,000 points.
+// At this budget a file costs the export some 5 s and a peak of 590 MB (ink
+// on four pages: bench/pdfcost.sh ink-pages-at-budget, where qpdf's own copy
+// of the file peaks at 1.1 GB), 0.6 s and 53 MB for squiggles (as qpdf's
+// copy), and ten such files no more (squiggle-files-at-budget: 53 MB). A
+// page whose marks, with those of the pages before it, pass it is refused
+// when the file is added (1,000 pages each with a squiggle at the budget of
+// a page exported in 190 s with a peak of 4.3 GB before; 60 pages of ink of
+// 249,000 points were still being added after 300 s at 5 GB), and left out
+// when it is placed.
+inline constexpr qint64 kMostDrawnPointsInAFile = 1'000'000;
 
 // The strokes of one quadrilateral of a squiggly underline: a zigzag a
 // sixth of the text's height apart, as the readers draw it, and farther

@@ -1,5 +1,8 @@
 #include "run/runcontrol.h"
 
+#include <QHash>
+#include <QSet>
+#include <algorithm>
 #include <cmath>
 #include <new>
 
@@ -64,7 +67,8 @@ RunReport runJob(const Job& job, const QString& applicationName, LayoutScripts& 
   if (job.rows.isEmpty()) return tell(kNoFilesMessage);
   if (applicationName.isEmpty()) return tell(kStartLayoutApplicationMessage);
   const QString tooLarge =
-      memoryRefusal(job.rows.size(), steps.memory ? steps.memory() : processMemoryAllowance());
+      memoryRefusal(job.rows.size(), runMemoryNeed(job, steps.sourceCosts, steps.readingHeld),
+                    steps.memory ? steps.memory() : processMemoryAllowance());
   if (!tooLarge.isEmpty()) return tell(tooLarge);
 
   report.started = true;
@@ -98,10 +102,6 @@ RunReport runJob(const Job& job, const QString& applicationName, LayoutScripts& 
 
 namespace {
 
-// The memory a run of that many pages asks for: kRunBytesPerPage
-// (pdfread/readingbudget.h) for each, and what any run takes beyond its pages.
-qint64 runMemoryFor(qsizetype pages) { return qint64(pages) * kRunBytesPerPage + kRunBytesBeyondPages; }
-
 // An amount of memory as the messages give it: gigabytes to one decimal
 // from 1 GB on, else whole megabytes; rounded up or down to that step; its
 // digits grouped in threes.
@@ -118,8 +118,48 @@ QString memoryAmount(qint64 bytes, bool roundUp) {
 
 }  // namespace
 
-QString memoryRefusal(qsizetype pages, const std::optional<MemoryAllowance>& allowance) {
-  const qint64 needed = runMemoryFor(pages);
+qint64 runMemoryNeed(const Job& job, const SourceCosts& costs,
+                     const std::function<bool(const QString& path)>& readingHeld) {
+  double need = double(job.rows.size()) * double(kRunBytesPerPlacedPage) - double(kRunBytesHeldFreeForARun);
+  // The pages each source places, each once.
+  QHash<QString, QSet<int>> placed;
+  for (const FileListRow& row : job.rows) {
+    if (!row.isBlank()) placed[row.path].insert(row.page.toInt());
+  }
+  // The PDFs' readings: once one is to be read again, reading it lets go of
+  // another kept reading (the store keeps a bounded number of objects,
+  // openedsources.h), which is read again in its turn: all are counted.
+  double objects = 0;
+  bool readAgain = false;
+  // What is held a while, one at a time: a file's marks read whole, a page's
+  // drawing, a picture's decode.
+  double mostRead = 0, mostDrawn = 0, mostDecoded = 0;
+  for (auto source = placed.cbegin(); source != placed.cend(); ++source) {
+    const auto found = costs.constFind(source.key());
+    if (found == costs.cend()) continue;
+    const SourceCost& cost = *found;
+    if (cost.pdfObjects > 0) {
+      objects += double(cost.pdfObjects);
+      readAgain = readAgain || !(readingHeld && readingHeld(source.key()));
+    }
+    double numbers = 0;
+    for (const PageDrawingCost& page : cost.drawnPages) {
+      numbers += double(page.numbers);
+      if (!source->contains(page.page)) continue;
+      need += double(page.annotations) * double(kRunBytesPerDrawnAnnotation) +
+              double(page.textBytes) * kRunBytesPerDrawnTextByte;
+      mostDrawn = std::max(mostDrawn, double(page.points) * kRunBytesPerDrawnPoint);
+    }
+    mostRead = std::max(mostRead, numbers * kRunBytesPerMarkNumber);
+    need += double(cost.pictureBytes) * kRunBytesPerPictureByte;
+    mostDecoded = std::max(mostDecoded, double(cost.pictureDecodeBytes));
+  }
+  if (readAgain) need += objects * kRunBytesPerObjectReadAgain;
+  need += mostRead + mostDrawn + mostDecoded;
+  return qint64(std::clamp(need, 0.0, 9e18));
+}
+
+QString memoryRefusal(qsizetype pages, qint64 needed, const std::optional<MemoryAllowance>& allowance) {
   if (!allowance || needed <= allowance->bytes) return QString();
   const QString left = memoryAmount(allowance->bytes, false);
   // What the process held of a limit: rounded up, as what is left is down.

@@ -15,6 +15,7 @@
 
 #include "common/jobsettings.h"
 #include "common/memorylimits.h"
+#include "common/sourcecost.h"
 #include "engines/engine.h"
 #include "indesign/layoutscripts.h"
 
@@ -42,6 +43,13 @@ struct RunSteps {
   // What is left of the memory the process may have, read once before the
   // run starts. Empty: processMemoryAllowance().
   std::function<std::optional<MemoryAllowance>()> memory;
+  // What the sources the rows name cost beyond their pages, as the file
+  // list measured them when they were added (FileListModel::sourceCosts()).
+  SourceCosts sourceCosts;
+  // Whether the program holds the reading of the PDF at path already (the
+  // file list kept it: pdfread/openedsources.h), asked once a source before
+  // the run starts. Empty: none is held.
+  std::function<bool(const QString& path)> readingHeld;
 };
 
 struct RunReport {
@@ -80,9 +88,9 @@ QString exportAndReport(bool imposed, bool exportPdf, const OutputSettings& sett
 // else: no engine can make a document of no pages, and the layout
 // application would only answer in English. Then an empty applicationName (no
 // layout application known) is refused with "InDesignを起動して下さい。".
-// Then a job whose pages cannot fit in what is left of the memory the
-// process may have (memoryRefusal(), steps.memory) is refused with its reason, before
-// anything reaches the layout application. Otherwise: steps.impose(job), the output
+// Then a job that cannot fit in what is left of the memory the process may
+// have (runMemoryNeed() against steps.memory: memoryRefusal()) is refused
+// with its reason, before anything reaches the layout application. Otherwise: steps.impose(job), the output
 // name from job.settings.outputSettings, the first row of the list as the
 // imposition left it (job.rows and the rows it added) and one clock reading,
 // then exportAndReport with job.settings.exportPdf. The one message is shown
@@ -105,17 +113,33 @@ QString exportAndReport(bool imposed, bool exportPdf, const OutputSettings& sett
 RunReport runJob(const Job& job, const QString& applicationName, LayoutScripts& layout,
                  const RunSteps& steps);
 
-// The refusal of a run of that many pages that what is left of the memory
-// cannot hold (kRunBytesPerPage, pdfread/readingbudget.h, for each page and
-// kRunBytesBeyondPages once: more than allowance->bytes, what is left under
-// the process's limits once what it holds is taken off, under its control
-// group's once what the group holds is, or of the machine's available
-// memory: common/memorylimits.h), two lines: why, then what the run needs
-// and what is left of which bound, for a limit with the limit and what the
-// process (its group) holds of it. Amounts are MB, or GB to one decimal from
-// 1 GB on, their digits grouped. Empty when the run fits, and when nothing
-// is known of the memory.
-QString memoryRefusal(qsizetype pages, const std::optional<MemoryAllowance>& allowance);
+// What a run of job takes of memory, from what the file list measured of
+// its sources (costs) and the figures of pdfread/readingbudget.h: for every
+// row its page and frame, the scripts that place it and its form in the
+// export; when the program no longer holds the reading of one of its PDFs
+// (readingHeld; empty: none is held), all of them read again, by their
+// objects; for every page of a source placed, once however often, what the
+// export draws for its annotations that have no appearance (their count and
+// the bytes of their text); the largest of what is held a while, one at a
+// time: a source's marks read whole (the numbers of their arrays), a page's
+// drawing (its points), a picture's decode; for every picture placed the
+// bytes the export holds of it; less what a run takes of what the program
+// holds free already (kRunBytesHeldFreeForARun), never below 0. What the
+// program holds as the run begins, which the check takes off what the
+// process may have, is not in it.
+qint64 runMemoryNeed(const Job& job, const SourceCosts& costs,
+                     const std::function<bool(const QString& path)>& readingHeld = {});
+
+// The refusal of a run of that many pages that needs `needed` bytes
+// (runMemoryNeed()), when that is more than what is left of the memory
+// (allowance->bytes, what is left under the process's limits once what it
+// holds is taken off, under its control group's once what the group holds
+// is, or of the machine's available memory: common/memorylimits.h), two
+// lines: why, then what the run needs and what is left of which bound, for
+// a limit with the limit and what the process (its group) holds of it. Amounts are MB, or GB to one decimal from 1 GB on, their
+// digits grouped. Empty when the run fits, and when nothing is known of
+// the memory.
+QString memoryRefusal(qsizetype pages, qint64 needed, const std::optional<MemoryAllowance>& allowance);
 
 // The reason of a run that ran out of memory.
 inline const QString kRunOutOfMemoryReason = QStringLiteral("メモリが足りないため、最後まで実行できませんでした。");

@@ -21,8 +21,9 @@ namespace plakato {
 
 PageCount StandardPageCounter::pdfPages(const QString& path) {
   QString refusal;
-  const int pages = PdfPageReader(sources_).pageCount(path, &refusal);
-  return PageCount(pages, refusal);
+  SourceCost cost;
+  const int pages = PdfPageReader(sources_).pageCount(path, &refusal, &cost);
+  return PageCount(pages, refusal, cost);
 }
 
 // The reply's leading number is the count; an error text reads as 0 pages.
@@ -54,9 +55,16 @@ void refuseUncounted(DocumentReading& reading, const QString& reason) {
 // sections lie outside it. Empty when nothing does, and when the file cannot
 // be read (the placing says why). Memory that runs short throws
 // std::bad_alloc: the adder refuses the file for memory, not as one that
-// can never be placed.
-QString onePageRefusal(const QString& path, ContentKind content) {
-  if (content != ContentKind::PostScript) return imageread::pictureHeaderRefusal(path);
+// can never be placed. What a picture costs a run goes to *cost: its file's
+// bytes, which the export holds, and its decode.
+QString onePageRefusal(const QString& path, ContentKind content, SourceCost* cost) {
+  if (content != ContentKind::PostScript) {
+    std::optional<imageread::PictureCost> measured;
+    const QString refusal = imageread::pictureHeaderRefusal(path, imageread::kDecodeLimits, &measured);
+    if (const std::optional<FileVersion> version = regularFileVersion(path)) cost->pictureBytes = version->size;
+    if (measured) cost->pictureDecodeBytes = qint64(measured->heldBytes);
+    return refusal;
+  }
   // An EPS is read whole, as its conversion reads it.
   const std::optional<imageread::EpsReading> reading = imageread::readEpsFile(path);
   return reading ? reading->fault : QString();
@@ -78,11 +86,12 @@ DocumentReading readDocumentForList(const QString& path, PageCounter& counter, L
   const ContentKind content = documentKindOf(path);
   switch (fileKindOf(content, path)) {
     case FileKind::Pdf: {
-      const PageCount count = counter.pdfPages(path);
+      PageCount count = counter.pdfPages(path);
       if (count.pages <= 0) {
         refuseUncounted(reading, count.reason);
       } else {
         reading.pages = count.pages;
+        reading.cost = std::move(count.cost);
       }
       break;
     }
@@ -91,7 +100,7 @@ DocumentReading readDocumentForList(const QString& path, PageCounter& counter, L
       if (layout == LayoutDocumentCount::Now) countLayoutDocument(reading, counter);
       break;
     case FileKind::OnePage:
-      if (const QString refusal = onePageRefusal(path, content); !refusal.isEmpty()) {
+      if (const QString refusal = onePageRefusal(path, content, &reading.cost); !refusal.isEmpty()) {
         reading.refusal = withReason(
             bracketed(path) + QStringLiteral("配置できないため、リストに追加しませんでした。"), refusal);
       } else {
@@ -147,6 +156,7 @@ int listDocument(FileListModel& list, const DocumentReading& reading) {
         FileListRow{FileListModel::runningNumber(before + page - 1, total), name, QString::number(page), nativePath});
   }
   list.append(std::move(rows));
+  list.setSourceCost(nativePath, reading.cost);
   return pages;
 }
 

@@ -12,6 +12,8 @@
 #include <QString>
 #include <utility>
 
+#include "common/sourcecost.h"
+
 namespace plakato {
 
 class FileListModel;
@@ -21,9 +23,13 @@ class OpenedSources;
 // The pages of a document, and when there are none to list, why (Japanese;
 // empty when whatever did the counting has told the operator already).
 struct PageCount {
-  PageCount(int pages = 0, QString reason = QString()) : pages(pages), reason(std::move(reason)) {}
+  PageCount(int pages = 0, QString reason = QString(), SourceCost cost = {})
+      : pages(pages), reason(std::move(reason)), cost(std::move(cost)) {}
   int pages;
   QString reason;
+  // What the document costs a run beyond its pages: a PDF's objects and
+  // drawing (pdfread/pdfreading.h).
+  SourceCost cost;
 };
 
 // Counts the pages of the documents the list takes.
@@ -68,6 +74,9 @@ struct DocumentReading {
   // A layout document read off the main thread: its pages are still to be
   // counted, on the main thread (countLayoutDocument()).
   bool layoutCountPending = false;
+  // What it costs a run beyond its pages, as its reading measured it: a
+  // PDF's objects and drawing, a picture's bytes and decode.
+  SourceCost cost;
 };
 
 // Where the pages of a layout document are counted.
@@ -104,9 +113,9 @@ inline const QString kNoReadingThreadReason =
 // (on the main thread); nothing for any other reading.
 void countLayoutDocument(DocumentReading& reading, PageCounter& counter);
 
-// Lists what reading found: its rows at the end of list, or its refusal in
-// a message (dialogs()). Returns the number of rows added. The caller
-// renumbers the list.
+// Lists what reading found: its rows at the end of list, with its cost
+// (FileListModel::sourceCosts()), or its refusal in a message (dialogs()).
+// Returns the number of rows added. The caller renumbers the list.
 int listDocument(FileListModel& list, const DocumentReading& reading);
 
 // Adds the document at path to list, one row per page, its pages counted by

@@ -82,7 +82,16 @@ void FileListModel::remove(QList<int> indexes) {
 void FileListModel::clear() {
   beginResetModel();
   rows_.clear();
+  costs_.clear();
   endResetModel();
+}
+
+void FileListModel::setSourceCost(const QString& path, const SourceCost& cost) {
+  if (cost == SourceCost()) {
+    costs_.remove(path);
+  } else {
+    costs_.insert(path, cost);
+  }
 }
 
 namespace {

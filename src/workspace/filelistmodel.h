@@ -11,6 +11,7 @@
 #include <utility>
 
 #include "common/jobsettings.h"
+#include "common/sourcecost.h"
 #include "workspace/rowdragmodel.h"
 
 namespace plakato {
@@ -38,7 +39,17 @@ class FileListModel : public RowDragModel {
   void move(int from, int to);
   // Removes the rows at these indexes (any order, repeats ignored).
   void remove(QList<int> indexes);
+  // Removes every row, and the sources' costs.
   void clear();
+
+  // What the source at path (a row's path) costs a run beyond its pages,
+  // as its latest listing measured it (documentadding.h); a source that
+  // costs nothing more is not kept. What a run of the rows needs is
+  // reckoned from them (run/runcontrol.h). Costs of sources whose rows
+  // have gone stay until the list is cleared: a run looks up only the
+  // paths its rows name.
+  void setSourceCost(const QString& path, const SourceCost& cost);
+  const SourceCosts& sourceCosts() const { return costs_; }
 
   // Writes the running numbers: 1, 2, … zero-padded to as many digits as the
   // row count has ("01" … "12" for twelve rows). Only the numbers that change
@@ -61,6 +72,7 @@ class FileListModel : public RowDragModel {
 
  private:
   QList<FileListRow> rows_;
+  SourceCosts costs_;
 };
 
 }  // namespace plakato

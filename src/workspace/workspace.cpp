@@ -76,4 +76,6 @@ void Workspace::writeTemplateList() {
   if (templateListRead_) plakato::writeTemplateList(templates_.templates(), templateListAccess_);
 }
 
+bool Workspace::holdsReading(const QString& path) const { return sources_.holds(path); }
+
 }  // namespace plakato

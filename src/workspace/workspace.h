@@ -127,6 +127,9 @@ class Workspace : public QObject {
   // The PDFs the file list read, kept for the run that places them; the
   // preview finds the page it draws among their pages.
   OpenedSources& openedSources() { return sources_; }
+  // Whether the program holds the reading of the PDF at path that the file
+  // list made (the run need not read it again).
+  bool holdsReading(const QString& path) const;
 
  signals:
   // The settings have changed (setSettings()).

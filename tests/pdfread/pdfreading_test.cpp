@@ -299,32 +299,61 @@ TEST(PdfReading, HighestObjectNumberFollowsTheFileSize) {
 
 // What a page's marks without an appearance would draw is counted when the
 // file is read, from the lengths of their arrays: a mark past the budget of
-// drawn points is refused with its reason, nothing drawn, within 200 MB
-// (the export once took gigabytes to draw such a mark); one at the budget
-// is listed.
-TEST(PdfReading, AMarkThatWouldDrawPastTheBudgetIsRefusedWithinLittleMemory) {
+// drawn points of a page, or a page whose marks pass what the file's pages
+// may draw together, is refused with its reason, nothing drawn, within
+// little memory (the export once took gigabytes to draw such a mark, and
+// the reading kept the arrays of every page it counted: 60 pages of
+// 249,000-point ink took 5 GB and more); one at the budget is listed.
+TEST(PdfReading, MarksThatWouldDrawPastTheBudgetAreRefusedWithinLittleMemory) {
   using testing::DrawnMark;
+  using testing::MarkArrays;
   using testing::MarkPrinting;
+  constexpr qint64 kMiB = qint64(1) << 20;
+  const auto onPage = [](int page, qint64 drawn) {
+    return QStringLiteral("%1 ページ目：外観のない注釈の図形が大きすぎます（描くと %2 点になり、1 ページに 250,000 点までです）")
+        .arg(page)
+        .arg(groupedNumber(drawn));
+  };
+  const auto inFile = [](int page, qint64 drawn) {
+    return QStringLiteral(
+               "%1 ページ目：外観のない注釈の図形がファイル全体で大きすぎます（ここまでで描くと %2 点になり、1 "
+               "つのファイルで 1,000,000 点までです）")
+        .arg(page)
+        .arg(groupedNumber(drawn));
+  };
   const struct {
     const char* name;
     DrawnMark mark;
     int count;
-    qint64 drawn;  // 0: listed
+    int pages;
+    MarkArrays arrays;
+    QString refusal;  // empty: listed
+    qint64 headroom;  // what the reading may take
     MarkPrinting printing = MarkPrinting::DrawnByTheExport;
   } cases[] = {
       // Each quadrilateral counts its 4 points and its 1,001 points drawn.
-      {"squiggle 248.pdf", DrawnMark::Squiggle, 248, 0},
-      {"squiggle 249.pdf", DrawnMark::Squiggle, 249, 249 * 1005},
-      {"squiggle 10000.pdf", DrawnMark::Squiggle, 10000, 10000 * 1005},
+      {"squiggle 248.pdf", DrawnMark::Squiggle, 248, 1, MarkArrays::Shared, {}, 200 * kMiB},
+      {"squiggle 249.pdf", DrawnMark::Squiggle, 249, 1, MarkArrays::Shared, onPage(1, 249 * 1005), 200 * kMiB},
+      {"squiggle 10000.pdf", DrawnMark::Squiggle, 10000, 1, MarkArrays::Shared, onPage(1, 10000 * 1005), 200 * kMiB},
       // The path's points and one more.
-      {"ink 249999.pdf", DrawnMark::Ink, 249999, 0},
-      {"ink 250000.pdf", DrawnMark::Ink, 250000, 250001},
-      {"polygon 250000.pdf", DrawnMark::Polygon, 250000, 0},
-      {"polygon 250001.pdf", DrawnMark::Polygon, 250001, 250001},
+      {"ink 249999.pdf", DrawnMark::Ink, 249999, 1, MarkArrays::Shared, {}, 200 * kMiB},
+      {"ink 250000.pdf", DrawnMark::Ink, 250000, 1, MarkArrays::Shared, onPage(1, 250001), 200 * kMiB},
+      {"polygon 250000.pdf", DrawnMark::Polygon, 250000, 1, MarkArrays::Shared, {}, 200 * kMiB},
+      {"polygon 250001.pdf", DrawnMark::Polygon, 250001, 1, MarkArrays::Shared, onPage(1, 250001), 200 * kMiB},
       // The export draws nothing for a mark that has an appearance of its
       // own, or that does not print.
-      {"squiggle 10000 with its appearance.pdf", DrawnMark::Squiggle, 10000, 0, MarkPrinting::WithItsAppearance},
-      {"ink 250000 not printed.pdf", DrawnMark::Ink, 250000, 0, MarkPrinting::NotPrinted},
+      {"squiggle 10000 with its appearance.pdf", DrawnMark::Squiggle, 10000, 1, MarkArrays::Shared, {}, 200 * kMiB,
+       MarkPrinting::WithItsAppearance},
+      {"ink 250000 not printed.pdf", DrawnMark::Ink, 250000, 1, MarkArrays::Shared, {}, 200 * kMiB,
+       MarkPrinting::NotPrinted},
+      // The file's pages together: four pages at the budget of a page are the
+      // file's budget, each page's own marks counted and let go in turn (one
+      // such page's ink is some 100 MB of qpdf's objects).
+      {"ink 4 pages of 249999.pdf", DrawnMark::Ink, 249999, 4, MarkArrays::OwnEach, {}, 300 * kMiB},
+      {"squiggle 1000 pages of 248.pdf", DrawnMark::Squiggle, 248, 1000, MarkArrays::OwnEach,
+       inFile(5, 5 * 248 * 1005), 512 * kMiB},
+      {"ink 60 pages of 249000.pdf", DrawnMark::Ink, 249000, 60, MarkArrays::OwnEach, inFile(5, 5 * 249001),
+       512 * kMiB},
   };
   FixtureDir dir;
   for (const auto& c : cases) {
@@ -333,22 +362,15 @@ TEST(PdfReading, AMarkThatWouldDrawPastTheBudgetIsRefusedWithinLittleMemory) {
     // Written in a child of its own: the memory its writing frees here would
     // be what the reading below takes.
     ASSERT_EQ(testing::runWithMemoryHeadroom(qint64(1) << 40, [&] {
-      testing::writeLargeMark(path, c.mark, c.count, 1, c.printing);
+      testing::writeLargeMark(path, c.mark, c.count, c.pages, c.printing, c.arrays);
       return 0;
     }), 0);
-    if (c.drawn == 0) {
+    const int outcome = testing::runWithMemoryHeadroom(c.headroom, [&] {
       const PdfReading reading = readPdf(path);
-      EXPECT_TRUE(reading.readable()) << reading.refusal.toStdString();
-      EXPECT_EQ(reading.pages, 1);
-      continue;
-    }
-    const QString expected = QStringLiteral(
-                                 "1 ページ目：外観のない注釈の図形が大きすぎます（描くと %1 点になり、1 ページに "
-                                 "250,000 点までです）")
-                                 .arg(groupedNumber(c.drawn));
-    EXPECT_EQ(testing::runWithMemoryHeadroom(200 << 20, [&] { return readPdf(path).refusal == expected ? 0 : 1; }),
-              0)
-        << expected.toStdString() << "\n" << readPdf(path).refusal.toStdString();
+      if (reading.refusal != c.refusal) return 1;
+      return c.refusal.isEmpty() && reading.pages != c.pages ? 2 : 0;
+    });
+    EXPECT_EQ(outcome, 0) << c.refusal.toStdString() << "\n" << readPdf(path).refusal.toStdString();
   }
 }
 

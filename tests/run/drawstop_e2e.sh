@@ -1,9 +1,10 @@
 #!/bin/sh
 # A stop while the export draws marks that come without an appearance, end
-# to end with the built program ($1): a job of one PDF whose pages each carry
-# a squiggly underline of the most strokes a page may draw (248
-# quadrilaterals of 1,000 strokes), imposed and exported by the unattended
-# run with no quit after it. SIGTERM once the export has begun, while it
+# to end with the built program ($1): a job of ten PDFs whose pages each
+# carry a squiggly underline of the most strokes a page may draw (248
+# quadrilaterals of 1,000 strokes), four pages a file (what a file's marks
+# may draw together: kMostDrawnPointsInAFile), imposed and exported by the
+# unattended run with no quit after it. SIGTERM once the export has begun, while it
 # draws: the drawing gives up at its next stroke, the export with its
 # reason, and the program ends in order within its hang guard (status 0),
 # no PDF left, the imposed document kept in unsaved-documents/.
@@ -13,11 +14,17 @@ program=$1
 probe=$(probe_beside "$program")
 start_run_folders
 
-"$probe" mark "$work/in/marks.pdf" squiggle 248 40 2>/dev/null
+"$probe" mark "$work/in/marks1.pdf" squiggle 248 4 2>/dev/null
+documents="$work/in/marks1.pdf"
+for n in 2 3 4 5 6 7 8 9 10; do
+  cp "$work/in/marks1.pdf" "$work/in/marks$n.pdf"
+  documents="$documents $work/in/marks$n.pdf"
+done
 write_preferences "$settings" 1 'Press' 0
 write_press_template "$settings" 'Press' "$work/pdf" "$work/indd" 1 1
 
-"$program" "$work/in/marks.pdf" >"$work/log" 2>&1 &
+# shellcheck disable=SC2086
+"$program" $documents >"$work/log" 2>&1 &
 pid=$!
 # The pages' drawing begins as soon as the export has: half a second into it,
 # it is still drawing (bench/pdfcost.sh: squiggle-at-budget).

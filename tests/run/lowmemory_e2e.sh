@@ -14,9 +14,12 @@
 #    with its reason and ends in order. (Keeping a document of that size
 #    with little memory left, a piece at a time: keptdocuments_test.)
 # 2. An export whose picture takes 432 MB once decoded, under a margin of
-#    216 MB: the allocation fails, the picture is left out with its Japanese
-#    reason, named after the run's outcome, the rest of the document is
-#    exported, and the program ends in order.
+#    216 MB over the peak of a run of a small picture: the memory check
+#    counts the picture's decode (its header tells it when the picture is
+#    added: imageread/picturecost.h), so the run is refused before it
+#    starts, with its figures, rather than left to fail at the decode; the
+#    program ends in order. (A decode that runs out of memory all the same
+#    leaves its picture out, with its reason: picturememory_test.)
 set -eu
 program=$1
 . "$(dirname "$0")/../support/endtoend.sh"
@@ -76,9 +79,10 @@ export=1
 run_measured unlimited "$work/in/small.png"
 [ "$status" -eq 0 ] && [ -s "$work/pdf/small_unattended.pdf" ] || fail "the small picture was not exported (status $status)"
 run_measured $((peak + 216 * 1024)) "$work/in/large.png"
-[ "$status" -eq 0 ] || fail "short of memory, the export ended the program with status $status"
-grep -q '^message: PDFの書出しを完了しました。\\n次のページは配置できなかったため、枠を空けてあります：\\nlarge.png の 1 ページ目：メモリが足りないため、画像を読み込めません$' "$work/log" ||
-  fail "the picture that ran out of memory was not named with its reason"
-[ -s "$work/pdf/large_unattended.pdf" ] || fail "the run did not go on to export the document"
+[ "$status" -eq 0 ] || fail "short of memory, the program ended with status $status"
+grep -q '^message: メモリが足りないため、貼り込めません。\\n1ページの貼り込みには' "$work/log" ||
+  fail "the run whose picture's decode cannot fit was not refused before it started"
+[ -z "$(ls -A "$work/pdf")" ] || fail "the refused run left a file: $(ls -A "$work/pdf")"
+[ ! -e "$settings/unsaved-documents" ] || fail "a refused run made a document"
 
-echo "short of memory: a run of 60,000 pages refused before it started, a picture that ran out of memory left out with its reason"
+echo "short of memory: a run of 60,000 pages and a run whose picture's decode cannot fit refused before they started"

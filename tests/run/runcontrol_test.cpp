@@ -189,85 +189,103 @@ TEST(RunJob, NoKnownApplicationImposesNothing) {
   EXPECT_TRUE(layout.calls.isEmpty());
 }
 
-// A job whose pages cannot fit in what is left of the memory the process
-// may have (its limits less what it holds, the machine's available memory)
-// is refused before the imposition, with why and the figures, in one
-// message; one that fits, or whose memory is unknown, runs.
-TEST(RunJob, AJobTooLargeForTheMemoryLeftIsRefusedBeforeItStarts) {
+// The refusal of a run too large for the memory left says why and gives the
+// figures: what the run needs, rounded up, against what is left of which
+// bound, rounded down, and for a limit the limit and what the process holds
+// of it; nothing when the run fits or nothing is known.
+TEST(RunJob, TheMemoryRefusalGivesTheNeedAgainstWhatIsLeftOfWhichBound) {
   constexpr qint64 kMiB = qint64(1) << 20;
   constexpr qint64 kGiB = qint64(1) << 30;
   const std::nullopt_t none = std::nullopt;
   struct Case {
     const char* label;
     int pages;
+    qint64 needed;
     // The address-space and data limits, what the process holds of each,
     // the machine's available memory, the control group's limit.
     MemoryFigures figures;
-    const char* refusal;  // empty: the run starts
+    const char* refusal;  // empty: the run fits
   };
   const QString head = QStringLiteral("メモリが足りないため、貼り込めません。\n");
-  // What a run of 20,000 pages needs.
-  constexpr qint64 kExactly = 20000 * kRunBytesPerPage + kRunBytesBeyondPages;
-  // 24 KB a page and 160 MB beyond the pages; what is needed shown rounded
-  // up, what is left down.
   const Case cases[] = {
       // Two copies of a 50,000-page file listed: 1.5 GB held of 2.5.
-      {"address space less what is held", 100000,
+      {"address space less what is held", 100000, qint64(2.4 * double(kGiB)),
        {qint64(2.5 * double(kGiB)), none, qint64(1.5 * double(kGiB)), 1300 * kMiB, 12 * kGiB},
-       "100,000ページの貼り込みには2.5 GBほどのメモリが要りますが、"
+       "100,000ページの貼り込みには2.4 GBほどのメモリが要りますが、"
        "このプログラムが使えるアドレス空間の残りは1 GBです（上限2.5 GBのうち1.5 GBを使用中）。"},
-      {"room enough under the same limit", 50000, {qint64(2.5 * double(kGiB)), none, 1200 * kMiB, 1100 * kMiB, 12 * kGiB},
-       ""},
-      {"data less the data segment", 40000, {none, 2 * kGiB, 1400 * kMiB, 1200 * kMiB, 12 * kGiB},
+      {"room enough under the same limit", 50000, 1300 * kMiB,
+       {qint64(2.5 * double(kGiB)), none, 1200 * kMiB, 1100 * kMiB, 12 * kGiB}, ""},
+      {"data less the data segment", 40000, 1100 * kMiB, {none, 2 * kGiB, 1400 * kMiB, 1200 * kMiB, 12 * kGiB},
        "40,000ページの貼り込みには1.1 GBほどのメモリが要りますが、"
        "このプログラムが使えるデータ領域の残りは848 MBです（上限2 GBのうち1.2 GBを使用中）。"},
       // A container or a session limited by its control group: the
       // machine's available memory is not what the program may take.
-      {"the control group less what it holds", 30000,
+      {"the control group less what it holds", 30000, 864 * kMiB,
        {none, none, 900 * kMiB, 800 * kMiB, 12 * kGiB, HeldLimit{2 * kGiB, 1536 * kMiB}},
        "30,000ページの貼り込みには864 MBほどのメモリが要りますが、"
        "このプログラムのコントロールグループ（cgroup）で使えるメモリの残りは512 MBです（上限2 GBのうち1.5 GBを使用中）。"},
-      {"the machine's available memory", 30000, {none, none, 900 * kMiB, 800 * kMiB, 700 * kMiB},
+      {"the machine's available memory", 30000, 864 * kMiB, {none, none, 900 * kMiB, 800 * kMiB, 700 * kMiB},
        "30,000ページの貼り込みには864 MBほどのメモリが要りますが、このコンピュータで使えるメモリの残りは700 MBです。"},
-      {"four digits stand ungrouped", 50000, {none, none, 900 * kMiB, 800 * kMiB, 1000 * kMiB},
+      {"four digits stand ungrouped", 50000, 1400 * kMiB, {none, none, 900 * kMiB, 800 * kMiB, 1000 * kMiB},
        "50,000ページの貼り込みには1.4 GBほどのメモリが要りますが、このコンピュータで使えるメモリの残りは1000 MBです。"},
-      {"a small run takes 160 MB beyond its pages", 10, {1 * kGiB, none, 924 * kMiB, 800 * kMiB, 12 * kGiB},
-       "10ページの貼り込みには161 MBほどのメモリが要りますが、"
-       "このプログラムが使えるアドレス空間の残りは100 MBです（上限1 GBのうち924 MBを使用中）。"},
-      {"more held than the limit", 1000, {1 * kGiB, none, 1200 * kMiB, 900 * kMiB, 12 * kGiB},
+      {"more held than the limit", 1000, 184 * kMiB, {1 * kGiB, none, 1200 * kMiB, 900 * kMiB, 12 * kGiB},
        "1000ページの貼り込みには184 MBほどのメモリが要りますが、"
        "このプログラムが使えるアドレス空間の残りは0 MBです（上限1 GBのうち1 GBを使用中）。"},
-      {"exactly what is left", 20000, {kGiB + kExactly, none, 1 * kGiB, 900 * kMiB, 12 * kGiB}, ""},
-      {"one page more", 20001, {kGiB + kExactly, none, 1 * kGiB, 900 * kMiB, 12 * kGiB},
+      {"exactly what is left", 20000, 628 * kMiB, {kGiB + 628 * kMiB, none, 1 * kGiB, 900 * kMiB, 12 * kGiB}, ""},
+      {"a page more", 20001, 628 * kMiB + 24 * 1024, {kGiB + 628 * kMiB, none, 1 * kGiB, 900 * kMiB, 12 * kGiB},
        "20,001ページの貼り込みには629 MBほどのメモリが要りますが、"
        "このプログラムが使えるアドレス空間の残りは628 MBです（上限1.6 GBのうち1 GBを使用中）。"},
-      {"room to spare", 100000, {none, none, 2 * kGiB, 2 * kGiB, 24 * kGiB}, ""},
-      {"nothing known", 100000, {}, ""},
+      {"room to spare", 100000, 3 * kGiB, {none, none, 2 * kGiB, 2 * kGiB, 24 * kGiB}, ""},
+      {"nothing known", 100000, 3 * kGiB, {}, ""},
   };
   for (const Case& c : cases) {
+    const QString refusal = *c.refusal ? head + QString::fromUtf8(c.refusal) : QString();
+    EXPECT_EQ(memoryRefusal(c.pages, c.needed, memoryLeft(c.figures)), refusal) << c.label;
+  }
+}
+
+// A job that needs more than what is left of the memory the process may
+// have is refused before the imposition, with the refusal in one message;
+// one that needs no more runs. What it needs is reckoned from the sources
+// as the file list measured them, and the memory is asked once.
+TEST(RunJob, AJobTooLargeForTheMemoryLeftIsRefusedBeforeItStarts) {
+  Job job = jobWith(40, true);
+  SourceCosts costs;
+  costs[QStringLiteral("/src/report.pdf")].pdfObjects = 80;
+  for (int page = 1; page <= 40; ++page) {
+    costs[QStringLiteral("/src/report.pdf")].drawnPages << PageDrawingCost{page, 1000, 60000, 0};
+  }
+  const qint64 needed = runMemoryNeed(job, costs);
+  // What the fields of the 40 pages ask for is most of it.
+  ASSERT_GT(needed, runMemoryNeed(job, {}) * 2);
+  const auto left = [](qint64 bytes) {
+    return MemoryAllowance{bytes, MemoryAllowance::Bound::Machine, bytes, 0};
+  };
+  for (const qint64 bytes : {needed - 1, needed}) {
     ScopedDialogs dialogs;
     RecordingLayout layout;
     int imposed = 0;
     RunSteps steps = stepsImposing(true, &imposed);
+    steps.sourceCosts = costs;
     int asked = 0;
-    steps.memory = [&c, &asked] {
+    steps.memory = [&] {
       ++asked;
-      return memoryLeft(c.figures);
+      return left(bytes);
     };
-    const RunReport report = runJob(jobWith(c.pages, true), kApp, layout, steps);
-    const QString refusal = *c.refusal ? head + QString::fromUtf8(c.refusal) : QString();
-    EXPECT_EQ(asked, 1) << c.label;
-    EXPECT_EQ(memoryRefusal(c.pages, memoryLeft(c.figures)), refusal) << c.label;
-    if (refusal.isEmpty()) {
-      EXPECT_TRUE(report.started) << c.label;
-      EXPECT_EQ(imposed, 1) << c.label;
+    const RunReport report = runJob(job, kApp, layout, steps);
+    EXPECT_EQ(asked, 1);
+    if (bytes == needed) {
+      EXPECT_TRUE(report.started);
+      EXPECT_EQ(imposed, 1);
       continue;
     }
-    EXPECT_FALSE(report.started) << c.label;
-    EXPECT_EQ(report.message, refusal) << c.label;
-    EXPECT_EQ(dialogs->messages, QStringList{refusal}) << c.label;
-    EXPECT_EQ(imposed, 0) << c.label;
-    EXPECT_TRUE(layout.calls.isEmpty()) << c.label;
+    const QString refusal = memoryRefusal(40, needed, left(bytes));
+    ASSERT_FALSE(refusal.isEmpty());
+    EXPECT_FALSE(report.started);
+    EXPECT_EQ(report.message, refusal);
+    EXPECT_EQ(dialogs->messages, QStringList{refusal});
+    EXPECT_EQ(imposed, 0);
+    EXPECT_TRUE(layout.calls.isEmpty());
   }
 }
 

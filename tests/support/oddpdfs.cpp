@@ -405,10 +405,50 @@ void writeSharedLongContent(const QString& path, int pages, qint64 fillerBytes) 
   writeBytes(path, handwrittenPdf(objects));
 }
 
-void writeLargeMark(const QString& path, DrawnMark mark, int count, int pages, MarkPrinting printing) {
-  // The shared array of points, written straight into the file's bytes.
-  QByteArray points;
-  points.reserve(qsizetype(count) * 24);
+namespace {
+
+// A PDF written object by object straight into its file, its
+// cross-reference table at the end: for fixtures too large to be made whole
+// in memory first (handwrittenPdf).
+class StreamedPdf {
+ public:
+  explicit StreamedPdf(const QString& path) : file_(path) {
+    EXPECT_TRUE(file_.open(QIODevice::WriteOnly)) << path.toStdString();
+    write("%PDF-1.4\n%\xe2\xe3\xcf\xd3\n");
+  }
+  // Object number's body, written in the pieces given.
+  void object(qint64 number, std::initializer_list<QByteArray> body) {
+    offsets_[number] = file_.pos();
+    write(QByteArray::number(number) + " 0 obj\n");
+    for (const QByteArray& piece : body) write(piece);
+    write("\nendobj\n");
+  }
+  void finish() {
+    const qint64 size = offsets_.empty() ? 1 : offsets_.rbegin()->first + 1;
+    const qint64 xref = file_.pos();
+    write("xref\n0 " + QByteArray::number(size) + "\n0000000000 65535 f \n");
+    for (qint64 n = 1; n < size; ++n) {
+      const auto found = offsets_.find(n);
+      write(found == offsets_.end() ? QByteArray("0000000000 65535 f \n")
+                                    : QByteArray::number(found->second).rightJustified(10, '0') + " 00000 n \n");
+    }
+    write("trailer\n<< /Size " + QByteArray::number(size) + " /Root 1 0 R >>\nstartxref\n" + QByteArray::number(xref) +
+          "\n%%EOF\n");
+  }
+
+ private:
+  void write(const QByteArray& bytes) { EXPECT_EQ(file_.write(bytes), bytes.size()); }
+  QFile file_;
+  std::map<qint64, qint64> offsets_;
+};
+
+}  // namespace
+
+void writeLargeMark(const QString& path, DrawnMark mark, int count, int pages, MarkPrinting printing,
+                    MarkArrays arrays) {
+  // The array of points, made once.
+  QByteArray points = "[";
+  points.reserve(qsizetype(count) * 24 + 2);
   const auto add = [&](double x, double y) {
     points += QByteArray::number(x, 'f', 2) + ' ' + QByteArray::number(y, 'f', 2) + ' ';
   };
@@ -424,30 +464,72 @@ void writeLargeMark(const QString& path, DrawnMark mark, int count, int pages, M
       add(5 + 190.0 * i / std::max(1, count - 1), i % 2 ? 35 : 5);
     }
   }
-  QByteArray entries;
+  points += "]";
+  // The entries before and after the points: shared, they are object 3.
+  const bool shared = arrays == MarkArrays::Shared;
+  const QByteArray listed = shared ? ref(3) : points;
+  QByteArray before, after;
   switch (mark) {
-    case DrawnMark::Squiggle: entries = "/Subtype /Squiggly /QuadPoints 3 0 R"; break;
-    case DrawnMark::Ink: entries = "/Subtype /Ink /InkList [3 0 R] /BS << /W 1 >>"; break;
-    case DrawnMark::Polygon: entries = "/Subtype /Polygon /Vertices 3 0 R /IC [0 0.4 0] /BS << /W 1 >>"; break;
+    case DrawnMark::Squiggle: before = "/Subtype /Squiggly /QuadPoints "; break;
+    case DrawnMark::Ink: before = "/Subtype /Ink /InkList ["; after = "] /BS << /W 1 >>"; break;
+    case DrawnMark::Polygon: before = "/Subtype /Polygon /Vertices "; after = " /IC [0 0.4 0] /BS << /W 1 >>"; break;
   }
   const qint64 appearance = 4 + 3 * qint64(pages);  // after the pages' objects
   switch (printing) {
-    case MarkPrinting::DrawnByTheExport: entries += " /F 4"; break;
-    case MarkPrinting::WithItsAppearance: entries += " /F 4 /AP << /N " + ref(appearance) + " >>"; break;
-    case MarkPrinting::NotPrinted: entries += " /F 0"; break;
+    case MarkPrinting::DrawnByTheExport: after += " /F 4"; break;
+    case MarkPrinting::WithItsAppearance: after += " /F 4 /AP << /N " + ref(appearance) + " >>"; break;
+    case MarkPrinting::NotPrinted: after += " /F 0"; break;
   }
+  StreamedPdf pdf(path);
+  pdf.object(1, {catalog()});
+  if (shared) pdf.object(3, {points});
+  pdf.object(appearance, {stream("0 0.4 0 rg 0 0 200 40 re f", "/Type /XObject /Subtype /Form /BBox [0 0 200 40]")});
   QList<QByteArray> kids;
-  QList<PdfObject> objects{{1, catalog()}, {3, "[" + points + "]"}};
-  objects.append({appearance, stream("0 0.4 0 rg 0 0 200 40 re f", "/Type /XObject /Subtype /Form /BBox [0 0 200 40]")});
   for (int n = 1; n <= pages; ++n) {
     const qint64 page = 1 + 3 * n;
-    objects.append({page + 2, "<< /Type /Annot " + entries + " /Rect [0 0 200 40] /C [0 0.4 0] >>"});
-    objects.append(colouredPage(page, 2, page + 1, "/Annots [" + ref(page + 2) + "]"));
-    objects.append(colouredContent(page + 1, n));
+    pdf.object(page + 2, {"<< /Type /Annot " + before, listed, after + " /Rect [0 0 200 40] /C [0 0.4 0] >>"});
+    pdf.object(page, {colouredPage(page, 2, page + 1, "/Annots [" + ref(page + 2) + "]").body});
+    pdf.object(page + 1, {colouredContent(page + 1, n).body});
     kids << ref(page);
   }
-  objects.append({2, pagesNode(kids, pages)});
-  writeBytes(path, handwrittenPdf(objects));
+  pdf.object(2, {pagesNode(kids, pages)});
+  pdf.finish();
+}
+
+void writeFormPages(const QString& path, int pages, int fields) {
+  const QByteArray latin = "(Special notes: cover matte PP laminate, body text on recycled paper, 4c/1c.)";
+  const QByteArray japanese =
+      QByteArray::fromStdString(pdfTextString(QStringLiteral("特記事項：表紙はマットPP加工。本文は再生紙に印刷します。")));
+  // A grid of cells over the 200 pt page, one field in each.
+  const int side = std::max(1, int(std::ceil(std::sqrt(double(fields)))));
+  const double cell = 200.0 / side;
+  // Objects: 1 the catalog, 2 the pages, 3 Helvetica, then for each page
+  // its page, its content and its fields.
+  const auto pageObject = [fields](int n) { return 4 + qint64(n - 1) * (2 + fields); };
+  StreamedPdf pdf(path);
+  pdf.object(3, {"<< /Type /Font /Subtype /Type1 /BaseFont /Helvetica /Encoding /WinAnsiEncoding >>"});
+  QList<QByteArray> kids;
+  QByteArray all;
+  for (int n = 1; n <= pages; ++n) {
+    const qint64 page = pageObject(n);
+    QByteArray annots;
+    for (int i = 0; i < fields; ++i) {
+      const qint64 field = page + 2 + i;
+      const double x = (i % side) * cell, y = (i / side) * cell;
+      pdf.object(field, {"<< /Type /Annot /Subtype /Widget /FT /Tx /Ff 4096 /F 4 /T (f" + QByteArray::number(field) +
+                             ") /P " + ref(page) + " /Rect [" + number(x) + ' ' + number(y) + ' ' +
+                             number(x + cell * 0.95) + ' ' + number(y + cell * 0.95) + "] /DA (/Helv 6 Tf 0 g) /V ",
+                         i % 2 ? japanese : latin, " >>"});
+      annots += ref(field) + ' ';
+    }
+    all += annots;
+    pdf.object(page, {colouredPage(page, 2, page + 1, "/Annots [" + annots + "]").body});
+    pdf.object(page + 1, {colouredContent(page + 1, n).body});
+    kids << ref(page);
+  }
+  pdf.object(2, {pagesNode(kids, pages)});
+  pdf.object(1, {catalog("/AcroForm << /Fields [" + all + "] /DR << /Font << /Helv 3 0 R >> >> /DA (/Helv 0 Tf 0 g) >> ")});
+  pdf.finish();
 }
 
 void writeDeepOutputIntents(const QString& path, int length) {

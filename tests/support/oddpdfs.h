@@ -120,6 +120,9 @@ void writeManyAnnotations(const QString& path, int count);
 // or not at all (no print flag).
 enum class DrawnMark { Squiggle, Ink, Polygon };
 enum class MarkPrinting { DrawnByTheExport, WithItsAppearance, NotPrinted };
+// Whether the pages' marks share one array of their points, or each has
+// its own (as a file of real marks has).
+enum class MarkArrays { Shared, OwnEach };
 
 // Pages 1 .. pages, each with a mark of its own that prints as `printing`
 // says, in dark green across the band along its bottom edge (below y = 40),
@@ -128,9 +131,18 @@ enum class MarkPrinting { DrawnByTheExport, WithItsAppearance, NotPrinted };
 // pt left of the page to 200 pt right of it (each draws the most strokes a
 // quadrilateral may: readingbudget.h), ink of one path of `count` points,
 // a polygon of `count` vertices (both zigzagging across the band). The
-// marks share one array of their points, written once.
+// marks share one array of their points, written once, or each has a copy
+// of its own (MarkArrays::OwnEach). Written to the file as it is made: a
+// file of some hundred megabytes is never whole in memory.
 void writeLargeMark(const QString& path, DrawnMark mark, int count, int pages = 1,
-                    MarkPrinting printing = MarkPrinting::DrawnByTheExport);
+                    MarkPrinting printing = MarkPrinting::DrawnByTheExport, MarkArrays arrays = MarkArrays::Shared);
+
+// Pages 1 .. pages of 200 x 200 pt (each its colour, colouredContent), each
+// with `fields` printable text fields without an appearance in a grid over
+// it, their values by turns a multi-line note in Latin (75 characters) and
+// one in Japanese (29 characters), in Helvetica at 6 points; the form lists
+// every field, with /Helv in its /DR.
+void writeFormPages(const QString& path, int pages, int fields);
 
 // Pages 1 .. pages, each drawn by one content stream they all share, which
 // holds `fillerBytes` spaces (Flate-compressed: a gigabyte takes about a

@@ -3,6 +3,7 @@
 #include <gif_lib.h>
 #include <png.h>
 
+#include <QBuffer>
 #include <QFile>
 #include <QImage>
 #include <QPainter>
@@ -431,6 +432,25 @@ QByteArray jpegWithStrayBytes(const QByteArray& jpeg, int segments) {
   }
   const qsizetype scan = jpeg.indexOf(QByteArray("\xFF\xDA", 2));
   return jpeg.left(scan) + stray + jpeg.mid(scan);
+}
+
+QByteArray noiseJpeg(int width, int height, std::uint32_t noiseStart) {
+  QImage image(width, height, QImage::Format_RGB32);
+  std::uint32_t state = noiseStart ? noiseStart : 1;
+  for (int y = 0; y < height; ++y) {
+    auto* line = reinterpret_cast<std::uint32_t*>(image.scanLine(y));
+    for (int x = 0; x < width; ++x) {
+      state ^= state << 13;
+      state ^= state >> 17;
+      state ^= state << 5;
+      line[x] = state | 0xff000000u;
+    }
+  }
+  QByteArray bytes;
+  QBuffer buffer(&bytes);
+  buffer.open(QIODevice::WriteOnly);
+  image.save(&buffer, "JPEG", 95);
+  return bytes;
 }
 
 }  // namespace plakato::testing

@@ -4,7 +4,7 @@
 // make: a GIF frame at an offset on a larger screen, grey PNGs with gAMA,
 // BMPs with a wrong file-size field, with bit fields or run-length encoded,
 // indexed PSDs, PNGs cut short, too large to decode or declaring a chunk
-// larger than the file, JPEGs with stray bytes.
+// larger than the file, JPEGs with stray bytes, JPEGs of noise.
 
 #include <QByteArray>
 #include <QColor>
@@ -13,6 +13,7 @@
 #include <QSize>
 #include <QString>
 #include <array>
+#include <cstdint>
 #include <functional>
 
 namespace plakato::testing {
@@ -106,5 +107,10 @@ QByteArray rle8Bmp(int widthPx, int heightPx);
 // jpeg with `segments` empty segments before its scan, each after a byte
 // that belongs to no segment: a warning of the JPEG decoder for each.
 QByteArray jpegWithStrayBytes(const QByteArray& jpeg, int segments);
+
+// A JPEG (quality 95) of width x height pixels of noise, from noiseStart
+// (any number; each its own noise): photographs pass through the export as
+// the JPEG bytes they are, and noise keeps the file its size.
+QByteArray noiseJpeg(int width, int height, std::uint32_t noiseStart);
 
 }  // namespace plakato::testing

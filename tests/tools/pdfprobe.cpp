@@ -23,10 +23,18 @@
 //   plakato_pdfprobe annotations <path> <count>
 //       writes a one-page PDF with <count> printable squares, every other one
 //       without an appearance (oddpdfs.h writeManyAnnotations)
-//   plakato_pdfprobe mark <path> <squiggle | ink | polygon> <count> <pages>
+//   plakato_pdfprobe mark <path> <squiggle | ink | polygon> <count> <pages> [own]
 //       writes a PDF of <pages> pages, each with a printable mark without an
 //       appearance that draws <count> quadrilaterals, points or vertices
-//       (oddpdfs.h writeLargeMark)
+//       (oddpdfs.h writeLargeMark), with "own" each with its own array of
+//       them (else they share one)
+//   plakato_pdfprobe fields <path> <pages> <fields>
+//       writes a PDF of <pages> pages, each with <fields> printable text
+//       fields without an appearance (oddpdfs.h writeFormPages)
+//   plakato_pdfprobe photos <folder> <count> <width px> <height px>
+//       writes <count> JPEGs of noise, photo1.jpg …, each of its own noise
+//       (rasterfixtures.h noiseJpeg): photographs' bytes, which the export
+//       passes whole
 //   plakato_pdfprobe field <path> <name> <field flags> <height pt> <repeat> <text>
 //       writes a one-page PDF of 300 x 300 pt with a printable text field
 //       <name> without an appearance, <height> points tall from 20 pt above
@@ -36,7 +44,10 @@
 // Exit status 2 for a wrong command line, 1 when the PDF cannot be read (not
 // a PDF, damaged beyond repair, locked with a password, no such page).
 
+#include <QDir>
+#include <QFile>
 #include <QStringList>
+#include <cstdint>
 #include <cstdio>
 #include <memory>
 #include <poppler-qt6.h>
@@ -65,7 +76,9 @@ int usage() {
                "       plakato_pdfprobe standin-export <document> <preset> <pdf>\n"
                "       plakato_pdfprobe picture <path> <width px> <height px>\n"
                "       plakato_pdfprobe annotations <path> <count>\n"
-               "       plakato_pdfprobe mark <path> <squiggle | ink | polygon> <count> <pages>\n"
+               "       plakato_pdfprobe mark <path> <squiggle | ink | polygon> <count> <pages> [own]\n"
+               "       plakato_pdfprobe fields <path> <pages> <fields>\n"
+               "       plakato_pdfprobe photos <folder> <count> <width px> <height px>\n"
                "       plakato_pdfprobe field <path> <name> <field flags> <height pt> <repeat> <text>\n");
   return 2;
 }
@@ -142,12 +155,28 @@ int main(int argc, char** argv) {
     writeManyAnnotations(args[0], args[1].toInt());
     return 0;
   }
-  if (command == QLatin1String("mark") && args.size() == 4) {
+  if (command == QLatin1String("mark") && (args.size() == 4 || (args.size() == 5 && args[4] == QLatin1String("own")))) {
     const QStringList marks{QStringLiteral("squiggle"), QStringLiteral("ink"), QStringLiteral("polygon")};
     const DrawnMark kinds[] = {DrawnMark::Squiggle, DrawnMark::Ink, DrawnMark::Polygon};
     const qsizetype kind = marks.indexOf(args[1]);
     if (kind < 0) return usage();
-    writeLargeMark(args[0], kinds[kind], args[2].toInt(), args[3].toInt());
+    writeLargeMark(args[0], kinds[kind], args[2].toInt(), args[3].toInt(), MarkPrinting::DrawnByTheExport,
+                   args.size() == 5 ? MarkArrays::OwnEach : MarkArrays::Shared);
+    return 0;
+  }
+  if (command == QLatin1String("fields") && args.size() == 3) {
+    writeFormPages(args[0], args[1].toInt(), args[2].toInt());
+    return 0;
+  }
+  if (command == QLatin1String("photos") && args.size() == 4) {
+    const QDir folder(args[0]);
+    for (int n = 1; n <= args[1].toInt(); ++n) {
+      QFile file(folder.filePath(QStringLiteral("photo%1.jpg").arg(n)));
+      if (!file.open(QIODevice::WriteOnly) ||
+          file.write(noiseJpeg(args[2].toInt(), args[3].toInt(), std::uint32_t(n) * 2654435761u)) <= 0) {
+        return refuse(QStringLiteral("cannot write %1").arg(file.fileName()));
+      }
+    }
     return 0;
   }
   if (command == QLatin1String("field") && args.size() == 6) {

@@ -6,6 +6,8 @@
 #include <gtest/gtest.h>
 
 #include <QDir>
+#include <QFile>
+#include <QFileInfo>
 #include <new>
 #include <tuple>
 
@@ -179,6 +181,56 @@ TEST(DocumentAdding, TheProgramsCounterReadsRealPdfs) {
   EXPECT_EQ(addDocumentToList(list, dir.path("missing.pdf"), counter), 0);
   EXPECT_EQ(list.count(), 2);
   EXPECT_EQ(dialogs->messages, QStringList{notAddedMessage(QStringLiteral("missing.pdf"))});
+}
+
+// What the adding measures of a source, for the check before a run, is kept
+// by the list under the path its rows name: a PDF's objects and what each of
+// its pages draws (a page with nothing to draw is not listed), a picture's
+// bytes and what its decode holds; a file added again is measured again.
+TEST(DocumentAdding, WhatASourceCostsARunIsKeptWithItsRows) {
+  ScopedDialogs dialogs;
+  plakato::testing::FixtureDir dir;
+  plakato::testing::writeFormPages(dir.path("forms.pdf"), 3, 2);
+  plakato::testing::writeLargeMark(dir.path("ink.pdf"), plakato::testing::DrawnMark::Ink, 100, 2);
+  plakato::testing::writeNumberedPdf(dir.path("plain.pdf"), 2);
+  const QByteArray photo = plakato::testing::noiseJpeg(120, 90, 7);
+  {
+    QFile file(dir.path("photo.jpg"));
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(photo);
+  }
+  FileListModel list;
+  StandardPageCounter counter;
+  for (const char* name : {"forms.pdf", "ink.pdf", "plain.pdf", "photo.jpg"}) {
+    ASSERT_GT(addDocumentToList(list, dir.path(name), counter), 0) << name;
+  }
+  const auto costOf = [&](const char* name) {
+    return list.sourceCosts().value(QDir::toNativeSeparators(QFileInfo(dir.path(name)).absoluteFilePath()));
+  };
+  // Two fields a page, their values 75 and 60 bytes (a Latin note, a
+  // Japanese one in UTF-16).
+  const SourceCost forms = costOf("forms.pdf");
+  EXPECT_GT(forms.pdfObjects, 3 * 4);
+  ASSERT_EQ(forms.drawnPages.size(), 3);
+  for (int page = 1; page <= 3; ++page) {
+    EXPECT_EQ(forms.drawnPages[page - 1], (PageDrawingCost{page, 2, 75 + 60, 0, 0}));
+  }
+  // An ink path of 100 points a page: 101 drawn, 200 numbers.
+  EXPECT_EQ(costOf("ink.pdf").drawnPages,
+            (QList<PageDrawingCost>{PageDrawingCost{1, 1, 0, 101, 200}, PageDrawingCost{2, 1, 0, 101, 200}}));
+  EXPECT_TRUE(costOf("plain.pdf").drawnPages.isEmpty());
+  EXPECT_GT(costOf("plain.pdf").pdfObjects, 0);
+  const SourceCost picture = costOf("photo.jpg");
+  EXPECT_EQ(picture.pictureBytes, photo.size());
+  EXPECT_GE(picture.pictureDecodeBytes, 120 * 90 * 3);
+  EXPECT_EQ(picture.pdfObjects, 0);
+
+  // The file changed and added again: measured anew.
+  plakato::testing::writeFormPages(dir.path("forms.pdf"), 1, 2);
+  ASSERT_EQ(addDocumentToList(list, dir.path("forms.pdf"), counter), 1);
+  EXPECT_EQ(costOf("forms.pdf").drawnPages.size(), 1);
+  list.clear();
+  EXPECT_TRUE(list.sourceCosts().isEmpty());
 }
 
 // A PDF the reading rule refuses is named with the counter's reason on a

@@ -84,6 +84,10 @@ RunReport WindowRunControl::runWindowJob() {
   // switch and the output settings read here are also those after it.
   Job job{workspace_->settings(), workspace_->files().rows()};
   RunSteps steps;
+  // What the memory check reckons the run's need from: the sources as the
+  // list measured them, and which of their readings the program holds.
+  steps.sourceCosts = workspace_->files().sourceCosts();
+  steps.readingHeld = [this](const QString& path) { return workspace_->holdsReading(path); };
   steps.impose = [this](const Job& j) {
     const EngineResult result =
         runImposition(window_, j, layout(), enginesOverride_ ? *enginesOverride_ : standardEngines());
@@ -139,6 +143,12 @@ bool WindowRunControl::runUnattendedJob() {
     std::fprintf(stderr, "unattended run: %lld kB of address space and %lld kB of data held as it begins\n",
                  static_cast<long long>(held.addressSpaceHeld.value_or(0) / 1024),
                  static_cast<long long>(held.dataHeld.value_or(0) / 1024));
+    // And what the check reckons the run needs beyond that.
+    const qint64 needed = runMemoryNeed(Job{workspace_->settings(), workspace_->files().rows()},
+                                        workspace_->files().sourceCosts(),
+                                        [this](const QString& path) { return workspace_->holdsReading(path); });
+    std::fprintf(stderr, "unattended run: %lld kB needed, as the memory check reckons it\n",
+                 static_cast<long long>(needed / 1024));
   }
   const RunReport report = runWindowJob();
   if (runTiming()) {

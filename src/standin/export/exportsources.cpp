@@ -53,6 +53,10 @@ struct ExportSources::Source {
   // The printed annotations of each placed page that has any, flattened
   // into a form of the source (annotationflattening.h).
   std::map<int, QPDFObjectHandle> printedAnnotations;
+  // The points the drawing of each page's annotations passes through
+  // (0-based pages), as the reading counted them (pdfreading.h): the pages
+  // without any are not in it.
+  std::map<int, qint64> drawnPoints;
   // What its pages' content streams decode to, as far as it was measured.
   ContentSizes contentSizes{kMostDecodedContentBytes};
   // The form of each (page, box) placed so far.
@@ -80,8 +84,9 @@ std::unique_ptr<QPDF> openPdf(const QString& path) {
 
 // A PDF the export places, read by the one rule the file list and the
 // stand-in's placing read it by (pdfreading.h): taken over from sources when
-// they kept it unchanged, else read here; refused with its reason.
-OpenedPdf openToPlace(const QString& path, OpenedSources* sources) {
+// they kept it unchanged, else read here; refused with its reason. What
+// its pages draw, as the reading counted it, goes to *drawnPoints.
+OpenedPdf openToPlace(const QString& path, OpenedSources* sources, std::map<int, qint64>* drawnPoints) {
   // (A regular file: the source's own was checked, a conversion is the
   // export's own, and the reading opens no other kind.)
   OpenedSources::Taken taken;
@@ -93,6 +98,10 @@ OpenedPdf openToPlace(const QString& path, OpenedSources* sources) {
   if (!taken.reading.readable()) throw ExportError(QStringLiteral("%1 を読めません：%2").arg(path, taken.reading.refusal));
   if (!taken.opened) {
     throw ExportError(QStringLiteral("%1 を読めません：読んでいる間にファイルが変わりました").arg(path));
+  }
+  drawnPoints->clear();
+  for (const PageDrawingCost& page : taken.reading.drawnPages) {
+    if (page.points > 0) (*drawnPoints)[page.page - 1] = page.points;
   }
   return std::move(*taken.opened);
 }
@@ -197,10 +206,11 @@ FailureCause causeOf(const std::exception& thrown) {
 }
 
 ExportSources::ExportSources(QPDF& output, const QString& workFolder)
-    : output_(output), workFolder_(workFolder), forms_(output) {}
+    : output_(output), workFolder_(workFolder), forms_(output), spilled_([this] { return this->workFolder(); }) {}
 
 ExportSources::ExportSources(QPDF& output, std::function<QString()> workFolder)
-    : output_(output), makeWorkFolder_(std::move(workFolder)), forms_(output) {}
+    : output_(output), makeWorkFolder_(std::move(workFolder)), forms_(output),
+      spilled_([this] { return this->workFolder(); }) {}
 
 QString ExportSources::workFolder() {
   if (!workFolder_) workFolder_ = makeWorkFolder_();
@@ -250,7 +260,7 @@ void ExportSources::prepareSource(const QString& path, Source& source, int numbe
       QString why;
       if (!imageread::convertPostScriptToPdf(path, converted, &why)) throw ExportError(why);
       // (a file of the export's own, read here and never kept)
-      opened = openToPlace(converted, nullptr);
+      opened = openToPlace(converted, nullptr, &source.drawnPoints);
       // An EPS is one page, placed whole, whatever page and crop were asked for.
       source.pages = {0};
       source.visibleLayerPages.clear();
@@ -260,7 +270,7 @@ void ExportSources::prepareSource(const QString& path, Source& source, int numbe
     case ContentKind::Pdf:
       // Opened (and read by the rule, its page tree put right) when it was
       // placed, unless the file changed since.
-      opened = openToPlace(path, opened_);
+      opened = openToPlace(path, opened_, &source.drawnPoints);
       break;
     default: return;  // raster images are read when first drawn
   }
@@ -275,45 +285,72 @@ void ExportSources::prepareSource(const QString& path, Source& source, int numbe
     throw ExportError(QStringLiteral("%1 を読めません：%2").arg(path, qpdfProblem(e)));
   }
   if (source.pdfPages.empty()) throw ExportError(QStringLiteral("%1 にページがありません").arg(path));
-  // A page that cannot be placed is left out, its reason noted, and the
-  // rest of the file is prepared without it.
-  bool annotated = false;
+  // Page by page: a page that cannot be placed is left out, its reason
+  // noted, and the rest of the file is prepared without it; what prints of
+  // the annotations of one that can is drawn where it has no appearance and
+  // flattened, and what that made is moved out of memory (spillPage())
+  // before the next page is drawn: the export's memory does not grow with
+  // the pages it draws.
   ObjectNesting& nesting = *source.nesting;
+  bool catalogChecked = false, formChecked = false, flattened = false;
+  std::optional<appearance::PageAppearances> drawing;
+  qint64 fileDrawn = 0;
   for (auto next = source.pages.begin(); next != source.pages.end();) {
     const int index = *next;
     exportCheckPoint(ExportStep::Preparing);
     int annotations = 0;
-    const QString refusal = pageRefusal(source, index, &annotations);
+    const QString refusal = pageRefusal(source, index, &annotations, &fileDrawn);
     if (!refusal.isEmpty()) {
       next = source.pages.erase(next);
       leaveOutPage(path, source, index, refusal);
       continue;
     }
-    annotated = annotated || annotations > 0;
     ++next;
-  }
-  if (source.pages.empty()) return;  // nothing of it is placed
-  checkCatalogNesting(path, *source.pdf, nesting, annotated);
-  try {
-    if (annotated) {
+    // What the output copies from the catalog, looked at once a page of it
+    // is placed: for flattened form fields the form's resources too.
+    if (!catalogChecked || (annotations > 0 && !formChecked)) {
+      checkCatalogNesting(path, *source.pdf, nesting, annotations > 0);
+      catalogChecked = true;
+      formChecked = formChecked || annotations > 0;
+    }
+    if (annotations == 0) continue;
+    try {
       // Printable annotations become part of the page, as in print output;
       // those without an appearance get one first, as a reader draws them,
       // and so do the form fields a reader lays out itself. A stop for the
       // program's end, or memory that ran out, ends the export; a field
       // that cannot be drawn keeps what it had (or prints nothing), and the
       // rest of the page is still placed.
-      appearance::drawPageAppearances(
-          *source.pdf, source.pdfPages, source.pages, appearanceFonts_,
-          [] { exportCheckPoint(ExportStep::Preparing); },
-          [](const std::exception& e) { return causeOf(e) != FailureCause::Other; });
+      if (!drawing) {
+        drawing.emplace(*source.pdf, appearanceFonts_, [] { exportCheckPoint(ExportStep::Preparing); },
+                        [](const std::exception& e) { return causeOf(e) != FailureCause::Other; });
+      }
+      drawing->draw(source.pdfPages[size_t(index)], index);
       // What prints is flattened into a form of each page's own; the page's
       // content and resources stay as they are.
-      for (int index : source.pages) {
-        QPDFObjectHandle printed = printedAnnotations(*source.pdf, source.pdfPages[size_t(index)],
-                                                      [] { exportCheckPoint(ExportStep::Preparing); });
-        if (printed.isStream()) source.printedAnnotations[index] = printed;
+      QPDFObjectHandle printed = printedAnnotations(*source.pdf, source.pdfPages[size_t(index)],
+                                                    [] { exportCheckPoint(ExportStep::Preparing); });
+      if (printed.isStream()) {
+        source.printedAnnotations[index] = printed;
+        flattened = true;
       }
+      spillPage(printed);
+      releaseMarkArrays(source.pdfPages[size_t(index)], true);
+    } catch (const ExportError&) {
+      throw;
+    } catch (const std::exception& e) {
+      throw ExportError(QStringLiteral("%1 を準備できません：%2").arg(path, qpdfProblem(e)));
     }
+  }
+  if (source.pages.empty()) return;  // nothing of it is placed
+  const bool annotated = formChecked;
+  if (flattened) {
+    // qpdf read every object of the file when the export made its first one
+    // there (its next free number is found so): the marks of the pages not
+    // placed go too, nothing draws them.
+    for (QPDFPageObjectHelper& page : source.pdfPages) releaseMarkArrays(page, false);
+  }
+  try {
     const bool measured = !source.visibleLayerPages.empty() || !source.allLayerPages.empty();
     // The file is rendered as it stands to be measured: the text drawn in
     // its appearances needs its fonts whole.
@@ -335,7 +372,7 @@ void ExportSources::prepareSource(const QString& path, Source& source, int numbe
   }
 }
 
-QString ExportSources::pageRefusal(Source& source, int index, int* annotations) {
+QString ExportSources::pageRefusal(Source& source, int index, int* annotations, qint64* fileDrawn) {
   if (index < 0 || index >= int(source.pdfPages.size())) {
     return pageBeyondTheFileReason(qint64(source.pdfPages.size()));
   }
@@ -352,9 +389,14 @@ QString ExportSources::pageRefusal(Source& source, int index, int* annotations) 
   // are decoded, to be joined.
   *annotations = listedAnnotations(page);
   if (*annotations > kMostAnnotationsOnAPage) return tooManyAnnotationsReason(*annotations);
+  // What its annotations draw was counted when the file was read, and is
+  // not read again here: reading a mark parses all its arrays.
+  const auto counted = source.drawnPoints.find(index);
+  const qint64 drawn = counted != source.drawnPoints.end() ? counted->second : 0;
+  if (drawn > kMostDrawnPointsOnAPage) return tooMuchDrawingReason(drawn);
+  if (*fileDrawn + drawn > kMostDrawnPointsInAFile) return tooMuchDrawingInTheFileReason(*fileDrawn + drawn);
+  QString refusal;
   try {
-    const qint64 drawn = drawnAnnotationPoints(page);
-    if (drawn > kMostDrawnPointsOnAPage) return tooMuchDrawingReason(drawn);
     // A stream the pages share is decoded once for them all.
     if (!source.contentSizes.within(source.pdfPages[size_t(index)], [] { exportCheckPoint(ExportStep::Measuring); })) {
       return contentTooLargeReason();
@@ -363,7 +405,7 @@ QString ExportSources::pageRefusal(Source& source, int index, int* annotations) 
     // by recursion): its parts in its form, the whole page where its content
     // is measured.
     const bool whole = source.visibleLayerPages.count(index) > 0 || source.allLayerPages.count(index) > 0;
-    return placedPageNestingProblem(*source.nesting, page, whole);
+    refusal = placedPageNestingProblem(*source.nesting, page, whole);
   } catch (const std::exception& e) {
     // What qpdf throws while it reads the page is the page's refusal; an
     // allocation that failed or a stop for the program's end fails the
@@ -371,6 +413,8 @@ QString ExportSources::pageRefusal(Source& source, int index, int* annotations) 
     if (causeOf(e) != FailureCause::Other) throw;
     return QStringLiteral("ページを読めません（%1）").arg(qpdfProblem(e));
   }
+  if (refusal.isEmpty()) *fileDrawn += drawn;
+  return refusal;
 }
 
 void ExportSources::leaveOutPage(const QString& path, Source& source, int index, const QString& reason) {
@@ -408,6 +452,39 @@ void ExportSources::checkCatalogNesting(const QString& path, QPDF& pdf, ObjectNe
     throw ExportError(QStringLiteral("%1 を準備できません：%2").arg(path, qpdfProblem(e)));
   }
   if (!deep.isEmpty()) throw ExportError(QStringLiteral("%1 を配置できません：%2").arg(path, deep));
+}
+
+void ExportSources::spillPage(QPDFObjectHandle printed) {
+  if (!printed.isStream()) return;
+  // The appearances the flattened form draws (those the export drew are
+  // held in memory) and the form itself.
+  QPDFObjectHandle resources = printed.getDict().getKey("/Resources");
+  QPDFObjectHandle appearances = resources.isDictionary() ? resources.getKey("/XObject") : QPDFObjectHandle();
+  if (appearances.isDictionary()) {
+    for (auto& [name, appearance] : appearances.ditems()) {
+      exportCheckPoint(ExportStep::Preparing);
+      spilled_.spill(appearance);
+    }
+  }
+  spilled_.spill(printed);
+}
+
+void ExportSources::releaseMarkArrays(QPDFPageObjectHelper page, bool drawnOnly) {
+  // Nothing copies an annotation into the output (what prints of it is in
+  // its page's flattened form), and a page that lists one again prints the
+  // appearance it now has: the arrays a mark is drawn from, once drawn,
+  // are let go with what qpdf made of them (some hundreds of bytes a
+  // number).
+  QPDFObjectHandle object = page.getObjectHandle();
+  QPDFObjectHandle annotations = object.isDictionary() ? object.getKey("/Annots") : QPDFObjectHandle();
+  if (!annotations.isArray()) return;
+  const int count = annotations.getArrayNItems();
+  for (int index = 0; index < count; ++index) {
+    exportCheckPoint(ExportStep::Preparing);
+    QPDFObjectHandle annotation = annotations.getArrayItem(index);
+    if (!annotation.isDictionary() || (drawnOnly && normalAppearance(annotation).isNull())) continue;
+    for (const char* key : {"/QuadPoints", "/InkList", "/Vertices"}) annotation.removeKey(key);
+  }
 }
 
 void ExportSources::noteLeftOutText() {

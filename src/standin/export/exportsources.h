@@ -11,6 +11,7 @@
 #include <qpdf/QPDF.hh>
 #include <qpdf/PDFVersion.hh>
 #include <qpdf/QPDFObjectHandle.hh>
+#include <qpdf/QPDFPageObjectHelper.hh>
 
 #include <QRectF>
 #include <QSizeF>
@@ -30,6 +31,7 @@
 #include "standin/export/captionsheet.h"
 #include "standin/document/model.h"
 #include "standin/export/pdfpageform.h"
+#include "standin/export/spilledstreams.h"
 
 namespace plakato {
 class ObjectNesting;
@@ -122,6 +124,12 @@ class ExportSources {
   // Refuses the source when what the output copies from its catalog nests
   // too deep.
   static void checkCatalogNesting(const QString& path, QPDF& pdf, ObjectNesting& nesting, bool annotated);
+  // Moves what the drawing and flattening of a placed page made (printed:
+  // its flattened annotations) out of memory (spilledstreams.h).
+  void spillPage(QPDFObjectHandle printed);
+  // Lets go of the arrays the marks of page are drawn from (drawnOnly:
+  // only of those that now have an appearance).
+  static void releaseMarkArrays(QPDFPageObjectHelper page, bool drawnOnly);
   // Notes the text the drawn appearances left out (a character no font
   // has, a font that could not be embedded) with the page it is on.
   void noteLeftOutText();
@@ -129,8 +137,9 @@ class ExportSources {
   std::optional<Drawable> pdfPageDrawable(const QString& path, Source& source, int pageIndex, PdfCrop crop);
   // Why page index (0-based) of a PDF source is not placed (Japanese, past
   // a budget of readingbudget.h, damaged, nested too deep); empty when it
-  // is. *annotations: how many it lists.
-  static QString pageRefusal(Source& source, int index, int* annotations);
+  // is. *annotations: how many it lists. *fileDrawn: the points the pages of
+  // the source placed so far draw, which a page placed adds to.
+  static QString pageRefusal(Source& source, int index, int* annotations, qint64* fileDrawn);
   // Leaves a page, or every page of a source, out with its reason.
   void leaveOutPage(const QString& path, Source& source, int index, const QString& reason);
   void leaveOutSource(const QString& path, Source& source, const QString& reason);
@@ -146,6 +155,7 @@ class ExportSources {
   std::optional<QString> workFolder_;
   PdfPageForms forms_;
   appearance::AppearanceFonts appearanceFonts_;  // the system fonts of the drawn appearances' text
+  SpilledStreams spilled_;  // what the placed pages' drawing made, out of memory
   std::map<QString, std::unique_ptr<Source>> sources_;
   std::vector<CaptionText> captions_;
   std::vector<QString> captionSwatches_;

@@ -102,7 +102,7 @@ class MessageTextTest : public QObject {
     // The run's refusal when memory is short, as the run control words it.
     constexpr qint64 kMiB = 1024 * 1024;
     QTest::newRow("memory for a run")
-        << memoryRefusal(60000, MemoryAllowance{1000 * kMiB, MemoryAllowance::Bound::Machine, 1000 * kMiB, 0})
+        << memoryRefusal(60000, 1600 * kMiB, MemoryAllowance{1000 * kMiB, MemoryAllowance::Bound::Machine, 1000 * kMiB, 0})
         << QStringLiteral("メモリが足りないため、貼り込めません。\n60,000ページの貼り込みには1.6 GBほどのメモリが要りますが、"
                           "このコンピュータで使えるメモリの残りは1000 MBです。")
         << QStringList{QStringLiteral("メモリ"), QStringLiteral("コンピュータ")};

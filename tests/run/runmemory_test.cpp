@@ -1,0 +1,172 @@
+// What a run is reckoned to need before it starts (runMemoryNeed()), from
+// what the adding measured of its sources: against what the program's runs
+// were measured to take, and by the rules of what counts once.
+
+#include <gtest/gtest.h>
+
+#include <QBuffer>
+#include <QString>
+#include <functional>
+#include <optional>
+
+#include "imageread/picturecost.h"
+#include "pdfread/openedsources.h"
+#include "pdfread/pdfreading.h"
+#include "pdfread/readingbudget.h"
+#include "run/runcontrol.h"
+#include "support/fixtures.h"
+#include "support/oddpdfs.h"
+#include "support/rasterfixtures.h"
+
+namespace plakato {
+namespace {
+
+constexpr double kMiB = 1024.0 * 1024.0;
+
+// A PDF of the kind, as the adding measures it: its objects for a file of
+// any number of pages (its objects grow by the same number a page), and
+// what each page draws (the writers make every page alike).
+struct MeasuredKind {
+  std::function<qint64(int pages)> objects;
+  std::optional<PageDrawingCost> drawn;  // of every page
+};
+
+MeasuredKind measure(const std::function<void(const QString&, int pages)>& write) {
+  testing::FixtureDir dir;
+  PdfReading readings[2];
+  for (int i = 0; i < 2; ++i) {
+    const QString path = dir.path(QStringLiteral("sample%1.pdf").arg(i));
+    write(path, 10 * (i + 1));
+    readings[i] = readPdf(path);
+    EXPECT_TRUE(readings[i].readable()) << readings[i].refusal.toStdString();
+  }
+  const qint64 perPage = (readings[1].objects - readings[0].objects) / 10;
+  const qint64 fixed = readings[0].objects - 10 * perPage;
+  MeasuredKind kind{[perPage, fixed](int pages) { return fixed + perPage * pages; }, std::nullopt};
+  if (!readings[0].drawnPages.isEmpty()) kind.drawn = readings[0].drawnPages.first();
+  return kind;
+}
+
+// What `bench/runmemory.sh build kinds` measured: the program (build/plakato,
+// RelWithDebInfo) launched with the sources of the kind for an unattended
+// run that imposes and exports them, the address space it held as the run
+// began and the most it reached, in MB, as the bench printed them.
+TEST(RunMemoryNeed, StaysWithinHalfAgainOfWhatTheProgramsRunsWereMeasuredToTake) {
+  enum Kind { Plain, Forms, Marks, Photos };
+  const struct {
+    Kind kind;
+    int copies;
+    int pages;
+    double heldMb, mostMb;
+  } measured[] = {
+      {Plain, 1, 5000, 925, 925},      {Plain, 1, 50000, 1437, 1766},  {Forms, 1, 5000, 989, 1119},
+      {Forms, 1, 50000, 1629, 4135},   {Marks, 1, 5000, 925, 1188},    {Marks, 10, 5000, 1117, 2832},
+      {Photos, 1, 5000, 925, 991},     {Photos, 1, 50000, 926, 1982},
+  };
+  // The bench's files, written by its writers (tests/tools/pdfprobe.cpp).
+  const MeasuredKind kinds[] = {
+      measure([](const QString& path, int pages) { testing::writeNumberedPdf(path, pages); }),
+      measure([](const QString& path, int pages) { testing::writeFormPages(path, pages, 2); }),
+      measure([](const QString& path, int pages) {
+        testing::writeLargeMark(path, testing::DrawnMark::Ink, 100, pages, testing::MarkPrinting::DrawnByTheExport,
+                                testing::MarkArrays::OwnEach);
+      }),
+  };
+  ASSERT_TRUE(kinds[Forms].drawn && kinds[Marks].drawn);
+  EXPECT_EQ(kinds[Forms].drawn->annotations, 2);
+  EXPECT_EQ(kinds[Marks].drawn->points, 101);
+  // The bench's photographs: JPEGs of 120 x 90 pixels of noise.
+  QByteArray photo = testing::noiseJpeg(120, 90, 1);
+  QBuffer header(&photo);
+  ASSERT_TRUE(header.open(QIODevice::ReadOnly));
+  const std::optional<imageread::PictureCost> decode = imageread::leastDecodeCost(header);
+  ASSERT_TRUE(decode);
+
+  for (const auto& m : measured) {
+    const QString label = QStringLiteral("%1 x %2 pages of kind %3").arg(m.copies).arg(m.pages).arg(int(m.kind));
+    Job job;
+    SourceCosts costs;
+    for (int copy = 1; copy <= (m.kind == Photos ? m.pages : m.copies); ++copy) {
+      const QString path = QStringLiteral("/bench/source%1").arg(copy);
+      SourceCost& cost = costs[path];
+      if (m.kind == Photos) {
+        job.rows << FileListRow{QString(), QStringLiteral("photo"), QStringLiteral("1"), path};
+        cost.pictureBytes = photo.size();
+        cost.pictureDecodeBytes = qint64(decode->heldBytes);
+        continue;
+      }
+      const MeasuredKind& kind = kinds[m.kind];
+      cost.pdfObjects = kind.objects(m.pages);
+      for (int page = 1; page <= m.pages; ++page) {
+        job.rows << FileListRow{QString(), QStringLiteral("source"), QString::number(page), path};
+        if (kind.drawn) {
+          cost.drawnPages << *kind.drawn;
+          cost.drawnPages.last().page = page;
+        }
+      }
+    }
+    // The file list keeps the reading of a single file within the store's
+    // bound; of ten copies it lets the first go.
+    const auto held = [&](const QString& path) {
+      return m.copies == 1 && costs.value(path).pdfObjects <= kMostObjectsKept;
+    };
+    const double reckoned = double(runMemoryNeed(job, costs, held)) / kMiB;
+    const double grown = m.mostMb - m.heldMb;
+    EXPECT_LE(reckoned, 1.5 * grown) << label.toStdString() << ": " << reckoned << " MB against " << grown;
+    EXPECT_GE(1.5 * reckoned, grown) << label.toStdString() << ": " << reckoned << " MB against " << grown;
+  }
+}
+
+// What is counted once: a page placed again draws nothing more; a page not
+// placed draws nothing, though its marks are read with its file; one PDF
+// read again has every kept reading read again; of the pictures' decodes,
+// one at a time, the largest.
+TEST(RunMemoryNeed, CountsWhatTheRunDoesOnce) {
+  const QString pdf = QStringLiteral("/in/form.pdf"), other = QStringLiteral("/in/other.pdf");
+  const auto rows = [](const QString& path, std::initializer_list<int> pages) {
+    QList<FileListRow> listed;
+    for (int page : pages) listed << FileListRow{QString(), QStringLiteral("x"), QString::number(page), path};
+    return listed;
+  };
+  // Enough pages that the run reckons more than what it takes of what the
+  // program holds free.
+  Job base;
+  for (int n = 0; n < 1000; ++n) base.rows << rows(QStringLiteral("/in/plain.pdf"), {1, 2, 3, 4, 5, 6, 7, 8, 9, 10});
+  const auto need = [&](const QList<FileListRow>& more, const SourceCosts& costs,
+                        const std::function<bool(const QString&)>& held = [](const QString&) { return true; }) {
+    Job job = base;
+    job.rows << more;
+    return runMemoryNeed(job, costs, held) - runMemoryNeed(base, {}, held);
+  };
+  const qint64 page = kRunBytesPerPlacedPage;
+
+  SourceCosts form;
+  form[pdf].pdfObjects = 100;
+  form[pdf].drawnPages = {PageDrawingCost{1, 1000, 10000, 0, 0}, PageDrawingCost{3, 2000, 0, 0, 0}};
+  const qint64 pageOne = 1000 * kRunBytesPerDrawnAnnotation + qint64(10000 * kRunBytesPerDrawnTextByte);
+  EXPECT_EQ(need(rows(pdf, {1}), form), page + pageOne);
+  EXPECT_EQ(need(rows(pdf, {1, 1, 1}), form), 3 * page + pageOne);
+  EXPECT_EQ(need(rows(pdf, {2}), form), page);
+
+  SourceCosts marks;
+  marks[pdf].drawnPages = {PageDrawingCost{1, 1, 0, 1000, 2000}, PageDrawingCost{2, 1, 0, 500, 1000}};
+  EXPECT_EQ(need(rows(pdf, {2}), marks),
+            page + kRunBytesPerDrawnAnnotation + qint64(3000 * kRunBytesPerMarkNumber + 500 * kRunBytesPerDrawnPoint));
+
+  SourceCosts two;
+  two[pdf].pdfObjects = 1000;
+  two[other].pdfObjects = 3000;
+  const auto onlyOtherHeld = [&](const QString& path) { return path == other; };
+  EXPECT_EQ(need(rows(pdf, {1}) + rows(other, {1}), two), 2 * page);
+  EXPECT_EQ(need(rows(pdf, {1}) + rows(other, {1}), two, onlyOtherHeld),
+            2 * page + qint64(4000 * kRunBytesPerObjectReadAgain));
+
+  SourceCosts pictures;
+  pictures[QStringLiteral("/in/a.png")] = SourceCost{0, {}, 1000, 100 << 20};
+  pictures[QStringLiteral("/in/b.png")] = SourceCost{0, {}, 3000, 300 << 20};
+  EXPECT_EQ(need(rows(QStringLiteral("/in/a.png"), {1}) + rows(QStringLiteral("/in/b.png"), {1}), pictures),
+            2 * page + qint64(4000 * kRunBytesPerPictureByte) + (300 << 20));
+}
+
+}  // namespace
+}  // namespace plakato
