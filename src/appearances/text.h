@@ -129,7 +129,7 @@ std::string baseFontNamed(QPDFObjectHandle resources, const std::string& name);
 struct TextPlace {
   QPDF* pdf = nullptr;
   AppearanceFonts* fonts = nullptr;
-  CheckPoint checkPoint;
+  CheckPoint checkPoint = {};
   // What the text belongs to, as the notes of what is left out of it name
   // it ("フィールド「備考」").
   QString part = {};
