@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <set>
 
 #include "pdfread/pdfgeometry.h"
 
@@ -189,17 +188,6 @@ void setNormalAppearance(QPDFObjectHandle annotation, QPDFObjectHandle stream) {
   appearances = appearances.isDictionary() ? appearances.shallowCopy() : QPDFObjectHandle::newDictionary();
   appearances.replaceKey("/N", stream);
   annotation.replaceKey("/AP", appearances);
-}
-
-QPDFObjectHandle inheritedFieldValue(QPDFObjectHandle field, const char* key) {
-  std::set<QPDFObjGen> seen;
-  while (field.isDictionary()) {
-    QPDFObjectHandle value = field.getKey(key);
-    if (!value.isNull()) return value;
-    if (field.isIndirect() && !seen.insert(field.getObjGen()).second) break;
-    field = field.getKey("/Parent");
-  }
-  return QPDFObjectHandle::newNull();
 }
 
 }  // namespace plakato::appearance

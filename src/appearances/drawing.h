@@ -122,8 +122,8 @@ void setNormalAppearance(QPDFObjectHandle annotation, QPDFObjectHandle stream);
 using plakato::normalAppearance;
 using plakato::prints;
 
-// A form field's entry, its own or inherited along /Parent (looked up once
-// per field; a loop of parents ends the search). Null when none has it.
-QPDFObjectHandle inheritedFieldValue(QPDFObjectHandle field, const char* key);
+// A form field's entry, its own or inherited along /Parent, by the rule the
+// reading counts their cost by.
+using plakato::inheritedFieldValue;
 
 }  // namespace plakato::appearance

@@ -4,7 +4,9 @@
 
 #include <QRectF>
 #include <optional>
+#include <set>
 
+#include "pdfread/formfields.h"
 #include "pdfread/pdfgeometry.h"
 
 namespace plakato {
@@ -27,6 +29,17 @@ QPDFObjectHandle normalAppearance(QPDFObjectHandle annotation) {
   const std::optional<QRectF> box = pdfRectangle(normal.getDict().getKey("/BBox"));
   if (!box || box->width() <= 0 || box->height() <= 0) return QPDFObjectHandle::newNull();
   return normal;
+}
+
+QPDFObjectHandle inheritedFieldValue(QPDFObjectHandle field, const char* key) {
+  std::set<QPDFObjGen> seen;
+  for (int depth = 0; field.isDictionary() && depth <= kDeepestFieldTree; ++depth) {
+    QPDFObjectHandle value = field.getKey(key);
+    if (!value.isNull()) return value;
+    if (field.isIndirect() && !seen.insert(field.getObjGen()).second) break;
+    field = field.getKey("/Parent");
+  }
+  return QPDFObjectHandle::newNull();
 }
 
 }  // namespace plakato

@@ -5,7 +5,6 @@
 
 #include "common/termination.h"
 #include "pdfread/annotationappearance.h"
-#include "pdfread/formfields.h"
 #include "common/numbers.h"
 #include "pdfread/readingbudget.h"
 
@@ -44,19 +43,6 @@ qint64 textBytesOf(QPDFObjectHandle value) {
     }
   }
   return bytes;
-}
-
-// An inherited entry of a form field: its own, else its parents' (a loop of
-// /Parent ends where it meets a field again).
-QPDFObjectHandle inheritedEntry(QPDFObjectHandle field, const char* key) {
-  std::set<QPDFObjGen> seen;
-  for (int depth = 0; field.isDictionary() && depth < kDeepestFieldTree; ++depth) {
-    QPDFObjectHandle value = field.getKey(key);
-    if (!value.isNull()) return value;
-    if (field.isIndirect() && !seen.insert(field.getObjGen()).second) break;
-    field = field.getKey("/Parent");
-  }
-  return QPDFObjectHandle::newNull();
 }
 
 // The points a mark drawn point by point draws (subtype: its /Subtype),
@@ -104,13 +90,13 @@ PageDrawingCost annotationDrawingCost(QPDFObjectHandle annotation, bool fieldsRe
     // A text or choice field is drawn with its value where it has no
     // appearance, and every one where the form asks for new appearances;
     // any other field's background and border where it has none.
-    QPDFObjectHandle type = inheritedEntry(annotation, "/FT");
+    QPDFObjectHandle type = inheritedFieldValue(annotation, "/FT");
     const bool valued = type.isNameAndEquals("/Tx") || type.isNameAndEquals("/Ch");
     if (appearance && !(valued && fieldsRenewed)) return cost;
     cost.annotations = 1;
     if (valued) {
-      cost.textBytes = textBytesOf(inheritedEntry(annotation, "/V"));
-      if (type.isNameAndEquals("/Ch")) cost.textBytes += textBytesOf(inheritedEntry(annotation, "/Opt"));
+      cost.textBytes = textBytesOf(inheritedFieldValue(annotation, "/V"));
+      if (type.isNameAndEquals("/Ch")) cost.textBytes += textBytesOf(inheritedFieldValue(annotation, "/Opt"));
     }
     return cost;
   }
