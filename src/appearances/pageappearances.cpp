@@ -86,10 +86,4 @@ void PageAppearances::draw(QPDFPageObjectHelper page, int index) {
   drawMissingAppearances(pdf_, page, fonts_, checkPoint_);
 }
 
-void drawPageAppearances(QPDF& pdf, const std::vector<QPDFPageObjectHelper>& pages, const std::set<int>& drawnOn,
-                         AppearanceFonts& fonts, const CheckPoint& checkPoint, const GivesUpDrawing& givesUp) {
-  PageAppearances drawing(pdf, fonts, checkPoint, givesUp);
-  for (int index : drawnOn) drawing.draw(pages[size_t(index)], index);
-}
-
 }  // namespace plakato::appearance

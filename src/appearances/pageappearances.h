@@ -18,8 +18,6 @@
 #include <exception>
 #include <functional>
 #include <memory>
-#include <set>
-#include <vector>
 
 #include "appearances/drawing.h"
 #include "appearances/embeddedfonts.h"
@@ -30,7 +28,7 @@ namespace plakato::appearance {
 // (/AcroForm /NeedAppearances true).
 bool formRenewsAppearances(QPDF& pdf);
 
-// Whether drawPageAppearances() draws something on `page` of `pdf`, or
+// Whether PageAppearances draws something on `page` of `pdf`, or
 // changes what a reader lays out itself: an annotation on it prints and has
 // no normal appearance, or the form asks for new appearances and a form
 // field's widget on it prints. Each annotation the page lists is looked at
@@ -78,10 +76,5 @@ class PageAppearances {
   bool renewed_ = false;
   std::unique_ptr<QPDFAcroFormDocumentHelper> forms_;  // where the form renews its fields
 };
-
-// The pages `drawnOn` (indexes, 0-based, into `pages`, the file's pages as
-// the reading lists them) drawn as PageAppearances draws them.
-void drawPageAppearances(QPDF& pdf, const std::vector<QPDFPageObjectHelper>& pages, const std::set<int>& drawnOn,
-                         AppearanceFonts& fonts, const CheckPoint& checkPoint, const GivesUpDrawing& givesUp);
 
 }  // namespace plakato::appearance

@@ -8,7 +8,6 @@
 
 #include <exception>
 #include <new>
-#include <set>
 #include <vector>
 
 #include "appearances/embeddedfonts.h"
@@ -74,22 +73,20 @@ std::optional<QByteArray> pageAsExported(OpenedPdf& opened, QPDFObjectHandle pag
   // The look that costs nothing first: most pages have nothing drawn.
   if (!page.isDictionary() || listedAnnotations(page) > kMostAnnotationsOnAPage) return std::nullopt;
   if (!appearance::drawsOnPage(pdf, page, look)) return std::nullopt;
-  // Read by the rule the export reads it by, and its page as the export
-  // lists it.
+  // Read by the rule the export reads it by (which refuses a file with a
+  // page whose annotations cost more than a page or the file may), and its
+  // page as the export lists it.
   if (!readOpenedPdf(opened).readable()) return std::nullopt;
   const std::vector<QPDFPageObjectHelper> pages = QPDFPageDocumentHelper(pdf).getAllPages();
   if (pageNumber < 1 || size_t(pageNumber) > pages.size()) return std::nullopt;
   const int index = pageNumber - 1;
   QPDFObjectHandle placed = pages[size_t(index)].getObjectHandle();
-  if (!placed.isDictionary() || listedAnnotations(placed) > kMostAnnotationsOnAPage ||
-      drawnAnnotationPoints(placed) > kMostDrawnPointsOnAPage) {
-    return std::nullopt;
-  }
+  if (!placed.isDictionary()) return std::nullopt;
   appearance::AppearanceFonts fonts;
-  appearance::drawPageAppearances(pdf, pages, std::set<int>{index}, fonts, look, [](const std::exception& e) {
+  appearance::PageAppearances(pdf, fonts, look, [](const std::exception& e) {
     return dynamic_cast<const GivenUp*>(&e) || dynamic_cast<const std::bad_alloc*>(&e) ||
            dynamic_cast<const TerminationStop*>(&e);
-  });
+  }).draw(pages[size_t(index)], index);
   // The file itself is drawn: the drawn text's fonts whole.
   fonts.completeStandIns(pdf);
   keepPageAlone(pdf, pages, placed, look);

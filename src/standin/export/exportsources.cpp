@@ -292,7 +292,7 @@ void ExportSources::prepareSource(const QString& path, Source& source, int numbe
   // before the next page is drawn: the export's memory does not grow with
   // the pages it draws.
   ObjectNesting& nesting = *source.nesting;
-  bool catalogChecked = false, formChecked = false, flattened = false;
+  bool catalogChecked = false, annotated = false, flattened = false;
   std::optional<appearance::PageAppearances> drawing;
   qint64 fileDrawn = 0;
   for (auto next = source.pages.begin(); next != source.pages.end();) {
@@ -308,11 +308,11 @@ void ExportSources::prepareSource(const QString& path, Source& source, int numbe
     ++next;
     // What the output copies from the catalog, looked at once a page of it
     // is placed: for flattened form fields the form's resources too.
-    if (!catalogChecked || (annotations > 0 && !formChecked)) {
+    if (!catalogChecked || (annotations > 0 && !annotated)) {
       checkCatalogNesting(path, *source.pdf, nesting, annotations > 0);
       catalogChecked = true;
-      formChecked = formChecked || annotations > 0;
     }
+    annotated = annotated || annotations > 0;
     if (annotations == 0) continue;
     try {
       // Printable annotations become part of the page, as in print output;
@@ -343,7 +343,6 @@ void ExportSources::prepareSource(const QString& path, Source& source, int numbe
     }
   }
   if (source.pages.empty()) return;  // nothing of it is placed
-  const bool annotated = formChecked;
   if (flattened) {
     // qpdf read every object of the file when the export made its first one
     // there (its next free number is found so): the marks of the pages not
