@@ -5,10 +5,9 @@
 // PDF header, the file is read:
 // - by the rule as the file list reads (OpenedSources::readForList: qpdf,
 //   the object numbers, the page tree read as the renderers read it, the
-//   form fields, the pages' resources), then, when its bytes would not make
-//   poppler's rebuild of its table number objects beyond the rule's bound
-//   (rebuiltobjects.h), by the preview's reader (poppler), which must
-//   number the pages alike (agreeWithPreview);
+//   form fields, the pages' resources), then, as popplertables.h lets
+//   poppler read it, by the preview's reader (poppler), which must number
+//   the pages alike (agreeWithPreview);
 // - for the export (OpenedSources::takeToExport), which takes over the
 //   reading the list kept; it must be the list's exactly, and so must a
 //   reading of the file afresh (readPdf): the same pages, the same first
@@ -53,7 +52,7 @@
 #include "pdfread/pagerefusals.h"
 #include "pdfread/pdfreading.h"
 #include "pdfread/readingbudget.h"
-#include "pdfread/rebuiltobjects.h"
+#include "pdfread/popplerload.h"
 #include "scratch.h"
 #include "appearances/annotations.h"
 #include "standin/export/annotationflattening.h"
@@ -158,10 +157,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   OpenedSources sources;
   PdfReading reading = sources.readForList(path);
   checkRefusal(reading);
-  // poppler is handed only a file whose rebuilt table stays within the
-  // rule's bound on object numbers, as the file list hands it.
-  if ((reading.readable() || reading.wantsPassword) && rebuiltObjectNumberProblem(path).isEmpty()) {
-    const std::unique_ptr<Poppler::Document> document = Poppler::Document::load(path);
+  // poppler is handed a file only as the file list hands it
+  // (popplertables.h).
+  if (reading.readable() || reading.wantsPassword) {
+    const PopplerOpening opening = openInPoppler(path);
+    const std::unique_ptr<Poppler::Document>& document = opening.document;
     if (document && !document->isLocked()) {
       const PdfReading agreed = agreeWithPreview(reading, *document);
       checkRefusal(agreed);

@@ -13,6 +13,7 @@
 #include "common/termination.h"
 #include "pdfread/pdfpages.h"
 #include "pdfread/pdfreading.h"
+#include "pdfread/popplertables.h"
 #include "pdfread/rebuiltobjects.h"
 #include "support/fixtures.h"
 #include "support/oddpdfs.h"
@@ -94,12 +95,12 @@ TEST(RebuiltObjects, TheNumbersPopplersLinesBeginWith) {
 TEST(RebuiltObjects, NumbersBeyondTheRulesBoundAreRefused) {
   FixtureDir dir;
   testing::writeBytes(dir.path(QStringLiteral("at.pdf")), "%PDF-1.4\n1048576 0 obj\n");
-  EXPECT_EQ(rebuiltObjectNumberProblem(dir.path(QStringLiteral("at.pdf"))), QString());
+  EXPECT_EQ(popplerTablesProblem(dir.path(QStringLiteral("at.pdf"))), QString());
   testing::writeBytes(dir.path(QStringLiteral("past.pdf")), "%PDF-1.4\n1048577 0 obj\n");
-  EXPECT_EQ(rebuiltObjectNumberProblem(dir.path(QStringLiteral("past.pdf"))),
+  EXPECT_EQ(popplerTablesProblem(dir.path(QStringLiteral("past.pdf"))),
             QStringLiteral("オブジェクト番号 1,048,577 が大きすぎます（この大きさのファイルでは 1,048,576 までです）"));
-  EXPECT_EQ(rebuiltObjectNumberProblem(kFixture), objectNumberTooHighReason(20'000'000, 1'048'576));
-  EXPECT_EQ(rebuiltObjectNumberProblem(dir.path(QStringLiteral("missing.pdf"))), QString());
+  EXPECT_EQ(popplerTablesProblem(kFixture), objectNumberTooHighReason(20'000'000, 1'048'576));
+  EXPECT_EQ(popplerTablesProblem(dir.path(QStringLiteral("missing.pdf"))), QString());
   // The stand-in's window does not draw such a file either.
   EXPECT_TRUE(PdfPages::open(kFixture) == nullptr);
 }
@@ -113,7 +114,7 @@ TEST(RebuiltObjects, AScanStopsWhenAskedTo) {
   int asked = 0;
   EXPECT_EQ(highestRebuiltObjectNumber(path, [&asked] { return ++asked == 3; }), std::nullopt);
   EXPECT_EQ(asked, 3);
-  EXPECT_EQ(rebuiltObjectNumberProblem(path, [] { return true; }), QString());
+  EXPECT_EQ(popplerTablesProblem(path, [] { return true; }), QString());
   noteTerminationRequest();
   EXPECT_THROW(highestRebuiltObjectNumber(path), TerminationStop);
   clearTerminationRequest();
