@@ -13,14 +13,17 @@
 #include <unistd.h>
 
 #include <optional>
+#include <vector>
 
 #include "common/regularfile.h"
 #include "common/termination.h"
+#include "pdfread/pagetree.h"
 #include "pdfread/pdfpagereader.h"
 #include "pdfread/pdfreading.h"
 #include "pdfread/popplerload.h"
 #include "pdfread/popplersyntax.h"
 #include "pdfread/popplertables.h"
+#include "pdfread/readingbudget.h"
 #include "support/fixtures.h"
 #include "support/oddpdfs.h"
 
@@ -241,6 +244,63 @@ TEST(PopplerTables, WhatTheRebuildTakesIsHiddenWhereItIsWritten) {
   const std::shared_ptr<const PopplerTables> tables = popplerTables(many);
   ASSERT_TRUE(tables);
   EXPECT_EQ(tables->refusal, objectNumberTooHighReason(30'000'000, kBound));
+}
+
+// A linearized file's first object, whose /L is the file's size, gives
+// poppler its count of pages (/N), for which it makes room in its hint
+// tables (36 bytes a page) before it reads a page: a 428-byte file of
+// /N 100000000 took poppler's page drawer 983 MB and more than a minute. Such
+// a file of more pages than a source may list is refused as having too many.
+QByteArray linearizedPdf(long long pages, qint64 lengthOff) {
+  for (qint64 length = 100; length < 4000; ++length) {
+    QByteArray bytes = "%PDF-1.7\n";
+    std::vector<qint64> offsets{bytes.size()};
+    bytes += "1 0 obj\n<< /Linearized 1 /L " + QByteArray::number(length + lengthOff) + " /N " +
+             QByteArray::number(pages) + " /T 0 /H [0 0] /O 4 /E 0 >>\nendobj\n";
+    const QByteArray objects[] = {"<< /Type /Catalog /Pages 3 0 R >>", "<< /Type /Pages /Kids [4 0 R] /Count 1 >>",
+                                  "<< /Type /Page /Parent 3 0 R /MediaBox [0 0 200 200] >>"};
+    int number = 2;
+    for (const QByteArray& object : objects) {
+      offsets.push_back(bytes.size());
+      bytes += QByteArray::number(number++) + " 0 obj\n" + object + "\nendobj\n";
+    }
+    const qint64 xref = bytes.size();
+    bytes += "xref\n0 5\n0000000000 65535 f \n";
+    for (const qint64 offset : offsets) bytes += QByteArray::number(offset).rightJustified(10, '0') + " 00000 n \n";
+    bytes += "trailer\n<< /Size 5 /Root 2 0 R >>\nstartxref\n" + QByteArray::number(xref) + "\n%%EOF\n";
+    if (bytes.size() == length) return bytes;
+  }
+  return {};
+}
+
+TEST(PopplerTables, ALinearizedFileIsCountedByItsPages) {
+  struct Case {
+    const char* label;
+    long long pages;
+    qint64 lengthOff;
+    bool refused;
+  };
+  const Case cases[] = {
+      {"a hundred million pages", 100'000'000, 0, true},
+      {"one page past the budget", kMostPagesPerSource + 1, 0, true},
+      {"the budget", kMostPagesPerSource, 0, false},
+      {"not the file's length: not linearized", 100'000'000, 1, false},
+  };
+  FixtureDir dir;
+  int written = 0;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.label);
+    const QString path = dir.path(QStringLiteral("linearized %1.pdf").arg(++written));
+    const QByteArray bytes = linearizedPdf(c.pages, c.lengthOff);
+    ASSERT_FALSE(bytes.isEmpty());
+    testing::writeBytes(path, bytes);
+    EXPECT_EQ(popplerTablesProblem(path), c.refused ? tooManyPagesReason() : QString());
+    if (c.refused) {
+      QString refusal;
+      EXPECT_EQ(PdfPageReader().pageCount(path, &refusal), 0);
+      EXPECT_EQ(refusal, tooManyPagesReason());
+    }
+  }
 }
 
 // A scan looks at the program's end and at the caller's giving up at every
