@@ -64,22 +64,6 @@ namespace {
 
 constexpr int kPagesLooked = 8;
 
-// A file of the run's scratch folder, removed when the input is done.
-class InputFile {
- public:
-  explicit InputFile(const QByteArray& bytes) {
-    static quint64 count = 0;
-    path_ = QDir(fuzz::scratchFolder()).filePath(QStringLiteral("input-%1.pdf").arg(++count));
-    QFile file(path_);
-    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size()) __builtin_trap();
-  }
-  ~InputFile() { QFile::remove(path_); }
-  const QString& path() const { return path_; }
-
- private:
-  QString path_;
-};
-
 void checkRefusal(const PdfReading& reading) {
   if (reading.readable() ? reading.pages < 1 || reading.firstDoubtfulPage < 0 ||
                                reading.firstDoubtfulPage > reading.pages
@@ -150,7 +134,7 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const QByteArray bytes(reinterpret_cast<const char*>(data), qsizetype(size));
   if (!hasPdfHeader(bytes.left(kPdfHeaderSearchBytes))) return 0;  // never read as PDF
-  const InputFile input(bytes);
+  const fuzz::ScratchFile input(bytes);
   const QString& path = input.path();
 
   // The file list: the rule, then the preview's reader.

@@ -67,21 +67,6 @@ size_t tableBytesAllowed(qint64 fileBytes) {
   return size_t(capacity) * 40 * 2;
 }
 
-class InputFile {
- public:
-  InputFile(const QByteArray& bytes, const char* name) {
-    static quint64 count = 0;
-    path_ = QDir(fuzz::scratchFolder()).filePath(QStringLiteral("%1-%2.pdf").arg(QLatin1String(name)).arg(++count));
-    QFile file(path_);
-    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size()) __builtin_trap();
-  }
-  ~InputFile() { QFile::remove(path_); }
-  const QString& path() const { return path_; }
-
- private:
-  QString path_;
-};
-
 void silence(const QString&, const QVariant&) {}
 
 bool sameVerdict(const PopplerTables& one, const PopplerTables& other) {
@@ -103,12 +88,12 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const QByteArray bytes(reinterpret_cast<const char*>(data), qsizetype(size));
   if (!hasPdfHeader(bytes.left(kPdfHeaderSearchBytes))) return 0;  // never read as PDF
-  const InputFile input(bytes, "input");
+  const fuzz::ScratchFile input(bytes);
   const std::shared_ptr<const PopplerTables> verdict = popplerTables(input.path());
   if (!verdict) __builtin_trap();  // a file the scan can read
   if (popplerTables(input.path()) != verdict) __builtin_trap();  // kept
   {
-    const InputFile copy(bytes, "copy");
+    const fuzz::ScratchFile copy(bytes, QStringLiteral("copy"));
     const std::shared_ptr<const PopplerTables> afresh = popplerTables(copy.path());
     if (!afresh || !sameVerdict(*afresh, *verdict)) __builtin_trap();
   }

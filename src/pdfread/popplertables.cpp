@@ -8,11 +8,11 @@
 #include <climits>
 #include <cstring>
 #include <deque>
-#include <mutex>
 #include <set>
 
 #include "common/regularfile.h"
 #include "common/termination.h"
+#include "pdfread/keptscans.h"
 #include "pdfread/pagetree.h"
 #include "pdfread/pdfreading.h"
 #include "pdfread/readingbudget.h"
@@ -277,34 +277,8 @@ Sections readSections(PdfByteSource& bytes, qint64 start, qint64 bound) {
   return found;
 }
 
-class KeptVerdicts {
- public:
-  std::shared_ptr<const PopplerTables> find(const QString& path, const FileVersion& version) {
-    const std::lock_guard lock(mutex_);
-    for (const Kept& kept : kept_) {
-      if (kept.path == path && kept.version == version) return kept.verdict;
-    }
-    return nullptr;
-  }
-  void note(const QString& path, const FileVersion& version, std::shared_ptr<const PopplerTables> verdict) {
-    const std::lock_guard lock(mutex_);
-    if (kept_.size() == kKept) kept_.pop_front();
-    kept_.push_back(Kept{path, version, std::move(verdict)});
-  }
-
- private:
-  static constexpr size_t kKept = 32;
-  struct Kept {
-    QString path;
-    FileVersion version;
-    std::shared_ptr<const PopplerTables> verdict;
-  };
-  std::mutex mutex_;
-  std::deque<Kept> kept_;
-};
-
-KeptVerdicts& keptVerdicts() {
-  static KeptVerdicts verdicts;
+KeptScans<PopplerTables>& keptVerdicts() {
+  static KeptScans<PopplerTables> verdicts;
   return verdicts;
 }
 
@@ -315,24 +289,18 @@ QString tangledSectionsReason() {
 }
 
 std::shared_ptr<const PopplerTables> popplerTables(const QString& path, const std::function<bool()>& giveUp) {
-  struct stat status {};
-  int why = 0;
-  const int descriptor = openRegularFileDescriptor(path, &status, &why);
-  if (descriptor < 0) return nullptr;
-  struct Closing {
-    int descriptor;
-    ~Closing() { ::close(descriptor); }
-  } closing{descriptor};
-  const FileVersion version = fileVersionOf(status);
+  const ScannedFile scanned(path);
+  if (!scanned.opened()) return nullptr;
+  const FileVersion version = scanned.version();
   if (std::shared_ptr<const PopplerTables> known = keptVerdicts().find(path, version)) return known;
 
   // (A file that grew meanwhile is allowed no more: the bound of the size
   // first seen.)
-  const qint64 size = qint64(status.st_size);
+  const qint64 size = scanned.size();
   const qint64 bound = highestObjectNumberAllowed(size);
   auto verdict = std::make_shared<PopplerTables>();
-  PdfByteSource bytes(descriptor, size, giveUp);
-  const Sections sections = readSections(bytes, popplerStreamStart(descriptor), bound);
+  PdfByteSource bytes(scanned.descriptor(), size, giveUp);
+  const Sections sections = readSections(bytes, popplerStreamStart(scanned.descriptor()), bound);
   if (bytes.stopped()) return nullptr;
   verdict->sectionsSize = sections.size;
   verdict->openingRebuilds = sections.openingRebuilds;

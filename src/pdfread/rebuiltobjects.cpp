@@ -4,17 +4,16 @@
 #include <cerrno>
 #include <climits>
 #include <cstring>
-#include <deque>
 #include <limits>
 #include <memory>
 #include <vector>
-#include <mutex>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include "common/regularfile.h"
 #include "common/termination.h"
 #include "pdfread/pdfheader.h"
+#include "pdfread/keptscans.h"
 #include "pdfread/pdfreading.h"
 #include "pdfread/popplersyntax.h"
 
@@ -233,37 +232,8 @@ void noteTrailerSizes(PdfByteSource& source, qint64 offset, qint64* budget, Beyo
   if (many) beyond.note(std::numeric_limits<qint64>::max(), {});
 }
 
-// The files scanned last, by path and version: the preview opens the file
-// of the page it draws for each drawing, and its size for each, and the
-// scan of a large file takes a good part of a second.
-class ScannedFiles {
- public:
-  std::shared_ptr<const RebuiltNumbers> found(const QString& path, const FileVersion& version) {
-    const std::lock_guard lock(mutex_);
-    for (const Scanned& scanned : scanned_) {
-      if (scanned.path == path && scanned.version == version) return scanned.found;
-    }
-    return nullptr;
-  }
-  void note(const QString& path, const FileVersion& version, std::shared_ptr<const RebuiltNumbers> found) {
-    const std::lock_guard lock(mutex_);
-    if (scanned_.size() == kKept) scanned_.pop_front();
-    scanned_.push_back(Scanned{path, version, std::move(found)});
-  }
-
- private:
-  static constexpr size_t kKept = 32;
-  struct Scanned {
-    QString path;
-    FileVersion version;
-    std::shared_ptr<const RebuiltNumbers> found;
-  };
-  std::mutex mutex_;
-  std::deque<Scanned> scanned_;
-};
-
-ScannedFiles& scannedFiles() {
-  static ScannedFiles files;
+KeptScans<RebuiltNumbers>& scannedFiles() {
+  static KeptScans<RebuiltNumbers> files;
   return files;
 }
 
@@ -282,18 +252,13 @@ qint64 popplerStreamStart(int descriptor) {
 }
 
 std::shared_ptr<const RebuiltNumbers> rebuiltNumbers(const QString& path, const std::function<bool()>& giveUp) {
-  struct stat status {};
-  int why = 0;
-  const int descriptor = openRegularFileDescriptor(path, &status, &why);
-  if (descriptor < 0) return nullptr;
-  struct Closing {
-    int descriptor;
-    ~Closing() { ::close(descriptor); }
-  } closing{descriptor};
-  const FileVersion version = fileVersionOf(status);
-  if (std::shared_ptr<const RebuiltNumbers> known = scannedFiles().found(path, version)) return known;
+  const ScannedFile scanned(path);
+  if (!scanned.opened()) return nullptr;
+  const int descriptor = scanned.descriptor();
+  const FileVersion version = scanned.version();
+  if (std::shared_ptr<const RebuiltNumbers> known = scannedFiles().find(path, version)) return known;
 
-  const qint64 size = qint64(status.st_size);
+  const qint64 size = scanned.size();
   auto found = std::make_shared<RebuiltNumbers>();
   Beyond beyond(*found, highestObjectNumberAllowed(size));
   FileBytes bytes(descriptor, popplerStreamStart(descriptor), size, giveUp);

@@ -12,6 +12,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <functional>
 #include <optional>
 #include <vector>
 
@@ -32,15 +33,9 @@ namespace {
 
 using testing::FarEntries;
 using testing::FixtureDir;
+using testing::repeatedBytes;
 
 constexpr qint64 kBound = 1'048'576;
-
-QByteArray repeated(const QByteArray& part, int times) {
-  QByteArray bytes;
-  bytes.reserve(part.size() * times);
-  for (int i = 0; i < times; ++i) bytes += part;
-  return bytes;
-}
 
 // The files of far entries: refused before poppler sees them, with the
 // rule's reason, but for the one poppler refuses by its own opening and
@@ -183,7 +178,7 @@ TEST(PopplerTables, ChainsAreFollowedOnceAndBounded) {
     prevs += " /Prev " + QByteArray::number(tangled.size());
     tangled += "xref 0 0 trailer << /A [ ";
   }
-  tangled += repeated("1 ", 600'000);
+  tangled += repeatedBytes("1 ", 600'000);
   const qint64 xref = tangled.size();
   tangled += "xref\n0 2\n0000000000 65535 f \n0000000009 00000 n \ntrailer\n<< /Size 2 /Root 1 0 R" + prevs +
              " >>\nstartxref\n" + QByteArray::number(xref) + "\n%%EOF\n";
@@ -240,7 +235,7 @@ TEST(PopplerTables, WhatTheRebuildTakesIsHiddenWhereItIsWritten) {
   // Hostile: more numbers beyond the bound than the scan keeps the places
   // of: poppler is not handed the file.
   const QString many = dir.path(QStringLiteral("many.pdf"));
-  testing::writeBytes(many, testing::farEntriesPdf(FarEntries::InAStream) + repeated(line, kMostHiddenNumbers));
+  testing::writeBytes(many, testing::farEntriesPdf(FarEntries::InAStream) + repeatedBytes(line, kMostHiddenNumbers));
   const std::shared_ptr<const PopplerTables> tables = popplerTables(many);
   ASSERT_TRUE(tables);
   EXPECT_EQ(tables->refusal, objectNumberTooHighReason(30'000'000, kBound));
@@ -308,7 +303,7 @@ TEST(PopplerTables, ALinearizedFileIsCountedByItsPages) {
 TEST(PopplerTables, AScanStopsWhenAskedTo) {
   FixtureDir dir;
   const QString path = dir.path(QStringLiteral("file.pdf"));
-  testing::writeBytes(path, "%PDF-1.4\n" + repeated("1 0 obj\n", 100000) + "30000000 0 obj\n");
+  testing::writeBytes(path, "%PDF-1.4\n" + repeatedBytes("1 0 obj\n", 100000) + "30000000 0 obj\n");
   int asked = 0;
   EXPECT_EQ(popplerTables(path, [&asked] { return ++asked == 3; }), nullptr);
   EXPECT_EQ(asked, 3);
@@ -330,6 +325,22 @@ TEST(PopplerTables, AScanStopsWhenAskedTo) {
   ASSERT_TRUE(opening.document);
   EXPECT_EQ(opening.document->numPages(), 1);
   EXPECT_TRUE(opening.file);
+}
+
+// Calls read with the bytes as a scan reads them, from a file of dir.
+void withBytes(FixtureDir& dir, const QByteArray& bytes, const std::function<void(PdfByteSource&)>& read) {
+  static int written = 0;
+  const QString path = dir.path(QStringLiteral("bytes %1").arg(++written));
+  testing::writeBytes(path, bytes);
+  struct stat status {};
+  int why = 0;
+  const int descriptor = openRegularFileDescriptor(path, &status, &why);
+  ASSERT_GE(descriptor, 0);
+  {
+    PdfByteSource source(descriptor, qint64(status.st_size), {});
+    read(source);
+  }
+  ::close(descriptor);
 }
 
 // poppler's tokens as the scan reads them.
@@ -365,17 +376,9 @@ TEST(PopplerSyntax, TokensAsPopplersLexerReadsThem) {
       {"nothing", "  \n", PdfValue::Eof, 0, ""},
   };
   FixtureDir dir;
-  int written = 0;
   for (const Case& c : cases) {
     SCOPED_TRACE(c.label);
-    const QString path = dir.path(QStringLiteral("tokens %1").arg(++written));
-    testing::writeBytes(path, c.bytes);
-    struct stat status {};
-    int why = 0;
-    const int descriptor = openRegularFileDescriptor(path, &status, &why);
-    ASSERT_GE(descriptor, 0);
-    {
-      PdfByteSource bytes(descriptor, qint64(status.st_size), {});
+    withBytes(dir, c.bytes, [&c](PdfByteSource& bytes) {
       PdfLexer lexer(bytes, 0);
       const PdfValue token = lexer.next();
       EXPECT_EQ(token.kind, c.kind);
@@ -385,8 +388,7 @@ TEST(PopplerSyntax, TokensAsPopplersLexerReadsThem) {
       if (c.kind == PdfValue::Name || c.kind == PdfValue::Command) {
         EXPECT_EQ(token.text, c.text);
       }
-    }
-    ::close(descriptor);
+    });
   }
 }
 
@@ -408,21 +410,13 @@ TEST(PopplerSyntax, ObjectsAsPopplersParserReadsThem) {
       {"cut short", "<< /Size 3 /Other", 3, PdfValue::Dict},
       // Past 500 levels the parser stops where it is: the outer /Size after
       // it is read at the top.
-      {"nesting past the limit", "<< /A " + repeated("[", 600) + repeated("]", 600) + " /Size 8 >>", 8,
+      {"nesting past the limit", "<< /A " + repeatedBytes("[", 600) + repeatedBytes("]", 600) + " /Size 8 >>", 8,
        PdfValue::Dict},
   };
   FixtureDir dir;
-  int written = 0;
   for (const Case& c : cases) {
     SCOPED_TRACE(c.label);
-    const QString path = dir.path(QStringLiteral("objects %1").arg(++written));
-    testing::writeBytes(path, c.bytes);
-    struct stat status {};
-    int why = 0;
-    const int descriptor = openRegularFileDescriptor(path, &status, &why);
-    ASSERT_GE(descriptor, 0);
-    {
-      PdfByteSource bytes(descriptor, qint64(status.st_size), {});
+    withBytes(dir, c.bytes, [&c](PdfByteSource& bytes) {
       PdfParser parser(bytes, 0, true);
       long long size = -1;
       const PdfValue value = parser.next(false, [&size](const PdfDictEntry& entry) {
@@ -430,8 +424,7 @@ TEST(PopplerSyntax, ObjectsAsPopplersParserReadsThem) {
       });
       EXPECT_EQ(value.kind, c.kind);
       EXPECT_EQ(size, c.size);
-    }
-    ::close(descriptor);
+    });
   }
 }
 

@@ -22,15 +22,9 @@ namespace plakato {
 namespace {
 
 using testing::FixtureDir;
+using testing::repeatedBytes;
 
 const QString kFixture = QStringLiteral(PLAKATO_SOURCE_DIR "/tests/fixtures/rebuilt-table-20000000.pdf");
-
-QByteArray repeated(const QByteArray& part, int times) {
-  QByteArray bytes;
-  bytes.reserve(part.size() * times);
-  for (int i = 0; i < times; ++i) bytes += part;
-  return bytes;
-}
 
 TEST(RebuiltObjects, TheNumbersPopplersLinesBeginWith) {
   const QByteArray head = "%PDF-1.4\n";
@@ -77,8 +71,8 @@ TEST(RebuiltObjects, TheNumbersPopplersLinesBeginWith) {
       // Hostile: lines made of nothing but "endobj", each one's words running
       // out into the next line, which they take up, many megabytes of them.
       {"endobj after endobj",
-       head + repeated("9 9endobj" + repeated("endobj", 40) + "\n", 40000) + "3 0 obj\n", 3},
-      {"one long line", head + repeated("1 ", 4'000'000) + "\n", 0},
+       head + repeatedBytes("9 9endobj" + repeatedBytes("endobj", 40) + "\n", 40000) + "3 0 obj\n", 3},
+      {"one long line", head + repeatedBytes("1 ", 4'000'000) + "\n", 0},
   };
   FixtureDir dir;
   int written = 0;
@@ -110,7 +104,7 @@ TEST(RebuiltObjects, NumbersBeyondTheRulesBoundAreRefused) {
 TEST(RebuiltObjects, AScanStopsWhenAskedTo) {
   FixtureDir dir;
   const QString path = dir.path(QStringLiteral("file.pdf"));
-  testing::writeBytes(path, "%PDF-1.4\n" + repeated("1 0 obj\n", 100000) + "20000000 0 obj\n");
+  testing::writeBytes(path, "%PDF-1.4\n" + repeatedBytes("1 0 obj\n", 100000) + "20000000 0 obj\n");
   int asked = 0;
   EXPECT_EQ(highestRebuiltObjectNumber(path, [&asked] { return ++asked == 3; }), std::nullopt);
   EXPECT_EQ(asked, 3);
@@ -121,7 +115,7 @@ TEST(RebuiltObjects, AScanStopsWhenAskedTo) {
   EXPECT_EQ(highestRebuiltObjectNumber(path), 20'000'000);
   // Kept: not read again, however soon given up.
   EXPECT_EQ(highestRebuiltObjectNumber(path, [] { return true; }), 20'000'000);
-  testing::writeBytes(path, "%PDF-1.4\n" + repeated("1 0 obj\n", 100001));
+  testing::writeBytes(path, "%PDF-1.4\n" + repeatedBytes("1 0 obj\n", 100001));
   EXPECT_EQ(highestRebuiltObjectNumber(path), 1);
 }
 

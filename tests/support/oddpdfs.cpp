@@ -116,6 +116,13 @@ void writeBytes(const QString& path, const QByteArray& bytes) {
   ASSERT_EQ(file.write(bytes), bytes.size());
 }
 
+QByteArray repeatedBytes(const QByteArray& part, int times) {
+  QByteArray bytes;
+  bytes.reserve(part.size() * times);
+  for (int i = 0; i < times; ++i) bytes += part;
+  return bytes;
+}
+
 namespace {
 
 // What page pageNumber draws: its colour, and white over the top-left quarter.

@@ -33,6 +33,8 @@ struct PdfObject {
 // trailer naming object 1 the catalog (and holding trailerEntries).
 QByteArray handwrittenPdf(const QList<PdfObject>& objects, const QByteArray& trailerEntries = {});
 void writeBytes(const QString& path, const QByteArray& bytes);
+// part, times times over.
+QByteArray repeatedBytes(const QByteArray& part, int times);
 // A PDF of the objects inStream (generation 0) written inside one object
 // stream, its data not compressed, in the order given, and the objects
 // onTheirOwn (streams, say) each on its own, with a cross-reference stream
