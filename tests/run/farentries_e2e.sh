@@ -30,7 +30,7 @@ write_press_template "$settings" 'Press' "$work/pdf" "$work/indd"
 prlimit --as=1600000000 -- "$program" $files "$work/in/valid.pdf" >"$work/log" 2>&1 &
 pid=$!
 # Status 0: no signal (134, an abort, before).
-expect_clean_exit "$(scaled 1200)" "the program did not end within 2 minutes"
+expect_clean_exit 1200 "the program did not end within 2 minutes"
 for kind in $kinds; do
   grep -qF "[far-$kind.pdf] ページを読み取れなかったため、リストに追加しませんでした。\\nオブジェクト番号 29,999,999 が大きすぎます（この大きさのファイルでは 1,048,576 までです）" "$work/log" ||
     fail "far-$kind.pdf was not refused with its reason"

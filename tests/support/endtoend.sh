@@ -368,7 +368,3 @@ press_ok() {
     sleep 0.1
   done
 }
-
-# scaled <tenths of a second>: the deadline times PLAKATO_TEST_DEADLINE_FACTOR
-# (default 1), for a slower machine or a sanitizer build.
-scaled() { echo $(($1 * ${PLAKATO_TEST_DEADLINE_FACTOR:-1})); }
