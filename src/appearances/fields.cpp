@@ -566,6 +566,7 @@ bool drawFieldValue(QPDF& pdf, QPDFAnnotationObjectHelper widget, TextPlace plac
       setter.multiLine(text, size);
     } else if ((flags & kCombFlag) && cells > 0) {
       std::replace(text.begin(), text.end(), U'\n', U' ');
+      text.erase(std::remove(text.begin(), text.end(), U'\u00AD'), text.end());  // a soft hyphen takes no cell
       setter.comb(text, size, cells);
     } else {
       setter.singleLine(text, size);

@@ -173,12 +173,16 @@ LeftOutPage leftOutTextOf(const QString& path, const appearance::AppearanceFonts
   for (size_t i = 0; i < characters.size() && i < kNumbered; ++i) numbers << codePoint(characters[i]);
   if (characters.size() > kNumbered) numbers << QStringLiteral("…");
   // The part's name (a note's beginning, a field's name) may hold characters
-  // no font has too.
+  // no font has too: numbered, one after another apart by 、.
   QString part = note.part;
   if (!note.tooManyMarks) {
     part.clear();
+    bool numbered = false;
     for (const char32_t c : note.part.toStdU32String()) {
-      part += characters.find(c) == std::u32string::npos ? QString::fromUcs4(&c, 1) : codePoint(c);
+      const bool lacking = characters.find(c) != std::u32string::npos;
+      if (lacking && numbered) part += u'、';
+      part += lacking ? codePoint(c) : QString::fromUcs4(&c, 1);
+      numbered = lacking;
     }
   }
   // Marks beyond those a character may carry are named as such: a font may
