@@ -86,7 +86,7 @@ for kind in japanese ascii; do
   awk '{ print $3 + $4 }' "$work/runs" | median >"$work/b"
   awk '{ print $1 }' "$work/runs" | median >"$work/au"
   awk '{ print $3 }' "$work/runs" | median >"$work/bu"
-  awk '{ b = $3 + $4; printf "%.4f\n", b > 0 ? ($1 + $2) / b : 0 }' "$work/runs" | median >"$work/ratio"
+  awk '{ b = $3 + $4; printf "%.4f\n", (b > 0 ? ($1 + $2) / b : 0) }' "$work/runs" | median >"$work/ratio"
   printf '%-16s %5d %16.2f %16.2f %14.2f %14.2f %11.3fx\n' "fields-$kind" "$pages" "$(cat "$work/a")" \
     "$(cat "$work/b")" "$(cat "$work/au")" "$(cat "$work/bu")" "$(cat "$work/ratio")"
 done
@@ -100,5 +100,5 @@ for kind in japanese ascii; do
   a=$(instructions "$bench" "$source" "$callgrind_pages")
   b=$(instructions "$old" "$source" "$callgrind_pages")
   awk -v k="fields-$kind" -v p="$callgrind_pages" -v a="$a" -v b="$b" 'BEGIN {
-    printf "%-16s %5d %16.0f %16.0f %11.3fx\n", k, p, a, b, b > 0 ? a / b : 0 }'
+    printf "%-16s %5d %16.0f %16.0f %11.3fx\n", k, p, a, b, (b > 0 ? a / b : 0) }'
 done

@@ -526,13 +526,18 @@ void FontChain::choose(const std::u32string& line, size_t start, size_t end, siz
     }
     return true;
   };
-  if (holds([](char32_t) { return false; })) {
+  // A character alone (the common case) is chosen as the loop at the end
+  // chooses it: the same font, without looking at it twice.
+  const bool alone = end == start + 1;
+  if (!alone && holds([](char32_t) { return false; })) {
     setAll(-1, nullptr);  // invisible controls alone: nothing to draw
     return;
   }
-  if (holds([&](char32_t c) { return primary_.code(c).has_value(); })) return setAll(0, nullptr);
-  if (standard_ && holds([&](char32_t c) { return standard_->code(c).has_value(); })) return setAll(1, nullptr);
-  if (place_.fonts) {
+  if (!alone && holds([&](char32_t c) { return primary_.code(c).has_value(); })) return setAll(0, nullptr);
+  if (!alone && standard_ && holds([&](char32_t c) { return standard_->code(c).has_value(); })) {
+    return setAll(1, nullptr);
+  }
+  if (!alone && place_.fonts) {
     // The first font that has all of it, of those the system gives its
     // characters one by one (its letter's first).
     size_t tried = 0;

@@ -188,6 +188,9 @@ bool isMark(char32_t c) {
 }
 
 bool isDefaultIgnorable(char32_t c) {
+  // Below the combining marks the soft hyphen is the only one: told
+  // without ICU, as it is asked for each character drawn and measured.
+  if (c < kFirstCombining) return c == 0x00AD;
   return u_hasBinaryProperty(UChar32(c), UCHAR_DEFAULT_IGNORABLE_CODE_POINT);
 }
 

@@ -10,6 +10,8 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QRegularExpression>
+#include <algorithm>
+#include <iterator>
 #include <new>
 #include <set>
 
@@ -485,8 +487,16 @@ void ExportSources::releaseMarkArrays(QPDFPageObjectHelper page, bool drawnOnly)
   for (int index = 0; index < count; ++index) {
     exportCheckPoint(ExportStep::Preparing);
     QPDFObjectHandle annotation = annotations.getArrayItem(index);
-    if (!annotation.isDictionary() || (drawnOnly && normalAppearance(annotation).isNull())) continue;
-    for (const char* key : {"/QuadPoints", "/InkList", "/Vertices"}) annotation.removeKey(key);
+    if (!annotation.isDictionary()) continue;
+    // Most annotations (a form's widgets) hold none: those are passed by
+    // before their appearance is looked up.
+    constexpr const char* kMarkArrays[] = {"/QuadPoints", "/InkList", "/Vertices"};
+    if (std::none_of(std::begin(kMarkArrays), std::end(kMarkArrays),
+                     [&](const char* key) { return annotation.hasKey(key); })) {
+      continue;
+    }
+    if (drawnOnly && normalAppearance(annotation).isNull()) continue;
+    for (const char* key : kMarkArrays) annotation.removeKey(key);
   }
 }
 
