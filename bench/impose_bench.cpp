@@ -1,14 +1,19 @@
 // Imposition benchmark: an N-page PDF imposed as single pages, one frame per
 // page covering the page and 3 mm of bleed, exported with "[プレス品質]".
 //
-//   impose_bench --make-source SRC --pages N [--source numbered|text]
+//   impose_bench --make-source SRC --pages N [--source numbered|text|fields-japanese|fields-ascii]
 //                                                 writes the source PDF
 //   impose_bench --impose SRC --pages N --out OUT imposes and exports it
 //                [--route scripts|model] [--mode MODE]
 //
 // The sources: "numbered" (the default) is the tests' numbered PDF, flat
 // colours and a number in a standard font; "text" is N different A4 pages of
-// running text in four embedded fonts, as an office program writes them.
+// running text in four embedded fonts, as an office program writes them;
+// "fields-japanese" and "fields-ascii" are N A4 pages of a form, each with
+// 1,000 text fields without appearances (by turns single-line and
+// multi-line, in Helvetica at 6 points, a grid of 10 by 100), valued in
+// Japanese or in ASCII, which the export lays out and draws
+// (bench/formfields.sh).
 //
 // bench/impose.sh runs it and compares it with a plain qpdf page copy.
 //
@@ -31,7 +36,13 @@
 // contact sheets with their captions) sets text and so runs with a
 // QGuiApplication on the offscreen platform, as the making of the text
 // source does.
+#include <qpdf/QPDF.hh>
+#include <qpdf/QPDFObjectHandle.hh>
+#include <qpdf/QPDFPageDocumentHelper.hh>
+#include <qpdf/QPDFWriter.hh>
+
 #include <QCoreApplication>
+#include <QFile>
 #include <QGuiApplication>
 #include <QElapsedTimer>
 #include <QFileInfo>
@@ -50,6 +61,7 @@
 #include "standin/document/exporter.h"
 #include "standin/document/model.h"
 #include "standin/script/standinrunner.h"
+#include "support/annotatedpages.h"
 #include "support/fixtures.h"
 #include "support/standinapplication.h"
 
@@ -116,6 +128,46 @@ const ImposeMode* findMode(const QString& name) {
     if (name == QLatin1String(mode.name)) return &mode;
   }
   return nullptr;
+}
+
+// A form of `pages` A4 pages of 1,000 text fields each without an
+// appearance, valued `value`: by turns single-line and multi-line, in
+// Helvetica at 6 points, in a grid of 10 by 100 over the page.
+void writeFieldForm(const QString& path, int pages, const QString& value) {
+  constexpr int kFields = 1000, kColumns = 10;
+  constexpr double kWidth = 595, kHeight = 842;
+  QPDF pdf;
+  pdf.emptyPDF();
+  QPDFObjectHandle helvetica = pdf.makeIndirectObject(QPDFObjectHandle::parse(
+      "<< /Type /Font /Subtype /Type1 /BaseFont /Helvetica /Encoding /WinAnsiEncoding >>"));
+  const std::string text = plakato::testing::pdfTextString(value);
+  QPDFObjectHandle fields = QPDFObjectHandle::newArray();
+  for (int p = 0; p < pages; ++p) {
+    QPDFObjectHandle page =
+        pdf.makeIndirectObject(QPDFObjectHandle::parse("<< /Type /Page /MediaBox [0 0 595 842] /Resources << >> >>"));
+    page.replaceKey("/Contents", QPDFObjectHandle::newStream(&pdf, "0 g"));
+    QPDFObjectHandle annotations = QPDFObjectHandle::newArray();
+    for (int i = 0; i < kFields; ++i) {
+      const double w = kWidth / kColumns, h = kHeight / (kFields / kColumns);
+      const double x = (i % kColumns) * w, y = (i / kColumns) * h;
+      QPDFObjectHandle field = pdf.makeIndirectObject(QPDFObjectHandle::parse(
+          "<< /Type /Annot /Subtype /Widget /F 4 /FT /Tx /T (p" + std::to_string(p) + "f" + std::to_string(i) +
+          ") /Rect [" + std::to_string(x) + " " + std::to_string(y) + " " + std::to_string(x + w) + " " +
+          std::to_string(y + h) + "] /DA (/Helv 6 Tf 0 g)" + (i % 2 ? " /Ff 4096" : "") + " /V " + text + " >>"));
+      field.replaceKey("/P", page);
+      annotations.appendItem(field);
+      fields.appendItem(field);
+    }
+    page.replaceKey("/Annots", annotations);
+    QPDFPageDocumentHelper(pdf).addPage(QPDFPageObjectHelper(page), false);
+  }
+  QPDFObjectHandle form = QPDFObjectHandle::parse("<< /DA (/Helv 0 Tf 0 g) /DR << /Font << >> >> >>");
+  form.getKey("/DR").getKey("/Font").replaceKey("/Helv", helvetica);
+  form.replaceKey("/Fields", fields);
+  pdf.getRoot().replaceKey("/AcroForm", form);
+  const QByteArray name = QFile::encodeName(path);
+  QPDFWriter writer(pdf, name.constData());
+  writer.write();
 }
 
 struct ImposeJob {
@@ -225,7 +277,7 @@ class DirectModelRoute : public ImpositionRoute {
 
 int usage() {
   std::fprintf(stderr,
-               "usage: impose_bench --make-source SRC --pages N [--source numbered|text]\n"
+               "usage: impose_bench --make-source SRC --pages N [--source numbered|text|fields-japanese|fields-ascii]\n"
                "       impose_bench --impose SRC --pages N --out OUT [--route scripts|model]"
                " [--mode MODE]\n");
   return 2;
@@ -267,6 +319,13 @@ int main(int argc, char** argv) {
     const QString kind = value("--source");
     if (kind == QLatin1String("text")) {
       plakato::testing::writeTextPdf(value("--make-source"), pages);
+      return 0;
+    }
+    if (kind == QLatin1String("fields-japanese") || kind == QLatin1String("fields-ascii")) {
+      writeFieldForm(value("--make-source"), pages,
+                     kind == QLatin1String("fields-ascii")
+                         ? QStringLiteral("Special notes: cover matte PP laminate, body text on recycled paper.")
+                         : QStringLiteral("特記事項：表紙はマットPP加工。本文は再生紙に印刷します。"));
       return 0;
     }
     if (!kind.isEmpty() && kind != QLatin1String("numbered")) return usage();

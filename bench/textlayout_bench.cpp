@@ -3,7 +3,9 @@
 // N combining marks in a text field, a multi-line field, a comb field and a
 // free text; a comb of N cells alternating Latin and Hebrew; N bidi
 // controls; one word of N letters in a narrow multi-line field; plain words
-// in a multi-line field. The appearance is drawn in memory, as the export
+// in a multi-line field; opening brackets (which never end a line) in
+// multi-line fields tens of thousands of points wide: N random ( and [, N (,
+// N random 「『（. The appearance is drawn in memory, as the export
 // draws it in its source, with the system fonts and the note of what is
 // left out; the file is neither read nor written.
 //
@@ -27,6 +29,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <functional>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -64,6 +67,15 @@ std::u32string plain(size_t n) {
   return text;
 }
 
+// N characters drawn at random from `from`, the same ones every run.
+std::u32string randomOf(const std::u32string& from, size_t n) {
+  std::mt19937 random(67);
+  std::u32string text;
+  text.reserve(n);
+  for (size_t i = 0; i < n; ++i) text += from[random() % from.size()];
+  return text;
+}
+
 struct Kind {
   const char* name;
   const char* what;
@@ -93,6 +105,15 @@ const std::vector<Kind>& kinds() {
        "/Subtype /Widget /FT /Tx /T (f) /Ff 4096 /Rect [20 20 60 280] /DA (/Helv 0 Tf 0 g)", "/V", word},
       {"plain", "N characters of words in a multi-line field",
        "/Subtype /Widget /FT /Tx /T (f) /Ff 4096 /Rect [20 20 280 280] /DA (/Helv 0 Tf 0 g)", "/V", plain},
+      {"brackets-wide", "N random ( and [ in a multi-line field 40,000 pt wide",
+       "/Subtype /Widget /FT /Tx /T (f) /Ff 4096 /Rect [20 20 40020 280] /DA (/Helv 10 Tf 0 g)", "/V",
+       [](size_t n) { return randomOf(U"([", n); }},
+      {"parens-wider", "N ( in a multi-line field 400,000 pt wide",
+       "/Subtype /Widget /FT /Tx /T (f) /Ff 4096 /Rect [20 20 400020 280] /DA (/Helv 10 Tf 0 g)", "/V",
+       [](size_t n) { return std::u32string(n, U'('); }},
+      {"japanese-brackets-wide", "N random 「『（ in a multi-line field 40,000 pt wide",
+       "/Subtype /Widget /FT /Tx /T (f) /Ff 4096 /Rect [20 20 40020 280] /DA (/Helv 10 Tf 0 g)", "/V",
+       [](size_t n) { return randomOf(U"「『（", n); }},
   };
   return all;
 }

@@ -135,24 +135,27 @@ QPDFObjectHandle resourcesHolding(QPDFObjectHandle widget, QPDFObjectHandle form
 }
 
 // The font a field's value or caption is set in: the font `name` its /DA
-// names where the first resources that hold it hold it as a simple font;
-// else the standard font the name stands for, Helvetica where the /DA names
-// none.
-AppearanceFont fieldFont(QPDFObjectHandle widget, QPDFObjectHandle form, const std::string& name,
-                         QPDFObjectHandle own = QPDFObjectHandle()) {
-  if (const std::optional<AppearanceFont> font =
-          AppearanceFont::fromResources(resourcesHolding(widget, form, name, own), name)) {
-    return *font;
-  }
+// names where `resources`, the first that hold it (resourcesHolding()),
+// hold it as a simple font; else the standard font the name stands for,
+// Helvetica where the /DA names none.
+AppearanceFont fieldFont(QPDFObjectHandle resources, const std::string& name) {
+  if (const std::optional<AppearanceFont> font = AppearanceFont::fromResources(resources, name)) return *font;
   return AppearanceFont::standard(name.empty() ? std::string("Helvetica") : standardFontFor(name));
 }
 
 // What a field's font is called: the name its /DA gives and the base font
-// of the resource that holds it ("/F1 KozMinPro-Regular-Acro", where a
-// composite font of that name is the one named).
-std::string fieldFontName(QPDFObjectHandle widget, QPDFObjectHandle form, const std::string& name,
-                          QPDFObjectHandle own = QPDFObjectHandle()) {
-  return name + " " + baseFontNamed(resourcesHolding(widget, form, name, own), name);
+// of the resource that holds it in `resources` ("/F1 KozMinPro-Regular-Acro",
+// where a composite font of that name is the one named).
+std::string fieldFontName(QPDFObjectHandle resources, const std::string& name) {
+  return name + " " + baseFontNamed(resources, name);
+}
+
+// The chain a field's value or caption is set in: its font, the resources
+// that hold it looked up once for the font and its name.
+FontChain fieldFonts(QPDFObjectHandle widget, QPDFObjectHandle form, const std::string& name, const TextPlace& place,
+                     QPDFObjectHandle own = QPDFObjectHandle()) {
+  const QPDFObjectHandle resources = resourcesHolding(widget, form, name, own);
+  return FontChain(fieldFont(resources, name), place, fieldFontName(resources, name));
 }
 
 // A field's text (its value, an option, a caption) as textOf() reads it,
@@ -435,7 +438,7 @@ std::optional<Drawing> drawButton(QPDFObjectHandle widget, QPDFObjectHandle form
     // No more of it than a line across the box can show.
     const std::u32string caption = withinReach(fieldText(characteristics.getKey("/CA"), place), inside.width());
     if (caption.empty() || caption.find(U'\n') != std::u32string::npos) return boxed;
-    const FontChain fonts(fieldFont(widget, form, da.fontName), place, fieldFontName(widget, form, da.fontName));
+    const FontChain fonts = fieldFonts(widget, form, da.fontName, place);
     double size = da.fontSize;
     if (size <= 0) {
       // As large as the box takes: its height, less room above and below,
@@ -498,8 +501,7 @@ bool drawFieldValue(QPDF& pdf, QPDFAnnotationObjectHelper widget, TextPlace plac
   QPDFObjectHandle old = widget.getAppearanceStream("/N");
   QPDFObjectHandle oldResources = old.isStream() ? old.getDict().getKey("/Resources") : QPDFObjectHandle();
   const DefaultAppearance da = defaultAppearanceOf(annotation, form);
-  const FontChain fonts(fieldFont(annotation, form, da.fontName, oldResources), place,
-                        fieldFontName(annotation, form, da.fontName, oldResources));
+  const FontChain fonts = fieldFonts(annotation, form, da.fontName, place, oldResources);
   const long long flags = integerOf(annotation, "/Ff").value_or(0);
   std::optional<long long> quadding = integerOf(annotation, "/Q");
   if (!quadding && form.isDictionary() && form.getKey("/Q").isInteger()) quadding = form.getKey("/Q").getIntValue();
@@ -566,6 +568,7 @@ bool drawFieldValue(QPDF& pdf, QPDFAnnotationObjectHelper widget, TextPlace plac
       setter.multiLine(text, size);
     } else if ((flags & kCombFlag) && cells > 0) {
       std::replace(text.begin(), text.end(), U'\n', U' ');
+      text.erase(std::remove(text.begin(), text.end(), U'\u00AD'), text.end());  // a soft hyphen takes no cell
       setter.comb(text, size, cells);
     } else {
       setter.singleLine(text, size);

@@ -92,8 +92,6 @@ bool isSymbolFont(const std::string& baseFont) {
   return name.rfind("ZapfDingbats", 0) == 0 || name.rfind("Symbol", 0) == 0;
 }
 
-std::string utf8Of(char32_t c) { return QString::fromUcs4(&c, 1).toStdString(); }
-
 // How often a loop over a text's characters looks at the stop.
 constexpr size_t kLookEvery = 1 << 16;
 
@@ -126,10 +124,13 @@ std::u32string streamSafe(const Characters& characters, const CheckPoint& checkP
 
 // `text` composed (NFC) by ICU a piece at a time, each ending before a
 // character that begins afresh (nothing before it composes with it): linear
-// in the text, looking at the stop between pieces. (Qt's composition takes
-// each character it composes out of the whole string: a text of many
-// letters with their accents apart took the square of its length.)
-std::u32string composed(const std::u32string& text, const CheckPoint& checkPoint) {
+// in the text, looking at the stop between pieces; a piece composed already
+// (ICU's quick check: Japanese, most text) is taken as it is. (Qt's
+// composition takes each character it composes out of the whole string: a
+// text of many letters with their accents apart took the square of its
+// length.) *changed tells whether any piece was composed anew.
+std::u32string composed(const std::u32string& text, const CheckPoint& checkPoint, bool* changed) {
+  *changed = false;
   constexpr size_t kPiece = 4096;
   UErrorCode status = U_ZERO_ERROR;
   const UNormalizer2* nfc = unorm2_getNFCInstance(&status);
@@ -144,6 +145,13 @@ std::u32string composed(const std::u32string& text, const CheckPoint& checkPoint
     while (end < most && !unorm2_hasBoundaryBefore(nfc, UChar32(text[end]))) ++end;
     const QString piece = QString::fromUcs4(text.data() + start, qsizetype(end - start));
     const UChar* from = reinterpret_cast<const UChar*>(piece.utf16());
+    status = U_ZERO_ERROR;
+    if (unorm2_quickCheck(nfc, from, int32_t(piece.size()), &status) == UNORM_YES && U_SUCCESS(status)) {
+      result.append(text, start, end - start);
+      start = end;
+      continue;
+    }
+    *changed = true;
     into.resize(size_t(piece.size()) + 16);
     status = U_ZERO_ERROR;
     int32_t length = unorm2_normalize(nfc, from, int32_t(piece.size()), into.data(), int32_t(into.size()), &status);
@@ -192,7 +200,11 @@ std::u32string charactersOf(const QString& text, const CheckPoint& checkPoint, s
     // stream-safe as it is (the common case: Latin).
     take(read);
   } else {
-    take(streamSafe(composed(streamSafe(read, checkPoint, marksLeftOut), checkPoint), checkPoint, marksLeftOut));
+    // Composed anew, it is made stream-safe again; composed already, it is
+    // as it was.
+    bool changed = false;
+    std::u32string safe = composed(streamSafe(read, checkPoint, marksLeftOut), checkPoint, &changed);
+    take(changed ? streamSafe(safe, checkPoint, marksLeftOut) : safe);
   }
   return characters;
 }
@@ -242,9 +254,13 @@ DefaultAppearance parseDefaultAppearance(const std::string& text) {
       }
       return values;
     };
-    if (token == "Tf" && operands.size() >= 2 && operands[operands.size() - 2][0] == '/') {
+    if (token == "Tf") {
+      // A size without a font's name ("0 Tf") still gives the size; the
+      // font stays the one named before (none: Helvetica).
       if (const auto size = numbers(1)) {
-        result.fontName = operands[operands.size() - 2];
+        if (operands.size() >= 2 && operands[operands.size() - 2][0] == '/') {
+          result.fontName = operands[operands.size() - 2];
+        }
         result.fontSize = std::max(0.0, (*size)[0]);
         result.sized = true;
       }
@@ -365,11 +381,25 @@ AppearanceFont AppearanceFont::standard(const std::string& baseFont) {
   return result;
 }
 
+namespace {
+
+// The codes 128 to 255 of WinAnsiEncoding or MacRomanEncoding by the
+// characters they stand for, as qpdf reads them (its conversion of text to
+// the encoding gives the same codes): made once, where each character took
+// a conversion of its own.
+using UpperCodes = std::unordered_map<char32_t, unsigned char>;
+UpperCodes upperCodes(std::string (*toUtf8)(std::string const&)) {
+  UpperCodes codes;
+  for (int code = 0x80; code <= 0xFF; ++code) {
+    const QList<uint> read = QString::fromStdString(toUtf8(std::string(1, char(code)))).toUcs4();
+    if (read.size() == 1 && read[0] != 0xFFFD) codes.emplace(char32_t(read[0]), static_cast<unsigned char>(code));
+  }
+  return codes;
+}
+
+}  // namespace
+
 std::optional<unsigned char> AppearanceFont::code(char32_t c) const {
-  // A mark stands over its letter, where a simple font's spacing accent
-  // (qpdf's tables give U+0303 WinAnsi's 0x98, "˜") would stand beside it;
-  // an invisible control is drawn as nothing.
-  if (c >= 0x80 && (isMark(c) || isDefaultIgnorable(c))) return std::nullopt;
   std::optional<unsigned char> result;
   switch (encoding_) {
     case Encoding::Symbol:
@@ -385,14 +415,18 @@ std::optional<unsigned char> AppearanceFont::code(char32_t c) const {
         result = static_cast<unsigned char>(c);
         break;
       }
-      std::string encoded;
-      const bool known = encoding_ == Encoding::WinAnsi ? QUtil::utf8_to_win_ansi(utf8Of(c), encoded, '?')
-                                                        : QUtil::utf8_to_mac_roman(utf8Of(c), encoded, '?');
-      if (known && encoded.size() == 1) result = static_cast<unsigned char>(encoded[0]);
+      static const UpperCodes kWinAnsi = upperCodes(QUtil::win_ansi_to_utf8);
+      static const UpperCodes kMacRoman = upperCodes(QUtil::mac_roman_to_utf8);
+      const UpperCodes& codes = encoding_ == Encoding::WinAnsi ? kWinAnsi : kMacRoman;
+      if (const auto found = codes.find(c); found != codes.end()) result = found->second;
       break;
     }
   }
-  if (result && changed_.count(*result)) return std::nullopt;
+  // A mark stands over its letter, where a simple font's spacing accent
+  // (qpdf's tables give U+0303 WinAnsi's 0x98, "˜") would stand beside it;
+  // an invisible control is drawn as nothing.
+  if (!result || (c >= 0x80 && (isMark(c) || isDefaultIgnorable(c)))) return std::nullopt;
+  if (changed_.count(*result)) return std::nullopt;
   return result;
 }
 
@@ -492,13 +526,18 @@ void FontChain::choose(const std::u32string& line, size_t start, size_t end, siz
     }
     return true;
   };
-  if (holds([](char32_t) { return false; })) {
+  // A character alone (the common case) is chosen as the loop at the end
+  // chooses it: the same font, without looking at it twice.
+  const bool alone = end == start + 1;
+  if (!alone && holds([](char32_t) { return false; })) {
     setAll(-1, nullptr);  // invisible controls alone: nothing to draw
     return;
   }
-  if (holds([&](char32_t c) { return primary_.code(c).has_value(); })) return setAll(0, nullptr);
-  if (standard_ && holds([&](char32_t c) { return standard_->code(c).has_value(); })) return setAll(1, nullptr);
-  if (place_.fonts) {
+  if (!alone && holds([&](char32_t c) { return primary_.code(c).has_value(); })) return setAll(0, nullptr);
+  if (!alone && standard_ && holds([&](char32_t c) { return standard_->code(c).has_value(); })) {
+    return setAll(1, nullptr);
+  }
+  if (!alone && place_.fonts) {
     // The first font that has all of it, of those the system gives its
     // characters one by one (its letter's first).
     size_t tried = 0;
@@ -797,7 +836,10 @@ size_t TextBoundaries::next() {
 double TextWidths::width(const std::u32string& text, double size) {
   if (const auto known = thousandths_.find(text); known != thousandths_.end()) return known->second * size / 1000;
   const double measured = fonts_.thousandths(text);
-  if (thousandths_.size() < kMostRemembered) thousandths_.emplace(text, measured);
+  if (thousandths_.size() < kMostRemembered && rememberedCharacters_ + text.size() <= kMostRememberedCharacters) {
+    thousandths_.emplace(text, measured);
+    rememberedCharacters_ += text.size();
+  }
   return measured * size / 1000;
 }
 
@@ -807,10 +849,20 @@ std::vector<std::u32string> wrappedLines(const std::u32string& text, const FontC
   return wrappedLines(text, widths, size, width, maxLines, rightToLeft);
 }
 
+namespace {
+
+constexpr char32_t kSoftHyphen = 0x00AD;
+
+bool endsAtSoftHyphen(const std::u32string& text) { return !text.empty() && text.back() == kSoftHyphen; }
+
+}  // namespace
+
 std::vector<std::u32string> wrappedLines(const std::u32string& text, TextWidths& widths, double size, double width,
                                          size_t maxLines, std::vector<bool>* rightToLeft) {
   const TextPlace& place = widths.fonts().place();
   const size_t most = mostCharactersAcross(width, size);
+  // What a line that ends at a soft hyphen draws there.
+  const double hyphen = widths.width(U"-", size);
   std::vector<std::u32string> lines;
   if (rightToLeft) rightToLeft->clear();
   const std::u32string_view whole(text);
@@ -820,22 +872,33 @@ std::vector<std::u32string> wrappedLines(const std::u32string& text, TextWidths&
     const size_t paragraphEnd = std::min(text.find(U'\n', paragraphStart), text.size());
     const std::u32string_view paragraph = whole.substr(paragraphStart, paragraphEnd - paragraphStart);
     const bool backwards = rightToLeft && rightToLeftParagraph(paragraph);
+    // The line being laid out: its width a running sum of what it was given.
     std::u32string line;
     double lineWidth = 0;
     size_t lineCharacters = 0;
-    const auto endLine = [&] {
-      lines.push_back(trimmedRight(line));
+    // The characters that never end a line at its end, each as its length
+    // and width, no more than one beyond the most a line carries; and how
+    // many characters that never begin one it keeps past its width.
+    std::vector<std::pair<size_t, double>> opening;
+    size_t hung = 0;
+    const auto endLine = [&](bool wrapped) {
+      std::u32string ended = trimmedRight(line);
+      if (wrapped && endsAtSoftHyphen(ended)) ended.back() = U'-';
+      lines.push_back(std::move(ended));
       if (rightToLeft) rightToLeft->push_back(backwards);
       line.clear();
       lineWidth = 0;
       lineCharacters = 0;
+      opening.clear();
+      hung = 0;
     };
     // Where a line may end, by the Unicode line breaking rules: the segments
     // between those places, each kept whole where it fits. What counts is a
     // segment's width without the blanks at its end (those a line's end
-    // leaves out), measured once for both looks at it. A segment the finder
-    // cut (no place to end a line in a whole window of it) goes on in the
-    // next: that one is broken between characters on the same line.
+    // leaves out), measured once for both looks at it, and the hyphen it
+    // ends in where it ends at a soft hyphen. A segment the finder cut (no
+    // place to end a line in a whole window of it) goes on in the next: that
+    // one is broken between characters on the same line.
     TextBoundaries breaks(QTextBoundaryFinder::Line, paragraph);
     bool cut = false;
     for (size_t from = 0; from < paragraph.size() && lines.size() < maxLines;) {
@@ -848,8 +911,9 @@ std::vector<std::u32string> wrappedLines(const std::u32string& text, TextWidths&
         std::optional<double> trimmedWidth;
         size_t characters = charactersIn(segment);
         if (!line.empty()) {
-          trimmedWidth = widths.width(trimmedRight(segment), size);
-          if (lineWidth + *trimmedWidth > width || lineCharacters + characters > most) endLine();
+          const std::u32string trimmed = trimmedRight(segment);
+          trimmedWidth = widths.width(trimmed, size) + (endsAtSoftHyphen(trimmed) ? hyphen : 0);
+          if (lineWidth + *trimmedWidth > width || lineCharacters + characters > most) endLine(true);
         }
         if (lines.size() >= maxLines) break;
         if (line.empty()) {
@@ -861,19 +925,26 @@ std::vector<std::u32string> wrappedLines(const std::u32string& text, TextWidths&
           }
         }
         const std::u32string trimmed = trimmedRight(segment);
-        if (!trimmedWidth) trimmedWidth = widths.width(trimmed, size);
+        if (!trimmedWidth) trimmedWidth = widths.width(trimmed, size) + (endsAtSoftHyphen(trimmed) ? hyphen : 0);
         if (lineWidth + *trimmedWidth <= width && lineCharacters + characters <= most) {
           line += segment;
-          lineWidth += trimmed.size() == segment.size() ? *trimmedWidth : widths.width(segment, size);
+          lineWidth += trimmed.size() == segment.size() && !endsAtSoftHyphen(trimmed) ? *trimmedWidth
+                                                                                       : widths.width(segment, size);
           lineCharacters += characters;
+          // The opening brackets it ends in (where the finder cut it).
+          opening.clear();
+          for (size_t k = line.size(); k > 0 && opening.size() <= kMostCarried && neverEndsLine(line[k - 1]); --k) {
+            opening.insert(opening.begin(), {1, widths.width(line.substr(k - 1, 1), size)});
+          }
           continue;
         }
       }
       // A segment wider than a line on its own is broken between characters
-      // (a character and its marks together), never before a closing mark
-      // (it stays at the line's end, past the width) nor after an opening
-      // one (it goes to the next line); a line of the most characters a line
-      // shows ends there, whatever they are.
+      // (a character and its marks together). A closing mark that does not
+      // fit stays at the line's end, past the width, and opening brackets at
+      // the end of a line that must end go to the next line, while they are
+      // a few (kMostCarried); a line of the most characters a line shows
+      // ends there, whatever they are.
       TextBoundaries characters(QTextBoundaryFinder::Grapheme, segment);
       for (size_t k = 0; k < segment.size() && lines.size() < maxLines;) {
         place.look();
@@ -882,23 +953,40 @@ std::vector<std::u32string> wrappedLines(const std::u32string& text, TextWidths&
         k = next;
         const double w = widths.width(cluster, size);
         const bool full = lineCharacters >= most;
-        if (!line.empty() && (full || (lineWidth + w > width && !neverStartsLine(cluster.front())))) {
-          size_t kept = line.size();
-          while (!full && kept > 1 && neverEndsLine(line[kept - 1])) --kept;
-          std::u32string carried = line.substr(kept);
-          line.resize(kept);
-          endLine();
+        // A soft hyphen takes the room of the hyphen a line may end in there.
+        const bool over = lineWidth + (cluster.front() == kSoftHyphen ? hyphen : w) > width;
+        const bool hangs = over && neverStartsLine(cluster.front()) && hung < kMostCarried;
+        if (!line.empty() && (full || (over && !hangs))) {
+          std::vector<std::pair<size_t, double>> carried;
+          if (!full && opening.size() <= kMostCarried && opening.size() < lineCharacters) carried = opening;
+          size_t units = 0;
+          double carriedWidth = 0;
+          for (const auto& [length, measured] : carried) {
+            units += length;
+            carriedWidth += measured;
+          }
+          std::u32string moved = line.substr(line.size() - units);
+          line.resize(line.size() - units);
+          endLine(true);
           if (lines.size() >= maxLines) break;
-          line = std::move(carried);
-          lineWidth = widths.width(line, size);
-          lineCharacters = charactersIn(line);
+          line = std::move(moved);
+          lineWidth = carriedWidth;
+          lineCharacters = carried.size();
+          opening = std::move(carried);
+        } else if (over && !line.empty()) {
+          ++hung;
         }
         line += cluster;
         lineWidth += w;
         ++lineCharacters;
+        if (!neverEndsLine(cluster.front())) {
+          opening.clear();
+        } else if (opening.size() <= kMostCarried) {
+          opening.push_back({cluster.size(), w});
+        }
       }
     }
-    if (lines.size() < maxLines) endLine();
+    if (lines.size() < maxLines) endLine(false);
     if (paragraphEnd >= text.size()) break;
     paragraphStart = paragraphEnd + 1;
   }

@@ -28,8 +28,9 @@
 namespace plakato::appearance {
 
 // What a default appearance string says: the font's resource name and size
-// (0: fit the text to its box) of its last Tf, the colour of its last fill
-// colour operator (g, rg or k).
+// (0: fit the text to its box) of its last Tf (a Tf without a name, "0 Tf",
+// gives the size alone), the colour of its last fill colour operator (g, rg
+// or k).
 struct DefaultAppearance {
   std::string fontName;  // "/Helv", empty when it names none
   double fontSize = 0;
@@ -270,7 +271,9 @@ class TextBoundaries {
 // text is wrapped at: a field whose size its box decides is wrapped at up to
 // 19 sizes, and a long text repeats its segments. A text of the system fonts
 // is shaped to be measured, so each measure saved is the shaping of a run.
-// It remembers the widths of at most kMostRemembered texts.
+// It remembers the widths of at most kMostRemembered texts of
+// kMostRememberedCharacters characters in all: what a text makes it keep is
+// bounded, however long its segments.
 class TextWidths {
  public:
   explicit TextWidths(const FontChain& fonts) : fonts_(fonts) {}
@@ -279,19 +282,32 @@ class TextWidths {
   double width(const std::u32string& text, double size);
 
   static constexpr size_t kMostRemembered = 1 << 16;
+  static constexpr size_t kMostRememberedCharacters = 1 << 20;
 
  private:
   const FontChain& fonts_;
   std::unordered_map<std::u32string, double> thousandths_;
+  size_t rememberedCharacters_ = 0;
 };
+
+// The most characters that never end a line (opening brackets and quotes:
+// neverEndsLine()) a line's end carries to the next line, and the most that
+// never begin one (closing marks: neverStartsLine()) it keeps past its
+// width: a few, as Japanese is set. Where more of them meet a line's end it
+// breaks before the character that does not fit, as for any other.
+constexpr size_t kMostCarried = 4;
 
 // `text` broken into lines no wider than `width` at `size`: at its line
 // ends, else where the Unicode line breaking rules let a line end (after a
 // space or a hyphen, between ideographs; never before 。、」 and the like nor
 // after 「), else (a segment between two such places too long) between
-// characters (never inside a character and its marks); at most `maxLines`
-// of them (the ones a box shows), each of no more characters than
-// mostCharactersAcross(width, size). Blanks at a line's end are left out.
+// characters (never inside a character and its marks; a few of 「（ and the
+// like at a line's end go to the next, a few of 。、」 stay past the width:
+// kMostCarried); at most `maxLines` of them (the ones a box shows), each of
+// no more characters than mostCharactersAcross(width, size). Blanks at a
+// line's end are left out; a line that ends at a soft hyphen (U+00AD) ends
+// in a hyphen, which the width counts (a soft hyphen elsewhere draws
+// nothing).
 // Its boundaries are looked for, and its characters measured, no further
 // than the last line reaches (TextBoundaries).
 // `rightToLeft`, when given, gets the direction of each line's paragraph

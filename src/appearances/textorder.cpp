@@ -75,8 +75,9 @@ const char* languageOf(UScriptCode script) {
 }
 
 // Below the combining diacritical marks every character stands alone (a
-// starter, of no mark's category, not default-ignorable but for the soft
-// hyphen, which is not taken for one): the common case, told without ICU.
+// starter, of no mark's category; the soft hyphen, default-ignorable, is a
+// character of its own after which a line may end): the common case, told
+// without ICU.
 constexpr char32_t kFirstCombining = 0x0300;
 
 bool weakScript(UScriptCode script) {
@@ -187,7 +188,10 @@ bool isMark(char32_t c) {
 }
 
 bool isDefaultIgnorable(char32_t c) {
-  return c != 0x00AD && u_hasBinaryProperty(UChar32(c), UCHAR_DEFAULT_IGNORABLE_CODE_POINT);
+  // Below the combining marks the soft hyphen is the only one: told
+  // without ICU, as it is asked for each character drawn and measured.
+  if (c < kFirstCombining) return c == 0x00AD;
+  return u_hasBinaryProperty(UChar32(c), UCHAR_DEFAULT_IGNORABLE_CODE_POINT);
 }
 
 bool isNonStarter(char32_t c) {

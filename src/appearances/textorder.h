@@ -55,9 +55,9 @@ bool isMark(char32_t c);
 // Whether a character is default-ignorable (Unicode's
 // Default_Ignorable_Code_Point: the bidi controls U+200E, U+200F, U+202A to
 // U+202E, U+2066 to U+2069 and U+061C, the joiners, the variation
-// selectors …): it does its work in the bidi pass and the shaper, and is
-// never drawn as a glyph of its own. The soft hyphen (U+00AD) is not taken
-// for one: a simple font sets it as the hyphen of its encoding, as before.
+// selectors, the soft hyphen …): it does its work in the bidi pass, the
+// shaper and the line breaking, and is never drawn as a glyph of its own (a
+// line that ends at a soft hyphen ends in a hyphen: wrappedLines()).
 bool isDefaultIgnorable(char32_t c);
 
 // Whether a character is a non-starter for Unicode's stream-safe format:

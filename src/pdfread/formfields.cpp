@@ -33,8 +33,12 @@ int parentChain(QPDFObjectHandle field) {
   return steps;
 }
 
-class FieldWalk {
+}  // namespace
+
+class FormFieldWalk::Walk {
  public:
+  explicit Walk(std::set<QPDFObjGen>* read = nullptr) : read_(read) {}
+
   // Makes the field root and everything under it as the reader does; false
   // once the work is too much.
   bool walk(QPDFObjectHandle root) {
@@ -70,7 +74,9 @@ class FieldWalk {
       // Only a kid given by reference, a dictionary, not one of the fields
       // above it, and with a parent of its own is made as a field; any other
       // is a widget or nothing.
-      if (!kid.isIndirect() || !kid.isDictionary()) continue;
+      if (!kid.isIndirect()) continue;
+      if (read_) read_->insert(kid.getObjGen());
+      if (!kid.isDictionary()) continue;
       if (above.count(kid.getObjectID())) continue;
       QPDFObjectHandle parent = kid.getKey("/Parent");
       if (!parent.isIndirect() && !parent.isDictionary()) continue;
@@ -81,22 +87,36 @@ class FieldWalk {
 
  private:
   qint64 work_ = 0;
+  std::set<QPDFObjGen>* read_;  // the objects the walk reads, where they are asked for
 };
 
-}  // namespace
+FormFieldWalk::FormFieldWalk(QPDF& pdf) : pdf_(pdf), walk_(std::make_unique<Walk>(&read_)) {}
 
-QString formFieldProblem(QPDF& pdf, const std::vector<QPDFObjectHandle>& pageAnnotations) {
-  FieldWalk walk;
-  QPDFObjectHandle form = pdf.getRoot().getKey("/AcroForm");
+FormFieldWalk::~FormFieldWalk() = default;
+
+QString FormFieldWalk::formProblem() {
+  if (formProblem_) return *formProblem_;
+  formProblem_ = QString();
+  QPDFObjectHandle form = pdf_.getRoot().getKey("/AcroForm");
   QPDFObjectHandle fields = form.isDictionary() ? form.getKey("/Fields") : QPDFObjectHandle();
   if (fields.isArray()) {
-    std::set<QPDFObjGen> read;
+    std::set<QPDFObjGen> walked;
     for (QPDFObjectHandle field : fields.aitems()) {
-      if (!field.isIndirect() || !field.isDictionary()) continue;
-      if (!read.insert(field.getObjGen()).second) continue;
-      if (!walk.walk(field)) return tooMuch();
+      if (!field.isIndirect()) continue;
+      read_.insert(field.getObjGen());
+      if (!field.isDictionary()) continue;
+      if (!walked.insert(field.getObjGen()).second) continue;
+      if (!walk_->walk(field)) {
+        formProblem_ = tooMuch();
+        break;
+      }
     }
   }
+  return *formProblem_;
+}
+
+QString FormFieldWalk::problem(const std::vector<QPDFObjectHandle>& pageAnnotations) {
+  if (const QString form = formProblem(); !form.isEmpty()) return form;
   // A widget of a page that the form does not list is made as a field of
   // its own when its page is drawn; every widget is taken here.
   for (QPDFObjectHandle annotations : pageAnnotations) {
@@ -105,7 +125,7 @@ QString formFieldProblem(QPDF& pdf, const std::vector<QPDFObjectHandle>& pageAnn
       stopIfTerminationRequested();
       if (!annotation.isIndirect() || !annotation.isDictionary()) continue;
       if (!annotation.getKey("/Subtype").isNameAndEquals("/Widget")) continue;
-      if (!walk.walk(annotation)) return tooMuch();
+      if (!walk_->walk(annotation)) return tooMuch();
     }
   }
   return QString();

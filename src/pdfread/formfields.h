@@ -11,6 +11,9 @@
 #include <qpdf/QPDF.hh>
 
 #include <QString>
+#include <memory>
+#include <optional>
+#include <set>
 #include <vector>
 
 namespace plakato {
@@ -20,11 +23,36 @@ namespace plakato {
 inline constexpr int kDeepestFieldTree = 256;
 inline constexpr long long kMostFormFieldWork = 2'000'000;
 
-// A reason (Japanese) when the form fields of pdf (those of the catalog's
-// /AcroForm and the widget annotations its pages list: for each page, the
-// value of its /Annots, as the page tree's walk lists the pages: pagetree.h)
+// The form fields of pdf walked as the reader makes them: those of the
+// catalog's /AcroForm, then the widget annotations its pages list (for each
+// page, the value of its /Annots, as the page tree's walk lists the pages:
+// pagetree.h), the work counted over both. A reason (Japanese) when they
 // nest deeper than kDeepestFieldTree or would take the reader more than
-// kMostFormFieldWork; empty when they do not.
-QString formFieldProblem(QPDF& pdf, const std::vector<QPDFObjectHandle>& pageAnnotations);
+// kMostFormFieldWork; empty when they do not. Between the two steps, what
+// the first read of pdf (the form's fields and their kids, which the pages'
+// widgets mostly are) can be asked, so that what reads those again takes
+// them from pdf, where they are read already.
+class FormFieldWalk {
+ public:
+  explicit FormFieldWalk(QPDF& pdf);
+  ~FormFieldWalk();
+
+  // The reason for the form's fields (empty when there is none): walked
+  // the first time it is asked for.
+  QString formProblem();
+  // Whether the walk of the form's fields read `object` (when it has been
+  // walked).
+  bool read(QPDFObjGen object) const { return read_.count(object) > 0; }
+  // The reason for the form's fields and then for the widgets of
+  // `pageAnnotations` (an /Annots value a page).
+  QString problem(const std::vector<QPDFObjectHandle>& pageAnnotations);
+
+ private:
+  class Walk;
+  QPDF& pdf_;
+  std::unique_ptr<Walk> walk_;
+  std::optional<QString> formProblem_;
+  std::set<QPDFObjGen> read_;
+};
 
 }  // namespace plakato

@@ -148,10 +148,12 @@ bool memoryRanShort(QPDF& pdf) {
 // the reading kept for the run holds what an annotation's arrays parse to
 // (an ink path of 250,000 points is some 100 MB of qpdf's objects; 60
 // pages of them, kept, came to gigabytes). The reading kept reads the
-// widgets alone, for the form's measure (formfields.h).
+// form's fields and widgets, for the form's measure (formfields.h): what
+// that walk of the form has read there is counted there, not read a second
+// time (read twice, a page of 1,000 fields cost its export a tenth more).
 class AnnotationCount {
  public:
-  explicit AnnotationCount(OpenedPdf& opened) : opened_(opened) {
+  AnnotationCount(OpenedPdf& opened, FormFieldWalk& fields) : opened_(opened), form_(fields) {
     QPDFObjectHandle form = opened.pdf->getRoot().getKey("/AcroForm");
     QPDFObjectHandle renew = form.isDictionary() ? form.getKey("/NeedAppearances") : QPDFObjectHandle();
     renewed_ = renew.isBool() && renew.getBoolValue();
@@ -175,6 +177,9 @@ class AnnotationCount {
         const auto found = counted_.find(object);
         if (found != counted_.end()) {
           counted = found->second;
+        } else if (form_.formProblem().isEmpty() && form_.read(object)) {
+          counted = countOf(annotation);  // read by the form's walk already
+          counted_.emplace(object, counted);
         } else {
           counted = countOf(counting().getObject(object));
           counting().replaceObject(object, QPDFObjectHandle::newNull());
@@ -214,6 +219,7 @@ class AnnotationCount {
   }
 
   OpenedPdf& opened_;
+  FormFieldWalk& form_;
   bool renewed_ = false;
   std::optional<OpenedPdf> counting_;
   std::map<QPDFObjGen, Counted> counted_;
@@ -308,8 +314,9 @@ PdfReading readOpenedPdf(OpenedPdf& opened, std::vector<QPDFObjGen>* pages) {
       return reading;
     }
     std::vector<QPDFObjectHandle> widgets;
+    FormFieldWalk form(pdf);
     {
-      AnnotationCount annotations(opened);
+      AnnotationCount annotations(opened, form);
       reading.refusal = pageCostProblem(tree, annotations, &reading.drawnPages, &widgets);
       if (QPDF* counting = annotations.countingPdf(); counting && memoryRanShort(*counting)) throw std::bad_alloc();
       if (annotations.changed()) reading.refusal = QStringLiteral("読んでいる間にファイルが変わりました");
@@ -323,7 +330,7 @@ PdfReading readOpenedPdf(OpenedPdf& opened, std::vector<QPDFObjGen>* pages) {
       for (const QPDFObjectHandle& page : tree.pages) pages->push_back(page.getObjGen());
     }
     putPageTreeRight(pdf, tree);
-    const QString fields = formFieldProblem(pdf, widgets);
+    const QString fields = form.problem(widgets);
     if (!fields.isEmpty()) {
       reading.refusal = fields;
       return reading;

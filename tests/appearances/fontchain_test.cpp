@@ -235,9 +235,9 @@ TEST(FontChain, AMarkIsSetWithItsLetterInAFontThatHasBoth) {
 }
 
 // Default-ignorable characters do their work and draw nothing: bidi
-// controls, marks of direction, joiners and variation selectors among
-// Latin and Hebrew draw what the text draws without them, and are never
-// noted as left out; a text of them alone draws nothing.
+// controls, marks of direction, joiners, variation selectors and soft
+// hyphens among Latin, Cyrillic and Hebrew draw what the text draws without
+// them, and are never noted as left out; a text of them alone draws nothing.
 TEST(FontChain, DefaultIgnorableCharactersDrawNothing) {
   Chain chain;
   TextPlace place{&chain.pdf, &chain.fonts, {}};
@@ -252,6 +252,8 @@ TEST(FontChain, DefaultIgnorableCharactersDrawNothing) {
       {"a mark of direction in Hebrew", U"שלום\u200F", U"שלום"},
       {"an Arabic letter mark and a non-joiner", U"\u061Cسلم\u200C", U"سلم"},
       {"embeddings and overrides closed at once", U"a\u202A\u202C\u202B\u202C\u202D\u202C\u202E\u202Cb", U"ab"},
+      {"a soft hyphen inside a word", U"Wa\u00ADter", U"Water"},
+      {"a soft hyphen in Cyrillic", U"При\u00ADвет", U"Привет"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);

@@ -102,7 +102,7 @@ TEST(TextOrder, CharactersThatClingMarksAndInvisibleControls) {
       {"the Arabic letter mark", U'\u061C', true, false, true, true},
       {"a joiner", U'\u200D', true, false, true, true},
       {"a variation selector", U'\uFE0F', true, true, true, true},
-      {"the soft hyphen", U'\u00AD', false, false, false, false},
+      {"the soft hyphen", U'\u00AD', false, false, true, false},
       {"a no-break space", U'\u00A0', false, false, false, false},
   };
   for (const auto& c : cases) {

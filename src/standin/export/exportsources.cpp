@@ -10,6 +10,8 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QRegularExpression>
+#include <algorithm>
+#include <iterator>
 #include <new>
 #include <set>
 
@@ -173,12 +175,16 @@ LeftOutPage leftOutTextOf(const QString& path, const appearance::AppearanceFonts
   for (size_t i = 0; i < characters.size() && i < kNumbered; ++i) numbers << codePoint(characters[i]);
   if (characters.size() > kNumbered) numbers << QStringLiteral("…");
   // The part's name (a note's beginning, a field's name) may hold characters
-  // no font has too.
+  // no font has too: numbered, one after another apart by 、.
   QString part = note.part;
   if (!note.tooManyMarks) {
     part.clear();
+    bool numbered = false;
     for (const char32_t c : note.part.toStdU32String()) {
-      part += characters.find(c) == std::u32string::npos ? QString::fromUcs4(&c, 1) : codePoint(c);
+      const bool lacking = characters.find(c) != std::u32string::npos;
+      if (lacking && numbered) part += u'、';
+      part += lacking ? codePoint(c) : QString::fromUcs4(&c, 1);
+      numbered = lacking;
     }
   }
   // Marks beyond those a character may carry are named as such: a font may
@@ -481,8 +487,16 @@ void ExportSources::releaseMarkArrays(QPDFPageObjectHelper page, bool drawnOnly)
   for (int index = 0; index < count; ++index) {
     exportCheckPoint(ExportStep::Preparing);
     QPDFObjectHandle annotation = annotations.getArrayItem(index);
-    if (!annotation.isDictionary() || (drawnOnly && normalAppearance(annotation).isNull())) continue;
-    for (const char* key : {"/QuadPoints", "/InkList", "/Vertices"}) annotation.removeKey(key);
+    if (!annotation.isDictionary()) continue;
+    // Most annotations (a form's widgets) hold none: those are passed by
+    // before their appearance is looked up.
+    constexpr const char* kMarkArrays[] = {"/QuadPoints", "/InkList", "/Vertices"};
+    if (std::none_of(std::begin(kMarkArrays), std::end(kMarkArrays),
+                     [&](const char* key) { return annotation.hasKey(key); })) {
+      continue;
+    }
+    if (drawnOnly && normalAppearance(annotation).isNull()) continue;
+    for (const char* key : kMarkArrays) annotation.removeKey(key);
   }
 }
 

@@ -13,10 +13,13 @@
 #include <QRegularExpression>
 #include <algorithm>
 #include <cmath>
+#include <map>
 #include <optional>
+#include <random>
 #include <string>
 #include <vector>
 
+#include "appearances/text.h"
 #include "standin/export/exportdocuments.h"
 #include "support/annotatedpages.h"
 #include "support/fixtures.h"
@@ -105,6 +108,42 @@ QStringList readText(const QString& path) {
   QString text = run(QStringLiteral("pdftotext"), {path, QStringLiteral("-")});
   text.remove(QChar(0x202B)).remove(QChar(0x202C)).remove(QChar(0x202A)).remove(QChar(0x0C));
   return text.split(u'\n', Qt::SkipEmptyParts);
+}
+
+// A line of text a field's appearance in the output draws (between BT and
+// ET): the codes it shows in simple fonts, and how many glyphs it shows in
+// composite ones (four hex digits each).
+struct DrawnLine {
+  std::string codes;
+  size_t glyphs = 0;
+};
+
+std::vector<DrawnLine> drawnLines(const QString& path) {
+  QPDF pdf;
+  pdf.processFile(path.toStdString().c_str());
+  std::vector<DrawnLine> lines;
+  for (QPDFObjectHandle object : pdf.getAllObjects()) {
+    if (!object.isStream()) continue;
+    const std::shared_ptr<Buffer> data = object.getStreamData();
+    const std::string content(reinterpret_cast<const char*>(data->getBuffer()), data->getSize());
+    if (content.find("/Tx BMC") == std::string::npos) continue;
+    for (size_t at = content.find("BT\n"); at != std::string::npos; at = content.find("BT\n", at)) {
+      const size_t end = std::min(content.find("ET\n", at), content.size());
+      DrawnLine line;
+      for (size_t k = at; k < end; ++k) {
+        if (content[k] == '(') {
+          for (++k; k < end && content[k] != ')'; ++k) line.codes += content[content[k] == '\\' ? ++k : k];
+        } else if (content[k] == '<' && content[k + 1] != '<') {
+          const size_t close = content.find('>', k);
+          line.glyphs += (close - k - 1) / 4;
+          k = close;
+        }
+      }
+      lines.push_back(line);
+      at = end;
+    }
+  }
+  return lines;
 }
 
 enum class Align { Left, Centre, Right, Cells };
@@ -285,7 +324,9 @@ TEST(FormLayout, ValuesAreWrappedInsideTheirFieldAlignedAndReadInOrder) {
           }
           break;
       }
-      if (i > 0) EXPECT_NEAR(lines[i].front().box.top() - lines[i - 1].front().box.top(), c.size, 0.05);
+      if (i > 0) {
+        EXPECT_NEAR(lines[i].front().box.top() - lines[i - 1].front().box.top(), c.size, 0.05);
+      }
     }
   }
 }
@@ -403,15 +444,21 @@ TEST(FormLayout, AListBoxShowsItsRowsFromItsTopIndexTheChosenOneWhiteOnBlack) {
 // the box, no wider than it; a comb's cell; the largest size of 20 points
 // down at which a multi-line value fits the box; a list box's widest
 // option across it. (pdftotext gives a word in Helvetica 0.925 of its size
-// tall.)
+// tall.) A "0 Tf" without a font's name sizes the value alike, in
+// Helvetica.
 TEST(FormLayout, ASizeOfNoughtIsTheSizeTheReadersChoose) {
   const struct {
     const char* name;
     std::string widget;
     int lines;
     double size;
+    std::string da = "/Helv 0 Tf 0 g";
   } cases[] = {
       {"a single line as tall as its box", "/FT /Tx /Rect [20 200 200 220] /V (Auto)", 1, 20},
+      {"a single line as tall as its box, its size without a font's name", "/FT /Tx /Rect [20 200 200 220] /V (Auto)",
+       1, 20, "0 Tf 0 g"},
+      {"a multi-line value, its size without a font's name",
+       "/FT /Tx /Ff 4096 /Rect [20 100 120 160] /V (Special notes: cover matte PP laminate.)", 3, 15, "0 Tf 0 g"},
       {"a single line as wide as its box", "/FT /Tx /Rect [20 200 60 260] /V (Automatic)", 1, 8},
       {"a comb's cell", "/FT /Tx /Ff 16777216 /MaxLen 10 /Rect [20 200 180 240] /V (12)", 1, 16},
       {"a multi-line value", "/FT /Tx /Ff 4096 /Rect [20 100 120 160] /V (Special notes: cover matte PP laminate.)",
@@ -423,7 +470,7 @@ TEST(FormLayout, ASizeOfNoughtIsTheSizeTheReadersChoose) {
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
     const QString source = dir.path(QStringLiteral("auto%1.pdf").arg(n));
-    writeAnnotatedPage(source, {"", {"/Subtype /Widget /F 4 /T (auto) /DA (/Helv 0 Tf 0 g) " + c.widget}, "", {}});
+    writeAnnotatedPage(source, {"", {"/Subtype /Widget /F 4 /T (auto) /DA (" + c.da + ") " + c.widget}, "", {}});
     const QString output = exported(dir, source, QStringLiteral("auto-out%1.pdf").arg(n++));
     ASSERT_FALSE(output.isEmpty());
     const std::vector<std::vector<Word>> lines = linesOf(readWords(output));
@@ -468,6 +515,45 @@ TEST(FormLayout, AValueWithoutADefaultAppearanceIsSetAtTwelvePoints) {
   EXPECT_EQ(words[0].text, QStringLiteral("Total"));
   EXPECT_NEAR(words[0].box.height(), 0.925 * 12, 0.05);
   EXPECT_NEAR(words[0].box.left(), onOutput(rectOf(20, 20, 220, 210)).left() + 2, 0.05);
+}
+
+// A soft hyphen (U+00AD) marks where a word may break: inside a line it
+// draws nothing; a line that breaks at it ends in a hyphen, which the
+// line's width makes room for; a comb gives it no cell. (It printed as a
+// visible hyphen, "a-b", wherever it stood.)
+TEST(FormLayout, ASoftHyphenDrawsOnlyWhereALineBreaksAtIt) {
+  const std::string field = "/Subtype /Widget /FT /Tx /T (f) /DA (/Helv 10 Tf 0 g) ";
+  const struct {
+    const char* name;
+    std::string annotation;
+    std::vector<std::string> lines;  // the codes each line draws
+  } cases[] = {
+      {"a single-line value", field + "/Rect [20 200 200 220] /V " + textString(U"Wa\u00ADter a\u00ADb"),
+       {"Water ab"}},
+      {"a multi-line value wide enough for it whole",
+       field + "/Ff 4096 /Rect [20 200 200 260] /V " + textString(U"Was\u00ADser\u00ADfall"), {"Wasserfall"}},
+      // "Was-" is 28.33 points wide, "Wasser" 33.89: the line of 32 points
+      // breaks at the first soft hyphen; "serfall" (26.67) fits whole.
+      {"a multi-line value broken at its soft hyphens",
+       field + "/Ff 4096 /Rect [20 200 56 260] /V " + textString(U"Was\u00ADser\u00ADfall"), {"Was-", "serfall"}},
+      {"a comb", field + "/Ff 16777216 /MaxLen 4 /Rect [20 200 180 220] /V " + textString(U"a\u00ADb\u00ADc"),
+       {"a", "b", "c"}},
+  };
+  FixtureDir dir;
+  int n = 0;
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const QString source = dir.path(QStringLiteral("shy%1.pdf").arg(n));
+    writeAnnotatedPage(source, {"", {c.annotation + " /F 4"}, "/DA (/Helv 0 Tf 0 g)", {}});
+    const QString output = exported(dir, source, QStringLiteral("shy-out%1.pdf").arg(n++));
+    ASSERT_FALSE(output.isEmpty());
+    std::vector<std::string> drawn;
+    for (const DrawnLine& line : drawnLines(output)) {
+      EXPECT_EQ(line.glyphs, 0u) << "set in Helvetica alone";
+      drawn.push_back(line.codes);
+    }
+    EXPECT_EQ(drawn, c.lines);
+  }
 }
 
 // A combining mark stands over its letter, never beside it as a simple
@@ -562,6 +648,18 @@ TEST(FormLayout, AMarkStandsOverItsLetter) {
   }
 }
 
+// How a multi-line value of opening brackets (which never end a line) is
+// drawn in a box far wider than the page, at 10 points: its characters, all
+// drawn; their widths in thousandths of the size, by code in a simple font,
+// and a composite font's glyphs, all alike; the width of its lines (the box
+// less two points each side).
+struct Brackets {
+  size_t characters;
+  std::map<char, double> codes;
+  double glyph;
+  double across;
+};
+
 // Values no box could show whole are laid out only as far as their box
 // shows them, each in well under a second here (the layout itself: see
 // bench/textlayout.sh; the whole export, which reads the 4 MB value with
@@ -570,8 +668,11 @@ TEST(FormLayout, AMarkStandsOverItsLetter) {
 // them and names the rest as left out; a comb of a million cells in both
 // directions draws its cells, too narrow to show a character, empty; a
 // million bidi controls draw nothing and are not named; a word of 4 MB
-// fills its narrow box and no more. The output holds what the boxes show,
-// not the values.
+// fills its narrow box and no more; opening brackets in a box tens of
+// thousands of points wide fill each line to the box, no more than a few of
+// them carried to the next (one a line, they were carried one at a time,
+// each line copied and measured whole). The output holds what the boxes
+// show, not the values.
 TEST(FormLayout, AValueIsLaidOutOnlyAsFarAsItsBoxShows) {
   constexpr qint64 kMostMs = 5000;  // the whole export, the file read by qpdf too
   const std::u32string marks = U"a" + std::u32string(100000, U'\u0301');
@@ -582,6 +683,12 @@ TEST(FormLayout, AValueIsLaidOutOnlyAsFarAsItsBoxShows) {
     mixed += i % 2 ? U'א' : U'a';
     controls += kControls[i % std::size(kControls)];
   }
+  std::mt19937 random(67);
+  std::u32string brackets, japaneseBrackets;
+  for (int i = 0; i < 100000; ++i) {
+    brackets += U"(["[random() % 2];
+    japaneseBrackets += U"「『（"[random() % 3];
+  }
   const std::string field = "/Subtype /Widget /FT /Tx /T (f) /DA (/Helv 10 Tf 0 g) ";
   const QString marksReason = QStringLiteral("U+0301（1 文字に付く結合記号が 30 を超えています）");
   const struct {
@@ -589,6 +696,7 @@ TEST(FormLayout, AValueIsLaidOutOnlyAsFarAsItsBoxShows) {
     std::string annotation;
     QString part;  // the part whose marks are left out; empty: nothing is
     std::optional<QStringList> read = {};  // the text read back, where it is checked
+    std::optional<Brackets> wrapped = {};  // the lines drawn, where they are checked
   } cases[] = {
       {"a text field", field + "/Rect [20 200 280 230] /V " + textString(marks), QStringLiteral("フィールド「f」")},
       {"a multi-line field", field + "/Ff 4096 /Rect [20 20 280 280] /V " + textString(marks),
@@ -603,6 +711,15 @@ TEST(FormLayout, AValueIsLaidOutOnlyAsFarAsItsBoxShows) {
       {"a word of 4 MB in a narrow multi-line field",
        field + "/Ff 4096 /Rect [20 20 60 280] /V (" + std::string(4 << 20, 'x') + ")", {},
        QStringList(27, QStringLiteral("xxxxxxx"))},
+      {"100,000 random ( and [ in a multi-line field 40,000 points wide",
+       field + "/Ff 4096 /Rect [20 20 40020 280] /V " + textString(brackets), {}, {},
+       Brackets{brackets.size(), {{'(', 333}, {'[', 278}}, 0, 39996}},
+      {"1,000,000 ( in a multi-line field 400,000 points wide",
+       field + "/Ff 4096 /Rect [20 20 400020 280] /V " + textString(std::u32string(1000000, U'(')), {}, {},
+       Brackets{1000000, {{'(', 333}}, 0, 399996}},
+      {"100,000 random 「『（ in a multi-line field 40,000 points wide",
+       field + "/Ff 4096 /Rect [20 20 40020 280] /V " + textString(japaneseBrackets), {}, {},
+       Brackets{japaneseBrackets.size(), {}, 1000, 39996}},
   };
   FixtureDir dir;
   int n = 0;
@@ -628,6 +745,29 @@ TEST(FormLayout, AValueIsLaidOutOnlyAsFarAsItsBoxShows) {
     }
     if (c.read) {
       EXPECT_EQ(readText(output), *c.read);
+    }
+    if (c.wrapped) {
+      // Every character drawn, in no more lines than the box shows (26 and
+      // the top of one more), each no wider than the box; and each line but
+      // the last full but for the few brackets carried to the next.
+      const std::vector<DrawnLine> lines = drawnLines(output);
+      ASSERT_FALSE(lines.empty());
+      EXPECT_LE(lines.size(), 27u);
+      double widest = c.wrapped->glyph;
+      for (const auto& [code, width] : c.wrapped->codes) widest = std::max(widest, width);
+      size_t drawn = 0;
+      for (size_t i = 0; i < lines.size(); ++i) {
+        SCOPED_TRACE(i);
+        double width = double(lines[i].glyphs) * c.wrapped->glyph;
+        for (char code : lines[i].codes) width += c.wrapped->codes.at(code);
+        width *= 10.0 / 1000;
+        drawn += lines[i].codes.size() + lines[i].glyphs;
+        EXPECT_LE(width, c.wrapped->across + 1e-6);
+        if (i + 1 < lines.size()) {
+          EXPECT_GT(width, c.wrapped->across - double(plakato::appearance::kMostCarried + 1) * widest * 10 / 1000);
+        }
+      }
+      EXPECT_EQ(drawn, c.wrapped->characters);
     }
   }
 }

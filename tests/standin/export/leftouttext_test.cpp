@@ -1,6 +1,7 @@
 // What the export leaves out of the text it draws is named after the run's
 // outcome by field and by code point: a character no font has only by its
-// number (a message box would show it as an empty box), a field's page once
+// number (a message box would show it as an empty box; in a field's name,
+// numbers one after another apart by 、), a field's page once
 // with its fields under it, and the fields beyond what the message shows
 // counted.
 
@@ -58,7 +59,7 @@ TEST(LeftOutText, AFormOf24FieldsIsNamedByFieldAndCodePoint) {
 
   const QString text = leftOutPagesText(leftOut);
   QStringList expected{kLeftOutPartsHeading, QStringLiteral("form24.pdf の 1 ページ目："),
-                       QStringLiteral("　フィールド「U+10FFF0U+10FFF1」：U+10FFF0、U+10FFF1、U+10FFF2、U+10FFF3、U+10FFF4、…"
+                       QStringLiteral("　フィールド「U+10FFF0、U+10FFF1」：U+10FFF0、U+10FFF1、U+10FFF2、U+10FFF3、U+10FFF4、…"
                                       "（どのフォントにもありません）")};
   for (int i = 1; i < kMostLeftOutLines - 1; ++i) {
     expected << QStringLiteral("　フィールド「f%1」：U+10FFFD（どのフォントにもありません）").arg(i, 2, 10, QLatin1Char('0'));
