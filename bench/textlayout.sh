@@ -6,10 +6,14 @@
 # field, plain words), the median time of three layouts of a value of
 # 1,000, 10,000, 100,000 and 1,000,000 characters (or the counts given),
 # each size in a process of its own. Growth no faster than the value's is
-# what it shows; it judges nothing.
+# what it shows; it judges nothing. Then the whole export of a page holding
+# each value no box shows whole (the form layout's test exports the same
+# pages), its source read by qpdf, the median of three, against its bound
+# of 5 s (OVER beyond it).
 #
 #   bench/textlayout.sh [build folder] [kind ...]
 #   SIZES="1000 10000" bench/textlayout.sh ...
+#   EXPORTS=0 bench/textlayout.sh ...      without the whole exports
 set -eu
 . "$(dirname "$0")/allocator.sh"
 
@@ -26,3 +30,8 @@ for kind in "$@"; do
     QT_QPA_PLATFORM=offscreen "$bench" "$kind" "$n"
   done
 done
+
+if [ "${EXPORTS:-1}" != 0 ]; then
+  echo "== the whole export of a page holding each value no box shows whole"
+  QT_QPA_PLATFORM=offscreen "$bench" --export
+fi
