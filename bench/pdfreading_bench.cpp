@@ -10,9 +10,10 @@
 // times (default 5) with a new reader each time, and prints for each the
 // pages counted (0: refused, with the reason), and the median, fastest and
 // slowest time. The CPU time of the whole run closes the list. Then the
-// scan of a file's bytes as poppler's rebuild reads them, which every way
-// into poppler makes first (rebuiltobjects.h), on a file of 20,000 numbered
-// pages and on one holding 64 MB of a picture's bytes, and its speed.
+// scan of a file's bytes as poppler reads its cross-reference data (its
+// sections, and its rebuild's lines), which every way into poppler makes
+// first (popplertables.h), on a file of 20,000 numbered pages and on one
+// holding 64 MB of a picture's bytes, and its speed.
 
 #include <QCoreApplication>
 #include <QDateTime>
@@ -20,6 +21,7 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
+#include <memory>
 #include <algorithm>
 #include <cstdio>
 #include <ctime>
@@ -28,6 +30,7 @@
 
 #include "pdfread/pagetree.h"
 #include "pdfread/pdfpagereader.h"
+#include "pdfread/popplertables.h"
 #include "pdfread/rebuiltobjects.h"
 #include "support/fixtures.h"
 #include "support/oddpdfs.h"
@@ -119,7 +122,8 @@ int main(int argc, char** argv) {
     bytes += "\nendstream\nendobj\n";
     writeBytes(picture, bytes);
   }
-  std::printf("\nthe bytes read as poppler's rebuild reads them, before poppler opens a file:\n");
+  std::printf("\nthe bytes read as poppler reads its cross-reference data (its sections, and its rebuild's lines), "
+              "before poppler opens a file:\n");
   for (const QString& path : {numbered, picture}) {
     std::vector<double> times;
     qint64 highest = 0;
@@ -132,7 +136,8 @@ int main(int argc, char** argv) {
       file.close();
       QElapsedTimer timer;
       timer.start();
-      highest = plakato::highestRebuiltObjectNumber(path).value_or(-1);
+      const std::shared_ptr<const plakato::PopplerTables> tables = plakato::popplerTables(path);
+      highest = tables ? plakato::highestRebuiltObjectNumber(path).value_or(-1) : -1;
       times.push_back(double(timer.nsecsElapsed()) / 1e6);
     }
     std::sort(times.begin(), times.end());

@@ -31,7 +31,14 @@
 //                            streams and a cross-reference stream, their
 //                            data not compressed;
 //   picture_decoder_fuzzer   small pictures of every kind and variant the
-//                            decoders tell apart (imageread/picturedecoder.h).
+//                            decoders tell apart (imageread/picturedecoder.h);
+//   poppler_tables_fuzzer    files whose cross-reference data names entries
+//                            far beyond what they hold (a subsection, an
+//                            /Index, an /XRefStm's /Size, a /Prev chain, a
+//                            rebuild's line, at the opening and in a sound
+//                            file's stream), a sound table, a linearized
+//                            file, and the PDF corpus's numbered files with
+//                            a table and a cross-reference stream.
 // Usage: fuzz_corpus TARGET FOLDER
 
 #include <qpdf/Buffer.hh>
@@ -509,6 +516,29 @@ void pictureCorpus(const Write& write) {
   write("os2-v2.bmp", os2BitmapV2(12, 8));
 }
 
+void popplerTablesCorpus(const Write& write) {
+  const struct {
+    const char* name;
+    FarEntries kind;
+  } far[] = {
+      {"far-subsection", FarEntries::Subsection},     {"far-index", FarEntries::Index},
+      {"far-xrefstm", FarEntries::XRefStm},           {"far-content-stream", FarEntries::ContentStream},
+      {"far-prev-chain", FarEntries::PrevChain},      {"far-rebuilt", FarEntries::Rebuilt},
+      {"far-rebuilt-on-opening", FarEntries::RebuiltOnOpening}, {"line-in-a-stream", FarEntries::InAStream},
+  };
+  for (const auto& file : far) write(QString::fromLatin1(file.name), farEntriesPdf(file.kind));
+  NumberedPdfOptions plain;
+  plain.writeBoxes = false;
+  const QByteArray numbered = written([&](const QString& path) { writeNumberedPdf(path, 2, plain); });
+  write(QStringLiteral("numbered"), numbered);
+  write(QStringLiteral("numbered-object-streams"), withObjectStreams(numbered));
+  // A linearized file's first object: /L its size, /N its pages.
+  QByteArray linearized = "%PDF-1.7\n1 0 obj\n<< /Linearized 1 /L 0000 /N 1 /T 0 >>\nendobj\n" +
+                          farEntriesPdf(FarEntries::InAStream).mid(9);
+  linearized.replace("/L 0000", "/L " + QByteArray::number(linearized.size()).rightJustified(4, '0'));
+  write(QStringLiteral("linearized"), linearized);
+}
+
 const struct {
   const char* target;
   void (*corpus)(const Write&);
@@ -519,6 +549,7 @@ const struct {
     {"eps_box_fuzzer", epsCorpus},
     {"pdf_reading_fuzzer", pdfCorpus},
     {"picture_decoder_fuzzer", pictureCorpus},
+    {"poppler_tables_fuzzer", popplerTablesCorpus},
 };
 
 }  // namespace

@@ -5,10 +5,9 @@
 // PDF header, the file is read:
 // - by the rule as the file list reads (OpenedSources::readForList: qpdf,
 //   the object numbers, the page tree read as the renderers read it, the
-//   form fields, the pages' resources), then, when its bytes would not make
-//   poppler's rebuild of its table number objects beyond the rule's bound
-//   (rebuiltobjects.h), by the preview's reader (poppler), which must
-//   number the pages alike (agreeWithPreview);
+//   form fields, the pages' resources), then, as popplertables.h lets
+//   poppler read it, by the preview's reader (poppler), which must number
+//   the pages alike (agreeWithPreview);
 // - for the export (OpenedSources::takeToExport), which takes over the
 //   reading the list kept; it must be the list's exactly, and so must a
 //   reading of the file afresh (readPdf): the same pages, the same first
@@ -53,7 +52,7 @@
 #include "pdfread/pagerefusals.h"
 #include "pdfread/pdfreading.h"
 #include "pdfread/readingbudget.h"
-#include "pdfread/rebuiltobjects.h"
+#include "pdfread/popplerload.h"
 #include "scratch.h"
 #include "appearances/annotations.h"
 #include "standin/export/annotationflattening.h"
@@ -64,22 +63,6 @@ using namespace plakato;
 namespace {
 
 constexpr int kPagesLooked = 8;
-
-// A file of the run's scratch folder, removed when the input is done.
-class InputFile {
- public:
-  explicit InputFile(const QByteArray& bytes) {
-    static quint64 count = 0;
-    path_ = QDir(fuzz::scratchFolder()).filePath(QStringLiteral("input-%1.pdf").arg(++count));
-    QFile file(path_);
-    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size()) __builtin_trap();
-  }
-  ~InputFile() { QFile::remove(path_); }
-  const QString& path() const { return path_; }
-
- private:
-  QString path_;
-};
 
 void checkRefusal(const PdfReading& reading) {
   if (reading.readable() ? reading.pages < 1 || reading.firstDoubtfulPage < 0 ||
@@ -151,17 +134,18 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const QByteArray bytes(reinterpret_cast<const char*>(data), qsizetype(size));
   if (!hasPdfHeader(bytes.left(kPdfHeaderSearchBytes))) return 0;  // never read as PDF
-  const InputFile input(bytes);
+  const fuzz::ScratchFile input(bytes);
   const QString& path = input.path();
 
   // The file list: the rule, then the preview's reader.
   OpenedSources sources;
   PdfReading reading = sources.readForList(path);
   checkRefusal(reading);
-  // poppler is handed only a file whose rebuilt table stays within the
-  // rule's bound on object numbers, as the file list hands it.
-  if ((reading.readable() || reading.wantsPassword) && rebuiltObjectNumberProblem(path).isEmpty()) {
-    const std::unique_ptr<Poppler::Document> document = Poppler::Document::load(path);
+  // poppler is handed a file only as the file list hands it
+  // (popplertables.h).
+  if (reading.readable() || reading.wantsPassword) {
+    const PopplerOpening opening = openInPoppler(path);
+    const std::unique_ptr<Poppler::Document>& document = opening.document;
     if (document && !document->isLocked()) {
       const PdfReading agreed = agreeWithPreview(reading, *document);
       checkRefusal(agreed);

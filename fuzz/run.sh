@@ -34,7 +34,7 @@
 set -eu
 
 targets="standin_script_fuzzer settings_files_fuzzer standin_document_fuzzer eps_box_fuzzer pdf_reading_fuzzer
-         picture_decoder_fuzzer"
+         picture_decoder_fuzzer poppler_tables_fuzzer"
 target=${1:-}
 [ $# -gt 0 ] && shift
 if [ "$target" = all ]; then
@@ -76,7 +76,7 @@ mkdir -p "$build"
 # Larger inputs for the formats whose starting files are larger.
 max_len() {
   case $1 in
-    pdf_reading_fuzzer | picture_decoder_fuzzer) echo 65536 ;;
+    pdf_reading_fuzzer | picture_decoder_fuzzer | poppler_tables_fuzzer) echo 65536 ;;
     *) echo 16384 ;;
   esac
 }

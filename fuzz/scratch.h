@@ -10,6 +10,7 @@
 
 #include <QByteArray>
 #include <QDir>
+#include <QFile>
 #include <QString>
 #include <cstdlib>
 
@@ -36,5 +37,24 @@ inline const QString& scratchFolder() {
   static const Folder folder;
   return folder.path;
 }
+
+// A file of the run's scratch folder holding an input's bytes, named
+// prefix-N.pdf, removed when the input is done.
+class ScratchFile {
+ public:
+  explicit ScratchFile(const QByteArray& bytes, const QString& prefix = QStringLiteral("input")) {
+    static quint64 count = 0;
+    path_ = QDir(scratchFolder()).filePath(QStringLiteral("%1-%2.pdf").arg(prefix).arg(++count));
+    QFile file(path_);
+    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size()) __builtin_trap();
+  }
+  ~ScratchFile() { QFile::remove(path_); }
+  ScratchFile(const ScratchFile&) = delete;
+  ScratchFile& operator=(const ScratchFile&) = delete;
+  const QString& path() const { return path_; }
+
+ private:
+  QString path_;
+};
 
 }  // namespace plakato::fuzz

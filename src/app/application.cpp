@@ -3,6 +3,7 @@
 #include <QCloseEvent>
 #include <QCoreApplication>
 #include <QDir>
+#include <QFileInfo>
 #include <QThread>
 #include <QTimer>
 #include <cstdio>
@@ -45,6 +46,9 @@ Application::Application(LayoutSession& session, OpenedSources& sources, QObject
       sources_(sources),
       pageCounter_(std::make_unique<StandardPageCounter>(&session, &sources)) {
   current = this;
+  holdLook_.setSingleShot(true);
+  holdLook_.setInterval(50);
+  connect(&holdLook_, &QTimer::timeout, this, &Application::launchTimerFired);
   QCoreApplication::setOrganizationName(version::kCompany);
   QCoreApplication::setApplicationName(version::kProduct);
   QCoreApplication::setApplicationVersion(version::kText);
@@ -338,6 +342,8 @@ void Application::keepLayoutDocuments() {
 void Application::openDocument(const QString& path) {
   if (path.isEmpty() || !mainWindow_) return;
   mainWindow_->launchTimer()->stop();
+  holdLook_.stop();
+  holdTold_ = false;
   launchTimerAfterAdding_ = true;
   mainWindow_->addDocument(path);
 }
@@ -355,11 +361,26 @@ void Application::launchTimerFired() {
     launchTimerAfterAdding_ = true;
     return;
   }
+  if (unattendedRunHeld()) return;
   ++unattendedRunRequests_;
   // The run (connected directly) quits, when it does, before this returns.
   ++quitsWithoutPerson_;
   emit unattendedRunRequested();
   --quitsWithoutPerson_;
+}
+
+bool Application::unattendedRunHeld() {
+  const QString hold = unattendedRunHold();
+  if (hold.isEmpty() || QFileInfo::exists(hold)) return false;
+  if (!holdTold_) {
+    std::fprintf(stderr, "unattended run: held until %s exists\n", qPrintable(QDir::toNativeSeparators(hold)));
+    std::fflush(stderr);
+    holdTold_ = true;
+  }
+  // A document handed over meanwhile stops the looks: the launch timer runs
+  // again once it is listed.
+  holdLook_.start();
+  return true;
 }
 
 void Application::receiveLaunchDocuments(const QStringList& documents) {

@@ -6,6 +6,7 @@
 #include <QObject>
 #include <QPointer>
 #include <QStringList>
+#include <QTimer>
 #include <exception>
 #include <functional>
 #include <memory>
@@ -121,7 +122,8 @@ class Application : public QObject {
   // when the start-up preference is on and the program was launched with
   // documents. A quit that run asks for has no person to ask. While
   // documents are still being added, the run waits: the timer is started
-  // again once they are all listed.
+  // again once they are all listed. With the test seam
+  // PLAKATO_UNATTENDED_HOLD it waits for its file (unattendedRunHeld()).
   void launchTimerFired();
   // How often the unattended run was asked for.
   int unattendedRunRequests() const { return unattendedRunRequests_; }
@@ -171,6 +173,9 @@ class Application : public QObject {
   void probeLayoutApplication();
   void runUpdateCheck();
   QStringList templateNames() const;
+  // The test seam PLAKATO_UNATTENDED_HOLD (common/environment.h): true while
+  // its file is missing; the run is then looked at again shortly.
+  bool unattendedRunHeld();
 
   LayoutSession& session_;
   OpenedSources& sources_;
@@ -188,6 +193,10 @@ class Application : public QObject {
   // The launch timer is to start once the documents being added are listed.
   bool launchTimerAfterAdding_ = false;
   int unattendedRunRequests_ = 0;
+  // The unattended run held by PLAKATO_UNATTENDED_HOLD: the next look, and
+  // whether the hold was told since the last document came.
+  QTimer holdLook_;
+  bool holdTold_ = false;
   // The preferences file could not be read at opening and could not be kept
   // aside either: it is the only copy of what it holds and is not replaced.
   bool keepUnreadableFile_ = false;

@@ -7,7 +7,9 @@
 #include <QMessageBox>
 #include <QPushButton>
 #include <QStandardPaths>
+#include <QTimer>
 
+#include "common/environment.h"
 #include "common/filetypes.h"
 #include "common/ui/messagetext.h"
 
@@ -39,6 +41,16 @@ void prepare(QFileDialog& dialog, const QString& title, const QString& startFold
   dialog.setWindowModality(Qt::ApplicationModal);
   dialog.setLabelText(QFileDialog::Reject, QStringLiteral("キャンセル"));
   dialog.setDirectory(startFolder);
+}
+
+// Shows the box and waits for its answer. A test that asked for it
+// (PLAKATO_BOX_TRACE=1) is told once the box's event loop runs: the box is
+// then on screen and waits.
+void execBox(QMessageBox& box, const QString& text) {
+  if (boxTrace()) {
+    QTimer::singleShot(0, &box, [text] { NonInteractiveDialogs::writeLogLine(NonInteractiveDialogs::boxLine(text)); });
+  }
+  box.exec();
 }
 
 bool isFolder(const QString& path) { return !path.isEmpty() && QFileInfo(path).isDir(); }
@@ -82,7 +94,7 @@ void WidgetDialogs::message(const QString& text, DialogIcon icon) {
   QMessageBox box(dialogParent());
   prepare(box, text, icon);
   box.setStandardButtons(QMessageBox::Ok);
-  box.exec();
+  execBox(box, text);
 }
 
 bool WidgetDialogs::askYesNo(const YesNoQuestion& question) {
@@ -92,7 +104,7 @@ bool WidgetDialogs::askYesNo(const YesNoQuestion& question) {
   QPushButton* no = box.addButton(QStringLiteral("いいえ"), QMessageBox::NoRole);
   box.setDefaultButton(question.yesIsDefault ? yes : no);
   box.setEscapeButton(no);
-  box.exec();
+  execBox(box, question.text);
   return box.clickedButton() == yes;
 }
 
@@ -109,7 +121,7 @@ int WidgetDialogs::choose(const ButtonDialog& dialog) {
   if (dialog.cancelButton >= 0 && dialog.cancelButton < buttons.size()) {
     box.setEscapeButton(buttons[dialog.cancelButton]);
   }
-  box.exec();
+  execBox(box, withReason(dialog.message, dialog.explanation));
   const int index = int(buttons.indexOf(qobject_cast<QPushButton*>(box.clickedButton())));
   if (index >= 0) return index;
   return dialog.cancelButton >= 0 ? dialog.cancelButton : dialog.defaultButton;

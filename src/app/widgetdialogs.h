@@ -10,6 +10,10 @@
 // at first in the documents folder (QStandardPaths::DocumentsLocation, the
 // home folder when that does not exist). Never in the process's working
 // folder.
+//
+// With the test seam PLAKATO_BOX_TRACE=1 (common/environment.h) each
+// message box, once its event loop waits for the answer, is also told on
+// standard error (NonInteractiveDialogs::boxLine()).
 
 #include "common/dialogs.h"
 

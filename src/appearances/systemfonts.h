@@ -1,9 +1,10 @@
 #pragma once
 // The system's fonts for text the export draws in characters the standard
 // fonts lack (Japanese, Latin beyond WinAnsi, Hebrew, Arabic, any other
-// script): found with fontconfig among the fonts installed, for the
-// language of the text's script, read once into memory and measured,
-// shaped and embedded from those bytes. Only TrueType outlines whose
+// script): the families scripts/install-deps.sh installs (DejaVu, IPA),
+// found with fontconfig, for the language of the text's script and the
+// kind of face it is set in, read once into memory and measured, shaped
+// and embedded from those bytes. Only TrueType outlines whose
 // licence allows subset embedding, and that HarfBuzz can subset, are
 // taken, as the export embeds them as CIDFontType2 subsets
 // (embeddedfonts.h). What is found is kept for the life of the process:
@@ -30,6 +31,9 @@ struct ShapedGlyph {
   // The index, in the text given to shape(), of the first character of the
   // cluster the glyph belongs to.
   size_t cluster = 0;
+  // A mark the font does not attach to its letter, placed on it here by the
+  // glyphs' extents (SystemFont::shape()).
+  bool placedOnLetter = false;
 };
 
 // One font file (one face of a collection) of the system.
@@ -56,7 +60,10 @@ class SystemFont {
   // the script `script` (an ISO 15924 code, "Arab"; empty: guessed) and the
   // language `language` (a BCP 47 tag; empty: none). The glyphs in the order
   // they are drawn, left to right; a default-ignorable character (a bidi
-  // control, a joiner, a variation selector) has none of its own.
+  // control, a joiner, a variation selector) has none of its own. A
+  // nonspacing mark the font does not attach to its letter is placed on it
+  // by the glyphs' extents, as its combining class says (above, below, over
+  // it), with no advance of its own.
   virtual std::vector<ShapedGlyph> shape(const std::u32string& text, size_t start, size_t length, bool rightToLeft,
                                          const std::string& script, const std::string& language) const = 0;
 
@@ -71,9 +78,13 @@ class SystemFont {
 };
 
 // The font of the system that has `c` for text of `family` in `language`
-// (a BCP 47 tag: "ja", "he", "ru"; empty for none): the first fontconfig
-// sorts for the family and the language that is TrueType, may be embedded
-// as a subset and has a glyph for `c`. Null when none has. Thread-safe.
+// (a BCP 47 tag: "ja", "he", "ru"; empty for none): of the regular faces of
+// the families scripts/install-deps.sh installs, and of no other font the
+// machine holds, those made for the language first (as fontconfig tells it
+// from their characters), each group in the kind of face's order of the
+// families (its own kind first), the first that is TrueType, may be
+// embedded as a subset and has a glyph for `c`. Null when none has.
+// Thread-safe.
 const SystemFont* systemFontFor(char32_t c, Family family, const std::string& language);
 
 }  // namespace plakato::fonts

@@ -679,7 +679,23 @@ std::string FontChain::showGlyphs(Drawing& drawing, const std::u32string& line, 
     closeString();
     shown += " " + number(value) + " ";
   };
+  // Whether, left to right, a mark is placed on its letter here rather than
+  // by its font, or a glyph without an advance (a mark) is drawn from about
+  // where the glyph with one before it (its letter) is drawn, as a
+  // monospaced font's marks are, each in a cell of its own moved back onto
+  // its letter.
+  constexpr double kNearLetter = 200;  // thousandths of the size
+  bool markApart = false;
+  std::optional<double> letter;
+  double pen = 0;
   for (const fonts::ShapedGlyph& glyph : run.glyphs) {
+    if (glyph.advance != 0) {
+      letter = pen + glyph.xOffset;
+    } else if (!run.rightToLeft && (glyph.placedOnLetter ||
+                                    (letter && std::abs(pen + glyph.xOffset - *letter) < kNearLetter))) {
+      markApart = true;
+    }
+    pen += glyph.advance;
     const double raise = adjustment(glyph.yOffset * size / 1000);
     if (raise != rise) {
       closeString();
@@ -695,8 +711,11 @@ std::string FontChain::showGlyphs(Drawing& drawing, const std::u32string& line, 
   closeString();
   shown += "] TJ\n";
   if (rise != 0) shown += "0 Ts\n";
-  if (agrees) return shown;
-  // A glyph that stands for other text elsewhere: the text is given apart.
+  if (agrees && !markApart) return shown;
+  // A glyph that stands for other text elsewhere, or a mark that text
+  // extraction would read apart from its letter (one drawn from about where
+  // its letter is, taken for the letter drawn twice: "x\ñ"; one raised over
+  // a capital, taken for a line above): the text is given apart.
   return "/Span << /ActualText <FEFF" + utf16Hex(line.substr(run.start, run.length)) + "> >> BDC\n" + shown +
          "EMC\n";
 }

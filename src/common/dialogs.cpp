@@ -57,6 +57,10 @@ Dialogs* setDialogs(Dialogs* d) {
 
 QString NonInteractiveDialogs::messageLine(const QString& text) { return QStringLiteral("message: ") + oneLine(text); }
 
+QString NonInteractiveDialogs::boxLine(const QString& text) { return QStringLiteral("box: ") + oneLine(text); }
+
+void NonInteractiveDialogs::writeLogLine(const QString& line) { writeLine(line); }
+
 QString NonInteractiveDialogs::questionLine(const QString& text, const QString& answer) {
   return QStringLiteral("question: ") + oneLine(text) + QStringLiteral(" → ") + answer;
 }

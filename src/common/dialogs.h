@@ -135,6 +135,12 @@ class NonInteractiveDialogs : public Dialogs {
   // The line written for a question and the answer taken: "question: ", the
   // text (line ends as in messageLine), " → " and the answer's caption.
   static QString questionLine(const QString& text, const QString& answer);
+  // The line by which a message box on screen is told with the test seam
+  // PLAKATO_BOX_TRACE=1 (app/widgetdialogs.h): "box: " and the text (line
+  // ends as in messageLine).
+  static QString boxLine(const QString& text);
+  // Writes the line and a line end on standard error at once.
+  static void writeLogLine(const QString& line);
 };
 
 }  // namespace plakato

@@ -33,6 +33,10 @@ std::optional<int> exportMemoryFailurePage() {
   return page;
 }
 
+bool boxTrace() { return qEnvironmentVariable("PLAKATO_BOX_TRACE") == QLatin1String("1"); }
+
+QString unattendedRunHold() { return qEnvironmentVariable("PLAKATO_UNATTENDED_HOLD"); }
+
 QString updateUrl() { return qEnvironmentVariable("PLAKATO_UPDATE_URL").trimmed(); }
 
 QString updateCaFile() { return qEnvironmentVariable("PLAKATO_UPDATE_CA_FILE").trimmed(); }

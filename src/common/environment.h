@@ -37,6 +37,20 @@ bool runTiming();
 // or not a page number. Read once, at start.
 std::optional<int> exportMemoryFailurePage();
 
+// PLAKATO_BOX_TRACE=1, a test seam: each message box on screen, once it
+// waits for its answer, is also told on standard error as "box: <text>"
+// (app/widgetdialogs.h), so that an end-to-end test sees a box wait
+// without a display to look at (the offscreen platform).
+bool boxTrace();
+
+// PLAKATO_UNATTENDED_HOLD=<file>, a test seam: the unattended run, once it
+// is due (every document of the launch listed, the launch timer run out),
+// waits until that file exists, and says so once on standard error
+// ("unattended run: held until <file> exists"): a test changes what the
+// run will find between the adding and the placing, in that order. Empty
+// when unset: the run is never held.
+QString unattendedRunHold();
+
 // PLAKATO_UPDATE_URL: the update server's base address, empty when unset
 // (no update check is made then).
 QString updateUrl();

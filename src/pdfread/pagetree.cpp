@@ -44,10 +44,6 @@ QString tooDeep() {
 
 QString loop() { return QStringLiteral("ページツリーがループしています（ノードが自分の下に並んでいます）"); }
 
-QString tooManyPages() {
-  return QStringLiteral("ページが多すぎます（1 つのファイルで読めるのは %1 ページまでです）").arg(groupedNumber(kMostPagesPerSource));
-}
-
 QString tooManyNodes() {
   return QStringLiteral("ページツリーのノードが多すぎます（たどるのは %1 回までです）").arg(groupedNumber(kMostPageTreeNodes));
 }
@@ -69,6 +65,10 @@ QString enteringProblem(bool below, size_t above, qint64* nodes) {
 }
 
 }  // namespace
+
+QString tooManyPagesReason() {
+  return QStringLiteral("ページが多すぎます（1 つのファイルで読めるのは %1 ページまでです）").arg(groupedNumber(kMostPagesPerSource));
+}
 
 qint64 contentBytes(QPDFObjectHandle page) {
   QPDFObjectHandle contents = page.getKey("/Contents");
@@ -148,7 +148,7 @@ PageTreeWalk walkPageTree(QPDF& pdf, int lastLeaf) {
       continue;
     }
     if (walk.leaves >= kMostPagesPerSource) {
-      walk.problem = tooManyPages();
+      walk.problem = tooManyPagesReason();
       return walk;
     }
     pagesWork += kRunBytesPerPage;
@@ -162,7 +162,7 @@ PageTreeWalk walkPageTree(QPDF& pdf, int lastLeaf) {
       }
     }
     if (pagesWork + repeatsWork > kMostRunBytesPerSource) {
-      walk.problem = repeatsWork > pagesWork ? repeatsTooCostly() : tooManyPages();
+      walk.problem = repeatsWork > pagesWork ? repeatsTooCostly() : tooManyPagesReason();
       return walk;
     }
     ++walk.leaves;

@@ -84,4 +84,8 @@ void putPageTreeRight(QPDF& pdf, PageTreeWalk& walk);
 // of the page, and what several streams of one page may add up to.
 qint64 contentBytes(QPDFObjectHandle page);
 
+// The reason a file is refused that lists more pages than kMostPagesPerSource
+// (readingbudget.h).
+QString tooManyPagesReason();
+
 }  // namespace plakato

@@ -14,13 +14,12 @@
 #include <utility>
 
 #include "common/dialogs.h"
-#include "common/nativepaths.h"
 #include "common/regularfile.h"
 #include "pdfread/objectnesting.h"
 #include "pdfread/openedsources.h"
 #include "pdfread/pdfheader.h"
 #include "pdfread/pdfreading.h"
-#include "pdfread/rebuiltobjects.h"
+#include "pdfread/popplerload.h"
 
 namespace plakato {
 
@@ -102,24 +101,6 @@ class PdfPageReader::ReportCapture {
   }
 
   PdfPageReader* previous_;
-};
-
-// The file as the library reads it in a call that can be given up: each
-// read first asks the reader, and fails once the call is given up (throws
-// when the library reads on regardless: DrawingGivenUp).
-class PdfPageReader::GivingUpFile : public QFile {
- public:
-  GivingUpFile(const QString& path, PdfPageReader& reader) : QFile(path), reader_(reader) {}
-
- protected:
-  qint64 readData(char* data, qint64 maxSize) override {
-    if (reader_.readStopped(failedReads_)) return -1;
-    return QFile::readData(data, maxSize);
-  }
-
- private:
-  PdfPageReader& reader_;
-  int failedReads_ = 0;
 };
 
 // The bytes of a page drawn in the file's place (setPageReplacement()), read
@@ -316,40 +297,33 @@ bool PdfPageReader::isPdfFile(const QString& path) {
 }
 
 PdfPageReader::Opened PdfPageReader::load(const QString& path, QString* refusal) {
-  // poppler makes room in its table for every object number it meets when
-  // it rebuilds the table of a damaged file, which qpdf's reading does not
-  // see: a file whose bytes would make it number objects beyond what the
-  // reading rule allows is not handed to it (rebuiltobjects.h).
-  const QString tooHigh = rebuiltObjectNumberProblem(path, [this] { return givingUp(); });
-  if (givingUp()) return {};
-  if (!tooHigh.isEmpty()) {
+  // poppler sizes its table by numbers qpdf's reading does not weigh (its
+  // sections' free entries, a rebuild's lines): it is handed a file only as
+  // popplertables.h decides. A call that can be given up reads the file
+  // through a device that stops the library at its next read once it is.
+  std::function<bool()> failRead;
+  if (mayGiveUp_) failRead = [this, failedReads = 0]() mutable { return readStopped(failedReads); };
+  collecting_ = true;
+  collectedReports_.clear();
+  PopplerOpening opening = openInPoppler(path, [this] { return givingUp(); }, std::move(failRead));
+  collecting_ = false;
+  const QStringList reports = std::exchange(collectedReports_, {});
+  if (opening.gaveUp || givingUp()) return {};
+  if (!opening.refusal.isEmpty()) {
     if (refusal) {
-      *refusal = tooHigh;
+      *refusal = opening.refusal;
     } else {
       handleEvent(kPdfNotReadable,
-                  QStringLiteral("The file %1 is damaged: rebuilding its cross-reference table would number "
-                                 "its objects beyond what a file of its size may use (%2).")
-                      .arg(path, tooHigh),
+                  QStringLiteral("The file %1 is damaged: its cross-reference table would number its objects beyond "
+                                 "what a file of its size may use (%2).")
+                      .arg(path, opening.refusal),
                   PdfEventKind::Error, true);
     }
     return {};
   }
-  collecting_ = true;
-  collectedReports_.clear();
   Opened opened;
-  // poppler and QFile open a file by its Qt path, as UTF-8: a name that is
-  // not is reached through a descriptor opened by its bytes.
-  const DescriptorPath reached(path);
-  if (mayGiveUp_) {
-    // Read through a device of ours, which stops the library at its next
-    // read once the call is given up.
-    opened.file = std::make_unique<GivingUpFile>(reached.name(), *this);
-    if (opened.file->open(QIODevice::ReadOnly)) opened.document = Poppler::Document::load(opened.file.get());
-  } else {
-    opened.document = Poppler::Document::load(reached.name());
-  }
-  collecting_ = false;
-  const QStringList reports = std::exchange(collectedReports_, {});
+  opened.file = std::move(opening.file);
+  opened.document = std::move(opening.document);
   return loaded(std::move(opened), reports);
 }
 

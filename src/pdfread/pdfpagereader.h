@@ -171,7 +171,6 @@ class PdfPageReader {
 
  private:
   class ReportCapture;
-  class GivingUpFile;
   class GivingUpBuffer;
   struct Opened;
 
@@ -192,11 +191,11 @@ class PdfPageReader {
   // Whether the file is a regular file with a PDF header (an event when not).
   bool isPdfFile(const QString& path);
   // Loads a file found a PDF file; nothing (after an event) when it cannot be
-  // read or the operator cancelled. A file whose rebuilt table would number
-  // objects beyond the reading rule's bound (rebuiltobjects.h) is not loaded:
-  // its reason goes to *refusal when given (the count), else to an event. A
-  // call that can be given up reads the file through a device that stops
-  // the library at its next read once it is.
+  // read or the operator cancelled. A file whose table the library would
+  // make larger than the reading rule allows (popplertables.h) is not
+  // loaded: its reason goes to *refusal when given (the count), else to an
+  // event. A call that can be given up reads the file through a device that
+  // stops the library at its next read once it is.
   Opened load(const QString& path, QString* refusal = nullptr);
   // Loads the bytes of a page drawn in the file's place, as load() does.
   Opened loadDrawn(const QByteArray& bytes);

@@ -2,30 +2,33 @@
 
 #include <poppler-qt6.h>
 
+#include <QIODevice>
+
 #include <algorithm>
 
 #include "common/termination.h"
-#include "pdfread/rebuiltobjects.h"
+#include "pdfread/popplerload.h"
 
 namespace plakato {
 
 std::unique_ptr<PdfPages> PdfPages::open(const QString& path) {
-  // Never a file poppler's rebuild of its table would number beyond the
-  // reading rule's bound (rebuiltobjects.h), nor one read while the program
-  // ends.
+  // Never a file whose table poppler would make larger than the reading rule
+  // allows (popplertables.h), nor one read while the program ends.
+  PopplerOpening opening;
   try {
-    if (!rebuiltObjectNumberProblem(path).isEmpty()) return nullptr;
+    opening = openInPoppler(path);
   } catch (const TerminationStop&) {
     return nullptr;
   }
-  std::unique_ptr<Poppler::Document> document = Poppler::Document::load(path);
+  std::unique_ptr<Poppler::Document>& document = opening.document;
   if (!document || document->isLocked()) return nullptr;
   document->setRenderHint(Poppler::Document::Antialiasing);
   document->setRenderHint(Poppler::Document::TextAntialiasing);
-  return std::unique_ptr<PdfPages>(new PdfPages(std::move(document)));
+  return std::unique_ptr<PdfPages>(new PdfPages(std::move(opening.file), std::move(document)));
 }
 
-PdfPages::PdfPages(std::unique_ptr<Poppler::Document> document) : document_(std::move(document)) {}
+PdfPages::PdfPages(std::unique_ptr<QIODevice> file, std::unique_ptr<Poppler::Document> document)
+    : file_(std::move(file)), document_(std::move(document)) {}
 
 PdfPages::~PdfPages() = default;
 

@@ -9,6 +9,8 @@
 #include <QString>
 #include <memory>
 
+class QIODevice;
+
 namespace Poppler {
 class Document;
 }
@@ -18,8 +20,8 @@ namespace plakato {
 class PdfPages {
  public:
   // Null when the file cannot be read as PDF or is locked, when poppler's
-  // rebuild of its table would number objects beyond the reading rule's
-  // bound (rebuiltobjects.h), and when the program is ending.
+  // table would be larger than the reading rule allows (popplertables.h),
+  // and when the program is ending.
   static std::unique_ptr<PdfPages> open(const QString& path);
   ~PdfPages();
   PdfPages(const PdfPages&) = delete;
@@ -34,7 +36,10 @@ class PdfPages {
   QImage render(int index, const QSize& bound) const;
 
  private:
-  explicit PdfPages(std::unique_ptr<Poppler::Document> document);
+  PdfPages(std::unique_ptr<QIODevice> file, std::unique_ptr<Poppler::Document> document);
+  // What poppler reads the file through (none: by its path), kept past the
+  // document.
+  std::unique_ptr<QIODevice> file_;
   std::unique_ptr<Poppler::Document> document_;
 };
 

@@ -4,16 +4,18 @@
 #include <cerrno>
 #include <climits>
 #include <cstring>
-#include <deque>
+#include <limits>
 #include <memory>
-#include <mutex>
+#include <vector>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include "common/regularfile.h"
 #include "common/termination.h"
 #include "pdfread/pdfheader.h"
+#include "pdfread/keptscans.h"
 #include "pdfread/pdfreading.h"
+#include "pdfread/popplersyntax.h"
 
 namespace plakato {
 
@@ -39,10 +41,13 @@ class FileBytes {
     return static_cast<unsigned char>(block_[at_]);
   }
 
+  // Where the next byte lies in the file.
+  qint64 position() const { return next_ - qint64(length_) + qint64(at_); }
+
   // One line as poppler reads it into line (at most 255 bytes, then a NUL;
-  // the bytes of line past that NUL stay as they were); false, line
-  // untouched, at the end.
-  bool getLine(char* line) {
+  // the bytes of line past that NUL stay as they were), and where each byte
+  // stored came from into origins; false, line untouched, at the end.
+  bool getLine(char* line, qint64* origins) {
     if (look() < 0) return false;
     int stored = 0;
     while (stored < kLineBuffer - 1) {
@@ -52,6 +57,7 @@ class FileBytes {
       size_t plain = 0;
       while (plain < room && from[plain] != '\n' && from[plain] != '\r') ++plain;
       std::memcpy(line + stored, from, plain);
+      for (size_t i = 0; i < plain; ++i) origins[stored + int(i)] = position() + qint64(i);
       stored += int(plain);
       at_ += plain;
       if (plain == room) continue;
@@ -101,6 +107,13 @@ class FileBytes {
   bool failed_ = false;
 };
 
+// poppler's line buffer, and where each of its bytes came from in the file.
+struct Line {
+  char text[kLineBuffer] = {};
+  qint64 origins[kLineBuffer] = {};
+  bool read(FileBytes& bytes) { return bytes.getLine(text, origins); }
+};
+
 // The blanks poppler's lexer skips at a line's start (its NUL ends the text).
 bool lexerBlank(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\f' || c == '\r'; }
 // The blanks the C library's isspace() gives in the program's locales.
@@ -130,14 +143,14 @@ int leadingNumber(const char* p) {
 // Past the digits at p and what may follow them before the next word: one
 // blank and the blanks after it, or, where the text ends, the next line.
 // Nothing when something else follows the digits.
-char* nextWord(FileBytes& bytes, char* line, char* p) {
+char* nextWord(FileBytes& bytes, Line& line, char* p) {
   do {
     ++p;
   } while (*p && digit(*p));
   if (*p != '\0' && !blank(*p)) return nullptr;
   if (*p == '\0') {
-    bytes.getLine(line);  // at the end, the line as it was
-    p = line;
+    line.read(bytes);  // at the end, the line as it was
+    p = line.text;
   } else {
     ++p;
   }
@@ -146,10 +159,13 @@ char* nextWord(FileBytes& bytes, char* line, char* p) {
 }
 
 // The object number of "N G obj" at p (a digit), reading the next lines
-// where its words begin them; 0 when there is none.
-int objectNumberAt(FileBytes& bytes, char* line, char* p) {
+// where its words begin them; 0 when there is none. Where the digits of
+// the number lie in the file go to *digits.
+int objectNumberAt(FileBytes& bytes, Line& line, char* p, std::vector<qint64>* digits) {
   const int number = leadingNumber(p);
   if (number <= 0) return 0;
+  digits->clear();
+  for (const char* d = p; digit(*d); ++d) digits->push_back(line.origins[d - line.text]);
   p = nextWord(bytes, line, p);
   if (!p || !digit(*p)) return 0;
   p = nextWord(bytes, line, p);
@@ -157,9 +173,73 @@ int objectNumberAt(FileBytes& bytes, char* line, char* p) {
   return number;
 }
 
-// Where poppler's stream begins: its header, when it is within the first
-// bytes (pdfheader.h); else the file's first byte.
-qint64 headerOffset(int descriptor) {
+// Where the numbers beyond the bound are written, and how high they go.
+class Beyond {
+ public:
+  Beyond(RebuiltNumbers& found, qint64 bound) : found_(found), bound_(bound) {}
+
+  // A number the rebuild would make room for, written at the bytes of
+  // offsets (in order, each one byte).
+  void note(qint64 number, const std::vector<qint64>& offsets) {
+    found_.highest = std::max(found_.highest, number);
+    if (number <= bound_) return;
+    if (++noted_ > kMostHiddenNumbers) {
+      found_.tooMany = true;
+      return;
+    }
+    for (const qint64 offset : offsets) {
+      if (!found_.beyond.empty() && found_.beyond.back().end == offset) {
+        ++found_.beyond.back().end;
+      } else {
+        found_.beyond.push_back(ByteRange{offset, offset + 1});
+      }
+    }
+  }
+
+ private:
+  RebuiltNumbers& found_;
+  const qint64 bound_;
+  int noted_ = 0;
+};
+
+// The /Size of the trailer dictionary poppler's rebuild reads from offset
+// (the line's "trailer" and on): its table is made that large when the
+// rebuild takes it. Each int /Size of it counts, duplicates too.
+void noteTrailerSizes(PdfByteSource& source, qint64 offset, qint64* budget, Beyond& beyond) {
+  struct Size {
+    qint64 value;
+    qint64 begin;
+    qint64 end;
+  };
+  std::vector<Size> sizes;
+  bool many = false;
+  PdfParser parser(source, offset, false, budget);
+  const PdfValue trailer = parser.next(false, [&](const PdfDictEntry& entry) {
+    if (!entry.key.isName("Size") || entry.value.kind != PdfValue::Int || entry.value.number <= 0) return;
+    if (sizes.size() == size_t(kMostHiddenNumbers)) {
+      many = true;
+      return;
+    }
+    sizes.push_back(Size{entry.value.number, entry.value.begin, entry.value.end});
+  });
+  if (trailer.kind != PdfValue::Dict) return;
+  std::vector<qint64> offsets;
+  for (const Size& size : sizes) {
+    offsets.clear();
+    for (qint64 at = size.begin; at < size.end; ++at) offsets.push_back(at);
+    beyond.note(size.value - 1, offsets);
+  }
+  if (many) beyond.note(std::numeric_limits<qint64>::max(), {});
+}
+
+KeptScans<RebuiltNumbers>& scannedFiles() {
+  static KeptScans<RebuiltNumbers> files;
+  return files;
+}
+
+}  // namespace
+
+qint64 popplerStreamStart(int descriptor) {
   char head[kPdfHeaderSearchBytes];
   ssize_t got = 0;
   do {
@@ -171,86 +251,69 @@ qint64 headerOffset(int descriptor) {
   return 0;
 }
 
-// The files scanned last, by path and version: the preview opens the file
-// of the page it draws for each drawing, and its size for each, and the
-// scan of a large file takes a good part of a second.
-class ScannedFiles {
- public:
-  std::optional<qint64> highest(const QString& path, const FileVersion& version) {
-    const std::lock_guard lock(mutex_);
-    for (const Scanned& scanned : scanned_) {
-      if (scanned.path == path && scanned.version == version) return scanned.highest;
-    }
-    return std::nullopt;
-  }
-  void note(const QString& path, const FileVersion& version, qint64 highest) {
-    const std::lock_guard lock(mutex_);
-    if (scanned_.size() == kKept) scanned_.pop_front();
-    scanned_.push_back(Scanned{path, version, highest});
-  }
+std::shared_ptr<const RebuiltNumbers> rebuiltNumbers(const QString& path, const std::function<bool()>& giveUp) {
+  const ScannedFile scanned(path);
+  if (!scanned.opened()) return nullptr;
+  const int descriptor = scanned.descriptor();
+  const FileVersion version = scanned.version();
+  if (std::shared_ptr<const RebuiltNumbers> known = scannedFiles().find(path, version)) return known;
 
- private:
-  static constexpr size_t kKept = 32;
-  struct Scanned {
-    QString path;
-    FileVersion version;
-    qint64 highest;
-  };
-  std::mutex mutex_;
-  std::deque<Scanned> scanned_;
-};
-
-ScannedFiles& scannedFiles() {
-  static ScannedFiles files;
-  return files;
-}
-
-}  // namespace
-
-std::optional<qint64> highestRebuiltObjectNumber(const QString& path, const std::function<bool()>& giveUp) {
-  struct stat status {};
-  int why = 0;
-  const int descriptor = openRegularFileDescriptor(path, &status, &why);
-  if (descriptor < 0) return std::nullopt;
-  struct Closing {
-    int descriptor;
-    ~Closing() { ::close(descriptor); }
-  } closing{descriptor};
-  const FileVersion version = fileVersionOf(status);
-  if (const std::optional<qint64> known = scannedFiles().highest(path, version)) return known;
-
-  FileBytes bytes(descriptor, headerOffset(descriptor), qint64(status.st_size), giveUp);
-  qint64 highest = 0;
+  const qint64 size = scanned.size();
+  auto found = std::make_shared<RebuiltNumbers>();
+  Beyond beyond(*found, highestObjectNumberAllowed(size));
+  FileBytes bytes(descriptor, popplerStreamStart(descriptor), size, giveUp);
+  // The trailers are read where poppler reads them, from the file; all of
+  // them together no more than twice the file and a megabyte (poppler reads
+  // a trailer that runs on over the ones after it again for each of them).
+  PdfByteSource trailers(descriptor, size, giveUp);
+  qint64 trailerBudget = 2 * size + (qint64(1) << 20);
+  std::vector<qint64> digits;
   // poppler's buffer keeps what a line leaves of the ones before it; it
   // starts as nothing.
-  char line[kLineBuffer] = {};
-  while (bytes.getLine(line)) {
-    char* p = skipLexerBlanks(line);
+  Line line;
+  while (true) {
+    // Where poppler takes the line to begin, and then what follows each
+    // "endobj" in it (for a trailer's dictionary, read from the file).
+    qint64 position = bytes.position();
+    if (!line.read(bytes)) break;
+    char* p = skipLexerBlanks(line.text);
     // The line, then what follows each "endobj" in it: poppler ends the
     // text before at the "endobj" (a NUL written over its "e") and looks on
     // from after it, in the buffer as the lines read meanwhile left it.
     bool again = true;
     for (char* endobj = std::strstr(p, "endobj"); endobj || again; endobj = std::strstr(p, "endobj")) {
       again = endobj != nullptr;
-      if (endobj) *endobj = '\0';
-      if (digit(*p)) highest = std::max<qint64>(highest, objectNumberAt(bytes, line, p));
-      if (endobj) p = skipLexerBlanks(endobj + 6);
+      qint64 skipped = 0;
+      if (endobj) {
+        *endobj = '\0';
+        skipped = endobj - p;
+      }
+      if (std::strncmp(p, "trailer", 7) == 0) {
+        noteTrailerSizes(trailers, position + 7, &trailerBudget, beyond);
+      } else if (digit(*p)) {
+        const int number = objectNumberAt(bytes, line, p, &digits);
+        if (number > 0) beyond.note(number, digits);
+      }
+      if (endobj) {
+        p = endobj + 6;
+        position += skipped + 6;
+        while (*p && lexerBlank(*p)) {
+          ++p;
+          ++position;
+        }
+      }
     }
   }
-  if (bytes.gaveUp() || bytes.failed()) return std::nullopt;
-  scannedFiles().note(path, version, highest);
-  return highest;
+  if (bytes.gaveUp() || bytes.failed() || trailers.stopped()) return nullptr;
+  found->tangled = trailerBudget <= 0;
+  scannedFiles().note(path, version, found);
+  return found;
 }
 
-QString rebuiltObjectNumberProblem(const QString& path, const std::function<bool()>& giveUp) {
-  const std::optional<FileVersion> version = regularFileVersion(path);
-  if (!version) return QString();
-  const std::optional<qint64> highest = highestRebuiltObjectNumber(path, giveUp);
-  // (A file that grew meanwhile is allowed no more: the bound of the size
-  // first seen.)
-  const qint64 allowed = highestObjectNumberAllowed(version->size);
-  if (!highest || *highest <= allowed) return QString();
-  return objectNumberTooHighReason(*highest, allowed);
+std::optional<qint64> highestRebuiltObjectNumber(const QString& path, const std::function<bool()>& giveUp) {
+  const std::shared_ptr<const RebuiltNumbers> found = rebuiltNumbers(path, giveUp);
+  if (!found) return std::nullopt;
+  return found->highest;
 }
 
 }  // namespace plakato

@@ -53,7 +53,7 @@ check() {
     PATH="$work/bin:$PATH" "$2" "$work/in/box.eps" >"$work/log" 2>&1 &
   pid=$!
   started=$pid
-  expect_clean_exit 1200 "$1: the program did not end after its run"
+  expect_clean_exit "$run_limit" "$1: the program did not end after its run"
   [ -n "$(ls "$work/pdf")" ] || fail "$1: nothing was exported"
   records=$(ls "$work/records")
   [ -n "$records" ] || fail "$1: Ghostscript was never started"

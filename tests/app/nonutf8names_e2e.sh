@@ -35,16 +35,16 @@ write_press_template "$settings" 'Press' "$work/pdf" "$work/indd"
 out="$work/pdf/テスト_unattended.pdf"
 done_message='^message: PDFの書出し、およびIndd書類の保存を完了しました。$'
 
+# messages_told <count>: that many messages have come.
+messages_told() { [ "$(grep -c '^message: ' "$work/log" || true)" -ge "$1" ]; }
+
 # wait_for_runs <count>: until that many messages have come, each the
 # outcome of a run that exported and saved.
 wait_for_runs() {
-  n=0
-  until [ "$(grep -c '^message: ' "$work/log" || true)" -ge "$1" ]; do
-    n=$((n + 1))
-    [ $n -le 1200 ] || fail "run $1 did not end"
-    kill -0 "$pid" 2>/dev/null || fail "the program ended before run $1 ended"
-    sleep 0.1
-  done
+  wait_until "$run_limit" messages_told "$1" || {
+    [ $? -eq 2 ] && fail "the program ended before run $1 ended"
+    fail "run $1 did not end (within $(seconds_of "$run_limit") s)"
+  }
   [ "$(grep -c "$done_message" "$work/log" || true)" -eq "$1" ] || fail "run $1 did not export and save"
 }
 
@@ -64,8 +64,7 @@ shows_picture() {
 }
 
 # Launched with the two documents.
-"$program" "$pdf" "$png" >"$work/log" 2>&1 &
-pid=$!
+launch "$program" "$pdf" "$png"
 wait_for_runs 1
 [ -f "$out" ] || fail "no PDF under the first file's readable name (found: $(ls "$work/pdf"))"
 [ -f "$work/indd/テスト_unattended.indd" ] || fail "the layout document was not saved under the readable name"
@@ -91,7 +90,7 @@ shows_numbered "$out" 5 1
 shows_numbered "$out" 6 2
 
 kill -TERM "$pid"
-expect_clean_exit 100 "the program did not end within 10 s of SIGTERM"
+expect_clean_exit "$ending_limit" "the program did not end after SIGTERM"
 [ "$(grep -c '^message: ' "$work/log")" -eq 2 ] || fail "more messages than the two outcomes"
 
 echo "names that are not UTF-8: listed readably, exported, as arguments and handed over"

@@ -6,6 +6,7 @@
 # and restart.
 set -eu
 program=$1
+. "$(dirname "$0")/../support/endtoend.sh"
 work=$(mktemp -d)
 trap 'kill "$pid" 2>/dev/null || true; rm -rf "$work"' EXIT
 pid=
@@ -19,30 +20,18 @@ fail() { echo "FAIL: $*" >&2; [ -f "$work/log" ] && sed 's/^/  log: /' "$work/lo
 
 wait_for() {  # wait_for <what> <test command...>
   what=$1; shift
+  looks=$(scaled "$start_limit")
   i=0
   until "$@"; do
     i=$((i + 1))
-    [ $i -le 300 ] || fail "timed out waiting for $what"
+    [ $i -le "$looks" ] || fail "timed out waiting for $what (within $(seconds_of "$start_limit") s)"
     sleep 0.1
   done
-}
-
-# The log is emptied here, before the program starts: emptying it in the
-# background child could come after a wait_for has read the old log.
-start_program() {
-  : >"$work/log"
-  "$program" >>"$work/log" 2>&1 &
-  pid=$!
 }
 
 stop_program() {
   kill -TERM "$pid"
-  i=0
-  while kill -0 "$pid" 2>/dev/null; do
-    i=$((i + 1))
-    [ $i -le 300 ] || fail "the program did not end after SIGTERM"
-    sleep 0.1
-  done
+  wait_for_exit "$pid" "$ending_limit" || fail "the program did not end after SIGTERM (within $(seconds_of "$ending_limit") s)"
   status=0
   wait "$pid" || status=$?
   [ "$status" -eq 0 ] || fail "the program ended with status $status after SIGTERM"
@@ -50,7 +39,7 @@ stop_program() {
 }
 
 # 1. First start: the exact default bytes (eight lines, LF between, none after the last).
-start_program
+launch "$program"
 wait_for "the preferences file" test -f "$prefs"
 printf '%s\n%s\n%s\n%s\n%s\n%s\n%s\n%s' \
   '<?xml version="1.0" encoding="UTF-8"?>' \
@@ -86,14 +75,14 @@ printf '%s\n%s\n%s\n%s\n%s\n%s\n%s\n%s\n' \
   '</Coefficient>' \
   '</pdf-plakato>' >"$prefs"
 cp "$prefs" "$work/stored"
-start_program
+launch "$program"
 wait_for "the second start to open" grep -q 'InDesignを起動して下さい' "$work/log"
 stop_program
 cmp "$prefs" "$work/stored" || fail "stored preferences changed across a quit"
 
 # 5. A broken file is reported, kept aside, and replaced by a well-formed one at close.
 printf '<pdf-plakato><Coefficient>' >"$prefs"
-start_program
+launch "$program"
 wait_for "the XML error" grep -q '^message: XML error: ' "$work/log"
 stop_program
 ls "$XDG_DATA_HOME/Velmora/doririvazi/" | grep -q '^doririvazi\.unreadable-.*\.xml$' || fail "the broken file was not kept aside"

@@ -3,14 +3,15 @@
 # for Ghostscript: the program is launched with an EPS that never ends, the
 # unattended run exports it (quit after the run off), and once Ghostscript is
 # at work the signal is sent. The conversion, the run and the program must
-# end at once, in order: the run reports its failure, the settings are
-# written, the status is 0 and no Ghostscript is left behind.
+# end in order, without waiting for the conversion that never ends: the run
+# reports its failure, the settings are written, the status is 0 and no
+# Ghostscript is left behind.
 #
 # Then SIGTERM with the messages on screen (no PLAKATO_NONINTERACTIVE), as at
 # a logout: with a display (Xvfb, no window manager) while the run's outcome
 # message waits for OK and after OK was pressed, and without a display
-# (offscreen) while the outcome message waits. The program must end at once
-# all the same, without anyone pressing OK on what the ending says (the
+# (offscreen) while the outcome message waits. The program must end all the
+# same, without anyone pressing OK on what the ending says (the
 # document it kept, or left out): that goes to standard error.
 set -eu
 program=$1
@@ -33,6 +34,7 @@ ghostscripts() {
     case "$seen" in *"$work"*) echo "$p" ;; esac
   done
 }
+ghostscript_at_work() { [ -n "$(ghostscripts)" ]; }
 
 printf '%s\n' '%!PS-Adobe-3.0 EPSF-3.0' '%%BoundingBox: 0 0 100 100' '%%EndComments' '{ } loop' 'showpage' \
   >"$work/forever.eps"
@@ -45,18 +47,11 @@ for signal in TERM INT; do
   write_preferences "$settings" 1 'Press' 0
   write_press_template "$settings" 'Press' "$t/pdf" "$t/indd"
 
-  XDG_DATA_HOME="$t/data" XDG_RUNTIME_DIR="$t/run" TMPDIR="$t" "$program" "$work/forever.eps" >"$work/log" 2>&1 &
-  pid=$!
-  i=0
-  until [ -n "$(ghostscripts)" ]; do
-    i=$((i + 1))
-    [ $i -le 600 ] || fail "Ghostscript never started"
-    kill -0 "$pid" 2>/dev/null || fail "the program ended before Ghostscript started"
-    sleep 0.1
-  done
+  launch env XDG_DATA_HOME="$t/data" XDG_RUNTIME_DIR="$t/run" TMPDIR="$t" "$program" "$work/forever.eps"
+  expect_until "$run_limit" "Ghostscript never started" ghostscript_at_work
 
   kill -"$signal" "$pid"
-  expect_clean_exit 100 "the program did not end within 10 s of SIG$signal"
+  expect_clean_exit "$ending_limit" "the program did not end after SIG$signal"
   [ -z "$(ghostscripts)" ] || fail "Ghostscript was left running"
 
   grep -q '^message: PDFの書出しに失敗しました。\\nPDFを書き出せませんでした：プログラムが終了するため、.*Ghostscriptを止めました。$' "$work/log" ||
@@ -85,9 +80,8 @@ fresh_settings() {
 # on_screen_program: the program with the messages on screen, launched with
 # a.pdf on the settings of $t, its output in $work/log.
 on_screen_program() {
-  XDG_DATA_HOME="$t/data" XDG_RUNTIME_DIR="$t/run" TMPDIR="$t" env -u PLAKATO_NONINTERACTIVE "$@" \
-    "$program" "$work/a.pdf" >"$work/log" 2>&1 &
-  pid=$!
+  launch env -u PLAKATO_NONINTERACTIVE XDG_DATA_HOME="$t/data" XDG_RUNTIME_DIR="$t/run" TMPDIR="$t" "$@" \
+    "$program" "$work/a.pdf"
 }
 
 # With a display: the export switch off, so the imposed document stays open
@@ -96,10 +90,10 @@ start_display
 for moment in "while the outcome message waits" "after OK"; do
   fresh_settings "display-$(echo "$moment" | tr ' ' '-')" 0
   on_screen_program QT_QPA_PLATFORM=xcb
-  wait_for_message_box 1200 "the outcome message did not come on screen"
+  wait_for_message_box "$run_limit" "the outcome message did not come on screen"
   [ "$moment" = "after OK" ] && press_ok
   kill -TERM "$pid"
-  expect_clean_exit 100 "the program did not end within 10 s of SIGTERM with a display, $moment"
+  expect_clean_exit "$ending_limit" "the program did not end after SIGTERM with a display, $moment"
   grep -q '^message: 保存されていない書類（1件）を次のフォルダに保存しました：\\n.*/unsaved-documents\\n名称未設定-1.indd$' "$work/log" ||
     fail "with a display, $moment: the ending did not say on standard error where it kept the document"
   [ -f "$settings/unsaved-documents/名称未設定-1.indd" ] || fail "with a display, $moment: the document was not kept"
@@ -112,15 +106,9 @@ stop_display
 # ending leaves the document out and says why.
 fresh_settings offscreen 1 1
 on_screen_program QT_QPA_PLATFORM=offscreen
-i=0
-until [ -s "$t/pdf/a_unattended.pdf" ]; do
-  i=$((i + 1))
-  [ $i -le 1200 ] || fail "the run did not export its PDF (offscreen)"
-  kill -0 "$pid" 2>/dev/null || fail "the program ended before its run did (offscreen)"
-  sleep 0.1
-done
+expect_until "$run_limit" "the run did not export its PDF (offscreen)" test -s "$t/pdf/a_unattended.pdf"
 kill -TERM "$pid"
-expect_clean_exit 100 "the program did not end within 10 s of SIGTERM without a display"
+expect_clean_exit "$ending_limit" "the program did not end after SIGTERM without a display"
 grep -q '^message: 次の書類はPDFに書き出し済みのため、保存しませんでした：\\n名称未設定-1$' "$work/log" ||
   fail "without a display: the ending did not say on standard error why it kept nothing"
 [ -f "$settings/sizelist.xml" ] || fail "without a display: the size list was not written"

@@ -4,9 +4,9 @@
 # as, switched to by setpriv (so the test runs as root). The limit is raised
 # one at a time from 1: while it keeps a thread of the start-up from
 # starting (Qt's painting threads first, then the reading and the freeing
-# thread of the opened sources), the program must end within 10 s with
-# status 1 and its message, waiting neither for the thread that did not
-# start nor at its exit; at the first limit that lets them all start it runs,
+# thread of the opened sources), the program must end with status 1 and its
+# message, waiting neither for the thread that did not start nor at its
+# exit (each would wait for ever); at the first limit that lets them all start it runs,
 # and ends on SIGTERM with status 0. Both refusals must have been met on the
 # way. Without root the test cannot switch users, and a limit would count
 # the tester's own processes: it is skipped (status 77).
@@ -36,18 +36,14 @@ while :; do
     env HOME="$work/home" XDG_CACHE_HOME="$work/home/.cache" TMPDIR="$work" "$program" >"$work/log" 2>&1 &
   pid=$!
   # Until it ends, or its preferences are made (it started).
-  n=0
-  while kill -0 "$pid" 2>/dev/null && [ ! -s "$settings/doririvazi.xml" ]; do
-    n=$((n + 1))
-    [ $n -le 200 ] || fail "limit $limit: the program neither ended nor started within 10 s"
-    sleep 0.05
-  done
+  wait_until "$start_limit" test -s "$settings/doririvazi.xml" || [ $? -eq 2 ] ||
+    fail "limit $limit: the program neither ended nor started (within $(seconds_of "$start_limit") s)"
   if [ -s "$settings/doririvazi.xml" ] && kill -0 "$pid" 2>/dev/null; then
     kill -TERM "$pid"
-    expect_clean_exit 100 "limit $limit: the program that started did not end within 10 s of SIGTERM"
+    expect_clean_exit "$ending_limit" "limit $limit: the program that started did not end after SIGTERM"
     break
   fi
-  expect_exit 100 "limit $limit: the program did not end"
+  expect_exit "$ending_limit" "limit $limit: the program did not end"
   [ "$status" -eq 1 ] || fail "limit $limit: the program ended with status $status, not 1"
   message=$(grep '^message: スレッドを開始できないため、プログラムを終了します。\\n開始できなかったスレッド：' "$work/log" || true)
   [ -n "$message" ] || fail "limit $limit: the program ended without its message"

@@ -13,6 +13,7 @@
 #include "common/termination.h"
 #include "pdfread/pdfpages.h"
 #include "pdfread/pdfreading.h"
+#include "pdfread/popplertables.h"
 #include "pdfread/rebuiltobjects.h"
 #include "support/fixtures.h"
 #include "support/oddpdfs.h"
@@ -21,15 +22,9 @@ namespace plakato {
 namespace {
 
 using testing::FixtureDir;
+using testing::repeatedBytes;
 
 const QString kFixture = QStringLiteral(PLAKATO_SOURCE_DIR "/tests/fixtures/rebuilt-table-20000000.pdf");
-
-QByteArray repeated(const QByteArray& part, int times) {
-  QByteArray bytes;
-  bytes.reserve(part.size() * times);
-  for (int i = 0; i < times; ++i) bytes += part;
-  return bytes;
-}
 
 TEST(RebuiltObjects, TheNumbersPopplersLinesBeginWith) {
   const QByteArray head = "%PDF-1.4\n";
@@ -76,8 +71,8 @@ TEST(RebuiltObjects, TheNumbersPopplersLinesBeginWith) {
       // Hostile: lines made of nothing but "endobj", each one's words running
       // out into the next line, which they take up, many megabytes of them.
       {"endobj after endobj",
-       head + repeated("9 9endobj" + repeated("endobj", 40) + "\n", 40000) + "3 0 obj\n", 3},
-      {"one long line", head + repeated("1 ", 4'000'000) + "\n", 0},
+       head + repeatedBytes("9 9endobj" + repeatedBytes("endobj", 40) + "\n", 40000) + "3 0 obj\n", 3},
+      {"one long line", head + repeatedBytes("1 ", 4'000'000) + "\n", 0},
   };
   FixtureDir dir;
   int written = 0;
@@ -94,12 +89,12 @@ TEST(RebuiltObjects, TheNumbersPopplersLinesBeginWith) {
 TEST(RebuiltObjects, NumbersBeyondTheRulesBoundAreRefused) {
   FixtureDir dir;
   testing::writeBytes(dir.path(QStringLiteral("at.pdf")), "%PDF-1.4\n1048576 0 obj\n");
-  EXPECT_EQ(rebuiltObjectNumberProblem(dir.path(QStringLiteral("at.pdf"))), QString());
+  EXPECT_EQ(popplerTablesProblem(dir.path(QStringLiteral("at.pdf"))), QString());
   testing::writeBytes(dir.path(QStringLiteral("past.pdf")), "%PDF-1.4\n1048577 0 obj\n");
-  EXPECT_EQ(rebuiltObjectNumberProblem(dir.path(QStringLiteral("past.pdf"))),
+  EXPECT_EQ(popplerTablesProblem(dir.path(QStringLiteral("past.pdf"))),
             QStringLiteral("オブジェクト番号 1,048,577 が大きすぎます（この大きさのファイルでは 1,048,576 までです）"));
-  EXPECT_EQ(rebuiltObjectNumberProblem(kFixture), objectNumberTooHighReason(20'000'000, 1'048'576));
-  EXPECT_EQ(rebuiltObjectNumberProblem(dir.path(QStringLiteral("missing.pdf"))), QString());
+  EXPECT_EQ(popplerTablesProblem(kFixture), objectNumberTooHighReason(20'000'000, 1'048'576));
+  EXPECT_EQ(popplerTablesProblem(dir.path(QStringLiteral("missing.pdf"))), QString());
   // The stand-in's window does not draw such a file either.
   EXPECT_TRUE(PdfPages::open(kFixture) == nullptr);
 }
@@ -109,18 +104,18 @@ TEST(RebuiltObjects, NumbersBeyondTheRulesBoundAreRefused) {
 TEST(RebuiltObjects, AScanStopsWhenAskedTo) {
   FixtureDir dir;
   const QString path = dir.path(QStringLiteral("file.pdf"));
-  testing::writeBytes(path, "%PDF-1.4\n" + repeated("1 0 obj\n", 100000) + "20000000 0 obj\n");
+  testing::writeBytes(path, "%PDF-1.4\n" + repeatedBytes("1 0 obj\n", 100000) + "20000000 0 obj\n");
   int asked = 0;
   EXPECT_EQ(highestRebuiltObjectNumber(path, [&asked] { return ++asked == 3; }), std::nullopt);
   EXPECT_EQ(asked, 3);
-  EXPECT_EQ(rebuiltObjectNumberProblem(path, [] { return true; }), QString());
+  EXPECT_EQ(popplerTablesProblem(path, [] { return true; }), QString());
   noteTerminationRequest();
   EXPECT_THROW(highestRebuiltObjectNumber(path), TerminationStop);
   clearTerminationRequest();
   EXPECT_EQ(highestRebuiltObjectNumber(path), 20'000'000);
   // Kept: not read again, however soon given up.
   EXPECT_EQ(highestRebuiltObjectNumber(path, [] { return true; }), 20'000'000);
-  testing::writeBytes(path, "%PDF-1.4\n" + repeated("1 0 obj\n", 100001));
+  testing::writeBytes(path, "%PDF-1.4\n" + repeatedBytes("1 0 obj\n", 100001));
   EXPECT_EQ(highestRebuiltObjectNumber(path), 1);
 }
 

@@ -4,10 +4,11 @@
 # carry a squiggly underline of the most strokes a page may draw (248
 # quadrilaterals of 1,000 strokes), four pages a file (what a file's marks
 # may draw together: kMostDrawnPointsInAFile), imposed and exported by the
-# unattended run with no quit after it. SIGTERM once the export has begun, while it
-# draws: the drawing gives up at its next stroke, the export with its
-# reason, and the program ends in order within its hang guard (status 0),
-# no PDF left, the imposed document kept in unsaved-documents/.
+# unattended run with no quit after it. SIGTERM once the export has begun
+# and the program has worked half a second at it, drawing: the drawing
+# gives up at its next stroke, the export with its reason, and the program
+# ends in order within its hang guard (status 0), no PDF left, the imposed
+# document kept in unsaved-documents/.
 set -eu
 program=$1
 . "$(dirname "$0")/../support/endtoend.sh"
@@ -24,11 +25,11 @@ write_preferences "$settings" 1 'Press' 0
 write_press_template "$settings" 'Press' "$work/pdf" "$work/indd" 1 1
 
 # shellcheck disable=SC2086
-"$program" $documents >"$work/log" 2>&1 &
-pid=$!
-# The pages' drawing begins as soon as the export has: half a second into it,
-# it is still drawing (bench/pdfcost.sh: squiggle-at-budget).
-wait_for_export 0.5
+launch "$program" $documents
+# The pages' drawing begins as soon as the export has: half a second of the
+# program's work into it, it is still drawing (bench/pdfcost.sh:
+# squiggle-at-budget).
+wait_for_export 5
 kill -TERM "$pid"
 expect_stopped_export "while its export drew"
 

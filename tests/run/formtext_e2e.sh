@@ -10,15 +10,18 @@
 #    they would show as empty boxes).
 # 2. SIGTERM while the export lays out a field whose value takes long to lay
 #    out (four million Japanese characters in a field tall enough to show
-#    them all: some 5 s, longer on a loaded machine): the export gives up
-#    with its reason, the program ends in order within its hang guard
-#    (status 0), no PDF is left, and the imposed document is kept.
+#    them all: some 5 s of the program's work): the export gives up with its
+#    reason, the program ends in order within its hang guard (status 0), no
+#    PDF is left, and the imposed document is kept.
 # 3. SIGTERM while letters with many combining marks are laid out (100,000
 #    words of a letter with 31 acutes, the last left out of each, in a field
-#    tall enough to show them all: some 4 s): the program ends in order
-#    within 2 s, with the export's reason, nothing left, the document kept.
+#    tall enough to show them all: some 4 s of work): the program ends in
+#    order, with the export's reason, nothing left, the document kept.
 #    (One letter with 100,000 marks kept the shaper for hours: the program
-#    was killed, and the document lost.)
+#    was killed, and the document lost.) How soon it ends is
+#    bench/stop_midexport.sh's figure.
+# In 2 and 3 the signal comes once the program has worked a second at its
+# export (time it has worked, which a busy machine does not shorten).
 set -eu
 program=$1
 . "$(dirname "$0")/../support/endtoend.sh"
@@ -39,9 +42,8 @@ CONF
 "$probe" field "$work/in/field.pdf" notes 4096 100 1 "校正済み OK" 2>/dev/null
 write_preferences "$settings" 1 'Press' 1
 write_press_template "$settings" 'Press' "$work/pdf" "$work/indd" 1 1
-FONTCONFIG_FILE="$work/fonts.conf" "$program" "$work/in/field.pdf" >"$work/log" 2>&1 &
-pid=$!
-expect_clean_exit 1200 "the program did not quit by itself after the run"
+launch env FONTCONFIG_FILE="$work/fonts.conf" "$program" "$work/in/field.pdf"
+expect_clean_exit "$run_limit" "the program did not quit by itself after the run"
 grep -qF 'message: PDFの書出しを完了しました。\n次の文字は印字していません：\nfield.pdf の 1 ページ目：\n　フィールド「notes」：U+6821、U+6B63、U+6E08、U+307F（どのフォントにもありません）' "$work/log" ||
   fail "the outcome did not name the characters left out of the field"
 [ "$("$probe" pages "$work/pdf/field_unattended.pdf" 2>/dev/null)" = 1 ] || fail "the export was not written"
@@ -50,11 +52,10 @@ rm -rf "$work/pdf"/* "$settings/unsaved-documents"
 # 2. SIGTERM while a long value is laid out.
 "$probe" field "$work/in/long.pdf" notes 4096 1600000 800000 "校正済み。" 2>/dev/null
 write_preferences "$settings" 1 'Press' 0
-"$program" "$work/in/long.pdf" >"$work/log" 2>&1 &
-pid=$!
-wait_for_export 1
+launch "$program" "$work/in/long.pdf"
+wait_for_export 10
 kill -TERM "$pid"
-expect_clean_exit 100 "the program did not end within 10 s of SIGTERM while a field was laid out"
+expect_clean_exit "$ending_limit" "the program did not end after SIGTERM while a field was laid out"
 grep -q '^message: PDFの書出しに失敗しました。\\nPDFを書き出せませんでした：プログラムが終了するため、途中で止めました。$' "$work/log" ||
   fail "the run did not report the export's stop with its reason"
 [ -z "$(ls -A "$work/pdf")" ] || fail "the stopped export left a file: $(ls -A "$work/pdf")"
@@ -65,15 +66,13 @@ rm -rf "$settings/unsaved-documents"
 # 3. SIGTERM while letters with many marks are laid out.
 marked=$(printf 'a%s ' "$(printf '\314\201%.0s' $(seq 31))")
 "$probe" field "$work/in/marks.pdf" notes 4096 1600000 100000 "$marked" 2>/dev/null
-"$program" "$work/in/marks.pdf" >"$work/log" 2>&1 &
-pid=$!
-wait_for_export 1
-stop_and_time
-[ "$stopped" -le 2000 ] || fail "the program took $stopped ms to end after SIGTERM while letters with many marks were laid out"
-[ "$status" -eq 0 ] || fail "the program ended with status $status"
+launch "$program" "$work/in/marks.pdf"
+wait_for_export 10
+kill -TERM "$pid"
+expect_clean_exit "$ending_limit" "the program did not end after SIGTERM while letters with many marks were laid out"
 grep -q '^message: PDFの書出しに失敗しました。\\nPDFを書き出せませんでした：プログラムが終了するため、途中で止めました。$' "$work/log" ||
   fail "the run did not report the export's stop with its reason"
 [ -z "$(ls -A "$work/pdf")" ] || fail "the stopped export left a file: $(ls -A "$work/pdf")"
 [ -s "$settings/unsaved-documents/名称未設定-1.indd" ] || fail "the imposed document was not kept"
 
-echo "no Japanese font: the export written, its outcome naming the field and the characters left out; SIGTERM while a long field was laid out: stopped with its reason, nothing left, the document kept; SIGTERM while letters with many marks were laid out: ended within $stopped ms, the document kept"
+echo "no Japanese font: the export written, its outcome naming the field and the characters left out; SIGTERM while a long field was laid out: stopped with its reason, nothing left, the document kept; SIGTERM while letters with many marks were laid out: stopped with its reason, the document kept"

@@ -22,7 +22,7 @@ printf 'an earlier layout' >"$work/indd/a_unattended.indd"
 # layout document and the template list do not.
 (trap '' XFSZ; ulimit -f 2; exec "$program" "$work/in/a.pdf") >"$work/log" 2>&1 &
 pid=$!
-expect_clean_exit 1200 "the program did not quit by itself after the run"
+expect_clean_exit "$run_limit" "the program did not quit by itself after the run"
 
 grep -q '^message: PDFの書出しに失敗しました。\\nPDFを書き出せませんでした：.* に書き込めません：ファイルが大きすぎます（.*）。$' "$work/log" ||
   fail "the run did not report the failed export with its reason in Japanese"

@@ -2,13 +2,17 @@
 # The built program ($1) with a source that goes between its add and the
 # run, end to end: launched with two PDFs for an unattended run (single
 # pages on A4 with a 3 mm bleed, exported with [プレス品質] and saved), the
-# first file (pages 1 and 2) goes once both are listed, before the launch
-# timer starts the run:
+# first file (pages 1 and 2) goes once both are listed, before the run
+# places them:
 #   1. deleted;
 #   2. renamed, as a shared folder tidied up moves it;
 #   3. made unreadable (chmod 000). Permissions do not stop root, so when
 #      the test runs as root the program runs as the plain user nobody
 #      (setpriv), its folders given to that user.
+# The order is the program's own: with the test seam
+# PLAKATO_UNATTENDED_HOLD the run, once due (both files listed, the launch
+# timer run out), says that it is held and waits for the hold's file; the
+# file goes then, and only then is the hold's file made.
 # Each time the run goes on without it: the PDF holds the second file's
 # page and two empty pages where the first file's were, the outcome message
 # names the first file's pages with the reason in Japanese, and the saved
@@ -20,17 +24,7 @@ probe=$(probe_beside "$program")
 start_run_folders
 write_preferences "$settings" 1 'Press' 1
 write_press_template "$settings" 'Press' "$work/pdf" "$work/indd"
-
-# has_open <pid> <path>: true when the process holds the file open. The
-# file list keeps each PDF it has read open for the run that places it, and
-# reads the documents in the order given: once the second file is open, the
-# first one's add is done, and the run starts 2 s after the last is listed.
-has_open() {
-  for fd in /proc/"$1"/fd/*; do
-    [ "$(readlink "$fd" 2>/dev/null)" = "$2" ] && return 0
-  done
-  return 1
-}
+export PLAKATO_UNATTENDED_HOLD="$work/hold"
 
 # run_case <label> <what is done to a.pdf> <reason> [<command that runs the program>...]
 run_case() {
@@ -38,22 +32,17 @@ run_case() {
   change=$2
   reason=$3
   shift 3
-  rm -rf "$work/pdf"/* "$work/indd"/* "$work/in"/*
+  rm -rf "$work/pdf"/* "$work/indd"/* "$work/in"/* "$work/hold"
   "$probe" numbered "$work/in/a.pdf" 2 1 210 297 2>/dev/null
   "$probe" numbered "$work/in/b.pdf" 1 3 210 297 2>/dev/null
   chmod a+r "$work/in/a.pdf" "$work/in/b.pdf"
-  "$@" "$program" "$work/in/a.pdf" "$work/in/b.pdf" >"$work/log" 2>&1 &
-  pid=$!
-  n=0
-  until has_open "$pid" "$work/in/b.pdf"; do
-    n=$((n + 1))
-    [ $n -le 1200 ] || fail "$label: the program did not read the second file within a minute"
-    kill -0 "$pid" 2>/dev/null || fail "$label: the program ended before it read the second file"
-    sleep 0.05
-  done
+  launch "$@" "$program" "$work/in/a.pdf" "$work/in/b.pdf"
+  wait_for_line "^unattended run: held until $work/hold exists\$" "$run_limit" \
+    "$label: the run was not held once both files were listed"
   grep -q '^message: ' "$work/log" && fail "$label: the run began before the first file went"
   $change "$work/in/a.pdf"
-  expect_clean_exit 1200 "$label: the program did not quit by itself after the run"
+  : >"$work/hold"
+  expect_clean_exit "$run_limit" "$label: the program did not quit by itself after the run"
 
   expected="message: PDFの書出し、およびIndd書類の保存を完了しました。\\n次のページは配置できなかったため、枠を空けてあります：\\na.pdf の 1〜2 ページ目：$reason"
   [ "$(grep '^message: ' "$work/log")" = "$expected" ] || fail "$label: the message does not name the first file with its reason"

@@ -131,6 +131,23 @@ const std::vector<Hostile>& hostileFiles() {
        "2 ページ目を読めません：ページのオブジェクトが壊れています（null として読めます）"},
       {"intents.pdf", [](const QString& p) { writeDeepOutputIntents(p, 100000); }, Found::AtTheAdd,
        "文書のカタログ：オブジェクトの入れ子が深すぎます"},
+      // Cross-reference data that would make the preview's reader make room
+      // for 30,000,000 entries (1.2 GB) in a file of some hundred bytes.
+      {"far subsection.pdf", [](const QString& p) { writeBytes(p, farEntriesPdf(FarEntries::Subsection)); },
+       Found::AtTheAdd, "オブジェクト番号 29,999,999 が大きすぎます（この大きさのファイルでは 1,048,576 までです）"},
+      {"far index.pdf", [](const QString& p) { writeBytes(p, farEntriesPdf(FarEntries::Index)); }, Found::AtTheAdd,
+       "オブジェクト番号 29,999,999 が大きすぎます（この大きさのファイルでは 1,048,576 までです）"},
+      {"far xrefstm.pdf", [](const QString& p) { writeBytes(p, farEntriesPdf(FarEntries::XRefStm)); },
+       Found::AtTheAdd, "オブジェクト番号 29,999,999 が大きすぎます（この大きさのファイルでは 1,048,576 までです）"},
+      {"far content.pdf", [](const QString& p) { writeBytes(p, farEntriesPdf(FarEntries::ContentStream)); },
+       Found::AtTheAdd, "オブジェクト番号 29,999,999 が大きすぎます（この大きさのファイルでは 1,048,576 までです）"},
+      {"far prev.pdf", [](const QString& p) { writeBytes(p, farEntriesPdf(FarEntries::PrevChain)); },
+       Found::AtTheAdd, "オブジェクト番号 29,999,999 が大きすぎます（この大きさのファイルでは 1,048,576 までです）"},
+      {"far rebuilt.pdf", [](const QString& p) { writeBytes(p, farEntriesPdf(FarEntries::Rebuilt)); },
+       Found::AtTheAdd, "オブジェクト番号 30,000,000 が大きすぎます（この大きさのファイルでは 1,048,576 までです）"},
+      {"far rebuilt on opening.pdf",
+       [](const QString& p) { writeBytes(p, farEntriesPdf(FarEntries::RebuiltOnOpening)); }, Found::AtTheAdd,
+       "オブジェクト番号 30,000,000 が大きすぎます（この大きさのファイルでは 1,048,576 までです）"},
       {"cut.png",
        [](const QString& p) {
          writeRasterImage(p, "png", 400, 300, 72, Qt::red);
@@ -150,7 +167,10 @@ const std::vector<Hostile>& hostileFiles() {
       {"squiggle grown.pdf", [](const QString& p) { writeLargeMark(p, DrawnMark::Squiggle, 248); }, Found::AtPlacing,
        "外観のない注釈の図形が大きすぎます（描くと 250,245 点になり", 1, 1,
        [](const QString& p) { writeLargeMark(p, DrawnMark::Squiggle, 249); }},
-      // Placed as it is, at once.
+      // Placed as it is, at once: a sound file, never rebuilt, whose stream
+      // holds the line "30000000 0 obj".
+      {"line in a stream.pdf", [](const QString& p) { writeBytes(p, farEntriesPdf(FarEntries::InAStream)); },
+       Found::Nowhere, ""},
       {"list box 10^13 pt.pdf", [](const QString& p) { writeTallListBox(p, "10000000000000"); }, Found::Nowhere, ""},
       {"list box 10^18 pt.pdf", [](const QString& p) { writeTallListBox(p, "1000000000000000000"); }, Found::Nowhere,
        ""},

@@ -42,7 +42,7 @@ run_case() {
   # shellcheck disable=SC2086
   (ulimit -v "$limit_kb" && exec "$program" $documents) >"$work/log" 2>&1 &
   pid=$!
-  expect_exit 6000 "$label: the program did not end within 10 minutes"
+  expect_exit "$run_limit" "$label: the program did not end by itself"
   [ "$status" -lt 128 ] || fail "$label: a signal ended the program (status $status)"
   ! grep -q 'cannot be read as PDF' "$work/log" || fail "$label: a source was blamed for the memory"
   if grep -q '^message: PDFの書出し\(、およびIndd書類の保存\)\?を完了しました。$' "$work/log"; then

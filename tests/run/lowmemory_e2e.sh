@@ -43,18 +43,18 @@ run_measured() {
   mkdir -p "$settings" "$work/pdf"
   write_preferences "$settings" 1 'Press' 0
   write_press_template "$settings" 'Press' "$work/pdf" "$work/indd" "$export" 1
+  # The log is emptied before the launch: the run before told an outcome
+  # the wait below looks for.
+  : >"$work/log"
   (ulimit -v "$limit" && exec "$program" "$@") >"$work/log" 2>&1 &
   pid=$!
-  n=0
-  until grep -q '^message: \(貼り込み\|PDFの書出し\|メモリが足りないため、貼り込めません\)' "$work/log"; do
-    n=$((n + 1))
-    [ $n -le 3000 ] || fail "the run did not end within 5 minutes"
-    kill -0 "$pid" 2>/dev/null || break
-    sleep 0.1
-  done
+  wait_until "$run_limit" log_holds '^message: \(貼り込み\|PDFの書出し\|メモリが足りないため、貼り込めません\)' ||
+    [ $? -eq 2 ] || fail "the run did not end (within $(seconds_of "$run_limit") s)"
   peak=$(sed -n 's/^VmPeak:[[:space:]]*\([0-9]*\) kB$/\1/p' "/proc/$pid/status" 2>/dev/null || echo 0)
   kill -TERM "$pid" 2>/dev/null || true
-  wait_for_exit "$pid" 1200 || fail "the program did not end within 2 minutes of SIGTERM"
+  # Keeping the document of 60,000 pages takes the ending longer.
+  wait_for_exit "$pid" $((2 * ending_limit)) ||
+    fail "the program did not end after SIGTERM (within $(seconds_of $((2 * ending_limit))) s)"
   status=0
   wait "$pid" || status=$?
   pid=

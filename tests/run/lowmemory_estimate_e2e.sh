@@ -32,7 +32,7 @@ run_under() {
   write_press_template "$settings" 'Press' "$work/pdf" "$work/indd" 1 1
   prlimit --as="$1" "$program" "$2" >"$work/log" 2>&1 &
   pid=$!
-  expect_exit 6000 "the program did not end within 10 minutes"
+  expect_exit "$run_limit" "the program did not end by itself"
   [ "$status" -lt 128 ] || fail "a signal ended the program (status $status)"
 }
 

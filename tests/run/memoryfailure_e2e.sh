@@ -23,7 +23,7 @@ write_press_template "$settings" 'Press' "$work/pdf" "$work/indd"
 PLAKATO_EXPORT_MEMORY_FAILURE=3 "$program" "$work/in/job.pdf" >"$work/log" 2>&1 &
 pid=$!
 # Status 0: no signal (134, an abort, before).
-expect_clean_exit 1200 "the program did not end by itself within 2 minutes"
+expect_clean_exit "$run_limit" "the program did not end by itself"
 grep -qF 'message: PDFの書出しに失敗しました。\nPDFを書き出せませんでした：メモリが足りないため、書き出しを続けられません。' "$work/log" ||
   fail "the outcome was not told with its reason"
 [ "$(grep -c '^message: PDFの書出し' "$work/log")" -eq 1 ] || fail "the outcome was not told exactly once"

@@ -40,7 +40,7 @@ run_into() {
   write_press_template "$settings" 'Press' "$(escaped "$1")" "$(escaped "$2")"
   "$program" "$work/in/a.pdf" >"$work/log" 2>&1 &
   pid=$!
-  expect_clean_exit 1200 "the program did not quit by itself after the run"
+  expect_clean_exit "$run_limit" "the program did not quit by itself after the run"
 }
 
 # writes_both <PDF folder> <layout document folder>

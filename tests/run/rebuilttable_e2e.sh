@@ -22,7 +22,7 @@ write_press_template "$settings" 'Press' "$work/pdf" "$work/indd"
 prlimit --as=1600000000 -- "$program" "$work/in/rebuilt-table-20000000.pdf" "$work/in/valid.pdf" >"$work/log" 2>&1 &
 pid=$!
 # Status 0: no signal (134, an abort, before).
-expect_clean_exit 1200 "the program did not end within 2 minutes"
+expect_clean_exit "$run_limit" "the program did not end by itself"
 grep -qF 'message: [rebuilt-table-20000000.pdf] ページを読み取れなかったため、リストに追加しませんでした。\nオブジェクト番号 20,000,000 が大きすぎます（この大きさのファイルでは 1,048,576 までです）' "$work/log" ||
   fail "the file poppler would rebuild was not refused with its reason"
 grep -q '^message: PDFの書出し、およびIndd書類の保存を完了しました。$' "$work/log" || fail "the run did not export and save"

@@ -10,9 +10,12 @@
 #    it ends is bench/stop_midexport.sh's figure; here it only has to end.)
 # 2. SIGKILL at the same moment leaves the hidden temporary file; the next
 #    start removes it (and says so on standard error), and nothing else.
-# 3. SIGTERM while eight files of 50,000 pages each are being added: the
-#    reading under way gives up, and the program ends without waiting for
-#    the readings (status 0; how soon is bench/stop_midexport.sh's figure).
+# 3. SIGTERM while eight files of 50,000 pages each are being added (once
+#    the program has the first open: it reads them one after the other,
+#    and keeps each open once read): the reading under way gives up, and
+#    the program ends without waiting for the readings: it opens none of
+#    the files after the next two it had not opened at the signal (status
+#    0; how soon is bench/stop_midexport.sh's figure).
 set -eu
 program=$1
 . "$(dirname "$0")/../support/endtoend.sh"
@@ -25,12 +28,11 @@ write_preferences "$settings" 1 'Press' 0
 write_press_template "$settings" 'Press' "$work/pdf" "$work/indd" 1 1
 
 # launch_and_wait_for_export: the program on the job; returns once its export
-# has begun.
+# has begun (and the program has worked a fifth of a second at it).
 launch_and_wait_for_export() {
   # shellcheck disable=SC2086
-  "$program" $documents >"$work/log" 2>&1 &
-  pid=$!
-  wait_for_export 0.2
+  launch "$program" $documents
+  wait_for_export 2
 }
 
 # 1. SIGTERM mid-export.
@@ -54,16 +56,11 @@ case "$left" in
   *) fail "the kill did not leave the export's hidden temporary file (the folder holds: $left)" ;;
 esac
 touch "$work/pdf/.notes.txt" "$work/pdf/.other.pdf.AbCd1234"
-"$program" >"$work/log" 2>&1 &
-pid=$!
-n=0
-until grep -q "^plakato: removed a temporary file an earlier run left behind: $work/pdf/$left\$" "$work/log"; do
-  n=$((n + 1))
-  [ $n -le 300 ] || fail "the next start did not remove the temporary file the kill left"
-  sleep 0.1
-done
+launch "$program"
+wait_for_line "^plakato: removed a temporary file an earlier run left behind: $work/pdf/$left\$" "$start_limit" \
+  "the next start did not remove the temporary file the kill left"
 kill -TERM "$pid"
-expect_clean_exit 100 "the program did not end within 10 s of SIGTERM"
+expect_clean_exit "$ending_limit" "the program did not end after SIGTERM"
 [ "$(ls -A "$work/pdf" | sort | tr '\n' ' ')" = ".notes.txt .other.pdf.AbCd1234 " ] ||
   fail "the start removed something other than the temporary file: $(ls -A "$work/pdf")"
 
@@ -71,14 +68,30 @@ expect_clean_exit 100 "the program did not end within 10 s of SIGTERM"
 rm -f "$work/in/job.pdf"
 write_large_copies 8 50000
 # shellcheck disable=SC2086
-"$program" $large >"$work/log" 2>&1 &
-pid=$!
-# The first of the eight takes over a second to read; the signal comes
-# while the adding is under way. A quit that waited for the readings took
-# tens of seconds; how long it takes now, bench/stop_midexport.sh measures.
-sleep 1.5
+launch "$program" $large
+# The file list reads the eight one after the other, each for a second and
+# more: once the first is open, the signal comes while the adding is under
+# way. A quit that waited for the readings took tens of seconds; how long
+# it takes now, bench/stop_midexport.sh measures.
+expect_until "$start_limit" "the program did not begin to read the first file" has_open "$work/in/large-1.pdf"
+# The files it has not opened yet, but for the next two (it may open them
+# before its reading looks at the request).
+unread=
+skipped=0
+for n in 2 3 4 5 6 7 8; do
+  file="$work/in/large-$n.pdf"
+  has_open "$file" && continue
+  if [ $skipped -lt 2 ]; then skipped=$((skipped + 1)); else unread="$unread $file"; fi
+done
+[ -n "$unread" ] || fail "the program had read six of the eight files before the signal"
 kill -0 "$pid" 2>/dev/null || fail "the program ended before the signal"
 kill -TERM "$pid"
-expect_clean_exit 100 "the program did not end within 10 s of SIGTERM while documents were being added"
+# read_on: the program opened one of those files after the signal.
+read_on() {
+  for file in $unread; do has_open "$file" && return 0; done
+  return 1
+}
+if wait_until "$ending_limit" read_on; then fail "the program read on after SIGTERM: it opened another file"; fi
+expect_clean_exit "$ending_limit" "the program did not end after SIGTERM while documents were being added"
 
 echo "SIGTERM during an export: stopped with its reason, nothing left, the document kept; a kill's temporary file removed at the next start; SIGTERM while documents are added: ended without waiting for the readings"

@@ -45,9 +45,8 @@ write_press_template "$settings" 'Press &amp; Go' "$work/pdf" "$work/indd"
 
 # Launches with the two documents and waits for the program to end by itself.
 run_unattended() {
-  "$program" "$work/in/a.pdf" "$work/in/b.pdf" >"$work/log" 2>&1 &
-  pid=$!
-  expect_clean_exit 1200 "the program did not quit by itself after the run"
+  launch "$program" "$work/in/a.pdf" "$work/in/b.pdf"
+  expect_clean_exit "$run_limit" "the program did not quit by itself after the run"
 }
 
 # Each page of a PDF of the run: A4 plus 3 mm bleed on every side, source
@@ -109,20 +108,18 @@ kept="$settings/unsaved-documents/名称未設定-1.indd"
 check_pages "$work/reopened.pdf"
 
 # Without the quit option the program stays after the run; SIGTERM then ends
-# it in order, and the document is kept all the same.
+# it in order, and the document is kept all the same. (The log is emptied
+# before the launch: the run before ended with the same outcome, and a
+# signal sent on its line came before the program could catch it.)
 rm -rf "$settings/unsaved-documents"
 write_preferences "$settings" 1 'press &amp; go' 0
-"$program" "$work/in/a.pdf" "$work/in/b.pdf" >"$work/log" 2>&1 &
-pid=$!
-i=0
-until grep -q '^message: 貼り込み完了しました。$' "$work/log"; do
-  i=$((i + 1))
-  [ $i -le 1200 ] || fail "the run did not end"
-  kill -0 "$pid" 2>/dev/null || fail "the program quit without the quit option"
-  sleep 0.1
-done
+launch "$program" "$work/in/a.pdf" "$work/in/b.pdf"
+wait_until "$run_limit" log_holds '^message: 貼り込み完了しました。$' || {
+  [ $? -eq 2 ] && fail "the program quit without the quit option"
+  fail "the run did not end (within $(seconds_of "$run_limit") s)"
+}
 kill -TERM "$pid"
-expect_clean_exit 100 "the program did not end within 10 s of SIGTERM"
+expect_clean_exit "$ending_limit" "the program did not end after SIGTERM"
 grep -q '^message: 保存されていない書類（1件）を次のフォルダに保存しました：' "$work/log" ||
   fail "SIGTERM did not say where it kept the document"
 [ -f "$kept" ] || fail "SIGTERM did not keep the document"
@@ -159,9 +156,8 @@ check_pages "$work/reopened.pdf"
 "$probe" numbered "$work/in/big.pdf" 3000 4 210 297 2>/dev/null
 rm -rf "$settings/unsaved-documents" "$work/pdf/a_unattended.pdf"
 write_press_template "$settings" 'Press &amp; Go' "$work/pdf" "$work/indd"
-"$program" "$work/in/a.pdf" "$work/in/big.pdf" "$work/in/b.pdf" >"$work/log" 2>&1 &
-pid=$!
-expect_clean_exit 1200 "the program did not quit by itself after the run with a large PDF"
+launch "$program" "$work/in/a.pdf" "$work/in/big.pdf" "$work/in/b.pdf"
+expect_clean_exit "$run_limit" "the program did not quit by itself after the run with a large PDF"
 grep -q '^message: PDFの書出し、およびIndd書類の保存を完了しました。$' "$work/log" ||
   fail "the outcome message is missing (large PDF)"
 out="$work/pdf/a_unattended.pdf"
@@ -179,9 +175,8 @@ done
 # cannot_start <label> <message> [<script runner>]
 cannot_start() {
   if [ -n "${3:-}" ]; then export PLAKATO_SCRIPT_RUNNER="$3"; fi
-  "$program" "$work/in/a.pdf" >"$work/log" 2>&1 &
-  pid=$!
-  wait_for_exit "$pid" 600 || fail "the program did not end after a run that could not start ($1)"
+  launch "$program" "$work/in/a.pdf"
+  wait_for_exit "$pid" "$run_limit" || fail "the program did not end after a run that could not start ($1)"
   status=0
   wait "$pid" || status=$?
   pid=
@@ -199,9 +194,8 @@ cannot_start "no layout application" \
 # refused before any script, in the run button's words.
 printf 'not a page\n' >"$work/in/notes.txt"
 rm -f "$work/pdf/"*
-"$program" "$work/in/notes.txt" >"$work/log" 2>&1 &
-pid=$!
-wait_for_exit "$pid" 600 || fail "the program did not end after the run on an empty list"
+launch "$program" "$work/in/notes.txt"
+wait_for_exit "$pid" "$run_limit" || fail "the program did not end after the run on an empty list"
 status=0
 wait "$pid" || status=$?
 pid=
@@ -220,12 +214,11 @@ rm -rf "$settings/unsaved-documents"
 write_preferences "$settings" 1 'press &amp; go' 1
 write_press_template "$settings" 'Press &amp; Go' "$work/pdf" "$work/indd" 0
 start_display
-env -u PLAKATO_NONINTERACTIVE QT_QPA_PLATFORM=xcb "$program" "$work/in/a.pdf" "$work/in/b.pdf" >"$work/log" 2>&1 &
-pid=$!
-wait_for_message_box 1200 "the outcome message did not come on screen"
+launch env -u PLAKATO_NONINTERACTIVE QT_QPA_PLATFORM=xcb "$program" "$work/in/a.pdf" "$work/in/b.pdf"
+wait_for_message_box "$run_limit" "the outcome message did not come on screen"
 grep -q '^message: ' "$work/log" && fail "a message went to standard error while a person could read it"
 press_ok
-expect_clean_exit 100 "the program did not end within 10 s of the outcome message (with a display)"
+expect_clean_exit "$ending_limit" "the program did not end after the outcome message (with a display)"
 stop_display
 grep -q '^message: 保存されていない書類（1件）を次のフォルダに保存しました：\\n.*/unsaved-documents\\n名称未設定-1.indd$' "$work/log" ||
   fail "the quit with a display did not say on standard error where it kept the document"

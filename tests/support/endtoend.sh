@@ -1,5 +1,54 @@
 # Shell helpers for the end-to-end checks: sourced, not run. The settings
 # writers write into the folder given as their first argument.
+#
+# The checks wait on conditions (a file that appears, a line in the log, a
+# process that ends), never a fixed time in the hope that something has
+# happened by then. Each wait has a deadline, in tenths of a second, meant
+# for a machine busy with other work, and every deadline is multiplied by
+# PLAKATO_TEST_DEADLINE_FACTOR (a positive number, 1 when unset; 3 gives a
+# slow or very busy machine three times as long). A deadline only tells a
+# wait that will never end: no check passes or fails by how soon something
+# came (how soon is the benchmarks' business, bench/).
+
+# The deadlines most waits use (tenths of a second, before the factor): a
+# start (the preferences made, a box on screen, a channel open), a run from
+# the launch to its end, and the program's end after SIGTERM or after its
+# run's outcome.
+start_limit=1200
+run_limit=6000
+ending_limit=600
+
+# read_deadline_factor: PLAKATO_TEST_DEADLINE_FACTOR, checked (1 when unset).
+read_deadline_factor() {
+  factor=${PLAKATO_TEST_DEADLINE_FACTOR:-1}
+  case $factor in
+    '' | *[!0-9.]* | *.*.* | . ) factor= ;;
+  esac
+  if [ -z "$factor" ] || ! awk -v f="$factor" 'BEGIN { exit !(f > 0) }'; then
+    echo "FAIL: PLAKATO_TEST_DEADLINE_FACTOR must be a positive number, not '${PLAKATO_TEST_DEADLINE_FACTOR}'" >&2
+    exit 1
+  fi
+  echo "$factor"
+}
+deadline_factor=$(read_deadline_factor) || exit 1
+
+# scaled <count>: the count (of tenths, or of looks) times the factor,
+# rounded up.
+scaled() { awk -v n="$1" -v f="$deadline_factor" 'BEGIN { s = n * f; r = int(s); if (r < s) r++; print r }'; }
+
+# seconds_of <tenths>: the deadline of that many tenths, scaled, in seconds
+# (for the failure texts).
+seconds_of() { awk -v n="$(scaled "$1")" 'BEGIN { printf "%g", n / 10 }'; }
+
+# launch <command...>: the command in the background, its standard output
+# and error in $work/log, its process in $pid. The log is emptied here,
+# before the command starts: emptied only by the background child, the log
+# could still hold an earlier run's lines when the script first looks.
+launch() {
+  : >"$work/log"
+  "$@" >"$work/log" 2>&1 &
+  pid=$!
+}
 
 # probe_beside <program>: the PDF probe built beside the program (its path on
 # standard output); false, with a FAIL line, when it is missing.
@@ -99,20 +148,39 @@ write_large_copies() {
   done
 }
 
-# wait_for_export <seconds into it>: waits until the export of the program
-# $pid has begun (its hidden temporary file is in $work/pdf) and then that
-# long more; fails when the program ends first or the export has ended by
-# then (its outcome is in $work/log).
+# processor_ticks: the processor time the program $pid has used so far, in
+# clock ticks (utime and stime of /proc/<pid>/stat, after its name, which
+# may hold blanks); nothing when it has ended.
+processor_ticks() {
+  ticks_stat=$(cat "/proc/$pid/stat" 2>/dev/null) || return 1
+  # shellcheck disable=SC2086
+  set -- ${ticks_stat##*) }
+  echo $((${12} + ${13}))
+}
+
+# export_begun: the export of the program $pid has begun (its hidden
+# temporary file is in $work/pdf).
+export_begun() { [ -n "$(ls -A "$work/pdf")" ]; }
+
+# worked_to_or_told <ticks>: the program $pid has used that much processor
+# time, or its run has told its outcome.
+worked_to_or_told() {
+  log_holds '^message: PDFの書出し' && return 0
+  worked_ticks=$(processor_ticks) || return 1
+  [ "$worked_ticks" -ge "$1" ]
+}
+
+# wait_for_export <tenths of a second of processor time into it>: waits
+# until the export of the program $pid has begun (its hidden temporary file
+# is in $work/pdf) and the program has then worked that long at it: time
+# the program has worked, which a busy machine does not shorten as it
+# shortens the work done in a time of the clock. Fails when the program
+# ends first or the export has ended by then (its outcome is in $work/log).
 wait_for_export() {
-  n=0
-  until [ -n "$(ls -A "$work/pdf")" ]; do
-    n=$((n + 1))
-    [ $n -le 6000 ] || fail "the export never began"
-    kill -0 "$pid" 2>/dev/null || fail "the program ended before its export began"
-    sleep 0.01
-  done
-  sleep "$1"
-  ! grep -q '^message: PDFの書出し' "$work/log" || fail "the export had ended before the signal"
+  expect_until "$run_limit" "the export never began" export_begun
+  into_ticks=$(($(processor_ticks) + $1 * $(getconf CLK_TCK) / 10))
+  expect_until "$run_limit" "the program did not work $1 tenths of a second into its export" worked_to_or_told "$into_ticks"
+  ! log_holds '^message: PDFの書出し' || fail "the export had ended before the signal"
 }
 
 # now_ms: the clock in milliseconds.
@@ -121,16 +189,17 @@ now_ms() { date +%s%3N; }
 # stop_and_time [<tenths of a second>]: SIGTERM to the program $pid; the
 # time until it has ended (looked at every hundredth of a second) goes to
 # $stopped (ms), its status to $status; $pid is empty afterwards. A program
-# that has not ended within the limit (default 600: a minute) is said so on
-# standard error and killed (SIGKILL): $stopped is then the time until the
-# kill, and $status that of the kill.
+# that has not ended within the limit (default $ending_limit, scaled) is
+# said so on standard error and killed (SIGKILL): $stopped is then the time
+# until the kill, and $status that of the kill. (For the benchmarks: a check
+# does not decide by the time.)
 stop_and_time() {
-  stop_limit=${1:-600}
+  stop_limit=${1:-$ending_limit}
   sent=$(now_ms)
   kill -TERM "$pid"
   # wait_until's 2: the program ended between two looks.
   wait_until "$stop_limit" program_ended || [ $? -eq 2 ] || {
-    echo "the program did not end within $((stop_limit / 10)).$((stop_limit % 10)) s of SIGTERM: killed" >&2
+    echo "the program did not end within $(seconds_of "$stop_limit") s of SIGTERM: killed" >&2
     kill -KILL "$pid" 2>/dev/null || true
   }
   stopped=$(($(now_ms) - sent))
@@ -140,10 +209,11 @@ stop_and_time() {
 }
 
 # wait_until <tenths of a second> <test...>: waits until the test holds while
-# the program $pid runs, looking every hundredth of a second: status 0 once
-# it holds, 1 when it does not in time, 2 when the program ended first.
+# the program $pid runs, looking every hundredth of a second, for as many
+# looks as the deadline (scaled) has hundredths: status 0 once it holds, 1
+# when it does not in time, 2 when the program ended first.
 wait_until() {
-  wait_hundredths=$(($1 * 10))
+  wait_hundredths=$(scaled $(($1 * 10)))
   shift
   n=0
   until "$@"; do
@@ -163,7 +233,7 @@ expect_until() {
   shift 2
   wait_until "$expected_limit" "$@" && return 0
   [ $? -eq 2 ] && fail "$expected_failure (the program ended first)"
-  fail "$expected_failure"
+  fail "$expected_failure (within $(seconds_of "$expected_limit") s)"
 }
 
 # program_ended: the program $pid has ended.
@@ -179,6 +249,10 @@ log_holds() { grep -q "$1" "$work/log" 2>/dev/null; }
 # first.
 wait_for_line() { expect_until "$2" "$3" log_holds "$1"; }
 
+# has_open <path>: the program $pid holds the file open (the path as the
+# program opened it, without the characters * ? [ of a pattern).
+has_open() { [ -n "$(find "/proc/$pid/fd" -lname "$1" -print -quit 2>/dev/null)" ]; }
+
 # kept_aside: the unreadable preferences were kept aside under a name of
 # their own in $settings (before their box comes).
 kept_aside() { ls "$settings" | grep -q '^doririvazi\.unreadable-.*\.xml$'; }
@@ -190,12 +264,14 @@ catches_sigterm() {
   [ -n "$mask" ] && [ $((0x${mask#????????} & 0x4000)) -ne 0 ]
 }
 
-# wait_for_exit <pid> <tenths of a second>: true when the process ended in time.
+# wait_for_exit <pid> <tenths of a second>: true when the process ended in
+# time (the deadline scaled).
 wait_for_exit() {
+  exit_looks=$(scaled "$2")
   n=0
   while kill -0 "$1" 2>/dev/null; do
     n=$((n + 1))
-    [ $n -le "$2" ] || return 1
+    [ $n -le "$exit_looks" ] || return 1
     sleep 0.1
   done
   return 0
@@ -210,11 +286,11 @@ expect_clean_exit() {
 }
 
 # expect_stopped_export <while …>: the program $pid, sent SIGTERM while
-# its export ran, ends in order within 10 s (status 0); the run reports the
-# export's stop with its reason, no PDF or temporary file is left in
-# $work/pdf, and the imposed document is kept in unsaved-documents/.
+# its export ran, ends in order (status 0); the run reports the export's
+# stop with its reason, no PDF or temporary file is left in $work/pdf, and
+# the imposed document is kept in unsaved-documents/.
 expect_stopped_export() {
-  expect_clean_exit 100 "the program did not end within 10 s of SIGTERM $1"
+  expect_clean_exit "$ending_limit" "the program did not end after SIGTERM $1"
   grep -q '^message: PDFの書出しに失敗しました。\\nPDFを書き出せませんでした：プログラムが終了するため、途中で止めました。$' "$work/log" ||
     fail "the run did not report the export's stop with its reason"
   [ -z "$(ls -A "$work/pdf")" ] || fail "the stopped export left a file: $(ls -A "$work/pdf")"
@@ -225,7 +301,7 @@ expect_stopped_export() {
 # to end (failing with the text when it does not in time); its exit status
 # goes to $status, and $pid is empty afterwards.
 expect_exit() {
-  wait_for_exit "$pid" "$1" || fail "$2"
+  wait_for_exit "$pid" "$1" || fail "$2 (within $(seconds_of "$1") s)"
   status=0
   wait "$pid" || status=$?
   pid=
@@ -238,10 +314,12 @@ expect_exit() {
 start_display() {
   Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp 3>"$work/display" 2>"$work/xvfb.log" &
   display_server=$!
+  display_looks=$(scaled "$start_limit")
   n=0
   until [ -s "$work/display" ]; do
     n=$((n + 1))
-    [ $n -le 100 ] || fail "Xvfb did not start"
+    [ $n -le "$display_looks" ] || fail "Xvfb did not start (within $(seconds_of "$start_limit") s)"
+    kill -0 "$display_server" 2>/dev/null || fail "Xvfb ended at its start: $(cat "$work/xvfb.log")"
     sleep 0.1
   done
   export DISPLAY=":$(cat "$work/display")"
@@ -267,10 +345,11 @@ message_box_on_screen() {
 # wait_for_message_box <tenths of a second> <failure text>: waits until a
 # message box of the program $pid is on the display.
 wait_for_message_box() {
+  box_looks=$(scaled "$1")
   n=0
   until message_box_on_screen >/dev/null; do
     n=$((n + 1))
-    [ $n -le "$1" ] || fail "$2"
+    [ $n -le "$box_looks" ] || fail "$2 (within $(seconds_of "$1") s)"
     kill -0 "$pid" 2>/dev/null || fail "the program ended before its message box came ($2)"
     sleep 0.1
   done
@@ -278,13 +357,14 @@ wait_for_message_box() {
 
 # press_ok: presses Return in the message box on the display (it has the
 # input: without a window manager the program gives it the focus itself) and
-# waits until it has gone.
+# waits until it has gone (the program may end right after).
 press_ok() {
   xdotool key Return
+  ok_looks=$(scaled "$ending_limit")
   n=0
   while message_box_on_screen >/dev/null; do
     n=$((n + 1))
-    [ $n -le 100 ] || fail "the message box did not close on Return"
+    [ $n -le "$ok_looks" ] || fail "the message box did not close on Return (within $(seconds_of "$ending_limit") s)"
     sleep 0.1
   done
 }

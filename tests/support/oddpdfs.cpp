@@ -116,6 +116,13 @@ void writeBytes(const QString& path, const QByteArray& bytes) {
   ASSERT_EQ(file.write(bytes), bytes.size());
 }
 
+QByteArray repeatedBytes(const QByteArray& part, int times) {
+  QByteArray bytes;
+  bytes.reserve(part.size() * times);
+  for (int i = 0; i < times; ++i) bytes += part;
+  return bytes;
+}
+
 namespace {
 
 // What page pageNumber draws: its colour, and white over the top-left quarter.
@@ -795,5 +802,123 @@ std::unique_ptr<QPDF> openWithQpdf(const QString& path) {
   return pdf;
 }
 
+
+namespace {
+
+// The objects of a blue page, in the generator's order: 1 the catalog, 2 the
+// page tree, 3 the page, 4 its content; then the others given.
+struct FarEntriesFile {
+  QByteArray bytes = "%PDF-1.7\n";
+  std::vector<qint64> offsets;
+
+  void add(const QByteArray& body) {
+    offsets.push_back(bytes.size());
+    bytes += QByteArray::number(qint64(offsets.size())) + " 0 obj\n" + body + "\nendobj\n";
+  }
+  static QByteArray stream(const QByteArray& dictionary, const QByteArray& data) {
+    return "<< " + dictionary + " /Length " + QByteArray::number(data.size()) + " >>\nstream\n" + data +
+           "\nendstream";
+  }
+  // A table's subsection of the objects from first on, with count entries.
+  QByteArray subsection(qint64 first, qint64 count) const {
+    QByteArray text = QByteArray::number(first) + " " + QByteArray::number(count) + "\n";
+    for (qint64 number = first; number < first + count; ++number) {
+      if (number == 0) {
+        text += "0000000000 65535 f \n";
+      } else if (number <= qint64(offsets.size())) {
+        text += QByteArray::number(offsets[size_t(number - 1)]).rightJustified(10, '0') + " 00000 n \n";
+      } else {
+        text += "0000000000 00000 f \n";
+      }
+    }
+    return text;
+  }
+  // An xref stream's entries (1 byte type, 4 bytes offset, 2 bytes
+  // generation) for numbers, free past the objects.
+  QByteArray streamEntries(qint64 first, qint64 count) const {
+    QByteArray data;
+    for (qint64 number = first; number < first + count; ++number) {
+      const bool used = number >= 1 && number <= qint64(offsets.size());
+      const quint32 offset = used ? quint32(offsets[size_t(number - 1)]) : 0;
+      data += char(used ? 1 : 0);
+      for (int shift = 24; shift >= 0; shift -= 8) data += char((offset >> shift) & 0xff);
+      data += number == 0 ? QByteArray("\xff\xff", 2) : QByteArray(2, '\0');
+    }
+    return data;
+  }
+  void end(qint64 xref, const char* startxref = "startxref") {
+    bytes += QByteArray(startxref) + "\n" + QByteArray::number(xref) + "\n%%EOF\n";
+  }
+};
+
+}  // namespace
+
+QByteArray farEntriesPdf(FarEntries kind) {
+  const QByteArray blue = "0 0 1 rg 0 0 200 200 re f\n";
+  const QByteArray line = "30000000 0 obj\n";
+  FarEntriesFile file;
+  file.add("<< /Type /Catalog /Pages 2 0 R >>");
+  file.add("<< /Type /Pages /Kids [3 0 R] /Count 1 >>");
+  file.add("<< /Type /Page /Parent 2 0 R /MediaBox [0 0 200 200] /Contents 4 0 R >>");
+  file.add(FarEntriesFile::stream("", kind == FarEntries::Rebuilt ? blue + line : blue));
+  const bool unusedStream = kind == FarEntries::RebuiltOnOpening || kind == FarEntries::InAStream;
+  if (unusedStream) file.add(FarEntriesFile::stream("", "% kept for nobody\n" + line));
+  const qint64 objects = qint64(file.offsets.size()) + 1;
+  const QByteArray trailer = "trailer\n<< /Size " + QByteArray::number(objects) + " /Root 1 0 R";
+  switch (kind) {
+    case FarEntries::Subsection:
+    case FarEntries::ContentStream: {
+      const qint64 xref = file.bytes.size();
+      file.bytes += "xref\n" + file.subsection(0, objects) + file.subsection(29'999'995, 5) + trailer + " >>\n";
+      file.end(xref);
+      break;
+    }
+    case FarEntries::Index: {
+      // The stream is object 5: its own entry, and the far ones.
+      const qint64 xref = file.bytes.size();
+      file.offsets.push_back(xref);
+      const QByteArray data = file.streamEntries(0, 7) + file.streamEntries(29'999'995, 5);
+      file.bytes += "5 0 obj\n" +
+                    FarEntriesFile::stream("/Type /XRef /Size 7 /W [1 4 2] /Index [0 7 29999995 5] /Root 1 0 R", data) +
+                    "\nendobj\n";
+      file.end(xref);
+      break;
+    }
+    case FarEntries::XRefStm: {
+      const qint64 stream = file.bytes.size();
+      file.bytes += "5 0 obj\n" +
+                    FarEntriesFile::stream("/Type /XRef /Size 30000000 /W [1 4 2] /Index [0 0]", QByteArray()) +
+                    "\nendobj\n";
+      const qint64 xref = file.bytes.size();
+      file.bytes += "xref\n" + file.subsection(0, objects) + trailer + " /XRefStm " + QByteArray::number(stream) +
+                    " >>\n";
+      file.end(xref);
+      break;
+    }
+    case FarEntries::PrevChain: {
+      const qint64 older = file.bytes.size();
+      file.bytes += "xref\n" + file.subsection(0, 1) + file.subsection(29'999'995, 5) + trailer + " >>\n";
+      const qint64 xref = file.bytes.size();
+      file.bytes += "xref\n" + file.subsection(0, objects) + trailer + " /Prev " + QByteArray::number(older) + " >>\n";
+      file.end(xref);
+      break;
+    }
+    case FarEntries::Rebuilt:
+    case FarEntries::InAStream: {
+      const qint64 xref = file.bytes.size();
+      file.bytes += "xref\n" + file.subsection(0, objects) + trailer + " >>\n";
+      file.end(xref, kind == FarEntries::Rebuilt ? "startxr0ef" : "startxref");
+      break;
+    }
+    case FarEntries::RebuiltOnOpening: {
+      file.offsets[0] += 1;  // the catalog listed a byte off
+      const qint64 xref = file.bytes.size();
+      file.bytes += "xref\n" + file.subsection(0, objects) + trailer + " >>\n";
+      file.end(xref);
+      break;
+    }
+  }
+  return file.bytes;
+}
 
 }  // namespace plakato::testing

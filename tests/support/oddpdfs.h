@@ -33,6 +33,8 @@ struct PdfObject {
 // trailer naming object 1 the catalog (and holding trailerEntries).
 QByteArray handwrittenPdf(const QList<PdfObject>& objects, const QByteArray& trailerEntries = {});
 void writeBytes(const QString& path, const QByteArray& bytes);
+// part, times times over.
+QByteArray repeatedBytes(const QByteArray& part, int times);
 // A PDF of the objects inStream (generation 0) written inside one object
 // stream, its data not compressed, in the order given, and the objects
 // onTheirOwn (streams, say) each on its own, with a cross-reference stream
@@ -240,5 +242,27 @@ void writeObjectStreamNamingAnUnlistedNumber(const QString& path, qint64 number)
 // a marked-content property, in a file whose catalog names the node as its
 // layers (/OCProperties): qpdf copies no page-tree node into another file.
 void writeResourcesNamingThePageTree(const QString& path);
+
+// Files whose cross-reference data makes poppler make room for entries far
+// beyond what the file holds: 200 x 200 pt page 1, blue, and (the sections)
+// five free entries numbered from 29,999,995, or a /Size of 30,000,000.
+enum class FarEntries {
+  Subsection,     // a table's subsection "29999995 5"
+  Index,          // an xref stream's /Index [0 7 29999995 5]
+  XRefStm,        // a trailer's /XRefStm naming a stream of /Size 30000000
+  ContentStream,  // the subsection, in a file whose page has content
+  PrevChain,      // the subsection in the section a sound table's /Prev names
+  Rebuilt,        // no startxref (poppler rebuilds the table) and the line
+                  // "30000000 0 obj" in the page's content stream
+  RebuiltOnOpening,  // a sound startxref, the catalog not where the table
+                     // says (poppler rebuilds as it opens the file), and
+                     // "30000000 0 obj" in a stream no page uses
+  InAStream,      // a sound file (poppler never rebuilds it) whose stream no
+                  // page uses holds the line "30000000 0 obj"
+};
+QByteArray farEntriesPdf(FarEntries kind);
+// The highest object number the file makes poppler make room for.
+inline constexpr qint64 kFarEntriesHighest = 29'999'999;
+inline constexpr qint64 kFarEntriesLineNumber = 30'000'000;
 
 }  // namespace plakato::testing

@@ -23,6 +23,10 @@
 //   plakato_pdfprobe annotations <path> <count>
 //       writes a one-page PDF with <count> printable squares, every other one
 //       without an appearance (oddpdfs.h writeManyAnnotations)
+//   plakato_pdfprobe far-entries <path> <subsection | index | xrefstm | content | prev | rebuilt | opening | stream>
+//       writes a PDF whose cross-reference data makes poppler make room for
+//       entries far beyond what it holds (oddpdfs.h farEntriesPdf); "stream"
+//       is the sound one whose stream holds "30000000 0 obj"
 //   plakato_pdfprobe mark <path> <squiggle | ink | polygon> <count> <pages> [own]
 //       writes a PDF of <pages> pages, each with a printable mark without an
 //       appearance that draws <count> quadrilaterals, points or vertices
@@ -49,6 +53,7 @@
 #include <QStringList>
 #include <cstdint>
 #include <cstdio>
+#include <map>
 #include <memory>
 #include <poppler-qt6.h>
 
@@ -193,6 +198,17 @@ int main(int argc, char** argv) {
                         args[6].toDouble() * px);
     const PlacedPage placed = image.isNull() ? PlacedPage{} : identifyPlacedPage(image, region, args[2].toInt());
     std::printf("%d %d\n", placed.page, placed.rotation);
+    return 0;
+  }
+  if (command == QLatin1String("far-entries") && args.size() == 2) {
+    const std::map<QString, FarEntries> kinds{
+        {QStringLiteral("subsection"), FarEntries::Subsection}, {QStringLiteral("index"), FarEntries::Index},
+        {QStringLiteral("xrefstm"), FarEntries::XRefStm},       {QStringLiteral("content"), FarEntries::ContentStream},
+        {QStringLiteral("prev"), FarEntries::PrevChain},        {QStringLiteral("rebuilt"), FarEntries::Rebuilt},
+        {QStringLiteral("opening"), FarEntries::RebuiltOnOpening}, {QStringLiteral("stream"), FarEntries::InAStream}};
+    const auto kind = kinds.find(args[1]);
+    if (kind == kinds.end()) return usage();
+    writeBytes(args[0], farEntriesPdf(kind->second));
     return 0;
   }
   if (command == QLatin1String("colour") && args.size() == 4) {

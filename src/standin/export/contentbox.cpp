@@ -11,7 +11,7 @@
 #include <algorithm>
 #include <stdexcept>
 
-#include "pdfread/rebuiltobjects.h"
+#include "pdfread/popplerload.h"
 #include "standin/export/pdfpageform.h"
 
 namespace plakato::standin {
@@ -101,13 +101,13 @@ std::map<int, QRectF> measureContentBoxes(QPDF& source, const std::vector<QPDFPa
   }
 
   // The copy holds the pages' streams as the source has them: poppler is
-  // not handed it should its rebuild of a table (never needed for qpdf's
-  // own writing) number objects beyond the reading rule's bound.
-  if (const QString tooHigh = rebuiltObjectNumberProblem(path); !tooHigh.isEmpty()) {
+  // handed it only as popplertables.h decides, as any file.
+  PopplerOpening opening = openInPoppler(path);
+  if (!opening.refusal.isEmpty()) {
     QFile::remove(path);
-    throw std::runtime_error("cannot render pages to measure their content: " + tooHigh.toStdString());
+    throw std::runtime_error("cannot render pages to measure their content: " + opening.refusal.toStdString());
   }
-  std::unique_ptr<Poppler::Document> document = Poppler::Document::load(path);
+  std::unique_ptr<Poppler::Document> document = std::move(opening.document);
   if (!document) throw std::runtime_error("cannot render pages to measure their content");
   document->setRenderHint(Poppler::Document::IgnorePaperColor, true);
   if (allLayers && document->hasOptionalContent()) {

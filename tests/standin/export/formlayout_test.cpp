@@ -478,7 +478,11 @@ TEST(FormLayout, AValueWithoutADefaultAppearanceIsSetAtTwelvePoints) {
 // A combining mark stands over its letter, never beside it as a simple
 // font's spacing accent: in a WinAnsi font (Helvetica) and in a MacRoman
 // one, a letter with a mark the font lacks is set, mark and all, in a
-// system font, where the shaper places the mark. pdftotext reads the marks
+// system font, where the shaper places the mark; where that font does not
+// attach the mark to the letter (DejaVu Sans Mono, for Courier, has no
+// place for a grave on "Ẹ" nor an acute on "ọ" or "ǫ": the grave printed on
+// the next letter, the acute past the word), the mark is placed over it by
+// the glyphs' extents, in every kind of face. pdftotext reads the marks
 // with their letters; printed, each mark above its letter is centred over
 // it.
 TEST(FormLayout, AMarkStandsOverItsLetter) {
@@ -491,6 +495,9 @@ TEST(FormLayout, AMarkStandsOverItsLetter) {
   } cases[] = {
       {"Helvetica in WinAnsi", "/Helv", U"x\u0303 m\u0306 W\u0304", 3},
       {"Helvetica in MacRoman", "/MacR", U"q\u0307 m\u0308 z\u0327", 2},
+      {"Courier, letters with a dot below or an ogonek", "/Cour", U"\u1EB8\u0300 \u1ECD\u0301 \u01EB\u0301", 3},
+      {"Helvetica, letters with a dot below or an ogonek", "/Helv", U"\u1EB8\u0300 \u1ECD\u0301 \u01EB\u0301", 3},
+      {"Times, letters with a dot below or an ogonek", "/TiRo", U"\u1EB8\u0300 \u1ECD\u0301 \u01EB\u0301", 3},
   };
   FixtureDir dir;
   int n = 0;
