@@ -14,9 +14,13 @@
 # random 「『（ in one 40,000 pt wide, each laid out within 2 s (5 s for the
 # million) and within 200 MB of peak memory more than the same field empty
 # (the process's peak under /usr/bin/time), printed beside their bounds.
+# Then the whole export of a page holding each value no box shows whole (the
+# form layout's test exports the same pages), its source read by qpdf, the
+# median of three, against its bound of 5 s (OVER beyond it).
 #
 #   bench/textlayout.sh [build folder] [kind ...]
 #   SIZES="1000 10000" bench/textlayout.sh ...
+#   EXPORTS=0 bench/textlayout.sh ...      without the whole exports
 set -eu
 . "$(dirname "$0")/allocator.sh"
 
@@ -59,3 +63,7 @@ echo "== opening brackets in wide fields, against their bounds"
 bounded brackets-wide 100000 2
 bounded parens-wider 1000000 5
 bounded japanese-brackets-wide 100000 2
+if [ "${EXPORTS:-1}" != 0 ]; then
+  echo "== the whole export of a page holding each value no box shows whole"
+  QT_QPA_PLATFORM=offscreen "$bench" --export
+fi

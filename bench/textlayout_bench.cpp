@@ -13,6 +13,15 @@
 //   textlayout_bench KIND N [RUNS]       the median time of RUNS layouts
 //                                        (default 3) of a value of N
 //                                        characters, in ms
+//   textlayout_bench --export [RUNS]     the median time of RUNS whole
+//                                        exports (default 3) of a page
+//                                        holding each value no box shows
+//                                        whole (tests/support/
+//                                        longfieldvalues.h: the form
+//                                        layout's test exports the same),
+//                                        the source written beforehand and
+//                                        read by qpdf in the export, each
+//                                        against kExportBoundMs
 //
 // A kind is one row of kKinds: a name, the annotation's entries and the
 // value it makes of N characters. A new kind is one more row.
@@ -36,10 +45,19 @@
 #include "appearances/annotations.h"
 #include "appearances/embeddedfonts.h"
 #include "appearances/fields.h"
+#include "standin/export/exportdocuments.h"
+#include "standin/document/exporter.h"
+#include "support/annotatedpages.h"
+#include "support/fixtures.h"
+#include "support/longfieldvalues.h"
+#include "support/standinapplication.h"
 
 using namespace plakato;
 
 namespace {
+
+// The most the whole export of one such page may take.
+constexpr double kExportBoundMs = 5000;
 
 std::u32string marks(size_t n) { return U"a" + std::u32string(n, U'\u0301'); }
 
@@ -155,6 +173,43 @@ double layOut(const Kind& kind, const std::u32string& value) {
   return ms;
 }
 
+// The whole export of a page holding each long value, RUNS times each:
+// the median in ms, against the bound. Non-zero when an export failed.
+int timeExports(int runs) {
+  using namespace plakato::standin::exporttest;
+  plakato::testing::FixtureDir dir;
+  int failed = 0;
+  int n = 0;
+  for (const plakato::testing::LongFieldValue& value : plakato::testing::longFieldValues()) {
+    const QString source = dir.path(QStringLiteral("long%1.pdf").arg(n));
+    plakato::testing::writeAnnotatedPage(source,
+                                         {"", {value.annotation(value.text) + " /F 4"}, "/DA (/Helv 0 Tf 0 g)", {}});
+    standin::Document document = pagesDocument(1, 200, 200, 0);
+    document.editSpreads()[0].frames.append(
+        graphicFrame(1, edges(10, 10, 200, 200), source, 1, standin::PdfCrop::Media));
+    const QString output = dir.path(QStringLiteral("long-out%1.pdf").arg(n++));
+    std::vector<double> times;
+    for (int i = 0; i < runs; ++i) {
+      plakato::testing::StandInApplication standIn;
+      QString error;
+      QElapsedTimer timer;
+      timer.start();
+      const bool ok = standin::makePdfExporter()->exportPdf(standIn, document, output,
+                                                             standin::kPresetHighQuality, &error, nullptr);
+      times.push_back(double(timer.nsecsElapsed()) / 1e6);
+      if (!ok) {
+        std::fprintf(stderr, "%s: the export failed: %s\n", value.name, qPrintable(error));
+        ++failed;
+      }
+    }
+    std::sort(times.begin(), times.end());
+    const double median = times[times.size() / 2];
+    std::printf("export\t%s\t%.1f ms\t(bound %.0f ms%s)\n", value.name, median, kExportBoundMs,
+                median <= kExportBoundMs ? "" : ", OVER");
+  }
+  return failed == 0 ? 0 : 1;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -163,8 +218,11 @@ int main(int argc, char** argv) {
     for (const Kind& kind : kinds()) std::printf("%s\t%s\n", kind.name, kind.what);
     return 0;
   }
+  if (argc >= 2 && std::strcmp(argv[1], "--export") == 0) {
+    return timeExports(argc > 2 ? std::max(1, std::atoi(argv[2])) : 3);
+  }
   if (argc < 3) {
-    std::fprintf(stderr, "usage: textlayout_bench --list | KIND N [RUNS]\n");
+    std::fprintf(stderr, "usage: textlayout_bench --list | KIND N [RUNS] | --export [RUNS]\n");
     return 2;
   }
   const auto found = std::find_if(kinds().begin(), kinds().end(),

@@ -65,7 +65,7 @@ std::optional<PageShown> postScriptPage(const QString& path, const QSize& canvas
   if (!folder.isValid()) return std::nullopt;
   const QString converted = folder.filePath(QStringLiteral("preview.pdf"));
   // Ghostscript is not asked on the way: it has the drawing's time left.
-  int timeout = kPostScriptPreviewTimeoutMs;
+  int timeout = drawing.postScriptLimitMs;
   if (drawing.timeLeftMs) timeout = std::min(timeout, drawing.timeLeftMs());
   if (timeout <= 0 || (drawing.givenUp && drawing.givenUp())) return std::nullopt;
   if (!imageread::convertPostScriptToPdf(path, converted, nullptr, timeout)) return std::nullopt;

@@ -87,6 +87,8 @@ struct PreviewDrawing {
   // asked on the way (Ghostscript's conversion of an EPS, which is then
   // stopped); none: that step's own limit.
   std::function<int()> timeLeftMs;
+  // That step's own limit: the most Ghostscript may take over one EPS.
+  int postScriptLimitMs = kPostScriptPreviewTimeoutMs;
 };
 
 // The page drawn for the preview, fitted into the canvas, with its size

@@ -1,7 +1,6 @@
 #include "diagrams/filepreviewrenderer.h"
 
 #include <QDeadlineTimer>
-#include <QElapsedTimer>
 #include <QMetaObject>
 #include <QPointer>
 #include <QThread>
@@ -29,29 +28,33 @@ constexpr int kEndWaitMs = 500;
 // How often a drawing waiting for an answer looks at the program's end.
 constexpr std::chrono::milliseconds kAnswerLook{50};
 
-// The time a drawing has taken, the time its questions waited left out.
-class DrawingClock {
+}  // namespace
+
+// The time a drawing has taken by its clock, the time its questions waited
+// left out. Started when the drawing begins; used on the drawing's thread.
+class FilePreviewRenderer::DrawingClock {
  public:
-  explicit DrawingClock(int budgetMs) : budgetMs_(budgetMs) { clock_.start(); }
+  DrawingClock(const Clock& clock, int budgetMs) : clock_(clock), budgetMs_(budgetMs), start_(clock.nowMs()) {}
   void pause() {
-    if (paused_++ == 0) pausedAt_ = clock_.elapsed();
+    if (paused_++ == 0) pausedAt_ = sinceStart();
   }
   void resume() {
-    if (--paused_ == 0) pausedMs_ += clock_.elapsed() - pausedAt_;
+    if (--paused_ == 0) pausedMs_ += sinceStart() - pausedAt_;
   }
-  qint64 takenMs() const { return (paused_ > 0 ? pausedAt_ : clock_.elapsed()) - pausedMs_; }
+  qint64 takenMs() const { return (paused_ > 0 ? pausedAt_ : sinceStart()) - pausedMs_; }
   bool spent() const { return takenMs() >= budgetMs_; }
   int leftMs() const { return int(std::max<qint64>(0, budgetMs_ - takenMs())); }
 
  private:
-  QElapsedTimer clock_;
+  qint64 sinceStart() const { return clock_.nowMs() - start_; }
+
+  const Clock& clock_;
   int budgetMs_;
+  qint64 start_;
   int paused_ = 0;
   qint64 pausedAt_ = 0;
   qint64 pausedMs_ = 0;
 };
-
-}  // namespace
 
 struct FilePreviewRenderer::Job {
   quint64 number = 0;
@@ -61,9 +64,15 @@ struct FilePreviewRenderer::Job {
 // What the renderer and its thread share; the thread holds it as long as it
 // runs, so a thread left to the exit uses nothing that is gone.
 struct FilePreviewRenderer::Shared {
-  Shared(OpenedSources* s, int budget) : sources(s), budgetMs(budget) {}
+  Shared(OpenedSources* s, const PreviewTimes& times)
+      : sources(s),
+        budgetMs(times.budgetMs),
+        postScriptLimitMs(times.postScriptLimitMs),
+        clock(times.clock ? times.clock : &steadyClock()) {}
   OpenedSources* const sources;
   const int budgetMs;
+  const int postScriptLimitMs;
+  std::atomic<const Clock*> clock;  // read as a drawing begins
   PdfAnswerMemory answers;
 
   std::mutex mutex;
@@ -147,12 +156,11 @@ class FilePreviewRenderer::ForwardedDialogs : public RelayedDialogs {
   bool handOver_;
 };
 
-FilePreviewRenderer::FilePreviewRenderer(OpenedSources* sources, QObject* parent, int budgetMs)
-    : QObject(parent), shared_(std::make_shared<Shared>(sources, budgetMs)) {
+FilePreviewRenderer::FilePreviewRenderer(OpenedSources* sources, QObject* parent, const PreviewTimes& times)
+    : QObject(parent), shared_(std::make_shared<Shared>(sources, times)) {
   shared_->owner = this;
-  watch_.setSingleShot(true);
-  watch_.setInterval(budgetMs + kWatchMarginMs);
-  connect(&watch_, &QTimer::timeout, this, &FilePreviewRenderer::outOfTime);
+  watch_.setClock(times.clock);
+  connect(&watch_, &ClockTimer::timeout, this, &FilePreviewRenderer::outOfTime);
   // The thread from the start, while memory is plenty.
   thread_ = new Worker(shared_);
   // The reading thread's stack, for the PDF library, which follows some
@@ -188,7 +196,7 @@ quint64 FilePreviewRenderer::draw(const FilePreviewRequest& request) {
   latest_ = number;
   latestRequest_ = request;
   shared_->wanted = number;
-  if (questionsOpen_ == 0) watch_.start();
+  if (questionsOpen_ == 0) watch_.start(watchMs());
   Job job{number, request};
   if (thread_) {
     {
@@ -215,7 +223,8 @@ void FilePreviewRenderer::drawHere() {
   while (latest_ != 0 && drawnHere_ != latest_) {
     const Job job{latest_, latestRequest_};
     drawnHere_ = job.number;
-    drawJob(shared, job, false);
+    DrawingClock clock(*shared->clock.load(), shared->budgetMs);
+    drawJob(shared, job, clock, false);
     if (!self) return;
   }
   drawingHere_ = false;
@@ -231,6 +240,13 @@ void FilePreviewRenderer::cancel() {
 
 void FilePreviewRenderer::forgetAnswers() { shared_->answers.forget(); }
 
+void FilePreviewRenderer::setClock(const Clock* clock) {
+  shared_->clock = clock ? clock : &steadyClock();
+  watch_.setClock(clock);
+}
+
+int FilePreviewRenderer::watchMs() const { return shared_->budgetMs + kWatchMarginMs; }
+
 bool FilePreviewRenderer::drawing() const {
   const std::lock_guard lock(shared_->mutex);
   return shared_->drawing;
@@ -244,15 +260,18 @@ bool FilePreviewRenderer::idle() const {
 void FilePreviewRenderer::workLoop(const std::shared_ptr<Shared>& shared) {
   for (;;) {
     Job job;
+    std::optional<DrawingClock> clock;
     {
       std::unique_lock lock(shared->mutex);
       shared->changed.wait(lock, [&] { return shared->stopping || shared->waiting.has_value(); });
       if (shared->stopping) return;
       job = std::move(*shared->waiting);
       shared->waiting.reset();
+      // Its time runs from the moment it is seen to be drawn.
+      clock.emplace(*shared->clock.load(), shared->budgetMs);
       shared->drawing = true;
     }
-    drawJob(shared, job, true);
+    drawJob(shared, job, *clock, true);
     {
       const std::lock_guard lock(shared->mutex);
       shared->drawing = false;
@@ -261,8 +280,8 @@ void FilePreviewRenderer::workLoop(const std::shared_ptr<Shared>& shared) {
   }
 }
 
-void FilePreviewRenderer::drawJob(const std::shared_ptr<Shared>& shared, const Job& job, bool handOver) {
-  DrawingClock clock(shared->budgetMs);
+void FilePreviewRenderer::drawJob(const std::shared_ptr<Shared>& shared, const Job& job, DrawingClock& clock,
+                                  bool handOver) {
   const auto unwanted = [&shared, &job] {
     return shared->stopping.load() || shared->wanted.load() != job.number || terminationRequested();
   };
@@ -271,6 +290,7 @@ void FilePreviewRenderer::drawJob(const std::shared_ptr<Shared>& shared, const J
   drawing.answers = &shared->answers;
   drawing.givenUp = [&clock, &unwanted] { return unwanted() || clock.spent(); };
   drawing.timeLeftMs = [&clock] { return clock.leftMs(); };
+  drawing.postScriptLimitMs = shared->postScriptLimitMs;
 
   ForwardedDialogs forwarded(shared, clock, handOver);
   Dialogs* before = setThreadDialogs(&forwarded);
@@ -307,7 +327,7 @@ void FilePreviewRenderer::ask(const std::function<void()>& question) {
   question();
   if (!self) return;
   --questionsOpen_;
-  if (questionsOpen_ == 0 && latest_ != 0) watch_.start();
+  if (questionsOpen_ == 0 && latest_ != 0) watch_.start(watchMs());
 }
 
 // The drawing has not ended in its time (it is stuck where it looks at

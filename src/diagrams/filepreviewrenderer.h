@@ -29,14 +29,18 @@
 //
 // Without a thread (the system would start none) the page is drawn on the
 // calling thread, within the same time.
+//
+// The preview's time, the questions' waits and the main thread's watch are
+// measured by one clock (common/clock.h): the monotonic clock, or a test's
+// clock, which moves only when the test moves it.
 
 #include <QImage>
 #include <QObject>
 #include <QSize>
-#include <QTimer>
 #include <memory>
 #include <optional>
 
+#include "common/clock.h"
 #include "diagrams/filepreview.h"
 
 namespace plakato {
@@ -50,14 +54,26 @@ namespace plakato::diagrams {
 // canvas's size.
 inline constexpr int kFilePreviewBudgetMs = 5000;
 
+// The times a renderer holds its drawings to, and the clock they are
+// measured by.
+struct PreviewTimes {
+  // The time one page may take.
+  int budgetMs = kFilePreviewBudgetMs;
+  // The most Ghostscript may take over one EPS (less when the page has less
+  // time left).
+  int postScriptLimitMs = kPostScriptPreviewTimeoutMs;
+  // Not owned, outlives the renderer and its thread; null: the monotonic
+  // clock.
+  const Clock* clock = nullptr;
+};
+
 class FilePreviewRenderer : public QObject {
   Q_OBJECT
 
  public:
   // sources: where the file list read its PDFs (outlives the renderer), or
-  // none. budgetMs: the time one page may take.
-  explicit FilePreviewRenderer(OpenedSources* sources, QObject* parent = nullptr,
-                               int budgetMs = kFilePreviewBudgetMs);
+  // none.
+  explicit FilePreviewRenderer(OpenedSources* sources, QObject* parent = nullptr, const PreviewTimes& times = {});
   // Gives the drawing under way up and never waits for it longer than a
   // moment.
   ~FilePreviewRenderer() override;
@@ -74,12 +90,15 @@ class FilePreviewRenderer : public QObject {
   // Forgets the operator's answers (the file list changed): every file is
   // asked about anew.
   void forgetAnswers();
+  // Measures by clock from the next page asked for (tests; null: the
+  // monotonic clock). Not while a page is drawn or waited for.
+  void setClock(const Clock* clock);
 
   // A page asked for has not been shown yet.
   bool pending() const { return latest_ != 0; }
   // The preview's thread draws (false: the calling thread does).
   bool drawsApart() const { return thread_ != nullptr; }
-  // The preview's thread is drawing a page (tests).
+  // The preview's thread is drawing a page, its time running (tests).
   bool drawing() const;
   // The preview's thread neither draws a page nor has one to draw (tests).
   bool idle() const;
@@ -92,13 +111,14 @@ class FilePreviewRenderer : public QObject {
  private:
   struct Shared;
   struct Job;
+  class DrawingClock;
   class Worker;
   class ForwardedDialogs;
 
   // On the preview's thread (handOver: its questions are handed to the main
   // thread) or, without it, on the main thread: draws job and hands the page
   // over.
-  static void drawJob(const std::shared_ptr<Shared>& shared, const Job& job, bool handOver);
+  static void drawJob(const std::shared_ptr<Shared>& shared, const Job& job, DrawingClock& clock, bool handOver);
   static void workLoop(const std::shared_ptr<Shared>& shared);
   void drawHere();
   // On the main thread: shows what was drawn for request, if it is still
@@ -108,6 +128,8 @@ class FilePreviewRenderer : public QObject {
   // meanwhile).
   void ask(const std::function<void()>& question);
   void outOfTime();
+  // The main thread's watch: the preview's time and a margin.
+  int watchMs() const;
 
   std::shared_ptr<Shared> shared_;
   Worker* thread_ = nullptr;  // owned; left to the exit when it does not end
@@ -117,7 +139,7 @@ class FilePreviewRenderer : public QObject {
   quint64 drawnHere_ = 0;
   bool drawingHere_ = false;
   int questionsOpen_ = 0;
-  QTimer watch_;  // the preview's time, on the main thread's clock
+  ClockTimer watch_;  // the preview's time and its margin, on the main thread
 };
 
 }  // namespace plakato::diagrams

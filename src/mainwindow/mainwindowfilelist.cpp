@@ -74,6 +74,7 @@ void MainWindow::connectFileList() {
 
 void MainWindow::setUpAddingIndicator() {
   addingIndicatorDelay_ = new QTimer(this);
+  addingIndicatorDelay_->setObjectName(QStringLiteral("addingIndicatorDelay"));  // tests set its interval
   addingIndicatorDelay_->setSingleShot(true);
   addingIndicatorDelay_->setInterval(kAddingIndicatorDelayMs);
   connect(addingIndicatorDelay_, &QTimer::timeout, this, [this] {

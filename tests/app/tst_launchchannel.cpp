@@ -22,9 +22,11 @@
 #include "app/launchchannel.h"
 #include "common/nativepaths.h"
 #include "common/termination.h"
+#include "support/deadlines.h"
 #include "support/fixtures.h"
 
 using namespace plakato;
+using plakato::testing::deadlineMs;
 
 namespace {
 
@@ -79,7 +81,7 @@ class LaunchChannelTest : public QObject {
     LaunchChannel::Forwarding result = LaunchChannel::Forwarding::Failed;
     const QStringList documents{"/abs/a.pdf", "relative/b.png", "/with space/日本語.jpg"};
     std::thread client([&] { result = LaunchChannel::forward(name, documents); });
-    QTRY_COMPARE_WITH_TIMEOUT(received.count(), 1, 10000);
+    QTRY_COMPARE_WITH_TIMEOUT(received.count(), 1, deadlineMs());
     client.join();
     QCOMPARE(result, LaunchChannel::Forwarding::Delivered);
     const QStringList got = received.first().first().toStringList();
@@ -90,7 +92,7 @@ class LaunchChannelTest : public QObject {
 
     // A later launch without documents is delivered as an empty batch.
     std::thread plain([&] { result = LaunchChannel::forward(name, {}); });
-    QTRY_COMPARE_WITH_TIMEOUT(received.count(), 2, 10000);
+    QTRY_COMPARE_WITH_TIMEOUT(received.count(), 2, deadlineMs());
     plain.join();
     QCOMPARE(result, LaunchChannel::Forwarding::Delivered);
     QCOMPARE(received.last().first().toStringList(), QStringList{});
@@ -116,8 +118,8 @@ class LaunchChannelTest : public QObject {
           name, {decodeNativePath("/abs/\x83\x65\x83\x58\x83\x67.pdf"), decodeNativePath("b\xff.png")});
       made = true;
     });
-    QTRY_COMPARE_WITH_TIMEOUT(received.count(), 1, 10000);
-    QTRY_VERIFY_WITH_TIMEOUT(made, 10000);
+    QTRY_COMPARE_WITH_TIMEOUT(received.count(), 1, deadlineMs());
+    QTRY_VERIFY_WITH_TIMEOUT(made, deadlineMs());
     client.join();
     QCOMPARE(::chdir(before.constData()), 0);
     QCOMPARE(result, LaunchChannel::Forwarding::Delivered);
@@ -143,7 +145,7 @@ class LaunchChannelTest : public QObject {
       done = true;
     });
     // Both batches are taken (the later launches end) but not handed on.
-    QTRY_VERIFY_WITH_TIMEOUT(done, 10000);
+    QTRY_VERIFY_WITH_TIMEOUT(done, deadlineMs());
     client.join();
     QCOMPARE(delivered.load(), 2);
     QTest::qWait(100);
@@ -154,7 +156,7 @@ class LaunchChannelTest : public QObject {
     QCOMPARE(received[1].first().toStringList(), (QStringList{"/a/2.pdf", "/a/3.pdf"}));
     // Released, later batches go on at once.
     std::thread later([&] { LaunchChannel::forward(name, {"/a/4.pdf"}); });
-    QTRY_COMPARE_WITH_TIMEOUT(received.count(), 3, 10000);
+    QTRY_COMPARE_WITH_TIMEOUT(received.count(), 3, deadlineMs());
     later.join();
     QCOMPARE(received[2].first().toStringList(), QStringList{"/a/4.pdf"});
   }
@@ -174,7 +176,7 @@ class LaunchChannelTest : public QObject {
     QSignalSpy received(&server, &LaunchChannel::documentsReceived);
     LaunchChannel::Forwarding result = LaunchChannel::Forwarding::Failed;
     std::thread client([&] { result = LaunchChannel::forward(name, {"/b.pdf"}); });
-    QTRY_COMPARE_WITH_TIMEOUT(received.count(), 1, 10000);
+    QTRY_COMPARE_WITH_TIMEOUT(received.count(), 1, deadlineMs());
     client.join();
     QCOMPARE(result, LaunchChannel::Forwarding::Delivered);
   }
@@ -192,7 +194,7 @@ class LaunchChannelTest : public QObject {
       secondListened = again.listen();
     }));
     other->start();
-    QTRY_VERIFY_WITH_TIMEOUT(other->isFinished(), 10000);
+    QTRY_VERIFY_WITH_TIMEOUT(other->isFinished(), deadlineMs());
     QVERIFY(!secondListened);
     QVERIFY(QFileInfo::exists(name));
   }
@@ -209,9 +211,9 @@ class LaunchChannelTest : public QObject {
     LaunchChannel::Launch second = LaunchChannel::Launch::Failed;
     std::thread other([&] {
       LaunchChannel again(name);
-      second = again.claimOrHandOver({"/second.pdf"}, 10000);
+      second = again.claimOrHandOver({"/second.pdf"}, deadlineMs());
     });
-    QTRY_COMPARE_WITH_TIMEOUT(received.count(), 1, 10000);
+    QTRY_COMPARE_WITH_TIMEOUT(received.count(), 1, deadlineMs());
     other.join();
     QCOMPARE(second, LaunchChannel::Launch::HandedOver);
     QCOMPARE(received.first().first().toStringList(), QStringList{"/second.pdf"});
@@ -248,13 +250,13 @@ class LaunchChannelTest : public QObject {
       clearTerminationRequest();
     });
     if (listens) {
-      QTRY_VERIFY_WITH_TIMEOUT(silent.hasPendingConnections(), 10000);  // the documents wait for an answer
+      QTRY_VERIFY_WITH_TIMEOUT(silent.hasPendingConnections(), deadlineMs());  // the documents wait for an answer
     } else {
       QTest::qWait(300);  // a few rounds of looking for the channel
     }
     QVERIFY(!done);
     noteTerminationRequest();
-    QTRY_VERIFY_WITH_TIMEOUT(done, 10000);
+    QTRY_VERIFY_WITH_TIMEOUT(done, deadlineMs());
     QCOMPARE(result, LaunchChannel::Launch::Stopped);
   }
 
@@ -325,19 +327,24 @@ class LaunchChannelTest : public QObject {
     LaunchChannel server(name);
     QVERIFY(server.listen());
     QSignalSpy received(&server, &LaunchChannel::documentsReceived);
+    std::atomic<bool> sent{false}, dropped{false}, done{false};
     std::thread client([&] {
       QLocalSocket socket;
       socket.connectToServer(name);
-      if (socket.waitForConnected(2000)) {
+      if (socket.waitForConnected(deadlineMs())) {
         socket.write(QByteArray(64, 'x'));
-        socket.waitForBytesWritten(2000);
-        socket.waitForDisconnected(2000);
+        sent = socket.waitForBytesWritten(deadlineMs());
+        dropped = socket.state() == QLocalSocket::UnconnectedState || socket.waitForDisconnected(deadlineMs());
       }
+      done = true;
     });
-    QTest::qWait(500);
+    // The server's side runs here, in the event loop.
+    QTRY_VERIFY_WITH_TIMEOUT(done, deadlineMs(2 * testing::kWaitMs));
     client.join();
+    QVERIFY(sent);
+    QVERIFY(dropped);  // the connection was dropped
+    QTRY_COMPARE_WITH_TIMEOUT(server.findChildren<QLocalSocket*>().size(), 0, deadlineMs());
     QCOMPARE(received.count(), 0);
-    QCOMPARE(server.findChildren<QLocalSocket*>().size(), 0);  // the connection was dropped
   }
 };
 

@@ -24,6 +24,7 @@
 #include "engines/ui/imposerun.h"
 #include "engines/ui/progresswindow.h"
 #include "standin/ui/documentwindow.h"
+#include "support/deadlines.h"
 #include "support/mainwindowcontrols.h"
 #include "support/windowstacking.h"
 
@@ -59,17 +60,23 @@ class MessageBoxWatch : public QObject {
     if (busy_ || !box) return;
     busy_ = true;
     // Everything waiting runs: the document window's raise, the window
-    // system's maps and focus.
+    // system's maps and focus; then, should the box not stand in front yet,
+    // until it does (on a busy machine the window system may be late).
     for (int i = 0; i < 10; ++i) QTest::qWait(30);
     SeenBox s;
-    s.text = withoutWordJoiners(box->text());
-    s.parent = box->parentWidget();
-    s.onTop = stacking_.top() == box;
-    s.active = QApplication::activeWindow() == box;
-    for (QWidget* other : others_) {
-      if (other->isVisible() && !stacking_.isAbove(box, other)) s.notBelow << other->objectName();
-    }
-    s.serverFault = serverFault(box);
+    const auto look = [&] {
+      s = SeenBox{};
+      s.text = withoutWordJoiners(box->text());
+      s.parent = box->parentWidget();
+      s.onTop = stacking_.top() == box;
+      s.active = QApplication::activeWindow() == box;
+      for (QWidget* other : others_) {
+        if (other->isVisible() && !stacking_.isAbove(box, other)) s.notBelow << other->objectName();
+      }
+      s.serverFault = serverFault(box);
+      return s.onTop && s.active && s.notBelow.isEmpty() && s.serverFault.isEmpty();
+    };
+    plakato::testing::waitUntil(look);  // else the box is seen where it stands
     seen << s;
     box->done(QMessageBox::Ok);
     busy_ = false;
@@ -121,8 +128,8 @@ class MessagesInFrontTest : public QObject {
     // lies over that place unless the message stands in front.
     document->show();
     document->setGeometry(QGuiApplication::primaryScreen()->availableGeometry());
-    QVERIFY(QTest::qWaitForWindowExposed(document));
-    QVERIFY(QTest::qWaitForWindowExposed(main));
+    QVERIFY(QTest::qWaitForWindowExposed(document, plakato::testing::deadlineMs()));
+    QVERIFY(QTest::qWaitForWindowExposed(main, plakato::testing::deadlineMs()));
 
     program.app->workspace()->editSettings([](JobSettings& s) {
       s.mode = Mode::Booklet;

@@ -5,7 +5,6 @@
 #include <QtTest>
 
 #include <QDir>
-#include <QElapsedTimer>
 #include <QFile>
 #include <QScreen>
 #include <QSignalSpy>
@@ -20,6 +19,7 @@
 #include "indesign/layoutsession.h"
 #include "indesign/nolayoutrunner.h"
 #include "mainwindow/mainwindow.h"
+#include "support/deadlines.h"
 #include "support/documentsadded.h"
 #include "support/fixtures.h"
 #include "support/recordingrunner.h"
@@ -290,10 +290,9 @@ class StartupTest : public QObject {
       QVERIFY(oversized.resize(kMaxSettingsFileBytes + 1));
     }
     ScopedDialogs dialogs;
-    QElapsedTimer clock;
-    clock.start();
     auto app = startApplication({}, *session, sources);
-    QVERIFY2(clock.elapsed() < 2000, "the start waited for the file");
+    // The start never waited on the FIFO for a writer (how long the start
+    // takes: bench/waits.sh).
     if (pipe) QVERIFY(!pipe->releasedAReader());
 
     const QString base = QFileInfo(file).completeBaseName();
@@ -390,11 +389,10 @@ class StartupTest : public QObject {
     QVERIFY(fifo.made());
     testing::writeNumberedPdf(dir.path("a.pdf"), 1);
     ScopedDialogs dialogs;
-    QElapsedTimer clock;
-    clock.start();
     auto app = startApplication({dir.path("stream.pdf"), dir.path("a.pdf")}, *session, sources);
-    QVERIFY2(clock.elapsed() < 2000, "the start waited for the FIFO");
     QVERIFY(waitForDocumentsAdded(*app->workspace()));
+    // Neither the start nor the adding waited on it for a writer (how long
+    // the start takes: bench/waits.sh).
     QVERIFY(!fifo.releasedAReader());
     QVERIFY(dialogs->messages.contains(
         QStringLiteral("[stream.pdf] 通常のファイルではないため、リストに追加しませんでした。")));
@@ -586,19 +584,21 @@ class StartupTest : public QObject {
     QVERIFY(app->mainWindow()->launchTimer()->isActive());
   }
 
+  // A document handed over while the timer runs stops it while it is
+  // added, and starts it anew, for its whole period, once it is listed.
   void everyDocumentRestartsTheFullPeriod() {
     IsolatedSettings settings;
     ScopedDialogs dialogs;
     auto app = startApplication({QStringLiteral("/a/1.png")}, *session, sources);
     QVERIFY(waitForDocumentsAdded(*app->workspace()));
     QTimer* timer = app->mainWindow()->launchTimer();
-    QTest::qWait(400);
-    QVERIFY(timer->remainingTime() <= 1700);
+    QVERIFY(timer->isActive());
     app->openDocument(QStringLiteral("/a/2.png"));
+    QVERIFY(!timer->isActive());
     QVERIFY(waitForDocumentsAdded(*app->workspace()));
-    QVERIFY(timer->remainingTime() > 1800);
-    QVERIFY(timer->remainingTime() <= 2000);
+    QVERIFY(timer->isActive());
     QCOMPARE(timer->interval(), 2000);
+    QVERIFY(timer->isSingleShot());
   }
 
   void theTimerFiresOnceAfterTheLastDocument() {
@@ -607,7 +607,7 @@ class StartupTest : public QObject {
     ScopedDialogs dialogs;
     auto app = startApplication({QStringLiteral("/a/1.png"), QStringLiteral("/a/2.png"), QStringLiteral("/a/3.png")}, *session, sources);
     QSignalSpy fired(app->mainWindow()->launchTimer(), &QTimer::timeout);
-    QVERIFY(fired.wait(3000));
+    QVERIFY(fired.wait(testing::deadlineMs()));
     QTest::qWait(100);
     QCOMPARE(fired.count(), 1);
     QCOMPARE(app->unattendedRunRequests(), 1);

@@ -19,6 +19,7 @@
 #include "mainwindow/mainwindow.h"
 #include "support/mainwindowcontrols.h"
 #include "workspace/workspace.h"
+#include "support/deadlines.h"
 #include "support/fixtures.h"
 #include "support/scripteddialogs.h"
 #include "update/ui/aboutbox.h"
@@ -203,7 +204,7 @@ class StartupSheetTest : public QObject {
     QTest::mouseClick(sheet->storeButton(), Qt::LeftButton);
     QCOMPARE(stored.count(), 1);
     QCOMPARE(stored.first().first().value<StartupPreferences>(), expected);
-    QTRY_VERIFY(alive.isNull());  // closing destroys the sheet
+    QTRY_VERIFY_WITH_TIMEOUT(alive.isNull(), testing::deadlineMs());  // closing destroys the sheet
   }
 
   void uncheckingKeepsTheChoices() {
@@ -224,7 +225,7 @@ class StartupSheetTest : public QObject {
   void onlyStoringClosesTheSheet() {
     StartupSettingsSheet sheet;
     sheet.show();
-    QVERIFY(QTest::qWaitForWindowExposed(&sheet));
+    QVERIFY(QTest::qWaitForWindowExposed(&sheet, plakato::testing::deadlineMs()));
     QSignalSpy stored(&sheet, &StartupSettingsSheet::preferencesStored);
     QTest::keyClick(&sheet, Qt::Key_Escape);
     QTest::keyClick(&sheet, Qt::Key_Return);
@@ -279,7 +280,7 @@ class StartupSheetTest : public QObject {
     window->activateWindow();
     QLineEdit* bleed = plakato::testing::MainWindowControls(window).bleedField;
     bleed->setFocus();
-    QTRY_VERIFY(bleed->hasFocus());
+    QTRY_VERIFY_WITH_TIMEOUT(bleed->hasFocus(), testing::deadlineMs());
     MainMenuBar* bar = app->menuBar();
     bar->selectAllAction()->trigger();
     QCOMPARE(bleed->selectedText(), QStringLiteral("3"));
@@ -348,7 +349,7 @@ class StartupSheetTest : public QObject {
     sheet->quitAfterRunCheck()->setChecked(false);
     sheet->storeButton()->click();
     QCOMPARE(app->preferences(), (StartupPreferences{"1", "朝刊", "0"}));
-    QTRY_VERIFY(app->startupSettingsSheet() == nullptr);
+    QTRY_VERIFY_WITH_TIMEOUT(app->startupSettingsSheet() == nullptr, testing::deadlineMs());
 
     // The next command makes a new sheet from the stored values.
     StartupSettingsSheet* next = app->showStartupSettings();

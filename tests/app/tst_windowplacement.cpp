@@ -16,6 +16,7 @@
 #include "run/ui/outputsettingssheet.h"
 #include "standin/runnerchoice.h"
 #include "standin/ui/documentwindow.h"
+#include "support/deadlines.h"
 #include "support/fixtures.h"
 #include "support/mainwindowcontrols.h"
 #include "support/scripteddialogs.h"
@@ -62,7 +63,7 @@ class WindowPlacementTest : public QObject {
     auto app = startApplication({}, session, sources);
     MainWindow* window = app->mainWindow();
     MainWindowControls c(window);
-    QVERIFY(QTest::qWaitForWindowExposed(window));
+    QVERIFY(QTest::qWaitForWindowExposed(window, plakato::testing::deadlineMs()));
     const QRect screen = window->screen()->availableGeometry();
     QVERIFY(window->frameGeometry().topLeft() != screen.topLeft());
 

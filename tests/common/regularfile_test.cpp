@@ -4,7 +4,6 @@
 #include <gtest/gtest.h>
 
 #include <QDateTime>
-#include <QElapsedTimer>
 #include <QFile>
 #include <QTemporaryDir>
 #include <cerrno>
@@ -62,14 +61,15 @@ TEST(RegularFile, OnlyRegularFilesAreOpened) {
     EXPECT_EQ(regularFileVersion(c.path).has_value(), c.regular);
     QFile file(c.path);
     QString reason;
-    QElapsedTimer clock;
-    clock.start();
     const bool opened = openRegularFile(file, &reason);
-    EXPECT_LT(clock.elapsed(), 1000);
     EXPECT_EQ(opened, c.reason.isEmpty());
     EXPECT_EQ(reason, c.reason);
-    if (opened) EXPECT_EQ(file.readAll(), QByteArray("<pdf-plakato/>"));
+    if (opened) {
+      EXPECT_EQ(file.readAll(), QByteArray("<pdf-plakato/>"));
+    }
   }
+  // The FIFO was never opened to be read: nobody waited on it for a writer
+  // (how long its refusal takes: bench/waits.sh).
   EXPECT_FALSE(fifo.releasedAReader());
 }
 

@@ -8,7 +8,7 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
-#include <QElapsedTimer>
+#include <QStandardPaths>
 #include <QEventLoop>
 #include <QThread>
 #include <QTimer>
@@ -20,7 +20,9 @@
 #include "common/termination.h"
 #include "diagrams/filepreviewrenderer.h"
 #include "support/fixtures.h"
+#include "support/deadlines.h"
 #include "support/guiapplication.h"
+#include "support/manualclock.h"
 #include "support/oddpdfs.h"
 #include "support/scripteddialogs.h"
 
@@ -28,7 +30,9 @@ using namespace plakato;
 using namespace plakato::diagrams;
 namespace fixtures = plakato::testing;
 using fixtures::FixtureDir;
+using fixtures::ManualClock;
 using fixtures::ScopedDialogs;
+using fixtures::waitUntil;
 
 namespace {
 
@@ -36,19 +40,10 @@ const QSize kCanvas(300, 200);
 // Longer than any test runs: only a newer page, the program's end or the
 // renderer's end gives a drawing up.
 constexpr int kNoTimeLimitMs = 3600 * 1000;
-
-// Turns the event loop until done() holds; false when the hang guard runs
-// out first.
-bool turnUntil(const std::function<bool()>& done, int guardMs = 60000) {
-  QElapsedTimer clock;
-  clock.start();
-  while (!done()) {
-    if (clock.elapsed() > guardMs) return false;
-    QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
-    QThread::msleep(2);
-  }
-  return true;
-}
+// The preview's time of the renderers that run on a test's clock. Their
+// drawings give up only once the test has moved the clock that far, and
+// their main thread's watch, a margin later, not before.
+constexpr int kBudgetMs = 1000;
 
 // Turns the event loop for a while, for what may still come.
 void turnFor(int ms) {
@@ -64,17 +59,23 @@ struct Drawn {
 
 // A renderer and what it has shown.
 struct Preview {
-  explicit Preview(int budgetMs) : renderer(nullptr, nullptr, budgetMs) {
+  // times.clock: the test's, or none.
+  explicit Preview(const PreviewTimes& times) : renderer(nullptr, nullptr, times) {
     QObject::connect(&renderer, &FilePreviewRenderer::drawn,
                      [this](quint64 request, const FilePreview& preview) { drawn.push_back({request, preview}); });
   }
+  // A renderer with this time on the monotonic clock.
+  explicit Preview(int budgetMs) : Preview(PreviewTimes{budgetMs}) {}
+  // A renderer with kBudgetMs on the test's clock.
+  explicit Preview(const ManualClock& clock) : Preview(PreviewTimes{kBudgetMs, kPostScriptPreviewTimeoutMs, &clock}) {}
   quint64 draw(const QString& path, int page = 1) { return renderer.draw(FilePreviewRequest{path, page, kCanvas}); }
-  bool waitForDrawn(size_t count) { return turnUntil([&] { return drawn.size() >= count; }); }
-  bool waitUntilIdle() { return turnUntil([&] { return renderer.idle(); }); }
-  // Draws path's first page and waits until the thread is drawing it.
+  bool waitForDrawn(size_t count) { return waitUntil([&] { return drawn.size() >= count; }); }
+  bool waitUntilIdle() { return waitUntil([&] { return renderer.idle(); }); }
+  // Draws path's first page and waits until the thread is drawing it, its
+  // time running.
   bool startDrawing(const QString& path) {
     draw(path);
-    return turnUntil([&] { return renderer.drawing(); });
+    return waitUntil([&] { return renderer.drawing(); });
   }
   FilePreviewRenderer renderer;
   std::vector<Drawn> drawn;
@@ -109,6 +110,40 @@ int ghostscriptChildren() {
   return found;
 }
 
+// While it lives, Ghostscript is found first in a folder of its own, as a
+// script that notes each start in a file and then runs the real one in its
+// place.
+class GhostscriptStarts {
+ public:
+  explicit GhostscriptStarts(const QString& folder) : folder_(folder), path_(qgetenv("PATH")) {
+    const QString real = QStandardPaths::findExecutable(QStringLiteral("gs"));
+    if (real.isEmpty() || !QDir().mkpath(folder)) return;
+    const QString script = QDir(folder).filePath(QStringLiteral("gs"));
+    fixtures::writeBytes(script, QStringLiteral("#!/bin/sh\necho started >> '%1'\nexec '%2' \"$@\"\n")
+                                     .arg(log(), real)
+                                     .toUtf8());
+    QFile(script).setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    qputenv("PATH", QFile::encodeName(folder) + ":" + path_);
+    ready_ = true;
+  }
+  ~GhostscriptStarts() { qputenv("PATH", path_); }
+  GhostscriptStarts(const GhostscriptStarts&) = delete;
+  GhostscriptStarts& operator=(const GhostscriptStarts&) = delete;
+  bool ready() const { return ready_; }
+  // How many times Ghostscript was started.
+  int count() const {
+    QFile file(log());
+    if (!file.open(QIODevice::ReadOnly)) return 0;
+    return int(file.readAll().count('\n'));
+  }
+
+ private:
+  QString log() const { return QDir(folder_).filePath(QStringLiteral("starts")); }
+  QString folder_;
+  QByteArray path_;
+  bool ready_ = false;
+};
+
 // A page that never ends (a tiling pattern of cells 0.01 pt apart) and a
 // numbered PDF of three pages.
 struct Pages {
@@ -139,7 +174,8 @@ TEST(FilePreviewRenderer, DrawsThePageApart) {
   fixtures::ensureGuiApplication();
   FixtureDir dir;
   fixtures::writeNumberedPdf(dir.path("three.pdf"), 3);
-  Preview preview(kFilePreviewBudgetMs);
+  ManualClock& clock = fixtures::lastingClock();
+  Preview preview(clock);
   ASSERT_TRUE(preview.renderer.drawsApart());
   const quint64 asked = preview.draw(dir.path("three.pdf"), 2);
   EXPECT_TRUE(preview.renderer.pending());
@@ -154,15 +190,24 @@ TEST(FilePreviewRenderer, DrawsThePageApart) {
   EXPECT_TRUE(isNoImage(preview.drawn[1].preview));
 }
 
-// A page whose tiling pattern has cells 0.01 pt apart never ends: once it
-// has taken the preview's time it shows NoImage, and its drawing is given
-// up (the thread is free for the next page).
+// A page whose tiling pattern has cells 0.01 pt apart never ends: it is
+// drawn on for as long as it has time, and once it has taken the preview's
+// time it shows NoImage and its drawing is given up (the thread is free for
+// the next page, though the main thread's watch, a margin later, has not
+// come).
 TEST(FilePreviewRenderer, APageThatNeverEndsShowsNoImageInItsTime) {
   fixtures::ensureGuiApplication();
   ScopedDialogs dialogs;
   const Pages pages;
-  Preview preview(300);
+  ManualClock& clock = fixtures::lastingClock();
+  Preview preview(clock);
   const quint64 asked = preview.draw(pages.tiny);
+  ASSERT_TRUE(waitUntil([&] { return preview.renderer.drawing(); }));
+  clock.advance(kBudgetMs - 1);
+  turnFor(100);
+  EXPECT_TRUE(preview.drawn.empty());
+  EXPECT_TRUE(preview.renderer.drawing());
+  clock.advance(1);
   ASSERT_TRUE(preview.waitForDrawn(1));
   EXPECT_EQ(preview.drawn[0].request, asked);
   EXPECT_TRUE(isNoImage(preview.drawn[0].preview));
@@ -173,27 +218,40 @@ TEST(FilePreviewRenderer, APageThatNeverEndsShowsNoImageInItsTime) {
 }
 
 // An EPS that never ends: Ghostscript's conversion has the preview's time
-// left as its limit, so the drawing ends with it, and NoImage shows.
+// left as its limit, or its own limit when that is less, so the drawing
+// ends with the smaller (each row's other is an hour: only the smaller can
+// end it), and NoImage shows. The preview's time runs on the test's clock,
+// which stands still: Ghostscript's limit is the time it is handed.
 TEST(FilePreviewRenderer, AnEpsThatNeverEndsShowsNoImageInItsTime) {
   fixtures::ensureGuiApplication();
   ScopedDialogs dialogs;
   FixtureDir dir;
   const QString eps = dir.path("forever.eps");
   fixtures::writeBytes(eps, "%!PS-Adobe-3.0 EPSF-3.0\n%%BoundingBox: 0 0 100 100\n%%EndComments\n{ } loop\nshowpage\n");
-  Preview preview(400);
-  QElapsedTimer sinceAsked;
-  sinceAsked.start();
-  preview.draw(eps);
-  ASSERT_TRUE(turnUntil([] { return ghostscriptChildren() > 0; }));
-  ASSERT_TRUE(preview.waitForDrawn(1));
-  EXPECT_TRUE(isNoImage(preview.drawn[0].preview));
-  // The drawing ends once Ghostscript is stopped and gone: with the
-  // drawing's time, not at the conversion's own limit. (NoImage may show a
-  // moment before, from the main thread's watch, on a machine too busy to
-  // start and stop Ghostscript within its margin.)
-  ASSERT_TRUE(preview.waitUntilIdle());
-  EXPECT_EQ(ghostscriptChildren(), 0);
-  EXPECT_LT(sinceAsked.elapsed(), kPostScriptPreviewTimeoutMs);
+  const GhostscriptStarts started(dir.path("bin"));
+  ASSERT_TRUE(started.ready());
+  constexpr int kShortMs = 2000;
+  const struct {
+    const char* name;
+    int budgetMs;
+    int postScriptLimitMs;
+  } cases[] = {
+      {"the drawing's time left", kShortMs, kNoTimeLimitMs},
+      {"the conversion's own limit", kNoTimeLimitMs, kShortMs},
+  };
+  int starts = 0;
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    ManualClock& clock = fixtures::lastingClock();
+    Preview preview(PreviewTimes{c.budgetMs, c.postScriptLimitMs, &clock});
+    preview.draw(eps);
+    ASSERT_TRUE(preview.waitForDrawn(1));
+    EXPECT_TRUE(isNoImage(preview.drawn[0].preview));
+    EXPECT_EQ(started.count(), ++starts);
+    // The drawing ends once Ghostscript is stopped and gone.
+    ASSERT_TRUE(preview.waitUntilIdle());
+    EXPECT_EQ(ghostscriptChildren(), 0);
+  }
   EXPECT_TRUE(dialogs->shown.isEmpty());
 }
 
@@ -224,16 +282,27 @@ TEST(FilePreviewRenderer, ANewerPageReplacesTheOneUnderWay) {
 // The page asked for again while it is drawn (every redraw of the window
 // asks for the page on show: a field committed, a row added) is one
 // drawing, neither given up nor started anew: a page that never ends, asked
-// for again and again, still shows NoImage in its time. Another page, or
-// the page for another canvas, is a drawing of its own.
+// for again and again while its time passes, still shows NoImage in its
+// time. Another page, or the page for another canvas, is a drawing of its
+// own.
 TEST(FilePreviewRenderer, ThePageAskedForAgainIsDrawnOn) {
   fixtures::ensureGuiApplication();
   ScopedDialogs dialogs;
   const Pages pages;
-  Preview preview(300);
+  ManualClock& clock = fixtures::lastingClock();
+  Preview preview(clock);
   const quint64 asked = preview.draw(pages.tiny);
   EXPECT_EQ(preview.draw(pages.tiny), asked);
-  ASSERT_TRUE(turnUntil([&] {
+  ASSERT_TRUE(waitUntil([&] { return preview.renderer.drawing(); }));
+  // A quarter of its time before each: a drawing started anew each time
+  // would never run out of it.
+  for (int quarter = 1; quarter < 4; ++quarter) {
+    clock.advance(kBudgetMs / 4);
+    EXPECT_EQ(preview.draw(pages.tiny), asked);
+  }
+  EXPECT_TRUE(preview.drawn.empty());
+  clock.advance(kBudgetMs / 4);
+  ASSERT_TRUE(waitUntil([&] {
     if (!preview.drawn.empty()) return true;
     EXPECT_EQ(preview.draw(pages.tiny), asked);
     return false;
@@ -294,7 +363,8 @@ TEST(FilePreviewRenderer, QuestionsOnTheMainThreadOncePerFile) {
     ThreadNotingDialogs dialogs;
     Dialogs* before = setDialogs(&dialogs);
     dialogs.buttonAnswers << c.button << c.button;
-    Preview preview(kFilePreviewBudgetMs);
+    ManualClock& clock = fixtures::lastingClock();
+    Preview preview(clock);
     for (size_t n = 1; n <= 3; ++n) {
       preview.draw(path);
       ASSERT_TRUE(preview.waitForDrawn(n));
@@ -312,7 +382,7 @@ TEST(FilePreviewRenderer, QuestionsOnTheMainThreadOncePerFile) {
 }
 
 // The time a question waits for the operator is not the drawing's: a page
-// whose question is answered after longer than the preview's time is shown.
+// whose question is answered after many times the preview's time is shown.
 TEST(FilePreviewRenderer, AQuestionsWaitIsNotCounted) {
   fixtures::ensureGuiApplication();
   FixtureDir dir;
@@ -320,8 +390,9 @@ TEST(FilePreviewRenderer, AQuestionsWaitIsNotCounted) {
   fixtures::writeBytes(path, fixtures::pdfWithBrokenContent());
   ThreadNotingDialogs dialogs;
   Dialogs* before = setDialogs(&dialogs);
-  dialogs.before = [] { turnFor(1000); };  // the operator reads the question
-  Preview preview(200);
+  ManualClock& clock = fixtures::lastingClock();
+  dialogs.before = [&clock] { clock.advance(10 * kBudgetMs); };  // the operator reads the question
+  Preview preview(clock);
   preview.draw(path);
   ASSERT_TRUE(preview.waitForDrawn(1));
   EXPECT_EQ(dialogs.buttonDialogs.size(), 1);

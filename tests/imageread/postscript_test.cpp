@@ -15,6 +15,7 @@
 
 #include "common/termination.h"
 #include "imageread/postscript.h"
+#include "support/deadlines.h"
 
 using namespace plakato;
 using namespace plakato::imageread;
@@ -113,32 +114,36 @@ TEST_F(PostScriptTest, TheFilesOwnNameWidensNothing) {
   EXPECT_TRUE(convertPostScriptToPdf(work("-dNOSAFER *.eps"), work("out.pdf"), &error)) << error.toStdString();
 }
 
-TEST_F(PostScriptTest, ALoopingEpsIsEndedWithinTheBound) {
+// A conversion that never ends is stopped once it has run for its limit
+// (the program's: kPostScriptTimeoutMs; here one of 2 s), never before, and
+// says so. How long after its limit it ends, and how soon a request to end
+// stops it: bench/waits.sh.
+TEST_F(PostScriptTest, ALoopingEpsIsEndedAtItsLimit) {
   put(work("loop.eps"), eps("{ } loop"));
+  constexpr int kLimitMs = 2000;
   QString error;
   QElapsedTimer clock;
   clock.start();
-  EXPECT_FALSE(convertPostScriptToPdf(work("loop.eps"), work("loop.pdf"), &error));
-  EXPECT_LT(clock.elapsed(), kPostScriptTimeoutMs + 10000);
-  EXPECT_GE(clock.elapsed(), kPostScriptTimeoutMs);
-  EXPECT_TRUE(error.contains(QStringLiteral("30 秒を超えました"))) << error.toStdString();
+  EXPECT_FALSE(convertPostScriptToPdf(work("loop.eps"), work("loop.pdf"), &error, kLimitMs));
+  EXPECT_GE(clock.elapsed(), kLimitMs);
+  EXPECT_TRUE(error.contains(QStringLiteral("2 秒を超えました"))) << error.toStdString();
   EXPECT_TRUE(noGhostscriptLeft());
+  EXPECT_FALSE(QFileInfo::exists(work("loop.pdf")));
 }
 
 // SIGTERM or SIGINT marks a request to end (the program's signal handler
-// does this); the conversion stops at once and says why.
+// does this); the conversion, however long its limit, stops and says why.
 TEST_F(PostScriptTest, ARequestToEndStopsTheConversionAtOnce) {
   put(work("loop.eps"), eps("{ } loop"));
+  constexpr int kHourMs = 3600 * 1000;
   std::thread signal([] {
-    std::this_thread::sleep_for(std::chrono::milliseconds(500));
-    noteTerminationRequest();
+    // Once Ghostscript runs.
+    if (plakato::testing::waitUntil([] { return !noGhostscriptLeft(); })) noteTerminationRequest();
   });
   QString error;
-  QElapsedTimer clock;
-  clock.start();
-  EXPECT_FALSE(convertPostScriptToPdf(work("loop.eps"), work("loop.pdf"), &error));
+  EXPECT_FALSE(convertPostScriptToPdf(work("loop.eps"), work("loop.pdf"), &error, kHourMs));
   signal.join();
-  EXPECT_LT(clock.elapsed(), 3000);
+  EXPECT_TRUE(terminationRequested());
   EXPECT_TRUE(error.contains(QStringLiteral("プログラムが終了するため"))) << error.toStdString();
   EXPECT_TRUE(noGhostscriptLeft());
   // Once the program is ending, no new conversion starts.

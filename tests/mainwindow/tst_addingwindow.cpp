@@ -3,7 +3,9 @@
 // PDF is added, and the rows arrive complete and in order; a long adding
 // shows its progress bar; clearing the list drops what is not listed yet;
 // closing the window during an adding writes the lists and lists nothing
-// more.
+// more. A long adding is one whose count the test holds until it has seen
+// what it looks for (support/heldpagecounter.h); how long the event loop is
+// held while the rows go in: bench/addfile.sh.
 
 #include <QtTest>
 #include <qpdf/QPDF.hh>
@@ -11,7 +13,6 @@
 
 #include <QApplication>
 #include <QDateTime>
-#include <QElapsedTimer>
 #include <QFile>
 #include <QProgressBar>
 #include <QPushButton>
@@ -24,8 +25,10 @@
 #include "app/startup.h"
 #include "common/filetypes.h"
 #include "mainwindow/mainwindow.h"
+#include "support/deadlines.h"
 #include "support/eventloopbeat.h"
 #include "support/fixtures.h"
+#include "support/heldpagecounter.h"
 #include "support/listmessages.h"
 #include "support/mainwindowcontrols.h"
 #include "support/scripteddialogs.h"
@@ -39,6 +42,8 @@ using plakato::testing::notAddedMessage;
 using plakato::testing::unsupportedKindMessage;
 using plakato::testing::FixtureDir;
 using plakato::testing::Beat;
+using plakato::testing::deadlineMs;
+using plakato::testing::HeldPageCounter;
 using plakato::testing::IsolatedSettings;
 using plakato::testing::ScopedDialogs;
 using plakato::testing::waitForDocumentsAdded;
@@ -48,8 +53,6 @@ namespace {
 
 constexpr int kBigPages = 50000;
 constexpr int kBeatMs = 50;
-constexpr double kLongestDelayMs = 100;
-
 
 }  // namespace
 
@@ -57,6 +60,7 @@ class AddingWindowTest : public QObject {
   Q_OBJECT
 
   FixtureDir dir;
+  HeldPageCounter counter;  // outlives the windows that count with it
   std::unique_ptr<WorkspaceWindow> made;
   MainWindow* window = nullptr;
   Workspace* workspace = nullptr;
@@ -97,40 +101,39 @@ class AddingWindowTest : public QObject {
     QVERIFY(big.open(QIODevice::ReadWrite));
     QVERIFY(big.setFileTime(QDateTime::currentDateTime().addSecs(++versions), QFileDevice::FileModificationTime));
     big.close();
-    made = std::make_unique<WorkspaceWindow>();
+    made = std::make_unique<WorkspaceWindow>(&counter);
     window = &made->window;
     workspace = &made->workspace;
     window->show();
-    QVERIFY(QTest::qWaitForWindowExposed(window));
+    QVERIFY(QTest::qWaitForWindowExposed(window, deadlineMs()));
   }
-  void cleanup() { made.reset(); }
+  void cleanup() {
+    counter.release();
+    made.reset();
+  }
 
   // The pages of a 50,000-page PDF are counted while the window's event loop
-  // turns: a timer every 50 ms is never more than 100 ms late, also while
-  // the rows go in and are painted; they come complete and in order, after
-  // the rows of the document given before it and before those of the one
-  // after it.
+  // turns: a timer fires meanwhile (the count held until it has fired a few
+  // times); the rows come complete and in order, after the rows of the
+  // document given before it and before those of the one after it.
   void theEventLoopKeepsTurningWhileFiftyThousandPagesAreAdded() {
     ScopedDialogs dialogs;
     QVERIFY(testing::addDocumentAndWait(window, dir.path("photo.png")));
+    counter.hold(QFileInfo(bigPdf).fileName());
+    int firingsWhileCounted = 0;
     Beat beat(kBeatMs);
-    beat.start();
+    beat.start([&] { firingsWhileCounted += counter.reached() && workspace->files().count() == 1; });
     // Given from the event loop, as a drop, a click or a later launch gives
     // them: whatever adding does then, it does while the loop is held.
     QTimer::singleShot(0, window, [this] { window->addDocuments({bigPdf, dir.path("two.pdf")}); });
-    QTRY_VERIFY(workspace->addingDocuments());
+    QTRY_VERIFY_WITH_TIMEOUT(workspace->addingDocuments(), deadlineMs());
+    QTRY_VERIFY_WITH_TIMEOUT(firingsWhileCounted >= 3, deadlineMs());
+    counter.release();
     QVERIFY(waitForDocumentsAdded(*workspace));
     QTest::qWait(4 * kBeatMs);  // the rows painted
     beat.stop();
     qInfo("%d firings; the latest %.1f ms late; the loop held at most %.1f ms between two", beat.firings(),
           beat.longestDelayMs(), beat.longestHoldMs());
-    QVERIFY2(beat.firings() >= 10, qPrintable(QString::number(beat.firings())));
-    // The program never kept a firing waiting for 100 ms: between any two
-    // the loop spent less than that delivering events. (A firing may still
-    // come later than that on a machine whose processors are taken by other
-    // work while the loop waits: that lateness is the machine's.)
-    QVERIFY2(beat.longestHoldMs() < kLongestDelayMs,
-             qPrintable(QStringLiteral("the event loop was held %1 ms").arg(beat.longestHoldMs())));
 
     const QList<FileListRow>& rows = workspace->files().rows();
     QCOMPARE(rows.size(), 1 + kBigPages + 2);
@@ -149,22 +152,33 @@ class AddingWindowTest : public QObject {
     QVERIFY(dialogs->shown.isEmpty());
   }
 
-  // A long adding shows a quiet bar beside the page total while it lasts; a
-  // short one shows nothing.
+  // A long adding shows a quiet bar beside the page total, once it has
+  // lasted the bar's delay, until it ends; a short one, over before the
+  // delay, shows nothing.
   void aLongAddingShowsItsProgress() {
     ScopedDialogs dialogs;
     QProgressBar* bar = progressBar();
     QVERIFY(bar);
     QVERIFY(!bar->isVisible());
-    QVERIFY(testing::addDocumentAndWait(window, dir.path("two.pdf")));
-    QVERIFY(!bar->isVisible());
+    auto* delay = window->findChild<QTimer*>(QStringLiteral("addingIndicatorDelay"));
+    QVERIFY(delay);
+    QCOMPARE(delay->interval(), MainWindow::kAddingIndicatorDelayMs);
     bool shown = false;
-    Beat beat(kBeatMs);
-    beat.start([&] { shown = shown || bar->isVisible(); });
+    // After the window's own handler, which was connected first.
+    connect(workspace, &Workspace::addingProgress, bar, [&] { shown = shown || bar->isVisible(); });
+    // A short adding: the delay, here, lasts longer than the test.
+    delay->setInterval(deadlineMs());
+    QVERIFY(testing::addDocumentAndWait(window, dir.path("two.pdf")));
+    QVERIFY(!shown);
+    QVERIFY(!bar->isVisible());
+    // A long one: its count held until the bar shows.
+    delay->setInterval(MainWindow::kAddingIndicatorDelayMs);
+    counter.hold(QFileInfo(bigPdf).fileName());
     window->addDocument(bigPdf);
+    QVERIFY(!bar->isVisible());
+    QTRY_VERIFY_WITH_TIMEOUT(bar->isVisible(), deadlineMs());
+    counter.release();
     QVERIFY(waitForDocumentsAdded(*workspace));
-    beat.stop();
-    QVERIFY(shown);
     QVERIFY(!bar->isVisible());
     QCOMPARE(workspace->files().count(), 2 + kBigPages);
   }
@@ -187,17 +201,19 @@ class AddingWindowTest : public QObject {
       steps.append({bar->value(), bar->maximum(), bar->toolTip(), QToolTip::isVisible() ? QToolTip::text() : QString()});
     });
     const auto tip = [](int n) { return QStringLiteral("ページを読み取っています（%1 / 3 ファイル）").arg(n); };
+    counter.hold(QFileInfo(bigPdf).fileName());
     window->addDocuments({bigPdf, dir.path("two.pdf"), dir.path("photo.png")});
     QVERIFY(workspace->addingDocuments());
     QCOMPARE(bar->maximum(), 6);
     QCOMPARE(bar->value(), 1);
     QCOMPARE(bar->toolTip(), tip(1));
-    QTRY_VERIFY(bar->isVisible());
+    QTRY_VERIFY_WITH_TIMEOUT(bar->isVisible(), deadlineMs());
     QVERIFY(workspace->files().count() == 0);  // the first still being read
     // The operator rests the pointer on the bar: its tool tip shows, for
     // as long as the adding may last.
     QToolTip::showText(bar->mapToGlobal(bar->rect().center()), bar->toolTip(), bar, QRect(), 600000);
-    QTRY_VERIFY(QToolTip::isVisible());
+    QTRY_VERIFY_WITH_TIMEOUT(QToolTip::isVisible(), deadlineMs());
+    counter.release();
     QVERIFY(waitForDocumentsAdded(*workspace));
     QToolTip::hideText();
     QCOMPARE(steps.size(), 4);
@@ -218,16 +234,19 @@ class AddingWindowTest : public QObject {
   // are dropped, their messages too; the list stays empty.
   void clearingTheListDropsWhatIsNotListedYet() {
     ScopedDialogs dialogs;
+    counter.hold(QFileInfo(bigPdf).fileName());
     window->addDocuments({bigPdf, dir.path("notes.txt"), dir.path("two.pdf")});
     QVERIFY(workspace->addingDocuments());
+    QVERIFY(testing::waitUntil([this] { return counter.reached(); }));
     testing::MainWindowControls(window).clearListButton->click();
     QVERIFY(!workspace->addingDocuments());
     QVERIFY(!progressBar()->isVisible());
-    QTest::qWait(300);
-    QCOMPARE(workspace->files().count(), 0);
     QVERIFY(dialogs->shown.isEmpty());
-    // The list takes documents as before.
+    // The list takes documents as before: one given now is read after the
+    // one being read, which is listed nowhere, its message not said.
+    counter.release();
     QVERIFY(testing::addDocumentAndWait(window, dir.path("notes.txt")));
+    QCOMPARE(workspace->files().count(), 0);
     QCOMPARE(dialogs->messages, QStringList{unsupportedKindMessage(QStringLiteral("notes.txt"))});
   }
 
@@ -238,7 +257,7 @@ class AddingWindowTest : public QObject {
     made.reset();
     IsolatedSettings settings;
     ScopedDialogs dialogs;
-    made = std::make_unique<WorkspaceWindow>();
+    made = std::make_unique<WorkspaceWindow>(&counter);
     window = &made->window;
     workspace = &made->workspace;
     window->open();  // reads the lists, which the close writes back
@@ -246,14 +265,16 @@ class AddingWindowTest : public QObject {
     QVERIFY(QFile::remove(paperSizeListPath()));
     QVERIFY(QFile::remove(templateListPath()));
     QSignalSpy closed(window, &MainWindow::closed);
+    counter.hold(QFileInfo(bigPdf).fileName());
     window->addDocuments({bigPdf, dir.path("notes.txt"), dir.path("photo.png")});
-    QTest::qWait(200);  // the worker is counting
+    QVERIFY(testing::waitUntil([this] { return counter.reached(); }));  // the worker is counting
     QVERIFY(workspace->addingDocuments());
     QVERIFY(window->close());
     QCOMPARE(closed.count(), 1);
     QVERIFY(QFile::exists(paperSizeListPath()));
     QVERIFY(QFile::exists(templateListPath()));
     QVERIFY(!workspace->addingDocuments());
+    counter.release();
     QTest::qWait(300);
     QCOMPARE(workspace->files().count(), 0);
     QVERIFY(dialogs->shown.isEmpty());

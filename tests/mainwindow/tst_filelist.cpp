@@ -20,6 +20,7 @@
 #include "indesign/layoutsession.h"
 #include "mainwindow/mainwindow.h"
 #include "pdfread/readingbudget.h"
+#include "support/deadlines.h"
 #include "support/fixtures.h"
 #include "support/listmessages.h"
 #include "support/mainwindowcontrols.h"
@@ -136,7 +137,7 @@ class FileListTest : public QObject {
     workspace = &made->workspace;
     window = &made->window;
     window->show();
-    QVERIFY(QTest::qWaitForWindowExposed(window));
+    QVERIFY(QTest::qWaitForWindowExposed(window, plakato::testing::deadlineMs()));
   }
   void cleanup() {
     made.reset();
@@ -373,7 +374,7 @@ class FileListTest : public QObject {
                                  QString::number(kMostPagesPerSource - i), QStringLiteral("/docs/long.pdf")});
     }
     window->renumberFileList();
-    QTRY_VERIFY(list()->verticalScrollBar()->isVisible());
+    QTRY_VERIFY_WITH_TIMEOUT(list()->verticalScrollBar()->isVisible(), testing::deadlineMs());
     const QModelIndex page = files().index(0, FileListModel::PageColumn);
     QStyleOptionViewItem option;
     option.initFrom(list());

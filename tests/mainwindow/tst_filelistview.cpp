@@ -14,6 +14,7 @@
 
 #include "common/ui/uifont.h"
 #include "mainwindow/filelistview.h"
+#include "support/deadlines.h"
 #include "workspace/filelistmodel.h"
 
 using namespace plakato;
@@ -129,7 +130,7 @@ class FileListViewTest : public QObject {
     view.setModel(&model);
     view.resize(250, 300);
     view.show();
-    QVERIFY(QTest::qWaitForWindowExposed(&view));
+    QVERIFY(QTest::qWaitForWindowExposed(&view, plakato::testing::deadlineMs()));
     QScrollBar* bar = view.verticalScrollBar();
     bar->setValue(atTheEnd ? bar->maximum() : 0);
     QCoreApplication::processEvents();
@@ -188,7 +189,7 @@ class FileListViewTest : public QObject {
     view.setLeastNumberWidth(50);
     view.resize(250, 300);
     view.show();
-    QVERIFY(QTest::qWaitForWindowExposed(&view));
+    QVERIFY(QTest::qWaitForWindowExposed(&view, plakato::testing::deadlineMs()));
 
     // The last row, and the first.
     view.scrollToBottom();

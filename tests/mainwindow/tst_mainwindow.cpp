@@ -26,6 +26,7 @@
 #include "common/ui/uifont.h"
 #include "mainwindow/mainwindow.h"
 #include "mainwindow/previewcanvas.h"
+#include "support/deadlines.h"
 #include "support/fixtures.h"
 #include "support/mainwindowcontrols.h"
 #include "support/scripteddialogs.h"
@@ -72,7 +73,7 @@ class MainWindowTest : public QObject {
     workspace = &made->workspace;
     window = &made->window;
     window->show();
-    QVERIFY(QTest::qWaitForWindowExposed(window));
+    QVERIFY(QTest::qWaitForWindowExposed(window, plakato::testing::deadlineMs()));
   }
   void cleanup() { made.reset(); }
 

@@ -11,6 +11,7 @@
 
 #include "app/startup.h"
 #include "mainwindow/mainwindow.h"
+#include "support/deadlines.h"
 #include "support/mainwindowcontrols.h"
 #include "workspace/workspace.h"
 
@@ -34,7 +35,7 @@ class NumberFieldsTest : public QObject {
     window = &made->window;
     window->show();
     window->activateWindow();
-    QVERIFY(QTest::qWaitForWindowActive(window));
+    QVERIFY(QTest::qWaitForWindowActive(window, plakato::testing::deadlineMs()));
     // Every field may take the focus in these tests.
     for (QLineEdit* f : c().centralWidget->findChildren<QLineEdit*>()) f->setEnabled(true);
   }
@@ -143,10 +144,10 @@ class NumberFieldsTest : public QObject {
     other.resize(100, 100);
     other.show();
     other.activateWindow();
-    QVERIFY(QTest::qWaitForWindowActive(&other));
+    QVERIFY(QTest::qWaitForWindowActive(&other, plakato::testing::deadlineMs()));
     QCOMPARE(f->text(), QStringLiteral("2*3"));
     window->activateWindow();
-    QVERIFY(QTest::qWaitForWindowActive(window));
+    QVERIFY(QTest::qWaitForWindowActive(window, plakato::testing::deadlineMs()));
     QVERIFY(f->hasFocus());
     c().runButton->setFocus(Qt::MouseFocusReason);
     QCOMPARE(f->text(), QStringLiteral("6"));

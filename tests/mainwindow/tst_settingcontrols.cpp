@@ -17,6 +17,7 @@
 #include "app/startup.h"
 #include "mainwindow/mainwindow.h"
 #include "mainwindow/previewcanvas.h"
+#include "support/deadlines.h"
 #include "support/fixtures.h"
 #include "support/mainwindowcontrols.h"
 #include "templates/papersizelist.h"
@@ -263,7 +264,7 @@ class SettingControlsTest : public QObject {
 
   void canvasDrawsTheWholePicture() {
     window->show();
-    QVERIFY(QTest::qWaitForWindowExposed(window));
+    QVERIFY(QTest::qWaitForWindowExposed(window, plakato::testing::deadlineMs()));
     QImage image(600, 600, QImage::Format_RGB32);
     image.fill(Qt::blue);
     QPainter(&image).fillRect(0, 0, 300, 300, Qt::white);  // the top-left quarter

@@ -18,6 +18,7 @@
 #include "common/pictures.h"
 #include "app/startup.h"
 #include "mainwindow/mainwindow.h"
+#include "support/deadlines.h"
 #include "support/mainwindowcontrols.h"
 #include "templates/templateconversion.h"
 #include "workspace/workspace.h"
@@ -172,7 +173,7 @@ class SettingTogglesTest : public QObject {
 
   void fitTogglesFollowTheMouse() {
     window->show();
-    QVERIFY(QTest::qWaitForWindowExposed(window));
+    QVERIFY(QTest::qWaitForWindowExposed(window, plakato::testing::deadlineMs()));
     QTest::mouseClick(c().fitProportionalButton, Qt::LeftButton);
     QCOMPARE(fitStates(), QStringLiteral("001"));
     QCOMPARE(placementFieldsEnabled(), QStringLiteral("0000"));

@@ -20,6 +20,7 @@
 #include "common/termination.h"
 #include "pdfread/openedsources.h"
 #include "pdfread/pdfpagereader.h"
+#include "support/deadlines.h"
 #include "support/fixtures.h"
 #include "support/memorylimit.h"
 #include "support/oddpdfs.h"
@@ -41,11 +42,7 @@ void touch(const QString& path, int seconds) {
 // Until what was let go is taken apart on the freeing thread: the file it
 // read is then closed.
 bool closedSoon(const QString& path, int stillOpen = 0) {
-  for (int tries = 0; tries < 500; ++tries) {
-    if (testing::timesOpen(path) == stillOpen) return true;
-    std::this_thread::sleep_for(std::chrono::milliseconds(10));
-  }
-  return false;
+  return testing::waitUntil([&] { return testing::timesOpen(path) == stillOpen; });
 }
 
 // A file is read once while it is unchanged: added again, it lists as before
@@ -222,8 +219,7 @@ TEST(OpenedSources, WhatAReadingLetsGoIsTakenApartWhereItWasRead) {
   EXPECT_EQ(order, (std::vector<std::string>{"work done", "freed", "next work"}));
 
   sources.free(tracked(&otherFreedOn));
-  for (int tries = 0; tries < 500 && !otherFreedOn; ++tries) std::this_thread::sleep_for(std::chrono::milliseconds(10));
-  ASSERT_NE(otherFreedOn.load(), nullptr);
+  ASSERT_TRUE(testing::waitUntil([&] { return otherFreedOn.load() != nullptr; }));
   EXPECT_NE(otherFreedOn.load(), QThread::currentThread());
   EXPECT_NE(otherFreedOn.load(), reading.load());
 }
@@ -317,14 +313,16 @@ TEST(OpenedSources, AReadingGivesUpWhenTheProgramIsEnding) {
     const int owner = 0;
     sources.startReading(&owner, [&] {
       started = true;
+      // Asked for as the reading begins: it gives up at its first look,
+      // however fast it would read the file.
+      noteTerminationRequest();
       try {
         sources.readForList(path);
       } catch (const TerminationStop&) {
         stopped = true;
       }
     });
-    while (!started) std::this_thread::sleep_for(std::chrono::milliseconds(1));
-    noteTerminationRequest();
+    ASSERT_TRUE(testing::waitUntil([&] { return started.load(); }));
     sources.dropReadings(&owner, true);
     EXPECT_TRUE(stopped);
     EXPECT_FALSE(sources.holds(path));

@@ -7,17 +7,19 @@
 #include <QStringList>
 #include <QTimer>
 
+#include "support/deadlines.h"
 #include "workspace/workspace.h"
 
 namespace plakato::testing {
 
 // Turns the event loop until every document given to workspace is listed or
-// refused. False when that has not happened within timeoutMs.
-inline bool waitForDocumentsAdded(Workspace& workspace, int timeoutMs = 120000) {
+// refused. False when that has not happened within the deadline
+// (deadlineMs(ms)).
+inline bool waitForDocumentsAdded(Workspace& workspace, int ms = 2 * kWaitMs) {
   if (!workspace.addingDocuments()) return true;
   QEventLoop loop;
   QObject::connect(&workspace, &Workspace::documentsAdded, &loop, &QEventLoop::quit);
-  QTimer::singleShot(timeoutMs, &loop, &QEventLoop::quit);
+  QTimer::singleShot(deadlineMs(ms), &loop, &QEventLoop::quit);
   loop.exec();
   return !workspace.addingDocuments();
 }

@@ -141,6 +141,7 @@ void LocalHttpServer::read(QTcpSocket* socket) {
   request.body = buffer.mid(headEnd + 4, length);
   buffer.clear();
   requests << request;
+  ++requestsSeen;
 
   const Answer answer = answers_.value(request.target, others_);
   socket->write(answer.reply);

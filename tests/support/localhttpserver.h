@@ -11,6 +11,7 @@
 #include <QObject>
 #include <QString>
 #include <QTemporaryDir>
+#include <atomic>
 #include <memory>
 
 class QTcpServer;
@@ -85,8 +86,12 @@ class LocalHttpServer : public QObject {
   static Answer streamedBody(qint64 bodyBytes, qint64 announced, bool chunked = false);
 
   QList<Request> requests;
+  // How many requests came, to be read on any thread.
+  std::atomic<int> requestsSeen{0};
   // Body bytes of streamed answers written so far.
   qint64 bytesStreamed = 0;
+  // The connections the server has not seen closed.
+  int openConnections() const { return int(pending_.size()); }
 
  private:
   struct Stream {

@@ -7,16 +7,18 @@
 #include <QtTest>
 #include <functional>
 
+#include "support/deadlines.h"
+
 namespace plakato::testing {
 
 template <typename Dialog>
 void whenShown(std::function<void(Dialog*)> action) {
   QTimer::singleShot(0, [action] {
     Dialog* dialog = nullptr;
-    for (int i = 0; i < 200 && !dialog; ++i) {
+    waitUntil([&dialog] {
       dialog = qobject_cast<Dialog*>(QApplication::activeModalWidget());
-      if (!dialog) QTest::qWait(10);
-    }
+      return dialog != nullptr;
+    });
     QVERIFY(dialog);
     action(dialog);
   });

@@ -9,6 +9,8 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include "support/deadlines.h"
+
 namespace plakato::testing {
 
 FileSizeLimit::FileSizeLimit(rlim_t bytes) {
@@ -33,8 +35,9 @@ Fifo::Fifo(const QString& path, int releaseAfterMs) : path_(path) {
   const QByteArray name = QFile::encodeName(path);
   made_ = ::mkfifo(name.constData(), 0600) == 0;
   if (!made_) return;
-  watchdog_ = std::thread([this, name, releaseAfterMs] {
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(releaseAfterMs);
+  const int releaseMs = releaseAfterMs > 0 ? releaseAfterMs : deadlineMs();
+  watchdog_ = std::thread([this, name, releaseMs] {
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(releaseMs);
     while (!stop_) {
       if (std::chrono::steady_clock::now() >= deadline) {
         // Succeeds only while someone has the FIFO open for reading.

@@ -31,12 +31,14 @@ QString fileTooLargeReason();
 
 // A FIFO at path, made at construction and removed afterwards. Reading a FIFO
 // nobody writes to waits for good; should the code under test do that, a
-// watchdog opens the FIFO for writing after `releaseAfterMs` and closes it
-// again, so the reader sees an empty file and the test ends (and fails on
-// its time and its result) instead of hanging.
+// watchdog opens the FIFO for writing once `releaseAfterMs` (a deadline,
+// support/deadlines.h) has passed and closes it again, so the reader sees an
+// empty file and the test ends (and fails on releasedAReader()) instead of
+// hanging. A reader that only looks at the FIFO a moment (opened without
+// waiting, and closed) is long gone by then.
 class Fifo {
  public:
-  explicit Fifo(const QString& path, int releaseAfterMs = 3000);
+  explicit Fifo(const QString& path, int releaseAfterMs = 0);  // 0: deadlineMs()
   ~Fifo();
   Fifo(const Fifo&) = delete;
   Fifo& operator=(const Fifo&) = delete;

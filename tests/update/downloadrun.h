@@ -8,6 +8,7 @@
 #include <QString>
 #include <QTimer>
 
+#include "support/deadlines.h"
 #include "update/updatedownload.h"
 #include "update/updateserver.h"
 
@@ -21,7 +22,7 @@ struct DownloadOutcome {
 };
 
 // Fetches address into folder as fileName and waits for the outcome (at
-// most 60 seconds).
+// most deadlineMs()).
 inline DownloadOutcome runDownload(UpdateDownload& download, const QUrl& address, const QSslConfiguration& tls,
                                    const QString& folder, const QString& fileName) {
   DownloadOutcome outcome;
@@ -37,7 +38,7 @@ inline DownloadOutcome runDownload(UpdateDownload& download, const QUrl& address
     outcome.failure = reason;
     loop.quit();
   });
-  QTimer::singleShot(60000, &loop, &QEventLoop::quit);
+  QTimer::singleShot(deadlineMs(), &loop, &QEventLoop::quit);
   download.start(address, tls, folder, fileName);
   if (!outcome.done) loop.exec();
   QObject::disconnect(&download, nullptr, &loop, nullptr);

@@ -8,6 +8,7 @@
 #include <QSslCertificate>
 
 #include "support/capturedlog.h"
+#include "support/deadlines.h"
 #include "support/guiapplication.h"
 #include "support/localhttpserver.h"
 #include "support/rownames.h"
@@ -357,15 +358,14 @@ INSTANTIATE_TEST_SUITE_P(
                       AnswerCase{"redirect without a target", 302, "true:x:", false, std::nullopt}),
     rowName<AnswerCase>);
 
+// A server that never answers: the check gives up at its time-out (here
+// 300 ms; how long after it: bench/waits.sh) and says so once.
 TEST_F(UpdateCheckTest, NoAnswerInTimeShowsTheMessageOnce) {
   LocalHttpServer server;
   server.answerOthers(LocalHttpServer::silence());
   ScopedDialogs dialogs;
-  QElapsedTimer clock;
-  clock.start();
   const UpdateCheckResult result = checkForNewerVersion(UpdateServer::fromAddress(server.base()), QStringLiteral("3"),
                                                         QStringLiteral("221"), 300);
-  EXPECT_LT(clock.elapsed(), 300 + 1000);
   EXPECT_FALSE(result.newer);
   EXPECT_FALSE(result.fileName.has_value());
   EXPECT_EQ(dialogs->messages, QStringList{kNoConnectionMessage});
@@ -435,7 +435,7 @@ TEST_F(UpdateCheckTest, TheCaFileLetsAPrivateServerBeTrusted) {
 struct QuietCheckCase {
   const char* name;
   LocalHttpServer::Answer answer;
-  int timeoutMs;
+  int timeoutMs;  // the check's time-out; 0: a deadline, so that the answer is what ends it
   const char* note;  // part of the check's own note; empty: none
 };
 
@@ -447,8 +447,9 @@ TEST_P(QuietChecks, SayNothingElseOnStandardError) {
   server.answerOthers(c.answer);
   ScopedDialogs dialogs;
   CapturedLog log;
+  const int timeoutMs = c.timeoutMs > 0 ? c.timeoutMs : deadlineMs();
   const UpdateCheckResult result = checkForNewerVersion(UpdateServer::fromAddress(server.base()), QStringLiteral("3"),
-                                                        QStringLiteral("221"), c.timeoutMs);
+                                                        QStringLiteral("221"), timeoutMs);
   EXPECT_FALSE(result.newer) << c.name;
   // What the network had on its way when the check ended comes in now.
   QElapsedTimer clock;
@@ -469,14 +470,14 @@ INSTANTIATE_TEST_SUITE_P(
         QuietCheckCase{"no answer in time", LocalHttpServer::silence(), 300, ""},
         QuietCheckCase{"half an answer in time",
                        {LocalHttpServer::response(200, "true:Plakato230.dmg:").left(40), true}, 300, ""},
-        QuietCheckCase{"missing page", {LocalHttpServer::response(404, "<html>not found</html>"), false}, 5000, ""},
+        QuietCheckCase{"missing page", {LocalHttpServer::response(404, "<html>not found</html>"), false}, 0, ""},
         // Cut off at the bound like any answer, and said so.
         QuietCheckCase{"missing page, long", {LocalHttpServer::response(404, QByteArray(4 * 1024 * 1024, 'x')), false},
-                       5000, "longer than 65536 bytes"},
-        QuietCheckCase{"server error", {LocalHttpServer::response(500, "down"), true}, 5000, ""},
-        QuietCheckCase{"cut short", {LocalHttpServer::response(200, "true:Plakato230.dmg:").left(60), false}, 5000,
+                       0, "longer than 65536 bytes"},
+        QuietCheckCase{"server error", {LocalHttpServer::response(500, "down"), true}, 0, ""},
+        QuietCheckCase{"cut short", {LocalHttpServer::response(200, "true:Plakato230.dmg:").left(60), false}, 0,
                        ""},
-        QuietCheckCase{"too long", LocalHttpServer::streamedBody(100 * 1024 * 1024, 100 * 1024 * 1024), 5000,
+        QuietCheckCase{"too long", LocalHttpServer::streamedBody(100 * 1024 * 1024, 100 * 1024 * 1024), 0,
                        "longer than 65536 bytes"}),
     rowName<QuietCheckCase>);
 

@@ -22,6 +22,7 @@
 #include "common/temporaryfilerecord.h"
 #include "downloadrun.h"
 #include "support/capturedlog.h"
+#include "support/deadlines.h"
 #include "support/fixtures.h"
 #include "support/guiapplication.h"
 #include "support/localhttpserver.h"
@@ -52,11 +53,7 @@ void startStalledDownload(UpdateDownload& download, LocalHttpServer& server, con
   const UpdateServer updates = UpdateServer::fromAddress(server.base());
   download.start(updates.downloadAddress(QStringLiteral("Plakato230.dmg")), updates.tlsConfiguration(), folder,
                  QStringLiteral("Plakato230.dmg"));
-  QElapsedTimer clock;
-  clock.start();
-  while ((server.requests.isEmpty() || download.bytesWritten() == 0) && clock.elapsed() < 10000) {
-    QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
-  }
+  waitUntil([&] { return !server.requests.isEmpty() && download.bytesWritten() > 0; });
 }
 
 class UpdateDownloadTest : public ::testing::Test {
@@ -125,6 +122,9 @@ struct FailureCase {
   QByteArray reply;
   bool keepOpen;
   const char* reason;  // how the reason begins (Qt's own text may follow)
+  // The server stalls: the download waits 500 ms for more (else longer
+  // than the test can last, so that only the server's answer ends it).
+  bool stalls = false;
 };
 
 class DownloadFailures : public UpdateDownloadTest, public ::testing::WithParamInterface<FailureCase> {};
@@ -134,7 +134,7 @@ TEST_P(DownloadFailures, LeaveNothingBehind) {
   LocalHttpServer server;
   server.answerOthers({c.reply, c.keepOpen});
   UpdateDownload download;
-  download.setTimeout(500);
+  download.setTimeout(c.stalls ? 500 : deadlineMs(2 * kWaitMs));
   const QString folder = dir.path("Desktop");
   const DownloadOutcome outcome =
       runDownload(download, UpdateServer::fromAddress(server.base()), folder, QStringLiteral("Plakato230.dmg"));
@@ -167,8 +167,8 @@ INSTANTIATE_TEST_SUITE_P(
         FailureCase{"cut short", LocalHttpServer::response(200, patternBody(10000)).left(3000), false,
                     "サーバーが接続を切りました（"},
         FailureCase{"stalls", LocalHttpServer::response(200, patternBody(10000)).left(3000), true,
-                    "サーバーから応答がありません。"},
-        FailureCase{"no answer", QByteArray(), true, "サーバーから応答がありません。"}),
+                    "サーバーから応答がありません。", true},
+        FailureCase{"no answer", QByteArray(), true, "サーバーから応答がありません。", true}),
     rowName<FailureCase>);
 
 TEST_F(UpdateDownloadTest, ARefusedConnectionFails) {
@@ -569,11 +569,7 @@ TEST_P(QuietEnds, SayNothingOnStandardError) {
   if (c.stoppedByItsOwner) {
     download->start(updates.downloadAddress(QStringLiteral("Plakato230.dmg")), updates.tlsConfiguration(), folder,
                     QStringLiteral("Plakato230.dmg"));
-    QElapsedTimer clock;
-    clock.start();
-    while (server.bytesStreamed < 4 * kDownloadReadBuffer && clock.elapsed() < 20000) {
-      QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
-    }
+    ASSERT_TRUE(waitUntil([&] { return server.bytesStreamed >= 4 * kDownloadReadBuffer; })) << c.name;
     ASSERT_TRUE(download->running()) << c.name;
   } else {
     const DownloadOutcome outcome = runDownload(*download, updates, folder, QStringLiteral("Plakato230.dmg"));

@@ -20,6 +20,7 @@
 #include <new>
 #include <thread>
 
+#include "support/deadlines.h"
 #include "support/fixtures.h"
 #include "support/guiapplication.h"
 #include "support/listmessages.h"
@@ -42,12 +43,12 @@ using plakato::testing::ScriptedDialogs;
 namespace {
 
 
-// Turns the event loop until adder is idle; false after 60 s.
+// Turns the event loop until adder is idle; false after the deadline.
 bool waitUntilIdle(DocumentAdder& adder) {
   if (!adder.busy()) return true;
   QEventLoop loop;
   QObject::connect(&adder, &DocumentAdder::finished, &loop, &QEventLoop::quit);
-  QTimer::singleShot(60000, &loop, &QEventLoop::quit);
+  QTimer::singleShot(plakato::testing::deadlineMs(), &loop, &QEventLoop::quit);
   loop.exec();
   return !adder.busy();
 }
@@ -273,14 +274,12 @@ TEST_F(DocumentAdderTest, TheReadingsQuestionsAreAskedOnTheMainThread) {
 
 namespace {
 
-// Counts once it is let go (or after 30 s), then 5 pages.
+// Counts once it is let go (or after the deadline), then 5 pages.
 class HeldCounter : public PageCounter {
  public:
   PageCount pdfPages(const QString&) override {
     started = true;
-    for (int waited = 0; !released && waited < 30000; waited += 5) {
-      std::this_thread::sleep_for(std::chrono::milliseconds(5));
-    }
+    plakato::testing::waitUntil([this] { return released.load(); });
     ++counted;
     return PageCount(5);
   }
@@ -291,9 +290,7 @@ class HeldCounter : public PageCounter {
 };
 
 void waitUntil(const std::atomic<bool>& flag) {
-  for (int waited = 0; !flag && waited < 30000; waited += 5) {
-    std::this_thread::sleep_for(std::chrono::milliseconds(5));
-  }
+  plakato::testing::waitUntil([&flag] { return flag.load(); });
 }
 
 }  // namespace

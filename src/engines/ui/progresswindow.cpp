@@ -43,8 +43,7 @@ ProgressWindow::ProgressWindow(QWidget* parent)
   value_ = ui_->progressBar->value();
   label_ = ui_->countLabel->text();
   showValueOnBar();
-  nextFrame_.setSingleShot(true);
-  connect(&nextFrame_, &QTimer::timeout, this, &ProgressWindow::frameDue);
+  connect(&nextFrame_, &ClockTimer::timeout, this, &ProgressWindow::frameDue);
 }
 
 ProgressWindow::~ProgressWindow() = default;
@@ -65,7 +64,7 @@ void ProgressWindow::showProgress() {
   show();
   raise();
   letTheWindowAppear();
-  sincePaint_.restart();
+  paintedAt_ = nextFrame_.clock().nowMs();
 }
 
 // The run's end: a step still waiting for its frame is painted now, so the
@@ -114,8 +113,15 @@ void ProgressWindow::waitForNextFrame() {
 }
 
 int ProgressWindow::msToNextFrame() const {
-  if (!sincePaint_.isValid()) return 0;
-  return int(std::max<qint64>(0, kFrameMs - sincePaint_.elapsed()));
+  if (!paintedAt_) return 0;
+  return int(std::max<qint64>(0, kFrameMs - (nextFrame_.clock().nowMs() - *paintedAt_)));
+}
+
+void ProgressWindow::setClock(const Clock* clock) {
+  nextFrame_.stop();
+  nextFrame_.setClock(clock);
+  if (paintedAt_) paintedAt_ = nextFrame_.clock().nowMs();
+  if (paintOwed_ || !stateShown_) waitForNextFrame();
 }
 
 void ProgressWindow::frameDue() {
@@ -134,7 +140,7 @@ void ProgressWindow::paintFrame() {
     if (windowHandle() && !windowHandle()->isExposed()) letTheWindowAppear();
     repaint();
   }
-  sincePaint_.restart();
+  paintedAt_ = nextFrame_.clock().nowMs();
 }
 
 void ProgressWindow::showState() {

@@ -10,12 +10,13 @@
 // frame (about 60 times a second): a step that comes within a frame of the
 // last paint waits for the next frame, or for the run's end, when the window
 // shows the last state before it goes. The run does not wait for the screen.
+// Frames are measured by the monotonic clock, or a test's (common/clock.h).
 
-#include <QElapsedTimer>
-#include <QTimer>
 #include <QWidget>
 #include <memory>
+#include <optional>
 
+#include "common/clock.h"
 #include "engines/progress.h"
 
 class QLabel;
@@ -51,6 +52,10 @@ class ProgressWindow : public QWidget, public ProgressSink {
   // The shortest time between two paints: a frame at about 60 a second.
   static constexpr int kFrameMs = 16;
 
+  // Measures the frames by clock from now on (tests; not owned, outlives
+  // the window or is set back; null: the monotonic clock).
+  void setClock(const Clock* clock);
+
   // The state as written, the value unrounded; the window shows it within a
   // frame.
   int maximum() const { return maximum_; }
@@ -76,8 +81,8 @@ class ProgressWindow : public QWidget, public ProgressSink {
   QString label_;
   bool stateShown_ = true;   // the bar and the count show the state as written
   bool paintOwed_ = false;   // a repaint was asked for and is waiting for its frame
-  QElapsedTimer sincePaint_;  // since the last paint; invalid before the first
-  QTimer nextFrame_;          // shows a waiting state when the event loop runs
+  std::optional<qint64> paintedAt_;  // the last paint by the clock; none before the first
+  ClockTimer nextFrame_;             // shows a waiting state when the event loop runs
 };
 
 }  // namespace plakato

@@ -125,6 +125,9 @@ DocumentWindow::DocumentWindow(Application& application, standin::PdfExporter& e
   ui_->pageView->viewport()->installEventFilter(this);
   ui_->presetPopup->addItems(application_.exportPresets);
 
+  // A child, named, for the tests that wait for the refresh's moment.
+  refreshTimer_.setParent(this);
+  refreshTimer_.setObjectName(QStringLiteral("refreshTimer"));
   refreshTimer_.setSingleShot(true);
   refreshTimer_.setInterval(kRefreshDelayMs);
   connect(&refreshTimer_, &QTimer::timeout, this, &DocumentWindow::refreshWhenFreed);

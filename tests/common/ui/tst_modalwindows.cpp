@@ -16,6 +16,7 @@
 #include <functional>
 
 #include "common/ui/modalwindows.h"
+#include "support/deadlines.h"
 #include "support/windowstacking.h"
 
 using namespace plakato;
@@ -89,13 +90,13 @@ class ModalWindowsTest : public QObject {
     const auto late = screenWindow(QStringLiteral("late"));
     main->show();
     document->show();
-    QVERIFY(QTest::qWaitForWindowExposed(document.get()));
+    QVERIFY(QTest::qWaitForWindowExposed(document.get(), plakato::testing::deadlineMs()));
     QWidget progress(nullptr, Qt::Tool);
     progress.setObjectName(QStringLiteral("progress"));
     progress.setWindowModality(Qt::ApplicationModal);
     progress.resize(280, 60);
     progress.show();
-    QVERIFY(QTest::qWaitForWindowExposed(&progress));
+    QVERIFY(QTest::qWaitForWindowExposed(&progress, plakato::testing::deadlineMs()));
     WindowStacking stacking;
 
     QPointer<QMessageBox> box = messageBox(&progress, QStringLiteral("box"));
@@ -107,6 +108,14 @@ class ModalWindowsTest : public QObject {
       document->activateWindow();
       late->show();
       settle();
+      // On a busy machine the window system may be later still.
+      waitUntil(  // else the faults below say what is wrong
+          [&] {
+            return stacking.top() == box.data() && stacking.isAbove(&progress, document.get()) &&
+                   stacking.isAbove(&progress, late.get()) && QApplication::activeWindow() == box.data() &&
+                   serverStackingFault(box, {&progress, document.get(), late.get(), main.get()}).isEmpty() &&
+                   serverStackingFault(&progress, {document.get(), late.get(), main.get()}, false).isEmpty();
+          });
       if (stacking.top() != box.data()) faults << QStringLiteral("the box is not on top: ") + stacking.log.join(", ");
       if (!stacking.isAbove(&progress, document.get()) || !stacking.isAbove(&progress, late.get())) {
         faults << QStringLiteral("the progress window is not over the others");
@@ -132,7 +141,7 @@ class ModalWindowsTest : public QObject {
   void aPopupStaysOverTheModalWindow() {
     const auto main = screenWindow(QStringLiteral("main"));
     main->show();
-    QVERIFY(QTest::qWaitForWindowExposed(main.get()));
+    QVERIFY(QTest::qWaitForWindowExposed(main.get(), plakato::testing::deadlineMs()));
     WindowStacking stacking;
     QPointer<QMessageBox> box = messageBox(main.get(), QStringLiteral("box"));
     QString fault;
@@ -145,6 +154,7 @@ class ModalWindowsTest : public QObject {
       menu.addAction(QStringLiteral("item"));
       menu.popup(box->geometry().center());
       settle();
+      waitUntil([&] { return stacking.top() == &menu && serverStackingFault(&menu, {box.data()}).isEmpty(); });
       top = stacking.top();
       fault = serverStackingFault(&menu, {box.data()});
       if (top != &menu) fault += QStringLiteral(" the menu is not on top");
@@ -164,10 +174,11 @@ class ModalWindowsTest : public QObject {
     const auto document = screenWindow(QStringLiteral("document"));
     main->show();
     document->show();
-    QVERIFY(QTest::qWaitForWindowExposed(document.get()));
+    QVERIFY(QTest::qWaitForWindowExposed(document.get(), plakato::testing::deadlineMs()));
     WindowStacking stacking;
     main->raise();
     settle();
+    waitUntil([&] { return serverStackingFault(main.get(), {document.get()}).isEmpty(); });
     QCOMPARE(stacking.top(), main.get());
     QCOMPARE(stacking.log, QStringList{QStringLiteral("main raised")});
     const QString fault = serverStackingFault(main.get(), {document.get()});

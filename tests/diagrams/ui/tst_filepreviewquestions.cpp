@@ -24,6 +24,7 @@
 #include "indesign/layoutsession.h"
 #include "pdfread/pdfpagereader.h"
 #include "support/fixtures.h"
+#include "support/deadlines.h"
 #include "support/mainwindowcontrols.h"
 #include "support/oddpdfs.h"
 #include "support/scripteddialogs.h"
@@ -78,7 +79,7 @@ class FilePreviewQuestionsTest : public QObject {
   // Selects the row and waits for its page to be drawn.
   bool look(int row) {
     window->selectOnlyFileListRow(row);
-    return QTest::qWaitFor([this] { return !redraw()->fileRenderer().pending(); }, 60000);
+    return QTest::qWaitFor([this] { return !redraw()->fileRenderer().pending(); }, plakato::testing::deadlineMs());
   }
   bool showsNoImage() {
     return canvas().convertToFormat(QImage::Format_ARGB32) ==
@@ -148,7 +149,7 @@ class FilePreviewQuestionsTest : public QObject {
     QVERIFY(!showsNoImage());
     QVERIFY(look(0));
     c().modeTabs->setCurrentIndex(2);
-    QVERIFY(QTest::qWaitFor([this] { return !redraw()->fileRenderer().pending(); }, 60000));
+    QVERIFY(QTest::qWaitFor([this] { return !redraw()->fileRenderer().pending(); }, plakato::testing::deadlineMs()));
     QCOMPARE(questions(), 1);
     QCOMPARE(!showsNoImage(), drawn);
     // A row added: asked anew, once.
@@ -188,7 +189,7 @@ class FilePreviewQuestionsTest : public QObject {
     c().filePreviewCheck->setChecked(true);
     QVERIFY(look(0));
     c().modeTabs->setCurrentIndex(3);  // a redraw: the page again
-    QVERIFY(QTest::qWaitFor([this] { return !redraw()->fileRenderer().pending(); }, 60000));
+    QVERIFY(QTest::qWaitFor([this] { return !redraw()->fileRenderer().pending(); }, plakato::testing::deadlineMs()));
     QCOMPARE(questions(), byTheAdd + 1);  // the preview's one question
     QVERIFY(!showsNoImage());
     QVERIFY(addDocumentAndWait(window, path));

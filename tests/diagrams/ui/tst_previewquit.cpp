@@ -25,6 +25,7 @@
 #include "app/startup.h"
 #include "diagrams/ui/previewredraw.h"
 #include "mainwindow/mainwindow.h"
+#include "support/deadlines.h"
 #include "support/mainwindowcontrols.h"
 #include "support/oddpdfs.h"
 
@@ -111,9 +112,9 @@ class PreviewQuitTest : public QObject {
     child.setProcessEnvironment(environment);
     child.setProcessChannelMode(QProcess::ForwardedErrorChannel);
     child.start(QCoreApplication::applicationFilePath(), {page});
-    QVERIFY(child.waitForStarted());
+    QVERIFY(child.waitForStarted(plakato::testing::deadlineMs()));
     // The hang guard: the drawing alone would take hours.
-    const bool ended = child.waitForFinished(120000);
+    const bool ended = child.waitForFinished(plakato::testing::deadlineMs(2 * plakato::testing::kWaitMs));
     if (!ended) {
       child.kill();
       child.waitForFinished();

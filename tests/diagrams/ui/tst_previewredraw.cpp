@@ -12,6 +12,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTabWidget>
+#include <QScopeGuard>
 #include <QTreeView>
 #include <memory>
 
@@ -21,12 +22,15 @@
 #include "diagrams/diagram.h"
 #include "diagrams/ui/previewredraw.h"
 #include "indesign/layoutsession.h"
+#include "support/deadlines.h"
 #include "support/fixtures.h"
 #include "support/mainwindowcontrols.h"
+#include "support/manualclock.h"
 #include "support/oddpdfs.h"
 #include "support/scripteddialogs.h"
 
 using namespace plakato;
+using plakato::testing::deadlineMs;
 using plakato::testing::MainWindowControls;
 using plakato::testing::addDocumentAndWait;
 using plakato::testing::addDocumentsAndWait;
@@ -190,7 +194,8 @@ class PreviewRedrawTest : public QObject {
     c().filePreviewCheck->setChecked(true);
     window->selectOnlyFileListRow(1);
     QVERIFY(c().sheetLabel->isVisible());
-    QTRY_COMPARE(c().sheetLabel->text(), QStringLiteral("サイズ : 幅 : 111.8mm 縦 : 161.9mm"));
+    QTRY_COMPARE_WITH_TIMEOUT(c().sheetLabel->text(), QStringLiteral("サイズ : 幅 : 111.8mm 縦 : 161.9mm"),
+                              deadlineMs());
     c().filePreviewCheck->setChecked(false);
     QVERIFY(!c().sheetLabel->isVisible());
     QVERIFY(!c().nextSheetButton->isVisible());
@@ -304,7 +309,8 @@ class PreviewRedrawTest : public QObject {
     QCOMPARE(c().sheetTotalLabel->text(), QString());
     QVERIFY(!c().nextSheetButton->isVisible());
     window->selectOnlyFileListRow(1);
-    QTRY_COMPARE(c().sheetLabel->text(), QStringLiteral("サイズ : 幅 : 111.8mm 縦 : 161.9mm"));
+    QTRY_COMPARE_WITH_TIMEOUT(c().sheetLabel->text(), QStringLiteral("サイズ : 幅 : 111.8mm 縦 : 161.9mm"),
+                              deadlineMs());
     // Page 2 fills the canvas's height, centred, its top-left quarter white.
     const QImage picture = canvas();
     QCOMPARE(picture.size(), c().previewCanvas->size());
@@ -323,6 +329,7 @@ class PreviewRedrawTest : public QObject {
   // its place; looked at again, it shows as being drawn (the canvas holding
   // nothing of the row shown before, the sheet label not its size), then
   // NoImage once it has taken the preview's time, with an empty size label.
+  // The preview's time runs on the test's clock.
   void aPageThatNeverEndsShowsNoImage() {
     plakato::testing::FixtureDir dir;
     const QString tiny = dir.path(QStringLiteral("tiny step.pdf"));
@@ -331,16 +338,20 @@ class PreviewRedrawTest : public QObject {
     plakato::testing::writeNumberedPdf(three, 3);
     QVERIFY(addDocumentAndWait(window, tiny));
     QVERIFY(addDocumentAndWait(window, three));
+    plakato::testing::ManualClock& clock = plakato::testing::lastingClock();
+    redraw()->fileRenderer().setClock(&clock);
+    const auto onTheProgramsClock = qScopeGuard([this] { redraw()->fileRenderer().setClock(nullptr); });
     c().filePreviewCheck->setChecked(true);
     window->selectOnlyFileListRow(0);
-    QVERIFY(QTest::qWaitFor([this] { return redraw()->fileRenderer().drawing(); }, 60000));
+    QVERIFY(plakato::testing::waitUntil([this] { return redraw()->fileRenderer().drawing(); }));
     window->selectOnlyFileListRow(2);
-    QTRY_COMPARE_WITH_TIMEOUT(c().sheetLabel->text(), QStringLiteral("サイズ : 幅 : 111.8mm 縦 : 161.9mm"), 60000);
+    QTRY_COMPARE_WITH_TIMEOUT(c().sheetLabel->text(), QStringLiteral("サイズ : 幅 : 111.8mm 縦 : 161.9mm"),
+                              deadlineMs());
     QVERIFY(plakato::testing::coloursClose(plakato::testing::sampleColour(canvas(), QPoint(180, 160)),
                                            plakato::testing::pageColour(2)));
     const QSize shown = canvas().size();
     window->selectOnlyFileListRow(0);
-    QTRY_COMPARE(c().sheetLabel->text(), kDrawingNote);
+    QTRY_COMPARE_WITH_TIMEOUT(c().sheetLabel->text(), kDrawingNote, deadlineMs());
     QVERIFY(redraw()->fileRenderer().pending());
     const QImage drawing = canvas();
     QCOMPARE(drawing.size(), shown);
@@ -348,10 +359,12 @@ class PreviewRedrawTest : public QObject {
     for (int y = 0; y < drawing.height(); y += 7) {
       for (int x = 0; x < drawing.width(); x += 7) QCOMPARE(qAlpha(drawing.pixel(x, y)), 0);
     }
+    QVERIFY(plakato::testing::waitUntil([this] { return redraw()->fileRenderer().drawing(); }));
+    clock.advance(diagrams::kFilePreviewBudgetMs);
     const QImage noImage = pictures::NoImage().convertToFormat(QImage::Format_ARGB32);
-    QTRY_COMPARE_WITH_TIMEOUT(canvas().convertToFormat(QImage::Format_ARGB32), noImage, 60000);
+    QTRY_COMPARE_WITH_TIMEOUT(canvas().convertToFormat(QImage::Format_ARGB32), noImage, deadlineMs());
     QCOMPARE(c().sheetLabel->text(), QString());
-    QVERIFY(QTest::qWaitFor([this] { return redraw()->fileRenderer().idle(); }, 60000));
+    QVERIFY(plakato::testing::waitUntil([this] { return redraw()->fileRenderer().idle(); }));
   }
 
   void blankPageAndUnreadableFileShowNoImage() {
@@ -364,10 +377,10 @@ class PreviewRedrawTest : public QObject {
     c().filePreviewCheck->setChecked(true);
     window->selectOnlyFileListRow(0);
     const QImage noImage = pictures::NoImage().convertToFormat(QImage::Format_ARGB32);
-    QTRY_COMPARE(canvas().convertToFormat(QImage::Format_ARGB32), noImage);
+    QTRY_COMPARE_WITH_TIMEOUT(canvas().convertToFormat(QImage::Format_ARGB32), noImage, deadlineMs());
     QCOMPARE(c().sheetLabel->text(), QString());
     window->addBlankPage();
-    QTRY_VERIFY(!redraw()->fileRenderer().pending());
+    QTRY_VERIFY_WITH_TIMEOUT(!redraw()->fileRenderer().pending(), deadlineMs());
     QCOMPARE(canvas().convertToFormat(QImage::Format_ARGB32), noImage);
     QCOMPARE(c().sheetLabel->text(), QString());
   }

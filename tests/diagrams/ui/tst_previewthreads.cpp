@@ -18,7 +18,9 @@
 #include <QtTest>
 
 #include <QCheckBox>
-#include <QElapsedTimer>
+#include <QDeadlineTimer>
+#include <QDir>
+#include <QFile>
 #include <QImage>
 #include <QPainter>
 #include <QProcess>
@@ -46,6 +48,7 @@
 #include "diagrams/filepreviewrenderer.h"
 #include "indesign/layoutsession.h"
 #include "mainwindow/previewcanvas.h"
+#include "support/deadlines.h"
 #include "support/fixtures.h"
 #include "support/mainwindowcontrols.h"
 #include "support/scripteddialogs.h"
@@ -55,6 +58,10 @@ using namespace plakato;
 namespace {
 
 const char kChildVariable[] = "PLAKATO_PREVIEW_THREADS_CHILD";
+// A child's waits (a deadline, support/deadlines.h), and the parent's for
+// the child, longer.
+constexpr int kChildMs = 3 * plakato::testing::kWaitMs;
+constexpr int kParentMs = 4 * plakato::testing::kWaitMs;
 
 // From now on no thread of this process can start another: clone3 answers
 // ENOSYS (glibc then uses clone) and clone with CLONE_THREAD answers EAGAIN,
@@ -100,15 +107,29 @@ bool aThreadStarts() {
   }
 }
 
+// The threads of Qt's pools that run in this process.
+int pooledThreads() {
+  int found = 0;
+  for (const QString& task : QDir(QStringLiteral("/proc/self/task")).entryList(QDir::Dirs | QDir::NoDotAndDotDot)) {
+    QFile name(QStringLiteral("/proc/self/task/%1/comm").arg(task));
+    if (name.open(QIODevice::ReadOnly) && name.readAll().trimmed() == "Thread (pooled)") ++found;
+  }
+  return found;
+}
+
 // What 30 s without drawing does to pools whose threads end when idle (Qt's
 // default, 30 s): every thread ends; kept threads stay. Here at once: such
 // threads end as soon as they are idle, and a drawing over many rows and a
-// scaling wake each one.
+// scaling wake each one; then they are waited for to end.
 void letIdleThreadsEnd() {
   QList<QThreadPool*> pools = qApp->findChildren<QThreadPool*>(Qt::FindDirectChildrenOnly);
   pools << QThreadPool::globalInstance();
+  bool ending = false;
   for (QThreadPool* pool : pools) {
-    if (pool->expiryTimeout() >= 0) pool->setExpiryTimeout(0);
+    if (pool->expiryTimeout() >= 0) {
+      pool->setExpiryTimeout(0);
+      ending = true;
+    }
   }
   QImage tall(8, 4096, QImage::Format_ARGB32_Premultiplied);
   tall.fill(Qt::white);
@@ -117,7 +138,8 @@ void letIdleThreadsEnd() {
   QImage wide(4000, 3000, QImage::Format_ARGB32_Premultiplied);
   wide.fill(Qt::white);
   (void)wide.scaled(400, 300, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
-  QThread::msleep(300);
+  // Every pool's threads end when idle, or none does (all kept).
+  if (ending) plakato::testing::waitUntil([] { return pooledThreads() == 0; });
 }
 
 bool isRed(const QImage& shown) {
@@ -130,14 +152,7 @@ bool isRed(const QImage& shown) {
 // is drawn on a thread of its own and shown when it is drawn. Gives up only
 // after the parent's wait for the child.
 bool waitUntilRed(const std::function<QImage()>& shown) {
-  QElapsedTimer clock;
-  clock.start();
-  while (!isRed(shown())) {
-    if (clock.elapsed() > 170000) return false;
-    QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
-    QThread::msleep(5);
-  }
-  return true;
+  return plakato::testing::waitUntil([&] { return isRed(shown()); }, kChildMs);
 }
 
 // The child's exit statuses.
@@ -195,7 +210,9 @@ struct ChildRun {
   QString output;
 };
 
-ChildRun runChildProcess(const QString& mode, int waitMs) {
+// Runs the child in mode: waits for it to write `reached` (none: to end),
+// then at most thenMs more for its end.
+ChildRun runChildProcess(const QString& mode, const QByteArray& reached, int thenMs) {
   QProcess child;
   QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
   environment.insert(QString::fromLatin1(kChildVariable), mode);
@@ -206,14 +223,22 @@ ChildRun runChildProcess(const QString& mode, int waitMs) {
   child.setProcessChannelMode(QProcess::ForwardedErrorChannel);
   child.start(QCoreApplication::applicationFilePath(), {});
   ChildRun run;
-  if (!child.waitForStarted()) return run;
-  run.finished = child.waitForFinished(waitMs);
+  if (!child.waitForStarted(plakato::testing::deadlineMs())) return run;
+  QByteArray output;
+  if (!reached.isEmpty()) {
+    const QDeadlineTimer deadline(plakato::testing::deadlineMs(kParentMs));
+    while (!output.contains(reached) && child.state() != QProcess::NotRunning && !deadline.hasExpired()) {
+      child.waitForReadyRead(100);
+      output += child.readAllStandardOutput();
+    }
+  }
+  run.finished = child.waitForFinished(thenMs);
   if (!run.finished) {
     child.kill();
     child.waitForFinished();
   }
   run.status = child.exitStatus() == QProcess::NormalExit ? child.exitCode() : -1;
-  run.output = QString::fromUtf8(child.readAllStandardOutput());
+  run.output = QString::fromUtf8(output + child.readAllStandardOutput());
   return run;
 }
 
@@ -224,7 +249,7 @@ class PreviewThreadsTest : public QObject {
 
  private slots:
   void thePreviewDrawsWhenNoThreadCanStart() {
-    const ChildRun run = runChildProcess(QStringLiteral("kept"), 180000);
+    const ChildRun run = runChildProcess(QStringLiteral("kept"), {}, plakato::testing::deadlineMs(kParentMs));
     if (run.finished && run.status == NoFilter) QSKIP("no seccomp filter can be installed here");
     QVERIFY2(run.finished, "the preview waited for a thread that could not start");
     QCOMPARE(run.status, int(Drawn));
@@ -234,10 +259,11 @@ class PreviewThreadsTest : public QObject {
   }
 
   // The same child without the kept threads: it gets as far as the drawing
-  // and waits there, so the case above does test a drawing that needs
-  // threads.
+  // and waits there (still, 10 s after it got there; a drawing that needed
+  // no thread is over within a second), so the case above does test a
+  // drawing that needs threads.
   void withoutKeptThreadsTheDrawingWouldWait() {
-    const ChildRun run = runChildProcess(QStringLiteral("plain"), 15000);
+    const ChildRun run = runChildProcess(QStringLiteral("plain"), "no thread can start", 10000);
     if (run.finished && run.status == NoFilter) QSKIP("no seccomp filter can be installed here");
     QVERIFY(run.output.contains(QStringLiteral("no thread can start")));
     QVERIFY2(!run.finished, "the drawing needed no thread: the case above proves nothing");

@@ -1,20 +1,22 @@
 // The progress window: its design, the protocol as it shows in the window,
 // and its paints: a step paints at once when a frame has passed since the
-// last paint, steps in a tight loop paint at most once per frame, and the
-// last step always shows at the end.
+// last paint, steps in a tight loop paint once per frame, and the last step
+// always shows at the end. The frames pass on a clock the test moves.
 
 #include <QApplication>
 #include <QLabel>
-#include <QElapsedTimer>
 #include <QProgressBar>
-#include <QThread>
 #include <QtTest>
 
 #include "engines/progress.h"
 #include "engines/ui/progresswindow.h"
+#include "support/deadlines.h"
+#include "support/manualclock.h"
 
 using plakato::Progress;
 using plakato::ProgressWindow;
+using plakato::testing::deadlineMs;
+using plakato::testing::ManualClock;
 
 namespace {
 
@@ -42,15 +44,13 @@ class PaintCounter : public QObject {
   ProgressWindow& window_;
 };
 
-// Shows the window and lets it settle, so nothing is left waiting.
-void showSettled(ProgressWindow& w) {
+// Shows the window on clock and lets it settle, so nothing is left waiting.
+void showSettled(ProgressWindow& w, ManualClock& clock) {
+  w.setClock(&clock);
   w.showProgress();
-  QVERIFY(QTest::qWaitForWindowExposed(&w));
+  QVERIFY(QTest::qWaitForWindowExposed(&w, deadlineMs()));
   QTest::qWait(2 * ProgressWindow::kFrameMs);
 }
-
-// Waits a frame without giving the event loop a turn, as a slow step does.
-void spendAFrame() { QThread::msleep(ProgressWindow::kFrameMs + 4); }
 
 }  // namespace
 
@@ -58,7 +58,10 @@ class ProgressWindowTest : public QObject {
   Q_OBJECT
 
  private slots:
-  void cleanup() { ProgressWindow::shared().hideProgress(); }
+  void cleanup() {
+    ProgressWindow::shared().setClock(nullptr);
+    ProgressWindow::shared().hideProgress();
+  }
 
   void designAsBuilt() {
     ProgressWindow& w = ProgressWindow::shared();
@@ -126,14 +129,15 @@ class ProgressWindowTest : public QObject {
     // The bar itself shows the fraction: two thirds is two thirds of the range.
     progress.step(2);
     const QProgressBar* bar = w.progressBar();
-    QTRY_COMPARE(bar->value() * 3 / 2, bar->maximum());
+    QTRY_COMPARE_WITH_TIMEOUT(bar->value() * 3 / 2, bar->maximum(), deadlineMs());
     progress.step(3);
-    QTRY_COMPARE(bar->value(), bar->maximum());
+    QTRY_COMPARE_WITH_TIMEOUT(bar->value(), bar->maximum(), deadlineMs());
   }
 
   void aStepAFrameAfterThePaintBeforePaintsAtOnce() {
     ProgressWindow& w = ProgressWindow::shared();
-    showSettled(w);
+    ManualClock& clock = plakato::testing::lastingClock();
+    showSettled(w, clock);
     PaintCounter counter(w);
     // A new label alone waits for a paint ...
     w.setLabel(QStringLiteral("1 / 2"));
@@ -143,7 +147,7 @@ class ProgressWindowTest : public QObject {
     Progress progress(w);
     progress.begin(3);
     for (int k = 1; k <= 3; ++k) {
-      spendAFrame();
+      clock.advance(ProgressWindow::kFrameMs);  // a slow step, the event loop held
       progress.step(k);
     }
     QCOMPARE(counter.countPaints, (QStringList{"1 / 3", "2 / 3", "3 / 3"}));
@@ -159,22 +163,27 @@ class ProgressWindowTest : public QObject {
   void stepsInATightLoopPaintAtMostOncePerFrame() {
     QFETCH(bool, runEnds);
     ProgressWindow& w = ProgressWindow::shared();
-    showSettled(w);
+    ManualClock& clock = plakato::testing::lastingClock();
+    showSettled(w, clock);
     PaintCounter counter(w);
     constexpr int kTotal = 5000;
     Progress progress(w);
     progress.begin(kTotal);
-    QElapsedTimer clock;
-    clock.start();
-    for (int k = 1; k <= kTotal; ++k) progress.step(k);
-    const qint64 frames = clock.elapsed() / ProgressWindow::kFrameMs + 1;
+    // A step every millisecond: sixteen steps to a frame.
+    for (int k = 1; k <= kTotal; ++k) {
+      clock.advance(1);
+      progress.step(k);
+    }
     // Every step is written as it comes ...
     QCOMPARE(w.labelText(), QStringLiteral("5000 / 5000"));
     QCOMPARE(w.value(), Progress::value(kTotal, kTotal));
-    // ... but painted at most once per frame, far fewer times than the steps.
-    QVERIFY2(counter.countPaints.size() <= frames,
-             qPrintable(QStringLiteral("%1 paints in %2 frames").arg(counter.countPaints.size()).arg(frames)));
-    QVERIFY(counter.barPaints <= frames);
+    // ... but painted once per frame, far fewer times than the steps: the
+    // step that ends each frame.
+    const int frames = kTotal / ProgressWindow::kFrameMs;
+    QCOMPARE(counter.countPaints.size(), frames);
+    QCOMPARE(counter.barPaints, frames);
+    QCOMPARE(counter.countPaints.first(), QStringLiteral("16 / 5000"));
+    QCOMPARE(counter.countPaints.last(), QStringLiteral("%1 / 5000").arg(frames * ProgressWindow::kFrameMs));
     QVERIFY(counter.countPaints.size() * 10 < kTotal);
 
     // The last step shows at the end.
@@ -183,8 +192,10 @@ class ProgressWindowTest : public QObject {
       QVERIFY(!counter.countPaints.isEmpty());
       QCOMPARE(counter.countPaints.last(), QStringLiteral("5000 / 5000"));
     } else {
-      QTRY_VERIFY(!counter.countPaints.isEmpty() &&
-                  counter.countPaints.last() == QLatin1String("5000 / 5000"));
+      // Its frame comes while the event loop turns.
+      clock.advance(ProgressWindow::kFrameMs);
+      QTRY_VERIFY_WITH_TIMEOUT(counter.countPaints.last() == QLatin1String("5000 / 5000"), deadlineMs());
+      QCOMPARE(counter.countPaints.size(), frames + 1);
     }
     QCOMPARE(w.countLabel()->text(), QStringLiteral("5000 / 5000"));
     QCOMPARE(w.progressBar()->value(), w.progressBar()->maximum());

@@ -16,6 +16,7 @@
 #include "engines/ui/imposerun.h"
 #include "run/ui/outputsettingssheet.h"
 #include "run/ui/runwindow.h"
+#include "support/deadlines.h"
 #include "support/recordingrunner.h"
 #include "templates/settingsfiles.h"
 #include "templates/templatelist.h"
@@ -25,6 +26,9 @@ using namespace plakato;
 using namespace plakato::testing;
 
 namespace {
+
+// Longer than any test lasts: a day.
+constexpr int kLongerThanATestMs = 24 * 3600 * 1000;
 
 // The started program with two documents handed over and the recording
 // layout application in place.
@@ -61,6 +65,9 @@ struct StartedProgram {
       launch << fixtures.path(name);
     }
     app = startApplication(launch, session, sources);
+    // The launch timer fires only when a test fires it: a run of the test's
+    // is never joined by one of the timer's, however long it lasts.
+    app->mainWindow()->launchTimer()->setInterval(kLongerThanATestMs);
     app->setPreferences(preferences);
     app->runControl()->setLayoutScripts(&layout);
     // The documents of the launch are read off the main thread.
@@ -89,7 +96,7 @@ class UnattendedRunTest : public QObject {
   void runsTheStartupTemplateAndQuits() {
     StartedProgram p({startupTemplate("夕刊", false), startupTemplate("朝刊", true)}, prefs("朝刊", "1"));
     QCOMPARE(p.app->workspace()->files().rows().size(), 3);
-    QVERIFY(p.window()->launchTimer()->isActive());  // 2 s after the last document
+    QVERIFY(p.window()->launchTimer()->isActive());  // once the last document is listed
     QSignalSpy closed(p.window(), &MainWindow::closed);
     p.dialogs->messages.clear();
 
@@ -215,6 +222,7 @@ class UnattendedRunTest : public QObject {
   void theRunWaitsForTheDocumentsBeingAdded() {
     StartedProgram p({startupTemplate("朝刊", false)}, prefs("朝刊", "0"), true, {"a.pdf", "big.pdf", "b.pdf"},
                      /*waitForAdding=*/false);
+    p.window()->launchTimer()->setInterval(MainWindow::kLaunchTimerMs);  // the program's own
     QVERIFY(p.app->workspace()->addingDocuments());
     QVERIFY(!p.window()->launchTimer()->isActive());
     p.dialogs->messages.clear();
@@ -225,7 +233,7 @@ class UnattendedRunTest : public QObject {
     QCOMPARE(p.app->workspace()->files().count(), 5003);
     QVERIFY(p.window()->launchTimer()->isActive());  // 2 s after the last document listed
     QSignalSpy fired(p.window()->launchTimer(), &QTimer::timeout);
-    QVERIFY(fired.wait(5000));
+    QVERIFY(fired.wait(deadlineMs()));
     QCOMPARE(p.layout.count("makeSinglePageDocument"), 1);
     QCOMPARE(p.layout.callsOf("makeSinglePageDocument").first().arguments.first(), QStringLiteral("5003"));
     QCOMPARE(p.dialogs->messages, QStringList{"貼り込み完了しました。"});

@@ -379,7 +379,9 @@ TEST(AppearanceText, JapaneseWrapsByItsLineBreakingRules) {
   const std::u32string noStart = U"。、」）！？ーょっ", noEnd = U"「（";
   for (double width = 30; width <= 200; width += 7) {
     const std::vector<std::u32string> lines = plakato::appearance::wrappedLines(text, chain, 12, width, 100);
-    if (width == 30) EXPECT_GT(lines.size(), 1u) << "the narrowest width breaks the text";
+    if (width == 30) {
+      EXPECT_GT(lines.size(), 1u) << "the narrowest width breaks the text";
+    }
     std::u32string joined;
     for (size_t i = 0; i < lines.size(); ++i) {
       ASSERT_FALSE(lines[i].empty()) << "width " << width << ", line " << i;

@@ -6,11 +6,11 @@
 // as poppler and Ghostscript print it.
 #include <gtest/gtest.h>
 
-#include <QElapsedTimer>
 #include <QFileInfo>
 #include <QImage>
 #include <QProcess>
 #include <QRegularExpression>
+#include <QScopeGuard>
 #include <algorithm>
 #include <cmath>
 #include <map>
@@ -20,9 +20,12 @@
 #include <vector>
 
 #include "appearances/text.h"
+#include "common/termination.h"
+#include "standin/export/exportcheckpoints.h"
 #include "standin/export/exportdocuments.h"
 #include "support/annotatedpages.h"
 #include "support/fixtures.h"
+#include "support/longfieldvalues.h"
 
 using namespace plakato::standin;
 using namespace plakato::standin::exporttest;
@@ -648,109 +651,74 @@ TEST(FormLayout, AMarkStandsOverItsLetter) {
   }
 }
 
-// How a multi-line value of opening brackets (which never end a line) is
-// drawn in a box far wider than the page, at 10 points: its characters, all
-// drawn; their widths in thousandths of the size, by code in a simple font,
-// and a composite font's glyphs, all alike; the width of its lines (the box
-// less two points each side).
-struct Brackets {
-  size_t characters;
-  std::map<char, double> codes;
-  double glyph;
-  double across;
-};
-
-// Values no box could show whole are laid out only as far as their box
-// shows them, each in well under a second here (the layout itself: see
-// bench/textlayout.sh; the whole export, which reads the 4 MB value with
-// qpdf first, is allowed a few seconds, for a loaded machine): a letter with 100,000 combining marks (in a text
-// field, a multi-line field, a comb field and a free text) keeps 30 of
-// them and names the rest as left out; a comb of a million cells in both
-// directions draws its cells, too narrow to show a character, empty; a
-// million bidi controls draw nothing and are not named; a word of 4 MB
-// fills its narrow box and no more; opening brackets in a box tens of
-// thousands of points wide fill each line to the box, no more than a few of
-// them carried to the next (one a line, they were carried one at a time,
-// each line copied and measured whole). The output holds what the boxes
-// show, not the values.
+// Values no box could show whole (support/longfieldvalues.h) are laid out
+// only as far as their box shows them (how long that takes, the whole
+// export too: bench/textlayout.sh): a letter with 100,000 combining marks
+// (in a text field, a multi-line field, a comb field and a free text) keeps
+// 30 of them and names the rest as left out; a comb of a million cells in
+// both directions draws its cells, too narrow to show a character, empty; a
+// million bidi controls draw nothing and are not named; a word of 4 MB fills
+// its narrow box and no more; opening brackets in a box tens of thousands of
+// points wide fill each line to the box, no more than a few of them carried
+// to the next (one a line, they were carried one at a time, each line copied
+// and measured whole). The output holds what the boxes show, not the
+// values. The layout looks at the stop as it goes, more often than for a
+// value of one letter, and a request to end the program halfway through
+// those looks ends the export with its reason, leaving no file.
 TEST(FormLayout, AValueIsLaidOutOnlyAsFarAsItsBoxShows) {
-  constexpr qint64 kMostMs = 5000;  // the whole export, the file read by qpdf too
-  const std::u32string marks = U"a" + std::u32string(100000, U'\u0301');
-  std::u32string mixed, controls;
-  static const char32_t kControls[] = {0x2066, 0x2067, 0x2068, 0x2069, 0x200E, 0x200F,
-                                       0x202A, 0x202B, 0x202C, 0x202D, 0x202E, 0x061C};
-  for (int i = 0; i < 1000000; ++i) {
-    mixed += i % 2 ? U'א' : U'a';
-    controls += kControls[i % std::size(kControls)];
-  }
-  std::mt19937 random(67);
-  std::u32string brackets, japaneseBrackets;
-  for (int i = 0; i < 100000; ++i) {
-    brackets += U"(["[random() % 2];
-    japaneseBrackets += U"「『（"[random() % 3];
-  }
-  const std::string field = "/Subtype /Widget /FT /Tx /T (f) /DA (/Helv 10 Tf 0 g) ";
-  const QString marksReason = QStringLiteral("U+0301（1 文字に付く結合記号が 30 を超えています）");
-  const struct {
-    const char* name;
-    std::string annotation;
-    QString part;  // the part whose marks are left out; empty: nothing is
-    std::optional<QStringList> read = {};  // the text read back, where it is checked
-    std::optional<Brackets> wrapped = {};  // the lines drawn, where they are checked
-  } cases[] = {
-      {"a text field", field + "/Rect [20 200 280 230] /V " + textString(marks), QStringLiteral("フィールド「f」")},
-      {"a multi-line field", field + "/Ff 4096 /Rect [20 20 280 280] /V " + textString(marks),
-       QStringLiteral("フィールド「f」")},
-      {"a comb field", field + "/Ff 16777216 /MaxLen 10 /Rect [20 200 280 230] /V " + textString(marks),
-       QStringLiteral("フィールド「f」")},
-      {"a free text", "/Subtype /FreeText /Rect [20 20 280 280] /DA (/Helv 12 Tf 0 g) /Contents " + textString(marks),
-       QStringLiteral("テキストボックス注釈「") + qs(U"\u00E1" + std::u32string(11, U'\u0301')) + QStringLiteral("…」")},
-      {"a comb of a million cells in both directions",
-       field + "/Ff 16777216 /MaxLen 1000000 /Rect [20 200 280 230] /V " + textString(mixed), {}, QStringList()},
-      {"a million bidi controls", field + "/Rect [20 200 280 230] /V " + textString(controls), {}, QStringList()},
-      {"a word of 4 MB in a narrow multi-line field",
-       field + "/Ff 4096 /Rect [20 20 60 280] /V (" + std::string(4 << 20, 'x') + ")", {},
-       QStringList(27, QStringLiteral("xxxxxxx"))},
-      {"100,000 random ( and [ in a multi-line field 40,000 points wide",
-       field + "/Ff 4096 /Rect [20 20 40020 280] /V " + textString(brackets), {}, {},
-       Brackets{brackets.size(), {{'(', 333}, {'[', 278}}, 0, 39996}},
-      {"1,000,000 ( in a multi-line field 400,000 points wide",
-       field + "/Ff 4096 /Rect [20 20 400020 280] /V " + textString(std::u32string(1000000, U'(')), {}, {},
-       Brackets{1000000, {{'(', 333}}, 0, 399996}},
-      {"100,000 random 「『（ in a multi-line field 40,000 points wide",
-       field + "/Ff 4096 /Rect [20 20 40020 280] /V " + textString(japaneseBrackets), {}, {},
-       Brackets{japaneseBrackets.size(), {}, 1000, 39996}},
-  };
   FixtureDir dir;
+  const auto unwatch = qScopeGuard([] {
+    watchExportCheckPoints({});
+    plakato::clearTerminationRequest();
+  });
   int n = 0;
-  for (const auto& c : cases) {
-    SCOPED_TRACE(c.name);
+  // The page with the annotation holding text, exported; a request to end
+  // the program noted at the export's look at the stop numbered stopAt
+  // while it prepares its sources (none: 0).
+  struct Exported {
+    bool ok;
+    QString error;
+    QString output;
+    QList<plakato::LeftOutPage> leftOut;
+    int looks = 0;  // at the stop while the sources are prepared
+  };
+  const auto exportField = [&](const plakato::testing::LongFieldValue& value, const std::string& text,
+                               int stopAt = 0) {
     const QString source = dir.path(QStringLiteral("long%1.pdf").arg(n));
-    writeAnnotatedPage(source, {"", {c.annotation + " /F 4"}, "/DA (/Helv 0 Tf 0 g)", {}});
+    writeAnnotatedPage(source, {"", {value.annotation(text) + " /F 4"}, "/DA (/Helv 0 Tf 0 g)", {}});
     Document document = pagesDocument(1, 200, 200, 0);
     document.editSpreads()[0].frames.append(graphicFrame(1, edges(10, 10, 200, 200), source, 1, PdfCrop::Media));
-    const QString output = dir.path(QStringLiteral("long-out%1.pdf").arg(n++));
-    QList<plakato::LeftOutPage> leftOut;
-    QElapsedTimer timer;
-    timer.start();
-    ASSERT_TRUE(exportDocument(document, output, kPresetHighQuality, nullptr, &leftOut));
-    EXPECT_LT(timer.elapsed(), kMostMs);
-    EXPECT_LT(QFileInfo(output).size(), 100 * 1024);
+    Exported exported{};
+    exported.output = dir.path(QStringLiteral("long-out%1.pdf").arg(n++));
+    watchExportCheckPoints([&](ExportStep step) {
+      if (step == ExportStep::Preparing && ++exported.looks == stopAt) plakato::noteTerminationRequest();
+    });
+    exported.ok = exportDocument(document, exported.output, kPresetHighQuality, &exported.error, &exported.leftOut);
+    watchExportCheckPoints({});
+    plakato::clearTerminationRequest();
+    return exported;
+  };
+  for (const plakato::testing::LongFieldValue& c : plakato::testing::longFieldValues()) {
+    SCOPED_TRACE(c.name);
+    const Exported whole = exportField(c, c.text);
+    ASSERT_TRUE(whole.ok) << whole.error.toStdString();
+    EXPECT_LT(QFileInfo(whole.output).size(), 100 * 1024);
     if (c.part.isEmpty()) {
-      EXPECT_TRUE(leftOut.isEmpty()) << leftOut.value(0).reason.toStdString();
+      EXPECT_TRUE(whole.leftOut.isEmpty()) << whole.leftOut.value(0).reason.toStdString();
     } else {
-      ASSERT_EQ(leftOut.size(), 1);
-      EXPECT_EQ(leftOut[0].part, c.part);
-      EXPECT_TRUE(leftOut[0].reason.endsWith(marksReason)) << leftOut[0].reason.toStdString();
+      ASSERT_EQ(whole.leftOut.size(), 1);
+      EXPECT_EQ(whole.leftOut[0].part, c.part);
+      EXPECT_TRUE(whole.leftOut[0].reason.endsWith(plakato::testing::tooManyMarksReason()))
+          << whole.leftOut[0].reason.toStdString();
     }
     if (c.read) {
-      EXPECT_EQ(readText(output), *c.read);
+      EXPECT_EQ(readText(whole.output), *c.read);
     }
     if (c.wrapped) {
       // Every character drawn, in no more lines than the box shows (26 and
       // the top of one more), each no wider than the box; and each line but
       // the last full but for the few brackets carried to the next.
-      const std::vector<DrawnLine> lines = drawnLines(output);
+      const std::vector<DrawnLine> lines = drawnLines(whole.output);
       ASSERT_FALSE(lines.empty());
       EXPECT_LE(lines.size(), 27u);
       double widest = c.wrapped->glyph;
@@ -769,5 +737,13 @@ TEST(FormLayout, AValueIsLaidOutOnlyAsFarAsItsBoxShows) {
       }
       EXPECT_EQ(drawn, c.wrapped->characters);
     }
+
+    const Exported letter = exportField(c, "(a)");
+    ASSERT_TRUE(letter.ok) << letter.error.toStdString();
+    EXPECT_GT(whole.looks, letter.looks);
+    const Exported stopped = exportField(c, c.text, letter.looks + (whole.looks - letter.looks + 1) / 2);
+    EXPECT_FALSE(stopped.ok);
+    EXPECT_EQ(stopped.error, QStringLiteral("プログラムが終了するため、途中で止めました"));
+    EXPECT_FALSE(QFileInfo::exists(stopped.output));
   }
 }

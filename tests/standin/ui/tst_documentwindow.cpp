@@ -31,6 +31,7 @@
 #include "standin/script/standinrunner.h"
 #include "standin/ui/documentwindow.h"
 #include "standin/ui/spreadpictures.h"
+#include "support/deadlines.h"
 #include "support/fixtures.h"
 #include "support/laidoutlines.h"
 #include "support/scripteddialogs.h"
@@ -41,8 +42,6 @@ using namespace plakato::testing;
 using standin::Application;
 
 namespace {
-
-constexpr int kWaitMs = 20000;
 
 // A label's text as a person reads it: without the word joiners the
 // program puts in for the line breaking, its spaces that do not break as
@@ -154,7 +153,7 @@ struct Stand {
   // drawn off the main thread); false when they never come.
   bool waitForPictures(DocumentWindow* shown = nullptr) const {
     DocumentWindow* w = shown ? shown : window.get();
-    return QTest::qWaitFor([w] { return w->pictures()->hasPages(); }, kWaitMs);
+    return QTest::qWaitFor([w] { return w->pictures()->hasPages(); }, deadlineMs());
   }
 
   QTreeWidget* list() const { return window->documentList(); }
@@ -222,9 +221,9 @@ class DocumentWindowTest : public QObject {
     QVERIFY(stand.window->isVisible());
     QVERIFY(programForward.count() >= 1);
 
-    QTRY_COMPARE_WITH_TIMEOUT(stand.list()->topLevelItemCount(), 1, kWaitMs);
+    QTRY_COMPARE_WITH_TIMEOUT(stand.list()->topLevelItemCount(), 1, deadlineMs());
     QCOMPARE(stand.row(0), (QStringList{"名称未設定-1", "3", DocumentWindow::kUnsavedCaption}));
-    QTRY_COMPARE_WITH_TIMEOUT(stand.window->pictures()->rowCount(), 3, kWaitMs);
+    QTRY_COMPARE_WITH_TIMEOUT(stand.window->pictures()->rowCount(), 3, deadlineMs());
     QVERIFY(stand.waitForPictures());
     for (int page = 1; page <= 3; ++page) {
       const QImage picture = stand.window->pictures()->picture(page - 1);
@@ -320,7 +319,7 @@ class DocumentWindowTest : public QObject {
     Stand stand;
     stand.windowExports.gated = true;
     stand.makeDocument(1);  // source page 1 on page 1
-    QTRY_COMPARE_WITH_TIMEOUT(stand.windowExports.count.load(), 1, kWaitMs);  // at the gate
+    QTRY_COMPARE_WITH_TIMEOUT(stand.windowExports.count.load(), 1, deadlineMs());  // at the gate
     QCOMPARE(stand.run(composePlacement(Application::kName, placement(stand.source, 1, 3, 20, 20, 190, 277))),
              QStringLiteral("true"));
     stand.window->refresh();
@@ -349,12 +348,15 @@ class DocumentWindowTest : public QObject {
       delete static_cast<int*>(p);
     }));
     QVERIFY(stand.app.openedSources().freeing());
+    auto* refreshTimer = stand.window->findChild<QTimer*>(QStringLiteral("refreshTimer"));
+    QVERIFY(refreshTimer);
+    QSignalSpy moments(refreshTimer, &QTimer::timeout);
     QCOMPARE(stand.run(composeSinglePageDocument(Application::kName, SinglePageDocumentRequest{1, 210, 297, 3})),
              QStringLiteral("true"));
-    QTest::qWait(600);  // the refresh's moment has passed
+    QVERIFY(moments.wait(deadlineMs()));  // the refresh's moment has come
     QCOMPARE(stand.list()->topLevelItemCount(), 0);
     takeApart.release();
-    QTRY_COMPARE_WITH_TIMEOUT(stand.list()->topLevelItemCount(), 1, kWaitMs);
+    QTRY_COMPARE_WITH_TIMEOUT(stand.list()->topLevelItemCount(), 1, deadlineMs());
     QVERIFY(!stand.app.openedSources().freeing());
     QVERIFY(stand.waitForPictures());
   }
@@ -617,7 +619,7 @@ class DocumentWindowTest : public QObject {
     view.setModel(&model);
     view.resize(400, 300);
     view.show();
-    QVERIFY(QTest::qWaitForWindowExposed(&view));
+    QVERIFY(QTest::qWaitForWindowExposed(&view, plakato::testing::deadlineMs()));
     QSignalSpy changed(&model, &QAbstractItemModel::dataChanged);
     auto changedRows = [&changed] {
       QList<int> rows;
@@ -628,7 +630,7 @@ class DocumentWindowTest : public QObject {
 
     model.setPages(PdfPages::open(onePage));
     changed.clear();
-    QTRY_VERIFY_WITH_TIMEOUT(changedRows().contains(0), kWaitMs);
+    QTRY_VERIFY_WITH_TIMEOUT(changedRows().contains(0), deadlineMs());
     QVERIFY(!model.data(model.index(0), Qt::DecorationRole).value<QImage>().isNull());
     changed.clear();
     view.viewport()->repaint();
@@ -638,7 +640,7 @@ class DocumentWindowTest : public QObject {
 
     model.setPages(PdfPages::open(twoPages));
     changed.clear();
-    QTRY_VERIFY_WITH_TIMEOUT(changedRows().contains(1), kWaitMs);
+    QTRY_VERIFY_WITH_TIMEOUT(changedRows().contains(1), deadlineMs());
     QVERIFY(!model.data(second, Qt::DecorationRole).value<QImage>().isNull());
   }
 

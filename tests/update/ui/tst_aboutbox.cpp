@@ -14,6 +14,7 @@
 #include "common/ui/uifont.h"
 #include "mainwindow/mainwindow.h"
 #include "linkchecks.h"
+#include "support/deadlines.h"
 #include "support/fixtures.h"
 #include "support/openedaddresses.h"
 #include "support/scripteddialogs.h"
@@ -48,7 +49,7 @@ class AboutBoxTest : public QObject {
 
   void design() {
     AboutBox* box = AboutBox::showAboutBox();
-    QVERIFY(QTest::qWaitForWindowExposed(box));
+    QVERIFY(QTest::qWaitForWindowExposed(box, plakato::testing::deadlineMs()));
     QCOMPARE(box->windowTitle(), QString());
     QCOMPARE(box->size(), QSize(300, 200));
     QCOMPARE(box->minimumSize(), box->maximumSize());
@@ -97,7 +98,7 @@ class AboutBoxTest : public QObject {
   void theLinkTurnsRedThenWhiteAndOpensTheSite() {
     OpenedAddresses browser;
     AboutBox* box = AboutBox::showAboutBox();
-    QVERIFY(QTest::qWaitForWindowExposed(box));
+    QVERIFY(QTest::qWaitForWindowExposed(box, plakato::testing::deadlineMs()));
     LinkLabel* link = box->siteLink();
     // Red while pointed at, then white again, not the update window's blue.
     QCOMPARE(coloursWhenPointedAt(link), std::make_pair(QColor(0xFF, 0, 0), QColor(0xFF, 0xFF, 0xFF)));
@@ -114,7 +115,7 @@ class AboutBoxTest : public QObject {
 
   void onlyCloseClosesIt() {
     AboutBox* box = AboutBox::showAboutBox();
-    QVERIFY(QTest::qWaitForWindowExposed(box));
+    QVERIFY(QTest::qWaitForWindowExposed(box, plakato::testing::deadlineMs()));
     QCOMPARE(AboutBox::showAboutBox(), box);  // one at a time
     QPointer<AboutBox> watched = box;
     QTest::keyClick(box, Qt::Key_Return);

@@ -5,7 +5,6 @@
 
 #include <QtTest>
 
-#include <QElapsedTimer>
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <atomic>
@@ -19,6 +18,7 @@
 #include "indesign/layoutsession.h"
 #include "indesign/nolayoutrunner.h"
 #include "mainwindow/mainwindow.h"
+#include "support/deadlines.h"
 #include "support/documentsadded.h"
 #include "support/fixtures.h"
 #include "support/localhttpserver.h"
@@ -119,6 +119,9 @@ class UpdateStartupTest : public QObject {
     QCOMPARE(dialogs->messages, QStringList{kStartIt});
   }
 
+  // A server that never answers holds the start-up until the check gives
+  // up (how long that takes against its time-out: bench/waits.sh), and the
+  // start-up then goes on with the message.
   void aSilentServerHoldsStartUpNoLongerThanTheTimeOut() {
     IsolatedSettings settings;
     writePreferences(settings, StartupPreferences{"1", "毎朝", "0"});
@@ -133,19 +136,16 @@ class UpdateStartupTest : public QObject {
     channel.hold();
     std::atomic<bool> delivered{false};
     std::thread later([&] {
-      std::this_thread::sleep_for(std::chrono::milliseconds(800));
+      // Once the check has asked and waits for the answer.
+      testing::waitUntil([&] { return server.requestsSeen > 0; });
       delivered = LaunchChannel::forward(channel.name(), {QStringLiteral("/later/d.png")}) ==
                   LaunchChannel::Forwarding::Delivered;
     });
 
     ScopedDialogs dialogs;
-    QElapsedTimer clock;
-    clock.start();
     auto app = startApplication({QStringLiteral("/a/a.png"), QStringLiteral("/a/b.png"), QStringLiteral("/a/c.png")}, *session, sources);
-    const qint64 startUp = clock.elapsed();
     later.join();
     QVERIFY(delivered);
-    QVERIFY2(startUp < kUpdateCheckTimeoutMs + 1000, qPrintable(QString::number(startUp)));
     QCOMPARE(dialogs->messages, (QStringList{kStartIt, kNoConnectionMessage}));
     QCOMPARE(server.requests.size(), 1);
     QCOMPARE(UpdateWindow::current(), nullptr);
@@ -170,20 +170,19 @@ class UpdateStartupTest : public QObject {
     QObject::disconnect(app.get(), &Application::unattendedRunRequested, nullptr, nullptr);
     QSignalSpy runs(app.get(), &Application::unattendedRunRequested);
     QSignalSpy fired(app->mainWindow()->launchTimer(), &QTimer::timeout);
-    QVERIFY(fired.wait(3000));
+    QVERIFY(fired.wait(testing::deadlineMs()));
     QTest::qWait(300);
     QCOMPARE(fired.count(), 1);
     QCOMPARE(runs.count(), 1);
   }
 
+  // Not asked at all: no message that it could not be reached (how long the
+  // start takes: bench/waits.sh).
   void anAddressThatMayNotBeUsedIsNotAsked() {
     IsolatedSettings settings;
     qputenv("PLAKATO_UPDATE_URL", "http://updates.example.invalid/");
     ScopedDialogs dialogs;
-    QElapsedTimer clock;
-    clock.start();
     auto app = startApplication({}, *session, sources);
-    QVERIFY(clock.elapsed() < 3000);
     QCOMPARE(dialogs->messages, QStringList{kStartIt});
     QCOMPARE(UpdateWindow::current(), nullptr);
     QCOMPARE(app->newVersionFile(), QString());

@@ -13,6 +13,7 @@
 #include "common/ui/uifont.h"
 #include "linkchecks.h"
 #include "support/capturedlog.h"
+#include "support/deadlines.h"
 #include "support/fixtures.h"
 #include "support/localhttpserver.h"
 #include "support/openedaddresses.h"
@@ -25,6 +26,7 @@
 using namespace plakato;
 using plakato::testing::CapturedLog;
 using plakato::testing::coloursWhenPointedAt;
+using plakato::testing::deadlineMs;
 using plakato::testing::fileContents;
 using plakato::testing::folderEntries;
 using plakato::testing::LocalHttpServer;
@@ -142,7 +144,7 @@ class UpdateWindowTest : public QObject {
     OpenedAddresses browser;
     UpdateWindow* window = UpdateWindow::offer(UpdateServer::fromAddress(QStringLiteral("https://updates.example.com")),
                                                QStringLiteral("Plakato230.dmg"));
-    QVERIFY(QTest::qWaitForWindowExposed(window));
+    QVERIFY(QTest::qWaitForWindowExposed(window, plakato::testing::deadlineMs()));
     LinkLabel* link = window->siteLink();
     QCOMPARE(coloursWhenPointedAt(link), std::make_pair(QColor(0xFF, 0, 0), QColor(0, 0, 0xFF)));
 
@@ -163,7 +165,7 @@ class UpdateWindowTest : public QObject {
     UpdateWindow* window = offerAndPressDownload(server, QStringLiteral("Plakato230.dmg"));
     QVERIFY(window->downloadProgress()->isVisible());
     QCOMPARE(window->downloadProgress()->value(), 50);  // until the first news of progress
-    QTRY_COMPARE_WITH_TIMEOUT(dialogs->messages.size(), 1, 20000);
+    QTRY_COMPARE_WITH_TIMEOUT(dialogs->messages.size(), 1, deadlineMs());
     QCOMPARE(dialogs->messages.first(), QStringLiteral("デスクトップにPlakato230.dmgをダウンロードしました。"));
     QCOMPARE(window->downloadProgress()->value(), 100);
     QCOMPARE(folderEntries(desktop()), QStringList{"Plakato230.dmg"});
@@ -181,7 +183,7 @@ class UpdateWindowTest : public QObject {
     old.close();
     ScopedDialogs dialogs;
     offerAndPressDownload(server, QStringLiteral("Plakato230.dmg"));
-    QTRY_COMPARE_WITH_TIMEOUT(dialogs->messages.size(), 1, 20000);
+    QTRY_COMPARE_WITH_TIMEOUT(dialogs->messages.size(), 1, deadlineMs());
     QCOMPARE(dialogs->messages.first(), QStringLiteral("デスクトップにPlakato230 (2).dmgをダウンロードしました。"));
     QCOMPARE(fileContents(old.fileName()), QByteArray("old"));
   }
@@ -245,7 +247,7 @@ class UpdateWindowTest : public QObject {
         UpdateWindow::offer(UpdateServer::fromAddress(server.base()), QStringLiteral("Plakato230.dmg"));
     CapturedLog log;
     QTest::mouseClick(window->downloadButton(), Qt::LeftButton);
-    QTRY_COMPARE_WITH_TIMEOUT(dialogs->messages.size(), 1, 20000);
+    QTRY_COMPARE_WITH_TIMEOUT(dialogs->messages.size(), 1, deadlineMs());
     QCOMPARE(dialogs->messages.first(),
              QStringLiteral("最新版をダウンロードできませんでした。\nサーバーの応答：HTTP 404") + toTheSite(window));
     QCOMPARE(window->siteLink()->address(), QUrl(server.base() + QStringLiteral("/")));
@@ -264,7 +266,7 @@ class UpdateWindowTest : public QObject {
     server.answerOthers(LocalHttpServer::streamedBody(16 * 1024 * 1024, 1024LL * 1024 * 1024 * 1024));
     ScopedDialogs dialogs;
     UpdateWindow* window = offerAndPressDownload(server, QStringLiteral("Plakato230.dmg"));
-    QTRY_COMPARE_WITH_TIMEOUT(dialogs->messages.size(), 1, 20000);
+    QTRY_COMPARE_WITH_TIMEOUT(dialogs->messages.size(), 1, deadlineMs());
     QCOMPARE(dialogs->messages.first(),
              QStringLiteral("最新版をダウンロードできませんでした。\n"
                             "サーバーが示した大きさ（1,099,511,627,776 バイト）がダウンロードの上限（2 GB）を超えています。") +
@@ -279,7 +281,7 @@ class UpdateWindowTest : public QObject {
     server.answerOthers({LocalHttpServer::response(503, "busy"), false});
     ScopedDialogs dialogs;
     UpdateWindow* window = offerAndPressDownload(server, QStringLiteral("Plakato230.dmg"));
-    QTRY_COMPARE_WITH_TIMEOUT(dialogs->messages.size(), 1, 20000);
+    QTRY_COMPARE_WITH_TIMEOUT(dialogs->messages.size(), 1, deadlineMs());
     QCOMPARE(window->downloadProgress()->value(), 0);
     server.answerOthers(LocalHttpServer::streamedBody(LocalHttpServer::kEndless, -1));
     QTest::mouseClick(window->downloadButton(), Qt::LeftButton);
@@ -292,7 +294,7 @@ class UpdateWindowTest : public QObject {
     server.answerOthers(LocalHttpServer::streamedBody(LocalHttpServer::kEndless, -1));
     ScopedDialogs dialogs;
     UpdateWindow* window = offerAndPressDownload(server, QStringLiteral("Plakato230.dmg"));
-    QTRY_VERIFY_WITH_TIMEOUT(server.bytesStreamed > 8 * kDownloadReadBuffer, 20000);
+    QTRY_VERIFY_WITH_TIMEOUT(server.bytesStreamed > 8 * kDownloadReadBuffer, deadlineMs());
     QPointer<UpdateDownload> download = window->download();
     QVERIFY(download->running());
     CapturedLog log;
@@ -309,7 +311,7 @@ class UpdateWindowTest : public QObject {
     QCOMPARE(folderEntries(desktop()), QStringList{});
     QCOMPARE(dialogs->messages, QStringList{});
     // The connection is closed: once the server has noticed, it sends no more.
-    QTest::qWait(300);
+    QTRY_COMPARE_WITH_TIMEOUT(server.openConnections(), 0, deadlineMs());
     const qint64 sent = server.bytesStreamed;
     QTest::qWait(300);
     QCOMPARE(server.bytesStreamed, sent);
