@@ -18,6 +18,9 @@
 #           appearance (the export draws it)
 #   photos  COPIES x PAGES pictures, each a JPEG of its own of 120 x 90
 #           pixels of noise (some 25 KB), one a page
+#   raw     pages each an image of RGB noise of its own, 8192 x 8192
+#           pixels stored without a filter (192 MB a page, as an
+#           uncompressed scan), which the export's writer compresses
 # With PLAKATO_RUN_TIMING=1 the program writes the address space and data it
 # holds as the run begins; from then on its /proc status is read every 20 ms
 # until the run's outcome, and at the end its peak (VmPeak, when it rose
@@ -29,8 +32,9 @@
 #   bench/runmemory.sh [build folder] [[KIND:]COPIESxPAGES ...]
 #       (defaults: build, 1x50000 2x50000 20x5000)
 #   bench/runmemory.sh build kinds
-#       the four kinds at 5,000 and 50,000 pages: the figures the check
-#       before a run is measured by (src/pdfread/readingbudget.h)
+#       the first four kinds at 5,000 and 50,000 pages, raw images at 1 and
+#       5 pages: the figures the check before a run is measured by
+#       (src/pdfread/readingbudget.h)
 set -eu
 . "$(dirname "$0")/allocator.sh"
 
@@ -39,7 +43,7 @@ build=${1:-build}
 [ $# -gt 1 ] && shift 1 || set -- 1x50000 2x50000 20x5000
 if [ "$*" = kinds ]; then
   set -- plain:1x5000 plain:1x50000 forms:1x5000 forms:1x50000 marks:1x5000 marks:10x5000 photos:1x5000 \
-    photos:1x50000
+    photos:1x50000 raw:1x1 raw:1x5
 fi
 program=$build/plakato
 [ -x "$program" ] || { echo "no $program: build first" >&2; exit 1; }
@@ -81,6 +85,7 @@ for case in "$@"; do
         plain) "$probe" numbered "$source" "$pages" 1 210 297 2>/dev/null ;;
         forms) "$probe" fields "$source" "$pages" 2 2>/dev/null ;;
         marks) "$probe" mark "$source" ink 100 "$pages" own 2>/dev/null ;;
+        raw) "$probe" rawimages "$source" "$pages" 8192 8192 2>/dev/null ;;
         *) echo "no such kind of page: $kind" >&2; exit 2 ;;
       esac
     fi

@@ -1,9 +1,10 @@
 #pragma once
 // What a source costs a run beyond its pages, as it was measured when it was
 // added to the file list: the drawing the export does for its pages'
-// annotations that print without an appearance, and for a picture the bytes
-// the export holds of it. The check before a run (run/runcontrol.h) adds it
-// up for the pages the job places, with the figures of pdfread/readingbudget.h.
+// annotations that print without an appearance, the largest stream its
+// writer holds, and for a picture the bytes the export holds of it. The
+// check before a run (run/runcontrol.h) adds it up for the pages the job
+// places, with the figures of pdfread/readingbudget.h.
 
 #include <QHash>
 #include <QList>
@@ -37,6 +38,10 @@ struct SourceCost {
   // (imageread/picturecost.h).
   qint64 pictureBytes = 0;
   qint64 pictureDecodeBytes = 0;
+  // A PDF: the bytes of the largest stream the export's writer holds at
+  // once of what its pages bring (pdfread/writtenstreams.h). (A picture's
+  // is its bytes.)
+  qint64 largestWrittenStream = 0;
   friend bool operator==(const SourceCost&, const SourceCost&) = default;
 };
 

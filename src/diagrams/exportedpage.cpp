@@ -17,6 +17,7 @@
 #include "pdfread/pagerefusals.h"
 #include "pdfread/pdfreading.h"
 #include "pdfread/readingbudget.h"
+#include "pdfread/writtenstreams.h"
 
 namespace plakato::diagrams {
 
@@ -76,7 +77,8 @@ std::optional<QByteArray> pageAsExported(OpenedPdf& opened, QPDFObjectHandle pag
   // Read by the rule the export reads it by (which refuses a file with a
   // page whose annotations cost more than a page or the file may), and its
   // page as the export lists it.
-  if (!readOpenedPdf(opened).readable()) return std::nullopt;
+  const PdfReading reading = readOpenedPdf(opened);
+  if (!reading.readable()) return std::nullopt;
   const std::vector<QPDFPageObjectHelper> pages = QPDFPageDocumentHelper(pdf).getAllPages();
   if (pageNumber < 1 || size_t(pageNumber) > pages.size()) return std::nullopt;
   const int index = pageNumber - 1;
@@ -90,6 +92,11 @@ std::optional<QByteArray> pageAsExported(OpenedPdf& opened, QPDFObjectHandle pag
   // The file itself is drawn: the drawn text's fonts whole.
   fonts.completeStandIns(pdf);
   keepPageAlone(pdf, pages, placed, look);
+  // The writer holds each stream whole while it writes it, and memory that
+  // runs short in there ends the program: a page whose largest stream, and
+  // the bytes written beside it, cannot fit in what is left is not written.
+  const qint64 largest = reading.largestWrittenStream;
+  if (!writtenStreamsFit(largest, 2 * largest)) throw std::bad_alloc();
   QByteArray bytes;
   WrittenBytes into(bytes, look);
   QPDFWriter writer(pdf);

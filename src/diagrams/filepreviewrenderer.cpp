@@ -297,9 +297,9 @@ void FilePreviewRenderer::drawJob(const std::shared_ptr<Shared>& shared, const J
   std::optional<FilePreview> page;
   try {
     page = previewPage(job.request, drawing);
-  } catch (const std::exception&) {
-    // Memory that ran short, a reading stopped for the program's end:
-    // nothing to show.
+  } catch (...) {
+    // Memory that ran short, a reading stopped for the program's end,
+    // anything else thrown: nothing to show.
     page.reset();
   }
   setThreadDialogs(before);
@@ -308,9 +308,14 @@ void FilePreviewRenderer::drawJob(const std::shared_ptr<Shared>& shared, const J
   const std::lock_guard lock(shared->mutex);
   FilePreviewRenderer* owner = shared->owner;
   if (!owner) return;
-  QMetaObject::invokeMethod(
-      owner, [owner, number = job.number, page = std::move(page)] { owner->deliver(number, page); },
-      Qt::QueuedConnection);
+  try {
+    QMetaObject::invokeMethod(
+        owner, [owner, number = job.number, page = std::move(page)] { owner->deliver(number, page); },
+        Qt::QueuedConnection);
+  } catch (const std::bad_alloc&) {
+    // The page drawn is let go: the renderer's watch shows the page's
+    // NoImage once its time is out.
+  }
 }
 
 void FilePreviewRenderer::deliver(quint64 request, std::optional<FilePreview> page) {

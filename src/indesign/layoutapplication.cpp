@@ -21,26 +21,33 @@ bool LayoutApplication::runJudged(const ComposedScript& script, QString* reason,
                           : atEnding == AtEnding::Stop && terminationRequested()
                               ? QString::fromUtf8(TerminationStop().what())
                               : QString();
+  // A caller that takes the reason (the export, the save) tells the failure
+  // itself, with the reason on its outcome's second line: nothing is shown
+  // here then, so that the failure is told once.
   if (!refusal.isEmpty()) {
-    dialogs().message(refusal);
-    if (reason) *reason = refusal;
+    if (reason) {
+      *reason = refusal;
+    } else {
+      dialogs().message(refusal);
+    }
     return false;
   }
   ScriptRunner& runner = session_.runner();
   const QString reply = runner.run(script.source);
   if (isTrueReply(reply)) return true;
   const QString why = runner.lastFailureReason();
-  // The reply as it came, the runner's reason on a second line.
-  dialogs().message(withReason(reply, why));
-  if (reason) {
-    // The bare "false" of an error trap says nothing by itself.
-    if (!why.isEmpty()) {
-      *reason = why;
-    } else if (reply.trimmed().compare(QLatin1String("false"), Qt::CaseInsensitive) == 0 || reply.isEmpty()) {
-      *reason = QStringLiteral("InDesignが理由を示さずに失敗を返しました。");
-    } else {
-      *reason = reply;
-    }
+  if (!reason) {
+    // The reply as it came, the runner's reason on a second line.
+    dialogs().message(withReason(reply, why));
+    return false;
+  }
+  // The bare "false" of an error trap says nothing by itself.
+  if (!why.isEmpty()) {
+    *reason = why;
+  } else if (reply.trimmed().compare(QLatin1String("false"), Qt::CaseInsensitive) == 0 || reply.isEmpty()) {
+    *reason = QStringLiteral("InDesignが理由を示さずに失敗を返しました。");
+  } else {
+    *reason = reply;
   }
   return false;
 }

@@ -8,7 +8,9 @@
 // "Execute error: …" text, or the refusal of a number that is not finite)
 // is shown unchanged in a message box and the result is false. When the
 // runner knows why the script failed (ScriptRunner::lastFailureReason), the
-// reason follows the reply on a second line. The queries hand their reply
+// reason follows the reply on a second line. The export and the save show
+// nothing of their own: their failure is told once, by the run's outcome,
+// with lastFailureReason() on its second line. The queries hand their reply
 // back as it comes and show nothing.
 //
 // Once the program is asked to end (SIGTERM, SIGINT: common/termination.h),
@@ -64,7 +66,9 @@ class LayoutApplication : public LayoutScripts {
  private:
   // Whether an operation runs after the program was asked to end.
   enum class AtEnding { Stop, Run };
-  // Runs the script and judges the reply; reason, when given, receives why it failed.
+  // Runs the script and judges the reply. A failure is shown (the reply as it
+  // came, the runner's reason on a second line) unless reason is given: it
+  // then receives why, for the caller to tell with its outcome.
   bool runJudged(const ComposedScript& script, QString* reason = nullptr, AtEnding atEnding = AtEnding::Stop);
   QString runQuery(const ComposedScript& script);
   // Where the file goes: the folder's item or the save dialog's choice;

@@ -409,6 +409,7 @@ int PdfPageReader::pageCount(const QString& path, QString* refusal, SourceCost* 
   if (cost) {
     cost->pdfObjects = reading.objects;
     cost->drawnPages = reading.drawnPages;
+    cost->largestWrittenStream = reading.largestWrittenStream;
   }
   return reading.pages;
 }

@@ -13,9 +13,11 @@
 #include <utility>
 #include <vector>
 
+#include "common/memoryfailure.h"
 #include "common/numbers.h"
 #include "common/regularfile.h"
 #include "common/termination.h"
+#include "pdfread/annotationappearance.h"
 #include "pdfread/formfields.h"
 #include "pdfread/objectnesting.h"
 #include "pdfread/openedpdf.h"
@@ -24,6 +26,7 @@
 #include "pdfread/pagetree.h"
 #include "pdfread/readingbudget.h"
 #include "pdfread/openedsources.h"
+#include "pdfread/writtenstreams.h"
 
 namespace plakato {
 
@@ -136,7 +139,7 @@ namespace {
 bool memoryRanShort(QPDF& pdf) {
   if (!pdf.anyWarnings()) return false;
   for (const QPDFExc& warning : pdf.getWarnings()) {
-    if (warning.getMessageDetail().find("bad_alloc") != std::string::npos) return true;
+    if (namesFailedAllocation(warning.getMessageDetail())) return true;
   }
   return false;
 }
@@ -181,13 +184,16 @@ class AnnotationCount {
           counted = countOf(annotation);  // read by the form's walk already
           counted_.emplace(object, counted);
         } else {
-          counted = countOf(counting().getObject(object));
+          QPDFObjectHandle read = counting().getObject(object);
+          counted = countOf(read);
+          measureAppearance(*countingStreams_, read);
           counting().replaceObject(object, QPDFObjectHandle::newNull());
           counted_.emplace(object, counted);
         }
       } else {
         // Written into the page or its list: read with them already.
         counted = countOf(annotation);
+        measureAppearance(keptStreams_, annotation);
       }
       cost.annotations += counted.cost.annotations;
       cost.textBytes += counted.cost.textBytes;
@@ -202,6 +208,11 @@ class AnnotationCount {
   // opened.
   bool changed() const { return counting_ && (counting_->changed() || !(counting_->version == opened_.version)); }
   QPDF* countingPdf() const { return counting_ ? counting_->pdf.get() : nullptr; }
+  // The largest stream of the printing annotations' appearances counted,
+  // which the export flattens into their pages (writtenstreams.h).
+  qint64 largestAppearanceStream() const {
+    return std::max(keptStreams_.largest(), countingStreams_ ? countingStreams_->largest() : 0);
+  }
 
  private:
   struct Counted {
@@ -214,8 +225,14 @@ class AnnotationCount {
     return counted;
   }
   QPDF& counting() {
-    if (!counting_) counting_ = openPdf(opened_.input->path());
+    if (!counting_) {
+      counting_ = openPdf(opened_.input->path());
+      countingStreams_.emplace(*counting_->pdf);
+    }
     return *counting_->pdf;
+  }
+  static void measureAppearance(WrittenStreams& streams, QPDFObjectHandle annotation) {
+    if (annotation.isDictionary() && prints(annotation)) streams.measureUnder(normalAppearance(annotation));
   }
 
   OpenedPdf& opened_;
@@ -223,6 +240,8 @@ class AnnotationCount {
   bool renewed_ = false;
   std::optional<OpenedPdf> counting_;
   std::map<QPDFObjGen, Counted> counted_;
+  WrittenStreams keptStreams_{*opened_.pdf};
+  std::optional<WrittenStreams> countingStreams_;
 };
 
 // Why the pages cannot be placed, from what their structure shows before
@@ -289,39 +308,63 @@ QString catalogNestingProblem(QPDF& pdf, ObjectNesting& nesting) {
   return QString();
 }
 
+// The largest stream the export's writer would hold of what the pages
+// bring (writtenstreams.h), and of what it copies from the catalog into its
+// own (the output intents, the layers, the form's default resources).
+qint64 largestWrittenStream(QPDF& pdf, const std::vector<QPDFObjectHandle>& pages) {
+  WrittenStreams streams(pdf);
+  for (const QPDFObjectHandle& page : pages) streams.measurePage(page);
+  QPDFObjectHandle root = pdf.getRoot();
+  QPDFObjectHandle form = root.getKey("/AcroForm");
+  for (QPDFObjectHandle part : {root.getKey("/OutputIntents"), root.getKey("/OCProperties"),
+                                form.isDictionary() ? form.getKey("/DR") : QPDFObjectHandle()}) {
+    streams.measureUnder(part);
+  }
+  return streams.largest();
+}
+
 }  // namespace
 
 PdfReading readOpenedPdf(OpenedPdf& opened, std::vector<QPDFObjGen>* pages) {
   PdfReading reading;
   QPDF& pdf = *opened.pdf;
+  // Memory that ran short while qpdf read comes before whatever the reading
+  // found: qpdf reads an object it could not make as null, and a page read
+  // so is no damage of the file.
+  const auto checked = [&]() -> PdfReading& {
+    if (memoryRanShort(pdf)) throw std::bad_alloc();
+    return reading;
+  };
   try {
     const std::map<QPDFObjGen, QPDFXRefEntry> table = pdf.getXRefTable();
     reading.objects = qint64(table.size());
     reading.refusal = objectNumberProblem(opened, table);
-    if (!reading.readable()) return reading;
+    if (!reading.readable()) return checked();
     if (reading.objects > kMostObjectsPerSource) {
       reading.refusal = QStringLiteral("オブジェクトが多すぎます（%1 個あり、1 つのファイルで読めるのは %2 個までです）")
                             .arg(groupedNumber(reading.objects), groupedNumber(kMostObjectsPerSource));
-      return reading;
+      return checked();
     }
     PageTreeWalk tree = walkPageTree(pdf);
     if (!tree.walkable()) {
       reading.refusal = tree.problem;
-      return reading;
+      return checked();
     }
     if (tree.leaves == 0) {
       reading.refusal = QStringLiteral("ページがありません");
-      return reading;
+      return checked();
     }
     std::vector<QPDFObjectHandle> widgets;
     FormFieldWalk form(pdf);
+    qint64 appearances = 0;
     {
       AnnotationCount annotations(opened, form);
       reading.refusal = pageCostProblem(tree, annotations, &reading.drawnPages, &widgets);
+      appearances = annotations.largestAppearanceStream();
       if (QPDF* counting = annotations.countingPdf(); counting && memoryRanShort(*counting)) throw std::bad_alloc();
       if (annotations.changed()) reading.refusal = QStringLiteral("読んでいる間にファイルが変わりました");
     }
-    if (!reading.readable()) return reading;
+    if (!reading.readable()) return checked();
     reading.pages = tree.leaves;
     reading.firstDoubtfulPage = tree.firstDoubtfulLeaf;
     if (pages) {
@@ -333,20 +376,23 @@ PdfReading readOpenedPdf(OpenedPdf& opened, std::vector<QPDFObjGen>* pages) {
     const QString fields = form.problem(widgets);
     if (!fields.isEmpty()) {
       reading.refusal = fields;
-      return reading;
+      return checked();
     }
     reading.refusal = resourceNestingProblem(tree.pages, *opened.nesting);
     if (reading.readable()) reading.refusal = catalogNestingProblem(pdf, *opened.nesting);
+    if (reading.readable()) reading.largestWrittenStream = std::max(appearances, largestWrittenStream(pdf, tree.pages));
   } catch (const std::bad_alloc&) {
     throw;
   } catch (const TerminationStop&) {
     throw;
   } catch (const std::exception& e) {
-    // qpdf may have turned the stop into a failure of its own.
+    // qpdf may have turned the stop, or an allocation that failed, into a
+    // failure of its own.
     stopIfTerminationRequested();
+    if (isMemoryFailure(e)) throw std::bad_alloc();
     reading.refusal = QStringLiteral("ファイルが壊れているため読めません（%1）").arg(qpdfProblem(e));
   }
-  if (memoryRanShort(pdf)) throw std::bad_alloc();
+  checked();
   stopIfTerminationRequested();
   if (opened.changed()) reading.refusal = QStringLiteral("読んでいる間にファイルが変わりました");
   return reading;
@@ -366,6 +412,7 @@ PdfReading readPdf(const QString& path, std::optional<OpenedPdf>* opened, std::v
     throw;
   } catch (const std::exception& e) {
     stopIfTerminationRequested();  // (as above)
+    if (isMemoryFailure(e)) throw std::bad_alloc();
     return refusedOpening(e);
   }
   const PdfReading reading = readOpenedPdf(file, pages);

@@ -77,6 +77,11 @@ struct PdfReading {
   // (pagerefusals.h: annotationDrawingCost), counted within the budgets of
   // a page and of the file (readingbudget.h).
   QList<PageDrawingCost> drawnPages;
+  // The bytes of the largest stream the export's writer would hold at once
+  // of what the pages bring (writtenstreams.h): their content, resources
+  // and printing annotations' appearances, and what the catalog gives the
+  // output.
+  qint64 largestWrittenStream = 0;
 
   bool readable() const { return refusal.isEmpty(); }
 };

@@ -27,8 +27,9 @@ inline constexpr qint64 kRunBytesPerPage = 24 * 1024;
 // off (common/memorylimits.h): its peak address space, and its data
 // segment's, which grows the same. Measured with `bench/runmemory.sh build
 // kinds`, the program's unattended run placing and exporting four kinds of
-// page at 5,000 and 50,000 pages, a figure for each thing the adding
-// measures of a source (common/sourcecost.h); the reckoning comes within
+// page at 5,000 and 50,000 pages and pages of an uncompressed image of
+// 8192 x 8192 pixels of noise (192 MB each), a figure for each thing the
+// adding measures of a source (common/sourcecost.h); the reckoning comes within
 // 0.85 to 1.21 times of each run's growth (tests/run/runmemory_test.cpp):
 //
 //   kind of page              grew      reckoned
@@ -40,6 +41,8 @@ inline constexpr qint64 kRunBytesPerPage = 24 * 1024;
 //   marks, 10 x 5,000       1,715 MB    1,887 MB
 //   photos, 5,000              66 MB       64 MB
 //   photos, 50,000          1,056 MB    1,004 MB
+//   raw images, 1             448 MB      536 MB
+//   raw images, 5             448 MB      536 MB
 //
 // What a run takes first of what the program holds free already: the
 // adding frees what it read and drew, the allocator's heap grows 64 MB at a
@@ -91,6 +94,15 @@ inline constexpr double kRunBytesPerMarkNumber = 280;
 // one. Its decode is held while it is decoded, one at a time: the largest
 // (imageread/picturecost.h) counts once.
 inline constexpr double kRunBytesPerPictureByte = 1;
+
+// What qpdf's writer holds of the largest stream it writes, one at a time
+// (writtenstreams.h), a byte of the stream: the buffer it gathers the stream
+// in, grown by doubling as the stream comes, and the copy of it it writes
+// out. 2.0 to 3.0 times the stream, by how far the stream passes a power of
+// two: an uncompressed image of noise that the writer compresses, 124 MB
+// held 253 MB, 201 MB 449 MB, 247 MB 504 MB, 258 MB 771 MB; one copied as it
+// is, 72 MB 152 MB, 183 MB 503 MB, 232 MB 552 MB. 3.
+inline constexpr double kRunBytesPerWrittenStreamByte = 3;
 
 // The memory the pages of one source may make a run spend: what a machine
 // with 8 GB gives one program without swapping, with room for the program

@@ -7,9 +7,11 @@
 #include <new>
 
 #include "common/dialogs.h"
+#include "common/memoryfailure.h"
 #include "common/memoryfailureseam.h"
 #include "common/memoryreserve.h"
 #include "common/numbers.h"
+#include "common/termination.h"
 #include "pdfread/readingbudget.h"
 #include "run/outputname.h"
 
@@ -132,8 +134,8 @@ qint64 runMemoryNeed(const Job& job, const SourceCosts& costs,
   double objects = 0;
   bool readAgain = false;
   // What is held a while, one at a time: a file's marks read whole, a page's
-  // drawing, a picture's decode.
-  double mostRead = 0, mostDrawn = 0, mostDecoded = 0;
+  // drawing, a picture's decode, the stream the writer holds.
+  double mostRead = 0, mostDrawn = 0, mostDecoded = 0, mostWritten = 0;
   for (auto source = placed.cbegin(); source != placed.cend(); ++source) {
     const auto found = costs.constFind(source.key());
     if (found == costs.cend()) continue;
@@ -153,9 +155,10 @@ qint64 runMemoryNeed(const Job& job, const SourceCosts& costs,
     mostRead = std::max(mostRead, numbers * kRunBytesPerMarkNumber);
     need += double(cost.pictureBytes) * kRunBytesPerPictureByte;
     mostDecoded = std::max(mostDecoded, double(cost.pictureDecodeBytes));
+    mostWritten = std::max({mostWritten, double(cost.largestWrittenStream), double(cost.pictureBytes)});
   }
   if (readAgain) need += objects * kRunBytesPerObjectReadAgain;
-  need += mostRead + mostDrawn + mostDecoded;
+  need += mostRead + mostDrawn + mostDecoded + mostWritten * kRunBytesPerWrittenStreamByte;
   return qint64(std::clamp(need, 0.0, 9e18));
 }
 
@@ -183,8 +186,11 @@ QString memoryRefusal(qsizetype pages, qint64 needed, const std::optional<Memory
 }
 
 QString thrownReason(const std::exception& thrown) {
-  if (dynamic_cast<const std::bad_alloc*>(&thrown)) return kRunOutOfMemoryReason;
-  return QString::fromUtf8(thrown.what());
+  if (isMemoryFailure(thrown)) return kRunOutOfMemoryReason;
+  // A stop for the program's end says so in Japanese itself; anything else a
+  // library threw is named in its own words in brackets, as a system's text.
+  if (dynamic_cast<const TerminationStop*>(&thrown)) return QString::fromUtf8(thrown.what());
+  return kRunFailedUnexpectedlyReason.arg(QString::fromUtf8(thrown.what()));
 }
 
 }  // namespace plakato

@@ -122,7 +122,8 @@ RunReport runJob(const Job& job, const QString& applicationName, LayoutScripts& 
 // export draws for its annotations that have no appearance (their count and
 // the bytes of their text); the largest of what is held a while, one at a
 // time: a source's marks read whole (the numbers of their arrays), a page's
-// drawing (its points), a picture's decode; for every picture placed the
+// drawing (its points), a picture's decode, the stream the export's writer
+// holds whole (a PDF's largest, a picture's bytes); for every picture placed the
 // bytes the export holds of it; less what a run takes of what the program
 // holds free already (kRunBytesHeldFreeForARun), never below 0. What the
 // program holds as the run begins, which the check takes off what the
@@ -143,8 +144,13 @@ QString memoryRefusal(qsizetype pages, qint64 needed, const std::optional<Memory
 
 // The reason of a run that ran out of memory.
 inline const QString kRunOutOfMemoryReason = QStringLiteral("メモリが足りないため、最後まで実行できませんでした。");
+// The reason of a run that something else thrown ended, %1 what it says.
+inline const QString kRunFailedUnexpectedlyReason =
+    QStringLiteral("予期しないエラーが起きたため、最後まで実行できませんでした（%1）。");
 // Why a step that threw failed: kRunOutOfMemoryReason for an allocation that
-// failed, else the text thrown.
+// failed (common/memoryfailure.h: also one a library names), the stop's own
+// text for a stop for the program's end, else kRunFailedUnexpectedlyReason
+// with the text thrown.
 QString thrownReason(const std::exception& thrown);
 
 }  // namespace plakato

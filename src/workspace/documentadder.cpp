@@ -8,6 +8,8 @@
 #include <optional>
 
 #include "common/dialogs.h"
+#include "common/memoryfailure.h"
+#include "common/memoryreserve.h"
 #include "common/termination.h"
 #include "pdfread/openedsources.h"
 
@@ -94,17 +96,32 @@ void DocumentAdder::read(quint64 generation, const QString& path) {
   Dialogs* before = setThreadDialogs(&forwarded);
   Handover handover;
   handover.generation = generation;
+  // Nothing thrown leaves the reading thread unsaid: the document is refused
+  // with its reason, and the adding that waits for it goes on.
   try {
     handover.reading = readDocumentForList(path, counter_, LayoutDocumentCount::Later);
   } catch (const TerminationStop&) {
     setThreadDialogs(before);
     return;
-  } catch (const std::bad_alloc&) {
-    handover.reading = unreadDocument(path, kReadingMemoryReason);
+  } catch (const std::exception& thrown) {
+    handover.reading = unreadDocument(path, isMemoryFailure(thrown) ? kReadingMemoryReason
+                                                                     : kUnexpectedReadingFailureReason);
+  } catch (...) {
+    handover.reading = unreadDocument(path, kUnexpectedReadingFailureReason);
   }
   setThreadDialogs(before);
   if (!current(generation)) return;
-  QMetaObject::invokeMethod(this, [this, handover] { hand(handover); }, Qt::QueuedConnection);
+  try {
+    QMetaObject::invokeMethod(this, [this, handover] { hand(handover); }, Qt::QueuedConnection);
+  } catch (const std::bad_alloc&) {
+    // What the reading held is let go by now; the memory set aside for
+    // telling (common/memoryreserve.h) makes room for the refusal.
+    releaseMemoryReserve();
+    Handover refused;
+    refused.generation = generation;
+    refused.reading = unreadDocument(path, kReadingMemoryReason);
+    QMetaObject::invokeMethod(this, [this, refused] { hand(refused); }, Qt::QueuedConnection);
+  }
 }
 
 bool DocumentAdder::current(quint64 generation) const { return shared_->generation.load() == generation; }

@@ -109,6 +109,11 @@ DocumentReading unreadDocument(const QString& path, const QString& reason);
 inline const QString kNoReadingThreadReason =
     QStringLiteral("読み取りのためのスレッドを開始できませんでした（メモリが足りないか、スレッドの数が上限に達しています）");
 
+// Why a document was not read: its reading threw something that is neither
+// a failure of memory nor the program's end.
+inline const QString kUnexpectedReadingFailureReason =
+    QStringLiteral("予期しないエラーが起きたため、最後まで読めませんでした");
+
 // Counts the pages of a layout document whose count reading left pending
 // (on the main thread); nothing for any other reading.
 void countLayoutDocument(DocumentReading& reading, PageCounter& counter);

@@ -76,9 +76,12 @@ OutputSettings folderSettings(const QString& folder) {
 }
 
 // Every operation that answers true or false, with arguments that compose.
+// The export and the save leave their failure to the run's outcome, which
+// tells it once with its reason (lastFailureReason()).
 struct JudgedOperation {
   const char* name;
   std::function<bool(LayoutApplication&)> call;
+  bool outcomeTellsTheFailure = false;
 };
 
 std::vector<JudgedOperation> judgedOperations() {
@@ -88,8 +91,8 @@ std::vector<JudgedOperation> judgedOperations() {
       {"spread document", [](LayoutApplication& a) { return a.makeSpreadDocument(kFourSpreads); }},
       {"placement", [](LayoutApplication& a) { return a.placePage(placement()); }},
       {"caption", [](LayoutApplication& a) { return a.addCaption(caption()); }},
-      {"export", [](LayoutApplication& a) { return a.exportPdf("job", folderSettings("/out")); }},
-      {"save", [](LayoutApplication& a) { return a.saveDocument("job", folderSettings("/out")); }},
+      {"export", [](LayoutApplication& a) { return a.exportPdf("job", folderSettings("/out")); }, true},
+      {"save", [](LayoutApplication& a) { return a.saveDocument("job", folderSettings("/out")); }, true},
   };
 }
 
@@ -118,6 +121,13 @@ TEST_F(LayoutApplicationTest, RepliesAreJudgedAgainstTrueIgnoringCase) {
       ASSERT_EQ(runner_->scripts.size(), 1);
       if (r.result) {
         EXPECT_TRUE(dialogs_->messages.isEmpty());
+      } else if (op.outcomeTellsTheFailure) {
+        // Nothing shown here: the reply, or for a bare "false" (or nothing)
+        // that the application gave no reason, is the outcome's reason.
+        EXPECT_TRUE(dialogs_->messages.isEmpty());
+        EXPECT_EQ(app_.lastFailureReason(),
+                  r.reply == "false" || r.reply.isEmpty() ? QStringLiteral("InDesignが理由を示さずに失敗を返しました。")
+                                                          : r.reply);
       } else {
         // The reply is shown unchanged, once.
         EXPECT_EQ(dialogs_->messages, QStringList{r.reply});
@@ -127,7 +137,8 @@ TEST_F(LayoutApplicationTest, RepliesAreJudgedAgainstTrueIgnoringCase) {
 }
 
 // When the runner knows why a script failed, the reason follows the reply on
-// a second line; the reply itself stays the first line as it came.
+// a second line; the reply itself stays the first line as it came. The
+// export and the save show nothing: the reason is their outcome's.
 TEST_F(LayoutApplicationTest, AKnownFailureReasonFollowsTheReplyOnASecondLine) {
   const struct {
     QString reply;
@@ -150,7 +161,13 @@ TEST_F(LayoutApplicationTest, AKnownFailureReasonFollowsTheReplyOnASecondLine) {
       runner_->replies.enqueue(c.reply);
       runner_->failureReasons.enqueue(c.reason);
       EXPECT_EQ(op.call(app_), c.result);
-      EXPECT_EQ(dialogs_->messages, c.shown);
+      if (!op.outcomeTellsTheFailure || c.result) {
+        EXPECT_EQ(dialogs_->messages, c.shown);
+      } else {
+        EXPECT_TRUE(dialogs_->messages.isEmpty());
+        EXPECT_EQ(app_.lastFailureReason(), c.reason.isEmpty() ? QStringLiteral("InDesignが理由を示さずに失敗を返しました。")
+                                                               : c.reason);
+      }
     }
   }
 }
@@ -227,7 +244,8 @@ TEST_F(LayoutApplicationTest, AfterARequestToEndOnlyASaveIsSent) {
   EXPECT_FALSE(app_.exportPdf(QStringLiteral("job"), settings));
   EXPECT_EQ(app_.lastFailureReason(), stop);
   EXPECT_TRUE(runner_->scripts.isEmpty());
-  EXPECT_EQ(dialogs_->messages, (QStringList{stop, stop, stop}));
+  // (the export's is its outcome's reason, told by the run)
+  EXPECT_EQ(dialogs_->messages, (QStringList{stop, stop}));
   EXPECT_TRUE(app_.saveDocument(QStringLiteral("job"), settings));
   EXPECT_EQ(runner_->scripts.size(), 1);
 }

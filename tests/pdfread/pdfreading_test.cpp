@@ -377,32 +377,47 @@ TEST(PdfReading, MarksThatWouldDrawPastTheBudgetAreRefusedWithinLittleMemory) {
 // Memory that runs short while a file is read is never the file's fault: the
 // file list refuses it with the memory reason, the placing throws it (a run
 // then fails for memory), and the reading's walk gives up at once when the
-// program is ending.
+// program is ending. Also where qpdf met the failed allocation while it
+// read a page and read the page as null: the page is no damage of the file.
 TEST(PdfReading, MemoryThatRunsShortIsNeverCalledDamage) {
   FixtureDir dir;
-  const QString path = dir.path(QStringLiteral("numbered.pdf"));
-  // Written in a child of its own: the memory its writing frees here would
-  // be what the reading below takes.
-  ASSERT_EQ(testing::runWithMemoryHeadroom(qint64(1) << 40, [&] {
-    testing::writeNumberedPdf(path, 5000);
-    return 0;
-  }), 0);
-  const int outcome = testing::runWithMemoryHeadroom(8 << 20, [&] {
-    QString refusal;
-    if (PdfPageReader().pageCount(path, &refusal) != 0) return 1;
-    if (refusal != kReadingMemoryReason) return 2;
-    try {
-      OpenedSources sources;
-      sources.readToPlace(path, *regularFileVersion(path));
-      return 3;
-    } catch (const std::bad_alloc&) {
+  const struct {
+    const char* name;
+    std::function<void(const QString&)> write;
+    qint64 headroom;
+    int pages;  // with the memory it needs
+  } cases[] = {
+      {"numbered", [](const QString& p) { testing::writeNumberedPdf(p, 5000); }, 8 << 20, 5000},
+      // Its second page holds an array of 2,000,000 numbers (4 MB of the
+      // file), which qpdf makes into some 200 MB of objects as it reads the
+      // page.
+      {"page read as null", [](const QString& p) { testing::writeLargePageObject(p, 2'000'000); }, 64 << 20, 3},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const QString path = dir.path(QString::fromLatin1(c.name) + QStringLiteral(".pdf"));
+    // Written in a child of its own: the memory its writing frees here would
+    // be what the reading below takes.
+    ASSERT_EQ(testing::runWithMemoryHeadroom(qint64(1) << 40, [&] {
+      c.write(path);
       return 0;
-    }
-  });
-  EXPECT_EQ(outcome, 0);
-  // With the memory it needs, the file reads.
-  EXPECT_EQ(readPdf(path).pages, 5000);
-
+    }), 0);
+    const int outcome = testing::runWithMemoryHeadroom(c.headroom, [&] {
+      QString refusal;
+      if (PdfPageReader().pageCount(path, &refusal) != 0) return 1;
+      if (refusal != kReadingMemoryReason) return 2;
+      try {
+        OpenedSources sources;
+        sources.readToPlace(path, *regularFileVersion(path));
+        return 3;
+      } catch (const std::bad_alloc&) {
+        return 0;
+      }
+    });
+    EXPECT_EQ(outcome, 0);
+    EXPECT_EQ(readPdf(path).pages, c.pages);
+  }
+  const QString path = dir.path(QStringLiteral("numbered.pdf"));
   std::optional<OpenedPdf> opened;
   ASSERT_TRUE(readPdf(path, &opened).readable());
   noteTerminationRequest();

@@ -24,17 +24,9 @@ command -v prlimit >/dev/null || { echo "SKIP: no prlimit"; exit 0; }
 "$probe" numbered "$work/in/pages.pdf" 50000 1 210 297 2>/dev/null
 
 # run_under <bytes> <document>: one unattended run that quits after it,
-# under that address-space limit; its status goes to $status.
-run_under() {
-  rm -rf "$settings" "$work/pdf" "$work/indd"
-  mkdir -p "$settings" "$work/pdf" "$work/indd"
-  write_preferences "$settings" 1 'Press' 1
-  write_press_template "$settings" 'Press' "$work/pdf" "$work/indd" 1 1
-  prlimit --as="$1" "$program" "$2" >"$work/log" 2>&1 &
-  pid=$!
-  expect_exit "$run_limit" "the program did not end by itself"
-  [ "$status" -lt 128 ] || fail "a signal ended the program (status $status)"
-}
+# under that address-space limit, within 10 minutes; its status goes to
+# $status.
+run_under() { run_unattended_under "$1" 6000 "$2"; }
 
 # 1. Refused before it starts.
 run_under 1400000000 "$work/in/forms.pdf"

@@ -27,6 +27,10 @@ expect_clean_exit "$run_limit" "the program did not end by itself"
 grep -qF 'message: PDFの書出しに失敗しました。\nPDFを書き出せませんでした：メモリが足りないため、書き出しを続けられません。' "$work/log" ||
   fail "the outcome was not told with its reason"
 [ "$(grep -c '^message: PDFの書出し' "$work/log")" -eq 1 ] || fail "the outcome was not told exactly once"
+# Told once: no message of the export's own before the outcome (its reply,
+# "false", with the reason on a second line, before).
+[ "$(grep -c 'メモリが足りないため' "$work/log")" -eq 1 ] || fail "the reason was told more than once"
+! grep -q '^message: false' "$work/log" || fail "the export's reply was shown besides its outcome"
 grep -q '^message: 保存されていない書類（1件）を次のフォルダに保存しました：' "$work/log" || fail "the quit did not say it kept the document"
 ! grep -q '保存できませんでした' "$work/log" || fail "something was not kept"
 [ -s "$settings/unsaved-documents/名称未設定-1.indd" ] || fail "the imposed document was not kept"

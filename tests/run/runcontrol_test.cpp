@@ -400,29 +400,35 @@ TEST(RunJob, CancelledSaveDialogsGiveOnlyTheOutcomeMessage) {
 }
 
 // An allocation that fails anywhere in the run (the engines, the export, the
-// save), or anything else a library throws, ends the run as failed with its
-// reason in one message, never the program.
+// save), also one a library names in a failure of its own, or anything else
+// a library throws, ends the run as failed with its reason in one message,
+// in Japanese, never the program.
 TEST(RunJob, SomethingThrownInTheRunFailsItWithItsReason) {
   const QString memory = QStringLiteral("メモリが足りないため、最後まで実行できませんでした。");
+  enum Thrown { BadAlloc, NamedByALibrary, ALibrarysError };
   struct Case {
     const char* label;
     const char* throwingOperation;  // the layout call that throws; "impose": the imposition
-    bool badAlloc;
+    Thrown thrown;
     QString message;
   };
   const Case cases[] = {
-      {"imposition", "impose", true, QStringLiteral("貼り込みは失敗しました。\n") + memory},
-      {"export", "exportPdf", true, QStringLiteral("PDFの書出しに失敗しました。\n") + memory},
-      {"save", "saveDocument", true, QStringLiteral("Inddの保存ができませんでした。\n") + memory},
-      {"a library's error in the export", "exportPdf", false,
-       QStringLiteral("PDFの書出しに失敗しました。\nunable to find trailer dictionary")},
+      {"imposition", "impose", BadAlloc, QStringLiteral("貼り込みは失敗しました。\n") + memory},
+      {"export", "exportPdf", BadAlloc, QStringLiteral("PDFの書出しに失敗しました。\n") + memory},
+      {"save", "saveDocument", BadAlloc, QStringLiteral("Inddの保存ができませんでした。\n") + memory},
+      {"a library's failure of memory in the export", "exportPdf", NamedByALibrary,
+       QStringLiteral("PDFの書出しに失敗しました。\n") + memory},
+      {"a library's error in the export", "exportPdf", ALibrarysError,
+       QStringLiteral("PDFの書出しに失敗しました。\n予期しないエラーが起きたため、最後まで実行できませんでした"
+                      "（unable to find trailer dictionary）。")},
   };
   for (const Case& c : cases) {
     ScopedDialogs dialogs;
     RecordingLayout layout;
     const QString operation = QString::fromLatin1(c.throwingOperation);
     const auto fail = [&c] {
-      if (c.badAlloc) throw std::bad_alloc();
+      if (c.thrown == BadAlloc) throw std::bad_alloc();
+      if (c.thrown == NamedByALibrary) throw std::runtime_error("object 5 0: error reading object: std::bad_alloc");
       throw std::runtime_error("unable to find trailer dictionary");
     };
     layout.beforeAnswer = [&](const plakato::testing::RecordedCall& call) {

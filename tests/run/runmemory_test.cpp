@@ -29,6 +29,7 @@ constexpr double kMiB = 1024.0 * 1024.0;
 struct MeasuredKind {
   std::function<qint64(int pages)> objects;
   std::optional<PageDrawingCost> drawn;  // of every page
+  qint64 largestWritten = 0;
 };
 
 MeasuredKind measure(const std::function<void(const QString&, int pages)>& write) {
@@ -42,7 +43,8 @@ MeasuredKind measure(const std::function<void(const QString&, int pages)>& write
   }
   const qint64 perPage = (readings[1].objects - readings[0].objects) / 10;
   const qint64 fixed = readings[0].objects - 10 * perPage;
-  MeasuredKind kind{[perPage, fixed](int pages) { return fixed + perPage * pages; }, std::nullopt};
+  MeasuredKind kind{[perPage, fixed](int pages) { return fixed + perPage * pages; }, std::nullopt,
+                    readings[0].largestWrittenStream};
   if (!readings[0].drawnPages.isEmpty()) kind.drawn = readings[0].drawnPages.first();
   return kind;
 }
@@ -52,7 +54,7 @@ MeasuredKind measure(const std::function<void(const QString&, int pages)>& write
 // run that imposes and exports them, the address space it held as the run
 // began and the most it reached, in MB, as the bench printed them.
 TEST(RunMemoryNeed, StaysWithinHalfAgainOfWhatTheProgramsRunsWereMeasuredToTake) {
-  enum Kind { Plain, Forms, Marks, Photos };
+  enum Kind { Plain, Forms, Marks, Raw, Photos };
   const struct {
     Kind kind;
     int copies;
@@ -61,8 +63,12 @@ TEST(RunMemoryNeed, StaysWithinHalfAgainOfWhatTheProgramsRunsWereMeasuredToTake)
   } measured[] = {
       {Plain, 1, 5000, 925, 925},      {Plain, 1, 50000, 1437, 1766},  {Forms, 1, 5000, 989, 1119},
       {Forms, 1, 50000, 1629, 4135},   {Marks, 1, 5000, 925, 1188},    {Marks, 10, 5000, 1117, 2832},
-      {Photos, 1, 5000, 925, 991},     {Photos, 1, 50000, 926, 1982},
+      {Photos, 1, 5000, 925, 991},     {Photos, 1, 50000, 926, 1982},  {Raw, 1, 1, 989, 1437},
+      {Raw, 1, 5, 989, 1437},
   };
+  // The bench's raw images: 8192 x 8192 pixels of RGB, each the stream the
+  // writer holds largest, as the reading measures it (below, of smaller ones).
+  constexpr int kRawSide = 8192, kSmallSide = 64;
   // The bench's files, written by its writers (tests/tools/pdfprobe.cpp).
   const MeasuredKind kinds[] = {
       measure([](const QString& path, int pages) { testing::writeNumberedPdf(path, pages); }),
@@ -71,10 +77,12 @@ TEST(RunMemoryNeed, StaysWithinHalfAgainOfWhatTheProgramsRunsWereMeasuredToTake)
         testing::writeLargeMark(path, testing::DrawnMark::Ink, 100, pages, testing::MarkPrinting::DrawnByTheExport,
                                 testing::MarkArrays::OwnEach);
       }),
+      measure([](const QString& path, int pages) { testing::writeRawImages(path, pages, kSmallSide, kSmallSide); }),
   };
   ASSERT_TRUE(kinds[Forms].drawn && kinds[Marks].drawn);
   EXPECT_EQ(kinds[Forms].drawn->annotations, 2);
   EXPECT_EQ(kinds[Marks].drawn->points, 101);
+  EXPECT_EQ(kinds[Raw].largestWritten, 3 * kSmallSide * kSmallSide);
   // The bench's photographs: JPEGs of 120 x 90 pixels of noise.
   QByteArray photo = testing::noiseJpeg(120, 90, 1);
   QBuffer header(&photo);
@@ -97,6 +105,7 @@ TEST(RunMemoryNeed, StaysWithinHalfAgainOfWhatTheProgramsRunsWereMeasuredToTake)
       }
       const MeasuredKind& kind = kinds[m.kind];
       cost.pdfObjects = kind.objects(m.pages);
+      cost.largestWrittenStream = m.kind == Raw ? qint64(3) * kRawSide * kRawSide : kind.largestWritten;
       for (int page = 1; page <= m.pages; ++page) {
         job.rows << FileListRow{QString(), QStringLiteral("source"), QString::number(page), path};
         if (kind.drawn) {
@@ -120,7 +129,8 @@ TEST(RunMemoryNeed, StaysWithinHalfAgainOfWhatTheProgramsRunsWereMeasuredToTake)
 // What is counted once: a page placed again draws nothing more; a page not
 // placed draws nothing, though its marks are read with its file; one PDF
 // read again has every kept reading read again; of the pictures' decodes,
-// one at a time, the largest.
+// one at a time, the largest; of the streams the writer holds (a PDF's
+// largest, a picture's bytes), one at a time, the largest.
 TEST(RunMemoryNeed, CountsWhatTheRunDoesOnce) {
   const QString pdf = QStringLiteral("/in/form.pdf"), other = QStringLiteral("/in/other.pdf");
   const auto rows = [](const QString& path, std::initializer_list<int> pages) {
@@ -165,7 +175,18 @@ TEST(RunMemoryNeed, CountsWhatTheRunDoesOnce) {
   pictures[QStringLiteral("/in/a.png")] = SourceCost{0, {}, 1000, 100 << 20};
   pictures[QStringLiteral("/in/b.png")] = SourceCost{0, {}, 3000, 300 << 20};
   EXPECT_EQ(need(rows(QStringLiteral("/in/a.png"), {1}) + rows(QStringLiteral("/in/b.png"), {1}), pictures),
-            2 * page + qint64(4000 * kRunBytesPerPictureByte) + (300 << 20));
+            2 * page + qint64(4000 * kRunBytesPerPictureByte) + (300 << 20) +
+                qint64(3000 * kRunBytesPerWrittenStreamByte));
+
+  SourceCosts written;
+  written[pdf].largestWrittenStream = 200 << 20;
+  written[other].largestWrittenStream = 100 << 20;
+  written[QStringLiteral("/in/b.png")] = SourceCost{0, {}, 300 << 20, 0};
+  const qint64 twoHundred = qint64((200 << 20) * kRunBytesPerWrittenStreamByte);
+  EXPECT_EQ(need(rows(pdf, {1, 2}) + rows(other, {1}), written), 3 * page + twoHundred);
+  EXPECT_EQ(need(rows(other, {1}), written), page + qint64((100 << 20) * kRunBytesPerWrittenStreamByte));
+  EXPECT_EQ(need(rows(pdf, {1}) + rows(QStringLiteral("/in/b.png"), {1}), written),
+            2 * page + qint64((300 << 20) * kRunBytesPerPictureByte) + qint64((300 << 20) * kRunBytesPerWrittenStreamByte));
 }
 
 }  // namespace

@@ -183,6 +183,22 @@ wait_for_export() {
   ! log_holds '^message: PDFの書出し' || fail "the export had ended before the signal"
 }
 
+# run_unattended_under <bytes> <tenths of a second> <document>: one unattended
+# run of 'Press' that exports (no layout document saved) and quits after it,
+# under that address-space limit (prlimit --as), its output in $work/log;
+# fails when it does not end within that time (expect_exit) or ends on a
+# signal; its status goes to $status.
+run_unattended_under() {
+  rm -rf "$settings" "$work/pdf" "$work/indd"
+  mkdir -p "$settings" "$work/pdf" "$work/indd"
+  write_preferences "$settings" 1 'Press' 1
+  write_press_template "$settings" 'Press' "$work/pdf" "$work/indd" 1 1
+  prlimit --as="$1" "$program" "$3" >"$work/log" 2>&1 &
+  pid=$!
+  expect_exit "$2" "the program did not end within $(($2 / 10)) s"
+  [ "$status" -lt 128 ] || fail "a signal ended the program (status $status)"
+}
+
 # now_ms: the clock in milliseconds.
 now_ms() { date +%s%3N; }
 

@@ -8,6 +8,9 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <cstdint>
+#include <cstring>
+#include <functional>
 #include <string>
 #include <map>
 #include <vector>
@@ -174,6 +177,17 @@ void writeMislistedSecondPage(const QString& path) {
   second.generation = 1;
   second.listedGeneration = 0;
   objects.append(second);
+  objects.append(colouredContent(6, 2));
+  objects.append(colouredPage(7, 2, 8));
+  objects.append(colouredContent(8, 3));
+  writeBytes(path, handwrittenPdf(objects));
+}
+
+void writeLargePageObject(const QString& path, int numbers) {
+  QList<PdfObject> objects{{1, catalog()}, {2, pagesNode({ref(3), ref(5), ref(7)}, 3)}};
+  objects.append(colouredPage(3, 2, 4));
+  objects.append(colouredContent(4, 1));
+  objects.append(colouredPage(5, 2, 6, "/PieceInfo << /Filler [" + QByteArray("0 ").repeated(numbers) + "] >> "));
   objects.append(colouredContent(6, 2));
   objects.append(colouredPage(7, 2, 8));
   objects.append(colouredContent(8, 3));
@@ -430,6 +444,18 @@ class StreamedPdf {
     for (const QByteArray& piece : body) write(piece);
     write("\nendobj\n");
   }
+  // A stream object of `length` bytes under the dictionary entries given,
+  // its data asked of `data` a piece at a time (from, at most that many
+  // bytes), never whole in memory.
+  void streamObject(qint64 number, const QByteArray& entries, qint64 length,
+                    const std::function<QByteArray(qint64 from, qint64 most)>& data) {
+    offsets_[number] = file_.pos();
+    write(QByteArray::number(number) + " 0 obj\n<< " + entries + " /Length " + QByteArray::number(length) +
+          " >>\nstream\n");
+    constexpr qint64 kPiece = 4 << 20;
+    for (qint64 from = 0; from < length; from += kPiece) write(data(from, std::min(kPiece, length - from)));
+    write("\nendstream\nendobj\n");
+  }
   void finish() {
     const qint64 size = offsets_.empty() ? 1 : offsets_.rbegin()->first + 1;
     const qint64 xref = file_.pos();
@@ -497,6 +523,37 @@ void writeLargeMark(const QString& path, DrawnMark mark, int count, int pages, M
     pdf.object(page + 2, {"<< /Type /Annot " + before, listed, after + " /Rect [0 0 200 40] /C [0 0.4 0] >>"});
     pdf.object(page, {colouredPage(page, 2, page + 1, "/Annots [" + ref(page + 2) + "]").body});
     pdf.object(page + 1, {colouredContent(page + 1, n).body});
+    kids << ref(page);
+  }
+  pdf.object(2, {pagesNode(kids, pages)});
+  pdf.finish();
+}
+
+void writeRawImages(const QString& path, int pages, int widthPx, int heightPx) {
+  const qint64 bytes = qint64(widthPx) * heightPx * 3;
+  const QByteArray image = "/Type /XObject /Subtype /Image /Width " + QByteArray::number(widthPx) + " /Height " +
+                           QByteArray::number(heightPx) + " /ColorSpace /DeviceRGB /BitsPerComponent 8";
+  StreamedPdf pdf(path);
+  pdf.object(1, {catalog()});
+  QList<QByteArray> kids;
+  std::uint64_t state = 0x9e3779b97f4a7c15u;
+  for (int n = 1; n <= pages; ++n) {
+    // Objects: the page, its content, its image.
+    const qint64 page = 3 * qint64(n);
+    pdf.object(page, {"<< /Type /Page /Parent 2 0 R /MediaBox [0 0 200 200] /Resources << /XObject << /Im1 " +
+                      ref(page + 2) + " >> >> /Contents " + ref(page + 1) + " >>"});
+    pdf.object(page + 1, {stream("q 200 0 0 200 0 0 cm /Im1 Do Q")});
+    // Noise of a generator of its own (xorshift), a different image a page.
+    pdf.streamObject(page + 2, image, bytes, [&state](qint64, qint64 most) {
+      QByteArray piece(most, Qt::Uninitialized);
+      for (qint64 at = 0; at < most; at += 8) {
+        state ^= state << 13;
+        state ^= state >> 7;
+        state ^= state << 17;
+        std::memcpy(piece.data() + at, &state, size_t(std::min<qint64>(8, most - at)));
+      }
+      return piece;
+    });
     kids << ref(page);
   }
   pdf.object(2, {pagesNode(kids, pages)});

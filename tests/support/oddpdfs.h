@@ -93,6 +93,10 @@ void writeFieldRing(const QString& path, int ringObjects, int pages);
 // Pages 1 .. 3 with one empty page-tree node listed twice between them, as
 // some producers leave one behind: no loop, no page.
 void writeRepeatedEmptyNode(const QString& path);
+// Three pages, the second's object holding an array of `numbers` zeros (in
+// its /PieceInfo, which no reader draws): small in the file, large once qpdf
+// has read the page.
+void writeLargePageObject(const QString& path, int numbers);
 // Page 1 listed `times` times in the root's /Kids (/Count says so too):
 // `times` pages to every reader, all of them the one page object.
 void writeRepeatedPage(const QString& path, int times);
@@ -138,6 +142,13 @@ enum class MarkArrays { Shared, OwnEach };
 // file of some hundred megabytes is never whole in memory.
 void writeLargeMark(const QString& path, DrawnMark mark, int count, int pages = 1,
                     MarkPrinting printing = MarkPrinting::DrawnByTheExport, MarkArrays arrays = MarkArrays::Shared);
+
+// Pages 1 .. pages of 200 x 200 pt, each drawn whole by an image of its own
+// of widthPx x heightPx pixels of RGB noise, its samples stored without a
+// filter (a scan saved uncompressed: 8192 x 8192 pixels take 192 MB, which
+// the export's writer compresses and holds). Written to the file as it is
+// made, never whole in memory.
+void writeRawImages(const QString& path, int pages, int widthPx, int heightPx);
 
 // Pages 1 .. pages of 200 x 200 pt (each its colour, colouredContent), each
 // with `fields` printable text fields without an appearance in a grid over

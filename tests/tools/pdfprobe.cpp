@@ -27,11 +27,12 @@
 //       writes a PDF whose cross-reference data makes poppler make room for
 //       entries far beyond what it holds (oddpdfs.h farEntriesPdf); "stream"
 //       is the sound one whose stream holds "30000000 0 obj"
-//   plakato_pdfprobe mark <path> <squiggle | ink | polygon> <count> <pages> [own]
+//   plakato_pdfprobe mark <path> <squiggle | ink | polygon> <count> <pages> [own] [appearance]
 //       writes a PDF of <pages> pages, each with a printable mark without an
 //       appearance that draws <count> quadrilaterals, points or vertices
 //       (oddpdfs.h writeLargeMark), with "own" each with its own array of
-//       them (else they share one)
+//       them (else they share one), with "appearance" each with an
+//       appearance of its own
 //   plakato_pdfprobe fields <path> <pages> <fields>
 //       writes a PDF of <pages> pages, each with <fields> printable text
 //       fields without an appearance (oddpdfs.h writeFormPages)
@@ -39,6 +40,9 @@
 //       writes <count> JPEGs of noise, photo1.jpg …, each of its own noise
 //       (rasterfixtures.h noiseJpeg): photographs' bytes, which the export
 //       passes whole
+//   plakato_pdfprobe rawimages <path> <pages> <width px> <height px>
+//       writes a PDF of <pages> pages, each an image of RGB noise of its own
+//       stored without a filter (oddpdfs.h writeRawImages)
 //   plakato_pdfprobe field <path> <name> <field flags> <height pt> <repeat> <text>
 //       writes a one-page PDF of 300 x 300 pt with a printable text field
 //       <name> without an appearance, <height> points tall from 20 pt above
@@ -81,9 +85,10 @@ int usage() {
                "       plakato_pdfprobe standin-export <document> <preset> <pdf>\n"
                "       plakato_pdfprobe picture <path> <width px> <height px>\n"
                "       plakato_pdfprobe annotations <path> <count>\n"
-               "       plakato_pdfprobe mark <path> <squiggle | ink | polygon> <count> <pages> [own]\n"
+               "       plakato_pdfprobe mark <path> <squiggle | ink | polygon> <count> <pages> [own] [appearance]\n"
                "       plakato_pdfprobe fields <path> <pages> <fields>\n"
                "       plakato_pdfprobe photos <folder> <count> <width px> <height px>\n"
+               "       plakato_pdfprobe rawimages <path> <pages> <width px> <height px>\n"
                "       plakato_pdfprobe field <path> <name> <field flags> <height pt> <repeat> <text>\n");
   return 2;
 }
@@ -160,13 +165,16 @@ int main(int argc, char** argv) {
     writeManyAnnotations(args[0], args[1].toInt());
     return 0;
   }
-  if (command == QLatin1String("mark") && (args.size() == 4 || (args.size() == 5 && args[4] == QLatin1String("own")))) {
+  if (command == QLatin1String("mark") && args.size() >= 4) {
     const QStringList marks{QStringLiteral("squiggle"), QStringLiteral("ink"), QStringLiteral("polygon")};
     const DrawnMark kinds[] = {DrawnMark::Squiggle, DrawnMark::Ink, DrawnMark::Polygon};
     const qsizetype kind = marks.indexOf(args[1]);
-    if (kind < 0) return usage();
-    writeLargeMark(args[0], kinds[kind], args[2].toInt(), args[3].toInt(), MarkPrinting::DrawnByTheExport,
-                   args.size() == 5 ? MarkArrays::OwnEach : MarkArrays::Shared);
+    const QStringList options = args.mid(4);
+    const bool own = options.contains(QStringLiteral("own")), appearance = options.contains(QStringLiteral("appearance"));
+    if (kind < 0 || options.size() != int(own) + int(appearance)) return usage();
+    writeLargeMark(args[0], kinds[kind], args[2].toInt(), args[3].toInt(),
+                   appearance ? MarkPrinting::WithItsAppearance : MarkPrinting::DrawnByTheExport,
+                   own ? MarkArrays::OwnEach : MarkArrays::Shared);
     return 0;
   }
   if (command == QLatin1String("fields") && args.size() == 3) {
@@ -182,6 +190,10 @@ int main(int argc, char** argv) {
         return refuse(QStringLiteral("cannot write %1").arg(file.fileName()));
       }
     }
+    return 0;
+  }
+  if (command == QLatin1String("rawimages") && args.size() == 4) {
+    writeRawImages(args[0], args[1].toInt(), args[2].toInt(), args[3].toInt());
     return 0;
   }
   if (command == QLatin1String("field") && args.size() == 6) {

@@ -18,6 +18,7 @@
 #include "common/systemerrors.h"
 #include "common/numbers.h"
 #include "common/termination.h"
+#include "common/memoryfailure.h"
 #include "common/nativepaths.h"
 #include "common/regularfile.h"
 #include "pdfread/annotationappearance.h"
@@ -87,8 +88,10 @@ std::unique_ptr<QPDF> openPdf(const QString& path) {
 // A PDF the export places, read by the one rule the file list and the
 // stand-in's placing read it by (pdfreading.h): taken over from sources when
 // they kept it unchanged, else read here; refused with its reason. What
-// its pages draw, as the reading counted it, goes to *drawnPoints.
-OpenedPdf openToPlace(const QString& path, OpenedSources* sources, std::map<int, qint64>* drawnPoints) {
+// its pages draw, as the reading counted it, goes to *drawnPoints, the
+// largest stream the writer will hold of it, if larger, to *largestWritten.
+OpenedPdf openToPlace(const QString& path, OpenedSources* sources, std::map<int, qint64>* drawnPoints,
+                      qint64* largestWritten) {
   // (A regular file: the source's own was checked, a conversion is the
   // export's own, and the reading opens no other kind.)
   OpenedSources::Taken taken;
@@ -101,6 +104,7 @@ OpenedPdf openToPlace(const QString& path, OpenedSources* sources, std::map<int,
   if (!taken.opened) {
     throw ExportError(QStringLiteral("%1 を読めません：読んでいる間にファイルが変わりました").arg(path));
   }
+  *largestWritten = std::max(*largestWritten, taken.reading.largestWrittenStream);
   drawnPoints->clear();
   for (const PageDrawingCost& page : taken.reading.drawnPages) {
     if (page.points > 0) (*drawnPoints)[page.page - 1] = page.points;
@@ -198,7 +202,7 @@ LeftOutPage leftOutTextOf(const QString& path, const appearance::AppearanceFonts
 }  // namespace
 
 FailureCause causeOf(const std::exception& thrown) {
-  if (dynamic_cast<const std::bad_alloc*>(&thrown)) return FailureCause::Memory;
+  if (isMemoryFailure(thrown)) return FailureCause::Memory;
   if (dynamic_cast<const TerminationStop*>(&thrown)) return FailureCause::Ending;
   const auto* nested = dynamic_cast<const std::nested_exception*>(&thrown);
   if (!nested || !nested->nested_ptr()) return FailureCause::Other;
@@ -266,7 +270,7 @@ void ExportSources::prepareSource(const QString& path, Source& source, int numbe
       QString why;
       if (!imageread::convertPostScriptToPdf(path, converted, &why)) throw ExportError(why);
       // (a file of the export's own, read here and never kept)
-      opened = openToPlace(converted, nullptr, &source.drawnPoints);
+      opened = openToPlace(converted, nullptr, &source.drawnPoints, &largestWritten_);
       // An EPS is one page, placed whole, whatever page and crop were asked for.
       source.pages = {0};
       source.visibleLayerPages.clear();
@@ -276,7 +280,7 @@ void ExportSources::prepareSource(const QString& path, Source& source, int numbe
     case ContentKind::Pdf:
       // Opened (and read by the rule, its page tree put right) when it was
       // placed, unless the file changed since.
-      opened = openToPlace(path, opened_, &source.drawnPoints);
+      opened = openToPlace(path, opened_, &source.drawnPoints, &largestWritten_);
       break;
     default: return;  // raster images are read when first drawn
   }
@@ -620,7 +624,11 @@ std::optional<Drawable> ExportSources::graphic(const PlacedGraphic& graphic) {
       return std::nullopt;
     }
     try {
-      const RasterImage image = makeRasterImage(output_, file.readAll());
+      const QByteArray bytes = file.readAll();
+      // Its stream holds about as many bytes (a JPEG's as they are, any
+      // other picture's deflated).
+      largestWritten_ = std::max(largestWritten_, qint64(bytes.size()));
+      const RasterImage image = makeRasterImage(output_, bytes);
       if (image.resolution.storedMadeNoSense) {
         qWarning("plakato: %s: the stored resolution of %s x %s dpi makes no sense; placed at 72 dpi",
                  qPrintable(graphic.file), qPrintable(formatNumber(image.resolution.storedX)),

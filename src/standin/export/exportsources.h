@@ -117,6 +117,11 @@ class ExportSources {
   // read of it is not to be trusted); empty when none did.
   QString changedSource() const;
 
+  // The bytes of the largest stream of the sources placed that the writer
+  // will hold at once (pdfread/writtenstreams.h: a PDF's as its reading
+  // measured it, a picture's bytes).
+  qint64 largestWrittenStream() const { return largestWritten_; }
+
  private:
   struct Source;
   Source& sourceFor(const QString& path);
@@ -166,6 +171,7 @@ class ExportSources {
   std::vector<std::optional<Drawable>> captionForms_;
   QPDFObjectHandle registration_;
   LeftOutPages leftOut_;
+  qint64 largestWritten_ = 0;
 };
 
 }  // namespace plakato::standin

@@ -28,6 +28,7 @@
 #include "common/systemerrors.h"
 #include "common/termination.h"
 #include "pdfread/openedsources.h"
+#include "pdfread/writtenstreams.h"
 #include "standin/export/exportcheckpoints.h"
 #include "standin/export/exportcolours.h"
 #include "standin/document/exporter.h"
@@ -236,6 +237,11 @@ class Export {
     PDFVersion version(1, 6);
     version.updateIfGreater(sources_->highestSourceVersion());
     writer.setMinimumPDFVersion(version);
+    // The writer holds each stream whole while it writes it, and memory that
+    // runs short in there ends the program (the writer cannot pass the
+    // failure on): a write whose largest stream cannot fit in what is left
+    // fails for memory before it starts.
+    if (!writtenStreamsFit(sources_->largestWrittenStream())) throw std::bad_alloc();
     writer.write();
     // A source that changed while it was read: what was read of it is not
     // to be trusted, the export fails.
@@ -440,9 +446,15 @@ QString failureReason(const std::exception& thrown) {
     case FailureCause::Ending: return QString::fromUtf8(TerminationStop().what());
     case FailureCause::Memory: {
       // The step that ran short (the file it concerns) follows in brackets,
-      // as a system's own text does.
+      // as a system's own text does, without what the failure said of
+      // itself after it ("…を準備できません：std::bad_alloc"): the reason is
+      // the program's words.
       QString reason = QStringLiteral("メモリが足りないため、書き出しを続けられません");
-      if (!dynamic_cast<const std::bad_alloc*>(&thrown)) reason += QStringLiteral("（%1）").arg(QString::fromStdString(thrown.what()));
+      if (dynamic_cast<const ExportError*>(&thrown)) {
+        QString step = QString::fromStdString(thrown.what());
+        if (const qsizetype said = step.lastIndexOf(QStringLiteral("：")); said > 0) step.truncate(said);
+        reason += QStringLiteral("（%1）").arg(step);
+      }
       return reason;
     }
     case FailureCause::Other: break;

@@ -5,6 +5,8 @@
 #include <chrono>
 #include <new>
 
+#include "common/memoryfailure.h"
+#include "common/memoryreserve.h"
 #include "common/regularfile.h"
 #include "pdfread/openedsources.h"
 #include "pdfread/pdfpages.h"
@@ -12,6 +14,13 @@
 #include "standin/document/model.h"
 
 namespace plakato {
+
+namespace {
+
+const QString kOutOfMemoryToDraw = QStringLiteral("メモリが足りないため、ページを描けません");
+const QString kUnexpectedFailureToDraw = QStringLiteral("予期しないエラーが起きたため、ページを描けません");
+
+}  // namespace
 
 WindowExport::WindowExport(OpenedSources& sources, standin::PdfExporter& exporter, const QString& folder,
                            QObject* parent)
@@ -73,8 +82,19 @@ void WindowExport::loop() {
 }
 
 void WindowExport::deliver(Result result) {
-  QMetaObject::invokeMethod(
-      this, [this, result = std::move(result)] { emit ready(result); }, Qt::QueuedConnection);
+  try {
+    QMetaObject::invokeMethod(
+        this, [this, result] { emit ready(result); }, Qt::QueuedConnection);
+  } catch (const std::bad_alloc&) {
+    // What the export held is let go by now; the memory set aside for
+    // telling (common/memoryreserve.h) makes room for the failure.
+    releaseMemoryReserve();
+    Result failed;
+    failed.ticket = result.ticket;
+    failed.error = kOutOfMemoryToDraw;
+    QMetaObject::invokeMethod(
+        this, [this, failed] { emit ready(failed); }, Qt::QueuedConnection);
+  }
 }
 
 WindowExport::Result WindowExport::work(const Request& request) {
@@ -111,9 +131,14 @@ WindowExport::Result WindowExport::work(const Request& request) {
                                 const std::lock_guard lock(mutex_);
                                 return waiting_.has_value() || stopping_;
                               });
-  } catch (const std::bad_alloc&) {
+  } catch (const std::exception& thrown) {
+    // Nothing thrown leaves the window's thread: the window says why it
+    // shows no pages.
     result.pages.reset();
-    result.error = QStringLiteral("メモリが足りないため、ページを描けません");
+    result.error = isMemoryFailure(thrown) ? kOutOfMemoryToDraw : kUnexpectedFailureToDraw;
+  } catch (...) {
+    result.pages.reset();
+    result.error = kUnexpectedFailureToDraw;
   }
   return result;
 }

@@ -134,6 +134,8 @@ TEST_F(ExportStop, AnAllocationThatFailsAtAnyStepFailsTheExportWithItsReason) {
       continue;
     }
     EXPECT_TRUE(error.startsWith(QStringLiteral("メモリが足りないため、書き出しを続けられません"))) << error.toStdString();
+    // In the program's words alone: not the library's name for the failure.
+    EXPECT_FALSE(error.contains(QStringLiteral("bad_alloc"))) << error.toStdString();
     EXPECT_TRUE(leftOut.isEmpty());
     expectPreviousFileAlone();
   }
