@@ -1,5 +1,9 @@
 #include "pdfread/openedpdf.h"
 
+#include <qpdf/QPDFExc.hh>
+
+#include <string>
+
 #include "pdfread/pdffileinput.h"
 
 namespace plakato {
@@ -14,6 +18,14 @@ OpenedPdf openPdf(const QString& path) {
   opened.pdf->setSuppressWarnings(true);
   opened.pdf->processInputSource(opened.input);
   return opened;
+}
+
+bool memoryRanShort(QPDF& pdf) {
+  if (!pdf.anyWarnings()) return false;
+  for (const QPDFExc& warning : pdf.getWarnings()) {
+    if (warning.getMessageDetail().find("bad_alloc") != std::string::npos) return true;
+  }
+  return false;
 }
 
 }  // namespace plakato

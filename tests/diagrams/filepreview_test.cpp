@@ -140,7 +140,9 @@ TEST(FilePreview, APageDrawnWholeIsShown) {
     drawing.givenUp = [&] { return ++looked > lastLookWanted; };
     const std::optional<FilePreview> preview = previewPage(FilePreviewRequest{path, 2, kCanvas}, drawing);
     EXPECT_EQ(preview.has_value(), lastLookWanted == looks);
-    if (preview) EXPECT_EQ(preview->sizeLabel, QStringLiteral("サイズ : 幅 : 111.8mm 縦 : 161.9mm"));
+    if (preview) {
+      EXPECT_EQ(preview->sizeLabel, QStringLiteral("サイズ : 幅 : 111.8mm 縦 : 161.9mm"));
+    }
   }
   EXPECT_TRUE(dialogs->shown.isEmpty());
 }
