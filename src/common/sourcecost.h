@@ -48,6 +48,10 @@ struct SourceCost {
   // makes an object of its own there (it flattens an annotation: qpdf then
   // reads them all).
   qint64 pdfObjectsReached = 0;
+  // The items of marks' arrays in a PDF's object streams, which qpdf parses
+  // with every reading of the file and which the reading holds
+  // (pdfread/pdfreading.h: PdfReading::objectStreamMarkItems).
+  qint64 pdfObjectStreamMarkItems = 0;
   friend bool operator==(const SourceCost&, const SourceCost&) = default;
 };
 

@@ -435,6 +435,7 @@ int PdfPageReader::pageCount(const QString& path, QString* refusal, SourceCost* 
   if (cost) {
     cost->pdfObjects = reading.objects;
     cost->pdfObjectsReached = reading.objectsReached;
+    cost->pdfObjectStreamMarkItems = reading.objectStreamMarkItems;
     cost->drawnPages = reading.drawnPages;
   }
   return reading.pages;

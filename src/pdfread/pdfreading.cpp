@@ -310,8 +310,10 @@ PdfReading readOpenedPdf(OpenedPdf& opened, std::vector<QPDFObjGen>* pages) {
     }
     // What qpdf parses of the object streams as it reads any object of
     // them, counted before it reads one.
-    reading.refusal = objectStreamMarksProblem(countObjectStreamMarks(opened, table));
+    const ObjectStreamMarks streamMarks = countObjectStreamMarks(opened, table);
+    reading.refusal = objectStreamMarksProblem(streamMarks);
     if (!reading.readable()) return reading;
+    reading.objectStreamMarkItems = streamMarks.markItems;
     PageTreeWalk tree = walkPageTree(pdf);
     if (!tree.walkable()) {
       reading.refusal = tree.problem;

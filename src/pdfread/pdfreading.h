@@ -77,6 +77,10 @@ struct PdfReading {
   // annotations, and what their resources and the catalog's parts the
   // export copies refer to (no more than objects).
   qint64 objectsReached = 0;
+  // The items of marks' arrays that qpdf parses with the file's object
+  // streams (objectstreams.h: ObjectStreamMarks::markItems): a reading of
+  // the file holds them as long as it is kept.
+  qint64 objectStreamMarkItems = 0;
   // What the export would draw for the pages' annotations that print
   // without an appearance, for each page with something to draw
   // (pagerefusals.h: annotationDrawingCost), counted within the budgets of

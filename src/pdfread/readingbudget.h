@@ -69,8 +69,9 @@ inline constexpr double kRunBytesPerObjectReadAgain = 5 * 1024;
 // pages (a tagged file's structure, objects nothing refers to): qpdf keeps
 // an entry of its table for it, and the reading a copy of the table while it
 // reads. A file of 3 pages and 400,000 small objects no page uses grew
-// some 40 MB.
-inline constexpr double kRunBytesPerObjectListed = 160;
+// 65 MB, one of 4,000,000 594 MB (bench/runmemory.sh unused): 230 bytes
+// an object, within 0.74 to 1.41 of both.
+inline constexpr double kRunBytesPerObjectListed = 230;
 
 // What qpdf makes of an object no page reaches, which it reads once the
 // export makes an object of its own in its file (it flattens a placed page's
@@ -101,7 +102,10 @@ inline constexpr double kRunBytesPerDrawnPoint = 200;
 // export makes its first object in it (kMostDrawnPointsInAFile), one file
 // at a time, of every mark that prints, drawn or with an appearance of its
 // own, placed or not: 138 MB for the 500,000 numbers of an ink path of
-// 250,000 points, 280 bytes a number.
+// 250,000 points, 280 bytes a number. Marks in object streams qpdf parses
+// with every reading of their file instead, which holds them: counted with
+// the readings read again (ten files of 5,000 pages of ink in object
+// streams grew 2,968 MB once read again, 1.44 of it reckoned so).
 inline constexpr double kRunBytesPerMarkNumber = 280;
 
 // A picture's bytes, which the export holds whole until the PDF is written

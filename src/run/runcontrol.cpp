@@ -129,7 +129,8 @@ qint64 runMemoryNeed(const Job& job, const SourceCosts& costs,
   // The PDFs' readings: once one is to be read again, reading it lets go of
   // another kept reading (the store keeps a bounded number of objects,
   // openedsources.h), which is read again in its turn: all are counted, by
-  // the objects reached from their pages and the rest only listed.
+  // the objects reached from their pages and the rest only listed, and the
+  // marks qpdf parses with their object streams.
   double readings = 0;
   bool readAgain = false;
   bool drawsText = false;
@@ -142,8 +143,10 @@ qint64 runMemoryNeed(const Job& job, const SourceCosts& costs,
     const SourceCost& cost = *found;
     const double reached = double(std::clamp(cost.pdfObjectsReached, qint64(0), cost.pdfObjects));
     const double unreached = double(cost.pdfObjects) - reached;
+    const double inStreams = double(std::max(cost.pdfObjectStreamMarkItems, qint64(0)));
     if (cost.pdfObjects > 0) {
-      readings += reached * kRunBytesPerObjectReadAgain + unreached * kRunBytesPerObjectListed;
+      readings += reached * kRunBytesPerObjectReadAgain + unreached * kRunBytesPerObjectListed +
+                  inStreams * kRunBytesPerMarkNumber;
       readAgain = readAgain || !(readingHeld && readingHeld(source.key()));
     }
     double numbers = 0;
@@ -159,9 +162,10 @@ qint64 runMemoryNeed(const Job& job, const SourceCosts& costs,
     }
     // Once the export makes an object of its own in a file (it flattens a
     // page's annotations there), qpdf reads every object of it: the marks of
-    // every page, and the objects no page reaches.
+    // every page (but those of its object streams, parsed with its reading
+    // already), and the objects no page reaches.
     if (flattened) {
-      mostRead = std::max(mostRead, numbers * kRunBytesPerMarkNumber);
+      mostRead = std::max(mostRead, std::max(numbers - inStreams, 0.0) * kRunBytesPerMarkNumber);
       need += unreached * kRunBytesPerObjectParsed;
     }
     need += double(cost.pictureBytes) * kRunBytesPerPictureByte;

@@ -23,12 +23,13 @@ namespace {
 
 constexpr double kMiB = 1024.0 * 1024.0;
 
-// A PDF of the kind, as the adding measures it: its objects and those its
-// pages reach for a file of any size (they grow by the same number for each
-// page, or each thing the kind has more of), and what each page draws (the
-// writers make every page alike).
+// A PDF of the kind, as the adding measures it: its objects, those its
+// pages reach and the items of marks' arrays in its object streams for a
+// file of any size (they grow by the same number for each page, or each
+// thing the kind has more of), and what each page draws (the writers make
+// every page alike).
 struct MeasuredKind {
-  std::function<qint64(int size)> objects, reached;
+  std::function<qint64(int size)> objects, reached, streamItems;
   std::optional<PageDrawingCost> drawn;  // of every page
 };
 
@@ -47,7 +48,8 @@ MeasuredKind measure(const std::function<void(const QString&, int size)>& write,
     return [each, fixed](int size) { return fixed + each * size; };
   };
   MeasuredKind kind{linear(readings[0].objects, readings[1].objects),
-                    linear(readings[0].objectsReached, readings[1].objectsReached), std::nullopt};
+                    linear(readings[0].objectsReached, readings[1].objectsReached),
+                    linear(readings[0].objectStreamMarkItems, readings[1].objectStreamMarkItems), std::nullopt};
   if (!readings[0].drawnPages.isEmpty()) kind.drawn = readings[0].drawnPages.first();
   return kind;
 }
@@ -55,7 +57,10 @@ MeasuredKind measure(const std::function<void(const QString&, int size)>& write,
 // What `bench/runmemory.sh build kinds` measured: the program (build/plakato,
 // RelWithDebInfo) launched with the sources of the kind for an unattended
 // run that imposes and exports them, the address space it held as the run
-// began and the most it reached, in MB, as the bench printed them.
+// began and the most it reached, in MB, as the bench printed them. (Fields
+// with long values are measured for what the adding counts of them; the
+// check does not yet come within half again of their runs:
+// docs/run-control.md.)
 TEST(RunMemoryNeed, StaysWithinHalfAgainOfWhatTheProgramsRunsWereMeasuredToTake) {
   enum Kind { Plain, Forms, Marks, Photos, ObjectStreamMarks, AppearanceMarks, LongValues, FreeTexts, Unused };
   const struct {
@@ -67,6 +72,10 @@ TEST(RunMemoryNeed, StaysWithinHalfAgainOfWhatTheProgramsRunsWereMeasuredToTake)
       {Plain, 1, 5000, 925, 925},      {Plain, 1, 50000, 1437, 1766},  {Forms, 1, 5000, 989, 1119},
       {Forms, 1, 50000, 1629, 4135},   {Marks, 1, 5000, 925, 1188},    {Marks, 10, 5000, 1117, 2832},
       {Photos, 1, 5000, 925, 991},     {Photos, 1, 50000, 926, 1982},
+      {AppearanceMarks, 1, 5000, 989, 1251},  {AppearanceMarks, 10, 5000, 1181, 2499},
+      {FreeTexts, 1, 10, 989, 1119},          {FreeTexts, 1, 40, 989, 1515},
+      {Unused, 1, 400, 989, 1054},            {Unused, 1, 4000, 1565, 2159},
+      {ObjectStreamMarks, 1, 5000, 1309, 1374}, {ObjectStreamMarks, 10, 5000, 3869, 6837},
   };
   using testing::DrawnMark;
   using testing::MarkArrays;
@@ -93,6 +102,10 @@ TEST(RunMemoryNeed, StaysWithinHalfAgainOfWhatTheProgramsRunsWereMeasuredToTake)
   EXPECT_EQ(kinds[Forms].drawn->annotations, 2);
   EXPECT_EQ(kinds[Marks].drawn->points, 101);
   EXPECT_EQ(kinds[ObjectStreamMarks].drawn, kinds[Marks].drawn);
+  // Their 200 numbers a page, and the path that holds them, parsed with the
+  // reading.
+  EXPECT_EQ(kinds[ObjectStreamMarks].streamItems(20) - kinds[ObjectStreamMarks].streamItems(10), 10 * 201);
+  EXPECT_EQ(kinds[Marks].streamItems(10), 0);
   // Nothing drawn, the numbers read whole, the mark flattened.
   EXPECT_EQ(kinds[AppearanceMarks].drawn, (PageDrawingCost{1, 0, 0, 0, 200, 1}));
   // A value of 10,000 characters counts as far as its box shows: 5 lines
@@ -125,6 +138,7 @@ TEST(RunMemoryNeed, StaysWithinHalfAgainOfWhatTheProgramsRunsWereMeasuredToTake)
       const MeasuredKind& kind = kinds[m.kind];
       cost.pdfObjects = kind.objects(m.size);
       cost.pdfObjectsReached = kind.reached(m.size);
+      cost.pdfObjectStreamMarkItems = kind.streamItems(m.size);
       for (int page = 1; page <= pages; ++page) {
         job.rows << FileListRow{QString(), QStringLiteral("source"), QString::number(page), path};
         if (kind.drawn) {
@@ -189,6 +203,14 @@ TEST(RunMemoryNeed, CountsWhatTheRunDoesOnce) {
   EXPECT_EQ(need(rows(pdf, {1}), marks),
             page + kRunBytesPerDrawnAnnotation + qint64(3000 * kRunBytesPerMarkNumber + 1000 * kRunBytesPerDrawnPoint));
   EXPECT_EQ(need(rows(pdf, {3}), marks), page);
+  // The same marks in object streams: parsed with the reading, which holds
+  // them while it is kept and parses them again when it is read again.
+  marks[pdf].pdfObjects = marks[pdf].pdfObjectsReached = 10;
+  marks[pdf].pdfObjectStreamMarkItems = 3000;
+  const auto readAgain = [](const QString&) { return false; };
+  EXPECT_EQ(need(rows(pdf, {2}), marks), page);
+  EXPECT_EQ(need(rows(pdf, {2}), marks, readAgain),
+            page + qint64(10 * kRunBytesPerObjectReadAgain + 3000 * kRunBytesPerMarkNumber));
 
   SourceCosts two;
   two[pdf].pdfObjects = two[pdf].pdfObjectsReached = 1000;
