@@ -104,7 +104,9 @@ TEST(FontFiles, AFontFileChangedAfterItWasMeasuredIsEmbeddedAsMeasured) {
   for (const auto& c : changes) {
     const QString output = folder + QStringLiteral("/%1.pdf").arg(QString::fromLatin1(c.name));
     EXPECT_EXIT(exportWithOwnFonts(folder, c.change, output), ::testing::ExitedWithCode(0), "") << c.name;
-    if (c.change == Change::Removed) EXPECT_FALSE(QFile::exists(folder + QStringLiteral("/fonts/Copied.ttf")));
+    if (c.change == Change::Removed) {
+      EXPECT_FALSE(QFile::exists(folder + QStringLiteral("/fonts/Copied.ttf")));
+    }
     // The next export starts from the font as it was.
     QFile::remove(folder + QStringLiteral("/fonts/Copied.ttf"));
     QFile::copy(fontFile(QStringLiteral("DejaVu Sans:style=Book")), folder + QStringLiteral("/fonts/Copied.ttf"));
