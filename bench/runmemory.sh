@@ -21,6 +21,19 @@
 #   raw     pages each an image of RGB noise of its own, 8192 x 8192
 #           pixels stored without a filter (192 MB a page, as an
 #           uncompressed scan), which the export's writer compresses
+#   osmarks as marks, every object but the streams in object streams
+#   apmarks as marks, each with an appearance of its own (the export
+#           flattens it and reads its arrays, drawing nothing)
+#   longvalues
+#           A4 pages each with 1,000 multi-line text fields of 22 x 19 pt
+#           without an appearance, in Helvetica at 6 points, valued by one
+#           text of 10,000 characters (far more than a box shows)
+#   freetexts
+#           pages each with 1,000 free texts in Japanese without an
+#           appearance (the export draws them in a system font)
+#   unused  3 numbered pages and PAGES thousand small objects that no page
+#           uses (a tagged file's structure elements, say); the run places
+#           the 3 pages
 # With PLAKATO_RUN_TIMING=1 the program writes the address space and data it
 # holds as the run begins; from then on its /proc status is read every 20 ms
 # until the run's outcome, and at the end its peak (VmPeak, when it rose
@@ -32,9 +45,8 @@
 #   bench/runmemory.sh [build folder] [[KIND:]COPIESxPAGES ...]
 #       (defaults: build, 1x50000 2x50000 20x5000)
 #   bench/runmemory.sh build kinds
-#       the first four kinds at 5,000 and 50,000 pages, raw images at 1 and
-#       5 pages: the figures the check before a run is measured by
-#       (src/pdfread/readingbudget.h)
+#       the kinds at their sizes (raw images at 1 and 5 pages): the figures
+#       the check before a run is measured by (src/pdfread/readingbudget.h)
 set -eu
 . "$(dirname "$0")/allocator.sh"
 
@@ -43,7 +55,8 @@ build=${1:-build}
 [ $# -gt 1 ] && shift 1 || set -- 1x50000 2x50000 20x5000
 if [ "$*" = kinds ]; then
   set -- plain:1x5000 plain:1x50000 forms:1x5000 forms:1x50000 marks:1x5000 marks:10x5000 photos:1x5000 \
-    photos:1x50000 raw:1x1 raw:1x5
+    photos:1x50000 raw:1x1 raw:1x5 osmarks:1x5000 osmarks:10x5000 apmarks:1x5000 apmarks:10x5000 longvalues:1x10 longvalues:1x50 \
+    freetexts:1x10 freetexts:1x40 unused:1x400 unused:1x4000
 fi
 program=$build/plakato
 [ -x "$program" ] || { echo "no $program: build first" >&2; exit 1; }
@@ -86,13 +99,21 @@ for case in "$@"; do
         forms) "$probe" fields "$source" "$pages" 2 2>/dev/null ;;
         marks) "$probe" mark "$source" ink 100 "$pages" own 2>/dev/null ;;
         raw) "$probe" rawimages "$source" "$pages" 8192 8192 2>/dev/null ;;
+        osmarks) "$probe" mark "$source" ink 100 "$pages" own objstm 2>/dev/null ;;
+        apmarks) "$probe" mark "$source" ink 100 "$pages" own appearance 2>/dev/null ;;
+        longvalues) "$probe" longvalues "$source" "$pages" 1000 10000 2>/dev/null ;;
+        freetexts) "$probe" freetexts "$source" "$pages" 1000 2>/dev/null ;;
+        unused) "$probe" unused "$source" 3 $((pages * 1000)) 2>/dev/null ;;
         *) echo "no such kind of page: $kind" >&2; exit 2 ;;
       esac
     fi
+    stem=$kind$pages
+    # (the 3 pages of the unused kind are its rows)
+    [ "$kind" = unused ] && pages=3
     c=1
     while [ "$c" -le "$copies" ]; do
-      [ -f "$work/in/$kind$c-$pages.pdf" ] || cp "$source" "$work/in/$kind$c-$pages.pdf"
-      documents="$documents $kind$c-$pages.pdf"
+      [ -f "$work/in/$stem-$c.pdf" ] || cp "$source" "$work/in/$stem-$c.pdf"
+      documents="$documents $stem-$c.pdf"
       c=$((c + 1))
     done
   fi

@@ -496,7 +496,7 @@ std::optional<Drawing> drawFreeText(QPDFObjectHandle annotation, QPDFObjectHandl
                                                                       : std::string());
   const FontChain fonts(*font, place, named);
   const double size = da.fontSize > 0 ? da.fontSize : 12;
-  const Colour colour = da.colour.value_or(Colour{{0}});
+  const Colour colour = colourGiven(da.colour).value_or(Colour{{0}});
 
   Drawing drawing;
   drawing.covers = *rect;

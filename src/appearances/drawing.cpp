@@ -104,6 +104,11 @@ std::string lineStyle(const Border& border) {
   return text + "\n";
 }
 
+std::optional<Colour> colourGiven(const std::optional<std::vector<double>>& components) {
+  if (!components) return std::nullopt;
+  return Colour{*components};
+}
+
 std::optional<QRectF> rectOf(QPDFObjectHandle annotation) {
   std::optional<QRectF> rect = pdfRectangle(annotation.getKey("/Rect"));
   if (rect && (rect->width() <= 0 || rect->height() <= 0)) return std::nullopt;

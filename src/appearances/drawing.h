@@ -49,6 +49,9 @@ struct Colour {
   std::string setting(bool fill) const;
 };
 
+// The colour of components a default appearance string gives
+// (pdfread/fieldreach.h), nothing where it gives none.
+std::optional<Colour> colourGiven(const std::optional<std::vector<double>>& components);
 // A colour array; nothing when it is absent or malformed.
 std::optional<Colour> colourOf(QPDFObjectHandle array);
 // The stroke colour of an annotation: its /C, black where it has none (as

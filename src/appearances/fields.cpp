@@ -29,10 +29,7 @@ struct FieldBox {
 };
 
 FieldBox fieldBox(const QRectF& rect, QPDFObjectHandle characteristics) {
-  int turn = 0;
-  if (QPDFObjectHandle r = characteristics.getKey("/R"); r.isInteger() && r.getIntValue() % 90 == 0) {
-    turn = int((r.getIntValue() % 360 + 360) % 360);
-  }
+  const int turn = fieldTurn(characteristics);
   const bool across = turn == 90 || turn == 270;
   FieldBox field;
   field.box = QRectF(0, 0, across ? rect.height() : rect.width(), across ? rect.width() : rect.height());
@@ -68,13 +65,6 @@ double borderInset(QPDFObjectHandle widget, QPDFObjectHandle characteristics) {
 QPDFObjectHandle characteristicsOf(QPDFObjectHandle widget) {
   QPDFObjectHandle characteristics = widget.getKey("/MK");
   return characteristics.isDictionary() ? characteristics : QPDFObjectHandle::newDictionary();
-}
-
-// The field's default appearance: its own or inherited /DA, else the form's.
-DefaultAppearance defaultAppearanceOf(QPDFObjectHandle widget, QPDFObjectHandle form) {
-  QPDFObjectHandle text = inheritedFieldValue(widget, "/DA");
-  if (!text.isString() && form.isDictionary()) text = form.getKey("/DA");
-  return parseDefaultAppearance(text.isString() ? text.getStringValue() : std::string());
 }
 
 // The states a widget has appearances for, but /Off.
@@ -176,11 +166,6 @@ QString partOf(QPDFObjectHandle widget) {
                       : QStringLiteral("フィールド「%1」").arg(QString::fromStdString(name));
 }
 
-// Field flags (/Ff) of text and choice fields.
-constexpr long long kMultilineFlag = 1 << 12;
-constexpr long long kPasswordFlag = 1 << 13;
-constexpr long long kComboFlag = 1 << 17;
-constexpr long long kCombFlag = 1 << 24;
 
 // The width of a widget's border as its value is set inside it: the width
 // of /BS (one point where it gives none), else the third number of /Border,
@@ -200,10 +185,6 @@ double valueBorderWidth(QPDFObjectHandle widget, QPDFObjectHandle characteristic
   return std::max(width, borderInset(widget, characteristics));
 }
 
-// The size of a value whose /DA gives none (a field without a /DA, or one
-// without Tf, which is no "0 Tf": that one fits the value to its box), as
-// Ghostscript prints it: 12 points (poppler prints no value at all).
-constexpr double kSizeWithoutDefaultAppearance = 12;
 
 // An integer entry of a field, its own or inherited; nothing where it has
 // none.
@@ -298,7 +279,7 @@ class ValueSetter {
       }
     }
     // The lines whose top is still inside the box.
-    const size_t shown = boundedCount(std::ceil((height_ - 3) / size + fonts_.ascent()), most);
+    const size_t shown = boundedCount(multiLineRows(height_, size, fonts_.ascent()), most);
     std::vector<bool> rightToLeft;
     const std::vector<std::u32string> lines = wrapped(text, size, shown, &rightToLeft);
     double baseline = height_ - 3;
@@ -387,7 +368,7 @@ class ValueSetter {
     // The rows from the first whose bar still reaches into the box: worked
     // out at once, whatever the box's height.
     const size_t first = std::min(top, options.size() - 1);
-    const size_t rows = boundedCount(std::ceil((height_ + 0.2 * size) / row), options.size() - first);
+    const size_t rows = boundedCount(listBoxRows(height_, size), options.size() - first);
     double baseline = height_;
     for (size_t k = 0; k < rows; ++k) {
       fonts_.place().look();
@@ -452,7 +433,7 @@ std::optional<Drawing> drawButton(QPDFObjectHandle widget, QPDFObjectHandle form
     const QPointF origin(inside.center().x() - wide / 2, inside.center().y() - size * fonts.ascent() / 2);
     drawing.content += "q " + point(inside.topLeft()) + " " + number(inside.width()) + " " +
                        number(inside.height()) + " re W n\n";
-    setText(drawing, fonts, size, da.colour, origin, shown);
+    setText(drawing, fonts, size, colourGiven(da.colour), origin, shown);
     drawing.content += "Q\n";
     return boxed;
   }
@@ -468,7 +449,7 @@ std::optional<Drawing> drawButton(QPDFObjectHandle widget, QPDFObjectHandle form
   if (size <= 0) size = std::min(inside.height(), glyphWidth > 0 ? inside.width() / glyphWidth : inside.height()) * 0.8;
   const double wide = glyphWidth * size;
   const QPointF origin(inside.center().x() - wide / 2, inside.center().y() - size * dingbats.ascent() / 2);
-  setText(drawing, dingbats, size, da.colour, origin, glyph);
+  setText(drawing, dingbats, size, colourGiven(da.colour), origin, glyph);
   return boxed;
 }
 
@@ -507,8 +488,8 @@ bool drawFieldValue(QPDF& pdf, QPDFAnnotationObjectHelper widget, TextPlace plac
   if (!quadding && form.isDictionary() && form.getKey("/Q").isInteger()) quadding = form.getKey("/Q").getIntValue();
   const int q = quadding && *quadding >= 0 && *quadding <= 2 ? int(*quadding) : 0;
   // 0: the size the box takes
-  const double size = !da.sized ? kSizeWithoutDefaultAppearance : da.fontSize > 0 ? da.fontSize : 0;
-  ValueSetter setter(drawing, fonts, da.colour.value_or(Colour{{0}}), box.width(), box.height(),
+  const double size = valueSize(da);
+  ValueSetter setter(drawing, fonts, colourGiven(da.colour).value_or(Colour{{0}}), box.width(), box.height(),
                      valueBorderWidth(annotation, characteristicsOf(annotation)), q);
 
   drawing.content += "/Tx BMC\nq\n";

@@ -83,8 +83,6 @@ StandardMetrics standardMetrics(std::string name) {
   return {bold ? kHelveticaBold : kHelvetica, 556, 0.718};
 }
 
-bool isDelimiter(char c) { return std::isspace(static_cast<unsigned char>(c)) || c == '/' || c == '[' || c == ']'; }
-
 bool contains(const std::string& text, const char* part) { return text.find(part) != std::string::npos; }
 
 bool isSymbolFont(const std::string& baseFont) {
@@ -223,55 +221,6 @@ size_t charactersIn(std::u32string_view text) {
 
 }  // namespace
 
-DefaultAppearance parseDefaultAppearance(const std::string& text) {
-  DefaultAppearance result;
-  std::vector<std::string> operands;
-  size_t at = 0;
-  while (at < text.size()) {
-    const char c = text[at];
-    if (std::isspace(static_cast<unsigned char>(c)) || c == '[' || c == ']') {
-      ++at;
-      continue;
-    }
-    size_t end = at + 1;
-    while (end < text.size() && !isDelimiter(text[end])) ++end;
-    const std::string token = text.substr(at, end - at);
-    at = end;
-    const bool operand = token[0] == '/' || std::isdigit(static_cast<unsigned char>(token[0])) ||
-                         token[0] == '-' || token[0] == '+' || token[0] == '.';
-    if (operand) {
-      operands.push_back(token);
-      continue;
-    }
-    const auto numbers = [&](size_t count) -> std::optional<std::vector<double>> {
-      if (operands.size() < count) return std::nullopt;
-      std::vector<double> values;
-      for (size_t i = operands.size() - count; i < operands.size(); ++i) {
-        char* parsed = nullptr;
-        const double value = std::strtod(operands[i].c_str(), &parsed);
-        if (parsed == operands[i].c_str() || !std::isfinite(value)) return std::nullopt;
-        values.push_back(value);
-      }
-      return values;
-    };
-    if (token == "Tf") {
-      // A size without a font's name ("0 Tf") still gives the size; the
-      // font stays the one named before (none: Helvetica).
-      if (const auto size = numbers(1)) {
-        if (operands.size() >= 2 && operands[operands.size() - 2][0] == '/') {
-          result.fontName = operands[operands.size() - 2];
-        }
-        result.fontSize = std::max(0.0, (*size)[0]);
-        result.sized = true;
-      }
-    } else if (token == "g" || token == "rg" || token == "k") {
-      if (const auto values = numbers(token == "g" ? 1 : token == "rg" ? 3 : 4)) result.colour = Colour{*values};
-    }
-    operands.clear();
-  }
-  return result;
-}
-
 std::string standardFontFor(const std::string& resourceName) {
   const std::string name = resourceName.size() > 1 && resourceName[0] == '/' ? resourceName.substr(1) : resourceName;
   // Acrobat's names for the standard fonts in a form's resources.
@@ -329,7 +278,7 @@ std::optional<AppearanceFont> AppearanceFont::fromResources(QPDFObjectHandle res
   bool symbolic = isSymbolFont(result.baseFont_);
   if (descriptor.isDictionary()) {
     const std::optional<double> ascent = numberOf(descriptor.getKey("/Ascent"));
-    if (ascent && *ascent > 0 && *ascent < 2000) result.ascent_ = *ascent / 1000;
+    if (ascent && *ascent > 0 && *ascent < kMostAscent * 1000) result.ascent_ = *ascent / 1000;
     const std::optional<double> missing = numberOf(descriptor.getKey("/MissingWidth"));
     if (missing && *missing > 0 && !result.widths_.empty()) result.missingWidth_ = *missing;
     QPDFObjectHandle flags = descriptor.getKey("/Flags");
@@ -452,14 +401,6 @@ std::u32string textOf(QPDFObjectHandle text, const CheckPoint& checkPoint, std::
 
 void TextPlace::leaveOutMarks(const std::u32string& marks) const {
   if (fonts && !marks.empty()) fonts->leaveOutMarks(marks, part);
-}
-
-size_t mostCharactersAcross(double width, double size) {
-  constexpr double kNarrowest = 0.01;  // of the size
-  constexpr double kMost = double(size_t(1) << 40);
-  if (!(width > 0)) return 1;
-  const double most = std::ceil(width / (kNarrowest * std::max(size, 1.0))) + 1;
-  return most < kMost ? size_t(most) : size_t(kMost);
 }
 
 std::u32string withinReach(const std::u32string& text, double width, double size) {

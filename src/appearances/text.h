@@ -24,20 +24,9 @@
 #include "appearances/drawing.h"
 #include "appearances/embeddedfonts.h"
 #include "appearances/systemfonts.h"
+#include "pdfread/fieldreach.h"
 
 namespace plakato::appearance {
-
-// What a default appearance string says: the font's resource name and size
-// (0: fit the text to its box) of its last Tf (a Tf without a name, "0 Tf",
-// gives the size alone), the colour of its last fill colour operator (g, rg
-// or k).
-struct DefaultAppearance {
-  std::string fontName;  // "/Helv", empty when it names none
-  double fontSize = 0;
-  bool sized = false;  // a Tf gave the size (0 too); without one the text has none
-  std::optional<Colour> colour;
-};
-DefaultAppearance parseDefaultAppearance(const std::string& text);
 
 // The standard font a font resource's name stands for where no resource
 // holds it, as the readers take it: /ZaDb ZapfDingbats, /Symb Symbol,
@@ -107,13 +96,8 @@ constexpr size_t kMostNonStarters = 30;
 std::u32string textOf(QPDFObjectHandle text, const CheckPoint& checkPoint = {},
                       std::u32string* marksLeftOut = nullptr);
 
-// The most characters (each with its marks) a line `width` points wide can
-// show at `size`: as many as glyphs a hundredth of the size wide fill (the
-// size no less than one point, the smallest text is set at; so a line whose
-// size is still to be found is bounded at that). Nothing a reader could tell
-// apart lies beyond, even in the narrowest glyphs a font has but for its
-// marks: what a line lays out is bounded by its box, not by its text.
-size_t mostCharactersAcross(double width, double size = 1);
+// (mostCharactersAcross(): pdfread/fieldreach.h, the bound the reading
+// counts a field's value by.)
 // `text` up to the most characters a line `width` points wide can show at
 // `size`.
 std::u32string withinReach(const std::u32string& text, double width, double size = 1);

@@ -13,14 +13,19 @@
 
 namespace plakato {
 
-// What the export draws for one page's annotations that print without an
-// appearance of their own (pdfread/pagerefusals.h counts it).
+// What the export does for one page's annotations that print: those
+// without an appearance of their own it draws, and every one it flattens
+// (pdfread/pagerefusals.h counts it).
 struct PageDrawingCost {
   int page = 0;              // 1-based
   int annotations = 0;       // annotations drawn: form fields with their values, marks, notes
-  qint64 textBytes = 0;      // the text they set: the fields' values and options, free texts' contents
+  qint64 textBytes = 0;      // the text they set, as far as their boxes show it: the fields' values and
+                             // options, free texts' contents
   qint64 points = 0;         // the points of the marks drawn point by point (kMostDrawnPointsOnAPage)
-  qint64 numbers = 0;        // the numbers of those marks' arrays, which the export reads whole
+  qint64 numbers = 0;        // the numbers of the arrays of every mark that prints, drawn or with its
+                             // appearance, which the export reads whole
+  int printed = 0;           // annotations that print, drawn or with their appearance: the export
+                             // flattens them, and so makes new objects in their file
   friend bool operator==(const PageDrawingCost&, const PageDrawingCost&) = default;
 };
 
@@ -29,8 +34,9 @@ struct SourceCost {
   // when the program no longer holds the reading the file list made of it
   // (pdfread/openedsources.h). 0 for any other kind.
   qint64 pdfObjects = 0;
-  // The pages with something to draw, in ascending order; a page without
-  // any is not listed.
+  // The pages with annotations that print (drawn or flattened) or marks
+  // whose arrays are read, in ascending order; a page without any is not
+  // listed.
   QList<PageDrawingCost> drawnPages;
   // A picture: its file's bytes, which the export holds whole (a JPEG's as
   // they are, any other deflated, about as many) until the PDF is written,
@@ -42,6 +48,15 @@ struct SourceCost {
   // once of what its pages bring (pdfread/writtenstreams.h). (A picture's
   // is its bytes.)
   qint64 largestWrittenStream = 0;
+  // Of a PDF's objects, those reached from its pages (pdfread/pdfreading.h:
+  // PdfReading::objectsReached): what an export reads of them unless it
+  // makes an object of its own there (it flattens an annotation: qpdf then
+  // reads them all).
+  qint64 pdfObjectsReached = 0;
+  // The items of marks' arrays in a PDF's object streams, which qpdf parses
+  // with every reading of the file and which the reading holds
+  // (pdfread/pdfreading.h: PdfReading::objectStreamMarkItems).
+  qint64 pdfObjectStreamMarkItems = 0;
   friend bool operator==(const SourceCost&, const SourceCost&) = default;
 };
 

@@ -60,6 +60,9 @@ class ObjectNesting {
   // kDeepestNesting; empty when they do not.
   QString problemUnder(QPDFObjectHandle object);
 
+  // The objects (indirect) met so far, measured or passed as a stop.
+  size_t objectsMet() const { return known_.size(); }
+
  private:
   // What is known of an object met: whether it is a page or a page-tree node
   // (asked the first time it is met as a reference), and its levels once

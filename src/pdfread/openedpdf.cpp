@@ -1,5 +1,10 @@
 #include "pdfread/openedpdf.h"
 
+#include <qpdf/QPDFExc.hh>
+
+#include <string>
+
+#include "common/memoryfailure.h"
 #include "pdfread/pdffileinput.h"
 
 namespace plakato {
@@ -14,6 +19,14 @@ OpenedPdf openPdf(const QString& path) {
   opened.pdf->setSuppressWarnings(true);
   opened.pdf->processInputSource(opened.input);
   return opened;
+}
+
+bool memoryRanShort(QPDF& pdf) {
+  if (!pdf.anyWarnings()) return false;
+  for (const QPDFExc& warning : pdf.getWarnings()) {
+    if (namesFailedAllocation(warning.getMessageDetail())) return true;
+  }
+  return false;
 }
 
 }  // namespace plakato

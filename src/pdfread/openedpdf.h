@@ -45,4 +45,10 @@ struct OpenedPdf {
 // qpdf throws when it cannot open what it reads.
 OpenedPdf openPdf(const QString& path);
 
+// Whether qpdf met an allocation failure while it read and, as it does with
+// any failure to read an object or a stream's data, warned and read on (the
+// object as null): what it read then is not the file's. Looks at the
+// warnings given since it was last asked (it takes them).
+bool memoryRanShort(QPDF& pdf);
+
 }  // namespace plakato

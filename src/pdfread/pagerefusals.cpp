@@ -1,10 +1,14 @@
 #include "pdfread/pagerefusals.h"
 
+#include <qpdf/QPDF.hh>
+
+#include <algorithm>
 #include <set>
 #include <string>
 
 #include "common/termination.h"
 #include "pdfread/annotationappearance.h"
+#include "pdfread/fieldreach.h"
 #include "common/numbers.h"
 #include "pdfread/readingbudget.h"
 
@@ -17,6 +21,63 @@ qint64 lengthOf(QPDFObjectHandle array) { return array.isArray() ? array.getArra
 // The points a pair of numbers each makes of an array of that length.
 qint64 pairs(qint64 numbers) { return (numbers + 1) / 2; }
 
+// The bytes of the first `characters` characters of a text string (UTF-16BE
+// or UTF-8 with its byte order mark, else PDFDocEncoding, a byte each):
+// each character a code point, a mark too.
+qint64 leadingTextBytes(const std::string& text, qint64 characters) {
+  const auto size = qint64(text.size());
+  const auto byte = [&text](qint64 at) { return static_cast<unsigned char>(text[size_t(at)]); };
+  if (size >= 2 && byte(0) == 0xFE && byte(1) == 0xFF) {
+    qint64 at = 2;
+    for (qint64 counted = 0; counted < characters && at < size; ++counted) {
+      // A high surrogate and its low one are one character.
+      at += at + 3 < size && (byte(at) & 0xFC) == 0xD8 ? 4 : 2;
+    }
+    return std::min(at, size);
+  }
+  if (size >= 3 && byte(0) == 0xEF && byte(1) == 0xBB && byte(2) == 0xBF) {
+    qint64 at = 3;
+    for (qint64 counted = 0; counted < characters && at < size; ++counted) {
+      ++at;
+      while (at < size && (byte(at) & 0xC0) == 0x80) ++at;  // the bytes that continue it
+    }
+    return at;
+  }
+  return std::min(size, characters);
+}
+
+// The bytes of a field's text that its layout may set: of its value, no
+// more characters than its box shows (fieldreach.h: valueReach); of a list
+// box, the options of the rows its box shows from its top index, each no
+// longer than a row shows; of a combo box its value as one line.
+qint64 shownTextBytes(QPDFObjectHandle widget, bool choice) {
+  QPDF* owner = widget.getOwningQPDF();
+  QPDFObjectHandle form = owner ? owner->getRoot().getKey("/AcroForm") : QPDFObjectHandle::newNull();
+  const ValueReach reach = valueReach(widget, form);
+  QPDFObjectHandle value = inheritedFieldValue(widget, "/V");
+  if (!choice) return value.isString() ? leadingTextBytes(value.getStringValue(), reach.characters()) : 0;
+  QPDFObjectHandle flags = inheritedFieldValue(widget, "/Ff");
+  if (flags.isInteger() && (flags.getIntValue() & kComboFlag)) {
+    if (value.isArray() && value.getArrayNItems() > 0) value = value.getArrayItem(0);
+    return value.isString() ? leadingTextBytes(value.getStringValue(), reach.across) : 0;
+  }
+  QPDFObjectHandle options = inheritedFieldValue(widget, "/Opt");
+  if (!options.isArray()) return 0;
+  QPDFObjectHandle top = inheritedFieldValue(widget, "/TI");
+  const qint64 count = options.getArrayNItems();
+  const qint64 first = std::clamp<qint64>(top.isInteger() ? top.getIntValue() : 0, 0, std::max<qint64>(count - 1, 0));
+  const qint64 last = first + std::min(reach.lines, count - first);
+  qint64 bytes = 0;
+  for (qint64 index = first; index < last; ++index) {
+    if (index % 4096 == 0) stopIfTerminationRequested();
+    QPDFObjectHandle option = options.getArrayItem(int(index));
+    // [export shown] pairs show their second.
+    if (option.isArray() && option.getArrayNItems() > 1) option = option.getArrayItem(1);
+    if (option.isString()) bytes += leadingTextBytes(option.getStringValue(), reach.across);
+  }
+  return bytes;
+}
+
 // The points a text markup draws for each of its quadrilaterals (0: it is
 // no text markup).
 qint64 pointsPerQuad(const std::string& subtype) {
@@ -26,48 +87,17 @@ qint64 pointsPerQuad(const std::string& subtype) {
   return 0;
 }
 
-// The bytes of the text strings of a value: a string, or an array of them
-// (a list box's selections, its options as strings or [export shown] pairs).
-qint64 textBytesOf(QPDFObjectHandle value) {
-  if (value.isString()) return qint64(value.getStringValue().size());
-  if (!value.isArray()) return 0;
-  qint64 bytes = 0;
-  const int count = value.getArrayNItems();
-  for (int index = 0; index < count; ++index) {
-    if (index % 4096 == 0) stopIfTerminationRequested();
-    QPDFObjectHandle item = value.getArrayItem(index);
-    if (item.isString()) {
-      bytes += qint64(item.getStringValue().size());
-    } else if (item.isArray() && item.getArrayNItems() > 1 && item.getArrayItem(1).isString()) {
-      bytes += qint64(item.getArrayItem(1).getStringValue().size());
-    }
-  }
-  return bytes;
-}
-
-// The points a mark drawn point by point draws (subtype: its /Subtype),
-// and the numbers of its arrays they come from.
-qint64 pointsDrawnFor(QPDFObjectHandle annotation, const std::string& subtype, qint64* numbers) {
-  if (const qint64 perQuad = pointsPerQuad(subtype); perQuad > 0) {
-    *numbers = lengthOf(annotation.getKey("/QuadPoints"));
-    return pairs(*numbers) + *numbers / 8 * perQuad;
-  }
-  if (subtype == "/Ink") {
-    QPDFObjectHandle paths = annotation.getKey("/InkList");
-    const int count = paths.isArray() ? paths.getArrayNItems() : 0;
-    qint64 points = 0;
-    for (int index = 0; index < count; ++index) {
-      const qint64 path = lengthOf(paths.getArrayItem(index));
-      *numbers += path;
-      // A path of one point is drawn as a dot of two.
-      points += pairs(path) + 1;
-    }
-    return points;
-  }
-  const char* key = subtype == "/Polygon" || subtype == "/PolyLine" ? "/Vertices" : subtype == "/Line" ? "/L" : nullptr;
-  if (!key) return 0;
-  *numbers = lengthOf(annotation.getKey(key));
-  return pairs(*numbers);
+// The lengths of a mark's arrays as the export reads them (annotation: its
+// dictionary).
+MarkArrayLengths markArrayLengths(QPDFObjectHandle annotation) {
+  MarkArrayLengths lengths;
+  lengths.quadPoints = lengthOf(annotation.getKey("/QuadPoints"));
+  QPDFObjectHandle paths = annotation.getKey("/InkList");
+  const int count = paths.isArray() ? paths.getArrayNItems() : 0;
+  for (int index = 0; index < count; ++index) lengths.addInkPath(lengthOf(paths.getArrayItem(index)));
+  lengths.vertices = lengthOf(annotation.getKey("/Vertices"));
+  lengths.line = lengthOf(annotation.getKey("/L"));
+  return lengths;
 }
 
 bool drawnKind(const std::string& subtype) {
@@ -79,13 +109,48 @@ bool drawnKind(const std::string& subtype) {
 
 }  // namespace
 
+void MarkArrayLengths::addInkPath(qint64 items) {
+  ++inkPaths;
+  inkItems += items;
+  inkPairs += pairs(items);
+}
+
+qint64 markPoints(const std::string& subtype, const MarkArrayLengths& lengths, qint64* numbers) {
+  const bool any = subtype.empty();
+  qint64 points = 0;
+  *numbers = 0;
+  // A squiggle draws the most of a text markup's quadrilaterals.
+  if (const qint64 perQuad = any ? pointsPerQuad("/Squiggly") : pointsPerQuad(subtype); perQuad > 0) {
+    *numbers += lengths.quadPoints;
+    points += pairs(lengths.quadPoints) + lengths.quadPoints / 8 * perQuad;
+  }
+  if (any || subtype == "/Ink") {
+    // A path of one point is drawn as a dot of two.
+    *numbers += lengths.inkItems;
+    points += lengths.inkPairs + lengths.inkPaths;
+  }
+  if (any || subtype == "/Polygon" || subtype == "/PolyLine") {
+    *numbers += lengths.vertices;
+    points += pairs(lengths.vertices);
+  }
+  if (any || subtype == "/Line") {
+    *numbers += lengths.line;
+    points += pairs(lengths.line);
+  }
+  return points;
+}
+
 PageDrawingCost annotationDrawingCost(QPDFObjectHandle annotation, bool fieldsRenewed) {
   PageDrawingCost cost;
   if (!annotation.isDictionary()) return cost;
   QPDFObjectHandle subtype = annotation.getKey("/Subtype");
-  if (!subtype.isName() || !drawnKind(subtype.getName()) || !prints(annotation)) return cost;
+  if (!subtype.isName() || !prints(annotation)) return cost;
   const std::string name = subtype.getName();
   const bool appearance = !normalAppearance(annotation).isNull();
+  const bool drawn = drawnKind(name);
+  if (!appearance && !drawn) return cost;  // dropped
+  // It prints, with its appearance or drawn: the export flattens it.
+  cost.printed = 1;
   if (name == "/Widget") {
     // A text or choice field is drawn with its value where it has no
     // appearance, and every one where the form asks for new appearances;
@@ -94,19 +159,22 @@ PageDrawingCost annotationDrawingCost(QPDFObjectHandle annotation, bool fieldsRe
     const bool valued = type.isNameAndEquals("/Tx") || type.isNameAndEquals("/Ch");
     if (appearance && !(valued && fieldsRenewed)) return cost;
     cost.annotations = 1;
-    if (valued) {
-      cost.textBytes = textBytesOf(inheritedFieldValue(annotation, "/V"));
-      if (type.isNameAndEquals("/Ch")) cost.textBytes += textBytesOf(inheritedFieldValue(annotation, "/Opt"));
-    }
+    if (valued) cost.textBytes = shownTextBytes(annotation, type.isNameAndEquals("/Ch"));
     return cost;
   }
+  // A mark's arrays are read whole, drawn or not.
+  qint64 numbers = 0;
+  const qint64 points = drawn ? markPoints(name, markArrayLengths(annotation), &numbers) : 0;
+  cost.numbers = numbers;
   if (appearance) return cost;
   cost.annotations = 1;
-  if (name == "/FreeText") cost.textBytes = textBytesOf(annotation.getKey("/Contents"));
-  cost.points = pointsDrawnFor(annotation, name, &cost.numbers);
+  if (name == "/FreeText") {
+    QPDFObjectHandle contents = annotation.getKey("/Contents");
+    cost.textBytes = contents.isString() ? qint64(contents.getStringValue().size()) : 0;
+  }
+  cost.points = points;
   return cost;
 }
-
 
 int listedAnnotations(QPDFObjectHandle page) {
   QPDFObjectHandle annotations = page.getKey("/Annots");

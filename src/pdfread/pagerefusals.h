@@ -4,6 +4,7 @@
 // export's placing of a page give them, and the count they are judged by.
 
 #include <QString>
+#include <string>
 
 #include "common/sourcecost.h"
 
@@ -17,24 +18,48 @@ namespace plakato {
 // not what it lists (no annotation is read).
 int listedAnnotations(QPDFObjectHandle page);
 
-// What the export would draw for one annotation (its page unset): nothing
-// unless it prints and is of a kind the export draws (appearances/
-// annotations.h), and for a form field nothing unless it has no normal
-// appearance (annotationappearance.h) or, for a text or choice field, the
-// form asks for new ones (fieldsRenewed: /NeedAppearances); for any other
-// annotation nothing unless it has none. Then one annotation drawn, the
-// bytes of the text it sets (a text or choice field's value, inherited,
-// and a choice field's options; a free text's /Contents), and the points of
-// a mark drawn point by point, from the lengths of its arrays
-// (readingbudget.h: kMostDrawnPointsOnAPage): a point for each pair of
-// numbers of a text markup's /QuadPoints, an ink's /InkList (and one more
-// for each of its paths), a polygon's or polyline's /Vertices and a line's
-// /L, and for each quadrilateral the points its mark draws: a highlight 8,
-// an underline or a strike-out 2, a squiggle one more than its most strokes
-// (kMostSquiggleStrokes), with the numbers of those arrays. No number of
-// the arrays is read. Whether it prints and its appearance are looked at
-// before any of its arrays.
+// What the export does for one annotation (its page unset): nothing unless
+// it prints, and, when it has no normal appearance (annotationappearance.h),
+// unless it is of a kind the export draws (appearances/annotations.h). Then
+// one annotation flattened (printed), and the numbers of its arrays if it is
+// a mark drawn point by point, which the export reads whole whether it
+// draws the mark or not. Then what it draws: for a form field nothing unless
+// it has no normal appearance or, for a text or choice field, the form asks
+// for new ones (fieldsRenewed: /NeedAppearances); for any other annotation
+// nothing unless it has none. One annotation drawn, the bytes of the text it
+// sets (a free text's /Contents; a text or choice field's value, inherited,
+// no further than its box shows it (fieldreach.h: valueReach): of a list
+// box the options of the rows it shows, of a combo box its value as a
+// line), and the points of a mark drawn point by point, from the lengths of
+// its arrays (readingbudget.h: kMostDrawnPointsOnAPage): a point for each
+// pair of numbers of a text markup's /QuadPoints, an ink's /InkList (and one
+// more for each of its paths), a polygon's or polyline's /Vertices and a
+// line's /L, and for each quadrilateral the points its mark draws: a
+// highlight 8, an underline or a strike-out 2, a squiggle one more than its
+// most strokes (kMostSquiggleStrokes). No number of the arrays is read.
+// Whether it prints and its appearance are looked at before any of its
+// arrays.
 PageDrawingCost annotationDrawingCost(QPDFObjectHandle annotation, bool fieldsRenewed);
+
+// The lengths of a mark's arrays, as the export reads them: the items of
+// /QuadPoints, /Vertices and /L, and of each path of /InkList.
+struct MarkArrayLengths {
+  qint64 quadPoints = 0;
+  qint64 inkPaths = 0;  // paths of /InkList
+  qint64 inkItems = 0;  // their items together
+  qint64 inkPairs = 0;  // their pairs of numbers together
+  qint64 vertices = 0;
+  qint64 line = 0;
+  // An ink path of that many items.
+  void addInkPath(qint64 items);
+};
+
+// The points a mark of subtype draws from the lengths of its arrays, as
+// annotationDrawingCost() counts them, and the items of those arrays
+// (*numbers); for a subtype not known (empty) the most any mark would draw
+// from those arrays (each array as its own mark reads it, a quadrilateral
+// as a squiggle's).
+qint64 markPoints(const std::string& subtype, const MarkArrayLengths& lengths, qint64* numbers);
 
 // The points of annotationDrawingCost() for the annotations a page lists,
 // each listing counted. Looks at the request to end the program for each

@@ -408,6 +408,8 @@ int PdfPageReader::pageCount(const QString& path, QString* refusal, SourceCost* 
   }
   if (cost) {
     cost->pdfObjects = reading.objects;
+    cost->pdfObjectsReached = reading.objectsReached;
+    cost->pdfObjectStreamMarkItems = reading.objectStreamMarkItems;
     cost->drawnPages = reading.drawnPages;
     cost->largestWrittenStream = reading.largestWrittenStream;
   }

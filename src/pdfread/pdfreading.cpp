@@ -20,6 +20,7 @@
 #include "pdfread/annotationappearance.h"
 #include "pdfread/formfields.h"
 #include "pdfread/objectnesting.h"
+#include "pdfread/objectstreams.h"
 #include "pdfread/openedpdf.h"
 #include "pdfread/pagerefusals.h"
 #include "pdfread/pdffileinput.h"
@@ -133,17 +134,6 @@ QString objectNumberProblem(const OpenedPdf& opened, const std::map<QPDFObjGen, 
 
 namespace {
 
-// Whether qpdf met an allocation failure while it read and, as it does with
-// any failure to read an object, warned and read the object as null: what it
-// read then is not the file's.
-bool memoryRanShort(QPDF& pdf) {
-  if (!pdf.anyWarnings()) return false;
-  for (const QPDFExc& warning : pdf.getWarnings()) {
-    if (namesFailedAllocation(warning.getMessageDetail())) return true;
-  }
-  return false;
-}
-
 // The annotations of a file's pages as the export would draw them
 // (annotationDrawingCost), counted in a reading of the file of their own:
 // each annotation is read there, counted and let go at once, and that
@@ -199,6 +189,7 @@ class AnnotationCount {
       cost.textBytes += counted.cost.textBytes;
       cost.points += counted.cost.points;
       cost.numbers += counted.cost.numbers;
+      cost.printed += counted.cost.printed;
       if (counted.widget) widgets->push_back(annotation);
     }
     return cost;
@@ -213,6 +204,8 @@ class AnnotationCount {
   qint64 largestAppearanceStream() const {
     return std::max(keptStreams_.largest(), countingStreams_ ? countingStreams_->largest() : 0);
   }
+  // The annotations counted that are objects of their own.
+  qint64 annotationObjects() const { return qint64(counted_.size()); }
 
  private:
   struct Counted {
@@ -279,7 +272,7 @@ QString pageCostProblem(const PageTreeWalk& tree, AnnotationCount& annotations, 
       if (fileDrawn > kMostDrawnPointsInAFile) {
         return QStringLiteral("%1 ページ目：%2").arg(pageNumber, tooMuchDrawingInTheFileReason(fileDrawn));
       }
-      if (cost.annotations > 0) {
+      if (cost.annotations > 0 || cost.numbers > 0 || cost.printed > 0) {
         cost.page = int(index) + 1;
         drawn->append(cost);
       }
@@ -292,6 +285,23 @@ QString pageCostProblem(const PageTreeWalk& tree, AnnotationCount& annotations, 
     }
   }
   return QString();
+}
+
+// The content streams the pages name, as objects of their own (none of
+// them is read).
+qint64 contentStreams(const std::vector<QPDFObjectHandle>& pages) {
+  qint64 streams = 0;
+  for (size_t index = 0; index < pages.size(); ++index) {
+    if (index % 4096 == 0) stopIfTerminationRequested();
+    QPDFObjectHandle page = pages[index];
+    QPDFObjectHandle contents = page.getKey("/Contents");
+    if (contents.isIndirect()) {
+      ++streams;
+    } else if (contents.isArray()) {
+      streams += contents.getArrayNItems();
+    }
+  }
+  return streams;
 }
 
 // Where what the export copies from the catalog (the output intents, the
@@ -345,6 +355,12 @@ PdfReading readOpenedPdf(OpenedPdf& opened, std::vector<QPDFObjGen>* pages) {
                             .arg(groupedNumber(reading.objects), groupedNumber(kMostObjectsPerSource));
       return checked();
     }
+    // What qpdf parses of the object streams as it reads any object of
+    // them, counted before it reads one.
+    const ObjectStreamMarks streamMarks = countObjectStreamMarks(opened, table);
+    reading.refusal = objectStreamMarksProblem(streamMarks);
+    if (!reading.readable()) return checked();
+    reading.objectStreamMarkItems = streamMarks.markItems;
     PageTreeWalk tree = walkPageTree(pdf);
     if (!tree.walkable()) {
       reading.refusal = tree.problem;
@@ -357,14 +373,17 @@ PdfReading readOpenedPdf(OpenedPdf& opened, std::vector<QPDFObjGen>* pages) {
     std::vector<QPDFObjectHandle> widgets;
     FormFieldWalk form(pdf);
     qint64 appearances = 0;
+    qint64 reached = 0;
     {
       AnnotationCount annotations(opened, form);
       reading.refusal = pageCostProblem(tree, annotations, &reading.drawnPages, &widgets);
       appearances = annotations.largestAppearanceStream();
+      reached += annotations.annotationObjects();
       if (QPDF* counting = annotations.countingPdf(); counting && memoryRanShort(*counting)) throw std::bad_alloc();
       if (annotations.changed()) reading.refusal = QStringLiteral("読んでいる間にファイルが変わりました");
     }
     if (!reading.readable()) return checked();
+    reached += qint64(tree.pages.size() + tree.listings.size()) + contentStreams(tree.pages);
     reading.pages = tree.leaves;
     reading.firstDoubtfulPage = tree.firstDoubtfulLeaf;
     if (pages) {
@@ -381,6 +400,7 @@ PdfReading readOpenedPdf(OpenedPdf& opened, std::vector<QPDFObjGen>* pages) {
     reading.refusal = resourceNestingProblem(tree.pages, *opened.nesting);
     if (reading.readable()) reading.refusal = catalogNestingProblem(pdf, *opened.nesting);
     if (reading.readable()) reading.largestWrittenStream = std::max(appearances, largestWrittenStream(pdf, tree.pages));
+    reading.objectsReached = std::min(reading.objects, reached + qint64(opened.nesting->objectsMet()));
   } catch (const std::bad_alloc&) {
     throw;
   } catch (const TerminationStop&) {

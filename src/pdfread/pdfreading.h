@@ -72,6 +72,15 @@ struct PdfReading {
   // The objects the file's cross-reference data names: what a reading of it
   // can make, and what keeping it opened may hold.
   qint64 objects = 0;
+  // Of them, those the reading reached from its pages, as the export follows
+  // them: the page tree's nodes and pages, the pages' content streams and
+  // annotations, and what their resources and the catalog's parts the
+  // export copies refer to (no more than objects).
+  qint64 objectsReached = 0;
+  // The items of marks' arrays that qpdf parses with the file's object
+  // streams (objectstreams.h: ObjectStreamMarks::markItems): a reading of
+  // the file holds them as long as it is kept.
+  qint64 objectStreamMarkItems = 0;
   // What the export would draw for the pages' annotations that print
   // without an appearance, for each page with something to draw
   // (pagerefusals.h: annotationDrawingCost), counted within the budgets of

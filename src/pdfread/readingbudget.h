@@ -68,6 +68,20 @@ inline constexpr qint64 kRunBytesPerPlacedPage = 7680;
 // with 2 fields each, which the store cannot keep (200,000 objects). 5 KB.
 inline constexpr double kRunBytesPerObjectReadAgain = 5 * 1024;
 
+// An object of such a reading that the reading does not reach from the
+// pages (a tagged file's structure, objects nothing refers to): qpdf keeps
+// an entry of its table for it, and the reading a copy of the table while it
+// reads. A file of 3 pages and 400,000 small objects no page uses grew
+// 65 MB, one of 4,000,000 594 MB (bench/runmemory.sh unused): 230 bytes
+// an object, within 0.74 to 1.41 of both.
+inline constexpr double kRunBytesPerObjectListed = 230;
+
+// What qpdf makes of an object no page reaches, which it reads once the
+// export makes an object of its own in its file (it flattens a placed page's
+// annotations there: its next free number is found so): 1.4 KB for a small
+// dictionary.
+inline constexpr double kRunBytesPerObjectParsed = 1424;
+
 // An annotation the export draws (a form field with its value, a mark, a
 // note without an appearance), once per page placed however often: its
 // appearance's stream, its dictionary and resources, its place in the
@@ -78,6 +92,10 @@ inline constexpr double kRunBytesPerObjectReadAgain = 5 * 1024;
 inline constexpr qint64 kRunBytesPerDrawnAnnotation = 11776;
 inline constexpr double kRunBytesPerDrawnTextByte = 4;
 
+// What a run that draws text holds once, whatever it draws: the system
+// fonts, read into memory when first chosen, and their shaping.
+inline constexpr qint64 kRunBytesForDrawnText = qint64(64) * 1024 * 1024;
+
 // What a page's drawing holds while it is drawn, a page at a time, by the
 // points its marks draw: 50 MB for a squiggle at the budget of a page
 // (bench/pdfcost.sh squiggle-at-budget), 200 bytes a point.
@@ -85,8 +103,12 @@ inline constexpr double kRunBytesPerDrawnPoint = 200;
 
 // What qpdf makes of the numbers of a file's marks, read whole when the
 // export makes its first object in it (kMostDrawnPointsInAFile), one file
-// at a time: 138 MB for the 500,000 numbers of an ink path of 250,000
-// points, 280 bytes a number.
+// at a time, of every mark that prints, drawn or with an appearance of its
+// own, placed or not: 138 MB for the 500,000 numbers of an ink path of
+// 250,000 points, 280 bytes a number. Marks in object streams qpdf parses
+// with every reading of their file instead, which holds them: counted with
+// the readings read again (ten files of 5,000 pages of ink in object
+// streams grew 2,968 MB once read again, 1.44 of it reckoned so).
 inline constexpr double kRunBytesPerMarkNumber = 280;
 
 // A picture's bytes, which the export holds whole until the PDF is written
@@ -165,8 +187,28 @@ inline constexpr qint64 kMostDrawnPointsOnAPage = 250'000;
 // when the file is added (1,000 pages each with a squiggle at the budget of
 // a page exported in 190 s with a peak of 4.3 GB before; 60 pages of ink of
 // 249,000 points were still being added after 300 s at 5 GB), and left out
-// when it is placed.
+// when it is placed. Marks with an appearance of their own count nothing
+// here: the export draws nothing for them, though it reads their arrays
+// whole as it flattens them, which the check before a run reckons
+// (kRunBytesPerMarkNumber): such a file is exported when the memory allows
+// and refused for memory when it does not (8 pages of 249,000-point ink
+// with appearances, 221 KB, export whole under 4 GB). Marks in object
+// streams are counted before qpdf parses them (objectstreams.h), against
+// this budget and kMostObjectStreamMarkBytes.
 inline constexpr qint64 kMostDrawnPointsInAFile = 1'000'000;
+
+// What qpdf may make of the marks a file's object streams hold, which it
+// parses whole with the stream as it reads any object of it, marks with an
+// appearance of their own, marks of pages not placed and arrays that stand
+// alone as objects too (objectstreams.h): at kRunBytesPerMarkNumber an
+// item of their arrays, with the largest stream, which it holds decoded
+// while it parses it. Counted before qpdf reads anything of the file: past
+// it the file is refused when it is added. The reading of a file parses
+// them twice (the reading kept for the run, and the count of its
+// annotations, which it drops): half of what a source may cost a run. Eight
+// pages of ink of 249,000 points each with appearances, in object streams
+// (221 KB), take 1.0 GB; sixty took 4.9 GB at the add before.
+inline constexpr qint64 kMostObjectStreamMarkBytes = kMostRunBytesPerSource / 2;
 
 // The strokes of one quadrilateral of a squiggly underline: a zigzag a
 // sixth of the text's height apart, as the readers draw it, and farther

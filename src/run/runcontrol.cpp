@@ -130,9 +130,12 @@ qint64 runMemoryNeed(const Job& job, const SourceCosts& costs,
   }
   // The PDFs' readings: once one is to be read again, reading it lets go of
   // another kept reading (the store keeps a bounded number of objects,
-  // openedsources.h), which is read again in its turn: all are counted.
-  double objects = 0;
+  // openedsources.h), which is read again in its turn: all are counted, by
+  // the objects reached from their pages and the rest only listed, and the
+  // marks qpdf parses with their object streams.
+  double readings = 0;
   bool readAgain = false;
+  bool drawsText = false;
   // What is held a while, one at a time: a file's marks read whole, a page's
   // drawing, a picture's decode, the stream the writer holds.
   double mostRead = 0, mostDrawn = 0, mostDecoded = 0, mostWritten = 0;
@@ -140,24 +143,39 @@ qint64 runMemoryNeed(const Job& job, const SourceCosts& costs,
     const auto found = costs.constFind(source.key());
     if (found == costs.cend()) continue;
     const SourceCost& cost = *found;
+    const double reached = double(std::clamp(cost.pdfObjectsReached, qint64(0), cost.pdfObjects));
+    const double unreached = double(cost.pdfObjects) - reached;
+    const double inStreams = double(std::max(cost.pdfObjectStreamMarkItems, qint64(0)));
     if (cost.pdfObjects > 0) {
-      objects += double(cost.pdfObjects);
+      readings += reached * kRunBytesPerObjectReadAgain + unreached * kRunBytesPerObjectListed +
+                  inStreams * kRunBytesPerMarkNumber;
       readAgain = readAgain || !(readingHeld && readingHeld(source.key()));
     }
     double numbers = 0;
+    bool flattened = false;
     for (const PageDrawingCost& page : cost.drawnPages) {
       numbers += double(page.numbers);
       if (!source->contains(page.page)) continue;
       need += double(page.annotations) * double(kRunBytesPerDrawnAnnotation) +
               double(page.textBytes) * kRunBytesPerDrawnTextByte;
+      drawsText = drawsText || page.textBytes > 0;
+      flattened = flattened || page.printed > 0;
       mostDrawn = std::max(mostDrawn, double(page.points) * kRunBytesPerDrawnPoint);
     }
-    mostRead = std::max(mostRead, numbers * kRunBytesPerMarkNumber);
+    // Once the export makes an object of its own in a file (it flattens a
+    // page's annotations there), qpdf reads every object of it: the marks of
+    // every page (but those of its object streams, parsed with its reading
+    // already), and the objects no page reaches.
+    if (flattened) {
+      mostRead = std::max(mostRead, std::max(numbers - inStreams, 0.0) * kRunBytesPerMarkNumber);
+      need += unreached * kRunBytesPerObjectParsed;
+    }
     need += double(cost.pictureBytes) * kRunBytesPerPictureByte;
     mostDecoded = std::max(mostDecoded, double(cost.pictureDecodeBytes));
     mostWritten = std::max({mostWritten, double(cost.largestWrittenStream), double(cost.pictureBytes)});
   }
-  if (readAgain) need += objects * kRunBytesPerObjectReadAgain;
+  if (readAgain) need += readings;
+  if (drawsText) need += double(kRunBytesForDrawnText);
   need += mostRead + mostDrawn + mostDecoded + mostWritten * kRunBytesPerWrittenStreamByte;
   return qint64(std::clamp(need, 0.0, 9e18));
 }

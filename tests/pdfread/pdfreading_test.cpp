@@ -8,6 +8,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QRegularExpression>
 
 #include <functional>
 #include <iterator>
@@ -372,6 +373,57 @@ TEST(PdfReading, MarksThatWouldDrawPastTheBudgetAreRefusedWithinLittleMemory) {
     });
     EXPECT_EQ(outcome, 0) << c.refusal.toStdString() << "\n" << readPdf(path).refusal.toStdString();
   }
+}
+
+// Marks in object streams, which qpdf parses whole as it reads any object of
+// their stream, are counted before it reads one: past the file's budget of
+// drawn points, or past what qpdf may make of the marks a file's streams
+// hold, the file is refused within little memory (sixty pages of ink of
+// 249,000 points each in object streams took 4.9 GB as the first page was
+// read). The arrays of a mark that prints with an appearance of its own are
+// counted too: the export reads them whole.
+TEST(PdfReading, MarksInObjectStreamsAreCountedBeforeQpdfParsesThem) {
+  using testing::DrawnMark;
+  using testing::MarkArrays;
+  using testing::MarkObjects;
+  using testing::MarkPrinting;
+  constexpr qint64 kMiB = qint64(1) << 20;
+  FixtureDir dir;
+  const QString drawn = dir.path(QStringLiteral("ink 8 pages of 249000 in object streams.pdf"));
+  const QString appearances = dir.path(QStringLiteral("ink 2 pages of 100000 with appearances.pdf"));
+  const QString numbers = dir.path(QStringLiteral("6 million numbers standing alone.pdf"));
+  // Written in a child of its own: the memory its writing frees here would
+  // be what the reading below takes.
+  ASSERT_EQ(testing::runWithMemoryHeadroom(qint64(1) << 40, [&] {
+    testing::writeLargeMark(drawn, DrawnMark::Ink, 249000, 8, MarkPrinting::DrawnByTheExport, MarkArrays::OwnEach,
+                            MarkObjects::InObjectStreams);
+    testing::writeLargeMark(appearances, DrawnMark::Ink, 100000, 2, MarkPrinting::WithItsAppearance,
+                            MarkArrays::OwnEach, MarkObjects::InObjectStreams);
+    // An array of six million zeros in the object stream of a sound page.
+    QByteArray zeros = "[";
+    zeros.reserve(12'000'002);
+    for (int i = 0; i < 6'000'000; ++i) zeros += "0 ";
+    testing::writeBytes(numbers, testing::objectStreamsPdf({testing::ObjectStream{
+        10, {{1, "<< /Type /Catalog /Pages 2 0 R >>"}, {2, "<< /Type /Pages /Kids [3 0 R] /Count 1 >>"},
+             {3, "<< /Type /Page /Parent 2 0 R /MediaBox [0 0 200 200] >>"}, {4, zeros + "]"}}}}));
+    return 0;
+  }), 0);
+  const QRegularExpression fileBudget(QStringLiteral(
+      "^外観のない注釈の図形がファイル全体で大きすぎます（ここまでで描くと [0-9,]+ 点になり、1 つのファイルで 1,000,000 "
+      "点までです）$"));
+  const QString streamBudget =
+      QStringLiteral("オブジェクトストリームの中の注釈の図形が大きすぎます（読み込むと 1536 MB を超えます）");
+  const int outcome = testing::runWithMemoryHeadroom(256 * kMiB, [&] {
+    if (!fileBudget.match(readPdf(drawn).refusal).hasMatch()) return 1;
+    return readPdf(numbers).refusal == streamBudget ? 0 : 2;
+  });
+  EXPECT_EQ(outcome, 0) << readPdf(drawn).refusal.toStdString() << "\n" << readPdf(numbers).refusal.toStdString();
+
+  const PdfReading listed = readPdf(appearances);
+  ASSERT_TRUE(listed.readable()) << listed.refusal.toStdString();
+  ASSERT_EQ(listed.drawnPages.size(), 2);
+  // Nothing drawn, the numbers read whole, the mark flattened.
+  EXPECT_EQ(listed.drawnPages[1], (PageDrawingCost{2, 0, 0, 0, 200000, 1}));
 }
 
 // Memory that runs short while a file is read is never the file's fault: the

@@ -23,27 +23,34 @@ namespace {
 
 constexpr double kMiB = 1024.0 * 1024.0;
 
-// A PDF of the kind, as the adding measures it: its objects for a file of
-// any number of pages (its objects grow by the same number a page), and
-// what each page draws (the writers make every page alike).
+// A PDF of the kind, as the adding measures it: its objects, those its
+// pages reach and the items of marks' arrays in its object streams for a
+// file of any size (they grow by the same number for each page, or each
+// thing the kind has more of), and what each page draws (the writers make
+// every page alike).
 struct MeasuredKind {
-  std::function<qint64(int pages)> objects;
+  std::function<qint64(int size)> objects, reached, streamItems;
   std::optional<PageDrawingCost> drawn;  // of every page
   qint64 largestWritten = 0;
 };
 
-MeasuredKind measure(const std::function<void(const QString&, int pages)>& write) {
+// The kind as write makes it at the sizes small and twice that.
+MeasuredKind measure(const std::function<void(const QString&, int size)>& write, int small = 10) {
   testing::FixtureDir dir;
   PdfReading readings[2];
   for (int i = 0; i < 2; ++i) {
     const QString path = dir.path(QStringLiteral("sample%1.pdf").arg(i));
-    write(path, 10 * (i + 1));
+    write(path, small * (i + 1));
     readings[i] = readPdf(path);
     EXPECT_TRUE(readings[i].readable()) << readings[i].refusal.toStdString();
   }
-  const qint64 perPage = (readings[1].objects - readings[0].objects) / 10;
-  const qint64 fixed = readings[0].objects - 10 * perPage;
-  MeasuredKind kind{[perPage, fixed](int pages) { return fixed + perPage * pages; }, std::nullopt,
+  const auto linear = [small](qint64 first, qint64 second) {
+    const qint64 each = (second - first) / small, fixed = first - small * each;
+    return [each, fixed](int size) { return fixed + each * size; };
+  };
+  MeasuredKind kind{linear(readings[0].objects, readings[1].objects),
+                    linear(readings[0].objectsReached, readings[1].objectsReached),
+                    linear(readings[0].objectStreamMarkItems, readings[1].objectStreamMarkItems), std::nullopt,
                     readings[0].largestWrittenStream};
   if (!readings[0].drawnPages.isEmpty()) kind.drawn = readings[0].drawnPages.first();
   return kind;
@@ -52,19 +59,35 @@ MeasuredKind measure(const std::function<void(const QString&, int pages)>& write
 // What `bench/runmemory.sh build kinds` measured: the program (build/plakato,
 // RelWithDebInfo) launched with the sources of the kind for an unattended
 // run that imposes and exports them, the address space it held as the run
-// began and the most it reached, in MB, as the bench printed them.
+// began and the most it reached, in MB, as the bench printed them. (Fields
+// with long values are measured for what the adding counts of them; the
+// check does not yet come within half again of their runs:
+// docs/run-control.md.)
 TEST(RunMemoryNeed, StaysWithinHalfAgainOfWhatTheProgramsRunsWereMeasuredToTake) {
-  enum Kind { Plain, Forms, Marks, Raw, Photos };
+  enum Kind { Plain, Forms, Marks, Raw, Photos, ObjectStreamMarks, AppearanceMarks, LongValues, FreeTexts, Unused };
   const struct {
     Kind kind;
     int copies;
-    int pages;
+    int size;  // pages; for Unused thousands of unused objects beside its 3 pages
     double heldMb, mostMb;
   } measured[] = {
       {Plain, 1, 5000, 925, 925},      {Plain, 1, 50000, 1437, 1766},  {Forms, 1, 5000, 989, 1119},
       {Forms, 1, 50000, 1629, 4135},   {Marks, 1, 5000, 925, 1188},    {Marks, 10, 5000, 1117, 2832},
       {Photos, 1, 5000, 925, 991},     {Photos, 1, 50000, 926, 1982},  {Raw, 1, 1, 989, 1437},
       {Raw, 1, 5, 989, 1437},
+      {AppearanceMarks, 1, 5000, 989, 1251},  {AppearanceMarks, 10, 5000, 1181, 2499},
+      {FreeTexts, 1, 10, 989, 1119},          {FreeTexts, 1, 40, 989, 1515},
+      {Unused, 1, 400, 989, 1054},            {Unused, 1, 4000, 1565, 2159},
+      {ObjectStreamMarks, 1, 5000, 1309, 1374}, {ObjectStreamMarks, 10, 5000, 3869, 6837},
+  };
+  using testing::DrawnMark;
+  using testing::MarkArrays;
+  using testing::MarkObjects;
+  using testing::MarkPrinting;
+  const auto marks = [](MarkPrinting printing, MarkObjects objects) {
+    return measure([=](const QString& path, int pages) {
+      testing::writeLargeMark(path, DrawnMark::Ink, 100, pages, printing, MarkArrays::OwnEach, objects);
+    });
   };
   // The bench's raw images: 8192 x 8192 pixels of RGB, each the stream the
   // writer holds largest, as the reading measures it (below, of smaller ones).
@@ -73,16 +96,32 @@ TEST(RunMemoryNeed, StaysWithinHalfAgainOfWhatTheProgramsRunsWereMeasuredToTake)
   const MeasuredKind kinds[] = {
       measure([](const QString& path, int pages) { testing::writeNumberedPdf(path, pages); }),
       measure([](const QString& path, int pages) { testing::writeFormPages(path, pages, 2); }),
-      measure([](const QString& path, int pages) {
-        testing::writeLargeMark(path, testing::DrawnMark::Ink, 100, pages, testing::MarkPrinting::DrawnByTheExport,
-                                testing::MarkArrays::OwnEach);
-      }),
+      marks(MarkPrinting::DrawnByTheExport, MarkObjects::StandingAlone),
       measure([](const QString& path, int pages) { testing::writeRawImages(path, pages, kSmallSide, kSmallSide); }),
+      {},
+      marks(MarkPrinting::DrawnByTheExport, MarkObjects::InObjectStreams),
+      marks(MarkPrinting::WithItsAppearance, MarkObjects::StandingAlone),
+      measure([](const QString& path, int pages) { testing::writeLongValueForm(path, pages, 1000, 10000); }, 1),
+      measure([](const QString& path, int pages) { testing::writeManyJapaneseFreeTexts(path, 1000, pages); }, 1),
+      measure([](const QString& path, int thousands) { testing::writeUnusedObjects(path, 3, thousands * 1000); }, 1),
   };
   ASSERT_TRUE(kinds[Forms].drawn && kinds[Marks].drawn);
   EXPECT_EQ(kinds[Forms].drawn->annotations, 2);
   EXPECT_EQ(kinds[Marks].drawn->points, 101);
   EXPECT_EQ(kinds[Raw].largestWritten, 3 * kSmallSide * kSmallSide);
+  EXPECT_EQ(kinds[ObjectStreamMarks].drawn, kinds[Marks].drawn);
+  // Their 200 numbers a page, and the path that holds them, parsed with the
+  // reading.
+  EXPECT_EQ(kinds[ObjectStreamMarks].streamItems(20) - kinds[ObjectStreamMarks].streamItems(10), 10 * 201);
+  EXPECT_EQ(kinds[Marks].streamItems(10), 0);
+  // Nothing drawn, the numbers read whole, the mark flattened.
+  EXPECT_EQ(kinds[AppearanceMarks].drawn, (PageDrawingCost{1, 0, 0, 0, 200, 1}));
+  // A value of 10,000 characters counts as far as its box shows: 5 lines
+  // of 301.
+  ASSERT_TRUE(kinds[LongValues].drawn);
+  EXPECT_EQ(kinds[LongValues].drawn->textBytes, 1000 * 5 * 301);
+  // Only the 3 pages and their contents reach an object.
+  EXPECT_LE(kinds[Unused].reached(400), 10);
   // The bench's photographs: JPEGs of 120 x 90 pixels of noise.
   QByteArray photo = testing::noiseJpeg(120, 90, 1);
   QBuffer header(&photo);
@@ -91,10 +130,11 @@ TEST(RunMemoryNeed, StaysWithinHalfAgainOfWhatTheProgramsRunsWereMeasuredToTake)
   ASSERT_TRUE(decode);
 
   for (const auto& m : measured) {
-    const QString label = QStringLiteral("%1 x %2 pages of kind %3").arg(m.copies).arg(m.pages).arg(int(m.kind));
+    const QString label = QStringLiteral("%1 x %2 of kind %3").arg(m.copies).arg(m.size).arg(int(m.kind));
     Job job;
     SourceCosts costs;
-    for (int copy = 1; copy <= (m.kind == Photos ? m.pages : m.copies); ++copy) {
+    const int pages = m.kind == Unused ? 3 : m.size;
+    for (int copy = 1; copy <= (m.kind == Photos ? m.size : m.copies); ++copy) {
       const QString path = QStringLiteral("/bench/source%1").arg(copy);
       SourceCost& cost = costs[path];
       if (m.kind == Photos) {
@@ -104,9 +144,11 @@ TEST(RunMemoryNeed, StaysWithinHalfAgainOfWhatTheProgramsRunsWereMeasuredToTake)
         continue;
       }
       const MeasuredKind& kind = kinds[m.kind];
-      cost.pdfObjects = kind.objects(m.pages);
+      cost.pdfObjects = kind.objects(m.size);
+      cost.pdfObjectsReached = kind.reached(m.size);
+      cost.pdfObjectStreamMarkItems = kind.streamItems(m.size);
       cost.largestWrittenStream = m.kind == Raw ? qint64(3) * kRawSide * kRawSide : kind.largestWritten;
-      for (int page = 1; page <= m.pages; ++page) {
+      for (int page = 1; page <= pages; ++page) {
         job.rows << FileListRow{QString(), QStringLiteral("source"), QString::number(page), path};
         if (kind.drawn) {
           cost.drawnPages << *kind.drawn;
@@ -127,10 +169,13 @@ TEST(RunMemoryNeed, StaysWithinHalfAgainOfWhatTheProgramsRunsWereMeasuredToTake)
 }
 
 // What is counted once: a page placed again draws nothing more; a page not
-// placed draws nothing, though its marks are read with its file; one PDF
-// read again has every kept reading read again; of the pictures' decodes,
-// one at a time, the largest; of the streams the writer holds (a PDF's
-// largest, a picture's bytes), one at a time, the largest.
+// placed draws nothing, though its marks are read with its file once the
+// export flattens a page of it; the system fonts once for all text drawn;
+// one PDF read again has every kept reading read again, by the objects its
+// pages reach and the rest only listed, and a file whose annotations are
+// flattened has every object read; of the pictures' decodes, one at a time,
+// the largest; of the streams the writer holds (a PDF's largest, a picture's
+// bytes), one at a time, the largest.
 TEST(RunMemoryNeed, CountsWhatTheRunDoesOnce) {
   const QString pdf = QStringLiteral("/in/form.pdf"), other = QStringLiteral("/in/other.pdf");
   const auto rows = [](const QString& path, std::initializer_list<int> pages) {
@@ -151,25 +196,43 @@ TEST(RunMemoryNeed, CountsWhatTheRunDoesOnce) {
   const qint64 page = kRunBytesPerPlacedPage;
 
   SourceCosts form;
-  form[pdf].pdfObjects = 100;
-  form[pdf].drawnPages = {PageDrawingCost{1, 1000, 10000, 0, 0}, PageDrawingCost{3, 2000, 0, 0, 0}};
+  form[pdf].pdfObjects = form[pdf].pdfObjectsReached = 100;
+  form[pdf].drawnPages = {PageDrawingCost{1, 1000, 10000, 0, 0, 1000}, PageDrawingCost{3, 2000, 0, 0, 0, 2000}};
+  form[other] = form[pdf];
   const qint64 pageOne = 1000 * kRunBytesPerDrawnAnnotation + qint64(10000 * kRunBytesPerDrawnTextByte);
-  EXPECT_EQ(need(rows(pdf, {1}), form), page + pageOne);
-  EXPECT_EQ(need(rows(pdf, {1, 1, 1}), form), 3 * page + pageOne);
+  EXPECT_EQ(need(rows(pdf, {1}), form), page + pageOne + kRunBytesForDrawnText);
+  EXPECT_EQ(need(rows(pdf, {1, 1, 1}), form), 3 * page + pageOne + kRunBytesForDrawnText);
+  EXPECT_EQ(need(rows(pdf, {1}) + rows(other, {1}), form), 2 * page + 2 * pageOne + kRunBytesForDrawnText);
   EXPECT_EQ(need(rows(pdf, {2}), form), page);
 
+  // Marks drawn on page 1 and with their appearance on page 2: their
+  // numbers are read whole once a placed page's annotations are flattened.
   SourceCosts marks;
-  marks[pdf].drawnPages = {PageDrawingCost{1, 1, 0, 1000, 2000}, PageDrawingCost{2, 1, 0, 500, 1000}};
-  EXPECT_EQ(need(rows(pdf, {2}), marks),
-            page + kRunBytesPerDrawnAnnotation + qint64(3000 * kRunBytesPerMarkNumber + 500 * kRunBytesPerDrawnPoint));
+  marks[pdf].drawnPages = {PageDrawingCost{1, 1, 0, 1000, 2000, 1}, PageDrawingCost{2, 0, 0, 0, 1000, 1}};
+  EXPECT_EQ(need(rows(pdf, {2}), marks), page + qint64(3000 * kRunBytesPerMarkNumber));
+  EXPECT_EQ(need(rows(pdf, {1}), marks),
+            page + kRunBytesPerDrawnAnnotation + qint64(3000 * kRunBytesPerMarkNumber + 1000 * kRunBytesPerDrawnPoint));
+  EXPECT_EQ(need(rows(pdf, {3}), marks), page);
+  // The same marks in object streams: parsed with the reading, which holds
+  // them while it is kept and parses them again when it is read again.
+  marks[pdf].pdfObjects = marks[pdf].pdfObjectsReached = 10;
+  marks[pdf].pdfObjectStreamMarkItems = 3000;
+  const auto readAgain = [](const QString&) { return false; };
+  EXPECT_EQ(need(rows(pdf, {2}), marks), page);
+  EXPECT_EQ(need(rows(pdf, {2}), marks, readAgain),
+            page + qint64(10 * kRunBytesPerObjectReadAgain + 3000 * kRunBytesPerMarkNumber));
 
   SourceCosts two;
-  two[pdf].pdfObjects = 1000;
+  two[pdf].pdfObjects = two[pdf].pdfObjectsReached = 1000;
   two[other].pdfObjects = 3000;
+  two[other].pdfObjectsReached = 200;
   const auto onlyOtherHeld = [&](const QString& path) { return path == other; };
   EXPECT_EQ(need(rows(pdf, {1}) + rows(other, {1}), two), 2 * page);
   EXPECT_EQ(need(rows(pdf, {1}) + rows(other, {1}), two, onlyOtherHeld),
-            2 * page + qint64(4000 * kRunBytesPerObjectReadAgain));
+            2 * page + qint64(1200 * kRunBytesPerObjectReadAgain + 2800 * kRunBytesPerObjectListed));
+  // A page of other flattened: qpdf reads the objects no page reaches too.
+  two[other].drawnPages = {PageDrawingCost{1, 0, 0, 0, 0, 1}};
+  EXPECT_EQ(need(rows(other, {1}), two), page + qint64(2800 * kRunBytesPerObjectParsed));
 
   SourceCosts pictures;
   pictures[QStringLiteral("/in/a.png")] = SourceCost{0, {}, 1000, 100 << 20};

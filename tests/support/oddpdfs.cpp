@@ -70,27 +70,33 @@ QByteArray handwrittenPdf(const QList<PdfObject>& objects, const QByteArray& tra
   return out;
 }
 
-QByteArray objectStreamPdf(const QList<PdfObject>& inStream, const QList<PdfObject>& onTheirOwn) {
+QByteArray objectStreamsPdf(const QList<ObjectStream>& streams, const QList<PdfObject>& onTheirOwn) {
   QByteArray out = "%PDF-1.5\n%\xe2\xe3\xcf\xd3\n";
   qint64 highest = 0;
-  for (const QList<PdfObject>* objects : {&inStream, &onTheirOwn}) {
-    for (const PdfObject& object : *objects) highest = std::max(highest, object.number);
+  for (const PdfObject& object : onTheirOwn) highest = std::max(highest, object.number);
+  for (const ObjectStream& stream : streams) {
+    highest = std::max(highest, stream.number);
+    for (const PdfObject& object : stream.objects) highest = std::max(highest, object.number);
   }
-  const qint64 streamNumber = highest + 1, xrefNumber = highest + 2;
+  const qint64 xrefNumber = highest + 1;
   // number -> type, second and third field of its cross-reference entry
   std::map<qint64, std::array<qint64, 3>> entries;
-  QByteArray header, data;
-  qint64 index = 0;
-  for (const PdfObject& object : inStream) {
-    entries[object.number] = {2, streamNumber, index++};
-    header += QByteArray::number(object.number) + ' ' + QByteArray::number(data.size()) + ' ';
-    data += object.body + '\n';
+  for (const ObjectStream& stream : streams) {
+    QByteArray header, data;
+    qint64 index = 0;
+    for (const PdfObject& object : stream.objects) {
+      entries[object.number] = {2, stream.number, index++};
+      header += QByteArray::number(object.number) + ' ' + QByteArray::number(data.size()) + ' ';
+      data += object.body + '\n';
+    }
+    if (!stream.header.isNull()) header = stream.header;
+    header += '\n';
+    entries[stream.number] = {1, out.size(), 0};
+    out += QByteArray::number(stream.number) + " 0 obj\n<< /Type /ObjStm /N " +
+           QByteArray::number(stream.objects.size()) + " /First " + QByteArray::number(header.size()) + ' ' +
+           (stream.entries.isEmpty() ? "/Length " + QByteArray::number(header.size() + data.size()) : stream.entries) +
+           " >>\nstream\n" + header + data + "\nendstream\nendobj\n";
   }
-  header += '\n';
-  entries[streamNumber] = {1, out.size(), 0};
-  out += QByteArray::number(streamNumber) + " 0 obj\n<< /Type /ObjStm /N " + QByteArray::number(inStream.size()) +
-         " /First " + QByteArray::number(header.size()) + " /Length " + QByteArray::number(header.size() + data.size()) +
-         " >>\nstream\n" + header + data + "\nendstream\nendobj\n";
   for (const PdfObject& object : onTheirOwn) {
     entries[object.number] = {1, out.size(), 0};
     out += QByteArray::number(object.number) + " 0 obj\n" + object.body + "\nendobj\n";
@@ -111,6 +117,14 @@ QByteArray objectStreamPdf(const QList<PdfObject>& inStream, const QList<PdfObje
          " /W [1 4 2] /Root 1 0 R /Length " + QByteArray::number(rows.size()) + " >>\nstream\n" + rows +
          "\nendstream\nendobj\nstartxref\n" + QByteArray::number(xref) + "\n%%EOF\n";
   return out;
+}
+
+QByteArray objectStreamPdf(const QList<PdfObject>& inStream, const QList<PdfObject>& onTheirOwn) {
+  qint64 highest = 0;
+  for (const QList<PdfObject>* objects : {&inStream, &onTheirOwn}) {
+    for (const PdfObject& object : *objects) highest = std::max(highest, object.number);
+  }
+  return objectStreamsPdf({ObjectStream{highest + 1, inStream}}, onTheirOwn);
 }
 
 void writeBytes(const QString& path, const QByteArray& bytes) {
@@ -433,12 +447,27 @@ namespace {
 // in memory first (handwrittenPdf).
 class StreamedPdf {
  public:
-  explicit StreamedPdf(const QString& path) : file_(path) {
+  // With ownNumbersFrom above 0, every object but a stream goes into an
+  // object stream (Flate-compressed, a hundred objects or 8 MB a stream, as
+  // qpdf's --object-streams=generate groups them), numbered from there on,
+  // and the file ends with a cross-reference stream.
+  explicit StreamedPdf(const QString& path, qint64 ownNumbersFrom = 0)
+      : file_(path), nextOwn_(ownNumbersFrom), objectStreams_(ownNumbersFrom > 0) {
     EXPECT_TRUE(file_.open(QIODevice::WriteOnly)) << path.toStdString();
-    write("%PDF-1.4\n%\xe2\xe3\xcf\xd3\n");
+    write(objectStreams_ ? "%PDF-1.5\n%\xe2\xe3\xcf\xd3\n" : "%PDF-1.4\n%\xe2\xe3\xcf\xd3\n");
   }
   // Object number's body, written in the pieces given.
   void object(qint64 number, std::initializer_list<QByteArray> body) {
+    if (objectStreams_) {
+      QByteArray whole;
+      for (const QByteArray& piece : body) whole += piece;
+      if (!whole.endsWith("endstream")) {
+        pending_.emplace_back(number, whole);
+        pendingBytes_ += whole.size();
+        if (pending_.size() >= 100 || pendingBytes_ >= (8 << 20)) writeObjectStream();
+        return;
+      }
+    }
     offsets_[number] = file_.pos();
     write(QByteArray::number(number) + " 0 obj\n");
     for (const QByteArray& piece : body) write(piece);
@@ -457,28 +486,79 @@ class StreamedPdf {
     write("\nendstream\nendobj\n");
   }
   void finish() {
-    const qint64 size = offsets_.empty() ? 1 : offsets_.rbegin()->first + 1;
-    const qint64 xref = file_.pos();
-    write("xref\n0 " + QByteArray::number(size) + "\n0000000000 65535 f \n");
-    for (qint64 n = 1; n < size; ++n) {
-      const auto found = offsets_.find(n);
-      write(found == offsets_.end() ? QByteArray("0000000000 65535 f \n")
-                                    : QByteArray::number(found->second).rightJustified(10, '0') + " 00000 n \n");
+    if (!objectStreams_) {
+      const qint64 size = offsets_.empty() ? 1 : offsets_.rbegin()->first + 1;
+      const qint64 xref = file_.pos();
+      write("xref\n0 " + QByteArray::number(size) + "\n0000000000 65535 f \n");
+      for (qint64 n = 1; n < size; ++n) {
+        const auto found = offsets_.find(n);
+        write(found == offsets_.end() ? QByteArray("0000000000 65535 f \n")
+                                      : QByteArray::number(found->second).rightJustified(10, '0') + " 00000 n \n");
+      }
+      write("trailer\n<< /Size " + QByteArray::number(size) + " /Root 1 0 R >>\nstartxref\n" +
+            QByteArray::number(xref) + "\n%%EOF\n");
+      return;
     }
-    write("trailer\n<< /Size " + QByteArray::number(size) + " /Root 1 0 R >>\nstartxref\n" + QByteArray::number(xref) +
-          "\n%%EOF\n");
+    if (!pending_.empty()) writeObjectStream();
+    // A cross-reference stream, fields of 1, 4 and 2 bytes.
+    const qint64 xrefNumber = nextOwn_++;
+    const qint64 xref = file_.pos();
+    offsets_[xrefNumber] = xref;
+    QByteArray rows;
+    const auto field = [&rows](qint64 value, int bytes) {
+      for (int shift = 8 * (bytes - 1); shift >= 0; shift -= 8) rows += char((value >> shift) & 0xff);
+    };
+    for (qint64 n = 0; n <= xrefNumber; ++n) {
+      if (const auto alone = offsets_.find(n); alone != offsets_.end()) {
+        field(1, 1), field(alone->second, 4), field(0, 2);
+      } else if (const auto held = inStreams_.find(n); held != inStreams_.end()) {
+        field(2, 1), field(held->second.first, 4), field(held->second.second, 2);
+      } else {
+        field(0, 1), field(0, 4), field(65535, 2);
+      }
+    }
+    write(QByteArray::number(xrefNumber) + " 0 obj\n<< /Type /XRef /Size " + QByteArray::number(xrefNumber + 1) +
+          " /W [1 4 2] /Root 1 0 R /Length " + QByteArray::number(rows.size()) + " >>\nstream\n");
+    write(rows);
+    write("\nendstream\nendobj\nstartxref\n" + QByteArray::number(xref) + "\n%%EOF\n");
   }
 
  private:
   void write(const QByteArray& bytes) { EXPECT_EQ(file_.write(bytes), bytes.size()); }
+  void writeObjectStream() {
+    const qint64 number = nextOwn_++;
+    QByteArray header, data;
+    for (size_t index = 0; index < pending_.size(); ++index) {
+      inStreams_[pending_[index].first] = {number, qint64(index)};
+      header += QByteArray::number(pending_[index].first) + ' ' + QByteArray::number(data.size()) + ' ';
+      data += pending_[index].second + '\n';
+    }
+    header += '\n';
+    // (qCompress's zlib stream after its four bytes of length)
+    const QByteArray compressed = qCompress(header + data).mid(4);
+    offsets_[number] = file_.pos();
+    write(QByteArray::number(number) + " 0 obj\n<< /Type /ObjStm /N " + QByteArray::number(qint64(pending_.size())) +
+          " /First " + QByteArray::number(header.size()) + " /Filter /FlateDecode /Length " +
+          QByteArray::number(compressed.size()) + " >>\nstream\n");
+    write(compressed);
+    write("\nendstream\nendobj\n");
+    pending_.clear();
+    pendingBytes_ = 0;
+  }
+
   QFile file_;
   std::map<qint64, qint64> offsets_;
+  qint64 nextOwn_ = 0;
+  const bool objectStreams_;
+  std::vector<std::pair<qint64, QByteArray>> pending_;
+  qint64 pendingBytes_ = 0;
+  std::map<qint64, std::pair<qint64, qint64>> inStreams_;  // number -> its stream, its index there
 };
 
 }  // namespace
 
 void writeLargeMark(const QString& path, DrawnMark mark, int count, int pages, MarkPrinting printing,
-                    MarkArrays arrays) {
+                    MarkArrays arrays, MarkObjects objects) {
   // The array of points, made once.
   QByteArray points = "[";
   points.reserve(qsizetype(count) * 24 + 2);
@@ -513,7 +593,7 @@ void writeLargeMark(const QString& path, DrawnMark mark, int count, int pages, M
     case MarkPrinting::WithItsAppearance: after += " /F 4 /AP << /N " + ref(appearance) + " >>"; break;
     case MarkPrinting::NotPrinted: after += " /F 0"; break;
   }
-  StreamedPdf pdf(path);
+  StreamedPdf pdf(path, objects == MarkObjects::InObjectStreams ? appearance + 1 : 0);
   pdf.object(1, {catalog()});
   if (shared) pdf.object(3, {points});
   pdf.object(appearance, {stream("0 0.4 0 rg 0 0 200 40 re f", "/Type /XObject /Subtype /Form /BBox [0 0 200 40]")});
@@ -632,25 +712,91 @@ void writeManyAnnotations(const QString& path, int count) {
   writeBytes(path, handwrittenPdf(objects));
 }
 
-void writeManyJapaneseFreeTexts(const QString& path, int count) {
+void writeManyJapaneseFreeTexts(const QString& path, int count, int pages) {
   const int side = std::max(1, int(std::ceil(std::sqrt(double(count)))));
   const double cell = 200.0 / side;
-  QList<QByteArray> annotations;
-  QList<PdfObject> objects{{1, catalog()}, {2, pagesNode({ref(3)}, 1)}};
-  objects.append(colouredContent(4, 1));
-  for (int i = 0; i < count; ++i) {
-    const qint64 object = 5 + i;
-    const double x = (i % side) * cell, y = (i / side) * cell;
-    // Kanji walked through the unified ideographs, a few per annotation.
-    QString text = QStringLiteral("校正%1：").arg(i);
-    for (int k = 0; k < 4; ++k) text += QChar(char16_t(0x4E00 + (i * 4 + k) % 0x5000));
-    objects.append({object, "<< /Type /Annot /Subtype /FreeText /F 4 /Rect [" + number(x) + ' ' + number(y) + ' ' +
-                                number(x + cell) + ' ' + number(y + cell) + "] /DA (/Helv 3 Tf 0 g) /Border [0 0 0] "
-                                "/Contents " + QByteArray::fromStdString(pdfTextString(text)) + " >>"});
-    annotations << ref(object);
+  // Objects: 1 the catalog, 2 the pages, then for each page its page, its
+  // content and its notes.
+  const auto pageObject = [count](int n) { return 3 + qint64(n - 1) * (2 + count); };
+  StreamedPdf pdf(path);
+  pdf.object(1, {catalog()});
+  QList<QByteArray> kids;
+  for (int n = 1; n <= pages; ++n) {
+    const qint64 page = pageObject(n);
+    QByteArray annotations;
+    for (int i = 0; i < count; ++i) {
+      const qint64 object = page + 2 + i;
+      const double x = (i % side) * cell, y = (i / side) * cell;
+      // Kanji walked through the unified ideographs, a few per annotation.
+      QString text = QStringLiteral("校正%1：").arg(i);
+      for (int k = 0; k < 4; ++k) text += QChar(char16_t(0x4E00 + (i * 4 + k) % 0x5000));
+      pdf.object(object, {"<< /Type /Annot /Subtype /FreeText /F 4 /Rect [" + number(x) + ' ' + number(y) + ' ' +
+                              number(x + cell) + ' ' + number(y + cell) + "] /DA (/Helv 3 Tf 0 g) /Border [0 0 0] "
+                              "/Contents " + QByteArray::fromStdString(pdfTextString(text)) + " >>"});
+      annotations += ref(object) + ' ';
+    }
+    pdf.object(page, {colouredPage(page, 2, page + 1, "/Annots [" + annotations + "]").body});
+    pdf.object(page + 1, {colouredContent(page + 1, n).body});
+    kids << ref(page);
   }
-  objects.append(colouredPage(3, 2, 4, "/Annots [" + annotations.join(' ') + "]"));
-  writeBytes(path, handwrittenPdf(objects));
+  pdf.object(2, {pagesNode(kids, pages)});
+  pdf.finish();
+}
+
+void writeLongValueForm(const QString& path, int pages, int fields, int characters) {
+  constexpr double kWidth = 22, kHeight = 19;
+  const int across = int(595 / kWidth);
+  // Objects: 1 the catalog, 2 the pages, 3 Helvetica, 4 the value, then for
+  // each page its page, its content and its fields.
+  const auto pageObject = [fields](int n) { return 5 + qint64(n - 1) * (2 + fields); };
+  StreamedPdf pdf(path);
+  pdf.object(3, {"<< /Type /Font /Subtype /Type1 /BaseFont /Helvetica /Encoding /WinAnsiEncoding >>"});
+  QByteArray value = "(";
+  const QByteArray words = "Special notes: cover matte PP laminate, body text on recycled paper. ";
+  while (value.size() <= characters) value += words;
+  value.truncate(characters + 1);
+  pdf.object(4, {value + ")"});
+  QList<QByteArray> kids;
+  QByteArray all;
+  for (int n = 1; n <= pages; ++n) {
+    const qint64 page = pageObject(n);
+    QByteArray annots;
+    for (int i = 0; i < fields; ++i) {
+      const qint64 field = page + 2 + i;
+      const double x = (i % across) * kWidth, y = (i / across) * kHeight;
+      pdf.object(field, {"<< /Type /Annot /Subtype /Widget /FT /Tx /Ff 4096 /F 4 /T (f" + QByteArray::number(field) +
+                             ") /P " + ref(page) + " /Rect [" + number(x) + ' ' + number(y) + ' ' +
+                             number(x + kWidth) + ' ' + number(y + kHeight) + "] /DA (/Helv 6 Tf 0 g) /V " + ref(4) +
+                             " >>"});
+      annots += ref(field) + ' ';
+    }
+    all += annots;
+    pdf.object(page, {"<< /Type /Page /Parent 2 0 R /MediaBox [0 0 595 842] /Contents " + ref(page + 1) +
+                          " /Annots [" + annots + "] >>"});
+    pdf.object(page + 1, {colouredContent(page + 1, n).body});
+    kids << ref(page);
+  }
+  pdf.object(2, {pagesNode(kids, pages)});
+  pdf.object(1, {catalog("/AcroForm << /Fields [" + all + "] /DR << /Font << /Helv 3 0 R >> >> /DA (/Helv 0 Tf 0 g) >> ")});
+  pdf.finish();
+}
+
+void writeUnusedObjects(const QString& path, int pages, int unused) {
+  StreamedPdf pdf(path);
+  pdf.object(1, {catalog()});
+  QList<QByteArray> kids;
+  for (int n = 1; n <= pages; ++n) {
+    const qint64 page = 1 + 2 * qint64(n);
+    pdf.object(page, {colouredPage(page, 2, page + 1).body});
+    pdf.object(page + 1, {colouredContent(page + 1, n).body});
+    kids << ref(page);
+  }
+  pdf.object(2, {pagesNode(kids, pages)});
+  const qint64 first = 3 + 2 * qint64(pages);
+  for (qint64 i = 0; i < unused; ++i) {
+    pdf.object(first + i, {"<< /Type /StructElem /S /P /K " + QByteArray::number(i % 1000) + " >>"});
+  }
+  pdf.finish();
 }
 
 QByteArray pdfWithBrokenContent() {

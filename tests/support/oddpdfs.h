@@ -40,6 +40,20 @@ QByteArray repeatedBytes(const QByteArray& part, int times);
 // onTheirOwn (streams, say) each on its own, with a cross-reference stream
 // in place of a table naming object 1 the catalog.
 QByteArray objectStreamPdf(const QList<PdfObject>& inStream, const QList<PdfObject>& onTheirOwn = {});
+// An object stream of such a PDF: its number, the objects it holds
+// (generation 0, in that order, its data not compressed), what its
+// dictionary holds in place of its /Length (/Length 12 0 R, say), and its
+// header's pairs as written, where they are not the objects' numbers and
+// offsets.
+struct ObjectStream {
+  qint64 number = 0;
+  QList<PdfObject> objects;
+  QByteArray entries = {};
+  QByteArray header = {};
+};
+// A PDF of these object streams and the objects onTheirOwn, with a
+// cross-reference stream naming object 1 the catalog.
+QByteArray objectStreamsPdf(const QList<ObjectStream>& streams, const QList<PdfObject>& onTheirOwn = {});
 
 // The file opened by qpdf, as the export opens it, its warnings kept quiet.
 std::unique_ptr<QPDF> openWithQpdf(const QString& path);
@@ -129,6 +143,11 @@ enum class MarkPrinting { DrawnByTheExport, WithItsAppearance, NotPrinted };
 // Whether the pages' marks share one array of their points, or each has
 // its own (as a file of real marks has).
 enum class MarkArrays { Shared, OwnEach };
+// Whether every object but the streams stands alone, or lies in an object
+// stream (Flate-compressed, a hundred objects or 8 MB a stream, as
+// `qpdf --object-streams=generate` writes them), with a cross-reference
+// stream.
+enum class MarkObjects { StandingAlone, InObjectStreams };
 
 // Pages 1 .. pages, each with a mark of its own that prints as `printing`
 // says, in dark green across the band along its bottom edge (below y = 40),
@@ -141,7 +160,8 @@ enum class MarkArrays { Shared, OwnEach };
 // of its own (MarkArrays::OwnEach). Written to the file as it is made: a
 // file of some hundred megabytes is never whole in memory.
 void writeLargeMark(const QString& path, DrawnMark mark, int count, int pages = 1,
-                    MarkPrinting printing = MarkPrinting::DrawnByTheExport, MarkArrays arrays = MarkArrays::Shared);
+                    MarkPrinting printing = MarkPrinting::DrawnByTheExport, MarkArrays arrays = MarkArrays::Shared,
+                    MarkObjects objects = MarkObjects::StandingAlone);
 
 // Pages 1 .. pages of 200 x 200 pt, each drawn whole by an image of its own
 // of widthPx x heightPx pixels of RGB noise, its samples stored without a
@@ -162,10 +182,23 @@ void writeFormPages(const QString& path, int pages, int fields);
 // megabyte of the file), and then by its own (colouredContent).
 void writeSharedLongContent(const QString& path, int pages, qint64 fillerBytes);
 
-// One page with `count` printable free text annotations without an
-// appearance, each a different line of Japanese with Latin in it (the
-// export draws each in a system font it embeds).
-void writeManyJapaneseFreeTexts(const QString& path, int count);
+// Pages 1 .. pages, each with `count` printable free text annotations
+// without an appearance, each a different line of Japanese with Latin in it
+// (the export draws each in a system font it embeds).
+void writeManyJapaneseFreeTexts(const QString& path, int count, int pages = 1);
+
+// Pages 1 .. pages of A4 (595 x 842 pt, each its colour, colouredContent),
+// each with `fields` printable multi-line text fields without an
+// appearance in a grid of cells 22 pt wide and 19 pt tall from the page's
+// lower left corner, in Helvetica at 6 points, all valued by one string
+// object of `characters` Latin letters and spaces (far more than a box
+// shows); the form lists every field.
+void writeLongValueForm(const QString& path, int pages, int fields, int characters);
+
+// Pages 1 .. pages of a numbered PDF's kind (colouredPage), and `unused`
+// small objects that nothing refers to (structure elements of a tagged
+// file's kind, each of its own).
+void writeUnusedObjects(const QString& path, int pages, int unused);
 
 // A one-page PDF whose page content holds unknown operators: it opens, but
 // drawing it makes the PDF library report problems it works around (some

@@ -27,15 +27,26 @@
 //       writes a PDF whose cross-reference data makes poppler make room for
 //       entries far beyond what it holds (oddpdfs.h farEntriesPdf); "stream"
 //       is the sound one whose stream holds "30000000 0 obj"
-//   plakato_pdfprobe mark <path> <squiggle | ink | polygon> <count> <pages> [own] [appearance]
+//   plakato_pdfprobe mark <path> <squiggle | ink | polygon> <count> <pages> [own] [appearance] [objstm]
 //       writes a PDF of <pages> pages, each with a printable mark without an
 //       appearance that draws <count> quadrilaterals, points or vertices
 //       (oddpdfs.h writeLargeMark), with "own" each with its own array of
 //       them (else they share one), with "appearance" each with an
-//       appearance of its own
+//       appearance of its own, with "objstm" every object but the streams
+//       in object streams
 //   plakato_pdfprobe fields <path> <pages> <fields>
 //       writes a PDF of <pages> pages, each with <fields> printable text
 //       fields without an appearance (oddpdfs.h writeFormPages)
+//   plakato_pdfprobe longvalues <path> <pages> <fields> <characters>
+//       writes a PDF of <pages> A4 pages, each with <fields> multi-line text
+//       fields of 22 x 19 pt without an appearance, all valued by one text
+//       of <characters> characters (oddpdfs.h writeLongValueForm)
+//   plakato_pdfprobe unused <path> <pages> <objects>
+//       writes a PDF of <pages> pages and <objects> small objects no page
+//       uses (oddpdfs.h writeUnusedObjects)
+//   plakato_pdfprobe freetexts <path> <pages> <count>
+//       writes a PDF of <pages> pages, each with <count> free texts in
+//       Japanese without an appearance (oddpdfs.h writeManyJapaneseFreeTexts)
 //   plakato_pdfprobe photos <folder> <count> <width px> <height px>
 //       writes <count> JPEGs of noise, photo1.jpg …, each of its own noise
 //       (rasterfixtures.h noiseJpeg): photographs' bytes, which the export
@@ -85,8 +96,12 @@ int usage() {
                "       plakato_pdfprobe standin-export <document> <preset> <pdf>\n"
                "       plakato_pdfprobe picture <path> <width px> <height px>\n"
                "       plakato_pdfprobe annotations <path> <count>\n"
-               "       plakato_pdfprobe mark <path> <squiggle | ink | polygon> <count> <pages> [own] [appearance]\n"
+               "       plakato_pdfprobe mark <path> <squiggle | ink | polygon> <count> <pages> [own] [appearance] "
+               "[objstm]\n"
                "       plakato_pdfprobe fields <path> <pages> <fields>\n"
+               "       plakato_pdfprobe longvalues <path> <pages> <fields> <characters>\n"
+               "       plakato_pdfprobe unused <path> <pages> <objects>\n"
+               "       plakato_pdfprobe freetexts <path> <pages> <count>\n"
                "       plakato_pdfprobe photos <folder> <count> <width px> <height px>\n"
                "       plakato_pdfprobe rawimages <path> <pages> <width px> <height px>\n"
                "       plakato_pdfprobe field <path> <name> <field flags> <height pt> <repeat> <text>\n");
@@ -170,11 +185,30 @@ int main(int argc, char** argv) {
     const DrawnMark kinds[] = {DrawnMark::Squiggle, DrawnMark::Ink, DrawnMark::Polygon};
     const qsizetype kind = marks.indexOf(args[1]);
     const QStringList options = args.mid(4);
-    const bool own = options.contains(QStringLiteral("own")), appearance = options.contains(QStringLiteral("appearance"));
-    if (kind < 0 || options.size() != int(own) + int(appearance)) return usage();
+    for (const QString& option : options) {
+      if (option != QLatin1String("own") && option != QLatin1String("appearance") && option != QLatin1String("objstm")) {
+        return usage();
+      }
+    }
+    if (kind < 0) return usage();
     writeLargeMark(args[0], kinds[kind], args[2].toInt(), args[3].toInt(),
-                   appearance ? MarkPrinting::WithItsAppearance : MarkPrinting::DrawnByTheExport,
-                   own ? MarkArrays::OwnEach : MarkArrays::Shared);
+                   options.contains(QLatin1String("appearance")) ? MarkPrinting::WithItsAppearance
+                                                                 : MarkPrinting::DrawnByTheExport,
+                   options.contains(QLatin1String("own")) ? MarkArrays::OwnEach : MarkArrays::Shared,
+                   options.contains(QLatin1String("objstm")) ? MarkObjects::InObjectStreams
+                                                             : MarkObjects::StandingAlone);
+    return 0;
+  }
+  if (command == QLatin1String("longvalues") && args.size() == 4) {
+    writeLongValueForm(args[0], args[1].toInt(), args[2].toInt(), args[3].toInt());
+    return 0;
+  }
+  if (command == QLatin1String("unused") && args.size() == 3) {
+    writeUnusedObjects(args[0], args[1].toInt(), args[2].toInt());
+    return 0;
+  }
+  if (command == QLatin1String("freetexts") && args.size() == 3) {
+    writeManyJapaneseFreeTexts(args[0], args[2].toInt(), args[1].toInt());
     return 0;
   }
   if (command == QLatin1String("fields") && args.size() == 3) {

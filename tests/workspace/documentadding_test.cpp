@@ -213,13 +213,15 @@ TEST(DocumentAdding, WhatASourceCostsARunIsKeptWithItsRows) {
   EXPECT_GT(forms.pdfObjects, 3 * 4);
   ASSERT_EQ(forms.drawnPages.size(), 3);
   for (int page = 1; page <= 3; ++page) {
-    EXPECT_EQ(forms.drawnPages[page - 1], (PageDrawingCost{page, 2, 75 + 60, 0, 0}));
+    EXPECT_EQ(forms.drawnPages[page - 1], (PageDrawingCost{page, 2, 75 + 60, 0, 0, 2}));
   }
   // An ink path of 100 points a page: 101 drawn, 200 numbers.
   EXPECT_EQ(costOf("ink.pdf").drawnPages,
-            (QList<PageDrawingCost>{PageDrawingCost{1, 1, 0, 101, 200}, PageDrawingCost{2, 1, 0, 101, 200}}));
+            (QList<PageDrawingCost>{PageDrawingCost{1, 1, 0, 101, 200, 1}, PageDrawingCost{2, 1, 0, 101, 200, 1}}));
   EXPECT_TRUE(costOf("plain.pdf").drawnPages.isEmpty());
-  EXPECT_GT(costOf("plain.pdf").pdfObjects, 0);
+  // Its pages reach their contents and the font, not the catalog.
+  EXPECT_GT(costOf("plain.pdf").pdfObjectsReached, 2 * 2);
+  EXPECT_LT(costOf("plain.pdf").pdfObjectsReached, costOf("plain.pdf").pdfObjects);
   const SourceCost picture = costOf("photo.jpg");
   EXPECT_EQ(picture.pictureBytes, photo.size());
   EXPECT_GE(picture.pictureDecodeBytes, 120 * 90 * 3);
