@@ -811,21 +811,12 @@ ObjectStreamMarks countObjectStreamMarks(OpenedPdf& opened, const std::map<QPDFO
       CountingPipeline pipeline(count, marks);
       bool passed = false;
       try {
-        // (warnings kept: memory that ran short inside qpdf's decoders is
-        // one)
-        stream.pipeStreamData(&pipeline, 0, qpdf_dl_specialized, false, false);
+        // Warnings kept: memory that ran short inside qpdf's decoders is
+        // one. Data that does not decode to its end: qpdf parses what did.
+        pipeAsFarAsItDecodes(stream, pipeline, qpdf_dl_specialized, false);
       } catch (const Passed&) {
         passed = true;
-      } catch (const std::bad_alloc&) {
-        throw;
-      } catch (const TerminationStop&) {
-        throw;
-      } catch (const std::exception&) {
-        // Data that does not decode to its end: qpdf parses what did.
-        stopIfTerminationRequested();
       }
-      // qpdf turns a failure in the decoding into a warning.
-      stopIfTerminationRequested();
       if (memoryRanShort(pdf)) throw std::bad_alloc();
       pipeline.end();
       CountingPipeline::add(marks, count.marks(), pipeline.read());

@@ -2,9 +2,11 @@
 
 #include <qpdf/QPDFExc.hh>
 
+#include <new>
 #include <string>
 
 #include "common/memoryfailure.h"
+#include "common/termination.h"
 #include "pdfread/pdffileinput.h"
 
 namespace plakato {
@@ -27,6 +29,20 @@ bool memoryRanShort(QPDF& pdf) {
     if (namesFailedAllocation(warning.getMessageDetail())) return true;
   }
   return false;
+}
+
+void pipeAsFarAsItDecodes(QPDFObjectHandle stream, Pipeline& pipeline, qpdf_stream_decode_level_e level,
+                          bool suppressWarnings) {
+  try {
+    stream.pipeStreamData(&pipeline, 0, level, suppressWarnings, false);
+  } catch (const std::bad_alloc&) {
+    throw;
+  } catch (const TerminationStop&) {
+    throw;
+  } catch (const std::exception&) {
+    // Data that does not decode to its end: what did is what qpdf reads.
+  }
+  stopIfTerminationRequested();
 }
 
 }  // namespace plakato

@@ -51,4 +51,12 @@ OpenedPdf openPdf(const QString& path);
 // warnings given since it was last asked (it takes them).
 bool memoryRanShort(QPDF& pdf);
 
+// Pipes a stream's data into pipeline as far as qpdf decodes it at level
+// (its warnings kept or suppressed): a failure of memory and the stop go
+// on; any other failure of qpdf's ends the data where it came, as qpdf's
+// own reading of a damaged stream does. The stop is looked at once more
+// afterwards: qpdf may have turned it into a failure of its own.
+void pipeAsFarAsItDecodes(QPDFObjectHandle stream, Pipeline& pipeline, qpdf_stream_decode_level_e level,
+                          bool suppressWarnings);
+
 }  // namespace plakato

@@ -9,6 +9,7 @@
 
 #include "common/memorylimits.h"
 #include "common/termination.h"
+#include "pdfread/openedpdf.h"
 #include "pdfread/readingbudget.h"
 
 namespace plakato {
@@ -42,18 +43,9 @@ qint64 WrittenStreams::bytesOf(QPDFObjectHandle stream) {
     bytes = length.getIntValue();
   } else {
     ByteCount count;
-    try {
-      stream.pipeStreamData(&count, 0, qpdf_dl_none, true, false);
-    } catch (const std::bad_alloc&) {
-      throw;
-    } catch (const TerminationStop&) {
-      throw;
-    } catch (const std::exception&) {
-      // What qpdf reads of a damaged stream before it gives up is what its
-      // writer would hold of it.
-    }
-    // qpdf may have turned the stop into a failure of its own.
-    stopIfTerminationRequested();
+    // What qpdf reads of a damaged stream before it gives up is what its
+    // writer would hold of it.
+    pipeAsFarAsItDecodes(stream, count, qpdf_dl_none, true);
     bytes = count.bytes;
   }
   bytes_.emplace(id, bytes);

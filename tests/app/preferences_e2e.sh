@@ -20,13 +20,7 @@ fail() { echo "FAIL: $*" >&2; [ -f "$work/log" ] && sed 's/^/  log: /' "$work/lo
 
 wait_for() {  # wait_for <what> <test command...>
   what=$1; shift
-  looks=$(scaled "$start_limit")
-  i=0
-  until "$@"; do
-    i=$((i + 1))
-    [ $i -le "$looks" ] || fail "timed out waiting for $what (within $(seconds_of "$start_limit") s)"
-    sleep 0.1
-  done
+  poll_until "$start_limit" "$@" || fail "timed out waiting for $what (within $(seconds_of "$start_limit") s)"
 }
 
 stop_program() {

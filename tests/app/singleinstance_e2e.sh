@@ -40,16 +40,8 @@ ended_but_one() {
   [ $running -le 1 ]
 }
 # expect_all <tenths of a second> <failure text> <test>: waits until the test
-# holds, looking every tenth of a second (the deadline scaled).
-expect_all() {
-  all_looks=$(scaled "$1")
-  n=0
-  until "$3"; do
-    n=$((n + 1))
-    [ $n -le "$all_looks" ] || fail "$2 (within $(seconds_of "$1") s)"
-    sleep 0.1
-  done
-}
+# holds (poll_until), failing with the text when it does not in time.
+expect_all() { poll_until "$1" "$3" || fail "$2 (within $(seconds_of "$1") s)"; }
 
 mkdir -p "$work/in"
 for n in 1 2 3 4; do "$probe" numbered "$work/in/p$n.pdf" 1 "$n" 210 297 2>/dev/null; done

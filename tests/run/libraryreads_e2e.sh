@@ -27,9 +27,7 @@ set -eu
 program=$1
 . "$(dirname "$0")/../support/endtoend.sh"
 probe=$(probe_beside "$program")
-start_run_folders
-export OMP_NUM_THREADS=1
-command -v prlimit >/dev/null || { echo "SKIP: no prlimit"; exit 0; }
+start_limited_run_folders
 
 "$probe" mark "$work/in/ink.pdf" ink 249000 8 own objstm 2>/dev/null
 "$probe" mark "$work/in/inkap.pdf" ink 249000 8 own appearance objstm 2>/dev/null

@@ -16,9 +16,7 @@ set -eu
 program=$1
 . "$(dirname "$0")/../support/endtoend.sh"
 probe=$(probe_beside "$program")
-start_run_folders
-export OMP_NUM_THREADS=1
-command -v prlimit >/dev/null || { echo "SKIP: no prlimit"; exit 0; }
+start_limited_run_folders
 
 "$probe" fields "$work/in/forms.pdf" 40 1000 2>/dev/null
 "$probe" numbered "$work/in/pages.pdf" 50000 1 210 297 2>/dev/null

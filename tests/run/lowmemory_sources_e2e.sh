@@ -20,9 +20,7 @@ set -eu
 program=$1
 . "$(dirname "$0")/../support/endtoend.sh"
 probe=$(probe_beside "$program")
-start_run_folders
-export OMP_NUM_THREADS=1
-command -v prlimit >/dev/null || { echo "SKIP: no prlimit"; exit 0; }
+start_limited_run_folders
 command -v qpdf >/dev/null || { echo "SKIP: no qpdf"; exit 0; }
 
 "$probe" rawimages "$work/in/scan.pdf" 1 8192 8192 2>/dev/null

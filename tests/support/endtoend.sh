@@ -76,6 +76,16 @@ start_run_folders() {
   mkdir -p "$settings"
 }
 
+# start_limited_run_folders: start_run_folders for a run under an
+# address-space limit (prlimit --as), with one decoder thread (OpenMP's),
+# as on a small machine; the script is skipped (status 0) where there is no
+# prlimit.
+start_limited_run_folders() {
+  command -v prlimit >/dev/null || { echo "SKIP: no prlimit"; exit 0; }
+  start_run_folders
+  export OMP_NUM_THREADS=1
+}
+
 fail() { echo "FAIL: $*" >&2; [ -f "$work/log" ] && sed 's/^/  log: /' "$work/log" >&2; exit 1; }
 
 # write_preferences <folder> <automatic run> <template name> <quit after run>
@@ -224,20 +234,42 @@ stop_and_time() {
   pid=
 }
 
-# wait_until <tenths of a second> <test...>: waits until the test holds while
-# the program $pid runs, looking every hundredth of a second, for as many
-# looks as the deadline (scaled) has hundredths: status 0 once it holds, 1
-# when it does not in time, 2 when the program ended first.
-wait_until() {
-  wait_hundredths=$(scaled $(($1 * 10)))
+# poll_until <tenths of a second> <test...>: looks at the test every
+# hundredth of a second until it holds (status 0), for as many looks as the
+# deadline (scaled) has hundredths (status 1 when it did not hold in time).
+# Every wait of these scripts looks through it: a deadline only ends a wait
+# that is lost, a condition ends every other.
+poll_until() {
+  poll_looks=$(scaled $(($1 * 10)))
   shift
-  n=0
+  poll_n=0
   until "$@"; do
-    n=$((n + 1))
-    [ $n -le $wait_hundredths ] || return 1
-    kill -0 "$pid" 2>/dev/null || return 2
+    poll_n=$((poll_n + 1))
+    [ $poll_n -le "$poll_looks" ] || return 1
     sleep 0.01
   done
+}
+
+# holds_or_ended <test...>: the test holds, or the program $pid has ended
+# ($looked_ended is then 1).
+holds_or_ended() {
+  "$@" && return 0
+  kill -0 "$pid" 2>/dev/null && return 1
+  looked_ended=1
+}
+
+# wait_until <tenths of a second> <test...>: waits until the test holds while
+# the program $pid runs (poll_until): status 0 once it holds, 1 when it does
+# not in time, 2 when the program ended first.
+wait_until() {
+  looked_ended=0
+  wait_limit=$1
+  shift
+  poll_until "$wait_limit" holds_or_ended "$@" || return 1
+  [ $looked_ended -eq 0 ] && return 0
+  # The program may have ended right after the test came to hold.
+  "$@" && return 0
+  return 2
 }
 
 # expect_until <tenths of a second> <failure text> <test...>: wait_until,
@@ -280,18 +312,12 @@ catches_sigterm() {
   [ -n "$mask" ] && [ $((0x${mask#????????} & 0x4000)) -ne 0 ]
 }
 
+# process_ended <pid>: the process has ended.
+process_ended() { ! kill -0 "$1" 2>/dev/null; }
+
 # wait_for_exit <pid> <tenths of a second>: true when the process ended in
 # time (the deadline scaled).
-wait_for_exit() {
-  exit_looks=$(scaled "$2")
-  n=0
-  while kill -0 "$1" 2>/dev/null; do
-    n=$((n + 1))
-    [ $n -le "$exit_looks" ] || return 1
-    sleep 0.1
-  done
-  return 0
-}
+wait_for_exit() { poll_until "$2" process_ended "$1"; }
 
 # expect_clean_exit <tenths of a second> <failure text>: waits for the program
 # $pid to end (failing with the text when it does not in time) and fails when
@@ -330,16 +356,13 @@ expect_exit() {
 start_display() {
   Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp 3>"$work/display" 2>"$work/xvfb.log" &
   display_server=$!
-  display_looks=$(scaled "$start_limit")
-  n=0
-  until [ -s "$work/display" ]; do
-    n=$((n + 1))
-    [ $n -le "$display_looks" ] || fail "Xvfb did not start (within $(seconds_of "$start_limit") s)"
-    kill -0 "$display_server" 2>/dev/null || fail "Xvfb ended at its start: $(cat "$work/xvfb.log")"
-    sleep 0.1
-  done
+  poll_until "$start_limit" display_told ||
+    fail "Xvfb did not start (within $(seconds_of "$start_limit") s)"
+  [ -s "$work/display" ] || fail "Xvfb ended at its start: $(cat "$work/xvfb.log")"
   export DISPLAY=":$(cat "$work/display")"
 }
+# display_told: Xvfb has written its display's number, or has ended.
+display_told() { [ -s "$work/display" ] || ! kill -0 "$display_server" 2>/dev/null; }
 stop_display() {
   if [ -n "${display_server:-}" ]; then kill "$display_server" 2>/dev/null || true; fi
   display_server=
@@ -360,27 +383,15 @@ message_box_on_screen() {
 
 # wait_for_message_box <tenths of a second> <failure text>: waits until a
 # message box of the program $pid is on the display.
-wait_for_message_box() {
-  box_looks=$(scaled "$1")
-  n=0
-  until message_box_on_screen >/dev/null; do
-    n=$((n + 1))
-    [ $n -le "$box_looks" ] || fail "$2 (within $(seconds_of "$1") s)"
-    kill -0 "$pid" 2>/dev/null || fail "the program ended before its message box came ($2)"
-    sleep 0.1
-  done
-}
+wait_for_message_box() { expect_until "$1" "$2" box_on_screen; }
+box_on_screen() { message_box_on_screen >/dev/null; }
+box_gone() { ! message_box_on_screen >/dev/null; }
 
 # press_ok: presses Return in the message box on the display (it has the
 # input: without a window manager the program gives it the focus itself) and
 # waits until it has gone (the program may end right after).
 press_ok() {
   xdotool key Return
-  ok_looks=$(scaled "$ending_limit")
-  n=0
-  while message_box_on_screen >/dev/null; do
-    n=$((n + 1))
-    [ $n -le "$ok_looks" ] || fail "the message box did not close on Return (within $(seconds_of "$ending_limit") s)"
-    sleep 0.1
-  done
+  poll_until "$ending_limit" box_gone ||
+    fail "the message box did not close on Return (within $(seconds_of "$ending_limit") s)"
 }
