@@ -26,6 +26,8 @@ struct PageDrawingCost {
                              // appearance, which the export reads whole
   int printed = 0;           // annotations that print, drawn or with their appearance: the export
                              // flattens them, and so makes new objects in their file
+  bool systemFonts = false;  // their text has a character the standard fonts' encoding lacks: the export
+                             // sets it in fonts of the system, which it reads into memory
   friend bool operator==(const PageDrawingCost&, const PageDrawingCost&) = default;
 };
 

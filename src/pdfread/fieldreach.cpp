@@ -101,11 +101,10 @@ int fieldTurn(QPDFObjectHandle characteristics) {
   return int((r.getIntValue() % 360 + 360) % 360);
 }
 
-size_t mostCharactersAcross(double width, double size) {
-  constexpr double kNarrowest = 0.01;  // of the size
+size_t mostCharactersAcross(double width, double size, double narrowest) {
   constexpr double kMost = double(size_t(1) << 40);
   if (!(width > 0)) return 1;
-  const double most = std::ceil(width / (kNarrowest * std::max(size, 1.0))) + 1;
+  const double most = std::ceil(width / (narrowest * std::max(size, 1.0))) + 1;
   return most < kMost ? size_t(most) : size_t(kMost);
 }
 
@@ -119,7 +118,7 @@ qint64 ValueReach::characters() const {
   return lines * across;
 }
 
-ValueReach valueReach(QPDFObjectHandle widget, QPDFObjectHandle form) {
+ValueReach valueReach(QPDFObjectHandle widget, QPDFObjectHandle form, double narrowest) {
   ValueReach reach;
   const std::optional<QRectF> rect = pdfRectangle(widget.getKey("/Rect"));
   if (!rect || rect->width() <= 0 || rect->height() <= 0) return reach;
@@ -129,20 +128,20 @@ ValueReach valueReach(QPDFObjectHandle widget, QPDFObjectHandle form) {
   const double size = std::max(valueSize(defaultAppearanceOf(widget, form)), 1.0);
   const long long flags = integerOf(widget, "/Ff").value_or(0);
   if (inheritedFieldValue(widget, "/FT").isNameAndEquals("/Ch")) {
-    reach.across = qint64(mostCharactersAcross(width, size));
+    reach.across = qint64(mostCharactersAcross(width, size, narrowest));
     reach.lines = flags & kComboFlag ? 1 : countOf(listBoxRows(height, size));
     return reach;
   }
   const long long cells = integerOf(widget, "/MaxLen").value_or(0);
   if (flags & kMultilineFlag) {
     reach.lines = countOf(multiLineRows(height, size, kMostAscent));
-    reach.across = qint64(mostCharactersAcross(width - 4, size));
+    reach.across = qint64(mostCharactersAcross(width - 4, size, narrowest));
   } else if ((flags & kCombFlag) && cells > 0) {
     reach.lines = 1;
     reach.across = width / double(cells) >= 1 ? qint64(cells) : 0;
   } else {
     reach.lines = 1;
-    reach.across = qint64(mostCharactersAcross(width, size));
+    reach.across = qint64(mostCharactersAcross(width, size, narrowest));
   }
   return reach;
 }

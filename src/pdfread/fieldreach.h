@@ -49,13 +49,26 @@ double valueSize(const DefaultAppearance& appearance);
 // counter-clockwise, in degrees: 0, 90, 180 or 270.
 int fieldTurn(QPDFObjectHandle characteristics);
 
+// The narrowest a glyph is taken to be, as a share of its size, where the
+// layout bounds a line: a hundredth. Nothing a reader could tell apart lies
+// beyond, even in the narrowest glyphs a font has but for its marks.
+inline constexpr double kNarrowestGlyph = 0.01;
+// The narrowest a glyph is taken to be where a run is reckoned to hold a
+// value's text (pagerefusals.h): a fifth of the size, about the narrowest
+// letters of the standard fonts (Helvetica's i and l 0.222, Times' 0.278,
+// every glyph of Courier 0.6; only quotes come narrower, to 0.18). The
+// layout reads a field's value as far as kNarrowestGlyph, one field at a
+// time; what it sets, and the run holds, is what its glyphs fill: 1,000
+// multi-line fields of 22 x 19 pt at 6 points grow a run alike whether
+// their values hold 10 characters or 10,000.
+inline constexpr double kNarrowLetter = 0.2;
+
 // The most characters (each with its marks) a line `width` points wide can
-// show at `size`: as many as glyphs a hundredth of the size wide fill (the
+// show at `size`: as many as glyphs `narrowest` of the size wide fill (the
 // size no less than one point, the smallest text is set at; so a line whose
-// size is still to be found is bounded at that). Nothing a reader could tell
-// apart lies beyond, even in the narrowest glyphs a font has but for its
-// marks: what a line lays out is bounded by its box, not by its text.
-size_t mostCharactersAcross(double width, double size = 1);
+// size is still to be found is bounded at that). What a line lays out is
+// bounded by its box, not by its text.
+size_t mostCharactersAcross(double width, double size = 1, double narrowest = kNarrowestGlyph);
 
 // The most a font's ascent may be, as a share of its size: a font whose
 // descriptor says more is taken at its standard ascent.
@@ -81,8 +94,9 @@ struct ValueReach {
   qint64 across = 0;
   qint64 characters() const;  // lines times across, no more than a qint64 holds
 };
-// form: the file's /AcroForm, or null. Nothing shown where the widget has
-// no rectangle.
-ValueReach valueReach(QPDFObjectHandle widget, QPDFObjectHandle form);
+// form: the file's /AcroForm, or null; narrowest: the glyphs' width lines
+// are counted by (mostCharactersAcross()). Nothing shown where the widget
+// has no rectangle.
+ValueReach valueReach(QPDFObjectHandle widget, QPDFObjectHandle form, double narrowest = kNarrowestGlyph);
 
 }  // namespace plakato

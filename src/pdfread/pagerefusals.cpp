@@ -1,6 +1,7 @@
 #include "pdfread/pagerefusals.h"
 
 #include <qpdf/QPDF.hh>
+#include <qpdf/QUtil.hh>
 
 #include <algorithm>
 #include <set>
@@ -46,36 +47,65 @@ qint64 leadingTextBytes(const std::string& text, qint64 characters) {
   return std::min(size, characters);
 }
 
-// The bytes of a field's text that its layout may set: of its value, no
-// more characters than its box shows (fieldreach.h: valueReach); of a list
-// box, the options of the rows its box shows from its top index, each no
-// longer than a row shows; of a combo box its value as one line.
-qint64 shownTextBytes(QPDFObjectHandle widget, bool choice) {
+// Whether the first `bytes` bytes of a text string hold a character that
+// WinAnsiEncoding, the standard fonts' encoding, lacks: the export sets it
+// in a font of the system (appearances/text.h). A byte PDFDocEncoding
+// leaves undefined, or UTF-8 that does not decode, counts as one.
+bool beyondTheStandardFonts(const std::string& text, qint64 bytes) {
+  const std::string shown = text.substr(0, size_t(std::clamp<qint64>(bytes, 0, qint64(text.size()))));
+  std::string utf8;
+  if (QUtil::is_utf16(shown)) {
+    utf8 = QUtil::utf16_to_utf8(shown);
+  } else if (QUtil::is_explicit_utf8(shown)) {
+    utf8 = shown.substr(3);
+  } else {
+    utf8 = QUtil::pdf_doc_to_utf8(shown);
+  }
+  std::string encoded;
+  return !QUtil::utf8_to_win_ansi(utf8, encoded);
+}
+
+// Counts into *cost the first `characters` characters of a text string the
+// layout sets.
+void countText(const std::string& text, qint64 characters, PageDrawingCost* cost) {
+  const qint64 bytes = leadingTextBytes(text, characters);
+  cost->textBytes += bytes;
+  cost->systemFonts = cost->systemFonts || beyondTheStandardFonts(text, bytes);
+}
+
+// Counts into *cost the text a field's layout sets, in letters no narrower
+// than kNarrowLetter (fieldreach.h): of its value, no more characters than
+// its box shows (valueReach); of a list box, the options of the rows its box
+// shows from its top index, each no longer than a row shows; of a combo box
+// its value as one line.
+void countShownText(QPDFObjectHandle widget, bool choice, PageDrawingCost* cost) {
   QPDF* owner = widget.getOwningQPDF();
   QPDFObjectHandle form = owner ? owner->getRoot().getKey("/AcroForm") : QPDFObjectHandle::newNull();
-  const ValueReach reach = valueReach(widget, form);
+  const ValueReach reach = valueReach(widget, form, kNarrowLetter);
   QPDFObjectHandle value = inheritedFieldValue(widget, "/V");
-  if (!choice) return value.isString() ? leadingTextBytes(value.getStringValue(), reach.characters()) : 0;
+  if (!choice) {
+    if (value.isString()) countText(value.getStringValue(), reach.characters(), cost);
+    return;
+  }
   QPDFObjectHandle flags = inheritedFieldValue(widget, "/Ff");
   if (flags.isInteger() && (flags.getIntValue() & kComboFlag)) {
     if (value.isArray() && value.getArrayNItems() > 0) value = value.getArrayItem(0);
-    return value.isString() ? leadingTextBytes(value.getStringValue(), reach.across) : 0;
+    if (value.isString()) countText(value.getStringValue(), reach.across, cost);
+    return;
   }
   QPDFObjectHandle options = inheritedFieldValue(widget, "/Opt");
-  if (!options.isArray()) return 0;
+  if (!options.isArray()) return;
   QPDFObjectHandle top = inheritedFieldValue(widget, "/TI");
   const qint64 count = options.getArrayNItems();
   const qint64 first = std::clamp<qint64>(top.isInteger() ? top.getIntValue() : 0, 0, std::max<qint64>(count - 1, 0));
   const qint64 last = first + std::min(reach.lines, count - first);
-  qint64 bytes = 0;
   for (qint64 index = first; index < last; ++index) {
     if (index % 4096 == 0) stopIfTerminationRequested();
     QPDFObjectHandle option = options.getArrayItem(int(index));
     // [export shown] pairs show their second.
     if (option.isArray() && option.getArrayNItems() > 1) option = option.getArrayItem(1);
-    if (option.isString()) bytes += leadingTextBytes(option.getStringValue(), reach.across);
+    if (option.isString()) countText(option.getStringValue(), reach.across, cost);
   }
-  return bytes;
 }
 
 // The points a text markup draws for each of its quadrilaterals (0: it is
@@ -159,7 +189,7 @@ PageDrawingCost annotationDrawingCost(QPDFObjectHandle annotation, bool fieldsRe
     const bool valued = type.isNameAndEquals("/Tx") || type.isNameAndEquals("/Ch");
     if (appearance && !(valued && fieldsRenewed)) return cost;
     cost.annotations = 1;
-    if (valued) cost.textBytes = shownTextBytes(annotation, type.isNameAndEquals("/Ch"));
+    if (valued) countShownText(annotation, type.isNameAndEquals("/Ch"), &cost);
     return cost;
   }
   // A mark's arrays are read whole, drawn or not.
@@ -170,7 +200,7 @@ PageDrawingCost annotationDrawingCost(QPDFObjectHandle annotation, bool fieldsRe
   cost.annotations = 1;
   if (name == "/FreeText") {
     QPDFObjectHandle contents = annotation.getKey("/Contents");
-    cost.textBytes = contents.isString() ? qint64(contents.getStringValue().size()) : 0;
+    if (contents.isString()) countText(contents.getStringValue(), qint64(contents.getStringValue().size()), &cost);
   }
   cost.points = points;
   return cost;

@@ -28,9 +28,10 @@ int listedAnnotations(QPDFObjectHandle page);
 // for new ones (fieldsRenewed: /NeedAppearances); for any other annotation
 // nothing unless it has none. One annotation drawn, the bytes of the text it
 // sets (a free text's /Contents; a text or choice field's value, inherited,
-// no further than its box shows it (fieldreach.h: valueReach): of a list
-// box the options of the rows it shows, of a combo box its value as a
-// line), and the points of a mark drawn point by point, from the lengths of
+// no further than its box shows it in narrow letters (fieldreach.h:
+// valueReach, kNarrowLetter): of a list box the options of the rows it
+// shows, of a combo box its value as a line), whether that text has a
+// character the standard fonts' encoding lacks (systemFonts), and the points of a mark drawn point by point, from the lengths of
 // its arrays (readingbudget.h: kMostDrawnPointsOnAPage): a point for each
 // pair of numbers of a text markup's /QuadPoints, an ink's /InkList (and one
 // more for each of its paths), a polygon's or polyline's /Vertices and a

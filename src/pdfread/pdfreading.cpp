@@ -190,6 +190,7 @@ class AnnotationCount {
       cost.points += counted.cost.points;
       cost.numbers += counted.cost.numbers;
       cost.printed += counted.cost.printed;
+      cost.systemFonts = cost.systemFonts || counted.cost.systemFonts;
       if (counted.widget) widgets->push_back(annotation);
     }
     return cost;

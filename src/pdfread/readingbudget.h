@@ -87,14 +87,17 @@ inline constexpr double kRunBytesPerObjectParsed = 1424;
 // appearance's stream, its dictionary and resources, its place in the
 // page's flattened form; 10,000 text fields 12.7 KB each, 100,000 of them
 // 11.8 KB; 11.5 KB. And the bytes of the text they set (fields' values and
-// options, free texts' contents): 4 each (the text laid out and the fonts
-// it takes).
+// options as far as their boxes show them in narrow letters,
+// fieldreach.h: kNarrowLetter; free texts' contents): 4 each (the text laid
+// out and the glyphs it takes).
 inline constexpr qint64 kRunBytesPerDrawnAnnotation = 11776;
 inline constexpr double kRunBytesPerDrawnTextByte = 4;
 
-// What a run that draws text holds once, whatever it draws: the system
-// fonts, read into memory when first chosen, and their shaping.
-inline constexpr qint64 kRunBytesForDrawnText = qint64(64) * 1024 * 1024;
+// What a run that sets text in fonts of the system holds once, whatever it
+// sets: the fonts, read into memory when first chosen, and their shaping.
+// Text the standard fonts' encoding has (WinAnsiEncoding) is set in the
+// standard fonts, which take none.
+inline constexpr qint64 kRunBytesForSystemFonts = qint64(64) * 1024 * 1024;
 
 // What a page's drawing holds while it is drawn, a page at a time, by the
 // points its marks draw: 50 MB for a squiggle at the budget of a page

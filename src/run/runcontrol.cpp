@@ -135,7 +135,7 @@ qint64 runMemoryNeed(const Job& job, const SourceCosts& costs,
   // marks qpdf parses with their object streams.
   double readings = 0;
   bool readAgain = false;
-  bool drawsText = false;
+  bool systemFonts = false;
   // What is held a while, one at a time: a file's marks read whole, a page's
   // drawing, a picture's decode, the stream the writer holds.
   double mostRead = 0, mostDrawn = 0, mostDecoded = 0, mostWritten = 0;
@@ -158,7 +158,7 @@ qint64 runMemoryNeed(const Job& job, const SourceCosts& costs,
       if (!source->contains(page.page)) continue;
       need += double(page.annotations) * double(kRunBytesPerDrawnAnnotation) +
               double(page.textBytes) * kRunBytesPerDrawnTextByte;
-      drawsText = drawsText || page.textBytes > 0;
+      systemFonts = systemFonts || page.systemFonts;
       flattened = flattened || page.printed > 0;
       mostDrawn = std::max(mostDrawn, double(page.points) * kRunBytesPerDrawnPoint);
     }
@@ -175,7 +175,7 @@ qint64 runMemoryNeed(const Job& job, const SourceCosts& costs,
     mostWritten = std::max({mostWritten, double(cost.largestWrittenStream), double(cost.pictureBytes)});
   }
   if (readAgain) need += readings;
-  if (drawsText) need += double(kRunBytesForDrawnText);
+  if (systemFonts) need += double(kRunBytesForSystemFonts);
   need += mostRead + mostDrawn + mostDecoded + mostWritten * kRunBytesPerWrittenStreamByte;
   return qint64(std::clamp(need, 0.0, 9e18));
 }

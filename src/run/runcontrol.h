@@ -120,7 +120,8 @@ RunReport runJob(const Job& job, const QString& applicationName, LayoutScripts& 
 // (readingHeld; empty: none is held), all of them read again, by their
 // objects; for every page of a source placed, once however often, what the
 // export draws for its annotations that have no appearance (their count and
-// the bytes of their text); the largest of what is held a while, one at a
+// the bytes of their text), and once for all the system fonts where such
+// text needs them; the largest of what is held a while, one at a
 // time: a source's marks read whole (the numbers of their arrays), a page's
 // drawing (its points), a picture's decode, the stream the export's writer
 // holds whole (a PDF's largest, a picture's bytes); for every picture placed the

@@ -1,5 +1,5 @@
-// How much of a field's value its box shows: the bound the layout keeps and
-// by which the reading counts a value's bytes.
+// How much of a field's value its box shows: the bound the layout keeps, and
+// in narrow letters, by which the reading counts a value's bytes.
 
 #include "pdfread/fieldreach.h"
 
@@ -20,12 +20,18 @@ TEST(FieldReach, LinesAndCharactersABoxShows) {
     const char* name;
     std::string widget;
     qint64 lines, across, characters;
+    double narrowest = kNarrowestGlyph;
   } cases[] = {
       // ceil(100 / (0.01 * 10)) + 1 characters a line
       {"a line at 10 points", "<< /FT /Tx /Rect [0 0 100 20] /DA (/Helv 10 Tf 0 g) >>", 1, 1001, 1001},
       // lines whose top is inside: ceil((19 - 3) / 6 + 2); 4 points of
       // border taken off the width: ceil(18 / 0.06) + 1
       {"multi-line at 6 points", "<< /FT /Tx /Ff 4096 /Rect [0 0 22 19] /DA (/Helv 6 Tf 0 g) >>", 5, 301, 1505},
+      // Counted in narrow letters, a fifth of the size: ceil(18 / 1.2) + 1
+      {"multi-line in narrow letters", "<< /FT /Tx /Ff 4096 /Rect [0 0 22 19] /DA (/Helv 6 Tf 0 g) >>", 5, 16, 80,
+       kNarrowLetter},
+      {"a list box in narrow letters", "<< /FT /Ch /Rect [0 0 100 50] /DA (/Helv 10 Tf 0 g) >>", 5, 51, 255,
+       kNarrowLetter},
       {"a comb of 10 cells", "<< /FT /Tx /Ff 16777216 /MaxLen 10 /Rect [0 0 100 20] /DA (/Helv 10 Tf 0 g) >>", 1, 10,
        10},
       {"a comb of cells narrower than a point",
@@ -47,7 +53,7 @@ TEST(FieldReach, LinesAndCharactersABoxShows) {
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
     const QPDFObjectHandle widget = QPDFObjectHandle::parse(c.widget);
-    const ValueReach reach = valueReach(widget, QPDFObjectHandle::newNull());
+    const ValueReach reach = valueReach(widget, QPDFObjectHandle::newNull(), c.narrowest);
     if (c.lines >= 0) {
       EXPECT_EQ(reach.lines, c.lines);
       EXPECT_EQ(reach.across, c.across);

@@ -426,6 +426,56 @@ TEST(PdfReading, MarksInObjectStreamsAreCountedBeforeQpdfParsesThem) {
   EXPECT_EQ(listed.drawnPages[1], (PageDrawingCost{2, 0, 0, 0, 200000, 1}));
 }
 
+// The text an annotation drawn without an appearance sets, as a run is
+// reckoned to hold it: a field's value as far as its box shows it in narrow
+// letters, a free text's contents whole; and whether any of it needs a font
+// of the system, which the run reads into memory, for a character the
+// standard fonts' WinAnsiEncoding lacks (in what is counted, not beyond).
+TEST(PdfReading, DrawnTextIsCountedAsFarAsItsBoxShowsWithTheFontsItTakes) {
+  const auto field = [](const QByteArray& rect, const QByteArray& value) {
+    return "<< /Type /Annot /Subtype /Widget /FT /Tx /F 4 /T (a) /Rect [" + rect +
+           "] /DA (/Helv 10 Tf 0 g) /V " + value + " >>";
+  };
+  const auto freeText = [](const QByteArray& contents) {
+    return "<< /Type /Annot /Subtype /FreeText /F 4 /Rect [0 0 100 20] /DA (/Helv 10 Tf 0 g) /Contents " + contents +
+           " >>";
+  };
+  const struct {
+    const char* name;
+    QByteArray annotation;
+    qint64 textBytes;
+    bool systemFonts;
+  } cases[] = {
+      {"Latin", field("0 0 100 20", "(Total 12.50)"), 11, false},
+      // "I’m €5": WinAnsiEncoding has the quote and the euro.
+      {"WinAnsi beyond Latin-1, in UTF-16", field("0 0 100 20", "<FEFF00492019006D002020AC0035>"), 14, false},
+      {"Japanese in UTF-16", field("0 0 100 20", "<FEFF8ACB6C4266F8>"), 8, true},
+      {"Latin beyond WinAnsi in UTF-8", field("0 0 100 20", "<EFBBBFC581C3B364>"), 8, true},
+      // A box 20 points wide at 10 points shows ceil(20 / 2) + 1 narrow
+      // letters: the Japanese after 20 of them is never set.
+      {"Japanese beyond what the box shows",
+       field("0 0 20 20", "<FEFF" + QByteArray("0041").repeated(20) + "8ACB>"), 2 + 11 * 2, false},
+      {"a free text in Japanese", freeText("<FEFF8ACB6C4266F8>"), 8, true},
+      {"a free text in Latin", freeText("(Proof)"), 5, false},
+  };
+  FixtureDir dir;
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const QString path = dir.path(QString::fromLatin1(c.name) + QStringLiteral(".pdf"));
+    testing::writeBytes(path, testing::handwrittenPdf({
+        {1, "<< /Type /Catalog /Pages 2 0 R /AcroForm << /Fields [4 0 R] >> >>"},
+        {2, "<< /Type /Pages /Kids [3 0 R] /Count 1 >>"},
+        {3, "<< /Type /Page /Parent 2 0 R /MediaBox [0 0 200 200] /Annots [4 0 R] >>"},
+        {4, c.annotation},
+    }));
+    const PdfReading reading = readPdf(path);
+    ASSERT_TRUE(reading.readable()) << reading.refusal.toStdString();
+    ASSERT_EQ(reading.drawnPages.size(), 1);
+    EXPECT_EQ(reading.drawnPages[0].textBytes, c.textBytes);
+    EXPECT_EQ(reading.drawnPages[0].systemFonts, c.systemFonts);
+  }
+}
+
 // Memory that runs short while a file is read is never the file's fault: the
 // file list refuses it with the memory reason, the placing throws it (a run
 // then fails for memory), and the reading's walk gives up at once when the

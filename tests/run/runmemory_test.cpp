@@ -59,10 +59,7 @@ MeasuredKind measure(const std::function<void(const QString&, int size)>& write,
 // What `bench/runmemory.sh build kinds` measured: the program (build/plakato,
 // RelWithDebInfo) launched with the sources of the kind for an unattended
 // run that imposes and exports them, the address space it held as the run
-// began and the most it reached, in MB, as the bench printed them. (Fields
-// with long values are measured for what the adding counts of them; the
-// check does not yet come within half again of their runs:
-// docs/run-control.md.)
+// began and the most it reached, in MB, as the bench printed them.
 TEST(RunMemoryNeed, StaysWithinHalfAgainOfWhatTheProgramsRunsWereMeasuredToTake) {
   enum Kind { Plain, Forms, Marks, Raw, Photos, ObjectStreamMarks, AppearanceMarks, LongValues, FreeTexts, Unused };
   const struct {
@@ -77,6 +74,7 @@ TEST(RunMemoryNeed, StaysWithinHalfAgainOfWhatTheProgramsRunsWereMeasuredToTake)
       {Raw, 1, 5, 989, 1437},
       {AppearanceMarks, 1, 5000, 989, 1251},  {AppearanceMarks, 10, 5000, 1181, 2499},
       {FreeTexts, 1, 10, 989, 1119},          {FreeTexts, 1, 40, 989, 1515},
+      {LongValues, 1, 10, 989, 1054},         {LongValues, 1, 50, 1181, 1641},
       {Unused, 1, 400, 989, 1054},            {Unused, 1, 4000, 1565, 2159},
       {ObjectStreamMarks, 1, 5000, 1309, 1374}, {ObjectStreamMarks, 10, 5000, 3869, 6837},
   };
@@ -116,10 +114,14 @@ TEST(RunMemoryNeed, StaysWithinHalfAgainOfWhatTheProgramsRunsWereMeasuredToTake)
   EXPECT_EQ(kinds[Marks].streamItems(10), 0);
   // Nothing drawn, the numbers read whole, the mark flattened.
   EXPECT_EQ(kinds[AppearanceMarks].drawn, (PageDrawingCost{1, 0, 0, 0, 200, 1}));
-  // A value of 10,000 characters counts as far as its box shows: 5 lines
-  // of 301.
-  ASSERT_TRUE(kinds[LongValues].drawn);
-  EXPECT_EQ(kinds[LongValues].drawn->textBytes, 1000 * 5 * 301);
+  // A value of 10,000 characters counts as far as its box shows in narrow
+  // letters: 5 lines of 16. Latin in Helvetica takes no font of the system;
+  // the Japanese notes and free texts do.
+  ASSERT_TRUE(kinds[LongValues].drawn && kinds[FreeTexts].drawn);
+  EXPECT_EQ(kinds[LongValues].drawn->textBytes, 1000 * 5 * 16);
+  EXPECT_FALSE(kinds[LongValues].drawn->systemFonts);
+  EXPECT_TRUE(kinds[Forms].drawn->systemFonts);
+  EXPECT_TRUE(kinds[FreeTexts].drawn->systemFonts);
   // Only the 3 pages and their contents reach an object.
   EXPECT_LE(kinds[Unused].reached(400), 10);
   // The bench's photographs: JPEGs of 120 x 90 pixels of noise.
@@ -170,7 +172,7 @@ TEST(RunMemoryNeed, StaysWithinHalfAgainOfWhatTheProgramsRunsWereMeasuredToTake)
 
 // What is counted once: a page placed again draws nothing more; a page not
 // placed draws nothing, though its marks are read with its file once the
-// export flattens a page of it; the system fonts once for all text drawn;
+// export flattens a page of it; the system fonts once for all text that takes them;
 // one PDF read again has every kept reading read again, by the objects its
 // pages reach and the rest only listed, and a file whose annotations are
 // flattened has every object read; of the pictures' decodes, one at a time,
@@ -197,12 +199,19 @@ TEST(RunMemoryNeed, CountsWhatTheRunDoesOnce) {
 
   SourceCosts form;
   form[pdf].pdfObjects = form[pdf].pdfObjectsReached = 100;
-  form[pdf].drawnPages = {PageDrawingCost{1, 1000, 10000, 0, 0, 1000}, PageDrawingCost{3, 2000, 0, 0, 0, 2000}};
+  // Page 1's text takes the system fonts, page 3's is set in the standard
+  // fonts.
+  form[pdf].drawnPages = {PageDrawingCost{1, 1000, 10000, 0, 0, 1000, true},
+                          PageDrawingCost{3, 2000, 5000, 0, 0, 2000, false}};
   form[other] = form[pdf];
   const qint64 pageOne = 1000 * kRunBytesPerDrawnAnnotation + qint64(10000 * kRunBytesPerDrawnTextByte);
-  EXPECT_EQ(need(rows(pdf, {1}), form), page + pageOne + kRunBytesForDrawnText);
-  EXPECT_EQ(need(rows(pdf, {1, 1, 1}), form), 3 * page + pageOne + kRunBytesForDrawnText);
-  EXPECT_EQ(need(rows(pdf, {1}) + rows(other, {1}), form), 2 * page + 2 * pageOne + kRunBytesForDrawnText);
+  const qint64 pageThree = 2000 * kRunBytesPerDrawnAnnotation + qint64(5000 * kRunBytesPerDrawnTextByte);
+  EXPECT_EQ(need(rows(pdf, {1}), form), page + pageOne + kRunBytesForSystemFonts);
+  EXPECT_EQ(need(rows(pdf, {1, 1, 1}), form), 3 * page + pageOne + kRunBytesForSystemFonts);
+  EXPECT_EQ(need(rows(pdf, {1}) + rows(other, {1}), form), 2 * page + 2 * pageOne + kRunBytesForSystemFonts);
+  EXPECT_EQ(need(rows(pdf, {3}), form), page + pageThree);
+  EXPECT_EQ(need(rows(pdf, {1, 3}) + rows(other, {1}), form),
+            3 * page + 2 * pageOne + pageThree + kRunBytesForSystemFonts);
   EXPECT_EQ(need(rows(pdf, {2}), form), page);
 
   // Marks drawn on page 1 and with their appearance on page 2: their

@@ -208,12 +208,12 @@ TEST(DocumentAdding, WhatASourceCostsARunIsKeptWithItsRows) {
     return list.sourceCosts().value(QDir::toNativeSeparators(QFileInfo(dir.path(name)).absoluteFilePath()));
   };
   // Two fields a page, their values 75 and 60 bytes (a Latin note, a
-  // Japanese one in UTF-16).
+  // Japanese one in UTF-16, which takes the system fonts).
   const SourceCost forms = costOf("forms.pdf");
   EXPECT_GT(forms.pdfObjects, 3 * 4);
   ASSERT_EQ(forms.drawnPages.size(), 3);
   for (int page = 1; page <= 3; ++page) {
-    EXPECT_EQ(forms.drawnPages[page - 1], (PageDrawingCost{page, 2, 75 + 60, 0, 0, 2}));
+    EXPECT_EQ(forms.drawnPages[page - 1], (PageDrawingCost{page, 2, 75 + 60, 0, 0, 2, true}));
   }
   // An ink path of 100 points a page: 101 drawn, 200 numbers.
   EXPECT_EQ(costOf("ink.pdf").drawnPages,
