@@ -2,8 +2,10 @@
 
 #include <qpdf/QPDFExc.hh>
 
+#include <algorithm>
 #include <new>
 #include <string>
+#include <vector>
 
 #include "common/memoryfailure.h"
 #include "common/termination.h"
@@ -25,10 +27,15 @@ OpenedPdf openPdf(const QString& path) {
 
 bool memoryRanShort(QPDF& pdf) {
   if (!pdf.anyWarnings()) return false;
-  for (const QPDFExc& warning : pdf.getWarnings()) {
-    if (namesFailedAllocation(warning.getMessageDetail())) return true;
-  }
-  return false;
+  const std::vector<QPDFExc> warnings = pdf.getWarnings();
+  const bool ranShort = std::any_of(warnings.begin(), warnings.end(), [](const QPDFExc& warning) {
+    return namesFailedAllocation(warning.getMessageDetail());
+  });
+  // Taking them empties qpdf's list, whose count says whether qpdf has
+  // warned at all (writtenstreams.h trusts a stream's /Length only where it
+  // has not): one warning that says so is given back in their place.
+  pdf.warn(QPDFExc(qpdf_e_damaged_pdf, pdf.getFilename(), "", 0, "warnings looked at for a failed allocation"));
+  return ranShort;
 }
 
 void pipeAsFarAsItDecodes(QPDFObjectHandle stream, Pipeline& pipeline, qpdf_stream_decode_level_e level,

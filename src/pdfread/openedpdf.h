@@ -48,7 +48,8 @@ OpenedPdf openPdf(const QString& path);
 // Whether qpdf met an allocation failure while it read and, as it does with
 // any failure to read an object or a stream's data, warned and read on (the
 // object as null): what it read then is not the file's. Looks at the
-// warnings given since it was last asked (it takes them).
+// warnings given since it was last asked; qpdf still counts that it warned
+// (QPDF::numWarnings()).
 bool memoryRanShort(QPDF& pdf);
 
 // Pipes a stream's data into pipeline as far as qpdf decodes it at level

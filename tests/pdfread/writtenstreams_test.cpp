@@ -114,6 +114,29 @@ TEST(WrittenStreams, TheLargestStreamThePagesBringIsMeasured) {
   }
 }
 
+// A stream whose wrong /Length qpdf met before the measure, while the
+// reading looked at its warnings for a failed allocation: an object stream
+// the page also names as an image, read when the object streams are
+// counted. It is measured by what qpdf reads of it all the same.
+TEST(WrittenStreams, AWrongLengthMetEarlierIsNotTrusted) {
+  const QByteArray filler = "<< /Filler (" + QByteArray(3000, 'x') + ") >>";
+  const QByteArray pdf = testing::objectStreamsPdf(
+      {testing::ObjectStream{10, {{5, filler}}, "/Length 10"}},
+      {{1, "<< /Type /Catalog /Pages 2 0 R >>"},
+       {2, "<< /Type /Pages /Kids [3 0 R] /Count 1 >>"},
+       {3, "<< /Type /Page /Parent 2 0 R /MediaBox [0 0 200 200] /Contents 4 0 R "
+           "/Resources << /XObject << /Im1 10 0 R >> >> >>"},
+       {4, streamOf(10)}});
+  testing::FixtureDir dir;
+  const QString path = dir.path(QStringLiteral("file.pdf"));
+  testing::writeBytes(path, pdf);
+  const qint64 read = qint64(testing::openWithQpdf(path)->getObject(10, 0).getRawStreamData()->getSize());
+  ASSERT_GT(read, 3000);
+  const PdfReading reading = readPdf(path);
+  ASSERT_TRUE(reading.readable()) << reading.refusal.toStdString();
+  EXPECT_EQ(reading.largestWrittenStream, read);
+}
+
 // The measure looks at the request to end the program.
 TEST(WrittenStreams, AStopEndsTheMeasure) {
   testing::FixtureDir dir;
