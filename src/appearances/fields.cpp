@@ -186,14 +186,6 @@ double valueBorderWidth(QPDFObjectHandle widget, QPDFObjectHandle characteristic
 }
 
 
-// An integer entry of a field, its own or inherited; nothing where it has
-// none.
-std::optional<long long> integerOf(QPDFObjectHandle widget, const char* key) {
-  QPDFObjectHandle value = inheritedFieldValue(widget, key);
-  if (value.isInteger()) return value.getIntValue();
-  return std::nullopt;
-}
-
 // Whole points, as the readers choose a size; none below one point.
 double wholePoints(double size) { return std::isfinite(size) && size >= 1 ? std::floor(size) : 0; }
 
@@ -483,8 +475,8 @@ bool drawFieldValue(QPDF& pdf, QPDFAnnotationObjectHelper widget, TextPlace plac
   QPDFObjectHandle oldResources = old.isStream() ? old.getDict().getKey("/Resources") : QPDFObjectHandle();
   const DefaultAppearance da = defaultAppearanceOf(annotation, form);
   const FontChain fonts = fieldFonts(annotation, form, da.fontName, place, oldResources);
-  const long long flags = integerOf(annotation, "/Ff").value_or(0);
-  std::optional<long long> quadding = integerOf(annotation, "/Q");
+  const long long flags = inheritedFieldInteger(annotation, "/Ff").value_or(0);
+  std::optional<long long> quadding = inheritedFieldInteger(annotation, "/Q");
   if (!quadding && form.isDictionary() && form.getKey("/Q").isInteger()) quadding = form.getKey("/Q").getIntValue();
   const int q = quadding && *quadding >= 0 && *quadding <= 2 ? int(*quadding) : 0;
   // 0: the size the box takes
@@ -537,14 +529,14 @@ bool drawFieldValue(QPDF& pdf, QPDFAnnotationObjectHelper widget, TextPlace plac
       }
       setter.singleLine(shown, size);
     } else {
-      const long long top = integerOf(annotation, "/TI").value_or(0);
+      const long long top = inheritedFieldInteger(annotation, "/TI").value_or(0);
       setter.listBox(options, chosen, top > 0 ? size_t(top) : 0, size);
     }
   } else {
     std::u32string text = fieldText(value, place);
     // A password shows as many stars as it has characters.
     if (flags & kPasswordFlag) text.assign(text.size(), U'*');
-    const long long cells = integerOf(annotation, "/MaxLen").value_or(0);
+    const long long cells = inheritedFieldInteger(annotation, "/MaxLen").value_or(0);
     if (flags & kMultilineFlag) {
       setter.multiLine(text, size);
     } else if ((flags & kCombFlag) && cells > 0) {

@@ -359,11 +359,11 @@ class MemoryFont : public SystemFont {
   std::vector<double> box_;
 };
 
+struct InstalledFace;
+
 // A font fontconfig lists, opened when first needed.
 struct Candidate {
-  std::string path;
-  int index = 0;
-  FcCharSet* characters = nullptr;  // owned by the listed set
+  const InstalledFace* face = nullptr;  // of the faces listed once (Fonts::installedFaces())
   bool opened = false;
   const MemoryFont* font = nullptr;  // null when it cannot be used
 };
@@ -419,7 +419,7 @@ class Fonts {
  private:
   const SystemFont* search(char32_t c, Family family, const std::string& language) {
     for (Candidate& candidate : candidates(family, language)) {
-      if (candidate.characters && !FcCharSetHasChar(candidate.characters, FcChar32(c))) continue;
+      if (candidate.face->characters && !FcCharSetHasChar(candidate.face->characters, FcChar32(c))) continue;
       if (!candidate.opened) open(candidate);
       if (candidate.font && candidate.font->glyph(c) != 0) return candidate.font;
     }
@@ -452,10 +452,8 @@ class Fonts {
                      [](const auto& a, const auto& b) { return a.first < b.first; });
     for (const auto& [rank, face] : ranked) {
       Candidate candidate;
-      candidate.path = face->path;
-      candidate.index = face->index;
-      candidate.characters = face->characters;
-      found->second.push_back(std::move(candidate));
+      candidate.face = face;
+      found->second.push_back(candidate);
     }
     return found->second;
   }
@@ -527,7 +525,7 @@ class Fonts {
   void open(Candidate& candidate) {
     candidate.opened = true;
     // A file several families or languages list is opened once.
-    const auto key = std::make_pair(candidate.path, candidate.index);
+    const auto key = std::make_pair(candidate.face->path, candidate.face->index);
     if (auto shared = opened_.find(key); shared != opened_.end()) {
       candidate.font = shared->second;
       return;
@@ -539,14 +537,14 @@ class Fonts {
     }
     // The bytes are read once: what is measured now is what is embedded
     // at the export's end, whatever becomes of the file meanwhile.
-    QFile file(QString::fromStdString(candidate.path));
+    QFile file(QString::fromStdString(candidate.face->path));
     if (!openRegularFile(file)) return;
     const QByteArray read = file.readAll();
     if (read.isEmpty()) return;
     auto bytes = std::make_unique<std::string>(read.constData(), size_t(read.size()));
     FT_Face face = nullptr;
     if (FT_New_Memory_Face(library_, reinterpret_cast<const FT_Byte*>(bytes->data()), FT_Long(bytes->size()),
-                           candidate.index, &face) != 0) {
+                           candidate.face->index, &face) != 0) {
       return;
     }
     // Outlines in a glyf table (CIDFontType2), a Unicode map, and a licence
@@ -563,14 +561,14 @@ class Fonts {
     }
     // HarfBuzz reads the same bytes.
     hb_blob_t* blob = hb_blob_create(bytes->data(), unsigned(bytes->size()), HB_MEMORY_MODE_READONLY, nullptr, nullptr);
-    hb_face_t* shaperFace = hb_face_create(blob, unsigned(candidate.index));
+    hb_face_t* shaperFace = hb_face_create(blob, unsigned(candidate.face->index));
     hb_blob_destroy(blob);
     if (!subsets(shaperFace)) {
       hb_face_destroy(shaperFace);
       FT_Done_Face(face);
       return;
     }
-    faces_.push_back(std::make_unique<MemoryFont>(std::move(bytes), face, shaperFace, candidate.index));
+    faces_.push_back(std::make_unique<MemoryFont>(std::move(bytes), face, shaperFace, candidate.face->index));
     opened_[key] = faces_.back().get();
     candidate.font = faces_.back().get();
   }

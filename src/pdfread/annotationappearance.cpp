@@ -42,4 +42,10 @@ QPDFObjectHandle inheritedFieldValue(QPDFObjectHandle field, const char* key) {
   return QPDFObjectHandle::newNull();
 }
 
+std::optional<long long> inheritedFieldInteger(QPDFObjectHandle field, const char* key) {
+  QPDFObjectHandle value = inheritedFieldValue(field, key);
+  if (value.isInteger()) return value.getIntValue();
+  return std::nullopt;
+}
+
 }  // namespace plakato

@@ -7,6 +7,8 @@
 
 #include <qpdf/QPDFObjectHandle.hh>
 
+#include <optional>
+
 namespace plakato {
 
 // Whether an annotation prints: the print flag set, neither hidden nor
@@ -23,5 +25,8 @@ QPDFObjectHandle normalAppearance(QPDFObjectHandle annotation);
 // has it. The look-up ends at a loop of parents and after the deepest field
 // tree the reading allows (formfields.h: kDeepestFieldTree).
 QPDFObjectHandle inheritedFieldValue(QPDFObjectHandle field, const char* key);
+// Such an entry where it is an integer (/Ff, /MaxLen, /Q, /TI); nothing where
+// none is.
+std::optional<long long> inheritedFieldInteger(QPDFObjectHandle field, const char* key);
 
 }  // namespace plakato

@@ -16,14 +16,6 @@ namespace {
 // What ends a token of a default appearance string.
 bool isDelimiter(char c) { return std::isspace(static_cast<unsigned char>(c)) || c == '/' || c == '[' || c == ']'; }
 
-// An integer entry of a field, its own or inherited; nothing where it has
-// none.
-std::optional<long long> integerOf(QPDFObjectHandle widget, const char* key) {
-  QPDFObjectHandle value = inheritedFieldValue(widget, key);
-  if (value.isInteger()) return value.getIntValue();
-  return std::nullopt;
-}
-
 // A count from a number that may be as large as a box is tall: no more
 // than a qint64 holds.
 qint64 countOf(double count) {
@@ -126,13 +118,13 @@ ValueReach valueReach(QPDFObjectHandle widget, QPDFObjectHandle form, double nar
   const bool turned = turn == 90 || turn == 270;
   const double width = turned ? rect->height() : rect->width(), height = turned ? rect->width() : rect->height();
   const double size = std::max(valueSize(defaultAppearanceOf(widget, form)), 1.0);
-  const long long flags = integerOf(widget, "/Ff").value_or(0);
+  const long long flags = inheritedFieldInteger(widget, "/Ff").value_or(0);
   if (inheritedFieldValue(widget, "/FT").isNameAndEquals("/Ch")) {
     reach.across = qint64(mostCharactersAcross(width, size, narrowest));
     reach.lines = flags & kComboFlag ? 1 : countOf(listBoxRows(height, size));
     return reach;
   }
-  const long long cells = integerOf(widget, "/MaxLen").value_or(0);
+  const long long cells = inheritedFieldInteger(widget, "/MaxLen").value_or(0);
   if (flags & kMultilineFlag) {
     reach.lines = countOf(multiLineRows(height, size, kMostAscent));
     reach.across = qint64(mostCharactersAcross(width - 4, size, narrowest));

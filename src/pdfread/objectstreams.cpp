@@ -759,15 +759,21 @@ ObjectStreamMarks countObjectStreamMarks(OpenedPdf& opened, const std::map<QPDFO
     if (!needed) return std::nullopt;
     return std::vector<int>(needed->begin(), needed->end());
   };
+  // A stream met: waiting, its needs to count first; false where they
+  // cannot be read (the damage named).
+  const auto enter = [&](int number) {
+    std::optional<std::vector<int>> needs = needsOf(number);
+    if (!needs) {
+      marks.damage = damagedStreamReason(number);
+      return false;
+    }
+    states[number] = State::Waiting;
+    walk.emplace_back(number, std::move(*needs));
+    return true;
+  };
   for (const int first : streams) {
     if (states[first] == State::Counted) continue;
-    const std::optional<std::vector<int>> needs = needsOf(first);
-    if (!needs) {
-      marks.damage = damagedStreamReason(first);
-      return marks;
-    }
-    states[first] = State::Waiting;
-    walk.emplace_back(first, *needs);
+    if (!enter(first)) return marks;
     while (!walk.empty()) {
       stopIfTerminationRequested();
       auto& [number, waiting] = walk.back();
@@ -780,13 +786,7 @@ ObjectStreamMarks countObjectStreamMarks(OpenedPdf& opened, const std::map<QPDFO
           marks.damage = damagedStreamReason(need);
           return marks;
         }
-        const std::optional<std::vector<int>> more = needsOf(need);
-        if (!more) {
-          marks.damage = damagedStreamReason(need);
-          return marks;
-        }
-        states[need] = State::Waiting;
-        walk.emplace_back(need, *more);
+        if (!enter(need)) return marks;
         continue;
       }
       const int counting = number;

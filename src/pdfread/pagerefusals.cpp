@@ -87,17 +87,16 @@ void countShownText(QPDFObjectHandle widget, bool choice, PageDrawingCost* cost)
     if (value.isString()) countText(value.getStringValue(), reach.characters(), cost);
     return;
   }
-  QPDFObjectHandle flags = inheritedFieldValue(widget, "/Ff");
-  if (flags.isInteger() && (flags.getIntValue() & kComboFlag)) {
+  if (inheritedFieldInteger(widget, "/Ff").value_or(0) & kComboFlag) {
     if (value.isArray() && value.getArrayNItems() > 0) value = value.getArrayItem(0);
     if (value.isString()) countText(value.getStringValue(), reach.across, cost);
     return;
   }
   QPDFObjectHandle options = inheritedFieldValue(widget, "/Opt");
   if (!options.isArray()) return;
-  QPDFObjectHandle top = inheritedFieldValue(widget, "/TI");
   const qint64 count = options.getArrayNItems();
-  const qint64 first = std::clamp<qint64>(top.isInteger() ? top.getIntValue() : 0, 0, std::max<qint64>(count - 1, 0));
+  const qint64 first =
+      std::clamp<qint64>(inheritedFieldInteger(widget, "/TI").value_or(0), 0, std::max<qint64>(count - 1, 0));
   const qint64 last = first + std::min(reach.lines, count - first);
   for (qint64 index = first; index < last; ++index) {
     if (index % 4096 == 0) stopIfTerminationRequested();

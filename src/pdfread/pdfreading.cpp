@@ -92,6 +92,16 @@ QString objectNumberTooHighReason(qint64 highest, qint64 allowed) {
       .arg(groupedNumber(highest), groupedNumber(allowed));
 }
 
+std::vector<QPDFObjectHandle> catalogPartsCopied(QPDF& pdf, bool formResources) {
+  QPDFObjectHandle root = pdf.getRoot();
+  std::vector<QPDFObjectHandle> parts{root.getKey("/OutputIntents"), root.getKey("/OCProperties")};
+  if (formResources) {
+    QPDFObjectHandle form = root.getKey("/AcroForm");
+    if (form.isDictionary()) parts.push_back(form.getKey("/DR"));
+  }
+  return parts;
+}
+
 QString qpdfProblem(const std::exception& problem) {
   const auto* exc = dynamic_cast<const QPDFExc*>(&problem);
   if (!exc) return QString::fromStdString(problem.what());
@@ -309,10 +319,7 @@ qint64 contentStreams(const std::vector<QPDFObjectHandle>& pages) {
 // layers, the form's default resources) nests deeper than its copy can
 // follow; empty when it does not.
 QString catalogNestingProblem(QPDF& pdf, ObjectNesting& nesting) {
-  QPDFObjectHandle root = pdf.getRoot();
-  QPDFObjectHandle form = root.getKey("/AcroForm");
-  for (QPDFObjectHandle part : {root.getKey("/OutputIntents"), root.getKey("/OCProperties"),
-                                form.isDictionary() ? form.getKey("/DR") : QPDFObjectHandle()}) {
+  for (QPDFObjectHandle part : catalogPartsCopied(pdf, true)) {
     const QString deep = nesting.problemUnder(part);
     if (!deep.isEmpty()) return QStringLiteral("文書のカタログ：%1").arg(deep);
   }
@@ -325,12 +332,7 @@ QString catalogNestingProblem(QPDF& pdf, ObjectNesting& nesting) {
 qint64 largestWrittenStream(QPDF& pdf, const std::vector<QPDFObjectHandle>& pages) {
   WrittenStreams streams(pdf);
   for (const QPDFObjectHandle& page : pages) streams.measurePage(page);
-  QPDFObjectHandle root = pdf.getRoot();
-  QPDFObjectHandle form = root.getKey("/AcroForm");
-  for (QPDFObjectHandle part : {root.getKey("/OutputIntents"), root.getKey("/OCProperties"),
-                                form.isDictionary() ? form.getKey("/DR") : QPDFObjectHandle()}) {
-    streams.measureUnder(part);
-  }
+  for (QPDFObjectHandle part : catalogPartsCopied(pdf, true)) streams.measureUnder(part);
   return streams.largest();
 }
 

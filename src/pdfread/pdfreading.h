@@ -34,6 +34,7 @@
 #include "common/regularfile.h"
 #include "common/sourcecost.h"
 
+class QPDF;
 class QPDFObjGen;
 class QPDFObjectHandle;
 
@@ -143,6 +144,12 @@ using FoundPage = std::function<void(OpenedPdf& opened, QPDFObjectHandle page)>;
 // found throws is thrown.
 QString pageNestingProblem(const QString& path, int pageNumber, const OpenedSources* sources = nullptr,
                            const FoundPage& found = {});
+
+// What the export copies from a source's catalog into its own: the output
+// intents, the layers, and where it flattens form fields, the form's default
+// resources, which their appearances take in (not the form's fields, which
+// the copy never follows). An entry the catalog lacks is null.
+std::vector<QPDFObjectHandle> catalogPartsCopied(QPDF& pdf, bool formResources);
 
 // What qpdf reports of a problem with a file, without the path its own
 // texts begin with (the message names the file already): "unable to find

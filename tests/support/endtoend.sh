@@ -203,8 +203,7 @@ run_unattended_under() {
   mkdir -p "$settings" "$work/pdf" "$work/indd"
   write_preferences "$settings" 1 'Press' 1
   write_press_template "$settings" 'Press' "$work/pdf" "$work/indd" 1 1
-  prlimit --as="$1" "$program" "$3" >"$work/log" 2>&1 &
-  pid=$!
+  launch prlimit --as="$1" "$program" "$3"
   expect_exit "$2" "the program did not end within $(($2 / 10)) s"
   [ "$status" -lt 128 ] || fail "a signal ended the program (status $status)"
 }

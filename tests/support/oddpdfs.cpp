@@ -5,6 +5,7 @@
 #include <qpdf/Pl_String.hh>
 
 #include <QFile>
+#include <QRectF>
 #include <algorithm>
 #include <array>
 #include <cmath>
@@ -640,6 +641,45 @@ void writeRawImages(const QString& path, int pages, int widthPx, int heightPx) {
   pdf.finish();
 }
 
+namespace {
+
+// The pages of a form, into pdf, which holds Helvetica at 3 and the
+// objects its caller writes from 4 on: from firstPage, for each page its
+// page (pageOf(page, its content, its /Annots entries)), its content and
+// its fields, `fields` a page, each a multi-line text field without an
+// appearance in Helvetica at 6 points, the i-th of a page in box(i) and
+// valued by value(i); then the page tree and a catalog whose form lists
+// every field, with /Helv in its /DR.
+void writeTextFieldPages(StreamedPdf& pdf, qint64 firstPage, int pages, int fields,
+                         const std::function<QRectF(int)>& box, const std::function<QByteArray(int)>& value,
+                         const std::function<QByteArray(qint64, qint64, const QByteArray&)>& pageOf) {
+  pdf.object(3, {"<< /Type /Font /Subtype /Type1 /BaseFont /Helvetica /Encoding /WinAnsiEncoding >>"});
+  QList<QByteArray> kids;
+  QByteArray all;
+  for (int n = 1; n <= pages; ++n) {
+    const qint64 page = firstPage + qint64(n - 1) * (2 + fields);
+    QByteArray annots;
+    for (int i = 0; i < fields; ++i) {
+      const qint64 field = page + 2 + i;
+      const QRectF rect = box(i);
+      pdf.object(field, {"<< /Type /Annot /Subtype /Widget /FT /Tx /Ff 4096 /F 4 /T (f" + QByteArray::number(field) +
+                             ") /P " + ref(page) + " /Rect [" + number(rect.left()) + ' ' + number(rect.top()) + ' ' +
+                             number(rect.right()) + ' ' + number(rect.bottom()) + "] /DA (/Helv 6 Tf 0 g) /V ",
+                         value(i), " >>"});
+      annots += ref(field) + ' ';
+    }
+    all += annots;
+    pdf.object(page, {pageOf(page, page + 1, "/Annots [" + annots + "]")});
+    pdf.object(page + 1, {colouredContent(page + 1, n).body});
+    kids << ref(page);
+  }
+  pdf.object(2, {pagesNode(kids, pages)});
+  pdf.object(1, {catalog("/AcroForm << /Fields [" + all + "] /DR << /Font << /Helv 3 0 R >> >> /DA (/Helv 0 Tf 0 g) >> ")});
+  pdf.finish();
+}
+
+}  // namespace
+
 void writeFormPages(const QString& path, int pages, int fields) {
   const QByteArray latin = "(Special notes: cover matte PP laminate, body text on recycled paper, 4c/1c.)";
   const QByteArray japanese =
@@ -647,33 +687,12 @@ void writeFormPages(const QString& path, int pages, int fields) {
   // A grid of cells over the 200 pt page, one field in each.
   const int side = std::max(1, int(std::ceil(std::sqrt(double(fields)))));
   const double cell = 200.0 / side;
-  // Objects: 1 the catalog, 2 the pages, 3 Helvetica, then for each page
-  // its page, its content and its fields.
-  const auto pageObject = [fields](int n) { return 4 + qint64(n - 1) * (2 + fields); };
   StreamedPdf pdf(path);
-  pdf.object(3, {"<< /Type /Font /Subtype /Type1 /BaseFont /Helvetica /Encoding /WinAnsiEncoding >>"});
-  QList<QByteArray> kids;
-  QByteArray all;
-  for (int n = 1; n <= pages; ++n) {
-    const qint64 page = pageObject(n);
-    QByteArray annots;
-    for (int i = 0; i < fields; ++i) {
-      const qint64 field = page + 2 + i;
-      const double x = (i % side) * cell, y = (i / side) * cell;
-      pdf.object(field, {"<< /Type /Annot /Subtype /Widget /FT /Tx /Ff 4096 /F 4 /T (f" + QByteArray::number(field) +
-                             ") /P " + ref(page) + " /Rect [" + number(x) + ' ' + number(y) + ' ' +
-                             number(x + cell * 0.95) + ' ' + number(y + cell * 0.95) + "] /DA (/Helv 6 Tf 0 g) /V ",
-                         i % 2 ? japanese : latin, " >>"});
-      annots += ref(field) + ' ';
-    }
-    all += annots;
-    pdf.object(page, {colouredPage(page, 2, page + 1, "/Annots [" + annots + "]").body});
-    pdf.object(page + 1, {colouredContent(page + 1, n).body});
-    kids << ref(page);
-  }
-  pdf.object(2, {pagesNode(kids, pages)});
-  pdf.object(1, {catalog("/AcroForm << /Fields [" + all + "] /DR << /Font << /Helv 3 0 R >> >> /DA (/Helv 0 Tf 0 g) >> ")});
-  pdf.finish();
+  writeTextFieldPages(
+      pdf, 4, pages, fields,
+      [&](int i) { return QRectF((i % side) * cell, (i / side) * cell, cell * 0.95, cell * 0.95); },
+      [&](int i) { return i % 2 ? japanese : latin; },
+      [](qint64 page, qint64 content, const QByteArray& annots) { return colouredPage(page, 2, content, annots).body; });
 }
 
 void writeDeepOutputIntents(const QString& path, int length) {
@@ -746,39 +765,20 @@ void writeManyJapaneseFreeTexts(const QString& path, int count, int pages) {
 void writeLongValueForm(const QString& path, int pages, int fields, int characters) {
   constexpr double kWidth = 22, kHeight = 19;
   const int across = int(595 / kWidth);
-  // Objects: 1 the catalog, 2 the pages, 3 Helvetica, 4 the value, then for
-  // each page its page, its content and its fields.
-  const auto pageObject = [fields](int n) { return 5 + qint64(n - 1) * (2 + fields); };
   StreamedPdf pdf(path);
-  pdf.object(3, {"<< /Type /Font /Subtype /Type1 /BaseFont /Helvetica /Encoding /WinAnsiEncoding >>"});
+  // Object 4: the value every field shares.
   QByteArray value = "(";
   const QByteArray words = "Special notes: cover matte PP laminate, body text on recycled paper. ";
   while (value.size() <= characters) value += words;
   value.truncate(characters + 1);
   pdf.object(4, {value + ")"});
-  QList<QByteArray> kids;
-  QByteArray all;
-  for (int n = 1; n <= pages; ++n) {
-    const qint64 page = pageObject(n);
-    QByteArray annots;
-    for (int i = 0; i < fields; ++i) {
-      const qint64 field = page + 2 + i;
-      const double x = (i % across) * kWidth, y = (i / across) * kHeight;
-      pdf.object(field, {"<< /Type /Annot /Subtype /Widget /FT /Tx /Ff 4096 /F 4 /T (f" + QByteArray::number(field) +
-                             ") /P " + ref(page) + " /Rect [" + number(x) + ' ' + number(y) + ' ' +
-                             number(x + kWidth) + ' ' + number(y + kHeight) + "] /DA (/Helv 6 Tf 0 g) /V " + ref(4) +
-                             " >>"});
-      annots += ref(field) + ' ';
-    }
-    all += annots;
-    pdf.object(page, {"<< /Type /Page /Parent 2 0 R /MediaBox [0 0 595 842] /Contents " + ref(page + 1) +
-                          " /Annots [" + annots + "] >>"});
-    pdf.object(page + 1, {colouredContent(page + 1, n).body});
-    kids << ref(page);
-  }
-  pdf.object(2, {pagesNode(kids, pages)});
-  pdf.object(1, {catalog("/AcroForm << /Fields [" + all + "] /DR << /Font << /Helv 3 0 R >> >> /DA (/Helv 0 Tf 0 g) >> ")});
-  pdf.finish();
+  writeTextFieldPages(
+      pdf, 5, pages, fields,
+      [&](int i) { return QRectF((i % across) * kWidth, (i / across) * kHeight, kWidth, kHeight); },
+      [](int) { return ref(4); },
+      [](qint64 page, qint64 content, const QByteArray& annots) {
+        return "<< /Type /Page /Parent 2 0 R /MediaBox [0 0 595 842] /Contents " + ref(content) + ' ' + annots + " >>";
+      });
 }
 
 void writeUnusedObjects(const QString& path, int pages, int unused) {

@@ -441,19 +441,9 @@ void ExportSources::leaveOutSource(const QString& path, Source& source, const QS
 }
 
 void ExportSources::checkCatalogNesting(const QString& path, QPDF& pdf, ObjectNesting& nesting, bool annotated) {
-  // What the output takes from the catalog: the output intents and the
-  // layers, and for flattened form fields the form's default resources,
-  // which their appearances take in (not the form's fields, which the copy
-  // never follows).
   QString deep;
   try {
-    QPDFObjectHandle root = pdf.getRoot();
-    std::vector<QPDFObjectHandle> parts{root.getKey("/OutputIntents"), root.getKey("/OCProperties")};
-    if (annotated) {
-      QPDFObjectHandle form = root.getKey("/AcroForm");
-      if (form.isDictionary()) parts.push_back(form.getKey("/DR"));
-    }
-    for (const QPDFObjectHandle& part : parts) {
+    for (const QPDFObjectHandle& part : catalogPartsCopied(pdf, annotated)) {
       deep = nesting.problemUnder(part);
       if (!deep.isEmpty()) break;
     }
